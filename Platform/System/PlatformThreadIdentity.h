@@ -1,0 +1,26 @@
+#pragma once
+// The calling thread's platform handle, and the platform's recursive mutex.
+#include <cstdint>
+#include <pthread.h>
+
+namespace Platform
+{
+using ThreadId = uint64_t;
+ThreadId GetCurrentThreadId();
+
+class RecursiveMutex
+{
+public:
+    RecursiveMutex();
+    ~RecursiveMutex();
+    RecursiveMutex(const RecursiveMutex&) = delete;
+    RecursiveMutex& operator=(const RecursiveMutex&) = delete;
+
+    void Lock();
+    void Unlock();
+    bool TryLock();
+
+private:
+    pthread_mutex_t m_Mutex;
+};
+} // namespace Platform

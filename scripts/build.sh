@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures and builds one preset (default: release). Usage: build.sh [preset] [targets...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-release}"
+shift || true
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vorun-ccache}"
+export CCACHE_BASEDIR="$PWD"
+mkdir -p "$CCACHE_DIR"
+cmake --preset "$preset" >/dev/null
+if [ $# -gt 0 ]; then
+  cmake --build --preset "$preset" --target "$@"
+else
+  cmake --build --preset "$preset"
+fi
