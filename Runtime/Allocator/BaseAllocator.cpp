@@ -17,19 +17,3 @@ bool BaseAllocator::DeallocateIfOwned(void* ptr)
     Deallocate(ptr);
     return true;
 }
-
-void BaseAllocator::RegisterAllocationStats(uint64_t size, uint64_t bookkeeping)
-{
-    m_UsedBytes += size;
-    m_BookKeepingBytes += bookkeeping;
-    ++m_NumAllocations;
-    if (m_UsedBytes > m_PeakUsedBytes)
-        m_PeakUsedBytes = m_UsedBytes;
-}
-
-void BaseAllocator::RegisterDeallocationStats(uint64_t size, uint64_t bookkeeping)
-{
-    m_UsedBytes -= size;
-    m_BookKeepingBytes -= bookkeeping;
-    --m_NumAllocations;
-}

@@ -39,8 +39,21 @@ public:
 
 protected:
     // Statistics helpers for subclasses; callers hold whatever lock guards the statistics.
-    void RegisterAllocationStats(uint64_t size, uint64_t bookkeeping);
-    void RegisterDeallocationStats(uint64_t size, uint64_t bookkeeping);
+    // Inline: they sit on every allocation of the temp allocators.
+    void RegisterAllocationStats(uint64_t size, uint64_t bookkeeping)
+    {
+        m_UsedBytes += size;
+        m_BookKeepingBytes += bookkeeping;
+        ++m_NumAllocations;
+        if (m_UsedBytes > m_PeakUsedBytes)
+            m_PeakUsedBytes = m_UsedBytes;
+    }
+    void RegisterDeallocationStats(uint64_t size, uint64_t bookkeeping)
+    {
+        m_UsedBytes -= size;
+        m_BookKeepingBytes -= bookkeeping;
+        --m_NumAllocations;
+    }
 
     const char* m_Name;
     int32_t m_AllocatorIdentifier;

@@ -33,6 +33,5 @@ public:
     };
 
 private:
-    int m_Word = 0;
     Platform::RecursiveMutex m_Mutex;
 };

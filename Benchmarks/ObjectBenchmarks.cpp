@@ -1,0 +1,157 @@
+// Instance-id lookup over 100k live objects: the object table against std::unordered_map.
+// Component lookup by class on a game object with 10 components.
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+class BenchmarkObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(BenchmarkObject)
+  public:
+    explicit BenchmarkObject(MemLabelId label) : EditorExtension(label) {}
+};
+
+IMPLEMENT_OBJECT_CLASS(BenchmarkObject, EditorExtension, "Core", 990000, kClassFlagsNone)
+
+class BenchmarkComponent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(BenchmarkComponent)
+  public:
+    explicit BenchmarkComponent(MemLabelId label) : Vorun::Component(label) {}
+};
+
+// Sits last in the list, so its lookup tests every pair.
+class BenchmarkLastComponent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(BenchmarkLastComponent)
+  public:
+    explicit BenchmarkLastComponent(MemLabelId label) : Vorun::Component(label) {}
+};
+
+IMPLEMENT_OBJECT_CLASS(BenchmarkComponent, Vorun::Component, "Core", 990001, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(BenchmarkLastComponent, Vorun::Component, "Core", 990002, kClassFlagsNone)
+
+namespace
+{
+constexpr size_t kLiveObjectCount = 100000;
+
+struct LiveObjects
+{
+    LiveObjects()
+    {
+        for (size_t i = 0; i < kLiveObjectCount; ++i)
+        {
+            Object* object =
+                Object::Produce(nullptr, BenchmarkObject::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+            objects.push_back(object);
+            ids.push_back(object->GetInstanceID());
+            plainMap.emplace(object->GetInstanceID(), object);
+        }
+        // Lookups in an order unrelated to creation, the same on every run.
+        std::mt19937 random(12345);
+        std::shuffle(ids.begin(), ids.end(), random);
+    }
+    ~LiveObjects()
+    {
+        for (Object* object : objects)
+            DestroySingleObject(object);
+    }
+
+    std::vector<Object*> objects;
+    std::vector<InstanceID> ids;
+    std::unordered_map<int, Object*> plainMap;
+};
+
+// Made after start-up and released before shutdown, while the object tables exist.
+LiveObjects* g_LiveObjects = nullptr;
+
+LiveObjects& GetLiveObjects()
+{
+    return *g_LiveObjects;
+}
+
+void BM_InstanceIDLookup_ObjectTable(benchmark::State& state)
+{
+    const std::vector<InstanceID>& ids = GetLiveObjects().ids;
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(ResolvePPtr(ids[next]));
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+}
+
+void BM_InstanceIDLookup_UnorderedMap(benchmark::State& state)
+{
+    const std::vector<InstanceID>& ids = GetLiveObjects().ids;
+    const std::unordered_map<int, Object*>& map = GetLiveObjects().plainMap;
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        auto found = map.find(ids[next]);
+        benchmark::DoNotOptimize(found == map.end() ? nullptr : found->second);
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+}
+
+// A transform, eight other components, and the one looked up.
+void BM_GetComponentByType_TenComponents(benchmark::State& state)
+{
+    auto make = [](const RuntimeType* type)
+    { return Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault); };
+    GameObject* gameObject = static_cast<GameObject*>(make(GameObject::GetClassType()));
+    dynamic_array<Object*> components(kMemBaseObject);
+    components.push_back(make(Transform::GetClassType()));
+    GameObject::InsertTransformAtFront(*gameObject, *static_cast<Transform*>(components.back()));
+    for (int i = 0; i < 8; ++i)
+    {
+        components.push_back(make(BenchmarkComponent::GetClassType()));
+        GameObject::AddComponentInternal(*gameObject, *static_cast<Vorun::Component*>(components.back()));
+    }
+    components.push_back(make(BenchmarkLastComponent::GetClassType()));
+    GameObject::AddComponentInternal(*gameObject, *static_cast<Vorun::Component*>(components.back()));
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(gameObject);
+        benchmark::DoNotOptimize(gameObject->QueryComponent<BenchmarkLastComponent>());
+    }
+    for (Object* component : components)
+        DestroySingleObject(component);
+    DestroySingleObject(gameObject);
+}
+} // namespace
+
+BENCHMARK(BM_InstanceIDLookup_ObjectTable);
+BENCHMARK(BM_InstanceIDLookup_UnorderedMap);
+BENCHMARK(BM_GetComponentByType_TenComponents);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RuntimeStartup();
+    TypeRegistry& registry = GetTypeRegistry();
+    RegisterAllClasses(registry);
+    REGISTER_CLASS(BenchmarkObject);
+    REGISTER_CLASS(BenchmarkComponent);
+    REGISTER_CLASS(BenchmarkLastComponent);
+    registry.Initialize();
+    g_LiveObjects = new LiveObjects();
+    benchmark::RunSpecifiedBenchmarks();
+    delete g_LiveObjects;
+    benchmark::Shutdown();
+    RuntimeShutdown();
+    return 0;
+}

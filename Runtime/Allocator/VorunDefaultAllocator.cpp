@@ -1,0 +1,3 @@
+#include "Runtime/Allocator/VorunDefaultAllocator.h"
+
+template class VorunDefaultAllocator<LowLevelAllocator>;

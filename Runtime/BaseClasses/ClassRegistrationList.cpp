@@ -1,0 +1,27 @@
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Transform/Transform.h"
+
+void RegisterAllClasses(TypeRegistry& registry)
+{
+    RegisterBuiltinTypes(registry);
+
+    // Core. Object registers itself with the object tables.
+    REGISTER_CLASS(EditorExtension);
+    REGISTER_CLASS(NamedObject);
+    REGISTER_CLASS(GameObject);
+    REGISTER_CLASS(Vorun::Component);
+    REGISTER_CLASS(Transform);
+    REGISTER_CLASS(GameManager);
+    REGISTER_CLASS(GlobalGameManager);
+    REGISTER_CLASS(LevelGameManager);
+    REGISTER_CLASS(TagManager);
+}

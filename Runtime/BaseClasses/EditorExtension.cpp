@@ -1,0 +1,3 @@
+#include "Runtime/BaseClasses/EditorExtension.h"
+
+IMPLEMENT_OBJECT_CLASS(EditorExtension, Object, "Core", 18, kClassAbstract)

@@ -1,0 +1,716 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_OBJECT_CLASS_FULL(GameObject, EditorExtension, "GameObject", "", "Core", 1, kClassFlagsNone,
+                            (TypeCallbacks{&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass}))
+
+namespace
+{
+// Heads of the two circular lists of active game objects; unlinked (null) outside the class's
+// initialise and cleanup callbacks.
+GameObject::ActiveListNode g_TaggedActiveList;
+GameObject::ActiveListNode g_UntaggedActiveList;
+
+constexpr uint32_t kMaxLayer = 31;
+constexpr uint32_t kActivationInProgressMask = kGameObjectActivatingChildren | kGameObjectActivatingComponents |
+                                               kGameObjectDeactivatingChildren |
+                                               kGameObjectDeactivatingComponents;
+
+void InitializeListHead(GameObject::ActiveListNode& head)
+{
+    head.next = &head;
+    head.previous = &head;
+}
+
+void ReleaseListHead(GameObject::ActiveListNode& head)
+{
+    if (head.next == nullptr)
+        return;
+    GameObject::ActiveListNode* node = head.next;
+    while (node != &head)
+    {
+        GameObject::ActiveListNode* next = node->next;
+        node->next = nullptr;
+        node->previous = nullptr;
+        node = next;
+    }
+    head.next = nullptr;
+    head.previous = nullptr;
+}
+
+const char* ClassNameOf(const Object& object)
+{
+    return object.GetTypeDescriptor()->className;
+}
+
+MessageData ComponentMessageData(Vorun::Component& component)
+{
+    MessageData data;
+    data.type = Vorun::Component::GetClassType();
+    data.data = reinterpret_cast<intptr_t>(&component);
+    return data;
+}
+} // namespace
+
+ComponentPair ComponentPair::FromComponent(Vorun::Component* component)
+{
+    if (component == nullptr)
+        return ComponentPair{};
+    return ComponentPair{static_cast<int32_t>(component->GetTypeDescriptor()->runtimeTypeIndex), component};
+}
+
+GameObject::GameObject(MemLabelId label) : EditorExtension(label), m_Component(label), m_Name(label)
+{
+}
+
+GameObject::~GameObject()
+{
+    for (DeliveryFrame* frame = m_Delivery; frame != nullptr; frame = frame->outer)
+        frame->destroyed = true;
+    UnlinkFromActiveList();
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr && pair.component->GetGameObjectPtr() == this)
+            pair.component->SetGameObjectInternal(nullptr);
+    }
+}
+
+void GameObject::InitializeClass()
+{
+    InitializeListHead(g_TaggedActiveList);
+    InitializeListHead(g_UntaggedActiveList);
+}
+
+void GameObject::CleanupClass()
+{
+    ReleaseListHead(g_TaggedActiveList);
+    ReleaseListHead(g_UntaggedActiveList);
+}
+
+void GameObject::Reset()
+{
+    m_Layer = 0;
+    SetTag(0);
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.assign(name, std::strlen(name));
+}
+
+void GameObject::SetHideFlags(int32_t flags)
+{
+    Object::SetHideFlags(flags);
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr)
+            pair.component->SetHideFlags(flags);
+    }
+}
+
+Vorun::Component* GameObject::QueryComponentByType(const GameObject& gameObject, const RuntimeType* type)
+{
+    for (const ComponentPair& pair : gameObject.m_Component)
+    {
+        if (pair.IsOfType(type))
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Vorun::Component* GameObject::QueryComponentExactType(const GameObject& gameObject, const RuntimeType* type)
+{
+    const int32_t wanted = static_cast<int32_t>(type->runtimeTypeIndex);
+    for (const ComponentPair& pair : gameObject.m_Component)
+    {
+        if (pair.typeIndex == wanted)
+            return pair.component;
+    }
+    return nullptr;
+}
+
+Transform* GameObject::QueryTransform() const
+{
+    return static_cast<Transform*>(QueryComponentByType(*this, Transform::GetClassType()));
+}
+
+int32_t GameObject::GetComponentIndex(const Vorun::Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].component == component)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+void GameObject::AttachComponent(Vorun::Component& component)
+{
+    component.SetGameObjectInternal(this);
+    component.SetHideFlags(GetHideFlags());
+    UpdateSupportedMessages();
+    component.OnCreatedOrLoaded(IsActive(*this) ? kActivateAwake : kCreatedOrLoadedDefault);
+}
+
+void GameObject::AddComponentInternal(GameObject& gameObject, Vorun::Component& component)
+{
+    gameObject.m_Component.push_back(ComponentPair::FromComponent(&component));
+    gameObject.AttachComponent(component);
+}
+
+void GameObject::InsertTransformAtFront(GameObject& gameObject, Transform& transform)
+{
+    gameObject.m_Component.insert(gameObject.m_Component.begin(), ComponentPair::FromComponent(&transform));
+    gameObject.AttachComponent(transform);
+}
+
+void GameObject::AppendComponentUnattached(GameObject& gameObject, Vorun::Component& component)
+{
+    gameObject.m_Component.push_back(ComponentPair::FromComponent(&component));
+    component.SetGameObjectInternal(&gameObject);
+}
+
+void GameObject::RemoveComponentAtIndex(GameObject& gameObject, size_t index)
+{
+    if (index >= gameObject.m_Component.size())
+        return;
+    Vorun::Component* removed = gameObject.m_Component[index].component;
+    gameObject.m_Component.erase(gameObject.m_Component.begin() + index);
+    if (removed != nullptr)
+    {
+        if (removed->GetGameObjectPtr() == &gameObject)
+            removed->SetGameObjectInternal(nullptr);
+        MessageData data = ComponentMessageData(*removed);
+        SendMessageAny(gameObject, kOnDidRemoveComponent, data);
+    }
+    gameObject.UpdateSupportedMessages();
+}
+
+void GameObject::DetachDestroyedComponent(Vorun::Component& component)
+{
+    const size_t oldCount = m_Component.size();
+    ComponentPair* end = std::remove_if(m_Component.begin(), m_Component.end(),
+                                        [&](const ComponentPair& pair) { return pair.component == &component; });
+    m_Component.resize_uninitialized(static_cast<size_t>(end - m_Component.begin()));
+    if (m_Component.size() != oldCount)
+        UpdateSupportedMessages();
+}
+
+void GameObject::ReplaceTransform(GameObject& gameObject, Transform& newTransform)
+{
+    Transform* oldTransform = nullptr;
+    if (!gameObject.m_Component.empty() && gameObject.m_Component[0].IsOfType(Transform::GetClassType()))
+        oldTransform = static_cast<Transform*>(gameObject.m_Component[0].component);
+    if (oldTransform == nullptr)
+    {
+        InsertTransformAtFront(gameObject, newTransform);
+        return;
+    }
+
+    if (Transform* parent = oldTransform->GetParent())
+    {
+        dynamic_array<Transform*>& siblings = parent->GetChildrenInternal();
+        std::replace(siblings.begin(), siblings.end(), oldTransform, &newTransform);
+        newTransform.SetParentInternal(parent);
+        oldTransform->SetParentInternal(nullptr);
+    }
+    std::swap(oldTransform->GetChildrenInternal(), newTransform.GetChildrenInternal());
+    for (Transform* child : newTransform.GetChildrenInternal())
+        child->SetParentInternal(&newTransform);
+    for (Transform* child : oldTransform->GetChildrenInternal())
+        child->SetParentInternal(oldTransform);
+
+    gameObject.m_Component[0] = ComponentPair::FromComponent(&newTransform);
+    oldTransform->SetGameObjectInternal(nullptr);
+    gameObject.AttachComponent(newTransform);
+    DestroySingleObject(oldTransform);
+}
+
+bool GameObject::ComputeIsActive() const
+{
+    bool active = m_IsActive != 0 && !IsPersistent();
+    m_IsActiveCached = active ? 1 : 0;
+    if (!active)
+        return false;
+    const Transform* transform = QueryTransform();
+    const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    if (parent != nullptr && parent->GetGameObjectPtr() != nullptr)
+    {
+        active = IsActive(*parent->GetGameObjectPtr());
+        m_IsActiveCached = active ? 1 : 0;
+    }
+    return active;
+}
+
+bool GameObject::IsActive(const GameObject& gameObject)
+{
+    if (gameObject.m_IsActiveCached != 255)
+        return gameObject.m_IsActiveCached != 0;
+    return gameObject.ComputeIsActive();
+}
+
+void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Vorun::Component*>& awakeQueue)
+{
+    if ((m_ActivationState & kActivationInProgressMask) != 0)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+
+    bool changed = true;
+    bool active;
+    if (m_IsActiveCached == 255)
+    {
+        active = IsActive(*this);
+    }
+    else
+    {
+        const bool wasActive = m_IsActiveCached != 0;
+        m_IsActiveCached = 255;
+        active = IsActive(*this);
+        changed = active != wasActive;
+    }
+
+    // The destruction bit survives the walk.
+    const uint32_t keptState = m_ActivationState & kGameObjectBeingDestroyed;
+    m_ActivationState = keptState | (active ? kGameObjectActivatingChildren : kGameObjectDeactivatingChildren);
+    if (Transform* transform = QueryTransform())
+    {
+        // Re-read: a child's components may reparent during the walk.
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->ActivationWalkStep(deactivationMode, awakeQueue);
+        }
+    }
+
+    if (changed)
+    {
+        m_ActivationState =
+            keptState | (active ? kGameObjectActivatingComponents : kGameObjectDeactivatingComponents);
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Vorun::Component* component = m_Component[i].component;
+            if (component == nullptr)
+                continue;
+            if (active)
+            {
+                component->SetGameObjectInternal(this);
+                awakeQueue.push_back(component);
+            }
+            else
+            {
+                component->Deactivate(deactivationMode);
+            }
+        }
+        if (active)
+            LinkIntoActiveList();
+        else
+            UnlinkFromActiveList();
+    }
+    m_ActivationState = keptState;
+}
+
+void GameObject::RunActivationWalk(int32_t deactivationMode)
+{
+    dynamic_array<Vorun::Component*> awakeQueue(kMemTempAlloc);
+    ActivationWalkStep(deactivationMode, awakeQueue);
+
+    // Ids, not pointers: an awake call may destroy a component queued behind it.
+    dynamic_array<InstanceID> queuedIDs(kMemTempAlloc);
+    queuedIDs.reserve(awakeQueue.size());
+    for (Vorun::Component* component : awakeQueue)
+        queuedIDs.push_back(component->GetInstanceID());
+    for (size_t i = 0; i < queuedIDs.size(); ++i)
+    {
+        if (queuedIDs[i] == kInstanceIDNone)
+        {
+            // Unregistered components can not be looked up again; they run as queued.
+            awakeQueue[i]->OnCreatedOrLoaded(kActivateAwake);
+            continue;
+        }
+        if (Object* component = ResolvePPtr(queuedIDs[i]))
+            component->OnCreatedOrLoaded(kActivateAwake);
+    }
+}
+
+void GameObject::Activate()
+{
+    if (IsActive(*this))
+        return;
+    if ((m_ActivationState & kGameObjectBeingDestroyed) != 0)
+    {
+        ErrorStringObject("GameObjects can not be made active when they are being destroyed.", GetInstanceID());
+        return;
+    }
+    m_IsActive = 1;
+    RunActivationWalk(0);
+}
+
+void GameObject::Deactivate(int32_t deactivationMode)
+{
+    const bool wasActive = IsActive(*this);
+    m_IsActive = 0;
+    if (wasActive)
+        RunActivationWalk(deactivationMode);
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(0);
+}
+
+void GameObject::UpdateActiveStateAfterParentChange(GameObject& gameObject)
+{
+    if (gameObject.m_IsActiveCached == 255)
+        return;
+    gameObject.RunActivationWalk(0);
+}
+
+void GameObject::LinkIntoActiveList()
+{
+    ActiveListNode& head = m_Tag != 0 ? g_TaggedActiveList : g_UntaggedActiveList;
+    UnlinkFromActiveList();
+    if (head.next == nullptr)
+        return;
+    m_ActiveListNode.owner = this;
+    m_ActiveListNode.previous = &head;
+    m_ActiveListNode.next = head.next;
+    head.next->previous = &m_ActiveListNode;
+    head.next = &m_ActiveListNode;
+}
+
+void GameObject::UnlinkFromActiveList()
+{
+    if (m_ActiveListNode.next == nullptr)
+        return;
+    m_ActiveListNode.previous->next = m_ActiveListNode.next;
+    m_ActiveListNode.next->previous = m_ActiveListNode.previous;
+    m_ActiveListNode.next = nullptr;
+    m_ActiveListNode.previous = nullptr;
+}
+
+void GameObject::VisitActiveGameObjects(bool tagged, ActiveGameObjectVisitor visitor, void* userData)
+{
+    ActiveListNode& head = tagged ? g_TaggedActiveList : g_UntaggedActiveList;
+    if (head.next == nullptr)
+        return;
+    for (ActiveListNode* node = head.previous; node != &head;)
+    {
+        // The visitor may deactivate the game object it is given.
+        ActiveListNode* previous = node->previous;
+        if (!visitor(*node->owner, userData))
+            return;
+        node = previous;
+    }
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    const bool linked = IsInActiveList();
+    m_Tag = tag;
+    if (linked)
+        LinkIntoActiveList();
+}
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer > kMaxLayer)
+    {
+        ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    SendMessageAny(*this, kOnLayersChanged, data);
+}
+
+void GameObject::UpdateSupportedMessages()
+{
+    const uint32_t oldMask = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if ((m_ActivationState & kGameObjectBeingDestroyed) != 0)
+        return;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr)
+            m_SupportedMessages |= pair.component->GetHandledMessageMask();
+    }
+    if (m_SupportedMessages == oldMask)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Vorun::Component* component = m_Component[i].component)
+            component->OnHandledMessagesChanged(m_SupportedMessages);
+    }
+}
+
+void GameObject::SendMessageAny(GameObject& gameObject, const MessageIdentifier& message, MessageData& data)
+{
+    if ((GetExecutionRestrictions() & kExecutionRestrictionSendMessageWarns) != 0)
+        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate");
+    const MessageHandler* handler = GetMessageHandlerPtr();
+    if (handler == nullptr)
+        return;
+    const int32_t messageIndex = message.GetMessageIndex();
+
+    DeliveryFrame frame{gameObject.m_Delivery, false};
+    gameObject.m_Delivery = &frame;
+    // Receivers may add or remove components: the count is read at every step.
+    for (size_t i = 0; i < gameObject.m_Component.size(); ++i)
+    {
+        const ComponentPair pair = gameObject.m_Component[i];
+        if (pair.component == nullptr ||
+            !handler->HasMessageCallback(static_cast<RuntimeTypeIndex>(pair.typeIndex), messageIndex))
+            continue;
+        handler->HandleMessage(pair.component, static_cast<RuntimeTypeIndex>(pair.typeIndex), messageIndex, data);
+        if (frame.destroyed)
+            return;
+    }
+    gameObject.m_Delivery = frame.outer;
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message) const
+{
+    const MessageHandler* handler = GetMessageHandlerPtr();
+    if (handler == nullptr)
+        return false;
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component == nullptr)
+            continue;
+        const RuntimeType* type = RuntimeType::GetTypeByIndex(static_cast<RuntimeTypeIndex>(pair.typeIndex));
+        if (type != nullptr && handler->WillHandleMessage(type, pair.component, message))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::PrepareForDestruction()
+{
+    m_ActivationState = kGameObjectBeingDestroyed;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Vorun::Component* component = m_Component[i].component)
+            component->OnBeforeDestroy();
+    }
+}
+
+void GameObject::CopyLayerTagActiveAndName(const GameObject& source, GameObject& destination)
+{
+    destination.m_Layer = source.m_Layer;
+    destination.SetTag(source.m_Tag);
+    destination.m_IsActive = source.m_IsActive;
+    destination.m_IsActiveCached = 255;
+    destination.m_Name = source.m_Name;
+}
+
+void GameObject::OnCreatedOrLoaded(int32_t mode)
+{
+    if (mode == kDidLoadFromDisk)
+        m_IsActiveCached = 255;
+    UpdateSupportedMessages();
+    if (IsActive(*this))
+        LinkIntoActiveList();
+}
+
+void GameObject::RemoveDuplicateComponents()
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Vorun::Component* component = m_Component[i].component;
+        if (component == nullptr)
+            continue;
+        for (size_t j = i + 1; j < m_Component.size();)
+        {
+            if (m_Component[j].component != component)
+            {
+                ++j;
+                continue;
+            }
+            ErrorStringObject(FormatString("Object %s (named '%s') has multiple entries of the same %s component. "
+                                           "Removing it!",
+                                           "GameObject", GetName(), ClassNameOf(*component))
+                                  .c_str(),
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + j);
+        }
+    }
+}
+
+void GameObject::RemoveMissingComponents()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Vorun::Component* component = m_Component[i].component;
+        if (component != nullptr && IsInstanceIDAvailable(component->GetInstanceID()))
+        {
+            ++i;
+            continue;
+        }
+        ErrorStringObject("Component could not be loaded when loading game object. Cleaning up!", GetInstanceID());
+        m_Component.erase(m_Component.begin() + i);
+    }
+}
+
+void GameObject::RepairComponentOwnership()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Vorun::Component* component = m_Component[i].component;
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            ErrorStringObject(
+                FormatString("Component (%s) has a broken GameObject reference. Fixing!", ClassNameOf(*component))
+                    .c_str(),
+                GetInstanceID());
+            ++i;
+            continue;
+        }
+        ErrorStringObject(FormatString("Failed to load component (%s)! Removing it!", ClassNameOf(*component)).c_str(),
+                          GetInstanceID());
+        component->SetHideFlags(kHideFlagsOfRejectedComponent);
+        m_Component.erase(m_Component.begin() + i);
+    }
+}
+
+void GameObject::CheckConsistency()
+{
+    RemoveDuplicateComponents();
+    RemoveMissingComponents();
+    for (ComponentPair& pair : m_Component)
+        pair.SetComponent(pair.component);
+    RepairComponentOwnership();
+    ReportTransformRepair(EnsureUniqueTransform(*this));
+}
+
+void GameObject::ReportTransformRepair(bool uniqueTransform)
+{
+    if (uniqueTransform)
+        return;
+    if (IsPersistent())
+        ErrorStringObject("Prefab has multiple Transform components! Removing them automatically would not be safe.",
+                          GetInstanceID());
+    else
+        ErrorStringObject("GameObject has multiple Transform components! Merged into single one.", GetInstanceID());
+}
+
+void GameObject::MergeTransform(Transform& from, Transform& into)
+{
+    if (Transform* parent = from.GetParent())
+    {
+        from.SetParentInternal(nullptr);
+        if (into.GetParent() != nullptr || parent == &into)
+        {
+            parent->RemoveChildEntry(&from);
+        }
+        else
+        {
+            dynamic_array<Transform*>& siblings = parent->GetChildrenInternal();
+            std::replace(siblings.begin(), siblings.end(), &from, &into);
+            into.SetParentInternal(parent);
+        }
+    }
+    dynamic_array<Transform*>& intoChildren = into.GetChildrenInternal();
+    for (Transform* child : from.GetChildrenInternal())
+    {
+        // Corrupt data may have made one transform of the game object a child of the other.
+        if (child == &into)
+        {
+            child->SetParentInternal(nullptr);
+            continue;
+        }
+        if (std::find(intoChildren.begin(), intoChildren.end(), child) == intoChildren.end())
+            intoChildren.push_back(child);
+        child->SetParentInternal(&into);
+    }
+    from.GetChildrenInternal().clear_dealloc();
+}
+
+bool GameObject::EnsureUniqueTransform(GameObject& gameObject)
+{
+    const RuntimeType* transformType = Transform::GetClassType();
+    Container& pairs = gameObject.m_Component;
+    Transform* kept = nullptr;
+    size_t foundCount = 0;
+    bool mergedAcrossClasses = false;
+    for (size_t i = 0; i < pairs.size();)
+    {
+        if (pairs[i].component == nullptr || !pairs[i].IsOfType(transformType))
+        {
+            ++i;
+            continue;
+        }
+        Transform* found = static_cast<Transform*>(pairs[i].component);
+        ++foundCount;
+        if (kept == nullptr)
+        {
+            kept = found;
+            ++i;
+            continue;
+        }
+        if (gameObject.IsPersistent())
+            return false;
+
+        const bool keptIsPlainTransform = kept->GetTypeDescriptor() == transformType;
+        if (found->GetTypeDescriptor() == kept->GetTypeDescriptor() || mergedAcrossClasses || !keptIsPlainTransform)
+        {
+            // A derived transform (a rect transform) absorbs the plain one.
+            mergedAcrossClasses = mergedAcrossClasses || found->GetTypeDescriptor() != kept->GetTypeDescriptor();
+            MergeTransform(*found, *kept);
+            RemoveComponentAtIndex(gameObject, i);
+            DestroySingleObject(found);
+            continue;
+        }
+        mergedAcrossClasses = true;
+        MergeTransform(*kept, *found);
+        const int32_t keptIndex = gameObject.GetComponentIndex(kept);
+        RemoveComponentAtIndex(gameObject, static_cast<size_t>(keptIndex));
+        DestroySingleObject(kept);
+        kept = found;
+        // The found transform moved down by one.
+    }
+
+    if (kept == nullptr)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!",
+                          gameObject.GetInstanceID());
+        Object* made = Object::Produce(transformType, transformType, 0, gameObject.GetMemoryLabel(),
+                                       kCreateObjectDefault);
+        if (made == nullptr)
+            return true;
+        if (!AddComponent(gameObject, *static_cast<Transform*>(made)))
+            DestroySingleObject(made);
+        return true;
+    }
+
+    const int32_t keptIndex = gameObject.GetComponentIndex(kept);
+    if (keptIndex > 0)
+    {
+        const ComponentPair pair = pairs[keptIndex];
+        pairs.erase(pairs.begin() + keptIndex);
+        pairs.insert(pairs.begin(), pair);
+    }
+    return foundCount <= 1;
+}

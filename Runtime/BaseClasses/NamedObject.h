@@ -1,0 +1,19 @@
+#pragma once
+// The base of the asset classes: an object with a name.
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Utilities/EngineString.h"
+
+class NamedObject : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(NamedObject)
+  public:
+    explicit NamedObject(MemLabelId label) : EditorExtension(label), m_Name(label) {}
+    ~NamedObject() override = default;
+
+    const char* GetName() const override { return m_Name.c_str(); }
+    // The current name is kept as it is, not reassigned.
+    void SetName(const char* name) override;
+
+  private:
+    EngineString m_Name;
+};

@@ -1,0 +1,164 @@
+#include "Runtime/Files/FileSystem.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstring>
+
+namespace
+{
+// Set and cleared on the main thread while no other thread uses files.
+FileSystem* g_FileSystem = nullptr;
+
+char g_CurrentDirectory[kFileSystemPathCapacity] = "";
+} // namespace
+
+FileSystem::FileSystem() : m_Mounted(kMemFile)
+{
+    LocalFileSystemiPhone* local = VORUN_NEW(LocalFileSystemiPhone, kMemFile)();
+    m_LocalFileSystem = local;
+    m_DefaultHandler = local;
+}
+
+FileSystem::~FileSystem()
+{
+    DeleteWithLabel(m_LocalFileSystem, kMemFile);
+}
+
+bool FileSystem::Mount(FileSystemHandler* handler)
+{
+    if (handler == nullptr)
+        return false;
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    for (FileSystemHandler* mounted : m_Mounted)
+    {
+        if (mounted == handler)
+            return false;
+    }
+    m_Mounted.push_back(handler);
+    return true;
+}
+
+bool FileSystem::Unmount(FileSystemHandler* handler)
+{
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    for (size_t i = 0; i < m_Mounted.size(); ++i)
+    {
+        if (m_Mounted[i] == handler)
+        {
+            m_Mounted.erase(m_Mounted.begin() + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+FileSystemHandler* FileSystem::FindHandler(FileSystemEntry& entry)
+{
+    ReadWriteLock::AutoReadLock lock(m_Lock);
+    for (size_t i = m_Mounted.size(); i > 0; --i)
+    {
+        if (m_Mounted[i - 1]->CanHandle(entry))
+            return m_Mounted[i - 1];
+    }
+    return m_DefaultHandler;
+}
+
+EngineString FileSystem::ToAbsolute(const char* path)
+{
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (size_t i = m_Mounted.size(); i > 0; --i)
+        {
+            FileSystemHandler* handler = m_Mounted[i - 1];
+            if (handler->IsAbsolute(path))
+                return EngineString(path, kMemString);
+            if (handler->HandlesRelativePaths())
+                return handler->ToAbsolute(path);
+        }
+    }
+    return m_LocalFileSystem->ToAbsolute(path);
+}
+
+bool FileSystem::IsAbsolute(const char* path)
+{
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (FileSystemHandler* handler : m_Mounted)
+        {
+            if (handler->IsAbsolute(path))
+                return true;
+        }
+    }
+    return m_LocalFileSystem->IsAbsolute(path);
+}
+
+bool FileSystem::Enumerate(FileSystemEntry& entry, FileEntryInfoList& list, bool recursive, uint32_t flags)
+{
+    uint64_t discardedSizes = 0;
+    return FindHandler(entry)->Enumerate(entry.Path(), list, recursive, &discardedSizes, flags);
+}
+
+EngineString FileSystem::GetApplicationFolder()
+{
+    return m_LocalFileSystem->GetApplicationFolder();
+}
+
+EngineString FileSystem::GetLastErrorText()
+{
+    return m_LocalFileSystem->GetLastErrorText();
+}
+
+EngineString FileSystem::SetCurrentDirectory(const char* path)
+{
+    EngineString previous(g_CurrentDirectory, kMemString);
+    if (path == nullptr)
+        path = "";
+    const size_t length = strnlen(path, kFileSystemPathCapacity);
+    if (length > kMaxFileSystemPathLength)
+    {
+        ErrorString(FormatString("SetCurrentDirectory: the path is longer than %zu characters and was not set",
+                                 kMaxFileSystemPathLength)
+                        .c_str());
+        return previous;
+    }
+    std::memcpy(g_CurrentDirectory, path, length + 1);
+    return previous;
+}
+
+EngineString FileSystem::GetCurrentDirectory()
+{
+    return EngineString(g_CurrentDirectory, kMemString);
+}
+
+const char* FileSystem::GetCurrentDirectoryText()
+{
+    return g_CurrentDirectory;
+}
+
+void CreateFileSystem()
+{
+    if (g_FileSystem != nullptr)
+        return;
+    g_FileSystem = VORUN_NEW(FileSystem, kMemFile)();
+}
+
+void DestroyFileSystem()
+{
+    FileSystem* fileSystem = g_FileSystem;
+    g_FileSystem = nullptr;
+    DeleteWithLabel(fileSystem, kMemFile);
+}
+
+FileSystem& GetFileSystem()
+{
+    return *g_FileSystem;
+}
+
+FileSystem* GetFileSystemIfCreated()
+{
+    return g_FileSystem;
+}

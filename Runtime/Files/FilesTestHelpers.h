@@ -1,0 +1,99 @@
+#pragma once
+// Test support for code that works on real files: a fresh directory made with mkdtemp and
+// removed with everything in it (without following links) when the test ends. The removal uses
+// the C library, not the engine, so a fault in the engine's delete cannot leave files behind.
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <ftw.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class ScopedTemporaryDirectory
+{
+  public:
+    ScopedTemporaryDirectory()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/vorun-files-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Path = pattern;
+        EXPECT_FALSE(m_Path.empty()) << "mkdtemp failed";
+    }
+    ~ScopedTemporaryDirectory()
+    {
+        if (m_Path.empty())
+            return;
+        // Owner permissions back first, so read-only test folders can be emptied.
+        nftw(m_Path.c_str(), RestoreOwnerAccess, 16, FTW_PHYS);
+        nftw(m_Path.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    ScopedTemporaryDirectory(const ScopedTemporaryDirectory&) = delete;
+    ScopedTemporaryDirectory& operator=(const ScopedTemporaryDirectory&) = delete;
+
+    const std::string& Path() const { return m_Path; }
+    std::string operator/(const std::string& relative) const { return m_Path + "/" + relative; }
+
+  private:
+    static int RestoreOwnerAccess(const char* path, const struct stat* status, int type, FTW*)
+    {
+        if (type != FTW_SL && type != FTW_SLN)
+            chmod(path, (status->st_mode & 07777) | S_IRWXU);
+        return 0;
+    }
+    static int RemoveOne(const char* path, const struct stat*, int, FTW*)
+    {
+        std::remove(path);
+        return 0;
+    }
+
+    std::string m_Path;
+};
+
+// Writes the bytes to a new or truncated file with the C library.
+inline bool WriteTestFile(const std::string& path, const std::string& contents)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// The whole file, or "<missing>" when it cannot be opened.
+inline std::string ReadTestFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return "<missing>";
+    std::string contents;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        contents.append(buffer, got);
+    std::fclose(file);
+    return contents;
+}
+
+inline bool PathExists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// Creates nested folders of 200-character names under the base until the path is within 240
+// characters of `length`, then returns a file path of exactly `length` characters in the
+// deepest folder (the file itself is not created). Empty when a folder cannot be made.
+inline std::string MakeDeepFilePath(const std::string& base, size_t length)
+{
+    std::string folders = base;
+    while (folders.size() + 201 + 40 < length)
+    {
+        folders += "/" + std::string(200, 'd');
+        if (mkdir(folders.c_str(), 0755) != 0)
+            return std::string();
+    }
+    return folders + "/" + std::string(length - folders.size() - 1, 'v');
+}

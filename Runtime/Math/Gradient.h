@@ -1,0 +1,78 @@
+#pragma once
+// A colour gradient of up to 8 colour keys and 8 alpha keys over times 0..1, blended or stepped,
+// and its flattened sampling table. Key times are 16-bit (0..65535 for 0..1). Colour keys use
+// r, g, b of their slot in m_Keys and alpha keys use a of theirs, so slot i carries colour key i
+// and alpha key i at once. The field order is the serialized one ("key0".."key7",
+// "ctime0".."ctime7", "atime0".."atime7", "m_Mode", "m_NumColorKeys", "m_NumAlphaKeys"), but in
+// memory the counts come before m_Mode.
+#include "Runtime/Math/Color.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+enum GradientMode : int32_t
+{
+    kGradientModeBlend = 0, // interpolate between neighbouring keys
+    kGradientModeFixed = 1, // each time takes the first key at or after it
+};
+
+// Four colours as four lanes per channel: r[i], g[i], b[i], a[i] belong to time i.
+struct alignas(16) GradientChannels4
+{
+    float r[4];
+    float g[4];
+    float b[4];
+    float a[4];
+};
+
+// The table particle systems sample per particle: the gradient's colours at every key time,
+// merged and sorted, with the reciprocal time steps between entries.
+struct OptimizedGradient
+{
+    static constexpr int kMaxEntries = 16;
+
+    ColorRGBA32 colors[kMaxEntries];
+    float times[kMaxEntries];      // ascending, padded with 1.0 to a multiple of 4
+    float invDeltas[kMaxEntries];  // entry k >= 1: 1 / (times[k] - times[k - 1]); entry 0 unused
+    int32_t count;                 // valid entries, 1..16
+};
+
+static_assert(offsetof(OptimizedGradient, times) == 64 && offsetof(OptimizedGradient, invDeltas) == 128 &&
+              offsetof(OptimizedGradient, count) == 192 && sizeof(OptimizedGradient) == 196);
+
+class Gradient
+{
+public:
+    static constexpr int kMaxKeys = 8;
+    static constexpr uint16_t kMaxKeyTime = 65535;
+
+    // Opaque white colour and alpha keys at times 0 and 65535, blend mode.
+    Gradient();
+
+    // Fewer than two keys of a kind (as loaded data may have) become two keys of key 0's colour
+    // (alpha) at times 0 and 65535.
+    void ValidateColorKeys();
+    void ValidateAlphaKeys();
+
+    void BuildOptimized(OptimizedGradient& out) const;
+
+    // The colour and alpha at four times in 0..1 (times outside take the end keys), blended or
+    // stepped. A kind with fewer than two keys evaluates to 1.0 in its channels. Counts above 8
+    // from corrupt data are read as 8.
+    GradientChannels4 EvaluateBlend4(const float times[4]) const;
+    GradientChannels4 EvaluateFixed4(const float times[4]) const;
+    // EvaluateFixed4 when m_Mode is nonzero, else EvaluateBlend4, as bytes (NormalizedFloatToByte).
+    std::array<ColorRGBA32, 4> EvaluateColor32x4(const float times[4]) const;
+
+    ColorRGBAf m_Keys[kMaxKeys];
+    uint16_t m_ColorTimes[kMaxKeys];
+    uint16_t m_AlphaTimes[kMaxKeys];
+    uint8_t m_NumColorKeys;
+    uint8_t m_NumAlphaKeys;
+    int32_t m_Mode; // GradientMode
+};
+
+static_assert(offsetof(Gradient, m_ColorTimes) == 128 && offsetof(Gradient, m_AlphaTimes) == 144 &&
+              offsetof(Gradient, m_NumColorKeys) == 160 && offsetof(Gradient, m_NumAlphaKeys) == 161 &&
+              offsetof(Gradient, m_Mode) == 164 && sizeof(Gradient) == 168);

@@ -1,0 +1,34 @@
+#include "Runtime/Math/Random.h"
+
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <ctime>
+
+namespace
+{
+constinit Rand s_GlobalRand(0);
+
+void SeedGlobalRand(void*)
+{
+    s_GlobalRand.SetSeed(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+RegisterRuntimeInitializeAndCleanup s_GlobalRandRegistration(SeedGlobalRand, nullptr);
+}
+
+void Rand4::SetSeed(Rand4& state, uint32_t seed)
+{
+    for (uint32_t lane = 0; lane < 4; ++lane)
+    {
+        Rand r(seed + 367u * lane);
+        state.x[lane] = r.x;
+        state.y[lane] = r.y;
+        state.z[lane] = r.z;
+        state.w[lane] = r.w;
+    }
+}
+
+Rand& GetGlobalRand()
+{
+    return s_GlobalRand;
+}

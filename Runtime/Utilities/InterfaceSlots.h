@@ -1,0 +1,22 @@
+#pragma once
+// Process-wide slots through which optional modules make themselves known. Each slot is null
+// until its module registers (on the main thread, during start-up); any thread may read them.
+class TextRenderingInterface;
+class OcclusionCullingInterface;
+class ColliderEventInterface;
+class PauseListenerInterface;
+class VRDevice;
+class CanvasManagerInterface;
+
+TextRenderingInterface* GetTextRenderingInterface();
+void SetTextRenderingInterface(TextRenderingInterface* textRendering);
+
+// Nothing in this system fills these; they always answer null.
+OcclusionCullingInterface* GetOcclusionCullingInterface();
+ColliderEventInterface* GetColliderEventInterface();
+PauseListenerInterface* GetPauseListenerInterface();
+VRDevice* GetVRDevice();
+
+// Receives the UI module's canvas manager at the module's registration.
+CanvasManagerInterface* GetCanvasManagerInterface();
+void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
