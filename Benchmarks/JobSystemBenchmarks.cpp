@@ -49,15 +49,17 @@ void BM_EmptyJobs_Vorun(benchmark::State& state)
 
 void BM_EmptyJobs_TBB(benchmark::State& state)
 {
-    g_Arena->execute([&] {
-        for (auto _ : state)
+    g_Arena->execute(
+        [&]
         {
-            tbb::task_group group;
-            for (int i = 0; i < kJobsPerBatch; ++i)
-                group.run([] {});
-            group.wait();
-        }
-    });
+            for (auto _ : state)
+            {
+                tbb::task_group group;
+                for (int i = 0; i < kJobsPerBatch; ++i)
+                    group.run([] {});
+                group.wait();
+            }
+        });
     state.SetItemsProcessed(state.iterations() * kJobsPerBatch);
 }
 
@@ -74,14 +76,16 @@ void BM_SingleJobRoundTrip_Vorun(benchmark::State& state)
 
 void BM_SingleJobRoundTrip_TBB(benchmark::State& state)
 {
-    g_Arena->execute([&] {
-        tbb::task_group group;
-        for (auto _ : state)
+    g_Arena->execute(
+        [&]
         {
-            group.run([] {});
-            group.wait();
-        }
-    });
+            tbb::task_group group;
+            for (auto _ : state)
+            {
+                group.run([] {});
+                group.wait();
+            }
+        });
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -128,15 +132,17 @@ void BM_ParallelFor_TBB(benchmark::State& state)
 {
     std::vector<float> data(kFloatCount, 1.0f);
     float* values = data.data();
-    g_Arena->execute([&] {
-        for (auto _ : state)
+    g_Arena->execute(
+        [&]
         {
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, kFloatCount), [values](const tbb::blocked_range<size_t>& r) {
-                ProcessFloats(values, r.begin(), r.end());
-            });
-            benchmark::ClobberMemory();
-        }
-    });
+            for (auto _ : state)
+            {
+                tbb::parallel_for(tbb::blocked_range<size_t>(0, kFloatCount),
+                                  [values](const tbb::blocked_range<size_t>& r)
+                                  { ProcessFloats(values, r.begin(), r.end()); });
+                benchmark::ClobberMemory();
+            }
+        });
     state.SetBytesProcessed(state.iterations() * int64_t(kFloatCount * sizeof(float)));
 }
 
@@ -245,7 +251,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RuntimeStartup();
-    g_Queue = VORUN_NEW(JobQueue, kMemNewDelete)("Benchmark Job System", "Worker Thread", kThreads - 1);
+    g_Queue = CreateJobQueue("Benchmark Job System", "Worker Thread", kThreads - 1);
     g_Arena = new tbb::task_arena(kThreads);
     g_Stack = CreateAtomicStack();
     g_AtomicQueue = CreateAtomicQueue(kMemThread);
@@ -261,7 +267,7 @@ int main(int argc, char** argv)
     DestroyAtomicQueue(g_AtomicQueue);
     DestroyAtomicStack(g_Stack);
     delete g_Arena;
-    VORUN_DELETE(g_Queue, kMemNewDelete);
+    DestroyJobQueue(g_Queue);
     RuntimeShutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 // Instance-id lookup over 100k live objects: the object table against std::unordered_map.
 // Component lookup by class on a game object with 10 components.
+// A behaviour update pass over 10k behaviours against a plain loop of the same virtual calls.
+#include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -40,6 +42,24 @@ class BenchmarkLastComponent : public Vorun::Component
 
 IMPLEMENT_OBJECT_CLASS(BenchmarkComponent, Vorun::Component, "Core", 990001, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS(BenchmarkLastComponent, Vorun::Component, "Core", 990002, kClassFlagsNone)
+
+// Joins the manager it is given; its update does nothing.
+class BenchmarkBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(BenchmarkBehaviour)
+  public:
+    explicit BenchmarkBehaviour(MemLabelId label) : Behaviour(label), m_UpdateNode(this) {}
+    void Update() override {}
+    void AddToManager() override { manager->AddToPending(m_UpdateNode, 0); }
+    void RemoveFromManager() override { m_UpdateNode.RemoveFromList(); }
+
+    BaseBehaviourManager* manager = nullptr;
+
+  private:
+    BehaviourListNode m_UpdateNode;
+};
+
+IMPLEMENT_OBJECT_CLASS(BenchmarkBehaviour, Behaviour, "Core", 990003, kClassFlagsNone)
 
 namespace
 {
@@ -130,11 +150,59 @@ void BM_GetComponentByType_TenComponents(benchmark::State& state)
         DestroySingleObject(component);
     DestroySingleObject(gameObject);
 }
+constexpr size_t kUpdatedBehaviourCount = 10000;
+
+// Registered without game objects: the pass does not look at them.
+struct UpdatedBehaviours
+{
+    UpdatedBehaviours()
+    {
+        for (size_t i = 0; i < kUpdatedBehaviourCount; ++i)
+        {
+            BenchmarkBehaviour* behaviour = static_cast<BenchmarkBehaviour*>(Object::Produce(
+                nullptr, BenchmarkBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+            behaviour->manager = &manager;
+            behaviour->UpdateManagerState(true);
+            behaviours.push_back(behaviour);
+        }
+        manager.MergePending();
+    }
+    ~UpdatedBehaviours()
+    {
+        for (Behaviour* behaviour : behaviours)
+            DestroySingleObject(behaviour);
+    }
+
+    BehaviourManager manager;
+    std::vector<Behaviour*> behaviours;
+};
+
+void BM_BehaviourUpdatePass_Manager(benchmark::State& state)
+{
+    UpdatedBehaviours updated;
+    for (auto _ : state)
+        updated.manager.RunPass();
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kUpdatedBehaviourCount));
+}
+
+void BM_BehaviourUpdatePass_PlainVirtualLoop(benchmark::State& state)
+{
+    UpdatedBehaviours updated;
+    for (auto _ : state)
+    {
+        for (Behaviour* behaviour : updated.behaviours)
+            behaviour->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kUpdatedBehaviourCount));
+}
 } // namespace
 
 BENCHMARK(BM_InstanceIDLookup_ObjectTable);
 BENCHMARK(BM_InstanceIDLookup_UnorderedMap);
 BENCHMARK(BM_GetComponentByType_TenComponents);
+BENCHMARK(BM_BehaviourUpdatePass_Manager);
+BENCHMARK(BM_BehaviourUpdatePass_PlainVirtualLoop);
 
 int main(int argc, char** argv)
 {
@@ -147,6 +215,7 @@ int main(int argc, char** argv)
     REGISTER_CLASS(BenchmarkObject);
     REGISTER_CLASS(BenchmarkComponent);
     REGISTER_CLASS(BenchmarkLastComponent);
+    REGISTER_CLASS(BenchmarkBehaviour);
     registry.Initialize();
     g_LiveObjects = new LiveObjects();
     benchmark::RunSpecifiedBenchmarks();

@@ -43,5 +43,8 @@ void WaitSystemSemaphore(SystemSemaphore* semaphore)
     }
 }
 
-void SignalSystemSemaphore(SystemSemaphore* semaphore) { sem_post(&semaphore->semaphore); }
+void SignalSystemSemaphore(SystemSemaphore* semaphore)
+{
+    sem_post(&semaphore->semaphore);
+}
 } // namespace Platform

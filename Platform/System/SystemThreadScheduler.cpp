@@ -9,7 +9,7 @@ namespace
 {
 class PosixThreadScheduler final : public ThreadScheduler
 {
-public:
+  public:
     bool GetSchedule(ThreadId thread, int& policy, int& priority) override
     {
         sched_param parameters{};

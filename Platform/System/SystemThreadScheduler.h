@@ -8,7 +8,7 @@ namespace Platform
 {
 class ThreadScheduler
 {
-public:
+  public:
     virtual ~ThreadScheduler() = default;
     // False when the thread's scheduling cannot be read.
     virtual bool GetSchedule(ThreadId thread, int& policy, int& priority) = 0;

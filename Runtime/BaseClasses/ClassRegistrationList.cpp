@@ -1,8 +1,10 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -19,9 +21,11 @@ void RegisterAllClasses(TypeRegistry& registry)
     REGISTER_CLASS(NamedObject);
     REGISTER_CLASS(GameObject);
     REGISTER_CLASS(Vorun::Component);
+    REGISTER_CLASS(Behaviour);
     REGISTER_CLASS(Transform);
     REGISTER_CLASS(GameManager);
     REGISTER_CLASS(GlobalGameManager);
     REGISTER_CLASS(LevelGameManager);
     REGISTER_CLASS(TagManager);
+    REGISTER_CLASS(DelayedCallManager);
 }

@@ -23,7 +23,7 @@ void FreeCallbackNode(AtomicNode* node)
 
 BackgroundJobQueue::BackgroundJobQueue()
     : m_Queue(VORUN_NEW(JobQueue, kMemJobScheduler)("Vorun Background Job System", "BackgroundWorker", kWorkerCount,
-                                                     kWorkerTempAllocatorSize)),
+                                                    kWorkerTempAllocatorSize)),
       m_MainThreadJobs(CreateAtomicQueue(kMemThread)), m_MainThreadJobPool(CreateAtomicStack())
 {
     m_Queue->SetThreadPriority(kBackgroundPriority);
@@ -54,8 +54,8 @@ void BackgroundJobQueue::ScheduleMainThreadJob(MainThreadCallback callback, void
 {
     AtomicQueueNode* node = static_cast<AtomicQueueNode*>(m_MainThreadJobPool->Pop());
     if (!node)
-        node = new (VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode)))
-            AtomicQueueNode();
+        node =
+            new (VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode))) AtomicQueueNode();
     node->SetData(kCallbackWord, reinterpret_cast<void*>(callback));
     node->SetData(kUserDataWord, userData);
     m_MainThreadJobs->Enqueue(node);
@@ -80,7 +80,10 @@ void BackgroundJobQueue::ExecuteMainThreadJobs()
     }
 }
 
-void BackgroundJobQueue::Stop() { m_Queue->Shutdown(JobQueue::kStopWhenIdle); }
+void BackgroundJobQueue::Stop()
+{
+    m_Queue->Shutdown(JobQueue::kStopWhenIdle);
+}
 
 void ExecuteMainThreadJobs()
 {

@@ -15,7 +15,7 @@ class JobQueue;
 
 class BackgroundJobQueue
 {
-public:
+  public:
     using MainThreadCallback = void (*)(void* userData);
 
     static constexpr int32_t kWorkerCount = 16;
@@ -42,7 +42,7 @@ public:
 
     JobQueue& GetJobQueue() { return *m_Queue; }
 
-private:
+  private:
     JobQueue* m_Queue;
     AtomicQueue* m_MainThreadJobs;
     AtomicStack* m_MainThreadJobPool;

@@ -7,8 +7,8 @@ BlockRangeBuilder::BlockRangeBuilder(uint32_t capacity, MemLabelId label)
 {
 }
 
-AppendedRanges AppendBlockRanges(BlockRangeBuilder& builder, uint32_t itemCount,
-                                 dynamic_array<BlockItemRange>& ranges, dynamic_array<uint32_t>& batchNumbers)
+AppendedRanges AppendBlockRanges(BlockRangeBuilder& builder, uint32_t itemCount, dynamic_array<BlockItemRange>& ranges,
+                                 dynamic_array<uint32_t>& batchNumbers)
 {
     const uint32_t firstRange = static_cast<uint32_t>(ranges.size());
     uint32_t offset = 0;

@@ -39,5 +39,5 @@ struct AppendedRanges
 
 // Appends ranges covering `itemCount` items (starts are offsets within this call's items), with
 // this batch's number for each range in `batchNumbers`, then counts the batch.
-AppendedRanges AppendBlockRanges(BlockRangeBuilder& builder, uint32_t itemCount,
-                                 dynamic_array<BlockItemRange>& ranges, dynamic_array<uint32_t>& batchNumbers);
+AppendedRanges AppendBlockRanges(BlockRangeBuilder& builder, uint32_t itemCount, dynamic_array<BlockItemRange>& ranges,
+                                 dynamic_array<uint32_t>& batchNumbers);

@@ -12,7 +12,7 @@ struct JobGroup;
 
 class JobBatchDispatcher
 {
-public:
+  public:
     static constexpr int32_t kNeverKick = -1;
     // Kick whenever the pending job count reaches the queue's worker count.
     static constexpr int32_t kKickAtWorkerCount = -2;
@@ -38,7 +38,7 @@ public:
     int32_t GetPendingJobCount() const { return m_PendingJobCount; }
     int32_t GetKickThreshold() const { return m_KickThreshold; }
 
-private:
+  private:
     void AddGroup(JobFence& fence, JobGroup* group);
 
     JobQueue* m_Queue;

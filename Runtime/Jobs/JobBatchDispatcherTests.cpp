@@ -13,7 +13,7 @@ namespace
 {
 class JobBatchDispatcherTest : public testing::Test
 {
-protected:
+  protected:
     JobQueue queue{"Test Queue", "TestWorker", 3};
     std::atomic<int> counter{0};
 };
@@ -23,8 +23,14 @@ struct IndexCount
     std::atomic<int> hits{0};
     std::atomic<int> combines{0};
 };
-void HitIndex(void* userData, uint32_t) { static_cast<IndexCount*>(userData)->hits.fetch_add(1); }
-void CountCombine(void* userData) { static_cast<IndexCount*>(userData)->combines.fetch_add(1); }
+void HitIndex(void* userData, uint32_t)
+{
+    static_cast<IndexCount*>(userData)->hits.fetch_add(1);
+}
+void CountCombine(void* userData)
+{
+    static_cast<IndexCount*>(userData)->combines.fetch_add(1);
+}
 } // namespace
 
 TEST_F(JobBatchDispatcherTest, HeldJobsRunOnlyOnceKicked)

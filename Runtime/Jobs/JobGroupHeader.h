@@ -7,7 +7,7 @@
 
 class alignas(16) JobGroupHeader
 {
-public:
+  public:
     JobGroupHeader() : m_Word{nullptr, 0} {}
     JobGroupHeader(const JobGroupHeader&) = delete;
     JobGroupHeader& operator=(const JobGroupHeader&) = delete;
@@ -56,6 +56,6 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     AtomicDoubleWord m_Word;
 };

@@ -41,7 +41,7 @@ void FreeChain(AtomicNode* node, void (*free)(AtomicNode*))
 // ends (or is freed, when the pools are gone by then).
 class ThreadPoolCache
 {
-public:
+  public:
     static constexpr uint32_t kFlushAbove = 64;
     static constexpr uint32_t kFlushCount = 32;
 
@@ -83,7 +83,7 @@ public:
         m_Count = 0;
     }
 
-private:
+  private:
     static uint32_t CountChain(AtomicNode* node)
     {
         uint32_t count = 0;
@@ -170,5 +170,8 @@ JobNode* TakeNode()
     return new (storage) JobNode();
 }
 
-void ReturnNode(JobNode* node) { t_NodeCache.Return(node); }
+void ReturnNode(JobNode* node)
+{
+    t_NodeCache.Return(node);
+}
 } // namespace JobPools

@@ -1,8 +1,9 @@
 #pragma once
 // The two process-wide pools every job queue shares: groups (each carried by its queue node)
 // and job nodes. Taking falls back to allocating (label Thread) when a pool is empty, so the
-// steady path never allocates. Any thread may take and return; the pools live while at least one
-// job queue does.
+// steady path never allocates. Any thread may take and return, through a small cache of its own
+// that it hands back when it ends; the pools live while at least one job queue does, and every
+// thread that used them must have ended (the main thread excepted) before the last queue goes.
 #include "Runtime/Jobs/JobGroup.h"
 
 namespace JobPools

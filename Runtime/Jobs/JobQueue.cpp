@@ -35,7 +35,10 @@ void PauseBetweenPolls()
 
 void NoOpJob(void*, uint32_t) {}
 
-void SignalWaiter(void* semaphore) { static_cast<Semaphore*>(semaphore)->Signal(); }
+void SignalWaiter(void* semaphore)
+{
+    static_cast<Semaphore*>(semaphore)->Signal();
+}
 
 int32_t GetCachedProcessorCount()
 {
@@ -43,10 +46,16 @@ int32_t GetCachedProcessorCount()
     return s_Count;
 }
 
-JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next.load(std::memory_order_acquire)); }
+JobNode* NextNode(const JobNode* node)
+{
+    return static_cast<JobNode*>(node->next.load(std::memory_order_acquire));
+}
 
 // Whether jobs behind this fence must wait for it.
-bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
+bool IsPending(const JobFence& fence)
+{
+    return fence.group && !IsJobGroupComplete(fence.group, fence.tag);
+}
 } // namespace
 
 int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)
@@ -251,8 +260,8 @@ JobFence JobQueue::CombineFences(const JobFence* fences, uint32_t count)
     if (count == 0)
         return JobFence();
     JobGroup* group = CreateGroup(count, JobFence());
-    group->fences = static_cast<JobFence*>(VORUN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(JobFence) * count,
-                                                                alignof(JobFence)));
+    group->fences =
+        static_cast<JobFence*>(VORUN_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(JobFence) * count, alignof(JobFence)));
     memcpy(group->fences, fences, sizeof(JobFence) * count);
     group->fenceCount = count;
     group->mode = kJobGroupModeImmediate;
@@ -360,7 +369,7 @@ bool JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrem
     const JobFence& dependency = group->fences ? group->fences[index] : group->dependency;
     // Normally met already: jobs wait behind their dependency until it completes.
     if (IsPending(dependency))
-        dependency.group->GetQueue()->WaitForJobGroup(dependency.group, dependency.tag, false);
+        dependency.group->GetQueue()->HelpUntilComplete(dependency.group, dependency.tag);
 
     if (flags & kJobNodePassIndex)
         node->parallelFunction(node->userData, index);
@@ -445,8 +454,7 @@ void JobQueue::ReleaseHold(JobGroup* group)
     RecycleGroup(group);
 }
 
-int JobQueue::DispatchDeferredGroup(JobGroup* group, AtomicNode* list, uint64_t tag, uint32_t decrement,
-                                    bool runFirst)
+int JobQueue::DispatchDeferredGroup(JobGroup* group, AtomicNode* list, uint64_t tag, uint32_t decrement, bool runFirst)
 {
     if (AtomicNode* taken = group->header.TakeIfUnchanged(list, tag))
     {

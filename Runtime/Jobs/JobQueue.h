@@ -17,10 +17,9 @@ class AtomicQueue;
 class AtomicStack;
 class Semaphore;
 
-
 class JobQueue
 {
-public:
+  public:
     enum QuitMode : int32_t
     {
         kRunning = 0,
@@ -44,8 +43,8 @@ public:
     // Scheduling. `mode` is kJobGroupModeImmediate or kJobGroupModeDeferred; the dependency is
     // used as given (an empty one means none). A group without jobs gives the empty fence.
     JobFence ScheduleJob(JobFunction function, void* userData, const JobFence& dependency, uint16_t mode);
-    JobFence ScheduleParallelJob(ParallelJobFunction function, void* userData, uint32_t jobCount,
-                                 JobFunction combine, const JobFence& dependency, uint16_t mode);
+    JobFence ScheduleParallelJob(ParallelJobFunction function, void* userData, uint32_t jobCount, JobFunction combine,
+                                 const JobFence& dependency, uint16_t mode);
     JobFence ScheduleJobList(const JobListEntry* jobs, uint32_t count, const JobFence& dependency, uint16_t mode);
     // Completes when every given fence has.
     JobFence CombineFences(const JobFence* fences, uint32_t count);
@@ -55,8 +54,8 @@ public:
     JobGroup* CreateGroup(uint32_t jobCount, const JobFence& dependency);
     JobGroup* CreateJobGroup(JobFunction function, void* userData, const JobFence& dependency);
     // `jobCount` must be at least 1.
-    JobGroup* CreateParallelGroup(ParallelJobFunction function, void* userData, uint32_t jobCount,
-                                  JobFunction combine, const JobFence& dependency);
+    JobGroup* CreateParallelGroup(ParallelJobFunction function, void* userData, uint32_t jobCount, JobFunction combine,
+                                  const JobFence& dependency);
     JobFence ScheduleGroup(JobGroup* group, uint16_t mode);
     // Queues a chain of held groups, linked through their queue nodes, in one step.
     void EnqueueDeferredGroups(JobGroup* first, JobGroup* last, uint32_t jobCount);
@@ -80,7 +79,7 @@ public:
     Thread& GetWorker(int32_t index) { return m_Workers[index]; }
     int32_t GetPendingJobCount() const { return m_PendingJobCount.load(std::memory_order_acquire); }
 
-private:
+  private:
     static void* WorkerEntry(void* queue);
     void WorkerLoop();
 
@@ -94,6 +93,8 @@ private:
     static void ChainBehindFence(JobNode* first, JobNode* last, uint32_t jobCount, JobFence fence);
     void PushRunnable(JobNode* first, JobNode* last, uint32_t jobCount);
     void WaitForJobGroup(JobGroup* group, uint32_t tag, bool maySleep);
+    // Waiting inside a job: runs queued jobs, never sleeps, so a worker cannot block the pool.
+    void HelpUntilComplete(JobGroup* group, uint32_t tag) { WaitForJobGroup(group, tag, false); }
     bool HelpOtherQueueDependency(JobGroup* group, uint32_t tag, bool maySleep);
     bool AddSemaphoreWaiter(JobGroup* group, uint32_t tag, Semaphore& semaphore);
     void SignalWorkers(uint32_t runnableJobs);

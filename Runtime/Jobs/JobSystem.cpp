@@ -28,7 +28,7 @@ void InitializeJobSystem()
 {
     if (g_JobQueue)
         return;
-    g_JobQueue = VORUN_NEW(JobQueue, kMemNewDelete)("Vorun Job System", "Worker Thread", -1);
+    g_JobQueue = CreateJobQueue("Vorun Job System", "Worker Thread", -1);
     g_BackgroundJobQueue = VORUN_NEW(BackgroundJobQueue, kMemThread)();
     g_JobBatchDispatcher = VORUN_NEW(JobBatchDispatcher, kMemJobScheduler)(0, JobBatchDispatcher::kNeverKick);
 }
@@ -39,7 +39,8 @@ void ShutdownJobSystem()
         return;
     VORUN_DELETE(g_JobBatchDispatcher, kMemJobScheduler);
     VORUN_DELETE(g_BackgroundJobQueue, kMemThread);
-    VORUN_DELETE(g_JobQueue, kMemNewDelete);
+    DestroyJobQueue(g_JobQueue);
+    g_JobQueue = nullptr;
 }
 
 void StopJobWorkers()
@@ -50,10 +51,32 @@ void StopJobWorkers()
         g_BackgroundJobQueue->Stop();
 }
 
-JobQueue* GetJobQueue() { return g_JobQueue; }
-int32_t GetJobWorkerCount() { return g_JobQueue ? g_JobQueue->GetWorkerCount() : 0; }
-JobBatchDispatcher* GetJobBatchDispatcher() { return g_JobBatchDispatcher; }
-BackgroundJobQueue* GetBackgroundJobQueue() { return g_BackgroundJobQueue; }
+JobQueue* CreateJobQueue(const char* queueName, const char* threadName, int32_t workerCount)
+{
+    return VORUN_NEW(JobQueue, kMemNewDelete)(queueName, threadName, workerCount);
+}
+
+void DestroyJobQueue(JobQueue* queue)
+{
+    DeleteWithLabel(queue, kMemNewDelete);
+}
+
+JobQueue* GetJobQueue()
+{
+    return g_JobQueue;
+}
+int32_t GetJobWorkerCount()
+{
+    return g_JobQueue ? g_JobQueue->GetWorkerCount() : 0;
+}
+JobBatchDispatcher* GetJobBatchDispatcher()
+{
+    return g_JobBatchDispatcher;
+}
+BackgroundJobQueue* GetBackgroundJobQueue()
+{
+    return g_BackgroundJobQueue;
+}
 
 void ScheduleJob(JobFence& fence, JobFunction function, void* userData, uint32_t flags)
 {
@@ -67,8 +90,7 @@ JobFence ScheduleJobReturnFence(JobFunction function, void* userData, uint32_t f
     return fence;
 }
 
-void ScheduleJobAfter(JobFence& fence, JobFunction function, void* userData, const JobFence& dependency,
-                      uint32_t flags)
+void ScheduleJobAfter(JobFence& fence, JobFunction function, void* userData, const JobFence& dependency, uint32_t flags)
 {
     CompleteFence(fence);
     if (!g_JobQueue)
@@ -139,9 +161,15 @@ JobFence CombineFences(const JobFence* fences, uint32_t count)
     return g_JobQueue->CombineFences(fences, count);
 }
 
-bool ExecuteOneJobIfAny() { return g_JobQueue && g_JobQueue->ExecuteOneJob(); }
+bool ExecuteOneJobIfAny()
+{
+    return g_JobQueue && g_JobQueue->ExecuteOneJob();
+}
 
-bool IsFenceComplete(const JobFence& fence) { return !fence.group || IsJobGroupComplete(fence.group, fence.tag); }
+bool IsFenceComplete(const JobFence& fence)
+{
+    return !fence.group || IsJobGroupComplete(fence.group, fence.tag);
+}
 
 void WaitForFence(const JobFence& fence)
 {

@@ -19,6 +19,10 @@ void ShutdownJobSystem();
 // At quit, before clean-up: the job workers stop at once, the background workers when idle.
 void StopJobWorkers();
 
+// A queue of its own (label NewDelete): -1 workers means the processor count minus one.
+JobQueue* CreateJobQueue(const char* queueName, const char* threadName, int32_t workerCount);
+void DestroyJobQueue(JobQueue* queue);
+
 JobQueue* GetJobQueue();
 int32_t GetJobWorkerCount();
 JobBatchDispatcher* GetJobBatchDispatcher();

@@ -20,7 +20,7 @@ inline void SpinUntil(const std::atomic<int>& value, int expected)
 // Every worker of the queue runs one job that waits until Release.
 class OccupiedWorkers
 {
-public:
+  public:
     explicit OccupiedWorkers(JobQueue& queue) : m_Count(queue.GetWorkerCount())
     {
         m_Fences.resize(m_Count);
@@ -39,7 +39,7 @@ public:
         CompleteFences(m_Fences.data(), static_cast<uint32_t>(m_Fences.size()));
     }
 
-private:
+  private:
     static void Occupy(void* userData)
     {
         OccupiedWorkers& self = *static_cast<OccupiedWorkers*>(userData);
@@ -54,5 +54,8 @@ private:
     bool m_Released = false;
 };
 
-inline void CountJob(void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); }
+inline void CountJob(void* counter)
+{
+    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
+}
 } // namespace JobTest

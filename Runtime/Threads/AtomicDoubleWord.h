@@ -60,8 +60,14 @@ inline AtomicDoubleWord AtomicLoadDoubleWordWhole(const AtomicDoubleWord& word)
     return result;
 }
 
-inline void* AtomicLoadDoubleWordPointer(const AtomicDoubleWord& word) { return AtomicLoadDoubleWordWhole(word).pointer; }
-inline uint64_t AtomicLoadDoubleWordTag(const AtomicDoubleWord& word) { return AtomicLoadDoubleWordWhole(word).tag; }
+inline void* AtomicLoadDoubleWordPointer(const AtomicDoubleWord& word)
+{
+    return AtomicLoadDoubleWordWhole(word).pointer;
+}
+inline uint64_t AtomicLoadDoubleWordTag(const AtomicDoubleWord& word)
+{
+    return AtomicLoadDoubleWordWhole(word).tag;
+}
 #else
 // Aligned 8-byte loads are atomic on this processor, and its loads are not reordered with
 // each other, so the halves of a word written by cmpxchg16b can be read on their own.
@@ -144,7 +150,7 @@ inline AtomicDoubleWord AtomicExchangeDoubleWord(AtomicDoubleWord& word, AtomicD
 // for a growing number of spin-wait hints, so the winner's cache line is not fought over.
 class AtomicBackoff
 {
-public:
+  public:
     void Pause()
     {
         for (uint32_t i = 0; i < m_Spins; ++i)
@@ -153,7 +159,7 @@ public:
             m_Spins *= 2;
     }
 
-private:
+  private:
     static constexpr uint32_t kMaxSpins = 64;
     uint32_t m_Spins = 1;
 };

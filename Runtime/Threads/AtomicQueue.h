@@ -9,7 +9,7 @@
 
 class alignas(64) AtomicQueue
 {
-public:
+  public:
     // `dummy` becomes the queue's first dummy node.
     explicit AtomicQueue(AtomicQueueNode* dummy, MemLabelId label);
     AtomicQueue(const AtomicQueue&) = delete;
@@ -34,7 +34,7 @@ public:
     // The node the queue currently keeps as its dummy.
     AtomicQueueNode* GetDummy() const { return static_cast<AtomicQueueNode*>(AtomicLoadDoubleWordPointer(m_Head)); }
 
-private:
+  private:
     AtomicDoubleWord m_Head;
     MemLabelId m_Label;
     // Producers and consumers touch different cache lines.

@@ -27,11 +27,14 @@ void DeleteNode(AtomicQueueNode* node)
     VORUN_FREE(kMemThread, node);
 }
 
-uintptr_t PayloadOf(const AtomicQueueNode* node) { return reinterpret_cast<uintptr_t>(node->GetData(0)); }
+uintptr_t PayloadOf(const AtomicQueueNode* node)
+{
+    return reinterpret_cast<uintptr_t>(node->GetData(0));
+}
 
 class AtomicQueueTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { queue = CreateAtomicQueue(kMemThread); }
     void TearDown() override { DestroyAtomicQueue(queue); }
     AtomicQueue* queue = nullptr;

@@ -7,7 +7,7 @@
 
 class alignas(16) AtomicStack
 {
-public:
+  public:
     AtomicStack() : m_Top{nullptr, 0} {}
     AtomicStack(const AtomicStack&) = delete;
     AtomicStack& operator=(const AtomicStack&) = delete;
@@ -61,7 +61,7 @@ public:
     bool IsEmpty() const { return AtomicLoadDoubleWordPointer(m_Top) == nullptr; }
     uint64_t GetTag() const { return AtomicLoadDoubleWordTag(m_Top); }
 
-private:
+  private:
     AtomicDoubleWord m_Top;
 };
 

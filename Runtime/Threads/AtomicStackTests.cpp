@@ -18,7 +18,7 @@ struct CountedNode : AtomicNode
 
 class AtomicStackTest : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override { stack = CreateAtomicStack(); }
     void TearDown() override { DestroyAtomicStack(stack); }
     AtomicStack* stack = nullptr;

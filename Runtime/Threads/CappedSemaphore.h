@@ -9,7 +9,7 @@
 
 class CappedSemaphore
 {
-public:
+  public:
     explicit CappedSemaphore(int32_t maximumCount) : m_MaximumCount(maximumCount) {}
     CappedSemaphore(const CappedSemaphore&) = delete;
     CappedSemaphore& operator=(const CappedSemaphore&) = delete;
@@ -21,7 +21,7 @@ public:
     int32_t GetCount() const { return m_Count.load(std::memory_order_acquire); }
     int32_t GetMaximumCount() const { return m_MaximumCount; }
 
-private:
+  private:
     std::atomic<int32_t> m_Count{0};
     int32_t m_MaximumCount;
     Semaphore m_Semaphore;

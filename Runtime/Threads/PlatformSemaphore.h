@@ -5,7 +5,7 @@
 
 class PlatformSemaphore
 {
-public:
+  public:
     // Logs an error when the host has no semaphore to give; waits then return at once.
     void Create();
     // Releases the object and clears the pointer.
@@ -18,6 +18,6 @@ public:
 
     bool IsCreated() const { return m_Semaphore != nullptr; }
 
-private:
+  private:
     Platform::SystemSemaphore* m_Semaphore = nullptr;
 };

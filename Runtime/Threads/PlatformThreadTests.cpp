@@ -1,7 +1,7 @@
 #include "Runtime/Threads/PlatformThread.h"
 
-#include "Runtime/TestSupport/LogCapture.h"
 #include "Platform/System/SystemThread.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -17,7 +17,7 @@ namespace
 // A policy with the range 15..47 whose threads are created at 31.
 class FakeScheduler : public Platform::ThreadScheduler
 {
-public:
+  public:
     static constexpr int kPolicy = 7;
     int minimum = 15;
     int maximum = 47;
@@ -42,7 +42,10 @@ public:
     }
 };
 
-void* DoNothing(void*) { return nullptr; }
+void* DoNothing(void*)
+{
+    return nullptr;
+}
 } // namespace
 
 TEST(PlatformThread, PriorityMapsToQualityOfServiceClass)
@@ -65,7 +68,7 @@ TEST(PlatformThread, PriorityMapsToSchedulerPriority)
         bool changes;
         int expected;
     } cases[] = {{0, true, 15}, {1, true, 23}, {2, false, 0}, {3, true, 15},
-                 {4, true, 47}, {5, true, 47}, {6, true, 15},  {-1, true, 15}};
+                 {4, true, 47}, {5, true, 47}, {6, true, 15}, {-1, true, 15}};
     for (const auto& c : cases)
     {
         int target = 0;
@@ -203,12 +206,8 @@ TEST(PlatformThread, SleepDurationIsSplitInWholeMicroseconds)
         int64_t wholeSeconds;
         int64_t nanoseconds;
     } cases[] = {
-        {0.0, 0, 0},
-        {0.0000015, 0, 1000},
-        {2.25, 2, 250000000},
-        {0.0000004, 0, 0},
-        {-0.5, -1, 500000000},
-        {std::nan(""), 0, 0},
+        {0.0, 0, 0},       {0.0000015, 0, 1000},  {2.25, 2, 250000000},
+        {0.0000004, 0, 0}, {-0.5, -1, 500000000}, {std::nan(""), 0, 0},
     };
     for (const auto& c : cases)
     {

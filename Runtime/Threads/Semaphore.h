@@ -6,7 +6,7 @@
 
 class Semaphore
 {
-public:
+  public:
     Semaphore() { m_Semaphore.Create(); }
     ~Semaphore() { m_Semaphore.Destroy(); }
     Semaphore(const Semaphore&) = delete;
@@ -21,6 +21,6 @@ public:
     // Forgets pending signals. Only while no thread waits.
     void Reset() { m_Semaphore.Reset(); }
 
-private:
+  private:
     PlatformSemaphore m_Semaphore;
 };

@@ -10,7 +10,7 @@
 
 class Thread
 {
-public:
+  public:
     using EntryFunction = void* (*)(void* userData);
 
     static constexpr int32_t kDefaultPriority = 2;
@@ -50,7 +50,7 @@ public:
     // The routine every engine thread starts in; the argument is the Thread.
     static void* RunThreadWrapper(void* thread);
 
-private:
+  private:
     PlatformThread m_PlatformThread;
     void* m_UserData = nullptr;
     EntryFunction m_EntryFunction = nullptr;

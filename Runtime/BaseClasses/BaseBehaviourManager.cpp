@@ -1,0 +1,42 @@
+#include "Runtime/BaseClasses/BaseBehaviourManager.h"
+
+namespace
+{
+void DetachAllNodes(BehaviourListLink& head)
+{
+    while (!head.IsEmptyList())
+        static_cast<BehaviourListNode*>(head.next)->RemoveFromList();
+}
+} // namespace
+
+BaseBehaviourManager::~BaseBehaviourManager()
+{
+    for (auto& entry : m_Lists)
+    {
+        DetachAllNodes(*entry.second.mainList);
+        DetachAllNodes(*entry.second.pendingList);
+        delete entry.second.mainList;
+        delete entry.second.pendingList;
+    }
+    m_Lists.clear();
+}
+
+void BaseBehaviourManager::AddToPending(BehaviourListNode& node, int32_t order)
+{
+    auto found = m_Lists.find(order);
+    if (found == m_Lists.end())
+    {
+        BehaviourListPair pair{new BehaviourListLink, new BehaviourListLink};
+        pair.mainList->LinkToSelf();
+        pair.pendingList->LinkToSelf();
+        found = m_Lists.emplace(order, pair).first;
+    }
+    node.RemoveFromList();
+    node.InsertBefore(*found->second.pendingList);
+}
+
+void BaseBehaviourManager::MergePending()
+{
+    for (auto& entry : m_Lists)
+        SpliceBehaviourList(*entry.second.pendingList, *entry.second.mainList);
+}
