@@ -3,7 +3,7 @@
 // rules). Buckets are {hash word, key}: 16 bytes for a pointer key. Pointer keys use the pointer
 // hash, integer keys the Jenkins hash; the first bucket probed is (hash >> 4).
 #include "Runtime/Utilities/EngineHashPolicy.h"
-#include "Runtime/Utilities/OpenAddressingHashTable.h"
+#include "Runtime/Utilities/HashContainer.h"
 
 #include <cstddef>
 #include <new>
@@ -32,65 +32,32 @@ template <typename Key> struct EngineHashSetBucket
     static void DestroyEntry(EngineHashSetBucket& bucket) { bucket.key.~Key(); }
 };
 
-template <typename Key, typename Policy = core::DefaultHashPolicy<Key, 4>> class EngineHashSet
+namespace core
 {
-    using Bucket = EngineHashSetBucket<Key>;
-    using Table = core::OpenAddressingHashTable<Bucket, Key, Policy>;
-    struct KeyProjection
-    {
-        static const Key& Get(Bucket& bucket) { return bucket.key; }
-    };
+template <typename Bucket> struct HashSetKeyProjection
+{
+    static const auto& Get(Bucket& bucket) { return bucket.key; }
+};
+} // namespace core
+
+template <typename Key, typename Policy = core::DefaultHashPolicy<Key, 4>>
+class EngineHashSet : public core::HashContainer<EngineHashSetBucket<Key>, Key, Policy,
+                                                 core::HashSetKeyProjection<EngineHashSetBucket<Key>>>
+{
+    using Base =
+        core::HashContainer<EngineHashSetBucket<Key>, Key, Policy, core::HashSetKeyProjection<EngineHashSetBucket<Key>>>;
+    using Base::at;
+    using Base::m_Table;
 
   public:
-    using bucket_type = Bucket;
-    using iterator = core::HashBucketIterator<Bucket, KeyProjection>;
+    using typename Base::iterator;
 
-    EngineHashSet() : m_Table(kMemHashMap) {}
-    explicit EngineHashSet(MemLabelId label) : m_Table(label) {}
-    EngineHashSet(EngineHashSet&&) noexcept = default;
-    EngineHashSet& operator=(EngineHashSet&& other) noexcept
-    {
-        EngineHashSet moved(std::move(other));
-        m_Table.swap(moved.m_Table);
-        return *this;
-    }
-
-    iterator begin() const { return iterator(m_Table.begin_bucket(), m_Table.end_bucket()); }
-    iterator end() const { return at(m_Table.end_bucket()); }
-
-    iterator find(const Key& key) const { return at(m_Table.find(key)); }
-    bool contains(const Key& key) const { return m_Table.find(key) != m_Table.end_bucket(); }
+    EngineHashSet() : Base(kMemHashMap) {}
+    explicit EngineHashSet(MemLabelId label) : Base(label) {}
 
     std::pair<iterator, bool> insert(const Key& key)
     {
         auto [bucket, inserted] = m_Table.insert_key(key);
         return {at(bucket), inserted};
     }
-
-    size_t erase(const Key& key)
-    {
-        Bucket* bucket = m_Table.find(key);
-        if (bucket == m_Table.end_bucket())
-            return 0;
-        m_Table.erase_bucket(bucket);
-        return 1;
-    }
-    void erase(iterator it) { m_Table.erase_bucket(it.bucket()); }
-
-    // Room for count entries without a rebuild.
-    void reserve(size_t count) { m_Table.reserve(count); }
-    void clear() { m_Table.clear(); }
-    void clear_dealloc() { m_Table.clear_dealloc(); }
-
-    size_t size() const { return m_Table.size(); }
-    bool empty() const { return m_Table.size() == 0; }
-    uint32_t bucket_count() const { return m_Table.bucket_count(); }
-    // Empty buckets an insertion may still take before the next rebuild.
-    int32_t free_slots() const { return m_Table.free_slots(); }
-    MemLabelId get_memory_label() const { return m_Table.get_memory_label(); }
-
-  private:
-    iterator at(Bucket* live) const { return iterator(live, m_Table.end_bucket(), typename iterator::AtLiveBucket()); }
-
-    Table m_Table;
 };
