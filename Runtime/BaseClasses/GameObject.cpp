@@ -439,6 +439,14 @@ void GameObject::SetLayer(uint32_t layer)
     SendMessageAny(*this, kOnLayersChanged, data);
 }
 
+bool GameObject::SetLayerForLoading(uint32_t layer)
+{
+    if (layer > kMaxLayer)
+        return false;
+    m_Layer = layer;
+    return true;
+}
+
 void GameObject::UpdateSupportedMessages()
 {
     const uint32_t oldMask = m_SupportedMessages;

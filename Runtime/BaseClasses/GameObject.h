@@ -91,10 +91,18 @@ class GameObject : public EditorExtension
     void SetActive(bool active);
     static void UpdateActiveStateAfterParentChange(GameObject& gameObject);
     uint32_t GetActivationState() const { return m_ActivationState; }
+    // A read stores the flag without running activation, on whichever thread loads.
+    void SetSelfActiveForLoading(bool active)
+    {
+        m_IsActive = active ? 1 : 0;
+        m_IsActiveCached = 255;
+    }
 
     // Layer and tag.
     uint32_t GetLayer() const { return m_Layer; }
     void SetLayer(uint32_t layer);
+    // A read stores the layer without notifying components; false leaves it unchanged.
+    bool SetLayerForLoading(uint32_t layer);
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
     uint16_t GetTag() const { return m_Tag; }
     // A tag change moves an active game object to the list of its new tag.
