@@ -12,10 +12,11 @@ IMPLEMENT_OBJECT_CLASS(DelayedCallManager, GlobalGameManager, "Core", 98, kClass
 
 namespace
 {
-// Registered objects only: a call must never load its object back from storage.
+// Registered objects only: a call must never load its object back from storage. Passes run on
+// the main thread, which reads the instance-id map without the creation lock.
 Object* FindRegisteredObject(InstanceID id)
 {
-    return Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    return LookUpRegistered(id);
 }
 } // namespace
 

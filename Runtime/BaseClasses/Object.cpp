@@ -36,12 +36,13 @@ std::atomic<int64_t> g_LastInstanceID{-10};
 RegisterRuntimeInitializeAndCleanup g_ObjectTablesRegistration([](void*) { InitializeObjectTables(); },
                                                                [](void*) { CleanupObjectTables(); }, 0);
 
+} // namespace
+
 Object* LookUpRegistered(InstanceID id)
 {
     auto found = g_ObjectTables->idToObject.find(id);
     return found == g_ObjectTables->idToObject.end() ? nullptr : found->value;
 }
-} // namespace
 
 RuntimeType Object::s_RuntimeType;
 

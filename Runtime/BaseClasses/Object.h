@@ -145,6 +145,8 @@ int64_t AllocateNextInstanceID();
 
 // Main thread, without locking: the registered object, else a load from persistent storage.
 Object* ResolvePPtr(InstanceID id);
+// Main thread, without locking: the registered object or null; nothing is loaded.
+Object* LookUpRegistered(InstanceID id);
 // Ids <= 0 give null: a run-time object that is gone stays gone.
 Object* ReadObjectFromPersistentStorage(InstanceID id);
 bool IsInstanceIDAvailable(InstanceID id);
