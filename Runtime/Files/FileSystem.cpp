@@ -2,7 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Files/ArchiveFileSystem.h"
+#include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -16,16 +19,47 @@ FileSystem* g_FileSystem = nullptr;
 char g_CurrentDirectory[kFileSystemPathCapacity] = "";
 } // namespace
 
-FileSystem::FileSystem() : m_Mounted(kMemFile)
+FileSystem::FileSystem() : m_PlayerArchive(nullptr), m_PlayerDataChain(nullptr), m_Mounted(kMemFile)
 {
     LocalFileSystemiPhone* local = VORUN_NEW(LocalFileSystemiPhone, kMemFile)();
     m_LocalFileSystem = local;
     m_DefaultHandler = local;
+    m_MemoryFileSystem = VORUN_NEW(MemoryFileSystem, kMemFile)("mem:/");
+    m_Mounted.push_back(m_MemoryFileSystem);
 }
 
 FileSystem::~FileSystem()
 {
+    DeleteWithLabel(m_MemoryFileSystem, kMemFile);
+    DeleteWithLabel(m_PlayerDataChain, kMemFile);
+    DeleteWithLabel(m_PlayerArchive, kMemFile);
     DeleteWithLabel(m_LocalFileSystem, kMemFile);
+}
+
+bool FileSystem::MountPlayerDataArchive(const char* dataFolder, const char* archivePath)
+{
+    FileSystemEntry archive(archivePath);
+    if (archive.Handler() == nullptr || !archive.Exists())
+        return false;
+    LogString(FormatString("Loading player data from %s", archivePath).c_str());
+    {
+        ReadWriteLock::AutoWriteLock lock(m_Lock);
+        if (m_PlayerArchive == nullptr)
+        {
+            m_PlayerArchive = VORUN_NEW(ArchiveFileSystem, m_Mounted.get_memory_label())(m_Mounted.get_memory_label(),
+                                                                                          dataFolder);
+            m_PlayerDataChain = VORUN_NEW(HandlerChain, kMemFile)(kMemFile);
+            m_PlayerDataChain->Add(m_LocalFileSystem);
+            m_PlayerDataChain->Add(m_PlayerArchive);
+            m_DefaultHandler = m_PlayerDataChain;
+        }
+    }
+    if (!m_PlayerArchive->MountArchive(archivePath, nullptr))
+    {
+        ErrorString(FormatString("Failed to install Player data archive: %s!", archivePath).c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileSystem::Mount(FileSystemHandler* handler)

@@ -1,7 +1,9 @@
 #pragma once
 // The process-wide file-system root: routes each path to the handler that owns it. Mounted
 // handlers are asked from the last mounted to the first; paths none of them claims go to the
-// default handler, the local file system. Created once by runtime start-up and destroyed at
+// default handler: the local file system, or once the player archive is mounted a chain that
+// asks the archive first and the local file system second. The memory file system ("mem:/")
+// is owned here and mounted first, so handlers mounted later may claim paths before it. Created once by runtime start-up and destroyed at
 // shutdown, both on the main thread; in between any thread may route paths (the mount list is
 // guarded by a reader-writer lock, the handlers guard their own state).
 //
@@ -12,9 +14,12 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+class ArchiveFileSystem;
 class FileSystemEntry;
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemHandler;
+class MemoryFileSystem;
 
 class FileSystem
 {
@@ -42,6 +47,15 @@ class FileSystem
     EngineString GetApplicationFolder();
     EngineString GetLastErrorText();
     LocalFileSystemHandler& GetLocalFileSystem() { return *m_LocalFileSystem; }
+    MemoryFileSystem& GetMemoryFileSystem() { return *m_MemoryFileSystem; }
+    // Null until MountPlayerDataArchive succeeded in creating it.
+    ArchiveFileSystem* GetPlayerArchive() { return m_PlayerArchive; }
+
+    // Serves the data folder from the single-file archive at archivePath (the data folder joined
+    // with "data.vorun3d") when it exists: false, silently, when it does not; false with an error
+    // when it cannot be mounted. Paths no mounted handler claims are then looked up in the
+    // archive first and on disk second.
+    bool MountPlayerDataArchive(const char* dataFolder, const char* archivePath);
 
     // At most kMaxFileSystemPathLength characters. A longer path is refused with an error (a cut
     // directory would send relative paths elsewhere) and the current directory stays as it was.
@@ -54,6 +68,9 @@ class FileSystem
   private:
     FileSystemHandler* m_DefaultHandler;
     LocalFileSystemHandler* m_LocalFileSystem;
+    MemoryFileSystem* m_MemoryFileSystem;
+    ArchiveFileSystem* m_PlayerArchive;
+    HandlerChain* m_PlayerDataChain;
     dynamic_array<FileSystemHandler*> m_Mounted;
     ReadWriteLock m_Lock;
 };

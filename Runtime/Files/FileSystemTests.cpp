@@ -4,6 +4,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <string>
@@ -166,7 +167,7 @@ TEST_F(FileSystemTest, EnumerateAsksTheOwningHandler)
 TEST_F(FileSystemTest, RoutingFromManyThreadsWhileMountsChange)
 {
     // Readers route paths while another thread mounts and unmounts: every answer is one of the
-    // two owners and nothing is torn.
+    // two owners (the fake, or the memory file system under it) and nothing is torn.
     FileSystem& fileSystem = GetFileSystem();
     std::vector<std::thread> readers;
     std::atomic<int> wrongOwners{0};
@@ -178,7 +179,7 @@ TEST_F(FileSystemTest, RoutingFromManyThreadsWhileMountsChange)
                 for (int i = 0; i < 2000; ++i)
                 {
                     FileSystemEntry entry("mem:/x");
-                    if (entry.Handler() != &m_Mem && entry.Handler() != &fileSystem.GetLocalFileSystem())
+                    if (entry.Handler() != &m_Mem && entry.Handler() != &fileSystem.GetMemoryFileSystem())
                         ++wrongOwners;
                 }
             });

@@ -1,0 +1,99 @@
+#pragma once
+// In-memory description of an archive file: header, block list and node directory. Every
+// accepted form on disk ("VorunFS" and the older "VorunWeb", "VorunRaw", "VorunArchive") is
+// turned into these records. On disk every integer is big-endian and strings end with a NUL.
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <type_traits>
+
+enum ArchiveCompression : uint32_t
+{
+    kArchiveCompressionNone = 0,
+    kArchiveCompressionLzma = 1,
+    kArchiveCompressionLz4 = 2,
+    // Written by the high-compression encoder; decoded exactly like kArchiveCompressionLz4.
+    kArchiveCompressionLz4HighCompression = 3,
+};
+
+enum ArchiveFlags : uint32_t
+{
+    // Compression of the block-information section.
+    ArchiveFlagCompressionMask = 0x3f,
+    // The node directory follows the block list; without it the archive has no nodes.
+    ArchiveFlagDirectoryInBlocksInfo = 0x40,
+    ArchiveFlagBlocksInfoAtEnd = 0x80,
+    // Changes the header-length rule.
+    ArchiveFlagWebCompatibleHeader = 0x100,
+};
+
+enum ArchiveBlockFlags : uint16_t
+{
+    BlockFlagCompressionMask = 0x3f,
+    // Decoded incrementally, in windows.
+    BlockFlagStreamed = 0x40,
+};
+
+enum ArchiveNodeFlags : uint32_t
+{
+    NodeFlagDirectory = 1,
+    // Set by the legacy directory reader; nothing interprets it.
+    NodeFlagSerializedFile = 4,
+};
+
+// 10 bytes on disk: u32, u32, u16.
+struct ArchiveStorageBlock
+{
+    uint32_t uncompressedSize;
+    uint32_t compressedSize;
+    uint16_t flags;
+
+    uint32_t GetCompression() const { return flags & BlockFlagCompressionMask; }
+    bool IsStreamed() const { return (flags & BlockFlagStreamed) != 0; }
+    // A block whose stored size equals its uncompressed size is stored, whatever its code says.
+    bool IsStored() const { return GetCompression() == kArchiveCompressionNone || compressedSize == uncompressedSize; }
+};
+static_assert(sizeof(uint32_t) * 2 + sizeof(uint16_t) == 10, "block entry size on disk");
+
+struct ArchiveNode
+{
+    using is_trivially_relocatable = std::true_type;
+
+    // Into the uncompressed data stream.
+    uint64_t offset;
+    uint64_t size;
+    uint32_t flags;
+    // '/'-separated, no leading '/'.
+    EngineString path;
+};
+
+struct ArchiveBlocksInfo
+{
+    // Kept, never checked.
+    uint8_t dataHash[16] = {};
+    dynamic_array<ArchiveStorageBlock> blocks{kMemFile};
+};
+
+struct ArchiveStorageHeader
+{
+    EngineString signature{"VorunFS", kMemFile};
+    uint32_t version = 6;
+    EngineString playerVersion{"5.x.x", kMemFile};
+    EngineString engineRevision{"2018.1.6f1", kMemFile};
+    // From the archive start; 0 when a legacy header does not say.
+    uint64_t size = 0;
+    // In the legacy forms the stored size holds the data-start position.
+    uint32_t blocksInfoCompressedSize = 0;
+    uint32_t blocksInfoUncompressedSize = 0;
+    uint32_t flags = 0;
+};
+
+// Parse results.
+enum ArchiveParseResult : int
+{
+    kArchiveParseSuccess = 0,
+    // A short read, a failed seek, decompression or size check.
+    kArchiveParseReadFailure = 1,
+    kArchiveParseFormatError = -1,
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Test-only archive writers: the engine reads archives but contains no writer, so tests build
+// theirs here, compressing blocks with the real LZ4 and LZMA encoders.
+#include "Runtime/Files/CompressionTestHelpers.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ArchiveTestNode
+{
+    std::string path;
+    ByteVector data;
+    uint32_t flags = 0;
+};
+
+struct ArchiveTestOptions
+{
+    // "VorunFS", or "VorunWeb" read as the current form (version 6).
+    std::string signature = "VorunFS";
+    uint32_t version = 6;
+    std::string playerVersion = "5.x.x";
+    std::string engineRevision = "2018.1.6f1";
+    // Compression code written into every block's flags: 0 stored, 1 LZMA, 2 LZ4, 3 LZ4 HC.
+    uint32_t blockCompression = 0;
+    bool streamed = false;
+    uint32_t blockSize = 1u << 17;
+    uint32_t blocksInfoCompression = 0;
+    bool blocksInfoAtEnd = false;
+    bool directoryInBlocksInfo = true;
+    bool webCompatibleHeader = false;
+};
+
+// The nodes' bytes are concatenated in order into the data stream, which is cut into blocks.
+ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const ArchiveTestOptions& options = {});
+
+// "VorunRaw" (stored) or "VorunWeb" (one LZMA stream with its 8-byte size field) of the given
+// version, with the legacy directory at the start of the data stream.
+ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& nodes, bool web, uint32_t version);
+
+// "VorunArchive" with a main header of the given version and blocks of the given code and size.
+ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveTestNode>& nodes, uint32_t version = 5,
+                                      uint32_t blockCompression = 0, uint32_t blockSize = 1u << 17);
+
+// Big-endian appends, for tests that assemble odd headers by hand.
+void AppendU16(ByteVector& out, uint16_t value);
+void AppendU32(ByteVector& out, uint32_t value);
+void AppendU64(ByteVector& out, uint64_t value);
+void AppendString(ByteVector& out, const std::string& text);
+void PutU32(ByteVector& out, size_t at, uint32_t value);

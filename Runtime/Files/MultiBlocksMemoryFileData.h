@@ -1,0 +1,39 @@
+#pragma once
+// Memory file bytes in fixed-size blocks that never move. A null block is a block of zeros that
+// was never written, so a write far past the end allocates only the block it touches.
+#include "Runtime/Files/MemoryFileData.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+class MultiBlocksMemoryFileData : public MemoryFileData
+{
+  public:
+    static constexpr uint64_t kDefaultBlockSize = 8192;
+
+    // The object itself is allocated and freed under the label by its creator; blocks use it too.
+    MultiBlocksMemoryFileData(MemLabelId label, uint64_t blockSize = kDefaultBlockSize);
+    ~MultiBlocksMemoryFileData() override;
+
+    bool LockContiguous(void** bytes) override;
+    void UnlockContiguous(void* bytes) override;
+    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
+    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
+    // Bytes past a smaller size are dropped: growing again later gives zeros, not the old bytes.
+    void SetSize(uint64_t size) override;
+    uint64_t GetSize() override;
+    MemoryFileData* Clone() override;
+
+    // For tests: whether block i holds memory.
+    bool IsBlockAllocated(size_t index);
+    size_t GetBlockCount();
+
+  private:
+    uint8_t* AllocateBlock();
+    void ResizeBlockTable(size_t count);
+
+    MemLabelId m_BlockLabel;
+    uint64_t m_BlockSize;
+    dynamic_array<uint8_t*> m_Blocks;
+    uint64_t m_Size;
+    Mutex m_Mutex;
+};
