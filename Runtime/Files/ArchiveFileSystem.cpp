@@ -20,8 +20,8 @@ ArchiveReadFile* OpenFileOf(FileSystemEntry& entry)
 }
 } // namespace
 
-ArchiveFileSystem::ArchiveFileSystem(MemLabelId label, const char* mountPoint)
-    : m_Label(label), m_MountPoint(mountPoint, kMemFile), m_Readers(kMemFile), m_ArchivesByPath(kMemFile)
+ArchiveFileSystem::ArchiveFileSystem(MemLabelId, const char* mountPoint)
+    : m_MountPoint(mountPoint, kMemFile), m_Readers(kMemFile), m_ArchivesByPath(kMemFile)
 {
     if (!m_MountPoint.empty() && m_MountPoint.back() == '/')
         m_MountPoint.erase(m_MountPoint.size() - 1, 1);

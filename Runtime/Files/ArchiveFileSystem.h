@@ -21,6 +21,7 @@ struct ArchiveNode;
 class ArchiveFileSystem : public FileSystemHandler
 {
   public:
+    // Allocated under the label by its owner; its own records use label File.
     ArchiveFileSystem(MemLabelId label, const char* mountPoint);
     ~ArchiveFileSystem() override;
 
@@ -74,6 +75,8 @@ class ArchiveFileSystem : public FileSystemHandler
     bool HandlesRelativePaths() override { return false; }
 
     const EngineString& GetMountPoint() const { return m_MountPoint; }
+    // In mount order. Mounting from another thread meanwhile is not allowed.
+    const dynamic_array<ArchiveStorageReader*>& GetMountedReaders() const { return m_Readers; }
 
   private:
     struct NodeRef
@@ -88,7 +91,6 @@ class ArchiveFileSystem : public FileSystemHandler
     // Under the mutex; null when no node has the path.
     const NodeRef* FindNode(const char* path);
 
-    MemLabelId m_Label;
     EngineString m_MountPoint;
     dynamic_array<ArchiveStorageReader*> m_Readers;
     // Holds the reference that keeps each reader alive.

@@ -311,7 +311,7 @@ bool ParseLegacyDirectory(ArchiveByteReader& reader, dynamic_array<ArchiveNode>&
         node.size = size;
         // Case-sensitive: "Assets" is not a serialized file.
         const EngineString extension = GetPathExtension(node.path);
-        node.flags = extension.empty() || extension == "assets" || extension == "sharedAssets" ? NodeFlagSerializedFile
+        node.flags = extension.empty() || extension == "assets" || extension == "sharedAssets" ? uint32_t(NodeFlagSerializedFile)
                                                                                                : 0;
     }
     for (ArchiveNode& node : read)

@@ -67,7 +67,7 @@ struct ArchiveStorageReader::CachedBlock
 
 ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     : ThreadSharedObject<ArchiveStorageReader>(label), m_UncompressedStarts(kMemFile), m_StoredStarts(kMemFile),
-      m_OpenCount(0), m_CloseWhenIdle(false), m_MountPrefix(kMemFile), m_ArchiveDirectory(kMemFile),
+      m_FileSize(0), m_OpenCount(0), m_CloseWhenIdle(false), m_MountPrefix(kMemFile), m_ArchiveDirectory(kMemFile),
       m_DirectoryComplete(false), m_LegacyDirectoryData(nullptr), m_Cache(kMemFile), m_UseStamp(0),
       m_Decompressors{}
 {
@@ -92,6 +92,7 @@ int ArchiveStorageReader::Open(const FileSystemEntry& entry, uint64_t archiveSta
     int result;
     {
         Mutex::AutoLock lock(m_FileMutex);
+        m_FileSize = m_Accessor.Size();
         result = ParseArchiveStorage(m_Accessor, archiveStart, m_Layout);
     }
     if (result == kArchiveParseFormatError)
@@ -404,6 +405,11 @@ int ArchiveStorageReader::DecodeWholeBlock(CachedBlock& entry, size_t index)
     if (decompressor == nullptr)
         return kDecodeFailed;
     entry.windowStart = 0;
+    // A block whose stored bytes run past the end of the file is a short read; its sizes come
+    // from outside and are checked before anything is allocated for them.
+    const uint64_t storedEnd = m_Layout.dataStart + m_StoredStarts[index] + block.compressedSize;
+    if (storedEnd + (m_Layout.hideLzmaSize ? kHiddenLzmaSizeField : 0) > m_FileSize)
+        return kDecodeShort;
     entry.data.resize_uninitialized(block.uncompressedSize);
     uint64_t got = 0;
     if (block.compressedSize == block.uncompressedSize)

@@ -93,6 +93,8 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
 
     FileSystemEntry m_Entry;
     FileAccessor m_Accessor;
+    // Of the archive file at open: stored bytes beyond it cannot be read.
+    uint64_t m_FileSize;
     int32_t m_OpenCount;
     bool m_CloseWhenIdle;
     Mutex m_FileMutex;

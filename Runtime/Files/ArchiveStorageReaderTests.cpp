@@ -333,6 +333,20 @@ TEST_F(ArchiveStorageReaderTest, StreamedLz4AndUnknownBlockCodesFailToRead)
     EXPECT_TRUE(log.Contains("Decompressing this format (9) is not supported on this platform."));
 }
 
+TEST_F(ArchiveStorageReaderTest, ABlockStoredPastTheEndOfTheFileIsAShortReadWithoutAllocatingForIt)
+{
+    const std::vector<ArchiveTestNode> nodes = {{"a", MakeCompressibleBytesForTests(3000, 1)}};
+    ArchiveTestOptions options;
+    options.blockCompression = 2;
+    options.blockSize = 1000;
+    ByteVector bytes = WriteArchiveForTests(nodes, options);
+    // The second block claims almost 4 GiB of stored bytes.
+    PutU32(bytes, 34 + 5 + 10 + 16 + 4 + 10 + 4, 0xFFFFFF00u);
+    ReaderPtr reader = Open(bytes);
+    EXPECT_EQ(ReadRange(*reader, 0, 3000), AsString(nodes[0].data).substr(0, 1000));
+    EXPECT_EQ(ReadRange(*reader, 1500, 10), "");
+}
+
 TEST_F(ArchiveStorageReaderTest, AStreamedBlockReadBackwardsDecodesFromItsStartAgain)
 {
     const std::vector<ArchiveTestNode> nodes = {{"big", MakeCompressibleBytesForTests(300000, 11)}};

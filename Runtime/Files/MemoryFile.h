@@ -33,7 +33,6 @@ class MemoryFile : public IFile
   private:
     MemoryFileData* m_Data;
     FilePermission m_Permission;
-    MemLabelId m_Label;
     uint64_t m_Position;
 };
 
