@@ -208,12 +208,26 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, ui
     {
         const uint64_t offsetInBlock = offset + done - m_UncompressedStarts[index];
         const uint64_t available = blocks[index].uncompressedSize - offsetInBlock;
-        const uint64_t length = size - done < available ? size - done : available;
+        uint64_t length = size - done < available ? size - done : available;
         if (length == 0)
             continue;
         uint64_t got = 0;
-        if (!ReadFromBlock(index, offsetInBlock, length, out + done, got))
+        if (IsPlainStored(blocks[index]))
+        {
+            // Consecutive stored blocks are consecutive bytes in the file: one read serves them.
+            const uint64_t storedPosition = m_StoredStarts[index] + offsetInBlock;
+            while (done + length < size && index + 1 < blocks.size() && IsPlainStored(blocks[index + 1]))
+            {
+                ++index;
+                length += std::min<uint64_t>(size - done - length, blocks[index].uncompressedSize);
+            }
+            if (!ReadStored(storedPosition, length, out + done, got))
+                return false;
+        }
+        else if (!ReadFromBlock(index, offsetInBlock, length, out + done, got))
+        {
             return false;
+        }
         done += got;
         // A short block ends the read: later bytes would land at the wrong place.
         if (got < length)
@@ -233,6 +247,11 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offsetInBlock, u
         return ReadStored(m_StoredStarts[index] + offsetInBlock, length, destination, count);
 
     const bool streamed = block.IsStreamed() && !block.IsStored();
+    // A request for a whole block that no entry holds is decoded straight into the caller's
+    // buffer: caching it would only add a copy.
+    if (!streamed && offsetInBlock == 0 && length == block.uncompressedSize && !block.IsStored() &&
+        !IsBlockCached(index))
+        return DecodeIntoDestination(index, destination, count);
     CachedBlock* entry = AcquireCachedBlock(index, offsetInBlock, streamed);
     if (entry == nullptr)
     {
@@ -398,6 +417,52 @@ void ArchiveStorageReader::AssignBlock(CachedBlock& entry, uint32_t index, bool 
     entry.stamp = ++m_UseStamp;
 }
 
+bool ArchiveStorageReader::IsPlainStored(const ArchiveStorageBlock& block)
+{
+    return block.GetCompression() == kArchiveCompressionNone && block.compressedSize == block.uncompressedSize;
+}
+
+bool ArchiveStorageReader::IsBlockCached(size_t index)
+{
+    Mutex::AutoLock lock(m_CacheMutex);
+    for (const CachedBlock* entry : m_Cache)
+    {
+        if (entry->blockIndex == index)
+            return true;
+    }
+    return false;
+}
+
+bool ArchiveStorageReader::StoredBytesFitTheFile(size_t index) const
+{
+    const uint64_t storedEnd =
+        m_Layout.dataStart + m_StoredStarts[index] + m_Layout.blocksInfo.blocks[index].compressedSize;
+    return storedEnd + (m_Layout.hideLzmaSize ? kHiddenLzmaSizeField : 0) <= m_FileSize;
+}
+
+bool ArchiveStorageReader::DecodeIntoDestination(size_t index, uint8_t* destination, uint64_t& count)
+{
+    const ArchiveStorageBlock& block = m_Layout.blocksInfo.blocks[index];
+    IDecompressor* decompressor = GetDecompressor(block.GetCompression());
+    if (decompressor == nullptr)
+        return false;
+    // Verdicts as for a cached whole block: a short stored read is a short, successful read.
+    if (!StoredBytesFitTheFile(index))
+        return true;
+    uint8_t* input = static_cast<uint8_t*>(VORUN_MALLOC(kMemTempAlloc, block.compressedSize));
+    uint64_t got = 0;
+    bool ok = ReadStored(m_StoredStarts[index], block.compressedSize, input, got);
+    if (ok && got == block.compressedSize)
+    {
+        uint64_t consumed = block.compressedSize;
+        uint64_t produced = block.uncompressedSize;
+        ok = decompressor->Decompress(input, consumed, destination, produced) && produced == block.uncompressedSize;
+        count = ok ? produced : 0;
+    }
+    VORUN_FREE(kMemTempAlloc, input);
+    return ok;
+}
+
 int ArchiveStorageReader::DecodeWholeBlock(CachedBlock& entry, size_t index)
 {
     const ArchiveStorageBlock& block = m_Layout.blocksInfo.blocks[index];
@@ -407,8 +472,7 @@ int ArchiveStorageReader::DecodeWholeBlock(CachedBlock& entry, size_t index)
     entry.windowStart = 0;
     // A block whose stored bytes run past the end of the file is a short read; its sizes come
     // from outside and are checked before anything is allocated for them.
-    const uint64_t storedEnd = m_Layout.dataStart + m_StoredStarts[index] + block.compressedSize;
-    if (storedEnd + (m_Layout.hideLzmaSize ? kHiddenLzmaSizeField : 0) > m_FileSize)
+    if (!StoredBytesFitTheFile(index))
         return kDecodeShort;
     entry.data.resize_uninitialized(block.uncompressedSize);
     uint64_t got = 0;

@@ -44,6 +44,8 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
     const dynamic_array<ArchiveNode>& GetNodes() const { return m_Layout.nodes; }
     bool IsDirectoryComplete() const { return m_DirectoryComplete.load(std::memory_order_acquire); }
     const char* GetArchivePath() const { return m_Entry.Path(); }
+    // Absolute position in the archive file of the first stored byte of the data stream.
+    uint64_t GetDataStart() const { return m_Layout.dataStart; }
 
     const EngineString& GetMountPrefix() const { return m_MountPrefix; }
     void SetMountPrefix(const char* prefix) { m_MountPrefix = prefix != nullptr ? prefix : ""; }
@@ -69,6 +71,10 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
     static constexpr uint32_t kNoBlock = UINT32_MAX;
 
     bool FindBlock(uint64_t offset, size_t& index) const;
+    static bool IsPlainStored(const ArchiveStorageBlock& block);
+    bool IsBlockCached(size_t index);
+    bool StoredBytesFitTheFile(size_t index) const;
+    bool DecodeIntoDestination(size_t index, uint8_t* destination, uint64_t& count);
     bool ReadFromBlock(size_t index, uint64_t offsetInBlock, uint64_t length, uint8_t* destination, uint64_t& count);
     // Both under the cache mutex's care; null when no entry serves the request.
     CachedBlock* AcquireCachedBlock(size_t index, uint64_t offsetInBlock, bool streamed);

@@ -395,7 +395,7 @@ TEST_F(ArchiveStorageReaderTest, TheCacheAndTheFileCloseWithTheLastOpen)
     options.blockSize = 1000;
     ReaderPtr reader = Open(WriteArchiveForTests(SampleNodes(), options));
     EXPECT_TRUE(reader->OpenArchiveFile());
-    EXPECT_EQ(ReadRange(*reader, 0, 3000).size(), 3000u);
+    EXPECT_EQ(ReadRange(*reader, 0, 2500).size(), 2500u);
     EXPECT_GE(reader->GetCachedBlockCount(), 1u);
     reader->CloseArchiveFileIfIdle();
     EXPECT_TRUE(reader->IsArchiveFileOpen());
