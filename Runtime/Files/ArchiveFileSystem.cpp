@@ -174,6 +174,11 @@ int64_t ArchiveFileSystem::GetPosition(FileSystemEntry& entry)
     return file != nullptr ? file->GetPosition() : 0;
 }
 
+bool ArchiveFileSystem::SetLength(FileSystemEntry&, uint64_t)
+{
+    return false;
+}
+
 uint64_t ArchiveFileSystem::GetSize(FileSystemEntry& entry)
 {
     if (ArchiveReadFile* file = OpenFileOf(entry))
@@ -307,4 +312,93 @@ bool ArchiveFileSystem::Exists(FileSystemEntry& entry)
 {
     Mutex::AutoLock lock(m_Mutex);
     return FindNode(entry.Path()) != nullptr;
+}
+
+void ArchiveFileSystem::DetachEntry(FileSystemEntry&)
+{
+}
+
+const char* ArchiveFileSystem::GetName()
+{
+    return "Archive";
+}
+
+const char* ArchiveFileSystem::GetLastPathComponent(const char* path)
+{
+    return path;
+}
+
+bool ArchiveFileSystem::HasAttribute4(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::IsSymLink(FileSystemEntry&)
+{
+    return false;
+}
+
+DateTime ArchiveFileSystem::GetLastModified(FileSystemEntry&)
+{
+    return DateTime();
+}
+
+bool ArchiveFileSystem::IsLocked(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::SetAttributes(FileSystemEntry&, uint32_t, uint32_t)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::CreateAsFile(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::CreateAsDir(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::Delete(FileSystemEntry&, bool)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::DeleteRecursive(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::ResolveRealPath(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::Lock(FileSystemEntry&, FileLockMode)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::Copy(FileSystemEntry&, FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::CanReadDirectly(FileSystemEntry&, bool)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::Touch(FileSystemEntry&)
+{
+    return false;
+}
+
+bool ArchiveFileSystem::HandlesRelativePaths()
+{
+    return false;
 }

@@ -29,50 +29,11 @@ class ArchiveFileSystem : public FileSystemHandler
     // earlier archive used now names the node of this one.
     bool MountArchive(const char* archivePath, const char* prefix);
 
-    bool Open(FileSystemEntry& entry, FilePermission permission, int32_t behaviour) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* data,
-                 uint64_t& bytesWritten) override;
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, FileOrigin origin) override;
-    int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry&, uint64_t) override { return false; }
-    uint64_t GetSize(FileSystemEntry& entry) override;
+    // Nodes open for reading only; the size is the open file's, else the node's at the path.
+    VORUN_FILE_ACCESSOR_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
-    bool CanHandle(FileSystemEntry& entry) override;
-    EngineString ToAbsolute(const char* path) override;
-    bool IsAbsolute(const char* path) override;
-    void AttachEntry(FileSystemEntry& entry) override;
-    void DetachEntry(FileSystemEntry&) override {}
-    const char* GetName() override { return "Archive"; }
-    bool GetParentPath(const char* path, EngineString& parent) override;
-    const char* GetLastPathComponent(const char* path) override { return path; }
-    bool IsDir(FileSystemEntry& entry) override;
-    bool HasAttribute4(FileSystemEntry&) override { return false; }
-    bool IsSymLink(FileSystemEntry&) override { return false; }
-    bool IsReadOnly(FileSystemEntry& entry) override;
-    DateTime GetLastModified(FileSystemEntry&) override { return DateTime(); }
-    bool IsLocked(FileSystemEntry&) override { return false; }
-    bool SetAttributes(FileSystemEntry&, uint32_t, uint32_t) override { return false; }
-    bool CreateAsFile(FileSystemEntry&) override { return false; }
-    bool CreateAsDir(FileSystemEntry&) override { return false; }
-    bool Delete(FileSystemEntry&, bool) override { return false; }
-    bool DeleteRecursive(FileSystemEntry&) override { return false; }
-    bool ResolveRealPath(FileSystemEntry&) override { return false; }
-    bool Lock(FileSystemEntry&, FileLockMode) override { return false; }
-    bool SetReadOnly(FileSystemEntry& entry, bool readOnly) override;
-    bool Copy(FileSystemEntry&, FileSystemEntry&) override { return false; }
-    bool Move(FileSystemEntry& from, FileSystemEntry& to) override;
-    bool CanReadDirectly(FileSystemEntry&, bool) override { return false; }
-    bool GetUnderlyingFile(FileSystemEntry& entry, EngineString& path, uint64_t& offset, uint64_t& size) override;
-    // Keys that begin with the directory's path, in bytewise order; an empty path lists all.
-    bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint64_t* sizeAccumulator,
-                   uint32_t flags) override;
-    bool Touch(FileSystemEntry&) override { return false; }
-    bool Exists(FileSystemEntry& entry) override;
-    bool HandlesRelativePaths() override { return false; }
+    // Enumerate: keys that begin with the directory's path, in bytewise order; an empty path lists all.
+    VORUN_FILE_SYSTEM_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
     const EngineString& GetMountPoint() const { return m_MountPoint; }
     // In mount order. Mounting from another thread meanwhile is not allowed.

@@ -9,23 +9,31 @@
 
 class FileSystemEntry;
 
+// The file I/O operations, in order, as X(result, name, parameters): the interface declares them
+// pure virtual and every implementation that defines them all out of line declares its
+// overrides from the same list, so the two cannot drift apart.
+// - Open: the behaviour is passed through from the caller; the local file system ignores it.
+// - Read and Write work at the current position.
+#define VORUN_FILE_ACCESSOR_OPERATIONS(X)                                                                              \
+    X(bool, Open, (FileSystemEntry & entry, FilePermission permission, int32_t behaviour))                             \
+    X(bool, ReadAt, (FileSystemEntry & entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead))    \
+    X(bool, Read, (FileSystemEntry & entry, uint64_t size, void* buffer, uint64_t& bytesRead))                         \
+    X(bool, WriteAt,                                                                                                   \
+      (FileSystemEntry & entry, uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten))           \
+    X(bool, Write, (FileSystemEntry & entry, uint64_t size, const void* data, uint64_t& bytesWritten))                 \
+    X(bool, Close, (FileSystemEntry & entry))                                                                          \
+    X(bool, Seek, (FileSystemEntry & entry, int64_t offset, FileOrigin origin))                                        \
+    X(int64_t, GetPosition, (FileSystemEntry & entry))                                                                 \
+    X(bool, SetLength, (FileSystemEntry & entry, uint64_t length))                                                     \
+    X(uint64_t, GetSize, (FileSystemEntry & entry))
+
+#define VORUN_DECLARE_PURE_VIRTUAL(Result, Name, Parameters) virtual Result Name Parameters = 0;
+#define VORUN_DECLARE_OVERRIDE(Result, Name, Parameters) Result Name Parameters override;
+
 class FileAccessorHandler : public NonCopyable
 {
   public:
     virtual ~FileAccessorHandler() = default;
 
-    // The behaviour is passed through from the caller; the local file system ignores it.
-    virtual bool Open(FileSystemEntry& entry, FilePermission permission, int32_t behaviour) = 0;
-    virtual bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer,
-                        uint64_t& bytesRead) = 0;
-    // At the current position.
-    virtual bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) = 0;
-    virtual bool WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* data,
-                         uint64_t& bytesWritten) = 0;
-    virtual bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) = 0;
-    virtual bool Close(FileSystemEntry& entry) = 0;
-    virtual bool Seek(FileSystemEntry& entry, int64_t offset, FileOrigin origin) = 0;
-    virtual int64_t GetPosition(FileSystemEntry& entry) = 0;
-    virtual bool SetLength(FileSystemEntry& entry, uint64_t length) = 0;
-    virtual uint64_t GetSize(FileSystemEntry& entry) = 0;
+    VORUN_FILE_ACCESSOR_OPERATIONS(VORUN_DECLARE_PURE_VIRTUAL)
 };

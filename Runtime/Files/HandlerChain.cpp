@@ -237,3 +237,13 @@ bool HandlerChain::Exists(FileSystemEntry& entry)
 {
     return AnyMember([&](FileSystemHandler& member) { return member.Exists(entry); });
 }
+
+const char* HandlerChain::GetName()
+{
+    return "Chain";
+}
+
+bool HandlerChain::HandlesRelativePaths()
+{
+    return false;
+}

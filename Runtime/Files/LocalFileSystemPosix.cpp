@@ -741,3 +741,27 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
     bytes = static_cast<uint64_t>(status.f_bavail) * static_cast<uint64_t>(status.f_frsize);
     return true;
 }
+
+bool LocalFileSystemPosix::CanHandle(FileSystemEntry&)
+{
+    return true;
+}
+
+void LocalFileSystemPosix::DetachEntry(FileSystemEntry&)
+{
+}
+
+const char* LocalFileSystemPosix::GetName()
+{
+    return "Local";
+}
+
+bool LocalFileSystemPosix::HasAttribute4(FileSystemEntry&)
+{
+    return false;
+}
+
+bool LocalFileSystemPosix::HandlesRelativePaths()
+{
+    return true;
+}

@@ -505,3 +505,42 @@ bool MemoryFileSystem::Exists(FileSystemEntry& entry)
     Mutex::AutoLock lock(m_Mutex);
     return FindNode(entry.Path()) != nullptr;
 }
+
+void MemoryFileSystem::DetachEntry(FileSystemEntry&)
+{
+}
+
+const char* MemoryFileSystem::GetName()
+{
+    return "Memory";
+}
+
+bool MemoryFileSystem::IsSymLink(FileSystemEntry&)
+{
+    return false;
+}
+
+bool MemoryFileSystem::DeleteRecursive(FileSystemEntry&)
+{
+    return false;
+}
+
+bool MemoryFileSystem::ResolveRealPath(FileSystemEntry&)
+{
+    return false;
+}
+
+bool MemoryFileSystem::CanReadDirectly(FileSystemEntry&, bool)
+{
+    return false;
+}
+
+bool MemoryFileSystem::GetUnderlyingFile(FileSystemEntry&, EngineString&, uint64_t&, uint64_t&)
+{
+    return false;
+}
+
+bool MemoryFileSystem::HandlesRelativePaths()
+{
+    return false;
+}

@@ -20,56 +20,16 @@ class MemoryFileSystem : public FileSystemHandler
     explicit MemoryFileSystem(const char* root);
     ~MemoryFileSystem() override;
 
-    bool Open(FileSystemEntry& entry, FilePermission permission, int32_t behaviour) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* data,
-                 uint64_t& bytesWritten) override;
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    // Always true; a node returns to idle when no open file holds its bytes any more.
-    bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, FileOrigin origin) override;
-    int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry& entry, uint64_t length) override;
-    // The open file's size, else the node's.
-    uint64_t GetSize(FileSystemEntry& entry) override;
+    // Close always answers true; a node returns to idle when no open file holds its bytes any
+    // more. The size is the open file's, else the node's.
+    VORUN_FILE_ACCESSOR_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
-    bool CanHandle(FileSystemEntry& entry) override;
-    EngineString ToAbsolute(const char* path) override;
-    bool IsAbsolute(const char* path) override;
-    void AttachEntry(FileSystemEntry& entry) override;
-    void DetachEntry(FileSystemEntry&) override {}
-    const char* GetName() override { return "Memory"; }
-    bool GetParentPath(const char* path, EngineString& parent) override;
-    const char* GetLastPathComponent(const char* path) override;
-    bool IsDir(FileSystemEntry& entry) override;
-    bool HasAttribute4(FileSystemEntry& entry) override;
-    bool IsSymLink(FileSystemEntry&) override { return false; }
-    bool IsReadOnly(FileSystemEntry& entry) override;
-    DateTime GetLastModified(FileSystemEntry& entry) override;
-    // A file open for writing.
-    bool IsLocked(FileSystemEntry& entry) override;
-    bool SetAttributes(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;
-    bool CreateAsFile(FileSystemEntry& entry) override;
-    bool CreateAsDir(FileSystemEntry& entry) override;
-    // A directory with entries below it goes only when recursive; siblings whose names merely
-    // extend its name stay.
-    bool Delete(FileSystemEntry& entry, bool recursive) override;
-    bool DeleteRecursive(FileSystemEntry&) override { return false; }
-    bool ResolveRealPath(FileSystemEntry&) override { return false; }
-    bool Lock(FileSystemEntry& entry, FileLockMode mode) override;
-    bool SetReadOnly(FileSystemEntry& entry, bool readOnly) override;
-    bool Copy(FileSystemEntry& from, FileSystemEntry& to) override;
-    // Refused into the moved directory's own subtree.
-    bool Move(FileSystemEntry& from, FileSystemEntry& to) override;
-    bool CanReadDirectly(FileSystemEntry&, bool) override { return false; }
-    bool GetUnderlyingFile(FileSystemEntry&, EngineString&, uint64_t&, uint64_t&) override { return false; }
-    // In key order; the accumulator is not used.
-    bool Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint64_t* sizeAccumulator,
-                   uint32_t flags) override;
-    bool Touch(FileSystemEntry& entry) override;
-    bool Exists(FileSystemEntry& entry) override;
-    bool HandlesRelativePaths() override { return false; }
+    // IsLocked: a file open for writing.
+    // Delete: a directory with entries below it goes only when recursive; siblings whose names merely extend
+    // its name stay.
+    // Move: refused into the moved directory's own subtree.
+    // Enumerate: in key order; the accumulator is not used.
+    VORUN_FILE_SYSTEM_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
     const EngineString& GetRoot() const { return m_Root; }
 
