@@ -99,6 +99,33 @@ void BM_ArchiveReadLz4Node(benchmark::State& state)
     ReadNodeThroughTheFileSystem(state, "bench:/lz4/node");
 }
 
+// Reads smaller than a block go through the block cache: each block is decoded once into it and
+// copied out piece by piece.
+void BM_ArchiveReadLz4NodeIn64KiBReads(benchmark::State& state)
+{
+    constexpr uint64_t kReadSize = 64u << 10;
+    for (auto _ : state)
+    {
+        FileAccessor file;
+        if (!file.OpenPath("bench:/lz4/node", kFilePermissionRead))
+        {
+            state.SkipWithError("the node did not open");
+            return;
+        }
+        for (uint64_t done = 0; done < kNodeSize; done += kReadSize)
+        {
+            uint64_t got = 0;
+            if (!file.Read(kReadSize, g_Archives->destination.data() + done, got) || got != kReadSize)
+            {
+                state.SkipWithError("the node did not read back");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(g_Archives->destination.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
+}
+
 // The same blocks, read and decoded by hand: pread of each block's stored bytes, then liblz4.
 void BM_DirectLz4Blocks(benchmark::State& state)
 {
@@ -174,6 +201,7 @@ void BM_PreadStoredNode(benchmark::State& state)
 // Peers side by side, each pair repeated so that their medians can be compared.
 BENCHMARK(BM_ArchiveReadLz4Node)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DirectLz4Blocks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ArchiveReadLz4NodeIn64KiBReads)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ArchiveReadStoredNode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PreadStoredNode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 } // namespace
