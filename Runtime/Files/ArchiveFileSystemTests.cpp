@@ -31,17 +31,7 @@ class ArchiveFileSystemTest : public testing::Test
         EXPECT_TRUE(m_Archives.MountArchive(path.c_str(), prefix));
         return path;
     }
-    static std::string ReadWhole(const char* path)
-    {
-        FileAccessor file;
-        if (!file.OpenPath(path, kFilePermissionRead))
-            return "<cannot open>";
-        std::string text(static_cast<size_t>(file.Size()), '\0');
-        uint64_t got = 0;
-        if (!text.empty() && (!file.Read(text.size(), text.data(), got) || got != text.size()))
-            return "<cannot read>";
-        return text;
-    }
+    static std::string ReadWhole(const char* path) { return ReadThroughFacade(path); }
     std::vector<std::string> List(const char* path, bool recursive, uint32_t flags = 0)
     {
         FileEntryInfoList list(kMemFile);

@@ -50,6 +50,20 @@ std::vector<EncodedBlock> EncodeBlocks(const ByteVector& stream, const ArchiveTe
 }
 } // namespace
 
+void AppendNodeDirectory(ByteVector& out, const std::vector<ArchiveTestNode>& nodes)
+{
+    AppendU32(out, static_cast<uint32_t>(nodes.size()));
+    uint64_t offset = 0;
+    for (const ArchiveTestNode& node : nodes)
+    {
+        AppendU64(out, offset);
+        AppendU64(out, node.data.size());
+        AppendU32(out, node.flags);
+        AppendString(out, node.path);
+        offset += node.data.size();
+    }
+}
+
 void AppendU16(ByteVector& out, uint16_t value)
 {
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -95,16 +109,7 @@ ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const
     }
     if (options.directoryInBlocksInfo)
     {
-        AppendU32(info, static_cast<uint32_t>(nodes.size()));
-        uint64_t offset = 0;
-        for (const ArchiveTestNode& node : nodes)
-        {
-            AppendU64(info, offset);
-            AppendU64(info, node.data.size());
-            AppendU32(info, node.flags);
-            AppendString(info, node.path);
-            offset += node.data.size();
-        }
+        AppendNodeDirectory(info, nodes);
     }
     const ByteVector storedInfo = Encode(info.data(), info.size(), options.blocksInfoCompression);
 
@@ -220,16 +225,7 @@ ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveTestNode>& nodes,
 
     const size_t dataOffsetField = out.size();
     AppendU32(out, 0);
-    AppendU32(out, static_cast<uint32_t>(nodes.size()));
-    uint64_t offset = 0;
-    for (const ArchiveTestNode& node : nodes)
-    {
-        AppendU64(out, offset);
-        AppendU64(out, node.data.size());
-        AppendU32(out, node.flags);
-        AppendString(out, node.path);
-        offset += node.data.size();
-    }
+    AppendNodeDirectory(out, nodes);
     AppendU32(out, static_cast<uint32_t>(blocks.size()));
     if (!blocks.empty())
     {

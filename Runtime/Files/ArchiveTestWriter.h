@@ -48,3 +48,6 @@ void AppendU32(ByteVector& out, uint32_t value);
 void AppendU64(ByteVector& out, uint64_t value);
 void AppendString(ByteVector& out, const std::string& text);
 void PutU32(ByteVector& out, size_t at, uint32_t value);
+// A u32 count, then per node its offset in the data stream (the nodes' bytes in order), size,
+// flags and path.
+void AppendNodeDirectory(ByteVector& out, const std::vector<ArchiveTestNode>& nodes);

@@ -1,7 +1,9 @@
 #pragma once
-// Test support for code that works on real files: a fresh directory made with mkdtemp and
+// Test support for code that works on files. For real files: a fresh directory made with mkdtemp and
 // removed with everything in it (without following links) when the test ends. The removal uses
 // the C library, not the engine, so a fault in the engine's delete cannot leave files behind.
+#include "Runtime/Files/FileAccessor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -75,6 +77,20 @@ inline std::string ReadTestFile(const std::string& path)
         contents.append(buffer, got);
     std::fclose(file);
     return contents;
+}
+
+// The whole file read through the engine's file-system facade; "<cannot open>" or "<cannot read>"
+// when that fails.
+inline std::string ReadThroughFacade(const std::string& path)
+{
+    FileAccessor file;
+    if (!file.OpenPath(path.c_str(), kFilePermissionRead))
+        return "<cannot open>";
+    std::string text(static_cast<size_t>(file.Size()), '\0');
+    uint64_t got = 0;
+    if (!text.empty() && (!file.Read(text.size(), text.data(), got) || got != text.size()))
+        return "<cannot read>";
+    return text;
 }
 
 inline bool PathExists(const std::string& path)

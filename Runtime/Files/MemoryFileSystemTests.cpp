@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FilesTestHelpers.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -29,17 +30,7 @@ class MemoryFileSystemTest : public testing::Test
         return file.OpenPath(path.c_str(), permission) && file.Write(text.size(), text.data(), written) &&
                written == text.size() && file.Close();
     }
-    static std::string ReadFile(const std::string& path)
-    {
-        FileAccessor file;
-        if (!file.OpenPath(path.c_str(), kFilePermissionRead))
-            return "<cannot open>";
-        std::string text(static_cast<size_t>(file.Size()), '\0');
-        uint64_t got = 0;
-        if (!text.empty() && (!file.Read(text.size(), text.data(), got) || got != text.size()))
-            return "<cannot read>";
-        return text;
-    }
+    static std::string ReadFile(const std::string& path) { return ReadThroughFacade(path); }
     std::vector<std::string> List(const std::string& path, bool recursive, uint32_t flags = 0) const
     {
         FileEntryInfoList list(kMemFile);
