@@ -3,15 +3,14 @@
 // leaves the reason for a false answer in the entry's error. Implementations are shared by
 // every thread: state lives in the entries, not in the handler.
 #include "Runtime/Files/FileSystemTypes.h"
+#include "Runtime/Files/OperationLists.h"
 #include "Runtime/Utilities/NonCopyable.h"
 
 #include <cstdint>
 
 class FileSystemEntry;
 
-// The file I/O operations, in order, as X(result, name, parameters): the interface declares them
-// pure virtual and every implementation that defines them all out of line declares its
-// overrides from the same list, so the two cannot drift apart.
+// The file I/O operations, in order, as X(result, name, parameters) (see OperationLists.h).
 // - Open: the behaviour is passed through from the caller; the local file system ignores it.
 // - Read and Write work at the current position.
 #define VORUN_FILE_ACCESSOR_OPERATIONS(X)                                                                              \
@@ -26,9 +25,6 @@ class FileSystemEntry;
     X(int64_t, GetPosition, (FileSystemEntry & entry))                                                                 \
     X(bool, SetLength, (FileSystemEntry & entry, uint64_t length))                                                     \
     X(uint64_t, GetSize, (FileSystemEntry & entry))
-
-#define VORUN_DECLARE_PURE_VIRTUAL(Result, Name, Parameters) virtual Result Name Parameters = 0;
-#define VORUN_DECLARE_OVERRIDE(Result, Name, Parameters) Result Name Parameters override;
 
 class FileAccessorHandler : public NonCopyable
 {

@@ -14,14 +14,9 @@ class MultiBlocksMemoryFileData : public MemoryFileData
     MultiBlocksMemoryFileData(MemLabelId label, uint64_t blockSize = kDefaultBlockSize);
     ~MultiBlocksMemoryFileData() override;
 
-    bool LockContiguous(void** bytes) override;
-    void UnlockContiguous(void* bytes) override;
-    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
-    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
-    // Bytes past a smaller size are dropped: growing again later gives zeros, not the old bytes.
-    void SetSize(uint64_t size) override;
-    uint64_t GetSize() override;
-    MemoryFileData* Clone() override;
+    // SetSize: bytes past a smaller size are dropped; growing again later gives zeros, not the old
+    // bytes.
+    VORUN_MEMORY_FILE_DATA_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
     // For tests: whether block i holds memory.
     bool IsBlockAllocated(size_t index);

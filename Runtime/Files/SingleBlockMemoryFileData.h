@@ -14,14 +14,8 @@ class SingleBlockMemoryFileData : public MemoryFileData
                               bool takeOwnership = false);
     ~SingleBlockMemoryFileData() override;
 
-    bool LockContiguous(void** bytes) override;
-    void UnlockContiguous(void* bytes) override;
-    uint64_t Read(uint64_t position, uint64_t size, void* destination) override;
-    uint64_t Write(uint64_t position, uint64_t size, const void* source) override;
-    // A buffer that is not owned is copied into owned memory when it must grow.
-    void SetSize(uint64_t size) override;
-    uint64_t GetSize() override;
-    MemoryFileData* Clone() override;
+    // SetSize: a buffer that is not owned is copied into owned memory when it must grow.
+    VORUN_MEMORY_FILE_DATA_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
   private:
     void Reallocate(uint64_t capacity);
