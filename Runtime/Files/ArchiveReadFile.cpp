@@ -13,6 +13,11 @@ ArchiveReadFile::~ArchiveReadFile()
     Close();
 }
 
+bool ArchiveReadFile::IsOpen()
+{
+    return m_Reader != nullptr;
+}
+
 bool ArchiveReadFile::Close()
 {
     if (m_Reader != nullptr)
@@ -74,6 +79,21 @@ bool ArchiveReadFile::Seek(int64_t offset, FileOrigin origin)
     if (target >= m_Node->size)
         return false;
     m_Position = target;
+    return true;
+}
+
+int64_t ArchiveReadFile::GetPosition()
+{
+    return static_cast<int64_t>(m_Position);
+}
+
+bool ArchiveReadFile::SetLength(uint64_t)
+{
+    return false;
+}
+
+bool ArchiveReadFile::Flush()
+{
     return true;
 }
 

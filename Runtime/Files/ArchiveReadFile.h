@@ -13,19 +13,10 @@ class ArchiveReadFile : public IFile
     ArchiveReadFile(ArchiveStorageReader* reader, const ArchiveNode* node);
     ~ArchiveReadFile() override;
 
-    bool IsOpen() override { return m_Reader != nullptr; }
-    // Closes the archive file when no other node file holds it, drops the reader reference.
-    bool Close() override;
-    bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(uint64_t, uint64_t, const void*, uint64_t& bytesWritten) override;
-    bool Write(uint64_t, const void*, uint64_t& bytesWritten) override;
-    // A target at or past the node's size fails and leaves the position.
-    bool Seek(int64_t offset, FileOrigin origin) override;
-    int64_t GetPosition() override { return static_cast<int64_t>(m_Position); }
-    bool SetLength(uint64_t) override { return false; }
-    uint64_t GetSize() override;
-    bool Flush() override { return true; }
+    // IsOpen: while the reader reference is held. Close: closes the archive file when no other
+    // node file holds it and drops the reader reference. Writes and SetLength fail. Seek: a target
+    // at or past the node's size fails and leaves the position.
+    VORUN_FILE_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
   private:
     ArchiveStorageReader* m_Reader;

@@ -18,6 +18,11 @@ MemoryFile::~MemoryFile()
     Close();
 }
 
+bool MemoryFile::IsOpen()
+{
+    return m_Data != nullptr;
+}
+
 bool MemoryFile::Close()
 {
     if (m_Data != nullptr)
@@ -78,6 +83,16 @@ bool MemoryFile::Seek(int64_t offset, FileOrigin origin)
     if (target > size)
         return false;
     m_Position = target;
+    return true;
+}
+
+int64_t MemoryFile::GetPosition()
+{
+    return static_cast<int64_t>(m_Position);
+}
+
+bool MemoryFile::Flush()
+{
     return true;
 }
 

@@ -14,19 +14,9 @@ class MemoryFile : public IFile
     MemoryFile(MemLabelId label, MemoryFileData* data, FilePermission permission);
     ~MemoryFile() override;
 
-    bool IsOpen() override { return m_Data != nullptr; }
-    bool Close() override;
-    // Reading at the end succeeds with 0 bytes; beyond it fails.
-    bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool Read(uint64_t size, void* buffer, uint64_t& bytesRead) override;
-    bool WriteAt(uint64_t position, uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    bool Write(uint64_t size, const void* data, uint64_t& bytesWritten) override;
-    // Origin end counts the offset back from the end. Positions beyond the size are refused.
-    bool Seek(int64_t offset, FileOrigin origin) override;
-    int64_t GetPosition() override { return static_cast<int64_t>(m_Position); }
-    bool SetLength(uint64_t length) override;
-    uint64_t GetSize() override;
-    bool Flush() override { return true; }
+    // ReadAt: reading at the end succeeds with 0 bytes; beyond it fails. Seek: origin end counts the
+    // offset back from the end; positions beyond the size are refused.
+    VORUN_FILE_OPERATIONS(VORUN_DECLARE_OVERRIDE)
 
     MemoryFileData* GetData() const { return m_Data; }
 
