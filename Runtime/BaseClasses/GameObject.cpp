@@ -288,7 +288,7 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Voru
     if (Transform* transform = QueryTransform())
     {
         // Re-read: a child's components may reparent during the walk.
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        for (size_t i = 0; i < transform->GetChildCount(); ++i)
         {
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 child->ActivationWalkStep(deactivationMode, awakeQueue);

@@ -252,9 +252,9 @@ TEST_F(GameObjectTest, AddComponentRefusesASecondTransformOfTheSameClassAndRepla
     EXPECT_EQ(&gameObject.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(gameObject.GetComponentCount(), 2u);
     EXPECT_EQ(rect.GetParent(), parent.QueryTransform());
-    ASSERT_EQ(parent.QueryTransform()->GetChildrenCount(), 1u);
+    ASSERT_EQ(parent.QueryTransform()->GetChildCount(), 1u);
     EXPECT_EQ(&parent.QueryTransform()->GetChild(0), &rect);
-    ASSERT_EQ(rect.GetChildrenCount(), 1u);
+    ASSERT_EQ(rect.GetChildCount(), 1u);
     EXPECT_EQ(grandChild.QueryTransform()->GetParent(), &rect);
     EXPECT_EQ(receiver.lastData, reinterpret_cast<intptr_t>(&rect));
     EXPECT_EQ(EventsOf("OnDidAddComponent").size(), 1u);
@@ -628,7 +628,7 @@ TEST_F(GameObjectTest, MergedTransformsKeepTheHierarchy)
     ASSERT_EQ(loaded.GetComponentCount(), 1u);
     EXPECT_EQ(&loaded.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(rect.GetParent(), parent.QueryTransform());
-    ASSERT_EQ(parent.QueryTransform()->GetChildrenCount(), 1u);
+    ASSERT_EQ(parent.QueryTransform()->GetChildCount(), 1u);
     EXPECT_EQ(&parent.QueryTransform()->GetChild(0), &rect);
     EXPECT_EQ(child.QueryTransform()->GetParent(), &rect);
 }

@@ -1,0 +1,9 @@
+#include "Runtime/Transform/RectTransformAnimationBinding.h"
+
+void RegisterRectTransformAnimationBinding()
+{
+}
+
+void UnregisterRectTransformAnimationBinding()
+{
+}
