@@ -58,7 +58,15 @@ class RectTransform : public Transform
     void SetPivot(const Vector2f& value);
 
     // For loading: the fields without any update; the rectangle becomes dirty.
-    Vector2f* GetLayoutFieldsForTransfer() { return &m_AnchorMin; }
+    // In serialized order.
+    void GetLayoutFieldsForTransfer(Vector2f* (&fields)[5])
+    {
+        fields[0] = &m_AnchorMin;
+        fields[1] = &m_AnchorMax;
+        fields[2] = &m_AnchoredPosition;
+        fields[3] = &m_SizeDelta;
+        fields[4] = &m_Pivot;
+    }
     void MarkRectDirty() { m_RectDirty = 1; }
 
   protected:

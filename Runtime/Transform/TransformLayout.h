@@ -10,10 +10,14 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 #include "Runtime/Transform/Transform.h"
 
-template <typename Transfer> void TransferFloats(Transfer& transfer, const char* name, float* values, int count)
+// A read also accepts the field under its former name.
+template <typename Transfer>
+void TransferFloats(Transfer& transfer, const char* name, float* values, int count, const char* formerName = nullptr)
 {
     static const char* const kNames[] = {"x", "y", "z", "w"};
-    if (!transfer.BeginField(name))
+    const bool present = transfer.BeginField(name) ||
+                         (transfer.IsReading() && formerName != nullptr && transfer.BeginField(formerName));
+    if (!present)
         return;
     for (int i = 0; i < count; ++i)
         transfer.Transfer(kNames[i], values[i]);
