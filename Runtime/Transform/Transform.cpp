@@ -425,10 +425,7 @@ void Transform::FillRebuiltHierarchy(TransformHierarchy& h, uint32_t& counter, i
         PushValuesToHierarchy();
         h.changeMask[n] = h.interestMask[n] = dispatch.GetHasChangedMask();
         h.hierarchyInterestMask[n] = 0;
-        dispatch.RecomputeInterest(h, uint32_t(n));
-        if (Is(RectTransform::GetClassType()))
-            TransformHierarchyChangeDispatch::SetSystemInterested(h, uint32_t(n), RectTransform::GetHierarchySystem(),
-                                                                  true);
+        RefreshClassInterest();
     }
     h.combinedChangeMask |= h.changeMask[n];
     h.combinedInterestMask |= h.interestMask[n];
@@ -468,6 +465,28 @@ void Transform::RebuildHierarchy()
     for (TransformHierarchy* old : replaced.list)
         TransformHierarchy::Destroy(old);
     GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(*h, 0, kHierarchyChangeRebuilt);
+}
+
+void Transform::TakeOverHierarchySlot(Transform& old)
+{
+    TransformHierarchy* h = old.m_Access.hierarchy;
+    if (h == nullptr)
+        return;
+    CompleteFence(h->fence);
+    m_Access = old.m_Access;
+    h->transforms[m_Access.index] = this;
+    old.m_Access = TransformAccess();
+}
+
+void Transform::RefreshClassInterest()
+{
+    if (m_Access.hierarchy == nullptr)
+        return;
+    CompleteFence(m_Access.hierarchy->fence);
+    TransformHierarchy& h = *m_Access.hierarchy;
+    GetTransformChangeDispatch().RecomputeInterest(h, m_Access.index);
+    TransformHierarchyChangeDispatch::SetSystemInterested(h, m_Access.index, RectTransform::GetHierarchySystem(),
+                                                          Is(RectTransform::GetClassType()));
 }
 
 void Transform::EnsureHierarchy()

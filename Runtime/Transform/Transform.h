@@ -86,6 +86,12 @@ class Transform : public Vorun::Component
     void ResizeHierarchy(uint32_t capacity);
     void PushValuesToHierarchy();
     void PullValuesFromHierarchy();
+    // Replacing a game object's transform by one of another class: this one takes the old one's
+    // slot, which the old one leaves.
+    void TakeOverHierarchySlot(Transform& old);
+    // The per-class interest of this slot (change systems and the rect hierarchy system), after
+    // the transform's class or its game object's components changed.
+    void RefreshClassInterest();
 
     // The tree.
     Transform* GetParent() const { return m_Father; }
