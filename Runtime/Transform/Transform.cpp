@@ -87,7 +87,7 @@ void Transform::Reset()
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
 }
 
-void Transform::CompleteOwnFence()
+void Transform::CompleteOwnFenceSlow()
 {
     if (m_Access.hierarchy == nullptr)
         EnsureHierarchy();

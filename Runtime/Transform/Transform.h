@@ -145,7 +145,13 @@ class Transform : public Vorun::Component
 
   private:
     TransformTRS& TRS() { return m_Access.hierarchy->trs[m_Access.index]; }
-    void CompleteOwnFence();
+    // Most accesses find storage and no pending work: one test, no call.
+    void CompleteOwnFence()
+    {
+        if (m_Access.hierarchy == nullptr || !m_Access.hierarchy->fence.IsEmpty())
+            CompleteOwnFenceSlow();
+    }
+    void CompleteOwnFenceSlow();
     // Stores and marks; false when nothing changed.
     bool WriteLocalPosition(const Vector3f& position, uint64_t selfMask, uint64_t descendantsMask);
     bool WriteLocalRotation(const Quaternionf& rotation, uint64_t selfMask, uint64_t descendantsMask);

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Transform/Transform.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -62,7 +64,7 @@ void CollectFromHierarchy(TransformHierarchy& h, uint64_t mask, CollectionRecord
                           TransformAccess* accesses, uint64_t* bits, uint32_t& batched)
 {
     int32_t slot = 0;
-    for (uint32_t i = 0; i < h.subtreeSize[0]; ++i, slot = h.nextIndex[slot])
+    for (uint32_t i = 0; i < h.subtreeSize[0]; ++i, slot = h.NextInChain(slot))
     {
         const uint64_t found = h.changeMask[slot] & mask;
         if (found == 0)
@@ -111,6 +113,8 @@ void CollectionJob(void* userData)
         record.callback(record.userData, job.jobIndex, accesses, bits, batched);
     range.kept = kept;
 }
+
+constexpr uint64_t kMinTransformsPerJob = 2048;
 
 // Temporary arrays below this size live on the stack.
 constexpr size_t kStackBytes = 2000;
@@ -375,8 +379,17 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     if ((mask & m_PendingMask) == 0 || queued == 0)
         return;
 
+    // The automatic split for the workers of the queue the jobs run on, with no more jobs than
+    // there are runs of kMinTransformsPerJob transforms: smaller jobs cost more to wake a worker
+    // for than they save.
+    uint64_t transformCount = 0;
+    for (const TransformHierarchy* hierarchy : m_ChangedHierarchies)
+        transformCount += hierarchy->subtreeSize[0];
+    const int32_t workers = m_JobQueue != nullptr ? m_JobQueue->GetWorkerCount() : GetJobWorkerCount();
+    const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, transformCount / kMinTransformsPerJob + 1));
     JobRange split[kMaxJobsPerSplit];
-    const int32_t jobCount = SplitIntoJobRangesAuto(split, int32_t(queued), 1);
+    const int32_t jobCount = SplitIntoJobRanges(
+        split, int32_t(queued), std::min(ComputeJobCount(int32_t(queued), 1, workers), worthwhile));
     CollectionRecord* record =
         static_cast<CollectionRecord*>(AllocateWithLabel(sizeof(CollectionRecord), alignof(CollectionRecord),
                                                          kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
@@ -413,7 +426,9 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
         batch.KickJobs();
     }
     m_PendingMask &= ~mask;
-    CompleteFences(jobFences, uint32_t(jobCount));
+    // Latest first: the calling thread runs what the workers have not taken yet.
+    for (int32_t job = jobCount; job-- > 0;)
+        CompleteFence(jobFences[job]);
     CompactQueue(*record);
     FreeWithLabel(record, kMemTempJobAlloc);
 }

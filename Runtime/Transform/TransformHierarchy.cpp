@@ -65,6 +65,8 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
     hierarchy->combinedInterestMask = 0;
     hierarchy->memLabel = label;
     hierarchy->liveIndex = -1;
+    // Zero padding lanes keep the vector paths' fourth lanes at zero.
+    std::memset(hierarchy->trs, 0, sizeof(TransformTRS) * capacity);
     std::memset(hierarchy->changeMask, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->interestMask, 0, sizeof(uint64_t) * capacity);
     std::memset(hierarchy->hierarchyInterestMask, 0, sizeof(uint32_t) * capacity);
@@ -217,10 +219,15 @@ void TransformHierarchy::MarkChanged(int32_t index, uint64_t selfMask, uint64_t 
 {
     uint64_t combined = interestMask[index] & selfMask;
     changeMask[index] |= combined;
+    if ((descendantsMask & combinedInterestMask) == 0)
+    {
+        combinedChangeMask |= combined;
+        return;
+    }
     int32_t slot = index;
     for (uint32_t i = 1; i < subtreeSize[index]; ++i)
     {
-        slot = nextIndex[slot];
+        slot = NextInChain(slot);
         const uint64_t bits = interestMask[slot] & descendantsMask;
         changeMask[slot] |= bits;
         combined |= bits;

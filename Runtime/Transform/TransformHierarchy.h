@@ -101,6 +101,16 @@ struct TransformHierarchy
 
     void MarkChanged(int32_t index, uint64_t selfMask, uint64_t descendantsMask);
 
+    // nextIndex[slot], predicted to be slot + 1: chains built by loading or copying run through
+    // consecutive slots, and the predicted branch lets a walk run ahead of the load.
+    int32_t NextInChain(int32_t slot) const
+    {
+        const int32_t next = nextIndex[slot];
+        if (__builtin_expect(next == slot + 1, 1))
+            return slot + 1;
+        return next;
+    }
+
     // Stores the value and marks the masks when it differs (exact float comparison); false
     // when nothing changed. Rotations are stored as given: callers normalise.
     bool WriteLocalPosition(int32_t index, const Vector3f& value, uint64_t selfMask, uint64_t descendantsMask);

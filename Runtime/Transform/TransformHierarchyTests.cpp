@@ -85,6 +85,7 @@ TEST_F(TransformHierarchyTree, MarkChangedTouchesTheSubtreeOnly)
         h.changeMask[i] = 0;
     }
     h.combinedChangeMask = 0;
+    h.combinedInterestMask |= 0xF0;
     h.MarkChanged(1, 0x10 | 0x1, 0x20);
     const uint64_t expected[] = {0, 0x10, 0x20, 0};
     for (int i = 0; i < 4; ++i)

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#define VORUN_TRANSFORM_MATH_SSE 1
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float kMinInvertibleScale = 1e-9f;
@@ -99,8 +104,42 @@ Quaternionf MirrorRotationByScaleSigns(const Quaternionf& q, const Vector3f& sca
     return Quaternionf(q.x * sy * sz, q.y * sx * sz, q.z * sx * sy, q.w);
 }
 
+#if VORUN_TRANSFORM_MATH_SSE
+namespace
+{
+// a.yzx * b.zxy - a.zxy * b.yzx; the fourth lanes give 0.
+inline __m128 Cross4(__m128 a, __m128 b)
+{
+    const __m128 aYZX = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bYZX = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 c = _mm_sub_ps(_mm_mul_ps(a, bYZX), _mm_mul_ps(aYZX, b));
+    return _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 0, 2, 1));
+}
+
+// One level up: scale, rotate (the two-cross-product form of RotateVectorByQuat), translate.
+// The padding lanes of the records are zero, so lane 3 stays zero.
+inline __m128 ToParentSpace(const TransformTRS& level, __m128 p)
+{
+    const __m128 q = _mm_load_ps(&level.localRotation.x);
+    const __m128 v = _mm_mul_ps(p, _mm_load_ps(&level.localScale.x));
+    const __m128 t = Cross4(q, _mm_add_ps(v, v));
+    const __m128 w = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 rotated = _mm_add_ps(_mm_add_ps(v, _mm_mul_ps(w, t)), Cross4(q, t));
+    return _mm_add_ps(rotated, _mm_load_ps(&level.localPosition.x));
+}
+} // namespace
+#endif
+
 Vector3f CalculateGlobalPosition(const TransformHierarchy& hierarchy, int32_t index)
 {
+#if VORUN_TRANSFORM_MATH_SSE
+    __m128 p = _mm_load_ps(&hierarchy.trs[index].localPosition.x);
+    for (int32_t slot = hierarchy.parentIndex[index]; slot != -1; slot = hierarchy.parentIndex[slot])
+        p = ToParentSpace(hierarchy.trs[slot], p);
+    alignas(16) float out[4];
+    _mm_store_ps(out, p);
+    return Vector3f(out[0], out[1], out[2]);
+#else
     Vector3f position = hierarchy.trs[index].localPosition;
     for (int32_t slot = hierarchy.parentIndex[index]; slot != -1; slot = hierarchy.parentIndex[slot])
     {
@@ -108,6 +147,7 @@ Vector3f CalculateGlobalPosition(const TransformHierarchy& hierarchy, int32_t in
         position = RotateVectorByQuat(level.localRotation, Scale(position, level.localScale)) + level.localPosition;
     }
     return position;
+#endif
 }
 
 Quaternionf CalculateGlobalRotation(const TransformHierarchy& hierarchy, int32_t index)
