@@ -1,8 +1,13 @@
 #include "Runtime/Transform/RectTransform.h"
 
+#include "Runtime/Transform/RectTransformAnimationBinding.h"
 #include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -126,5 +131,55 @@ TEST_F(RectTransformTest, ResetRestoresTheLayoutDefaults)
     EXPECT_EQ(rect.GetSizeDelta(), Vector2f(100, 100));
     EXPECT_EQ(rect.GetAnchorMin(), Vector2f(0.5f, 0.5f));
     EXPECT_EQ(rect.GetAnchorMax(), Vector2f(0.5f, 0.5f));
+}
+} // namespace
+
+namespace
+{
+class RecordingAnimation : public IAnimation
+{
+  public:
+    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* registered) override
+    {
+        registeredType = type;
+        bindingKind = kind;
+        binding = registered;
+    }
+    void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
+
+    const RuntimeType* registeredType = nullptr;
+    int32_t bindingKind = -1;
+    IAnimationBinding* binding = nullptr;
+};
+
+uint32_t HashOf(const char* name)
+{
+    return CRC32(name, std::strlen(name));
+}
+
+TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
+{
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterRectTransformAnimationBinding();
+    ASSERT_NE(animation.binding, nullptr);
+    EXPECT_EQ(animation.registeredType, RectTransform::GetClassType());
+    EXPECT_EQ(animation.bindingKind, 28);
+    IAnimationBinding& binding = *animation.binding;
+    EXPECT_EQ(binding.GetPropertyCount(), 11u);
+
+    RectTransform& rect = MakeRect("rect");
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_SizeDelta.x")), 40.0f);
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y")), -6.0f);
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z")), 3.0f);
+    EXPECT_EQ(rect.GetSizeDelta(), Vector2f(40, 100));
+    EXPECT_EQ(rect.GetAnchoredPosition(), Vector2f(0, -6));
+    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y"))), -6.0f);
+    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z"))), 3.0f);
+    ExpectRect(rect.GetRect(), -20, -50, 40, 100);
+
+    UnregisterRectTransformAnimationBinding();
+    EXPECT_EQ(animation.binding, nullptr);
+    SetIAnimation(nullptr);
 }
 } // namespace
