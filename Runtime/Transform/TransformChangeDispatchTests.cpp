@@ -2,6 +2,7 @@
 
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/TransformAccessRegistry.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformTestFixture.h"
 
@@ -251,5 +252,28 @@ TEST_F(TransformChangeDispatchTest, HierarchyCallbacksGetOnlyInterestedTransform
     // The moved subtree, then the old parent's chain, then the new parent's chain.
     EXPECT_EQ(received, (std::vector<std::string>{"leaf", "a", "root", "root"}));
     dispatch.UnregisterSystem(handle);
+}
+} // namespace
+
+namespace
+{
+TEST_F(TransformChangeDispatchTest, AccessHoldersFollowMovesAndLetGoOnDestruction)
+{
+    TransformAccessRegistry* registry = GetTransformAccessRegistryPtr();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->GetEntryCount(), 0u);
+    Transform& root = MakeNode("root");
+    Transform& held = MakeNode("held", &root);
+    TransformAccess access = held.GetTransformAccess();
+    bool dirty = false;
+    registry->Add(held.GetInstanceID(), &access, &dirty);
+
+    root.ResizeHierarchy(64);
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(access, held.GetTransformAccess());
+
+    held.RemoveFromParent();
+    EXPECT_EQ(access.hierarchy, nullptr);
+    EXPECT_EQ(registry->GetEntryCount(), 0u);
 }
 } // namespace
