@@ -38,6 +38,7 @@ ThreadedStreamBuffer::ThreadedStreamBuffer(const void* block, uint32_t size, Mem
     m_Reader.blockSize = size;
     m_Reader.limit = size;
     m_WriterPublished.store(size, std::memory_order_relaxed);
+    m_Writer.published = size;
 }
 
 ThreadedStreamBuffer::~ThreadedStreamBuffer()
@@ -65,10 +66,12 @@ void ThreadedStreamBuffer::Create(Mode mode, uint32_t size)
     m_WriterPublished.store(0, std::memory_order_relaxed);
     m_Reader.block = nullptr;
     m_Reader.position = m_Reader.limit = m_Reader.blockSize = m_Reader.base = m_Reader.lastSeenWriter = 0;
+    m_Reader.published = 0;
     m_Reader.writerSleeping.store(0, std::memory_order_relaxed);
     m_Reader.readPastEnd = false;
     m_Writer.block = nullptr;
     m_Writer.position = m_Writer.limit = m_Writer.capacity = m_Writer.base = m_Writer.lastSeenReader = 0;
+    m_Writer.published = 0;
     m_Writer.readerSleeping.store(0, std::memory_order_relaxed);
 
     if (size != 0)
@@ -100,6 +103,7 @@ void ThreadedStreamBuffer::Reset()
 void ThreadedStreamBuffer::ResetWrite()
 {
     m_Writer.position = 0;
+    m_Writer.published = 0;
     m_WriterPublished.store(0, std::memory_order_relaxed);
 }
 
@@ -361,8 +365,8 @@ bool ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, b
         done += chunk;
         ReadReleaseData();
     }
-    m_ReaderPublished.store(m_Reader.base + m_Reader.position, std::memory_order_seq_cst);
-    if (flush || m_Reader.writerSleeping.load(std::memory_order_seq_cst))
+    ReadReleaseData();
+    if (flush)
         WakeWriter();
     return complete;
 }

@@ -98,7 +98,13 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     // Publishes everything written so far; wakes the reader when asked or when it sleeps.
     void WriteSubmitData(bool wakeReader = false)
     {
-        m_WriterPublished.store(m_Writer.base + m_Writer.position, std::memory_order_seq_cst);
+        // An unchanged position is not stored again: the reader polls that cache line.
+        const uint32_t position = m_Writer.base + m_Writer.position;
+        if (position != m_Writer.published)
+        {
+            m_Writer.published = position;
+            m_WriterPublished.store(position, std::memory_order_seq_cst);
+        }
         if (wakeReader || m_Writer.readerSleeping.load(std::memory_order_seq_cst))
             WakeReader();
     }
@@ -131,7 +137,12 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     // Tells the writer how far the reader is done; wakes it when it sleeps.
     void ReadReleaseData()
     {
-        m_ReaderPublished.store(m_Reader.base + m_Reader.position, std::memory_order_seq_cst);
+        const uint32_t position = m_Reader.base + m_Reader.position;
+        if (position != m_Reader.published)
+        {
+            m_Reader.published = position;
+            m_ReaderPublished.store(position, std::memory_order_seq_cst);
+        }
         if (m_Reader.writerSleeping.load(std::memory_order_seq_cst))
             WakeWriter();
     }
@@ -185,6 +196,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         uint32_t base = 0;
         std::atomic<uint32_t> writerSleeping{0};
         uint32_t lastSeenWriter = 0;
+        // The last value stored in the reader's published position.
+        uint32_t published = 0;
         bool readPastEnd = false;
     } m_Reader;
 
@@ -197,6 +210,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         uint32_t base = 0;
         std::atomic<uint32_t> readerSleeping{0};
         uint32_t lastSeenReader = 0;
+        // The last value stored in the writer's published position.
+        uint32_t published = 0;
     } m_Writer;
 
     alignas(64) WaitNotification m_ReaderWaitNotification = nullptr;
