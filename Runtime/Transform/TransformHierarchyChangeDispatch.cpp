@@ -103,8 +103,8 @@ bool TransformHierarchyChangeDispatch::GetSystemInterested(const TransformHierar
     return system >= 0 && system < kMaxSystems && (hierarchy.hierarchyInterestMask[index] & (1u << system)) != 0;
 }
 
-void TransformHierarchyChangeDispatch::DispatchSelfAndAllChildren(TransformHierarchy& hierarchy, int32_t index,
-                                                                  int32_t kinds) const
+template <typename VisitSlots>
+void TransformHierarchyChangeDispatch::DispatchTo(TransformHierarchy& hierarchy, int32_t kinds, VisitSlots visit) const
 {
     AccessBuffer buffer;
     for (int32_t system = 0; system < kMaxSystems; ++system)
@@ -113,15 +113,24 @@ void TransformHierarchyChangeDispatch::DispatchSelfAndAllChildren(TransformHiera
         if ((slot.kinds & kinds) == 0 || slot.callback == nullptr)
             continue;
         buffer.Clear();
-        int32_t at = index;
-        for (uint32_t i = 0; i < hierarchy.subtreeSize[index]; ++i, at = hierarchy.nextIndex[at])
-        {
-            if ((hierarchy.hierarchyInterestMask[at] & (1u << system)) != 0)
+        const uint32_t bit = 1u << system;
+        visit([&](int32_t at) {
+            if ((hierarchy.hierarchyInterestMask[at] & bit) != 0)
                 buffer.Push(TransformAccess{&hierarchy, uint32_t(at)});
-        }
+        });
         if (buffer.Count() != 0)
             slot.callback(buffer.Data(), buffer.Count());
     }
+}
+
+void TransformHierarchyChangeDispatch::DispatchSelfAndAllChildren(TransformHierarchy& hierarchy, int32_t index,
+                                                                  int32_t kinds) const
+{
+    DispatchTo(hierarchy, kinds, [&](auto&& offer) {
+        int32_t at = index;
+        for (uint32_t i = 0; i < hierarchy.subtreeSize[index]; ++i, at = hierarchy.nextIndex[at])
+            offer(at);
+    });
 }
 
 void TransformHierarchyChangeDispatch::DispatchSelfAndParents(TransformHierarchy& hierarchy, int32_t index,
@@ -129,19 +138,8 @@ void TransformHierarchyChangeDispatch::DispatchSelfAndParents(TransformHierarchy
 {
     if (index == -1)
         return;
-    AccessBuffer buffer;
-    for (int32_t system = 0; system < kMaxSystems; ++system)
-    {
-        const Slot slot = m_Slots[system];
-        if ((slot.kinds & kinds) == 0 || slot.callback == nullptr)
-            continue;
-        buffer.Clear();
+    DispatchTo(hierarchy, kinds, [&](auto&& offer) {
         for (int32_t at = index; at != -1; at = hierarchy.parentIndex[at])
-        {
-            if ((hierarchy.hierarchyInterestMask[at] & (1u << system)) != 0)
-                buffer.Push(TransformAccess{&hierarchy, uint32_t(at)});
-        }
-        if (buffer.Count() != 0)
-            slot.callback(buffer.Data(), buffer.Count());
-    }
+            offer(at);
+    });
 }

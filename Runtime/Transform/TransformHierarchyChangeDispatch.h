@@ -36,6 +36,9 @@ class TransformHierarchyChangeDispatch
     void DispatchSelfAndParents(TransformHierarchy& hierarchy, int32_t index, int32_t kinds) const;
 
   private:
+    // Calls each interested system once with the slots `visit` offers that opted in.
+    template <typename VisitSlots> void DispatchTo(TransformHierarchy& hierarchy, int32_t kinds, VisitSlots visit) const;
+
     struct Slot
     {
         int32_t kinds = 0;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
@@ -51,25 +52,7 @@ void TransformTestRecorder::InitializeClass()
 
 void TransformTest::TearDown()
 {
-    const std::vector<InstanceID> made = m_Made;
-    for (InstanceID id : made)
-    {
-        Object* object = ResolvePPtr(id);
-        if (object == nullptr || !object->Is(GameObject::GetClassType()))
-            continue;
-        GameObject& gameObject = *static_cast<GameObject*>(object);
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            m_Made.push_back(gameObject.GetComponentAtIndex(i).GetInstanceID());
-    }
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        for (InstanceID id : m_Made)
-        {
-            Object* object = ResolvePPtr(id);
-            if (object != nullptr && (pass == 1 || !object->Is(GameObject::GetClassType())))
-                DestroySingleObject(object);
-        }
-    }
+    DestroyMadeObjects(m_Made);
     TransformTestRecorder::Log().clear();
 }
 

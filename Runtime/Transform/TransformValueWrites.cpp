@@ -2,13 +2,22 @@
 
 #include "Runtime/Transform/TransformMath.h"
 
-bool TransformHierarchy::WriteLocalPosition(int32_t index, const Vector3f& value, uint64_t selfMask,
-                                            uint64_t descendantsMask)
+namespace
 {
-    Vector3f& stored = trs[index].localPosition;
+template <typename T> bool StoreIfChanged(T& stored, const T& value)
+{
     if (stored == value)
         return false;
     stored = value;
+    return true;
+}
+} // namespace
+
+bool TransformHierarchy::WriteLocalPosition(int32_t index, const Vector3f& value, uint64_t selfMask,
+                                            uint64_t descendantsMask)
+{
+    if (!StoreIfChanged(trs[index].localPosition, value))
+        return false;
     MarkChanged(index, selfMask, descendantsMask);
     return true;
 }
@@ -16,10 +25,8 @@ bool TransformHierarchy::WriteLocalPosition(int32_t index, const Vector3f& value
 bool TransformHierarchy::WriteLocalRotation(int32_t index, const Quaternionf& value, uint64_t selfMask,
                                             uint64_t descendantsMask)
 {
-    Quaternionf& stored = trs[index].localRotation;
-    if (stored == value)
+    if (!StoreIfChanged(trs[index].localRotation, value))
         return false;
-    stored = value;
     MarkChanged(index, selfMask, descendantsMask);
     return true;
 }
@@ -27,10 +34,8 @@ bool TransformHierarchy::WriteLocalRotation(int32_t index, const Quaternionf& va
 bool TransformHierarchy::WriteLocalScale(int32_t index, const Vector3f& value, uint64_t selfMask,
                                          uint64_t descendantsMask)
 {
-    Vector3f& stored = trs[index].localScale;
-    if (stored == value)
+    if (!StoreIfChanged(trs[index].localScale, value))
         return false;
-    stored = value;
     UpdateTransformType(index);
     MarkChanged(index, selfMask, descendantsMask);
     return true;
