@@ -312,3 +312,30 @@ TEST_F(TransformParenting, RootsJoinTheActiveScene)
     GetRuntimeSceneManager().SetActiveScene(nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TransformParenting, GameObjectsBeingDestroyedKeepTheirParent)
+{
+    Transform& parent = MakeNode("parent");
+    Transform& child = MakeNode("child");
+    child.GetGameObject().PrepareForDestruction();
+    EXPECT_FALSE(child.SetParent(&parent));
+    EXPECT_EQ(child.GetParent(), nullptr);
+    Transform& other = MakeNode("other");
+    parent.GetGameObject().PrepareForDestruction();
+    EXPECT_FALSE(other.SetParent(&parent));
+    EXPECT_EQ(parent.GetChildCount(), 0u);
+}
+
+TEST_F(TransformParenting, LooseTransformsGetStorageWhenLinked)
+{
+    Transform& parent = Make<Transform>();
+    Transform& child = Make<Transform>();
+    child.SetSerializedValues(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
+    ASSERT_TRUE(child.SetParent(&parent, Transform::kLocalPositionStays));
+    EXPECT_EQ(child.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(NamesInSlotOrder(parent), (Names{"Transform", "Transform"}));
+    ExpectConsistent(parent);
+}
+} // namespace
