@@ -34,8 +34,8 @@ struct CityCase
     uint64_t expected;
 };
 
-// One row per code path and its edges: 0, 1-3, 4-7, 8-16, 17-32, 33-64, past 64 (whole and
-// partial 64-byte blocks), and the whole buffer.
+// Values on the test buffer, one row per code path and its edges: 0 (the published constant k2),
+// 1-3, 4-7, 8-16, 17-32, 33-64, past 64 (whole and partial 64-byte blocks), the whole buffer.
 const CityCase kCityCases[] = {
     {0, 0, 0x9AE16A3B2F90404Full},
     {1, 1, 0x541150E87F415E96ull},
@@ -56,7 +56,7 @@ const CityCase kCityCases[] = {
     {0, 1 << 20, 0x5FB5E48AC7B7FA4Full},
 };
 
-TEST(CityHash64, GivesThePublishedValuesOnEveryLengthPath)
+TEST(CityHash64, GivesTheKnownValuesOnEveryLengthPath)
 {
     const std::vector<uint8_t>& data = PublishedTestData();
     for (const CityCase& c : kCityCases)
