@@ -403,7 +403,8 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     JobFence jobFences[kMaxJobsPerSplit];
     ScratchArray<JobFence> hierarchyFences(queued);
     {
-        JobBatchDispatcher batch(0, JobBatchDispatcher::kNeverKick, m_JobQueue);
+        // Jobs without fences to wait for start at once.
+        JobBatchDispatcher batch(kJobScheduleWithoutDefaultDependency, JobBatchDispatcher::kNeverKick, m_JobQueue);
         for (int32_t job = 0; job < jobCount; ++job)
         {
             record->ranges[job] = CollectionRecord::Range{uint32_t(split[job].startIndex),
