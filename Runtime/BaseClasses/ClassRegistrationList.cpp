@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 void RegisterAllClasses(TypeRegistry& registry)
@@ -23,6 +24,7 @@ void RegisterAllClasses(TypeRegistry& registry)
     REGISTER_CLASS(Vorun::Component);
     REGISTER_CLASS(Behaviour);
     REGISTER_CLASS(Transform);
+    REGISTER_CLASS(RectTransform);
     REGISTER_CLASS(GameManager);
     REGISTER_CLASS(GlobalGameManager);
     REGISTER_CLASS(LevelGameManager);

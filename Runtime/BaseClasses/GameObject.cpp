@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/SceneRootList.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -217,6 +219,9 @@ void GameObject::ReplaceTransform(GameObject& gameObject, Transform& newTransfor
         InsertTransformAtFront(gameObject, newTransform);
         return;
     }
+    oldTransform->EnsureHierarchy();
+    // The new transform's own storage, if any, gives way to the old one's slot.
+    newTransform.DetachHierarchy();
 
     if (Transform* parent = oldTransform->GetParent())
     {
@@ -225,16 +230,29 @@ void GameObject::ReplaceTransform(GameObject& gameObject, Transform& newTransfor
         newTransform.SetParentInternal(parent);
         oldTransform->SetParentInternal(nullptr);
     }
+    else if (RuntimeScene* scene = oldTransform->IsInRootList() ? oldTransform->GetSceneInternal() : nullptr)
+    {
+        RemoveRootTransformFromScene(*oldTransform);
+        AddRootTransformToScene(*scene, newTransform);
+    }
     std::swap(oldTransform->GetChildrenInternal(), newTransform.GetChildrenInternal());
     for (Transform* child : newTransform.GetChildrenInternal())
         child->SetParentInternal(&newTransform);
     for (Transform* child : oldTransform->GetChildrenInternal())
         child->SetParentInternal(oldTransform);
+    newTransform.TakeOverHierarchySlot(*oldTransform);
 
     gameObject.m_Component[0] = ComponentPair::FromComponent(&newTransform);
     oldTransform->SetGameObjectInternal(nullptr);
+    newTransform.PullValuesFromHierarchy();
+    if (newTransform.Is(RectTransform::GetClassType()))
+    {
+        const Vector3f& local = newTransform.GetSerializedLocalPosition();
+        static_cast<RectTransform&>(newTransform).SetAnchoredPositionDirect(Vector2f(local.x, local.y));
+    }
     gameObject.AttachComponent(newTransform);
     DestroySingleObject(oldTransform);
+    newTransform.RefreshClassInterest();
 }
 
 bool GameObject::ComputeIsActive() const
@@ -288,7 +306,7 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Voru
     if (Transform* transform = QueryTransform())
     {
         // Re-read: a child's components may reparent during the walk.
-        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        for (size_t i = 0; i < transform->GetChildCount(); ++i)
         {
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 child->ActivationWalkStep(deactivationMode, awakeQueue);
@@ -626,6 +644,20 @@ void GameObject::ReportTransformRepair(bool uniqueTransform)
 
 void GameObject::MergeTransform(Transform& from, Transform& into)
 {
+    Transform* fromRoot = from.GetParent() != nullptr ? from.GetRoot() : nullptr;
+    Transform* intoRoot = into.GetParent() != nullptr ? into.GetRoot() : nullptr;
+    from.DetachHierarchy();
+    into.DetachHierarchy();
+    const Vector3f position = from.GetSerializedLocalPosition();
+    const Quaternionf rotation = from.GetSerializedLocalRotation();
+    const Vector3f scale = from.GetSerializedLocalScale();
+
+    RuntimeScene* fromScene = from.GetScene();
+    if (fromScene != nullptr && fromScene != into.GetScene())
+    {
+        RemoveRootTransformFromScene(into);
+        AddRootTransformToScene(*fromScene, into);
+    }
     if (Transform* parent = from.GetParent())
     {
         from.SetParentInternal(nullptr);
@@ -635,6 +667,7 @@ void GameObject::MergeTransform(Transform& from, Transform& into)
         }
         else
         {
+            RemoveRootTransformFromScene(into);
             dynamic_array<Transform*>& siblings = parent->GetChildrenInternal();
             std::replace(siblings.begin(), siblings.end(), &from, &into);
             into.SetParentInternal(parent);
@@ -654,6 +687,18 @@ void GameObject::MergeTransform(Transform& from, Transform& into)
         child->SetParentInternal(&into);
     }
     from.GetChildrenInternal().clear_dealloc();
+
+    into.RebuildHierarchy();
+    for (Transform* root : {fromRoot, intoRoot})
+    {
+        if (root != nullptr && root != &from)
+            root->EnsureHierarchy();
+    }
+    into.SetLocalPositionWithExtraBits(position, 0);
+    into.SetLocalRotationWithExtraBits(rotation, 0);
+    into.SetLocalScaleWithExtraBits(scale, 0);
+    if (into.Is(RectTransform::GetClassType()))
+        static_cast<RectTransform&>(into).SetAnchoredPositionDirect(Vector2f(position.x, position.y));
 }
 
 bool GameObject::EnsureUniqueTransform(GameObject& gameObject)

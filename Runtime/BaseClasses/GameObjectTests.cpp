@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -141,27 +142,7 @@ class GameObjectTest : public testing::Test
     void SetUp() override { Events().clear(); }
     void TearDown() override
     {
-        // Repairs may have added components no test made.
-        const std::vector<InstanceID> made = m_Made;
-        for (InstanceID id : made)
-        {
-            Object* object = ResolvePPtr(id);
-            if (object == nullptr || !object->Is(GameObject::GetClassType()))
-                continue;
-            GameObject& gameObject = *static_cast<GameObject*>(object);
-            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-                m_Made.push_back(gameObject.GetComponentAtIndex(i).GetInstanceID());
-        }
-        // Components first: a transform unlinks itself from a parent that may still exist.
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            for (InstanceID id : m_Made)
-            {
-                Object* object = ResolvePPtr(id);
-                if (object != nullptr && (pass == 1 || !object->Is(GameObject::GetClassType())))
-                    DestroySingleObject(object);
-            }
-        }
+        DestroyMadeObjects(m_Made);
         Events().clear();
     }
 
@@ -252,9 +233,9 @@ TEST_F(GameObjectTest, AddComponentRefusesASecondTransformOfTheSameClassAndRepla
     EXPECT_EQ(&gameObject.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(gameObject.GetComponentCount(), 2u);
     EXPECT_EQ(rect.GetParent(), parent.QueryTransform());
-    ASSERT_EQ(parent.QueryTransform()->GetChildrenCount(), 1u);
+    ASSERT_EQ(parent.QueryTransform()->GetChildCount(), 1u);
     EXPECT_EQ(&parent.QueryTransform()->GetChild(0), &rect);
-    ASSERT_EQ(rect.GetChildrenCount(), 1u);
+    ASSERT_EQ(rect.GetChildCount(), 1u);
     EXPECT_EQ(grandChild.QueryTransform()->GetParent(), &rect);
     EXPECT_EQ(receiver.lastData, reinterpret_cast<intptr_t>(&rect));
     EXPECT_EQ(EventsOf("OnDidAddComponent").size(), 1u);
@@ -628,7 +609,7 @@ TEST_F(GameObjectTest, MergedTransformsKeepTheHierarchy)
     ASSERT_EQ(loaded.GetComponentCount(), 1u);
     EXPECT_EQ(&loaded.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(rect.GetParent(), parent.QueryTransform());
-    ASSERT_EQ(parent.QueryTransform()->GetChildrenCount(), 1u);
+    ASSERT_EQ(parent.QueryTransform()->GetChildCount(), 1u);
     EXPECT_EQ(&parent.QueryTransform()->GetChild(0), &rect);
     EXPECT_EQ(child.QueryTransform()->GetParent(), &rect);
 }

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 
 #include <gtest/gtest.h>
@@ -98,3 +100,27 @@ class ObjectModelEnvironment : public testing::Environment
 
 testing::Environment* const g_ObjectModelEnvironment = testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
 } // namespace
+
+void DestroyMadeObjects(std::vector<InstanceID>& made)
+{
+    const std::vector<InstanceID> listed = made;
+    for (InstanceID id : listed)
+    {
+        Object* object = ResolvePPtr(id);
+        if (object == nullptr || !object->Is(GameObject::GetClassType()))
+            continue;
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            made.push_back(gameObject.GetComponentAtIndex(i).GetInstanceID());
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (InstanceID id : made)
+        {
+            Object* object = ResolvePPtr(id);
+            if (object != nullptr && (pass == 1 || !object->Is(GameObject::GetClassType())))
+                DestroySingleObject(object);
+        }
+    }
+    made.clear();
+}

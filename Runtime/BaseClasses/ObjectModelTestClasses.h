@@ -1,6 +1,7 @@
 #pragma once
 // Classes registered in the test executable's registry, and the global set-up that starts the
 // object model the way engine start-up does.
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include <vector>
@@ -12,6 +13,10 @@ struct TestObjectCounters
     int destructions = 0;
 };
 TestObjectCounters& GetTestObjectCounters();
+
+// Destroys what a test made, components of the game objects among them included (repairs may
+// have added some): components first, so a transform unlinks from a parent that still exists.
+void DestroyMadeObjects(std::vector<InstanceID>& made);
 
 class TestTransform : public EditorExtension
 {

@@ -104,6 +104,14 @@ constexpr Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x,
 // For unit quaternions the conjugate; general quaternions are divided by their squared length.
 constexpr Quaternionf Inverse(const Quaternionf& q) { return Conjugate(q) / SqrMagnitude(q); }
 
+// q * v * conjugate(q) for a unit q, in the two-cross-product form.
+constexpr Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
+{
+    const Vector3f axis(q.x, q.y, q.z);
+    const Vector3f t = Cross(axis, v) * 2.0f;
+    return v + t * q.w + Cross(axis, t);
+}
+
 // q and -q are the same rotation, so both count as equal.
 inline bool CompareApproximately(const Quaternionf& a, const Quaternionf& b, float epsilon = 1e-5f)
 {

@@ -1,0 +1,57 @@
+#include "Runtime/Misc/NativeMessageScripting.h"
+
+#include "Runtime/Misc/NativeMessageQueue.h"
+
+#include <atomic>
+
+namespace
+{
+constexpr int32_t kMaximumArgumentNesting = 10;
+
+std::atomic<const NativeMessageScriptingBridge*> s_Bridge{nullptr};
+// Process-wide, like the conversion itself: only the main thread converts.
+int32_t s_ArgumentNesting = 0;
+
+ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const NativeMessageScriptingBridge& bridge)
+{
+    switch (argument.type)
+    {
+    case NativeMessageArgument::kTypeInteger:
+        return bridge.boxInt32(argument.integer);
+    case NativeMessageArgument::kTypeFloat:
+        return bridge.boxSingle(argument.single);
+    case NativeMessageArgument::kTypeString:
+        return bridge.newString(argument.string.c_str(), argument.string.length);
+    case NativeMessageArgument::kTypeArray:
+    {
+        ScriptingObjectPtr array = bridge.newObjectArray(argument.arrayCount);
+        for (int32_t i = 0; i < argument.arrayCount; ++i)
+            bridge.setArrayElement(array, i, ConvertNativeMessageArgument(argument.array[i], bridge));
+        return array;
+    }
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+void SetNativeMessageScriptingBridge(const NativeMessageScriptingBridge* bridge)
+{
+    s_Bridge.store(bridge, std::memory_order_release);
+}
+
+const NativeMessageScriptingBridge* GetNativeMessageScriptingBridge()
+{
+    return s_Bridge.load(std::memory_order_acquire);
+}
+
+ScriptingObjectPtr ConvertNativeMessageArgument(const NativeMessageArgument& argument,
+                                                const NativeMessageScriptingBridge& bridge)
+{
+    if (s_ArgumentNesting >= kMaximumArgumentNesting)
+        return nullptr;
+    ++s_ArgumentNesting;
+    ScriptingObjectPtr result = ConvertNested(argument, bridge);
+    --s_ArgumentNesting;
+    return result;
+}

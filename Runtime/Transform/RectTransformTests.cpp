@@ -1,0 +1,185 @@
+#include "Runtime/Transform/RectTransform.h"
+
+#include "Runtime/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/Utilities/CRC32.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+void ExpectRect(const Rectf& rect, float x, float y, float width, float height)
+{
+    EXPECT_FLOAT_EQ(rect.x, x);
+    EXPECT_FLOAT_EQ(rect.y, y);
+    EXPECT_FLOAT_EQ(rect.width, width);
+    EXPECT_FLOAT_EQ(rect.height, height);
+}
+
+class RectTransformTest : public TransformTest
+{
+  protected:
+    RectTransform& MakeRecordedRect(const char* name, Transform* parent)
+    {
+        return static_cast<RectTransform&>(MakeNode(name, parent, true, true));
+    }
+    // A child filling its parent: anchors (0, 0)-(1, 1), no size delta.
+    static void Stretch(RectTransform& rect)
+    {
+        rect.SetAnchorMin(Vector2f(0, 0));
+        rect.SetAnchorMax(Vector2f(1, 1));
+        rect.SetSizeDelta(Vector2f(0, 0));
+    }
+};
+
+TEST_F(RectTransformTest, DefaultsUnderAPlainTransform)
+{
+    Transform& holder = MakeNode("holder");
+    RectTransform& rect = MakeRect("rect", &holder);
+    rect.SetLocalPosition(Vector3f(0, 0, 4));
+    ExpectRect(rect.GetRect(), -50, -50, 100, 100);
+    ExpectNear(rect.GetLocalPosition(), Vector3f(0, 0, 4));
+    EXPECT_EQ(rect.GetAnchoredPosition(), Vector2f(0, 0));
+}
+
+TEST_F(RectTransformTest, LayoutFromAnchorsPivotAndSize)
+{
+    RectTransform& parent = MakeRect("parent");
+    RectTransform& child = MakeRect("child", &parent);
+    Stretch(child);
+    child.SetAnchoredPosition(Vector2f(10, 0));
+    ExpectRect(child.GetRect(), -50, -50, 100, 100);
+    ExpectNear(child.GetLocalPosition(), Vector3f(10, 0, 0));
+
+    child.SetPivot(Vector2f(0, 1));
+    child.SetSizeDelta(Vector2f(-20, 10));
+    ExpectRect(child.GetRect(), 0, -110, 80, 110);
+    ExpectNear(child.GetLocalPosition(), Vector3f(-50 + 10, 50, 0));
+}
+
+TEST_F(RectTransformTest, LocalPositionWritesComeBackAsAnchoredPosition)
+{
+    RectTransform& parent = MakeRect("parent");
+    RectTransform& child = MakeRect("child", &parent);
+    Stretch(child);
+    child.SetAnchoredPosition(Vector2f(10, 0));
+    child.SetLocalPosition(Vector3f(20, 5, 0));
+    EXPECT_EQ(child.GetAnchoredPosition(), Vector2f(20, 5));
+
+    // The per-frame pass does the same for writes nobody read back yet.
+    child.SetLocalPosition(Vector3f(-3, 4, 0));
+    RectTransform::UpdateAllRectTransforms();
+    child.SetAnchorMin(Vector2f(0, 0));
+    EXPECT_EQ(child.GetAnchoredPosition(), Vector2f(-3, 4));
+}
+
+TEST_F(RectTransformTest, OnlySizeChangesAreReportedChildrenFirst)
+{
+    RectTransform& parent = MakeRecordedRect("parent", nullptr);
+    RectTransform& child = MakeRecordedRect("child", &parent);
+    RectTransform& grandChild = MakeRecordedRect("grandchild", &child);
+    Stretch(child);
+    Stretch(grandChild);
+    TransformTestRecorder::Log().clear();
+
+    parent.SetAnchoredPosition(Vector2f(5, 5));
+    child.SetAnchoredPosition(Vector2f(1, 2));
+    EXPECT_TRUE(TransformTestRecorder::Log().empty());
+
+    parent.SetSizeDelta(Vector2f(200, 50));
+    EXPECT_EQ(TransformTestRecorder::Log(),
+              (Names{"OnRectTransformDimensionsChange:grandchild", "OnRectTransformDimensionsChange:child",
+                     "OnRectTransformDimensionsChange:parent"}));
+    ExpectRect(grandChild.GetRect(), -100, -25, 200, 50);
+
+    // Within 10 units in the last place the value counts as unchanged.
+    TransformTestRecorder::Log().clear();
+    parent.SetSizeDelta(Vector2f(std::nextafter(200.0f, 300.0f), 50));
+    EXPECT_TRUE(TransformTestRecorder::Log().empty());
+}
+
+TEST_F(RectTransformTest, KeepWorldReparentKeepsSizeAndPosition)
+{
+    RectTransform& from = MakeRect("from");
+    RectTransform& to = MakeRect("to");
+    to.SetLocalPosition(Vector3f(30, 10, 0));
+    to.SetSizeDelta(Vector2f(400, 300));
+    RectTransform& moved = MakeRect("moved", &from);
+    Stretch(moved);
+    moved.SetAnchoredPosition(Vector2f(5, 6));
+    const Rectf before = moved.GetRect();
+    const Vector3f world = moved.GetPosition();
+    ASSERT_TRUE(moved.SetParent(&to));
+    const Rectf after = moved.GetRect();
+    EXPECT_FLOAT_EQ(after.width, before.width);
+    EXPECT_FLOAT_EQ(after.height, before.height);
+    ExpectNear(moved.GetPosition(), world);
+}
+
+TEST_F(RectTransformTest, ResetRestoresTheLayoutDefaults)
+{
+    RectTransform& rect = MakeRect("rect");
+    rect.SetPivot(Vector2f(0, 0));
+    rect.SetSizeDelta(Vector2f(1, 1));
+    rect.Reset();
+    EXPECT_EQ(rect.GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect.GetSizeDelta(), Vector2f(100, 100));
+    EXPECT_EQ(rect.GetAnchorMin(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect.GetAnchorMax(), Vector2f(0.5f, 0.5f));
+}
+} // namespace
+
+namespace
+{
+class RecordingAnimation : public IAnimation
+{
+  public:
+    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* registered) override
+    {
+        registeredType = type;
+        bindingKind = kind;
+        binding = registered;
+    }
+    void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
+
+    const RuntimeType* registeredType = nullptr;
+    int32_t bindingKind = -1;
+    IAnimationBinding* binding = nullptr;
+};
+
+uint32_t HashOf(const char* name)
+{
+    return CRC32(name, std::strlen(name));
+}
+
+TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
+{
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterRectTransformAnimationBinding();
+    ASSERT_NE(animation.binding, nullptr);
+    EXPECT_EQ(animation.registeredType, RectTransform::GetClassType());
+    EXPECT_EQ(animation.bindingKind, 28);
+    IAnimationBinding& binding = *animation.binding;
+    EXPECT_EQ(binding.GetPropertyCount(), 11u);
+
+    RectTransform& rect = MakeRect("rect");
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_SizeDelta.x")), 40.0f);
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y")), -6.0f);
+    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z")), 3.0f);
+    EXPECT_EQ(rect.GetSizeDelta(), Vector2f(40, 100));
+    EXPECT_EQ(rect.GetAnchoredPosition(), Vector2f(0, -6));
+    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y"))), -6.0f);
+    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z"))), 3.0f);
+    ExpectRect(rect.GetRect(), -20, -50, 40, 100);
+
+    UnregisterRectTransformAnimationBinding();
+    EXPECT_EQ(animation.binding, nullptr);
+    SetIAnimation(nullptr);
+}
+} // namespace
