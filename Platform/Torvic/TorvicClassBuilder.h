@@ -15,9 +15,12 @@
 #include <utility>
 
 // ---- layouts ------------------------------------------------------------------------------
-// A reference to a managed array of T (never defined: only its pointer is used).
+// A reference to a managed array of T: only its pointer is used (it points at a TorvicArray).
 template <class T>
-struct TorvicArrayOf;
+struct TorvicArrayOf
+{
+    TorvicArrayOf() = delete;
+};
 
 template <class T>
 struct TorvicIsArrayRef : std::false_type
@@ -188,6 +191,7 @@ struct TorvicCompiled<F, R (C::*)(P...) const> : TorvicCompiled<F, R (C::*)(P...
 [[noreturn]] void TorvicRaiseNullReference();
 [[noreturn]] void TorvicRaiseIndexOutOfRange();
 [[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature);
+[[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName);
 
 // A virtual or interface call: the override of the object's class runs.
 template <auto F, class Self, class... A>
@@ -236,8 +240,6 @@ int32_t TorvicArrayLength(TorvicArrayOf<T>* array)
         TorvicRaiseNullReference();
     return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(array)->length);
 }
-template <class T>
-TorvicArrayOf<T>* TorvicNewArray(int64_t length);
 
 // Throws a new exception of a managed class with a message (the managed `throw new X(msg)`).
 [[noreturn]] void TorvicThrow(TorvicClass* exceptionClass, const char* message);
@@ -283,6 +285,7 @@ class TorvicClassBuilderBase
     void AddFlags(uint32_t flags) { m_Class->flags |= flags; }
     void SetElementType(TorvicElementType code);
     void SetGenericDefinition();
+    void SetUnderlyingType(TorvicClass* underlying);
     void SetStaticConstructor(void (*constructor)()) { m_Class->staticConstructor = constructor; }
     TorvicMemberAttributes Attributes() { return {&m_Class->attributes}; }
 
@@ -294,15 +297,26 @@ template <class T>
 class TorvicClassBuilder : public TorvicClassBuilderBase
 {
   public:
-    using TorvicClassBuilderBase::TorvicClassBuilderBase;
     using Self = T;
 
-    // An instance field; the offset comes from the layout.
-    template <class M>
-    TorvicMemberAttributes Field(const char* name, M T::*member, uint16_t flags = kTorvicFieldPublic)
+    // An enum's layout is its C++ enum: the value__ field and the underlying class come from it.
+    explicit TorvicClassBuilder(TorvicClass* klass) : TorvicClassBuilderBase(klass)
     {
-        alignas(T) static unsigned char probe[sizeof(T)];
-        T* layout = reinterpret_cast<T*>(probe);
+        if constexpr (std::is_enum_v<T>)
+        {
+            using Underlying = std::underlying_type_t<T>;
+            SetUnderlyingType(TorvicClassOf<Underlying>());
+            AddField("value__", TorvicTypeOf<Underlying>(), static_cast<int32_t>(kTorvicObjectHeaderSize),
+                     kTorvicFieldPublic | kTorvicFieldSpecialName, nullptr);
+        }
+    }
+
+    // An instance field; the offset comes from the layout.
+    template <class M, class C = T>
+    TorvicMemberAttributes Field(const char* name, M C::*member, uint16_t flags = kTorvicFieldPublic)
+    {
+        alignas(C) static unsigned char probe[sizeof(C)];
+        C* layout = reinterpret_cast<C*>(probe);
         int32_t offset = static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(layout->*member)) - probe);
         if (!std::is_base_of_v<TorvicObject, T>)
             offset += static_cast<int32_t>(kTorvicObjectHeaderSize);
@@ -318,8 +332,10 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
     TorvicMemberAttributes Value(const char* name, T value)
     {
         static_assert(std::is_enum_v<T>);
-        return AddField(name, TorvicTypeOf<T>(), -1, kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral,
-                        nullptr);
+        TorvicMemberAttributes added = AddField(
+            name, TorvicTypeOf<T>(), -1, kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral, nullptr);
+        m_Class->fields.back()->literalValue = static_cast<int64_t>(value);
+        return added;
     }
 
     // A method: member functions are instance methods, plain functions static ones.
@@ -455,9 +471,10 @@ constexpr int32_t TorvicInstanceSize()
 #define TORVIC_CLASS(Assembly, Type, Base, Namespace, Name, Flags)                                              \
     namespace                                                                                                  \
     {                                                                                                          \
-    struct TORVIC_CAT(TorvicDescribe, __LINE__) final : TorvicClassBuilder<Type>                               \
+    using TORVIC_CAT(TorvicLayout, __LINE__) = Type;                                                           \
+    struct TORVIC_CAT(TorvicDescribe, __LINE__) final : TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)> \
     {                                                                                                          \
-        using TorvicClassBuilder<Type>::TorvicClassBuilder;                                                    \
+        using TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>::TorvicClassBuilder;                      \
         void Describe();                                                                                       \
     };                                                                                                         \
     const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, __LINE__)(                                    \

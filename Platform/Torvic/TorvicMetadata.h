@@ -82,6 +82,7 @@ enum TorvicFieldAttributes : uint16_t
 enum TorvicMethodAttributes : uint16_t
 {
     kTorvicMethodPrivate = 0x1,
+    kTorvicMethodFamily = 0x4,
     kTorvicMethodPublic = 0x6,
     kTorvicMethodStatic = 0x10,
     kTorvicMethodFinal = 0x20,
@@ -120,6 +121,8 @@ struct TorvicField
     uint16_t flags;
     // The storage of a static field.
     void* staticAddress;
+    // The value of a literal (enum constants).
+    int64_t literalValue;
     TorvicCustomAttributes attributes;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+// Runtime-private helpers shared by the runtime's source files.
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <mutex>
+
+// Every class declared with TORVIC_CLASS, most recent first.
+const TorvicClassDeclaration* TorvicDeclarationList();
+
+// A class record with its names, image and parent set; described later (or at once for classes
+// defined at run time).
+TorvicClass* TorvicNewClassRecord(TorvicImage* image, const char* namespaze, const char* name, TorvicClass* parent,
+                                  uint32_t flags);
+// Inherits the parent's tables; run before a class's own members are added.
+void TorvicBeginClass(TorvicClass* klass);
+// Maps interface methods to their implementations and derives the finaliser flag.
+void TorvicEndClass(TorvicClass* klass);
+void TorvicAddClassToImage(TorvicClass* klass);
+
+// Allocation on the collector; the object is zeroed and its class set.
+TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size);
+// An object the collector scans but never frees (type objects, attribute instances).
+TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass);
+void TorvicCollectorInitialize();
+// A copy of text that lives as long as the process.
+const char* TorvicInternString(const char* text);
+
+// Primitive classes by element-type code (null when the code has none).
+TorvicClass* TorvicPrimitiveClass(TorvicElementType code);
