@@ -94,6 +94,33 @@ TORVIC_CLASS("Tests.dll", Finalizable, Object, "Torvic.Tests", "Finalizable", kT
 {
     Finalizer<&Finalizable::Finalize>();
 }
+
+// The README's example, as written there.
+struct Counter : System::Object
+{
+    int32_t m_Count;
+    static inline int32_t s_Live = 0;
+
+    void Construct() { ++s_Live; }
+    int32_t Next() { return ++m_Count; }
+    void Dispose() { --s_Live; }
+    void Flush(float seconds)
+    {
+        static std::atomic<void (*)(Counter*, float)> slot;
+        TorvicInternalCall(slot, "VorunEngine.Counter::Flush(System.Single)")(this, seconds);
+    }
+};
+
+TORVIC_CLASS("Tests.dll", Counter, System::Object, "VorunEngine", "Counter", kTorvicTypePublic)
+{
+    Implements<System::IDisposable>();
+    Field("m_Count", &Counter::m_Count, kTorvicFieldPrivate);
+    StaticField("s_Live", &Counter::s_Live);
+    Constructor<&Counter::Construct>();
+    Virtual<&Counter::Next>("Next");
+    Method<&Counter::Dispose>("Dispose");
+    Method<&Counter::Flush>("Flush");
+}
 } // namespace Managed::TorvicTests
 
 namespace
@@ -408,5 +435,30 @@ TEST_F(TorvicRuntime, ThreadAttachIsIdempotent)
     TorvicThread* main = torvic_thread_current();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(torvic_thread_attach(torvic_domain_get()), main);
+}
+TEST_F(TorvicRuntime, InternalCallBindsOnFirstUseAndRaisesWhenMissing)
+{
+    TorvicObject* counter = torvic_object_new(TorvicClassOf<Counter>());
+    float seconds = 0.5f;
+    void* args[] = {&seconds};
+    const TorvicMethod* flush = TorvicMethodOf<&Counter::Flush>();
+    TorvicObject* exception = nullptr;
+    torvic_runtime_invoke_api(flush, counter, args, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->klass->name, "MissingMethodException");
+    EXPECT_EQ(Message(exception), "VorunEngine.Counter::Flush(System.Single)");
+
+    static float flushed = 0;
+    static void (*const native)(Counter*, float) = [](Counter* self, float s) { flushed = s + self->m_Count; };
+    torvic_add_internal_call("VorunEngine.Counter::Flush", reinterpret_cast<const void*>(native));
+    torvic_runtime_invoke_api(flush, counter, args, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FLOAT_EQ(flushed, 0.5f);
+
+    Counter::s_Live = 0;
+    torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Counter>(), ".ctor"), counter, nullptr, &exception);
+    EXPECT_EQ(Counter::s_Live, 1);
+    TorvicCallVirtual<&Managed::System::IDisposable::Dispose>(reinterpret_cast<Managed::System::IDisposable*>(counter));
+    EXPECT_EQ(Counter::s_Live, 0);
 }
 } // namespace

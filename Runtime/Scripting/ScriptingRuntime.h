@@ -75,6 +75,8 @@ EngineString ScriptingTypeGetName(ScriptingTypePtr type);
 // ---- objects ------------------------------------------------------------------------------
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass);
+// Runs the parameterless constructor of an existing object (the nearest declared along its bases).
+void ScriptingRunParameterlessConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* exception);
 ScriptingObjectPtr ScriptingObjectNewAndConstruct(ScriptingClassPtr klass, ScriptingExceptionPtr* exception);
 ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
 void* ScriptingObjectUnbox(ScriptingObjectPtr object);

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 class Object;
-struct RuntimeTypeInfo;
+struct RuntimeType;
 
 // The managed class that wraps a native type, or null (the script manager's class-id table).
-using ScriptingClassForNativeType = ScriptingClassPtr (*)(const RuntimeTypeInfo* type);
+using ScriptingClassForNativeType = ScriptingClassPtr (*)(const RuntimeType* type);
 void SetScriptingClassForNativeTypeLookup(ScriptingClassForNativeType lookup);
 
 ScriptingObjectPtr ScriptingWrapperForObject(Object* object);
@@ -27,6 +27,11 @@ int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper);
 // The record's live target, else a new instance (no constructor) held strongly by the record,
 // whose m_CachedPtr is the record's address.
 ScriptingObjectPtr GetOrCreateScriptingObjectForHandle(ScriptingGCHandle& handle, ScriptingClassPtr klass);
+
+// After the parameterless constructor; an exception is logged (instance id 0) and the object still returned.
+ScriptingObjectPtr ScriptingObjectNewAndConstructLogged(ScriptingClassPtr klass);
+// Null does nothing; an exception is logged the same way.
+void RunScriptingObjectConstructor(ScriptingObjectPtr object);
 
 // Attaches the calling thread when it is not the main thread and not yet attached. Never detaches.
 class ScopedScriptingThreadAttach
