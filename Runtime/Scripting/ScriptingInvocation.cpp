@@ -1,0 +1,83 @@
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include "Runtime/Scripting/ScriptingLookups.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstring>
+
+ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr method) : method(method) {}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, ScriptingMethodPtr method)
+    : method(method), object(object)
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, const char* methodName)
+    : method(object != nullptr ? ScriptingClassFindMethodByName(ScriptingObjectGetClass(object), methodName) : nullptr),
+      object(object)
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(ScriptingClassPtr klass, const char* methodName)
+    : method(ScriptingClassFindMethodByName(klass, methodName))
+{
+}
+
+ScriptingInvocation::ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
+                                         const char* methodName)
+    : method(FindScriptingMethodInAssembly(assemblyName, nameSpace, className, methodName))
+{
+}
+
+bool ScriptingInvocation::Check() const
+{
+    if (method == nullptr)
+    {
+        ErrorString("Failed to call function because it was null");
+        return false;
+    }
+    return arguments.CountMatchesMethod(method);
+}
+
+ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* exception, bool convertArguments)
+{
+    *exception = nullptr;
+    void* target = object != nullptr ? static_cast<void*>(object) : structTarget;
+    ScriptingObjectPtr result = ScriptingInvokeMethod(method, target, arguments.GetArgumentPointers(),
+                                                      arguments.GetCount(), exception, convertArguments);
+    if (*exception == nullptr)
+        return result;
+    if (logException)
+        LogScriptingException(*exception, logContext, nullptr, true);
+    return nullptr;
+}
+
+ScriptingObjectPtr ScriptingInvocation::InvokeChecked(ScriptingObjectPtr* exception)
+{
+    ScriptingObjectPtr local = nullptr;
+    if (exception == nullptr)
+        exception = &local;
+    if (!Check())
+        return nullptr;
+    return Invoke(exception, false);
+}
+
+bool ScriptingInvocation::InvokeBool(ScriptingObjectPtr* exception, bool convertArguments)
+{
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (*exception != nullptr || result == nullptr)
+        return false;
+    return *static_cast<const uint8_t*>(ScriptingObjectUnbox(result)) != 0;
+}
+
+int32_t ScriptingInvocation::InvokeInt(ScriptingObjectPtr* exception, bool convertArguments)
+{
+    ScriptingObjectPtr result = Invoke(exception, convertArguments);
+    if (*exception != nullptr || result == nullptr)
+        return 0;
+    int32_t value;
+    std::memcpy(&value, ScriptingObjectUnbox(result), sizeof(value));
+    return value;
+}
