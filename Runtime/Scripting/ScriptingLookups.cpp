@@ -12,6 +12,7 @@
 namespace
 {
 std::atomic<ScriptingAssemblyImageFinder> g_ImageFinder{nullptr};
+std::atomic<ScriptingClassInAssemblyFinder> g_ClassFinder{nullptr};
 
 ScriptingImagePtr ImageForAssembly(const char* assembly)
 {
@@ -34,8 +35,15 @@ void SetScriptingAssemblyImageFinder(ScriptingAssemblyImageFinder finder)
     g_ImageFinder.store(finder, std::memory_order_release);
 }
 
+void SetScriptingClassInAssemblyFinder(ScriptingClassInAssemblyFinder finder)
+{
+    g_ClassFinder.store(finder, std::memory_order_release);
+}
+
 ScriptingClassPtr FindScriptingClassInAssembly(const char* assembly, const char* namespaze, const char* name)
 {
+    if (ScriptingClassInAssemblyFinder finder = g_ClassFinder.load(std::memory_order_acquire))
+        return finder(assembly, namespaze, name);
     return ScriptingClassFromName(ImageForAssembly(assembly), namespaze, name);
 }
 

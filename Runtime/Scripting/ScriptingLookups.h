@@ -25,6 +25,11 @@ struct ScriptingMethodMatch
 // assemblies (until then the runtime's images by file name answer).
 using ScriptingAssemblyImageFinder = ScriptingImagePtr (*)(const char* assembly);
 void SetScriptingAssemblyImageFinder(ScriptingAssemblyImageFinder finder);
+// The script manager's class search (its assembly map and the fall-back search of assembly 0);
+// when set, FindScriptingClassInAssembly answers through it alone.
+using ScriptingClassInAssemblyFinder = ScriptingClassPtr (*)(const char* assembly, const char* namespaze,
+                                                             const char* name);
+void SetScriptingClassInAssemblyFinder(ScriptingClassInAssemblyFinder finder);
 
 ScriptingClassPtr FindScriptingClassInAssembly(const char* assembly, const char* namespaze, const char* name);
 // A nested class is named by its outer and inner names joined with '/'.
