@@ -109,6 +109,22 @@ uint32_t torvic_gchandle_new_weakref(TorvicObject* object, bool trackResurrectio
 TorvicObject* torvic_gchandle_get_target(uint32_t handle);
 void torvic_gchandle_free(uint32_t handle);
 
+// ---- reachability walk ------------------------------------------------------------------
+struct TorvicLivenessState;
+using TorvicLivenessReport = void (*)(TorvicObject** objects, int32_t count, void* userData);
+using TorvicWorldCallback = void (*)();
+// Collection stays off from Begin to End; stopWorld runs at Begin, startWorld at End (either
+// may be null). Reachable objects whose class derives from the filter (all objects for a null
+// filter) are reported in batches of at most maxBatch, each object once per walk.
+TorvicLivenessState* torvic_liveness_begin(TorvicClass* filter, int32_t maxBatch, TorvicLivenessReport report,
+                                           void* userData, TorvicWorldCallback stopWorld,
+                                           TorvicWorldCallback startWorld);
+void torvic_liveness_from_root(TorvicObject* root, TorvicLivenessState* state);
+// Every object reachable from a static field of any class.
+void torvic_liveness_from_statics(TorvicLivenessState* state);
+// Reports what remains, lets the world run and frees the state.
+void torvic_liveness_end(TorvicLivenessState* state);
+
 // ---- threads ----------------------------------------------------------------------------
 TorvicThread* torvic_thread_current();
 // Attaching twice returns the existing record.

@@ -248,6 +248,21 @@ int32_t TorvicArrayLength(TorvicArrayOf<T>* array)
 struct TorvicMemberAttributes
 {
     TorvicCustomAttributes* list;
+    // Set for methods.
+    TorvicMethod* method = nullptr;
+
+    // A generic method definition (never found by name lookups) or one of its instantiations.
+    TorvicMemberAttributes& GenericDefinition()
+    {
+        method->isGenericDefinition = true;
+        return *this;
+    }
+    TorvicMemberAttributes& GenericInstance()
+    {
+        method->isGenericDefinition = true;
+        method->isGenericInstance = true;
+        return *this;
+    }
     // Adds an attribute of class A; init fills its fields.
     template <class A, class Init>
     TorvicMemberAttributes& Attribute(Init init);
@@ -342,14 +357,16 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
     template <auto F>
     TorvicMemberAttributes Method(const char* name, uint16_t flags = kTorvicMethodPublic)
     {
-        return {&Add<F>(name, flags, -1)->attributes};
+        TorvicMethod* method = Add<F>(name, flags, -1);
+        return {&method->attributes, method};
     }
     // A virtual method: overrides the base's slot of the same name and parameter count, else
     // opens a new slot.
     template <auto F>
     TorvicMemberAttributes Virtual(const char* name, uint16_t flags = kTorvicMethodPublic)
     {
-        return {&Add<F>(name, flags | kTorvicMethodVirtual, -2)->attributes};
+        TorvicMethod* method = Add<F>(name, flags | kTorvicMethodVirtual, -2);
+        return {&method->attributes, method};
     }
     // A virtual slot without a body (interface methods, abstract methods); F is only declared.
     template <auto F>
@@ -360,7 +377,7 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
             AddMethod(name, TorvicTypeOf<typename Sig::Return>(), ParameterTypes(decltype(F){}), Sig::kInstance,
                       flags | kTorvicMethodVirtual | kTorvicMethodAbstract, nullptr, nullptr, -3);
         g_TorvicMethod<F> = method;
-        return {&method->attributes};
+        return {&method->attributes, method};
     }
     // The parameterless instance constructor ".ctor".
     template <auto F>

@@ -6,6 +6,7 @@
 
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -25,7 +26,8 @@ struct HandleTable
     void** chunks[kMaxChunks] = {};
     uint32_t chunkCount = 0;
     std::vector<uint32_t> freeSlots;
-    uint32_t used = 0;
+    // Read without the lock by get_target; slots below it are initialised.
+    std::atomic<uint32_t> used{0};
     bool weak = false;
 
     void** Slot(uint32_t index) { return &chunks[index / kChunkSize][index % kChunkSize]; }
@@ -38,7 +40,7 @@ struct HandleTable
             freeSlots.pop_back();
             return true;
         }
-        if (used == chunkCount * kChunkSize)
+        if (used.load(std::memory_order_relaxed) == chunkCount * kChunkSize)
         {
             if (chunkCount == kMaxChunks)
                 return false;
@@ -50,7 +52,8 @@ struct HandleTable
             std::memset(chunk, 0, bytes);
             chunks[chunkCount++] = chunk;
         }
-        index = used++;
+        index = used.load(std::memory_order_relaxed);
+        used.store(index + 1, std::memory_order_release);
         return true;
     }
 };
@@ -174,12 +177,12 @@ TorvicObject* torvic_gchandle_get_target(uint32_t handle)
     if ((value & kWeakBit) == 0)
     {
         HandleTable& table = Strong();
-        if (index >= table.used)
+        if (index >= table.used.load(std::memory_order_acquire))
             return nullptr;
         return static_cast<TorvicObject*>(*table.Slot(index));
     }
     HandleTable& table = Weak();
-    if (index >= table.used)
+    if (index >= table.used.load(std::memory_order_acquire))
         return nullptr;
     // Read under the allocation lock so a collection cannot clear the link between the read and
     // the moment the caller holds the object on its stack.
@@ -194,7 +197,7 @@ void torvic_gchandle_free(uint32_t handle)
     const uint32_t index = value >> kKindBits;
     HandleTable& table = (value & kWeakBit) ? Weak() : Strong();
     std::lock_guard lock(table.mutex);
-    if (index >= table.used)
+    if (index >= table.used.load(std::memory_order_relaxed))
         return;
     void** slot = table.Slot(index);
     if (table.weak && *slot != nullptr)

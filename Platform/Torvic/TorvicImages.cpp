@@ -134,6 +134,18 @@ void TorvicAddClassToImage(TorvicClass* klass)
         index->topLevel.emplace(ClassKey(klass->namespaze, klass->name), klass);
 }
 
+void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* userData)
+{
+    std::vector<TorvicClass*> classes;
+    {
+        std::lock_guard lock(GetImages().mutex);
+        for (ImageIndex* index : GetImages().images)
+            classes.insert(classes.end(), index->image->classes.begin(), index->image->classes.end());
+    }
+    for (TorvicClass* klass : classes)
+        fn(klass, userData);
+}
+
 TorvicImage* torvic_image_loaded(const char* name)
 {
     if (name == nullptr)

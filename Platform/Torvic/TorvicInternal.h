@@ -25,5 +25,8 @@ void TorvicCollectorInitialize();
 // A copy of text that lives as long as the process.
 const char* TorvicInternString(const char* text);
 
+// Calls fn for every class of every image.
+void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* userData);
+
 // Primitive classes by element-type code (null when the code has none).
 TorvicClass* TorvicPrimitiveClass(TorvicElementType code);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Managed::TorvicTests
 {
@@ -120,6 +123,64 @@ TORVIC_CLASS("Tests.dll", Counter, System::Object, "VorunEngine", "Counter", kTo
     Virtual<&Counter::Next>("Next");
     Method<&Counter::Dispose>("Dispose");
     Method<&Counter::Flush>("Flush");
+}
+
+// A graph for the reachability walk: references in fields, in arrays and inside a value.
+struct Link
+{
+    Object* target;
+    int32_t weight;
+};
+struct Node : System::Object
+{
+    Node* next;
+    TorvicArrayOf<Node*>* children;
+    Link link;
+    TorvicArrayOf<Link>* links;
+    static inline Node* s_Root = nullptr;
+};
+TORVIC_CLASS("Tests.dll", Link, ValueType, "Torvic.Tests", "Link", kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("target", &Link::target);
+    Field("weight", &Link::weight);
+}
+TORVIC_CLASS("Tests.dll", Node, Object, "Torvic.Tests", "Node", kTorvicTypePublic)
+{
+    Field("next", &Node::next);
+    Field("children", &Node::children);
+    Field("link", &Node::link);
+    Field("links", &Node::links);
+    StaticField("s_Root", &Node::s_Root);
+}
+
+// Managed code around internal calls: one catches what the call raises, one lets it through.
+struct Caller : System::Object
+{
+    static int32_t CatchesArgumentException(int32_t raiseKind)
+    {
+        static std::atomic<void (*)(int32_t)> slot;
+        try
+        {
+            TorvicInternalCall(slot, "Torvic.Tests.Caller::Raise(System.Int32)")(raiseKind);
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            if (!exception.IsInstanceOf(TorvicClassOf<ArgumentException>()))
+                throw;
+            return 1;
+        }
+        return 0;
+    }
+    static int32_t Pulse()
+    {
+        static std::atomic<int32_t (*)()> slot;
+        return TorvicInternalCall(slot, "Torvic.Tests.Caller::Pulse()")();
+    }
+};
+TORVIC_CLASS("Tests.dll", Caller, Object, "Torvic.Tests", "Caller", kTorvicTypePublic)
+{
+    Method<&Caller::CatchesArgumentException>("CatchesArgumentException");
+    Method<&Caller::Pulse>("Pulse");
 }
 } // namespace Managed::TorvicTests
 
@@ -460,5 +521,112 @@ TEST_F(TorvicRuntime, InternalCallBindsOnFirstUseAndRaisesWhenMissing)
     EXPECT_EQ(Counter::s_Live, 1);
     TorvicCallVirtual<&Managed::System::IDisposable::Dispose>(reinterpret_cast<Managed::System::IDisposable*>(counter));
     EXPECT_EQ(Counter::s_Live, 0);
+}
+TEST_F(TorvicRuntime, ManagedHandlerCatchesWhatAnInternalCallRaises)
+{
+    torvic_add_internal_call("Torvic.Tests.Caller::Raise", reinterpret_cast<const void*>(+[](int32_t kind) {
+        if (kind == 1)
+            torvic_raise_exception(torvic_get_argument_null_exception("value"));
+        if (kind == 2)
+            torvic_raise_exception(torvic_get_null_reference_exception(nullptr));
+    }));
+    const struct
+    {
+        int32_t kind;
+        int32_t result;
+        const char* escaping;
+    } kCases[] = {{0, 0, nullptr}, {1, 1, nullptr}, {2, 0, "NullReferenceException"}};
+    for (const auto& c : kCases)
+    {
+        int32_t kind = c.kind;
+        void* args[] = {&kind};
+        TorvicObject* exception = nullptr;
+        TorvicObject* result = torvic_runtime_invoke_api(TorvicMethodOf<&Caller::CatchesArgumentException>(), nullptr,
+                                                         args, &exception);
+        if (c.escaping == nullptr)
+        {
+            ASSERT_EQ(exception, nullptr) << c.kind;
+            EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(result)), c.result);
+        }
+        else
+        {
+            ASSERT_NE(exception, nullptr) << c.kind;
+            EXPECT_STREQ(exception->klass->name, c.escaping);
+        }
+    }
+}
+
+TEST_F(TorvicRuntime, InternalCallSlotResolvesOnceFromTwoThreads)
+{
+    static std::atomic<int32_t> calls{0};
+    torvic_add_internal_call("Torvic.Tests.Caller::Pulse", reinterpret_cast<const void*>(+[]() -> int32_t {
+        return calls.fetch_add(1) >= 0 ? 1 : 0;
+    }));
+    std::atomic<int32_t> failures{0};
+    auto run = [&] {
+        torvic_thread_attach(torvic_domain_get());
+        for (int i = 0; i < 500; ++i)
+        {
+            TorvicObject* exception = nullptr;
+            TorvicObject* result = torvic_runtime_invoke_api(TorvicMethodOf<&Caller::Pulse>(), nullptr, nullptr, &exception);
+            if (exception != nullptr || *static_cast<int32_t*>(torvic_object_unbox(result)) != 1)
+                failures.fetch_add(1);
+        }
+        torvic_thread_detach(torvic_thread_current());
+    };
+    std::thread first(run), second(run);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(calls.load(), 1000);
+}
+
+TEST_F(TorvicRuntime, LivenessWalkReportsEachReachableObjectOnce)
+{
+    auto newNode = [] { return reinterpret_cast<Node*>(torvic_object_new(TorvicClassOf<Node>())); };
+    Node* root = newNode();
+    Node* viaField = newNode();
+    Node* viaArray = newNode();
+    Node* viaValue = newNode();
+    Node* viaValueArray = newNode();
+    Node* fromStatic = newNode();
+    Node* unreachable = newNode();
+    root->next = viaField;
+    viaField->next = root; // a cycle
+    root->children = reinterpret_cast<TorvicArrayOf<Node*>*>(torvic_array_new(TorvicClassOf<Node>(), 3));
+    TorvicArrayAt(root->children, 1) = viaArray;
+    root->link.target = viaValue;
+    viaArray->links = reinterpret_cast<TorvicArrayOf<Link>*>(torvic_array_new(TorvicClassOf<Link>(), 2));
+    TorvicArrayAt(viaArray->links, 1).target = viaValueArray;
+    Node::s_Root = fromStatic;
+    unreachable->next = root;
+
+    struct Seen
+    {
+        std::vector<TorvicObject*> objects;
+        int batches = 0;
+    } seen;
+    static int stops = 0, starts = 0;
+    stops = starts = 0;
+    TorvicLivenessState* state = torvic_liveness_begin(
+        TorvicClassOf<Node>(), 2,
+        [](TorvicObject** objects, int32_t count, void* userData) {
+            auto* s = static_cast<Seen*>(userData);
+            s->objects.insert(s->objects.end(), objects, objects + count);
+            ++s->batches;
+        },
+        &seen, [] { ++stops; }, [] { ++starts; });
+    EXPECT_EQ(stops, 1);
+    torvic_liveness_from_root(reinterpret_cast<TorvicObject*>(root), state);
+    torvic_liveness_from_root(reinterpret_cast<TorvicObject*>(viaField), state);
+    torvic_liveness_from_statics(state);
+    torvic_liveness_end(state);
+    EXPECT_EQ(starts, 1);
+    std::vector<TorvicObject*> expected = {root, viaField, viaArray, viaValue, viaValueArray, fromStatic};
+    std::sort(expected.begin(), expected.end());
+    std::sort(seen.objects.begin(), seen.objects.end());
+    EXPECT_EQ(seen.objects, expected);
+    EXPECT_GE(seen.batches, 3);
+    Node::s_Root = nullptr;
 }
 } // namespace

@@ -3,6 +3,7 @@
 // objects, strings, arrays, threads, collection and internal-call registration. Most calls
 // forward to the runtime; null-safe ones answer null, 0 or false for a null handle. The
 // calling thread must be attached (ScopedScriptingThreadAttach).
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -137,6 +138,18 @@ ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain);
 void ScriptingThreadDetach(ScriptingThreadPtr thread);
 bool ScriptingThreadIsAttached();
 void ScriptingGCCollect();
+
+// ---- reachability walk ----------------------------------------------------------------------
+// For the pass that unloads assets no longer referenced: reachable objects of the filter class
+// reach the callback in batches; the two world callbacks run around the walk.
+using ScriptingLivenessState = TorvicLivenessState;
+ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxCount,
+                                               void (*report)(ScriptingObjectPtr* objects, int32_t count,
+                                                              void* userData),
+                                               void* userData, void (*stopWorld)(), void (*startWorld)());
+void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state);
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
+void ScriptingLivenessEnd(ScriptingLivenessState* state);
 
 // ---- internal calls -------------------------------------------------------------------------
 void ScriptingAddInternalCall(const char* name, const void* function);

@@ -33,6 +33,11 @@ struct Wide
 {
     int32_t a, b, c;
 };
+struct Maker : Object
+{
+    static Object* MakeDefinition() { return nullptr; }
+    static Object* MakeInstance() { return nullptr; }
+};
 struct Handle : Object
 {
     void* m_CachedPtr;
@@ -54,6 +59,11 @@ TORVIC_CLASS(kAssembly, Derived, Base, "Tests", "Derived", kTorvicTypePublic)
 }
 TORVIC_CLASS(kAssembly, Small, Enum, "Tests", "Small", kTorvicTypePublic) {}
 TORVIC_CLASS(kAssembly, Wide, ValueType, "Tests", "Wide", kTorvicTypePublic) {}
+TORVIC_CLASS(kAssembly, Maker, Object, "Tests", "Maker", kTorvicTypePublic)
+{
+    Method<&Maker::MakeDefinition>("Make").GenericDefinition();
+    Method<&Maker::MakeInstance>("Make").GenericInstance();
+}
 TORVIC_CLASS(kAssembly, Handle, Object, "Tests", "Handle", kTorvicTypePublic)
 {
     Field("m_CachedPtr", &Handle::m_CachedPtr, kTorvicFieldPrivate);
@@ -134,6 +144,8 @@ TEST_F(ScriptingRuntime, FindMethodMatchesTypesInTheClassAndNamesInBases)
         EXPECT_EQ(match.method, c.expected) << c.name << " " << c.filter;
         EXPECT_EQ(match.isInstance, c.instance) << c.name << " " << c.filter;
     }
+    // A generic method definition is never returned; its instantiation is.
+    EXPECT_EQ(ScriptingClassFindMethodByName(TorvicClassOf<Maker>(), "Make"), TorvicMethodOf<&Maker::MakeInstance>());
     EXPECT_EQ(ScriptingClassFindMethodBelowBase("Start", derived, TorvicClassOf<Base>()), nullptr);
     EXPECT_EQ(ScriptingClassFindMethodBelowBase("Walk", derived, TorvicClassOf<Base>()), TorvicMethodOf<&Derived::Walk>());
 }
