@@ -136,7 +136,7 @@ TorvicMethod* TorvicClassBuilderBase::AddMethod(const char* name, const TorvicTy
     method->parameterCount = static_cast<uint8_t>(parameters.size());
     method->parameters = std::move(parameters);
     method->flags = static_cast<uint16_t>(instance ? (flags & ~kTorvicMethodStatic) : (flags | kTorvicMethodStatic));
-    method->invoker = invoker;
+    method->invoker = invoker != nullptr ? invoker : &TorvicInvokeAbstract;
     method->directCall = directCall;
     method->slot = -1;
     if (slot != -1)

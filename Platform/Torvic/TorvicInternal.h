@@ -28,5 +28,8 @@ const char* TorvicInternString(const char* text);
 // Calls fn for every class of every image.
 void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* userData);
 
+// The invoker of methods without a body: raises System.MissingMethodException.
+TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void* target, void** args);
+
 // Primitive classes by element-type code (null when the code has none).
 TorvicClass* TorvicPrimitiveClass(TorvicElementType code);

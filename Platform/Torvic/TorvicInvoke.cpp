@@ -26,22 +26,17 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
     return method;
 }
 
-namespace
-{
-[[noreturn]] void RaiseAbstract(const TorvicMethod* method)
+TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void*, void**)
 {
     torvic_raise_exception(torvic_exception_from_name_msg(torvic_get_corlib(), "System", "MissingMethodException",
                                                           method->name));
 }
-} // namespace
 
 TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args, TorvicObject** exception)
 {
     *exception = nullptr;
     try
     {
-        if (method->invoker == nullptr)
-            RaiseAbstract(method);
         return method->invoker(method, target, args);
     }
     catch (const TorvicManagedException& managed)

@@ -175,15 +175,6 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, Sc
     return torvic_object_get_virtual_method(object, method);
 }
 
-ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, void* target, void** arguments, int32_t count,
-                                         ScriptingExceptionPtr* exception, bool convert)
-{
-    if (convert)
-        return torvic_runtime_invoke_array(method, target, reinterpret_cast<TorvicObject* const*>(arguments), count,
-                                           exception);
-    return torvic_runtime_invoke_api(method, target, arguments, exception);
-}
-
 const char* ScriptingFieldGetName(ScriptingFieldPtr field)
 {
     return field == nullptr ? nullptr : field->name;

@@ -58,8 +58,15 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, Sc
 // arguments: the argument pointer array of a ScriptingArguments record (count entries). With
 // convert set they are boxed objects. A managed exception lands in *exception and the result is
 // null; *exception is null otherwise.
-ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, void* target, void** arguments, int32_t count,
-                                         ScriptingExceptionPtr* exception, bool convert);
+// Inline: the engine's hot call paths pay one call into the runtime.
+inline ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, void* target, void** arguments,
+                                                int32_t count, ScriptingExceptionPtr* exception, bool convert)
+{
+    if (convert)
+        return torvic_runtime_invoke_array(method, target, reinterpret_cast<TorvicObject* const*>(arguments), count,
+                                           exception);
+    return torvic_runtime_invoke_api(method, target, arguments, exception);
+}
 
 // ---- fields and types ---------------------------------------------------------------------
 const char* ScriptingFieldGetName(ScriptingFieldPtr field);
