@@ -6,11 +6,6 @@
 
 #include <cstring>
 
-ScriptingArguments::ScriptingArguments() : m_Count(0)
-{
-    std::memset(m_Arguments, 0, sizeof(m_Arguments));
-}
-
 ScriptingArguments::ScriptingArguments(const ScriptingArguments& other) : ScriptingArguments()
 {
     CopyFrom(other);

@@ -5,7 +5,9 @@
 // caller's address (which must stay valid until the call returns).
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 enum ScriptingArgumentKind : int32_t
 {
@@ -30,7 +32,7 @@ class ScriptingArguments
     static constexpr int32_t kMaxArguments = 12;
 
     // Clears the argument pointers and the count; values and kinds are left as they are.
-    ScriptingArguments();
+    ScriptingArguments() : m_Count(0) { ClearArgumentPointers(std::make_index_sequence<kMaxArguments>{}); }
     ScriptingArguments(const ScriptingArguments& other);
     ScriptingArguments& operator=(const ScriptingArguments& other);
 
@@ -74,6 +76,9 @@ class ScriptingArguments
     };
     static_assert(sizeof(Value) == 8);
 
+    // Straight-line stores: a 96-byte clear otherwise becomes a string instruction, which costs
+    // more than the managed call this record usually serves.
+    template <size_t... I> void ClearArgumentPointers(std::index_sequence<I...>) { ((m_Arguments[I] = nullptr), ...); }
     bool Reserve();
     void AddValue(int32_t kind, Value value);
     void AddReference(int32_t kind, void* argument);

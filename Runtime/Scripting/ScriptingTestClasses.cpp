@@ -1,7 +1,10 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
+#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 namespace Managed::BridgeTests
 {
@@ -93,6 +96,13 @@ void EnsureTestScriptingRuntime()
 {
     torvic_init("TORVIC Root Domain", "unused_application_configuration");
     ScriptingThreadAttach(ScriptingDomainGet());
+    // As runtime start-up leaves it, so that the first exception report finds a full core table.
+    DeclareMissingCoreModuleClasses();
+    LogCapture quiet;
+    // The accessor registers the table's builder and clean-up; the rebuild resolves what was
+    // declared since an earlier build.
+    GetCoreScriptingClasses();
+    InitCoreScriptingClasses();
 }
 
 ScriptingClassPtr BridgeTestClass(const char* name)

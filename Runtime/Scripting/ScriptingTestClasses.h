@@ -64,7 +64,8 @@ struct Inner : System::Object
 };
 } // namespace Managed::BridgeTests
 
-// Starts the runtime once (the domain is created on first use) and attaches the caller.
+// Starts the runtime once (the domain is created on first use), attaches the caller, declares
+// the core module's missing classes and builds the core class table.
 void EnsureTestScriptingRuntime();
 ScriptingClassPtr BridgeTestClass(const char* name);
 ScriptingMethodPtr BridgeTestMethod(const char* className, const char* methodName);
