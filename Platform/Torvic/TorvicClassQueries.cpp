@@ -56,6 +56,9 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 {
     if (elementClass == nullptr || rank == 0)
         return nullptr;
+    // The element's kind decides the element size: describe it first (during start-up a field's
+    // array type may be met before its element class).
+    TorvicEnsureClassDescribed(elementClass);
     if (rank == 1)
         if (TorvicClass* cached = elementClass->szArrayClass.load(std::memory_order_acquire))
             return cached;

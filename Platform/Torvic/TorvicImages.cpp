@@ -94,6 +94,8 @@ void BuildDeclaredClasses()
     }
     for (const TorvicClassDeclaration* d : ordered)
         (*d->slot)->parent = d->parentSlot != nullptr ? *d->parentSlot : nullptr;
+    // The bare header type stands for System.Object in signatures.
+    g_TorvicClass<TorvicObject> = TorvicCorlibObjectClass();
     for (const TorvicClassDeclaration* d : ordered)
         Describe(*d->slot);
     for (const TorvicClassDeclaration* d : ordered)

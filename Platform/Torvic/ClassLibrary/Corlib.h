@@ -20,6 +20,9 @@ struct Object : TorvicObject
 
 struct ValueType : Object
 {
+    // Field-wise equality and hash of the boxed value's bytes.
+    bool Equals(Object* other);
+    int32_t GetHashCode();
 };
 struct Enum : ValueType
 {
@@ -172,7 +175,6 @@ struct ICollection : Object
 };
 struct IList : Object
 {
-    int32_t get_Count();
     Object* get_Item(int32_t index);
     void set_Item(int32_t index, Object* value);
     int32_t Add(Object* value);

@@ -105,86 +105,119 @@ Object* ArrayList::GetEnumerator()
     return enumerator;
 }
 
-// Entries are kept in insertion order and searched by hash code, then Equals.
-Object* Hashtable::get_Item(Object* key)
+// Open addressing with linear probing over a power-of-two bucket array, grown past a load of
+// 0.72 as .NET's; a removed entry leaves a marker so later probes continue past it.
+namespace
+{
+// An object that is never a key; it has a class so walks over buckets can read it.
+TorvicObject g_RemovedMarker;
+Object* RemovedKey()
+{
+    if (g_RemovedMarker.klass == nullptr)
+        g_RemovedMarker.klass = TorvicClassOf<Object>();
+    return static_cast<Object*>(&g_RemovedMarker);
+}
+
+int32_t HashOf(Object* key)
 {
     if (key == nullptr)
         TorvicRaiseArgumentNull("key");
-    const int32_t hash = TorvicCallVirtual<&Object::GetHashCode>(key);
-    for (int32_t i = 0; i < count; ++i)
+    return TorvicCallVirtual<&Object::GetHashCode>(key) & 0x7FFFFFFF;
+}
+
+int32_t Capacity(Hashtable* table)
+{
+    return table->buckets == nullptr ? 0 : TorvicArrayLength(table->buckets);
+}
+
+int32_t FindBucket(Hashtable* table, Object* key, int32_t hash)
+{
+    const int32_t capacity = Capacity(table);
+    for (int32_t probe = 0, i = hash & (capacity - 1); probe < capacity; ++probe, i = (i + 1) & (capacity - 1))
     {
-        HashtableBucket& bucket = TorvicArrayAt(buckets, i);
-        if (bucket.hash == hash && KeysEqual(bucket.key, key))
-            return bucket.value;
+        HashtableBucket& bucket = TorvicArrayAt(table->buckets, i);
+        if (bucket.key == nullptr)
+            return -1;
+        if (bucket.key != RemovedKey() && bucket.hash == hash && KeysEqual(bucket.key, key))
+            return i;
     }
-    return nullptr;
+    return -1;
+}
+
+void Rehash(Hashtable* table, int32_t capacity)
+{
+    auto* grown = NewArray<HashtableBucket>(TorvicClassOf<HashtableBucket>(), capacity);
+    for (int32_t i = 0, old = Capacity(table); i < old; ++i)
+    {
+        const HashtableBucket& bucket = TorvicArrayAt(table->buckets, i);
+        if (bucket.key == nullptr || bucket.key == RemovedKey())
+            continue;
+        int32_t j = bucket.hash & (capacity - 1);
+        while (TorvicArrayAt(grown, j).key != nullptr)
+            j = (j + 1) & (capacity - 1);
+        TorvicArrayAt(grown, j) = bucket;
+    }
+    table->buckets = grown;
+    table->occupied = table->count;
+}
+
+bool AboveLoad(int32_t used, int32_t capacity)
+{
+    return static_cast<int64_t>(used) * 100 > static_cast<int64_t>(capacity) * 72;
+}
+} // namespace
+
+Object* Hashtable::get_Item(Object* key)
+{
+    const int32_t i = FindBucket(this, key, HashOf(key));
+    return i < 0 ? nullptr : TorvicArrayAt(buckets, i).value;
 }
 
 void Hashtable::set_Item(Object* key, Object* value)
 {
-    if (key == nullptr)
-        TorvicRaiseArgumentNull("key");
-    const int32_t hash = TorvicCallVirtual<&Object::GetHashCode>(key);
-    for (int32_t i = 0; i < count; ++i)
+    const int32_t hash = HashOf(key);
+    if (const int32_t i = FindBucket(this, key, hash); i >= 0)
     {
-        HashtableBucket& bucket = TorvicArrayAt(buckets, i);
-        if (bucket.hash == hash && KeysEqual(bucket.key, key))
-        {
-            bucket.value = value;
-            ++version;
-            return;
-        }
+        TorvicArrayAt(buckets, i).value = value;
+        ++version;
+        return;
     }
-    const int32_t capacity = buckets == nullptr ? 0 : TorvicArrayLength(buckets);
-    if (count == capacity)
+    int32_t capacity = Capacity(this);
+    if (capacity == 0 || AboveLoad(occupied + 1, capacity))
     {
-        auto* grown = NewArray<HashtableBucket>(TorvicClassOf<HashtableBucket>(), capacity == 0 ? 8 : capacity * 2);
-        for (int32_t i = 0; i < count; ++i)
-            TorvicArrayAt(grown, i) = TorvicArrayAt(buckets, i);
-        buckets = grown;
+        // Many removal markers: rebuild at the same size; otherwise double.
+        capacity = capacity == 0 ? 16 : (AboveLoad(count + 1, capacity / 2) ? capacity * 2 : capacity);
+        Rehash(this, capacity);
     }
-    TorvicArrayAt(buckets, count++) = {key, value, hash};
-    occupied = count;
+    int32_t i = hash & (capacity - 1);
+    while (TorvicArrayAt(buckets, i).key != nullptr && TorvicArrayAt(buckets, i).key != RemovedKey())
+        i = (i + 1) & (capacity - 1);
+    HashtableBucket& bucket = TorvicArrayAt(buckets, i);
+    if (bucket.key == nullptr)
+        ++occupied;
+    bucket = {key, value, hash};
+    ++count;
     ++version;
 }
 
 bool Hashtable::Contains(Object* key)
 {
-    if (key == nullptr)
-        TorvicRaiseArgumentNull("key");
-    const int32_t hash = TorvicCallVirtual<&Object::GetHashCode>(key);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        HashtableBucket& bucket = TorvicArrayAt(buckets, i);
-        if (bucket.hash == hash && KeysEqual(bucket.key, key))
-            return true;
-    }
-    return false;
+    return FindBucket(this, key, HashOf(key)) >= 0;
 }
 
 void Hashtable::Remove(Object* key)
 {
-    if (key == nullptr)
-        TorvicRaiseArgumentNull("key");
-    const int32_t hash = TorvicCallVirtual<&Object::GetHashCode>(key);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        HashtableBucket& bucket = TorvicArrayAt(buckets, i);
-        if (bucket.hash == hash && KeysEqual(bucket.key, key))
-        {
-            for (int32_t j = i + 1; j < count; ++j)
-                TorvicArrayAt(buckets, j - 1) = TorvicArrayAt(buckets, j);
-            TorvicArrayAt(buckets, --count) = {};
-            occupied = count;
-            ++version;
-            return;
-        }
-    }
+    const int32_t i = FindBucket(this, key, HashOf(key));
+    if (i < 0)
+        return;
+    TorvicArrayAt(buckets, i) = {RemovedKey(), nullptr, 0};
+    --count;
+    ++version;
 }
 
 void Hashtable::Clear()
 {
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0, capacity = Capacity(this); i < capacity; ++i)
         TorvicArrayAt(buckets, i) = {};
     count = occupied = 0;
     ++version;

@@ -41,6 +41,45 @@ TorvicObject* Object::GetType()
     return torvic_class_get_system_type(klass);
 }
 
+bool ValueType::Equals(Object* other)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const size_t size = static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize;
+    return std::memcmp(torvic_object_unbox(this), torvic_object_unbox(other), size) == 0;
+}
+
+namespace
+{
+// FNV-1a over bytes.
+int32_t HashBytes(const void* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+} // namespace
+
+int32_t ValueType::GetHashCode()
+{
+    return HashBytes(torvic_object_unbox(this), static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize);
+}
+
+bool TorvicString::Equals(TorvicObject* other)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const TorvicString* text = reinterpret_cast<const TorvicString*>(other);
+    return text->length == length &&
+           std::memcmp(text->chars, chars, static_cast<size_t>(length) * sizeof(char16_t)) == 0;
+}
+
+int32_t TorvicString::GetHashCode()
+{
+    return HashBytes(chars, static_cast<size_t>(length) * sizeof(char16_t));
+}
+
 TorvicString* Type::get_Name()
 {
     return NewString(_impl->name);
@@ -112,7 +151,11 @@ TORVIC_CLASS(kTorvicCorlib, Object, void, "System", "Object", kPublicClass)
     Virtual<&Object::ToString>("ToString");
 }
 
-TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicClass | kTorvicTypeAbstract) {}
+TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicClass | kTorvicTypeAbstract)
+{
+    Virtual<&ValueType::Equals>("Equals");
+    Virtual<&ValueType::GetHashCode>("GetHashCode");
+}
 TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
 TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct)
 {
@@ -158,6 +201,9 @@ TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicCla
 {
     SetElementType(kTorvicTypeString);
     Field("m_stringLength", &TorvicString::length, kTorvicFieldPrivate);
+    Virtual<&TorvicString::Equals>("Equals");
+    Virtual<&TorvicString::GetHashCode>("GetHashCode");
+    Virtual<&TorvicString::ToString>("ToString");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Array, Object, "System", "Array", kPublicClass | kTorvicTypeAbstract)
