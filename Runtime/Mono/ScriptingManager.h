@@ -51,6 +51,8 @@ class ScriptingManager : public GlobalGameManager
     dynamic_array<InstanceID>& GetScripts() { return m_Scripts; }
     // The serialized assembly lists; the load sequence reads them.
     void SetAssemblies(std::vector<EngineString> names, dynamic_array<int32_t> types);
+    std::vector<EngineString>& GetAssemblyNames() { return m_AssemblyNames; }
+    dynamic_array<int32_t>& GetAssemblyTypes() { return m_AssemblyTypes; }
 
   protected:
     // The sorted instance ids of the build's script assets (PPtr<MonoScript>).
