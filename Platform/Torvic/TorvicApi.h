@@ -64,7 +64,8 @@ const char* torvic_type_get_name(const TorvicType* type);
 // The override that the object's class uses; interface methods through its interface table.
 const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object, const TorvicMethod* method);
 // Calls the method. A managed exception thrown by it is caught here, stored in *exception and
-// null is returned; without an exception *exception is null.
+// null is returned; without an exception *exception is null. A null method raises
+// System.NullReferenceException, a null args for a method with parameters System.ArgumentException.
 TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args, TorvicObject** exception);
 // The same with the arguments given as objects: value-type parameters are unboxed first.
 TorvicObject* torvic_runtime_invoke_array(const TorvicMethod* method, void* target, TorvicObject* const* args,

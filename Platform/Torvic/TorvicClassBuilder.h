@@ -115,6 +115,14 @@ const TorvicType* TorvicTypeOf()
 }
 
 // ---- invocation ---------------------------------------------------------------------------
+// Raise the managed exceptions of the runtime's own checks.
+[[noreturn]] void TorvicRaiseNullReference();
+[[noreturn]] void TorvicRaiseIndexOutOfRange();
+[[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature);
+[[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName);
+// An invoke that passes no argument array to a method with parameters.
+[[noreturn]] void TorvicRaiseParameterCountMismatch();
+
 template <class P>
 decltype(auto) TorvicUnpackArgument(void* arg)
 {
@@ -146,6 +154,8 @@ struct TorvicCompiled<F, R (*)(P...)>
     static R Direct(P... p) { return F(std::forward<P>(p)...); }
     static TorvicObject* Invoke(const TorvicMethod*, void*, void** args)
     {
+        if (sizeof...(P) != 0 && args == nullptr)
+            TorvicRaiseParameterCountMismatch();
         return Call(args, std::index_sequence_for<P...>{});
     }
     template <size_t... I>
@@ -166,6 +176,8 @@ struct TorvicCompiled<F, R (C::*)(P...)>
     static R Direct(void* self, P... p) { return (static_cast<C*>(self)->*F)(std::forward<P>(p)...); }
     static TorvicObject* Invoke(const TorvicMethod*, void* target, void** args)
     {
+        if (sizeof...(P) != 0 && args == nullptr)
+            TorvicRaiseParameterCountMismatch();
         return Call(static_cast<C*>(target), args, std::index_sequence_for<P...>{});
     }
     template <size_t... I>
@@ -188,10 +200,6 @@ struct TorvicCompiled<F, R (C::*)(P...) const> : TorvicCompiled<F, R (C::*)(P...
 };
 
 // ---- calls from compiled code -------------------------------------------------------------
-[[noreturn]] void TorvicRaiseNullReference();
-[[noreturn]] void TorvicRaiseIndexOutOfRange();
-[[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature);
-[[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName);
 
 // A virtual or interface call: the override of the object's class runs.
 template <auto F, class Self, class... A>

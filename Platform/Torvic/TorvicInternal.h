@@ -3,6 +3,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <mutex>
+#include <string>
 
 // Every class declared with TORVIC_CLASS, most recent first.
 const TorvicClassDeclaration* TorvicDeclarationList();
@@ -22,6 +23,8 @@ TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size);
 // An object the collector scans but never frees (type objects, attribute instances).
 TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass);
 void TorvicCollectorInitialize();
+// UTF-8 of a managed string (lone surrogates become U+FFFD); "" for null.
+std::string TorvicStringToUtf8(const TorvicString* string);
 // A copy of text that lives as long as the process.
 const char* TorvicInternString(const char* text);
 

@@ -37,6 +37,8 @@ TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target
     *exception = nullptr;
     try
     {
+        if (method == nullptr)
+            TorvicRaiseNullReference();
         return method->invoker(method, target, args);
     }
     catch (const TorvicManagedException& managed)
@@ -142,6 +144,11 @@ TorvicObject* torvic_get_null_reference_exception(const char* message)
 [[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName)
 {
     torvic_raise_exception(torvic_get_argument_null_exception(parameterName));
+}
+
+[[noreturn]] void TorvicRaiseParameterCountMismatch()
+{
+    TorvicThrow(TorvicClassOf<Managed::System::ArgumentException>(), "Parameter count mismatch.");
 }
 
 [[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature)

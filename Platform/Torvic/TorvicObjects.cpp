@@ -3,6 +3,7 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
+#include <string>
 
 TorvicObject* torvic_object_new(TorvicClass* klass)
 {
@@ -139,4 +140,32 @@ TorvicString* torvic_string_empty()
         // The string class's instance size covers the header, length and one terminating unit.
     }
     return empty;
+}
+
+std::string TorvicStringToUtf8(const TorvicString* string)
+{
+    std::string out;
+    if (string == nullptr)
+        return out;
+    out.reserve(static_cast<size_t>(string->length));
+    for (int32_t i = 0; i < string->length; ++i)
+    {
+        char32_t cp = string->chars[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < string->length && string->chars[i + 1] >= 0xDC00 &&
+            string->chars[i + 1] < 0xE000)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (string->chars[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp < 0xE000)
+            cp = 0xFFFD;
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp < 0x800)
+            out += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        else if (cp < 0x10000)
+            out += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (cp & 0x3F))};
+        else
+            out += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    }
+    return out;
 }

@@ -362,16 +362,20 @@ TEST_F(TorvicRuntime, ManagedExceptionsEndInTheOutParameter)
         {"ReadAt", shape, 2, "IndexOutOfRangeException", "Index was outside the bounds of the array."},
         {"ReadAt", shape, -1, "IndexOutOfRangeException", "Index was outside the bounds of the array."},
         {"Area", nullptr, 0, "NullReferenceException", "Object reference not set to an instance of an object."},
+        {nullptr, shape, 0, "NullReferenceException", "Object reference not set to an instance of an object."},
+        {"Twice", nullptr, -2, "ArgumentException", "Parameter count mismatch."},
     };
     for (const auto& c : kCases)
     {
         int32_t index = c.index;
         void* args[] = {values, &index};
         TorvicObject* exception = nullptr;
-        TorvicObject* result = torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Shape>(), c.method), c.target, args,
-                                                         &exception);
+        // Index -2 stands for a call without an argument array.
+        TorvicObject* result =
+            torvic_runtime_invoke_api(c.method == nullptr ? nullptr : MethodNamed(TorvicClassOf<Shape>(), c.method),
+                                      c.target, c.index == -2 ? nullptr : args, &exception);
         EXPECT_EQ(result, nullptr);
-        ASSERT_NE(exception, nullptr) << c.method;
+        ASSERT_NE(exception, nullptr) << (c.method ? c.method : "null method");
         EXPECT_STREQ(exception->klass->name, c.exceptionClass);
         EXPECT_EQ(Message(exception), c.message);
     }

@@ -43,33 +43,6 @@ std::string DefaultMessageOf(const TorvicClass* klass)
     return "Exception of type '" + std::string(torvic_type_get_name(&klass->byValType)) + "' was thrown.";
 }
 
-std::string Utf8(const TorvicString* string)
-{
-    std::string out;
-    if (string == nullptr)
-        return out;
-    for (int32_t i = 0; i < string->length; ++i)
-    {
-        char32_t cp = string->chars[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < string->length && string->chars[i + 1] >= 0xDC00 &&
-            string->chars[i + 1] < 0xE000)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (string->chars[++i] - 0xDC00);
-        else if (cp >= 0xD800 && cp < 0xE000)
-            cp = 0xFFFD;
-        if (cp < 0x80)
-            out += static_cast<char>(cp);
-        else if (cp < 0x800)
-            out += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        else if (cp < 0x10000)
-            out += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (cp & 0x3F))};
-        else
-            out += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                    static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-    }
-    return out;
-}
-
 TorvicString* NewString(const std::string& text)
 {
     return torvic_string_new_utf8(text.data(), text.size());
@@ -88,7 +61,7 @@ TorvicString* ArgumentException::get_Message()
     TorvicString* base = Exception::get_Message();
     if (m_paramName == nullptr || m_paramName->length == 0)
         return base;
-    return NewString(Utf8(base) + "\nParameter name: " + Utf8(m_paramName));
+    return NewString(TorvicStringToUtf8(base) + "\nParameter name: " + TorvicStringToUtf8(m_paramName));
 }
 
 // "<class>: <message>", the form .NET prints.
@@ -97,7 +70,7 @@ TorvicString* Exception::ToString()
     TorvicString* message = TorvicCallVirtual<&Exception::get_Message>(this);
     std::string text = torvic_type_get_name(&klass->byValType);
     if (message != nullptr && message->length > 0)
-        text += ": " + Utf8(message);
+        text += ": " + TorvicStringToUtf8(message);
     return NewString(text);
 }
 
