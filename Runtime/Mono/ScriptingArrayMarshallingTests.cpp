@@ -50,12 +50,7 @@ TEST_F(ScriptingArrayMarshallingTest, EngineStringsBecomeAStringArrayInOrder)
 
 TEST_F(ScriptingArrayMarshallingTest, WithoutTheStringClassTheCallRaises)
 {
-    TestManagedAction() = [] { StringVectorToScriptingArray({EngineString("x")}); };
-    ScriptingInvocation invocation(BridgeTestMethod("Target", "RunAction"));
-    invocation.logException = false;
-    ScriptingObjectPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    TestManagedAction() = nullptr;
+    ScriptingObjectPtr exception = ExceptionRaisedBy([] { StringVectorToScriptingArray({EngineString("x")}); });
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(ManagedExceptionClassName(exception), "System.ArgumentException");
     EXPECT_EQ(ManagedExceptionMessage(exception), "Cannot unmarshal. No scripting class type for element!");

@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/CachedScriptingClasses.h"
 
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -19,7 +18,6 @@ class CachedScriptingClassesTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        DeclareMissingCoreModuleClasses();
         ASSERT_NE(GetScriptingClassRegistry(), nullptr);
     }
 };

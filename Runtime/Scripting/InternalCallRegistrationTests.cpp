@@ -1,7 +1,6 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include "Platform/Torvic/TorvicClassBuilder.h"
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -46,18 +45,6 @@ class InternalCallTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        DeclareMissingCoreModuleClasses();
-    }
-
-    static ScriptingObjectPtr RaisedBy(std::function<void()> action)
-    {
-        TestManagedAction() = std::move(action);
-        ScriptingInvocation invocation(BridgeTestMethod("Target", "RunAction"));
-        invocation.logException = false;
-        ScriptingObjectPtr exception = nullptr;
-        invocation.Invoke(&exception);
-        TestManagedAction() = nullptr;
-        return exception;
     }
 };
 
@@ -82,7 +69,7 @@ TEST_F(InternalCallTest, AllTablesRegisterInOrderAndSignaturesResolveToTheBareNa
 TEST_F(InternalCallTest, AMissingInternalCallRaisesMissingMethodExceptionNamingTheSignature)
 {
     static std::atomic<IcallFunction*> slot{nullptr};
-    ScriptingObjectPtr exception = RaisedBy([] {
+    ScriptingObjectPtr exception = ExceptionRaisedBy([] {
         TorvicInternalCall(slot, "Bridge.Tests.Icalls::Absent(System.Int32,System.String)");
     });
     ASSERT_NE(exception, nullptr);
@@ -131,8 +118,8 @@ TEST_F(InternalCallTest, NativeObjectsOfDestroyedOrNullWrappersRaiseNullReferenc
         if (c.wrapper != nullptr)
             ScriptingObjectSetCachedPtr(c.wrapper, c.cachedPtr);
         int* seen = nullptr;
-        ScriptingObjectPtr exception = RaisedBy([&] { seen = GetNativeObjectOrRaise<int>(c.wrapper); });
-        ScriptingObjectPtr blockException = RaisedBy([&] { GetNativeHandleOrRaise<int>(c.wrapper); });
+        ScriptingObjectPtr exception = ExceptionRaisedBy([&] { seen = GetNativeObjectOrRaise<int>(c.wrapper); });
+        ScriptingObjectPtr blockException = ExceptionRaisedBy([&] { GetNativeHandleOrRaise<int>(c.wrapper); });
         EXPECT_EQ(exception != nullptr, c.raises);
         EXPECT_EQ(blockException != nullptr, c.raises);
         if (c.raises)

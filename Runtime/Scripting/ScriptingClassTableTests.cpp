@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -41,7 +40,6 @@ class ScriptingClassTableTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        DeclareMissingCoreModuleClasses();
     }
     void TearDown() override { CleanupScriptingClassTable(m_Record); }
 

@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -22,7 +21,6 @@ class ScriptingExceptionLogTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        DeclareMissingCoreModuleClasses();
         LogCapture quiet;
         InitCoreScriptingClasses();
         m_Saved = *GetCoreScriptingClasses();

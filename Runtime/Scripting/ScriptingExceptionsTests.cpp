@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -18,19 +17,6 @@ class ScriptingExceptionsTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        DeclareMissingCoreModuleClasses();
-    }
-
-    // Runs the action as the body of a managed method and returns what reached the caller.
-    static ScriptingObjectPtr RaisedBy(std::function<void()> action)
-    {
-        TestManagedAction() = std::move(action);
-        ScriptingInvocation invocation(BridgeTestMethod("Target", "RunAction"));
-        invocation.logException = false;
-        ScriptingObjectPtr exception = nullptr;
-        invocation.Invoke(&exception);
-        TestManagedAction() = nullptr;
-        return exception;
     }
 };
 
@@ -57,12 +43,12 @@ TEST_F(ScriptingExceptionsTest, RaiseHelpersUnwindWithTheirClassAndFormattedMess
     };
     for (const auto& c : cases)
     {
-        ScriptingObjectPtr exception = RaisedBy(c.raise);
+        ScriptingObjectPtr exception = ExceptionRaisedBy(c.raise);
         ASSERT_NE(exception, nullptr) << c.name;
         EXPECT_EQ(ManagedExceptionClassName(exception), c.klass) << c.name;
         EXPECT_EQ(ManagedExceptionMessage(exception), c.message) << c.name;
     }
-    EXPECT_EQ(ManagedExceptionClassName(RaisedBy([] { RaiseArgumentNullException("buffer"); })),
+    EXPECT_EQ(ManagedExceptionClassName(ExceptionRaisedBy([] { RaiseArgumentNullException("buffer"); })),
               "System.ArgumentNullException");
 }
 
@@ -92,7 +78,7 @@ TEST_F(ScriptingExceptionsTest, CreatorsBuildWithoutRaising)
 TEST_F(ScriptingExceptionsTest, LongMessagesAreCutToTheBuffer)
 {
     const std::string longText(6000, 'a');
-    ScriptingObjectPtr exception = RaisedBy([&] { RaiseArgumentException("%s", longText.c_str()); });
+    ScriptingObjectPtr exception = ExceptionRaisedBy([&] { RaiseArgumentException("%s", longText.c_str()); });
     EXPECT_EQ(ManagedExceptionMessage(exception), std::string(kScriptingExceptionMessageBufferSize - 1, 'a'));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -131,6 +132,17 @@ std::function<void()>& TestManagedAction()
 {
     static std::function<void()> action;
     return action;
+}
+
+ScriptingObjectPtr ExceptionRaisedBy(std::function<void()> action)
+{
+    TestManagedAction() = std::move(action);
+    ScriptingInvocation invocation(BridgeTestMethod("Target", "RunAction"));
+    invocation.logException = false;
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    TestManagedAction() = nullptr;
+    return exception;
 }
 
 std::string& LastProjectFolder()

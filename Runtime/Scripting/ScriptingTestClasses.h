@@ -72,5 +72,7 @@ ScriptingMethodPtr BridgeTestMethod(const char* className, const char* methodNam
 std::string ManagedExceptionMessage(ScriptingObjectPtr exception);
 std::string ManagedExceptionClassName(ScriptingObjectPtr exception);
 std::function<void()>& TestManagedAction();
+// Runs the action as the body of a managed method; the exception that reached the caller, or null.
+ScriptingObjectPtr ExceptionRaisedBy(std::function<void()> action);
 // The last folder passed to Target.SetProjectFolder.
 std::string& LastProjectFolder();
