@@ -7,8 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-void TorvicEnsureClassDescribed(TorvicClass* klass);
-
 bool torvic_class_has_parent(const TorvicClass* klass, const TorvicClass* base)
 {
     if (klass == nullptr || base == nullptr)
@@ -47,11 +45,6 @@ bool torvic_class_is_assignable_from(const TorvicClass* to, const TorvicClass* f
     return false;
 }
 
-namespace
-{
-std::mutex g_DerivedClassMutex;
-} // namespace
-
 TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 {
     if (elementClass == nullptr || rank == 0)
@@ -64,7 +57,7 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
             return cached;
     static std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>* multi =
         new std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>();
-    std::lock_guard lock(g_DerivedClassMutex);
+    std::lock_guard lock(TorvicMetadataMutex());
     if (rank == 1)
     {
         if (TorvicClass* cached = elementClass->szArrayClass.load(std::memory_order_acquire))
@@ -104,7 +97,7 @@ TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* a
         new std::map<std::vector<TorvicClass*>, TorvicClass*>();
     std::vector<TorvicClass*> key{definition};
     key.insert(key.end(), arguments, arguments + count);
-    std::lock_guard lock(g_DerivedClassMutex);
+    std::lock_guard lock(TorvicMetadataMutex());
     if (auto it = instances->find(key); it != instances->end())
         return it->second;
     TorvicClass* klass =

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <unordered_set>
 
-void TorvicEnsureClassDescribed(TorvicClass* klass);
-
 namespace
 {
 std::mutex g_InternMutex;

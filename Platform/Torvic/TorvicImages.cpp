@@ -104,6 +104,11 @@ void BuildDeclaredClasses()
 }
 } // namespace
 
+std::recursive_mutex& TorvicMetadataMutex()
+{
+    return GetImages().mutex;
+}
+
 void TorvicEnsureClassDescribed(TorvicClass* klass)
 {
     std::lock_guard lock(GetImages().mutex);

@@ -5,6 +5,11 @@
 #include <mutex>
 #include <string>
 
+// Guards the creation of metadata (images, classes defined at run time, array classes, generic
+// instances); lookups of finished records take no lock where a record caches its answer.
+std::recursive_mutex& TorvicMetadataMutex();
+void TorvicEnsureClassDescribed(TorvicClass* klass);
+
 // Every class declared with TORVIC_CLASS, most recent first.
 const TorvicClassDeclaration* TorvicDeclarationList();
 
