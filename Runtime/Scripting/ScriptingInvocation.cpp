@@ -44,6 +44,12 @@ bool ScriptingInvocation::Check() const
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* exception, bool convertArguments)
 {
     *exception = nullptr;
+    // Callers are to Check first; a null method is still refused rather than called.
+    if (method == nullptr)
+    {
+        ErrorString("Failed to call function because it was null");
+        return nullptr;
+    }
     void* target = object != nullptr ? static_cast<void*>(object) : structTarget;
     ScriptingObjectPtr result = ScriptingInvokeMethod(method, target, arguments.GetArgumentPointers(),
                                                       arguments.GetCount(), exception, convertArguments);

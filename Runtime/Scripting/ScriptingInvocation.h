@@ -20,8 +20,9 @@ class ScriptingInvocation
     // whether the argument count matches the method's parameter count (no message).
     bool Check() const;
 
-    // Does not test the method: callers that may hold a null one call Check first. The out
-    // parameter is always written, null when no exception occurred.
+    // Callers that may hold a null method call Check first; a null method is refused here too
+    // (the same message, null result) instead of being called. The out parameter is always
+    // written, null when no exception occurred.
     ScriptingObjectPtr Invoke(ScriptingObjectPtr* exception, bool convertArguments = false);
     // Check, then Invoke; null when the check fails. A null out parameter uses a local slot.
     ScriptingObjectPtr InvokeChecked(ScriptingObjectPtr* exception = nullptr);

@@ -151,6 +151,17 @@ TEST_F(ScriptingInvocationTest, CheckRefusesANullMethodAndAMismatchedArgumentCou
     }
 }
 
+TEST_F(ScriptingInvocationTest, InvokingANullMethodIsRefusedNotCalled)
+{
+    LogCapture log;
+    ScriptingInvocation invocation(static_cast<ScriptingMethodPtr>(nullptr));
+    ScriptingObjectPtr exception = reinterpret_cast<ScriptingObjectPtr>(0x1);
+    EXPECT_EQ(invocation.Invoke(&exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FALSE(invocation.InvokeBool(&exception));
+    EXPECT_EQ(log.CountMessage("Failed to call function because it was null"), 2u);
+}
+
 TEST_F(ScriptingInvocationTest, AdjustArgumentCountDropsArgumentsTheMethodDoesNotTake)
 {
     ScriptingInvocation invocation(NewTarget(0), BridgeTestMethod("Target", "Echo"));
