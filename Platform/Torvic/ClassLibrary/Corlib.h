@@ -246,6 +246,9 @@ struct Dictionary_2 : Object
     int32_t freeCount;
     int32_t get_Count() { return count - freeCount; }
 };
+struct KeyNotFoundException : SystemException
+{
+};
 } // namespace Managed::System::Collections::Generic
 
 // Classes of the core library the runtime itself needs.

@@ -31,12 +31,13 @@ constexpr DefaultMessage kDefaultMessages[] = {
     {"MissingMemberException", "Attempted to access a missing member."},
     {"MemberAccessException", "Cannot access member."},
     {"SystemException", "System error."},
+    {"KeyNotFoundException", "The given key was not present in the dictionary."},
 };
 
 std::string DefaultMessageOf(const TorvicClass* klass)
 {
     for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
-        if (std::strcmp(c->namespaze, "System") == 0)
+        if (std::strncmp(c->namespaze, "System", 6) == 0)
             for (const DefaultMessage& entry : kDefaultMessages)
                 if (std::strcmp(c->name, entry.className) == 0)
                     return entry.message;
@@ -104,6 +105,11 @@ TORVIC_EXCEPTION(MissingMethodException, MissingMemberException)
 TORVIC_EXCEPTION(ArgumentNullException, ArgumentException)
 TORVIC_EXCEPTION(ArgumentOutOfRangeException, ArgumentException)
 #undef TORVIC_EXCEPTION
+
+TORVIC_CLASS(kTorvicCorlib, Collections::Generic::KeyNotFoundException, SystemException, "System.Collections.Generic",
+             "KeyNotFoundException", kExceptionFlags)
+{
+}
 
 TORVIC_CLASS(kTorvicCorlib, ArgumentException, SystemException, "System", "ArgumentException", kExceptionFlags)
 {

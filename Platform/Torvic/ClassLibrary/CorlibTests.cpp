@@ -1,4 +1,4 @@
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,12 @@ namespace
 {
 using namespace Managed::System;
 using namespace Managed::System::Collections;
+
+bool ScriptingLikeIsList(const void* object)
+{
+    const TorvicClass* klass = static_cast<const TorvicObject*>(object)->klass;
+    return klass->genericDefinition == TorvicClassOf<Managed::System::Collections::Generic::List_1>();
+}
 
 class Corlib : public ::testing::Test
 {
@@ -134,5 +140,72 @@ TEST_F(Corlib, ExceptionMessagesAndText)
     }
     auto* argumentNull = reinterpret_cast<Exception*>(torvic_get_argument_null_exception("target"));
     EXPECT_EQ(utf8(TorvicCallVirtual<&Exception::get_Message>(argumentNull)), "Value cannot be null.\nParameter name: target");
+}
+using namespace Managed::System::Collections::Generic;
+
+TEST_F(Corlib, GenericListOfValuesAndReferences)
+{
+    List<int32_t>* numbers = List<int32_t>::New();
+    EXPECT_TRUE(ScriptingLikeIsList(numbers));
+    for (int32_t i = 0; i < 20; ++i)
+        numbers->Add(i * 10);
+    numbers->Insert(0, -5);
+    numbers->RemoveAt(5);
+    EXPECT_EQ(numbers->get_Count(), 20);
+    EXPECT_EQ(numbers->get_Item(0), -5);
+    EXPECT_EQ(numbers->IndexOf(40), -1);
+    EXPECT_EQ(numbers->IndexOf(50), 5);
+    EXPECT_TRUE(numbers->Remove(190));
+    EXPECT_FALSE(numbers->Remove(190));
+    EXPECT_EQ(Raised([&] { numbers->get_Item(19); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(reinterpret_cast<TorvicArray*>(numbers->_items)->klass, torvic_array_class_get(TorvicClassOf<int32_t>(), 1));
+
+    List<TorvicString*>* names = List<TorvicString*>::New(1);
+    names->Add(reinterpret_cast<TorvicString*>(Text("a")));
+    names->Add(reinterpret_cast<TorvicString*>(Text("b")));
+    EXPECT_TRUE(names->Contains(reinterpret_cast<TorvicString*>(Text("b"))));
+    names->Clear();
+    EXPECT_EQ(names->get_Count(), 0);
+    EXPECT_NE(List<int32_t>::Class(), List<TorvicString*>::Class());
+    EXPECT_EQ(List<int32_t>::Class(), List<int32_t>::Class());
+}
+
+TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
+{
+    using Names = Dictionary<TorvicString*, int32_t>;
+    uint32_t handle = torvic_gchandle_new(reinterpret_cast<TorvicObject*>(Names::New()), false);
+    auto names = [&] { return reinterpret_cast<Names*>(torvic_gchandle_get_target(handle)); };
+    for (int32_t i = 0; i < 300; ++i)
+        names()->Add(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), i);
+    for (int32_t i = 0; i < 300; i += 3)
+        EXPECT_TRUE(names()->Remove(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str()))));
+    // The keys live only in the entries array now.
+    torvic_gc_collect();
+    for (int32_t i = 0; i < 40; ++i)
+        torvic_string_new_utf8("churn-churn-churn", 17);
+    EXPECT_EQ(names()->get_Count(), 200);
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        int32_t value = -1;
+        const bool found = names()->TryGetValue(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), value);
+        EXPECT_EQ(found, i % 3 != 0) << i;
+        if (found)
+            EXPECT_EQ(value, i);
+    }
+    names()->set_Item(reinterpret_cast<TorvicString*>(Text("key1")), 100);
+    EXPECT_EQ(names()->get_Item(reinterpret_cast<TorvicString*>(Text("key1"))), 100);
+    EXPECT_EQ(Raised([&] { names()->Add(reinterpret_cast<TorvicString*>(Text("key1")), 0); }), "ArgumentException");
+    EXPECT_EQ(Raised([&] { names()->get_Item(reinterpret_cast<TorvicString*>(Text("nope"))); }), "KeyNotFoundException");
+    EXPECT_EQ(Raised([&] { names()->ContainsKey(nullptr); }), "ArgumentNullException");
+    names()->Clear();
+    EXPECT_EQ(names()->get_Count(), 0);
+    EXPECT_FALSE(names()->ContainsKey(reinterpret_cast<TorvicString*>(Text("key1"))));
+    torvic_gchandle_free(handle);
+
+    Dictionary<int32_t, Object*>* byId = Dictionary<int32_t, Object*>::New();
+    byId->Add(-7, Text("minus seven"));
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(byId->get_Item(-7), Text("minus seven")));
+    using ById = Dictionary<int32_t, Object*>;
+    EXPECT_STREQ(ById::Class()->name, "Dictionary`2");
 }
 } // namespace
