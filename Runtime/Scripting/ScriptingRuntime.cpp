@@ -105,6 +105,12 @@ ScriptingTypePtr ScriptingClassGetElementType(ScriptingClassPtr klass)
         return nullptr;
     return &klass->elementClass->byValType;
 }
+ScriptingTypePtr ScriptingClassGetEnumBaseType(ScriptingClassPtr klass)
+{
+    if (klass == nullptr || !klass->enumType)
+        return nullptr;
+    return &klass->elementClass->byValType;
+}
 ScriptingClassPtr ScriptingArrayClassOf(ScriptingClassPtr elementClass, int32_t rank)
 {
     return rank <= 0 ? nullptr : torvic_array_class_get(elementClass, static_cast<uint32_t>(rank));

@@ -37,6 +37,8 @@ int32_t ScriptingClassGetInstanceSize(ScriptingClassPtr klass);
 int32_t ScriptingClassArrayElementSize(ScriptingClassPtr klass);
 int32_t ScriptingArrayClassGetElementSize(ScriptingClassPtr arrayClass);
 ScriptingTypePtr ScriptingClassGetElementType(ScriptingClassPtr klass);
+// The underlying integer type of an enum class; null for other classes.
+ScriptingTypePtr ScriptingClassGetEnumBaseType(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingArrayClassOf(ScriptingClassPtr elementClass, int32_t rank);
 // Declared members only, in metadata order; the vectors grow under TempAlloc.
 void ScriptingClassGetMethods(ScriptingClassPtr klass, dynamic_array<ScriptingMethodPtr>& methods);

@@ -153,6 +153,8 @@ TEST_F(ScriptingRuntime, FindMethodMatchesTypesInTheClassAndNamesInBases)
 TEST_F(ScriptingRuntime, ClassSizesAndCorlibCollections)
 {
     EXPECT_EQ(ScriptingClassArrayElementSize(TorvicClassOf<Small>()), 2);
+    EXPECT_EQ(ScriptingTypeGetType(ScriptingClassGetEnumBaseType(TorvicClassOf<Small>())), kTorvicTypeI2);
+    EXPECT_EQ(ScriptingClassGetEnumBaseType(TorvicClassOf<Wide>()), nullptr);
     EXPECT_EQ(ScriptingClassGetInstanceSize(TorvicClassOf<Wide>()), 28);
     EXPECT_EQ(ScriptingClassArrayElementSize(TorvicClassOf<Wide>()), 12);
     ScriptingClassPtr list = ScriptingClassFromName(ScriptingGetCorlib(), "System.Collections.Generic", "List`1");
