@@ -2,6 +2,7 @@
 
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cstring>
 #include <string>
@@ -133,20 +134,13 @@ TorvicObject* ExtractExceptionText(const TorvicMethod*, void*, void** args)
     TorvicClass* exceptionClass = CorlibClass("Exception");
     TorvicField* messageField =
         exceptionClass != nullptr ? torvic_class_get_field_from_name(exceptionClass, "_message") : nullptr;
-    if (exception != nullptr && messageField != nullptr)
+    if (exception != nullptr && messageField != nullptr &&
+        torvic_class_is_subclass_of(exception->klass, exceptionClass, false))
     {
         TorvicString* message =
             *reinterpret_cast<TorvicString**>(reinterpret_cast<unsigned char*>(exception) + messageField->offset);
         if (message != nullptr && message->length > 0)
-        {
-            std::string utf8;
-            for (int32_t i = 0; i < message->length; ++i)
-            {
-                const char16_t unit = message->chars[i];
-                utf8 += unit < 0x80 ? static_cast<char>(unit) : '?';
-            }
-            text += ": " + utf8;
-        }
+            text += std::string(": ") + ScriptingStringToCore(message).c_str();
     }
     *messageOut = torvic_string_new_utf8(text.data(), text.size());
     *traceOut = torvic_string_empty();

@@ -35,15 +35,17 @@ TEST_F(ScriptingExceptionLogTest, TheEntryCarriesTheManagedMessageThePrefixAndTh
     const struct
     {
         const char* prefix;
+        const char* managedMessage;
         const char* message;
     } cases[] = {
-        {nullptr, "InvalidOperationException: boom"},
-        {"Sprite Atlas : ", "Sprite Atlas : InvalidOperationException: boom"},
+        {nullptr, "boom", "InvalidOperationException: boom"},
+        {"Sprite Atlas : ", "boom", "Sprite Atlas : InvalidOperationException: boom"},
+        {nullptr, "d\xC3\xA9j\xC3\xA0", "InvalidOperationException: d\xC3\xA9j\xC3\xA0"},
     };
     for (const auto& c : cases)
     {
         LogCapture log;
-        LogScriptingException(CreateInvalidOperationException("boom"), 88, c.prefix, true);
+        LogScriptingException(CreateInvalidOperationException("%s", c.managedMessage), 88, c.prefix, true);
         ASSERT_EQ(log.GetCount(), 1u);
         const CapturedLogEntry entry = log.GetEntries()[0];
         EXPECT_EQ(entry.message, c.message);
