@@ -14,11 +14,29 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
 #include <xxhash.h>
+
+namespace Managed::MonoManagerTests
+{
+// The core module's StackTraceUtility as compiled code declares it; the run-time declarations
+// add the methods it lacks.
+struct StackTraceUtility : System::Object
+{
+    static inline std::string s_ProjectFolder = "(not called)";
+    static void SetProjectFolder(TorvicString* folder) { s_ProjectFolder = ScriptingStringToCore(folder).c_str(); }
+};
+
+TORVIC_CLASS("VorunEngine.CoreModule.dll", StackTraceUtility, System::Object, "VorunEngine", "StackTraceUtility",
+             kTorvicTypePublic)
+{
+    Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder");
+}
+} // namespace Managed::MonoManagerTests
 
 namespace
 {
@@ -156,6 +174,9 @@ TEST_F(MonoManagerTest, TheLoadSequenceSetsUpEveryTableAndDestructionClearsThem)
     manager.OnCreatedOrLoaded(0);
     EXPECT_EQ(log.GetCount(), 0u);
     EXPECT_EQ(s_Announced, 1);
+    const EngineString folder = GetCurrentDirectory();
+    EXPECT_EQ(Managed::MonoManagerTests::StackTraceUtility::s_ProjectFolder,
+              folder.empty() ? std::string() : std::string(folder.c_str()) + "/");
     GlobalCallbacks::Get().didLoadScriptingAssemblies.Unregister(announce);
 
     const CommonScriptingClasses& common = GetCommonScriptingClasses();

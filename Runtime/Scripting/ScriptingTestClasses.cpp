@@ -32,11 +32,6 @@ void Target::RunAction()
     TestManagedAction()();
 }
 
-void Target::SetProjectFolder(TorvicString* folder)
-{
-    LastProjectFolder() = ScriptingStringToCore(folder).c_str();
-}
-
 TORVIC_CLASS(kBridgeTestAssembly, Target, Object, kBridgeTestNamespace, "Target", kTorvicTypePublic)
 {
     Field("offset", &Target::offset);
@@ -48,7 +43,6 @@ TORVIC_CLASS(kBridgeTestAssembly, Target, Object, kBridgeTestNamespace, "Target"
     Method<&Target::ThrowsBeforeTrue>("ThrowsBeforeTrue");
     Method<&Target::WriteOut>("WriteOut");
     Method<&Target::RunAction>("RunAction");
-    Method<&Target::SetProjectFolder>("SetProjectFolder");
 }
 
 TORVIC_CLASS(kBridgeTestAssembly, Counter, ValueType, kBridgeTestNamespace, "Counter",
@@ -143,10 +137,4 @@ ScriptingObjectPtr ExceptionRaisedBy(std::function<void()> action)
     invocation.Invoke(&exception);
     TestManagedAction() = nullptr;
     return exception;
-}
-
-std::string& LastProjectFolder()
-{
-    static std::string folder;
-    return folder;
 }

@@ -25,7 +25,6 @@ struct Target : System::Object
     static void WriteOut(TorvicString*& out);
     // Runs TestManagedAction() as managed code would run an internal call.
     static void RunAction();
-    static void SetProjectFolder(TorvicString* folder);
 };
 
 // A value type: its methods run on the unboxed value.
@@ -74,5 +73,3 @@ std::string ManagedExceptionClassName(ScriptingObjectPtr exception);
 std::function<void()>& TestManagedAction();
 // Runs the action as the body of a managed method; the exception that reached the caller, or null.
 ScriptingObjectPtr ExceptionRaisedBy(std::function<void()> action);
-// The last folder passed to Target.SetProjectFolder.
-std::string& LastProjectFolder();
