@@ -100,8 +100,9 @@ TorvicObject* torvic_get_null_reference_exception(const char* message);
 
 // ---- collector and handles ---------------------------------------------------------------
 void torvic_gc_collect();
-// Runs the finalisers of objects found dead by the last collections, on the calling thread.
-void torvic_gc_run_finalizers();
+// Finalisers run on the runtime's finaliser thread; this waits until it has run every
+// finaliser of objects the collections so far found dead.
+void torvic_gc_wait_for_pending_finalizers();
 int64_t torvic_gc_get_heap_size();
 // Strong handle: the object stays alive (and in place) until the handle is freed.
 uint32_t torvic_gchandle_new(TorvicObject* object, bool pinned);

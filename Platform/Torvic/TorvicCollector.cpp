@@ -7,8 +7,10 @@
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -91,14 +93,64 @@ void RunFinalizer(void* object, void*)
             return;
         }
 }
+
+// Finalisers run on their own attached thread, as .NET's do, never inside an allocation of the
+// thread that happened to trigger the collection.
+struct FinalizerThread
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable drained;
+    uint64_t requested = 0;
+    uint64_t completed = 0;
+
+    void Request()
+    {
+        std::lock_guard lock(mutex);
+        ++requested;
+        wake.notify_one();
+    }
+
+    void Run()
+    {
+        torvic_thread_attach(torvic_domain_get());
+        std::unique_lock lock(mutex);
+        for (;;)
+        {
+            wake.wait(lock, [this] { return requested != completed; });
+            const uint64_t seen = requested;
+            lock.unlock();
+            while (GC_should_invoke_finalizers())
+                GC_invoke_finalizers();
+            lock.lock();
+            completed = seen;
+            drained.notify_all();
+        }
+    }
+
+    void WaitForPending()
+    {
+        std::unique_lock lock(mutex);
+        const uint64_t target = ++requested;
+        wake.notify_one();
+        drained.wait(lock, [this, target] { return completed >= target; });
+    }
+};
+
+FinalizerThread& Finalizers()
+{
+    static FinalizerThread* finalizers = new FinalizerThread();
+    return *finalizers;
+}
 } // namespace
 
 void TorvicCollectorInitialize()
 {
     GC_INIT();
     GC_allow_register_threads();
-    // Finalisers run only where torvic_gc_run_finalizers is called, never inside an allocation.
     GC_set_finalize_on_demand(1);
+    GC_set_finalizer_notifier([] { Finalizers().Request(); });
+    std::thread([] { Finalizers().Run(); }).detach();
 }
 
 TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size)
@@ -131,9 +183,9 @@ void torvic_gc_collect()
     GC_gcollect();
 }
 
-void torvic_gc_run_finalizers()
+void torvic_gc_wait_for_pending_finalizers()
 {
-    GC_invoke_finalizers();
+    Finalizers().WaitForPending();
 }
 
 int64_t torvic_gc_get_heap_size()

@@ -1,5 +1,7 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,8 +55,15 @@ struct Point
 
 struct Finalizable : Object
 {
-    static inline int32_t s_Finalized = 0;
-    void Finalize() { ++s_Finalized; }
+    static inline std::atomic<int32_t> s_Finalized{0};
+    static inline std::atomic<bool> s_OnTestThread{false};
+    static inline std::thread::id s_TestThread;
+    void Finalize()
+    {
+        ++s_Finalized;
+        if (std::this_thread::get_id() == s_TestThread)
+            s_OnTestThread = true;
+    }
 };
 
 TORVIC_CLASS("Tests.dll", Shape, Object, "Torvic.Tests", "Shape", kTorvicTypePublic)
@@ -113,6 +122,20 @@ struct Counter : System::Object
         TorvicInternalCall(slot, "VorunEngine.Counter::Flush(System.Single)")(this, seconds);
     }
 };
+
+// An extern method whose internal call nobody registers.
+struct Unbound : System::Object
+{
+    void Vanish()
+    {
+        static std::atomic<void (*)(Unbound*)> slot;
+        TorvicInternalCall(slot, "Torvic.Tests.Unbound::Vanish()")(this);
+    }
+};
+TORVIC_CLASS("Tests.dll", Unbound, System::Object, "Torvic.Tests", "Unbound", kTorvicTypePublic)
+{
+    Method<&Unbound::Vanish>("Vanish");
+}
 
 TORVIC_CLASS("Tests.dll", Counter, System::Object, "VorunEngine", "Counter", kTorvicTypePublic)
 {
@@ -470,10 +493,12 @@ TEST_F(TorvicRuntime, StrongHandlesKeepObjectsAndWeakHandlesClear)
         torvic_gchandle_free(handle);
 
     Finalizable::s_Finalized = 0;
+    Finalizable::s_TestThread = std::this_thread::get_id();
     AllocateFinalizables();
     torvic_gc_collect();
-    torvic_gc_run_finalizers();
-    EXPECT_GT(Finalizable::s_Finalized, 32);
+    torvic_gc_wait_for_pending_finalizers();
+    EXPECT_GT(Finalizable::s_Finalized.load(), 32);
+    EXPECT_FALSE(Finalizable::s_OnTestThread.load());
 }
 
 TEST_F(TorvicRuntime, StringsConvertFromUtf8)
@@ -503,22 +528,23 @@ TEST_F(TorvicRuntime, ThreadAttachIsIdempotent)
 }
 TEST_F(TorvicRuntime, InternalCallBindsOnFirstUseAndRaisesWhenMissing)
 {
-    TorvicObject* counter = torvic_object_new(TorvicClassOf<Counter>());
-    float seconds = 0.5f;
-    void* args[] = {&seconds};
-    const TorvicMethod* flush = TorvicMethodOf<&Counter::Flush>();
+    TorvicObject* unbound = torvic_object_new(TorvicClassOf<Unbound>());
     TorvicObject* exception = nullptr;
-    torvic_runtime_invoke_api(flush, counter, args, &exception);
+    torvic_runtime_invoke_api(TorvicMethodOf<&Unbound::Vanish>(), unbound, nullptr, &exception);
     ASSERT_NE(exception, nullptr);
     EXPECT_STREQ(exception->klass->name, "MissingMethodException");
-    EXPECT_EQ(Message(exception), "VorunEngine.Counter::Flush(System.Single)");
+    EXPECT_EQ(Message(exception), "Torvic.Tests.Unbound::Vanish()");
 
+    TorvicObject* counter = torvic_object_new(TorvicClassOf<Counter>());
+    reinterpret_cast<Counter*>(counter)->m_Count = 2;
     static float flushed = 0;
     static void (*const native)(Counter*, float) = [](Counter* self, float s) { flushed = s + self->m_Count; };
     torvic_add_internal_call("VorunEngine.Counter::Flush", reinterpret_cast<const void*>(native));
-    torvic_runtime_invoke_api(flush, counter, args, &exception);
+    float seconds = 0.5f;
+    void* args[] = {&seconds};
+    torvic_runtime_invoke_api(TorvicMethodOf<&Counter::Flush>(), counter, args, &exception);
     EXPECT_EQ(exception, nullptr);
-    EXPECT_FLOAT_EQ(flushed, 0.5f);
+    EXPECT_FLOAT_EQ(flushed, 2.5f);
 
     Counter::s_Live = 0;
     torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Counter>(), ".ctor"), counter, nullptr, &exception);
@@ -563,6 +589,7 @@ TEST_F(TorvicRuntime, ManagedHandlerCatchesWhatAnInternalCallRaises)
 TEST_F(TorvicRuntime, InternalCallSlotResolvesOnceFromTwoThreads)
 {
     static std::atomic<int32_t> calls{0};
+    calls = 0;
     torvic_add_internal_call("Torvic.Tests.Caller::Pulse", reinterpret_cast<const void*>(+[]() -> int32_t {
         return calls.fetch_add(1) >= 0 ? 1 : 0;
     }));
