@@ -176,11 +176,10 @@ void MonoManager::OnCreatedOrLoaded(int32_t mode)
     GlobalCallbacks::Get().didLoadScriptingAssemblies.Invoke();
 }
 
-void CleanupCommonScriptingClasses()
+void MonoManager::CleanupCommonScriptingClasses()
 {
     if (ScriptingClassRegistry* registry = GetScriptingClassRegistry())
         registry->RunAllCleanups();
     GetScriptingClassTableCleanups().Invoke();
-    if (MonoManager* manager = GetMonoManagerPtr())
-        ClearCommonScriptingClasses(manager->GetCommonClasses());
+    ClearCommonScriptingClasses(m_CommonClasses);
 }

@@ -25,6 +25,9 @@ class MonoManager : public ScriptingManager
     // Load-sequence steps, in order.
     void LoadAssemblies();
     void SetupCommonScriptingClasses();
+    // Runs every cached-class clean-up, then every class table's clean-up, then clears the
+    // common classes. Run when the manager is destroyed.
+    void CleanupCommonScriptingClasses();
 
   private:
     AssemblyNameMap m_AssemblyNameMap;
@@ -34,7 +37,3 @@ class MonoManager : public ScriptingManager
 MonoManager* GetMonoManagerPtr();
 MonoManager& GetMonoManager();
 CommonScriptingClasses& GetCommonScriptingClasses();
-
-// Runs every cached-class clean-up, then every class table's clean-up, then clears the common
-// classes. Run when the script manager is destroyed.
-void CleanupCommonScriptingClasses();
