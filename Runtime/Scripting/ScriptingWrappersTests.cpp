@@ -170,11 +170,11 @@ TEST(ScriptingWrappers, ConstructingVariantsBindFirstThenRunTheConstructor)
 TEST(ScriptingWrappers, LoggedConstructionReportsTheExceptionAndKeepsTheObject)
 {
     LogCapture log;
-    // Entries of the constructor's exception (the first report may also log class-table lookups).
+    // Exception entries (the first report may also log the class-table lookups it makes).
     auto reported = [&log] {
         size_t count = 0;
         for (const CapturedLogEntry& entry : log.GetEntries())
-            if (entry.message.find("constructor failed") != std::string::npos)
+            if (entry.type == kLogTypeException)
             {
                 ++count;
                 EXPECT_EQ(entry.instanceID, 0);
