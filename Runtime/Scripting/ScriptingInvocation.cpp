@@ -7,13 +7,6 @@
 
 #include <cstring>
 
-ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr method) : method(method) {}
-
-ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, ScriptingMethodPtr method)
-    : method(method), object(object)
-{
-}
-
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr object, const char* methodName)
     : method(object != nullptr ? ScriptingClassFindMethodByName(ScriptingObjectGetClass(object), methodName) : nullptr),
       object(object)
@@ -41,22 +34,16 @@ bool ScriptingInvocation::Check() const
     return arguments.CountMatchesMethod(method);
 }
 
-ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingObjectPtr* exception, bool convertArguments)
+ScriptingObjectPtr ScriptingInvocation::RefuseNullMethod()
 {
-    *exception = nullptr;
-    // Callers are to Check first; a null method is still refused rather than called.
-    if (method == nullptr)
-    {
-        ErrorString("Failed to call function because it was null");
-        return nullptr;
-    }
-    void* target = object != nullptr ? static_cast<void*>(object) : structTarget;
-    ScriptingObjectPtr result = ScriptingInvokeMethod(method, target, arguments.GetArgumentPointers(),
-                                                      arguments.GetCount(), exception, convertArguments);
-    if (*exception == nullptr)
-        return result;
+    ErrorString("Failed to call function because it was null");
+    return nullptr;
+}
+
+ScriptingObjectPtr ScriptingInvocation::ReportException(ScriptingObjectPtr exception)
+{
     if (logException)
-        LogScriptingException(*exception, logContext, nullptr, true);
+        LogScriptingException(exception, logContext, nullptr, true);
     return nullptr;
 }
 

@@ -4,12 +4,13 @@
 // logException, in the log with the instance id of the object the call concerns. The record
 // lives on the caller's stack and is used by one thread, which must be attached to the runtime.
 #include "Runtime/Scripting/ScriptingArguments.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 class ScriptingInvocation
 {
   public:
-    explicit ScriptingInvocation(ScriptingMethodPtr method);
-    ScriptingInvocation(ScriptingObjectPtr object, ScriptingMethodPtr method);
+    explicit ScriptingInvocation(ScriptingMethodPtr method) : method(method) {}
+    ScriptingInvocation(ScriptingObjectPtr object, ScriptingMethodPtr method) : method(method), object(object) {}
     // The method is looked up by name (any parameter count) in the object's class.
     ScriptingInvocation(ScriptingObjectPtr object, const char* methodName);
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
@@ -23,7 +24,17 @@ class ScriptingInvocation
     // Callers that may hold a null method call Check first; a null method is refused here too
     // (the same message, null result) instead of being called. The out parameter is always
     // written, null when no exception occurred.
-    ScriptingObjectPtr Invoke(ScriptingObjectPtr* exception, bool convertArguments = false);
+    // Inline: the record and the call are one step of every message dispatch.
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* exception, bool convertArguments = false)
+    {
+        *exception = nullptr;
+        if (method == nullptr)
+            return RefuseNullMethod();
+        void* target = object != nullptr ? static_cast<void*>(object) : structTarget;
+        ScriptingObjectPtr result = ScriptingInvokeMethod(method, target, arguments.GetArgumentPointers(),
+                                                          arguments.GetCount(), exception, convertArguments);
+        return *exception == nullptr ? result : ReportException(*exception);
+    }
     // Check, then Invoke; null when the check fails. A null out parameter uses a local slot.
     ScriptingObjectPtr InvokeChecked(ScriptingObjectPtr* exception = nullptr);
     // False after an exception, else the byte of the boxed result.
@@ -41,6 +52,12 @@ class ScriptingInvocation
 
     int32_t AdjustArgumentCount() { return arguments.ClampCountToMethod(method); }
 
+  private:
+    ScriptingObjectPtr RefuseNullMethod();
+    // Logs the exception unless logException is cleared; null.
+    ScriptingObjectPtr ReportException(ScriptingObjectPtr exception);
+
+  public:
     ScriptingArguments arguments;
     ScriptingMethodPtr method = nullptr;
     ScriptingObjectPtr object = nullptr;
