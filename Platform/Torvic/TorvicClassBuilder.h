@@ -291,6 +291,14 @@ TorvicMemberAttributes& TorvicMemberAttributes::Attribute(Init init)
     return *this;
 }
 
+// Member offsets are measured on one never-constructed buffer per layout.
+template <class C>
+unsigned char* TorvicLayoutProbe()
+{
+    alignas(C) static unsigned char probe[sizeof(C)];
+    return probe;
+}
+
 // Untyped description steps; TorvicClassBuilder<T> gives them their types.
 class TorvicClassBuilderBase
 {
@@ -338,9 +346,9 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
     template <class M, class C = T>
     TorvicMemberAttributes Field(const char* name, M C::*member, uint16_t flags = kTorvicFieldPublic)
     {
-        alignas(C) static unsigned char probe[sizeof(C)];
-        C* layout = reinterpret_cast<C*>(probe);
-        int32_t offset = static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(layout->*member)) - probe);
+        unsigned char* probe = TorvicLayoutProbe<C>();
+        int32_t offset = static_cast<int32_t>(
+            reinterpret_cast<unsigned char*>(&(reinterpret_cast<C*>(probe)->*member)) - probe);
         if (!std::is_base_of_v<TorvicObject, T>)
             offset += static_cast<int32_t>(kTorvicObjectHeaderSize);
         return AddField(name, TorvicTypeOf<M>(), offset, flags, nullptr);
