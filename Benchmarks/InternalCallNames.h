@@ -1,7 +1,7 @@
 #pragma once
-// The internal-call names the engine registers at start-up: the core and physics modules' names
-// as their binding units declare them, then names generated in the same form for the other
-// modules' calls (and the remaining core calls), up to the engine's 630.
+// The internal-call names the engine registers at start-up: the core (367) and physics (8)
+// modules' names as their binding units declare them, then names generated in the same form for
+// the other modules' calls, up to the engine's 630.
 #include <cstddef>
 
 inline constexpr const char* kListedInternalCallNames[] = {
@@ -364,6 +364,14 @@ inline constexpr const char* kListedInternalCallNames[] = {
     "VorunEngine.RectOffset::get_vertical",
     "VorunEngine.RectOffset::INTERNAL_CALL_Add",
     "VorunEngine.RectOffset::INTERNAL_CALL_Remove",
+    "VorunEngine.SceneManagement.Scene::GetNameInternal",
+    "VorunEngine.SceneManagement.Scene::GetIsLoadedInternal",
+    "VorunEngine.Quaternion::Inverse_Injected",
+    "VorunEngine.Quaternion::Lerp_Injected",
+    "VorunEngine.Quaternion::Internal_FromEulerRad_Injected",
+    "VorunEngine.Quaternion::Internal_ToEulerRad_Injected",
+    "VorunEngine.Quaternion::LookRotation_Injected",
+    "VorunEngine.Matrix4x4::TRS_Injected",
     "VorunEngine.Physics::INTERNAL_CALL_RaycastAll",
     "VorunEngine.Physics::INTERNAL_CALL_Internal_Raycast",
     "VorunEngine.Physics::INTERNAL_CALL_Internal_RaycastTest",
@@ -382,7 +390,7 @@ struct GeneratedInternalCallModule
     int count;
 };
 inline constexpr GeneratedInternalCallModule kGeneratedInternalCallModules[] = {
-    {"VorunEngine.CoreGenerated", 8},     {"VorunEngine.GUI", 84},         {"VorunEngine.Canvas", 55},
+    {"VorunEngine.GUI", 84},         {"VorunEngine.Canvas", 55},
     {"VorunEngine.Networking.VorunWebRequest", 32}, {"VorunEngine.AudioSource", 30}, {"VorunEngine.TextGenerator", 21},
     {"VorunEngine.SocialPlatforms.Local", 21}, {"VorunEngine.Animator", 8}, {"VorunEngine.ImageConversion", 1},
     {"VorunEngine.JsonUtility", 1}, {"VorunEngine.RemoteSettings", 1}, {"VorunEngine.ParticleSystem", 1},
