@@ -9,6 +9,16 @@ CachedObjectCachedPtrField g_CachedObjectCachedPtrField = {-1, "CachedPtr", null
 
 namespace
 {
+constexpr const char* kRegistryNames[] = {
+#define CACHED_SCRIPTING_CLASS(identifier, assembly, nameSpace, className, registryName) registryName,
+#include "Runtime/Scripting/CachedScriptingClassEntries.def"
+#undef CACHED_SCRIPTING_CLASS
+};
+static_assert(sizeof(kRegistryNames) / sizeof(kRegistryNames[0]) == kCachedScriptingClassCount);
+} // namespace
+
+namespace
+{
 // VorunEngine.Object also resolves its m_CachedPtr field.
 void InitObjectCachedPtrField(ScriptingClassPtr objectClass)
 {
