@@ -267,6 +267,14 @@ struct TorvicThread
 namespace
 {
 thread_local TorvicThread* t_CurrentThread = nullptr;
+
+// A thread that exits attached (attaching never requires a detach) leaves the collector's thread
+// table here, before its stack goes away: a collection must not scan or signal a dead thread.
+struct DetachAtThreadExit
+{
+    ~DetachAtThreadExit() { torvic_thread_detach(t_CurrentThread); }
+};
+thread_local DetachAtThreadExit t_DetachAtExit;
 } // namespace
 
 TorvicThread* torvic_thread_current()
@@ -286,6 +294,8 @@ TorvicThread* torvic_thread_attach(TorvicDomain* domain)
             thread->registeredWithCollector = GC_register_my_thread(&base) == GC_SUCCESS;
     }
     t_CurrentThread = thread;
+    // Touching the guard constructs it, so its destructor runs when this thread exits.
+    (void)&t_DetachAtExit;
     return thread;
 }
 

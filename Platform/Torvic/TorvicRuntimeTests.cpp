@@ -520,11 +520,24 @@ TEST_F(TorvicRuntime, StringsConvertFromUtf8)
     }
 }
 
-TEST_F(TorvicRuntime, ThreadAttachIsIdempotent)
+TEST_F(TorvicRuntime, ThreadAttachIsIdempotentAndEndsWithTheThread)
 {
     TorvicThread* main = torvic_thread_current();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(torvic_thread_attach(torvic_domain_get()), main);
+
+    // Threads that exit attached: later collections neither scan nor signal them.
+    for (int i = 0; i < 4; ++i)
+    {
+        std::thread worker([] {
+            TorvicThread* thread = torvic_thread_attach(torvic_domain_get());
+            EXPECT_EQ(torvic_thread_attach(torvic_domain_get()), thread);
+            EXPECT_NE(torvic_object_new(TorvicClassOf<Shape>()), nullptr);
+        });
+        worker.join();
+        torvic_gc_collect();
+    }
+    EXPECT_EQ(torvic_thread_current(), main);
 }
 TEST_F(TorvicRuntime, InternalCallBindsOnFirstUseAndRaisesWhenMissing)
 {
