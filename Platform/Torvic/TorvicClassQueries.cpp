@@ -227,7 +227,18 @@ void torvic_class_init(TorvicClass* klass)
     if (klass->parent != nullptr)
         torvic_class_init(klass->parent);
     if (klass->staticConstructor != nullptr)
-        klass->staticConstructor();
+    {
+        try
+        {
+            klass->staticConstructor();
+        }
+        catch (...)
+        {
+            // A failed static constructor leaves the class uninitialised: the next use retries.
+            klass->initState.store(kTorvicClassNotInitialized, std::memory_order_relaxed);
+            throw;
+        }
+    }
     klass->initState.store(kTorvicClassInitialized, std::memory_order_release);
 }
 

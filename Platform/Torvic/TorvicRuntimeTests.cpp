@@ -123,6 +123,31 @@ struct Counter : System::Object
     }
 };
 
+// Static constructors: the base's runs first; a failing one runs again on the next use.
+struct Configured : System::Object
+{
+    static inline std::vector<int> s_Order;
+    static inline bool s_Fail = false;
+    static void Initialize() { s_Order.push_back(1); }
+};
+struct ConfiguredChild : Configured
+{
+    static void Initialize()
+    {
+        s_Order.push_back(2);
+        if (s_Fail)
+            TorvicThrow(TorvicClassOf<InvalidOperationException>(), "not yet");
+    }
+};
+TORVIC_CLASS("Tests.dll", Configured, System::Object, "Torvic.Tests", "Configured", kTorvicTypePublic)
+{
+    StaticConstructor<&Configured::Initialize>();
+}
+TORVIC_CLASS("Tests.dll", ConfiguredChild, Configured, "Torvic.Tests", "ConfiguredChild", kTorvicTypePublic)
+{
+    StaticConstructor<&ConfiguredChild::Initialize>();
+}
+
 // An extern method whose internal call nobody registers.
 struct Unbound : System::Object
 {
@@ -672,5 +697,21 @@ TEST_F(TorvicRuntime, LivenessWalkReportsEachReachableObjectOnce)
     EXPECT_EQ(seen.objects, expected);
     EXPECT_GE(seen.batches, 3);
     Node::s_Root = nullptr;
+}
+TEST_F(TorvicRuntime, StaticConstructorsRunOnceBaseFirstAndRetryAfterFailing)
+{
+    TorvicClass* child = TorvicClassOf<ConfiguredChild>();
+    if (child->initState.load() == kTorvicClassInitialized)
+        GTEST_SKIP() << "initialised by an earlier repetition";
+    Configured::s_Order.clear();
+    Configured::s_Fail = true;
+    EXPECT_THROW(torvic_class_init(child), TorvicManagedException);
+    EXPECT_EQ(child->initState.load(), kTorvicClassNotInitialized);
+    Configured::s_Fail = false;
+    torvic_class_init(child);
+    torvic_class_init(child);
+    torvic_class_init(TorvicClassOf<Configured>());
+    EXPECT_EQ(Configured::s_Order, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(child->initState.load(), kTorvicClassInitialized);
 }
 } // namespace
