@@ -1,8 +1,7 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -79,17 +78,12 @@ class WrapperObjectModelEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        REGISTER_CLASS(WrappedNative);
-        REGISTER_CLASS(DerivedWrappedNative);
-        REGISTER_CLASS(ScriptOwnedNative);
-        REGISTER_CLASS(UnwrappedNative);
-        registry.Initialize();
-        GetMessageHandler().Initialize(Object::GetClassType());
-        registry.CallInitializeClass();
-        registry.CallPostInitializeClass();
-        GetMessageHandler().ResolveCallbacks();
+        InitializeObjectModel([](TypeRegistry& registry) {
+            REGISTER_CLASS(WrappedNative);
+            REGISTER_CLASS(DerivedWrappedNative);
+            REGISTER_CLASS(ScriptOwnedNative);
+            REGISTER_CLASS(UnwrappedNative);
+        });
         ScriptingDomainGet();
         SetScriptingClassForNativeTypeLookup([](const RuntimeType* type) -> ScriptingClassPtr {
             return type == WrappedNative::GetClassType() ? TorvicClassOf<EngineObject>() : nullptr;
@@ -98,8 +92,7 @@ class WrapperObjectModelEnvironment : public testing::Environment
     void TearDown() override
     {
         SetScriptingClassForNativeTypeLookup(nullptr);
-        GetMessageHandler().Cleanup();
-        GetTypeRegistry().CallCleanupClass();
+        CleanupObjectModel();
     }
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new WrapperObjectModelEnvironment);
