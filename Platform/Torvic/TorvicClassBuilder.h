@@ -120,6 +120,8 @@ const TorvicType* TorvicTypeOf()
 [[noreturn]] void TorvicRaiseIndexOutOfRange();
 [[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature);
 [[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName);
+// System.MissingMethodException for a call without a body to run (method may be null).
+[[noreturn]] void TorvicRaiseMissingMethod(const TorvicMethod* method);
 // An invoke that passes no argument array to a method with parameters.
 [[noreturn]] void TorvicRaiseParameterCountMismatch();
 
@@ -211,6 +213,9 @@ decltype(auto) TorvicCallVirtual(Self* self, A&&... args)
         TorvicRaiseNullReference();
     TorvicObject* object = reinterpret_cast<TorvicObject*>(self);
     const TorvicMethod* method = torvic_object_get_virtual_method(object, TorvicMethodOf<F>());
+    // A method never declared with the builder, or an abstract slot nothing implements.
+    if (method == nullptr || method->directCall == nullptr)
+        TorvicRaiseMissingMethod(method);
     void* target = method->klass->valueType ? torvic_object_unbox(object) : object;
     return reinterpret_cast<typename Sig::Direct>(method->directCall)(target, std::forward<A>(args)...);
 }

@@ -26,10 +26,15 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
     return method;
 }
 
-TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void*, void**)
+[[noreturn]] void TorvicRaiseMissingMethod(const TorvicMethod* method)
 {
     torvic_raise_exception(torvic_exception_from_name_msg(torvic_get_corlib(), "System", "MissingMethodException",
-                                                          method->name));
+                                                          method != nullptr ? method->name : nullptr));
+}
+
+TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void*, void**)
+{
+    TorvicRaiseMissingMethod(method);
 }
 
 TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args, TorvicObject** exception)

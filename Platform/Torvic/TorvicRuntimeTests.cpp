@@ -148,6 +148,16 @@ TORVIC_CLASS("Tests.dll", ConfiguredChild, Configured, "Torvic.Tests", "Configur
     StaticConstructor<&ConfiguredChild::Initialize>();
 }
 
+// Declares IDisposable but implements no Dispose.
+struct Careless : System::Object
+{
+    void Undeclared() {}
+};
+TORVIC_CLASS("Tests.dll", Careless, System::Object, "Torvic.Tests", "Careless", kTorvicTypePublic)
+{
+    Implements<System::IDisposable>();
+}
+
 // An extern method whose internal call nobody registers.
 struct Unbound : System::Object
 {
@@ -713,5 +723,27 @@ TEST_F(TorvicRuntime, StaticConstructorsRunOnceBaseFirstAndRetryAfterFailing)
     torvic_class_init(TorvicClassOf<Configured>());
     EXPECT_EQ(Configured::s_Order, (std::vector<int>{1, 2, 2}));
     EXPECT_EQ(child->initState.load(), kTorvicClassInitialized);
+}
+TEST_F(TorvicRuntime, CallsWithoutABodyRaiseMissingMethod)
+{
+    auto* careless = reinterpret_cast<Careless*>(torvic_object_new(TorvicClassOf<Careless>()));
+    const auto raised = [](auto call) -> std::string {
+        try
+        {
+            call();
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            return exception.GetObject()->klass->name;
+        }
+        return "";
+    };
+    EXPECT_EQ(raised([&] { TorvicCallVirtual<&Managed::System::IDisposable::Dispose>(reinterpret_cast<Managed::System::IDisposable*>(careless)); }),
+              "MissingMethodException");
+    EXPECT_EQ(raised([&] { TorvicCallVirtual<&Careless::Undeclared>(careless); }), "MissingMethodException");
+    TorvicObject* exception = nullptr;
+    torvic_runtime_invoke_api(TorvicMethodOf<&Managed::System::IDisposable::Dispose>(), careless, nullptr, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->klass->name, "MissingMethodException");
 }
 } // namespace
