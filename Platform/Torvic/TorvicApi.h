@@ -83,7 +83,7 @@ inline void* torvic_object_unbox(TorvicObject* object)
 // Elements zeroed. Null when the collector cannot allocate.
 TorvicArray* torvic_array_new(TorvicClass* elementClass, uint64_t length);
 TorvicArray* torvic_array_new_specific(TorvicClass* arrayClass, uint64_t length);
-// Ill-formed UTF-8 becomes U+FFFD.
+// Ill-formed UTF-8 becomes U+FFFD. Null text with a non-zero size gives null.
 TorvicString* torvic_string_new_utf8(const char* text, size_t byteCount);
 TorvicString* torvic_string_new_utf16(const char16_t* text, int32_t length);
 TorvicString* torvic_string_empty();

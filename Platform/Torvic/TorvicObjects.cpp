@@ -43,7 +43,7 @@ TorvicArray* torvic_array_new(TorvicClass* elementClass, uint64_t length)
 
 TorvicString* torvic_string_new_utf16(const char16_t* text, int32_t length)
 {
-    if (length < 0)
+    if (length < 0 || (text == nullptr && length > 0))
         return nullptr;
     TorvicClass* stringClass = TorvicCorlibStringClass();
     // One extra unit keeps the characters NUL-terminated for native readers.
@@ -94,6 +94,8 @@ char32_t DecodeUtf8(const unsigned char* s, size_t n, size_t& used)
 
 TorvicString* torvic_string_new_utf8(const char* text, size_t byteCount)
 {
+    if (text == nullptr && byteCount > 0)
+        return nullptr;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     // Count first so the string is allocated once.
     size_t units = 0;

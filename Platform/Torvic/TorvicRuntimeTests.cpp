@@ -553,6 +553,10 @@ TEST_F(TorvicRuntime, StringsConvertFromUtf8)
         EXPECT_EQ(std::u16string(s->chars, static_cast<size_t>(s->length)), c.utf16) << c.utf8;
         EXPECT_EQ(s->klass, TorvicClassOf<TorvicString>());
     }
+    EXPECT_EQ(torvic_string_new_utf8(nullptr, 3), nullptr);
+    EXPECT_EQ(torvic_string_new_utf16(nullptr, 3), nullptr);
+    ASSERT_NE(torvic_string_new_utf8(nullptr, 0), nullptr);
+    EXPECT_EQ(torvic_string_new_utf8(nullptr, 0)->length, 0);
 }
 
 TEST_F(TorvicRuntime, ThreadAttachIsIdempotentAndEndsWithTheThread)
