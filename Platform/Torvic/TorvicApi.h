@@ -104,9 +104,11 @@ void torvic_gc_collect();
 // finaliser of objects the collections so far found dead.
 void torvic_gc_wait_for_pending_finalizers();
 int64_t torvic_gc_get_heap_size();
-// Strong handle: the object stays alive (and in place) until the handle is freed.
+// Strong handle: the object stays alive until the handle is freed. Objects never move, so every
+// strong handle pins. 0 when the handle table is full.
 uint32_t torvic_gchandle_new(TorvicObject* object, bool pinned);
-// Weak handle: does not keep the object; its target reads null once the object is collected.
+// Weak handle: does not keep the object; its target reads null once the object is found
+// unreachable (before its finaliser runs: resurrection is not tracked).
 uint32_t torvic_gchandle_new_weakref(TorvicObject* object, bool trackResurrection);
 TorvicObject* torvic_gchandle_get_target(uint32_t handle);
 void torvic_gchandle_free(uint32_t handle);
