@@ -35,8 +35,8 @@ TorvicClass* torvic_class_from_name(const TorvicImage* image, const char* namesp
 // Defines a class at run time (for classes that only need to exist, or are described by the
 // caller through TorvicClassBuilder). Parent null means System.Object. The class is finished:
 // fields and methods may still be added, virtual slots are inherited from the parent.
-TorvicClass* torvic_class_define(TorvicImage* image, const char* namespaze, const char* name,
-                                 TorvicClass* parent, uint32_t flags, TorvicClass* declaringType = nullptr);
+TorvicClass* torvic_class_define(TorvicImage* image, const char* namespaze, const char* name, TorvicClass* parent,
+                                 uint32_t flags, TorvicClass* declaringType = nullptr);
 // True for the class itself, its bases and, with checkInterfaces, every interface it implements.
 bool torvic_class_is_subclass_of(const TorvicClass* klass, const TorvicClass* base, bool checkInterfaces);
 // Hierarchy only, answered from the ancestor table.
@@ -66,7 +66,8 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
 // Calls the method. A managed exception thrown by it is caught here, stored in *exception and
 // null is returned; without an exception *exception is null. A null method raises
 // System.NullReferenceException, a null args for a method with parameters System.ArgumentException.
-TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args, TorvicObject** exception);
+TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args,
+                                        TorvicObject** exception);
 // The same with the arguments given as objects: value-type parameters are unboxed first.
 TorvicObject* torvic_runtime_invoke_array(const TorvicMethod* method, void* target, TorvicObject* const* args,
                                           int32_t count, TorvicObject** exception);

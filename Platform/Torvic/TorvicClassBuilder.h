@@ -16,52 +16,44 @@
 
 // ---- layouts ------------------------------------------------------------------------------
 // A reference to a managed array of T: only its pointer is used (it points at a TorvicArray).
-template <class T>
-struct TorvicArrayOf
+template <class T> struct TorvicArrayOf
 {
     TorvicArrayOf() = delete;
 };
 
-template <class T>
-struct TorvicIsArrayRef : std::false_type
+template <class T> struct TorvicIsArrayRef : std::false_type
 {
 };
-template <class T>
-struct TorvicIsArrayRef<TorvicArrayOf<T>> : std::true_type
+template <class T> struct TorvicIsArrayRef<TorvicArrayOf<T>> : std::true_type
 {
     using Element = T;
 };
 
 // Pointer types that are managed references (passed as the object itself).
 template <class P>
-inline constexpr bool kTorvicIsReference =
-    std::is_pointer_v<P> && (std::is_base_of_v<TorvicObject, std::remove_cv_t<std::remove_pointer_t<P>>> ||
-                             std::is_same_v<std::remove_cv_t<std::remove_pointer_t<P>>, TorvicString> ||
-                             std::is_same_v<std::remove_cv_t<std::remove_pointer_t<P>>, TorvicArray> ||
-                             TorvicIsArrayRef<std::remove_cv_t<std::remove_pointer_t<P>>>::value);
+inline constexpr bool
+    kTorvicIsReference = std::is_pointer_v<P> &&
+                         (std::is_base_of_v<TorvicObject, std::remove_cv_t<std::remove_pointer_t<P>>> ||
+                          std::is_same_v<std::remove_cv_t<std::remove_pointer_t<P>>, TorvicString> ||
+                          std::is_same_v<std::remove_cv_t<std::remove_pointer_t<P>>, TorvicArray> ||
+                          TorvicIsArrayRef<std::remove_cv_t<std::remove_pointer_t<P>>>::value);
 
 // The class record of a layout type, set when the runtime builds its images.
-template <class T>
-inline TorvicClass* g_TorvicClass = nullptr;
-template <class T>
-TorvicClass* TorvicClassOf()
+template <class T> inline TorvicClass* g_TorvicClass = nullptr;
+template <class T> TorvicClass* TorvicClassOf()
 {
     return g_TorvicClass<std::remove_cv_t<T>>;
 }
 // The method record of a compiled method.
-template <auto F>
-inline TorvicMethod* g_TorvicMethod = nullptr;
-template <auto F>
-const TorvicMethod* TorvicMethodOf()
+template <auto F> inline TorvicMethod* g_TorvicMethod = nullptr;
+template <auto F> const TorvicMethod* TorvicMethodOf()
 {
     return g_TorvicMethod<F>;
 }
 
 // ---- signatures ---------------------------------------------------------------------------
-template <class F>
-struct TorvicSignature;
-template <class R, class... P>
-struct TorvicSignature<R (*)(P...)>
+template <class F> struct TorvicSignature;
+template <class R, class... P> struct TorvicSignature<R (*)(P...)>
 {
     using Self = void;
     using Return = R;
@@ -69,8 +61,7 @@ struct TorvicSignature<R (*)(P...)>
     static constexpr bool kInstance = false;
     static constexpr size_t kCount = sizeof...(P);
 };
-template <class R, class C, class... P>
-struct TorvicSignature<R (C::*)(P...)>
+template <class R, class C, class... P> struct TorvicSignature<R (C::*)(P...)>
 {
     using Self = C;
     using Return = R;
@@ -78,8 +69,7 @@ struct TorvicSignature<R (C::*)(P...)>
     static constexpr bool kInstance = true;
     static constexpr size_t kCount = sizeof...(P);
 };
-template <class R, class C, class... P>
-struct TorvicSignature<R (C::*)(P...) const> : TorvicSignature<R (C::*)(P...)>
+template <class R, class C, class... P> struct TorvicSignature<R (C::*)(P...) const> : TorvicSignature<R (C::*)(P...)>
 {
 };
 
@@ -87,8 +77,7 @@ struct TorvicSignature<R (C::*)(P...) const> : TorvicSignature<R (C::*)(P...)>
 const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef);
 TorvicClass* TorvicIntPtrClass();
 TorvicClass* TorvicVoidClass();
-template <class T>
-const TorvicType* TorvicTypeOf()
+template <class T> const TorvicType* TorvicTypeOf()
 {
     if constexpr (std::is_void_v<T>)
         return TorvicTypeOfClass(TorvicVoidClass(), false);
@@ -125,8 +114,7 @@ const TorvicType* TorvicTypeOf()
 // An invoke that passes no argument array to a method with parameters.
 [[noreturn]] void TorvicRaiseParameterCountMismatch();
 
-template <class P>
-decltype(auto) TorvicUnpackArgument(void* arg)
+template <class P> decltype(auto) TorvicUnpackArgument(void* arg)
 {
     if constexpr (kTorvicIsReference<P>)
         return static_cast<P>(arg);
@@ -136,8 +124,7 @@ decltype(auto) TorvicUnpackArgument(void* arg)
         return static_cast<P>(*static_cast<P*>(arg));
 }
 
-template <class R>
-TorvicObject* TorvicPackResult(R&& result)
+template <class R> TorvicObject* TorvicPackResult(R&& result)
 {
     using V = std::remove_cvref_t<R>;
     if constexpr (kTorvicIsReference<V>)
@@ -148,10 +135,8 @@ TorvicObject* TorvicPackResult(R&& result)
         return torvic_value_box(TorvicClassOf<V>(), &result);
 }
 
-template <auto F, class Sig>
-struct TorvicCompiled;
-template <auto F, class R, class... P>
-struct TorvicCompiled<F, R (*)(P...)>
+template <auto F, class Sig> struct TorvicCompiled;
+template <auto F, class R, class... P> struct TorvicCompiled<F, R (*)(P...)>
 {
     static R Direct(P... p) { return F(std::forward<P>(p)...); }
     static TorvicObject* Invoke(const TorvicMethod*, void*, void** args)
@@ -160,8 +145,7 @@ struct TorvicCompiled<F, R (*)(P...)>
             TorvicRaiseParameterCountMismatch();
         return Call(args, std::index_sequence_for<P...>{});
     }
-    template <size_t... I>
-    static TorvicObject* Call(void** args, std::index_sequence<I...>)
+    template <size_t... I> static TorvicObject* Call(void** args, std::index_sequence<I...>)
     {
         if constexpr (std::is_void_v<R>)
         {
@@ -172,8 +156,7 @@ struct TorvicCompiled<F, R (*)(P...)>
             return TorvicPackResult(F(TorvicUnpackArgument<P>(args[I])...));
     }
 };
-template <auto F, class R, class C, class... P>
-struct TorvicCompiled<F, R (C::*)(P...)>
+template <auto F, class R, class C, class... P> struct TorvicCompiled<F, R (C::*)(P...)>
 {
     static R Direct(void* self, P... p) { return (static_cast<C*>(self)->*F)(std::forward<P>(p)...); }
     static TorvicObject* Invoke(const TorvicMethod*, void* target, void** args)
@@ -182,8 +165,7 @@ struct TorvicCompiled<F, R (C::*)(P...)>
             TorvicRaiseParameterCountMismatch();
         return Call(static_cast<C*>(target), args, std::index_sequence_for<P...>{});
     }
-    template <size_t... I>
-    static TorvicObject* Call(C* self, void** args, std::index_sequence<I...>)
+    template <size_t... I> static TorvicObject* Call(C* self, void** args, std::index_sequence<I...>)
     {
         if (self == nullptr)
             torvic_raise_exception(torvic_get_null_reference_exception(nullptr));
@@ -204,8 +186,7 @@ struct TorvicCompiled<F, R (C::*)(P...) const> : TorvicCompiled<F, R (C::*)(P...
 // ---- calls from compiled code -------------------------------------------------------------
 
 // A virtual or interface call: the override of the object's class runs.
-template <auto F, class Self, class... A>
-decltype(auto) TorvicCallVirtual(Self* self, A&&... args)
+template <auto F, class Self, class... A> decltype(auto) TorvicCallVirtual(Self* self, A&&... args)
 {
     using Sig = TorvicSignature<decltype(F)>;
     static_assert(Sig::kInstance, "virtual calls need an instance method");
@@ -222,8 +203,7 @@ decltype(auto) TorvicCallVirtual(Self* self, A&&... args)
 
 // The internal call bound to a compiled method: resolved by its full signature on first use,
 // cached in the caller's slot; a missing one raises System.MissingMethodException.
-template <class Fn>
-Fn* TorvicInternalCall(std::atomic<Fn*>& slot, const char* signature)
+template <class Fn> Fn* TorvicInternalCall(std::atomic<Fn*>& slot, const char* signature)
 {
     Fn* function = slot.load(std::memory_order_acquire);
     if (function != nullptr)
@@ -236,8 +216,7 @@ Fn* TorvicInternalCall(std::atomic<Fn*>& slot, const char* signature)
 }
 
 // Array elements with the bounds check managed code gets (System.IndexOutOfRangeException).
-template <class T>
-T& TorvicArrayAt(TorvicArrayOf<T>* array, int64_t index)
+template <class T> T& TorvicArrayAt(TorvicArrayOf<T>* array, int64_t index)
 {
     if (array == nullptr)
         TorvicRaiseNullReference();
@@ -246,8 +225,7 @@ T& TorvicArrayAt(TorvicArrayOf<T>* array, int64_t index)
         TorvicRaiseIndexOutOfRange();
     return reinterpret_cast<T*>(raw->elements)[index];
 }
-template <class T>
-int32_t TorvicArrayLength(TorvicArrayOf<T>* array)
+template <class T> int32_t TorvicArrayLength(TorvicArrayOf<T>* array)
 {
     if (array == nullptr)
         TorvicRaiseNullReference();
@@ -277,18 +255,15 @@ struct TorvicMemberAttributes
         return *this;
     }
     // Adds an attribute of class A; init fills its fields.
-    template <class A, class Init>
-    TorvicMemberAttributes& Attribute(Init init);
-    template <class A>
-    TorvicMemberAttributes& Attribute()
+    template <class A, class Init> TorvicMemberAttributes& Attribute(Init init);
+    template <class A> TorvicMemberAttributes& Attribute()
     {
         return Attribute<A>([](A*) {});
     }
 };
 
 TorvicObject* TorvicNewAttribute(TorvicClass* attributeClass);
-template <class A, class Init>
-TorvicMemberAttributes& TorvicMemberAttributes::Attribute(Init init)
+template <class A, class Init> TorvicMemberAttributes& TorvicMemberAttributes::Attribute(Init init)
 {
     TorvicObject* instance = TorvicNewAttribute(TorvicClassOf<A>());
     init(reinterpret_cast<A*>(instance));
@@ -297,8 +272,7 @@ TorvicMemberAttributes& TorvicMemberAttributes::Attribute(Init init)
 }
 
 // Member offsets are measured on one never-constructed buffer per layout.
-template <class C>
-unsigned char* TorvicLayoutProbe()
+template <class C> unsigned char* TorvicLayoutProbe()
 {
     alignas(C) static unsigned char probe[sizeof(C)];
     return probe;
@@ -329,8 +303,7 @@ class TorvicClassBuilderBase
     TorvicClass* m_Class;
 };
 
-template <class T>
-class TorvicClassBuilder : public TorvicClassBuilderBase
+template <class T> class TorvicClassBuilder : public TorvicClassBuilderBase
 {
   public:
     using Self = T;
@@ -352,8 +325,8 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
     TorvicMemberAttributes Field(const char* name, M C::*member, uint16_t flags = kTorvicFieldPublic)
     {
         unsigned char* probe = TorvicLayoutProbe<C>();
-        int32_t offset = static_cast<int32_t>(
-            reinterpret_cast<unsigned char*>(&(reinterpret_cast<C*>(probe)->*member)) - probe);
+        int32_t offset =
+            static_cast<int32_t>(reinterpret_cast<unsigned char*>(&(reinterpret_cast<C*>(probe)->*member)) - probe);
         if (!std::is_base_of_v<TorvicObject, T>)
             offset += static_cast<int32_t>(kTorvicObjectHeaderSize);
         return AddField(name, TorvicTypeOf<M>(), offset, flags, nullptr);
@@ -368,30 +341,27 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
     TorvicMemberAttributes Value(const char* name, T value)
     {
         static_assert(std::is_enum_v<T>);
-        TorvicMemberAttributes added = AddField(
-            name, TorvicTypeOf<T>(), -1, kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral, nullptr);
+        TorvicMemberAttributes added = AddField(name, TorvicTypeOf<T>(), -1,
+                                                kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral, nullptr);
         m_Class->fields.back()->literalValue = static_cast<int64_t>(value);
         return added;
     }
 
     // A method: member functions are instance methods, plain functions static ones.
-    template <auto F>
-    TorvicMemberAttributes Method(const char* name, uint16_t flags = kTorvicMethodPublic)
+    template <auto F> TorvicMemberAttributes Method(const char* name, uint16_t flags = kTorvicMethodPublic)
     {
         TorvicMethod* method = Add<F>(name, flags, -1);
         return {&method->attributes, method};
     }
     // A virtual method: overrides the base's slot of the same name and parameter count, else
     // opens a new slot.
-    template <auto F>
-    TorvicMemberAttributes Virtual(const char* name, uint16_t flags = kTorvicMethodPublic)
+    template <auto F> TorvicMemberAttributes Virtual(const char* name, uint16_t flags = kTorvicMethodPublic)
     {
         TorvicMethod* method = Add<F>(name, flags | kTorvicMethodVirtual, -2);
         return {&method->attributes, method};
     }
     // A virtual slot without a body (interface methods, abstract methods); F is only declared.
-    template <auto F>
-    TorvicMemberAttributes Abstract(const char* name, uint16_t flags = kTorvicMethodPublic)
+    template <auto F> TorvicMemberAttributes Abstract(const char* name, uint16_t flags = kTorvicMethodPublic)
     {
         using Sig = TorvicSignature<decltype(F)>;
         TorvicMethod* method =
@@ -401,70 +371,37 @@ class TorvicClassBuilder : public TorvicClassBuilderBase
         return {&method->attributes, method};
     }
     // The parameterless instance constructor ".ctor".
-    template <auto F>
-    void Constructor()
-    {
-        Add<F>(".ctor", kTorvicMethodPublic | kTorvicMethodSpecialName, -1);
-    }
-    template <void (*F)()>
-    void StaticConstructor()
-    {
-        SetStaticConstructor(F);
-    }
+    template <auto F> void Constructor() { Add<F>(".ctor", kTorvicMethodPublic | kTorvicMethodSpecialName, -1); }
+    template <void (*F)()> void StaticConstructor() { SetStaticConstructor(F); }
     // Overrides System.Object.Finalize; instances are then finalised when collected.
-    template <auto F>
-    void Finalizer()
-    {
-        Add<F>("Finalize", kTorvicMethodVirtual, -2);
-    }
-    template <class I>
-    void Implements()
-    {
-        AddInterface(TorvicClassOf<I>());
-    }
-    template <class Outer>
-    void NestedIn()
-    {
-        SetDeclaringType(TorvicClassOf<Outer>());
-    }
-    template <class A, class Init>
-    void Attribute(Init init)
-    {
-        Attributes().template Attribute<A>(init);
-    }
-    template <class A>
-    void Attribute()
-    {
-        Attributes().template Attribute<A>();
-    }
+    template <auto F> void Finalizer() { Add<F>("Finalize", kTorvicMethodVirtual, -2); }
+    template <class I> void Implements() { AddInterface(TorvicClassOf<I>()); }
+    template <class Outer> void NestedIn() { SetDeclaringType(TorvicClassOf<Outer>()); }
+    template <class A, class Init> void Attribute(Init init) { Attributes().template Attribute<A>(init); }
+    template <class A> void Attribute() { Attributes().template Attribute<A>(); }
 
   private:
-    template <class R, class... P>
-    static std::vector<const TorvicType*> ParameterTypes(R (*)(P...))
+    template <class R, class... P> static std::vector<const TorvicType*> ParameterTypes(R (*)(P...))
     {
         return {TorvicTypeOf<P>()...};
     }
-    template <class R, class C, class... P>
-    static std::vector<const TorvicType*> ParameterTypes(R (C::*)(P...))
+    template <class R, class C, class... P> static std::vector<const TorvicType*> ParameterTypes(R (C::*)(P...))
     {
         return {TorvicTypeOf<P>()...};
     }
-    template <class R, class C, class... P>
-    static std::vector<const TorvicType*> ParameterTypes(R (C::*)(P...) const)
+    template <class R, class C, class... P> static std::vector<const TorvicType*> ParameterTypes(R (C::*)(P...) const)
     {
         return {TorvicTypeOf<P>()...};
     }
 
-    template <auto F>
-    TorvicMethod* Add(const char* name, uint16_t flags, int32_t slot)
+    template <auto F> TorvicMethod* Add(const char* name, uint16_t flags, int32_t slot)
     {
         using Sig = TorvicSignature<decltype(F)>;
         using Compiled = TorvicCompiled<F, decltype(F)>;
         if (!Sig::kInstance)
             flags |= kTorvicMethodStatic;
-        TorvicMethod* method = AddMethod(name, TorvicTypeOf<typename Sig::Return>(), ParameterTypes(F),
-                                         Sig::kInstance, flags, &Compiled::Invoke,
-                                         reinterpret_cast<void*>(&Compiled::Direct), slot);
+        TorvicMethod* method = AddMethod(name, TorvicTypeOf<typename Sig::Return>(), ParameterTypes(F), Sig::kInstance,
+                                         flags, &Compiled::Invoke, reinterpret_cast<void*>(&Compiled::Direct), slot);
         g_TorvicMethod<F> = method;
         return method;
     }
@@ -490,8 +427,7 @@ struct TorvicClassDeclaration
     const TorvicClassDeclaration* next;
 };
 
-template <class T>
-constexpr int32_t TorvicInstanceSize()
+template <class T> constexpr int32_t TorvicInstanceSize()
 {
     if constexpr (std::is_void_v<T> || std::is_empty_v<T>)
         return static_cast<int32_t>(kTorvicObjectHeaderSize);
@@ -506,18 +442,18 @@ constexpr int32_t TorvicInstanceSize()
 
 // TORVIC_CLASS(assembly file name, layout type, base layout type (void for System.Object),
 //              "Namespace", "Name", type attributes) { description }
-#define TORVIC_CLASS(Assembly, Type, Base, Namespace, Name, Flags)                                              \
-    namespace                                                                                                  \
-    {                                                                                                          \
-    using TORVIC_CAT(TorvicLayout, __LINE__) = Type;                                                           \
-    struct TORVIC_CAT(TorvicDescribe, __LINE__) final : TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)> \
-    {                                                                                                          \
-        using TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>::TorvicClassBuilder;                      \
-        void Describe();                                                                                       \
-    };                                                                                                         \
-    const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, __LINE__)(                                    \
-        Assembly, Namespace, Name, Flags, &g_TorvicClass<Type>, &g_TorvicClass<Base>, TorvicInstanceSize<Type>(), \
-        !(std::is_base_of_v<TorvicObject, Type> || std::is_same_v<Type, TorvicString>),                          \
-        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, __LINE__){klass}.Describe(); });                   \
-    }                                                                                                          \
+#define TORVIC_CLASS(Assembly, Type, Base, Namespace, Name, Flags)                                                     \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    using TORVIC_CAT(TorvicLayout, __LINE__) = Type;                                                                   \
+    struct TORVIC_CAT(TorvicDescribe, __LINE__) final : TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>         \
+    {                                                                                                                  \
+        using TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>::TorvicClassBuilder;                              \
+        void Describe();                                                                                               \
+    };                                                                                                                 \
+    const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, __LINE__)(                                            \
+        Assembly, Namespace, Name, Flags, &g_TorvicClass<Type>, &g_TorvicClass<Base>, TorvicInstanceSize<Type>(),      \
+        !(std::is_base_of_v<TorvicObject, Type> || std::is_same_v<Type, TorvicString>),                                \
+        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, __LINE__){klass}.Describe(); });                           \
+    }                                                                                                                  \
     void TORVIC_CAT(TorvicDescribe, __LINE__)::Describe()

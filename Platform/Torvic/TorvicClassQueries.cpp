@@ -76,8 +76,7 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
     klass->elementClass = elementClass;
     klass->instanceSize = static_cast<int32_t>(kTorvicArrayHeaderSize);
     TorvicBeginClass(klass);
-    klass->byValType.elementType = klass->thisArgType.elementType =
-        rank == 1 ? kTorvicTypeSzArray : kTorvicTypeArray;
+    klass->byValType.elementType = klass->thisArgType.elementType = rank == 1 ? kTorvicTypeSzArray : kTorvicTypeArray;
     klass->arrayElementSize = torvic_class_array_element_size(elementClass);
     // Arrays of primitives hold no references.
     klass->pointerFree = elementClass->valueType && elementClass->byValType.elementType != kTorvicTypeValueType;
@@ -100,9 +99,8 @@ TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* a
     std::lock_guard lock(TorvicMetadataMutex());
     if (auto it = instances->find(key); it != instances->end())
         return it->second;
-    TorvicClass* klass =
-        TorvicNewClassRecord(definition->image, definition->namespaze, definition->name, definition->parent,
-                             definition->flags);
+    TorvicClass* klass = TorvicNewClassRecord(definition->image, definition->namespaze, definition->name,
+                                              definition->parent, definition->flags);
     klass->genericDefinition = definition;
     klass->genericArguments.assign(arguments, arguments + count);
     klass->instanceSize = definition->instanceSize;

@@ -68,7 +68,8 @@ HandleTable& Strong()
 
 HandleTable& Weak()
 {
-    static HandleTable* table = [] {
+    static HandleTable* table = []
+    {
         HandleTable* t = new HandleTable();
         t->weak = true;
         return t;

@@ -162,8 +162,8 @@ TorvicImage* torvic_image_loaded(const char* name)
     if (ImageIndex* index = FindIndex(name))
         return index->image;
     const size_t length = std::strlen(name);
-    const bool hasEnding = length > 4 && (std::strcmp(name + length - 4, ".dll") == 0 ||
-                                          std::strcmp(name + length - 4, ".exe") == 0);
+    const bool hasEnding =
+        length > 4 && (std::strcmp(name + length - 4, ".dll") == 0 || std::strcmp(name + length - 4, ".exe") == 0);
     if (hasEnding)
         return nullptr;
     for (const char* ending : {".dll", ".exe"})

@@ -129,7 +129,8 @@ void torvic_liveness_from_root(TorvicObject* root, TorvicLivenessState* state)
 void torvic_liveness_from_statics(TorvicLivenessState* state)
 {
     TorvicForEachClass(
-        [](TorvicClass* klass, void* userData) {
+        [](TorvicClass* klass, void* userData)
+        {
             auto* walk = static_cast<TorvicLivenessState*>(userData);
             for (const TorvicField* field : klass->fields)
                 if ((field->flags & kTorvicFieldStatic) && field->staticAddress != nullptr &&

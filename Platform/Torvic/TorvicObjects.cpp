@@ -16,8 +16,8 @@ TorvicObject* torvic_value_box(TorvicClass* klass, const void* value)
 {
     TorvicObject* box = torvic_object_new(klass);
     if (box == nullptr)
-        torvic_raise_exception(torvic_exception_from_name_msg(torvic_get_corlib(), "System", "OutOfMemoryException",
-                                                              nullptr));
+        torvic_raise_exception(
+            torvic_exception_from_name_msg(torvic_get_corlib(), "System", "OutOfMemoryException", nullptr));
     std::memcpy(torvic_object_unbox(box), value, static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize);
     return box;
 }

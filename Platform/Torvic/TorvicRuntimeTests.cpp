@@ -266,8 +266,8 @@ class TorvicRuntime : public ::testing::Test
     {
         const TorvicMethod* getMessage = MethodNamed(TorvicClassOf<Managed::System::Exception>(), "get_Message");
         TorvicObject* nested = nullptr;
-        auto* text = reinterpret_cast<TorvicString*>(
-            torvic_runtime_invoke_api(torvic_object_get_virtual_method(exception, getMessage), exception, nullptr, &nested));
+        auto* text = reinterpret_cast<TorvicString*>(torvic_runtime_invoke_api(
+            torvic_object_get_virtual_method(exception, getMessage), exception, nullptr, &nested));
         std::string out;
         for (int32_t i = 0; text != nullptr && i < text->length; ++i)
             out += static_cast<char>(text->chars[i]);
@@ -282,19 +282,43 @@ TEST_F(TorvicRuntime, CoreLibraryHasTheClassesTheEngineLooksUp)
         const char* ns;
         const char* name;
     } kClasses[] = {
-        {"System", "Enum"}, {"System", "Object"}, {"System", "Type"}, {"System", "ValueType"},
-        {"System", "Attribute"}, {"System", "IntPtr"}, {"System", "UInt16"}, {"System", "UInt32"},
-        {"System", "UInt64"}, {"System", "Int16"}, {"System", "Int32"}, {"System", "Int64"},
-        {"System", "Boolean"}, {"System", "MulticastDelegate"}, {"System", "AttributeUsageAttribute"},
-        {"System", "DateTime"}, {"System", "SByte"}, {"System", "Byte"}, {"System", "Char"},
-        {"System", "String"}, {"System", "Single"}, {"System", "Double"}, {"System", "IDisposable"},
-        {"System.Collections", "IEnumerator"}, {"System.Collections", "Hashtable"},
-        {"System.Collections", "ArrayList"}, {"System.Collections", "IDictionary"}, {"System.Collections", "IList"},
+        {"System", "Enum"},
+        {"System", "Object"},
+        {"System", "Type"},
+        {"System", "ValueType"},
+        {"System", "Attribute"},
+        {"System", "IntPtr"},
+        {"System", "UInt16"},
+        {"System", "UInt32"},
+        {"System", "UInt64"},
+        {"System", "Int16"},
+        {"System", "Int32"},
+        {"System", "Int64"},
+        {"System", "Boolean"},
+        {"System", "MulticastDelegate"},
+        {"System", "AttributeUsageAttribute"},
+        {"System", "DateTime"},
+        {"System", "SByte"},
+        {"System", "Byte"},
+        {"System", "Char"},
+        {"System", "String"},
+        {"System", "Single"},
+        {"System", "Double"},
+        {"System", "IDisposable"},
+        {"System.Collections", "IEnumerator"},
+        {"System.Collections", "Hashtable"},
+        {"System.Collections", "ArrayList"},
+        {"System.Collections", "IDictionary"},
+        {"System.Collections", "IList"},
         {"System.Runtime.CompilerServices", "FixedBufferAttribute"},
-        {"System.Collections.Generic", "List`1"}, {"System.Collections.Generic", "Dictionary`2"},
-        {"System", "NullReferenceException"}, {"System", "ArgumentException"},
-        {"System", "ArgumentNullException"}, {"System", "InvalidOperationException"},
-        {"System", "MissingMethodException"}, {"System", "IndexOutOfRangeException"},
+        {"System.Collections.Generic", "List`1"},
+        {"System.Collections.Generic", "Dictionary`2"},
+        {"System", "NullReferenceException"},
+        {"System", "ArgumentException"},
+        {"System", "ArgumentNullException"},
+        {"System", "InvalidOperationException"},
+        {"System", "MissingMethodException"},
+        {"System", "IndexOutOfRangeException"},
     };
     TorvicImage* corlib = torvic_get_corlib();
     ASSERT_NE(corlib, nullptr);
@@ -350,11 +374,20 @@ TEST_F(TorvicRuntime, ArrayElementSizesFollowTheElementKind)
         TorvicClass* klass;
         int32_t size;
     } kCases[] = {
-        {TorvicClassOf<Managed::System::Void>(), 0}, {TorvicClassOf<bool>(), 1}, {TorvicClassOf<uint8_t>(), 1},
-        {TorvicClassOf<char16_t>(), 2}, {TorvicClassOf<int16_t>(), 2}, {TorvicClassOf<int32_t>(), 4},
-        {TorvicClassOf<float>(), 4}, {TorvicClassOf<double>(), 8}, {TorvicClassOf<int64_t>(), 8},
-        {TorvicClassOf<Managed::System::IntPtr>(), 8}, {TorvicClassOf<TorvicString>(), 8},
-        {TorvicClassOf<Corner>(), 2}, {TorvicClassOf<Point>(), 8}, {TorvicClassOf<Shape>(), 8},
+        {TorvicClassOf<Managed::System::Void>(), 0},
+        {TorvicClassOf<bool>(), 1},
+        {TorvicClassOf<uint8_t>(), 1},
+        {TorvicClassOf<char16_t>(), 2},
+        {TorvicClassOf<int16_t>(), 2},
+        {TorvicClassOf<int32_t>(), 4},
+        {TorvicClassOf<float>(), 4},
+        {TorvicClassOf<double>(), 8},
+        {TorvicClassOf<int64_t>(), 8},
+        {TorvicClassOf<Managed::System::IntPtr>(), 8},
+        {TorvicClassOf<TorvicString>(), 8},
+        {TorvicClassOf<Corner>(), 2},
+        {TorvicClassOf<Point>(), 8},
+        {TorvicClassOf<Shape>(), 8},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(torvic_class_array_element_size(c.klass), c.size) << c.klass->name;
@@ -373,7 +406,8 @@ TEST_F(TorvicRuntime, InvokeUnpacksArgumentsAndBoxesResults)
     auto* shape = reinterpret_cast<Shape*>(torvic_object_new(TorvicClassOf<Shape>()));
     shape->scale = 1.5f;
     TorvicObject* exception = reinterpret_cast<TorvicObject*>(1);
-    TorvicObject* result = torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Shape>(), ".ctor"), shape, nullptr, &exception);
+    TorvicObject* result =
+        torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Shape>(), ".ctor"), shape, nullptr, &exception);
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(shape->sides, 3);
@@ -400,7 +434,8 @@ TEST_F(TorvicRuntime, InvokeUnpacksArgumentsAndBoxesResults)
     // Boxed arguments are unboxed for value-type parameters.
     TorvicObject* boxed = torvic_value_box(TorvicClassOf<int32_t>(), &value);
     TorvicObject* boxedArgs[] = {boxed};
-    result = torvic_runtime_invoke_array(MethodNamed(TorvicClassOf<Shape>(), "Twice"), nullptr, boxedArgs, 1, &exception);
+    result =
+        torvic_runtime_invoke_array(MethodNamed(TorvicClassOf<Shape>(), "Twice"), nullptr, boxedArgs, 1, &exception);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(result)), 42);
 }
 
@@ -441,7 +476,8 @@ TEST_F(TorvicRuntime, ManagedExceptionsEndInTheOutParameter)
     reinterpret_cast<int32_t*>(values->elements)[1] = 7;
     void* args[] = {values, &inRange};
     TorvicObject* exception = nullptr;
-    TorvicObject* result = torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Shape>(), "ReadAt"), shape, args, &exception);
+    TorvicObject* result =
+        torvic_runtime_invoke_api(MethodNamed(TorvicClassOf<Shape>(), "ReadAt"), shape, args, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(result)), 7);
 }
@@ -466,7 +502,8 @@ TEST_F(TorvicRuntime, VirtualAndInterfaceCallsReachTheOverride)
     EXPECT_FALSE(torvic_class_is_subclass_of(TorvicClassOf<Square>(), disposable, false));
     EXPECT_FALSE(torvic_class_is_subclass_of(TorvicClassOf<Shape>(), disposable, true));
     EXPECT_TRUE(torvic_class_has_parent(TorvicClassOf<Square>(), TorvicClassOf<Shape>()));
-    EXPECT_TRUE(torvic_class_has_attribute(TorvicClassOf<Square>()->attributes, TorvicClassOf<Managed::System::ObsoleteAttribute>()));
+    EXPECT_TRUE(torvic_class_has_attribute(TorvicClassOf<Square>()->attributes,
+                                           TorvicClassOf<Managed::System::ObsoleteAttribute>()));
 }
 
 TEST_F(TorvicRuntime, OneTypeObjectPerClass)
@@ -543,8 +580,14 @@ TEST_F(TorvicRuntime, StringsConvertFromUtf8)
         const char* utf8;
         std::u16string utf16;
     } kCases[] = {
-        {"", u""}, {"abc", u"abc"}, {"\xC3\xA9", u"\u00E9"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"a\xFF" "b", u"a\uFFFDb"}, {"\xE2\x82", u"\uFFFD\uFFFD"},
+        {"", u""},
+        {"abc", u"abc"},
+        {"\xC3\xA9", u"\u00E9"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE2\x82", u"\uFFFD\uFFFD"},
     };
     for (const auto& c : kCases)
     {
@@ -568,11 +611,13 @@ TEST_F(TorvicRuntime, ThreadAttachIsIdempotentAndEndsWithTheThread)
     // Threads that exit attached: later collections neither scan nor signal them.
     for (int i = 0; i < 4; ++i)
     {
-        std::thread worker([] {
-            TorvicThread* thread = torvic_thread_attach(torvic_domain_get());
-            EXPECT_EQ(torvic_thread_attach(torvic_domain_get()), thread);
-            EXPECT_NE(torvic_object_new(TorvicClassOf<Shape>()), nullptr);
-        });
+        std::thread worker(
+            []
+            {
+                TorvicThread* thread = torvic_thread_attach(torvic_domain_get());
+                EXPECT_EQ(torvic_thread_attach(torvic_domain_get()), thread);
+                EXPECT_NE(torvic_object_new(TorvicClassOf<Shape>()), nullptr);
+            });
         worker.join();
         torvic_gc_collect();
     }
@@ -606,12 +651,15 @@ TEST_F(TorvicRuntime, InternalCallBindsOnFirstUseAndRaisesWhenMissing)
 }
 TEST_F(TorvicRuntime, ManagedHandlerCatchesWhatAnInternalCallRaises)
 {
-    torvic_add_internal_call("Torvic.Tests.Caller::Raise", reinterpret_cast<const void*>(+[](int32_t kind) {
-        if (kind == 1)
-            torvic_raise_exception(torvic_get_argument_null_exception("value"));
-        if (kind == 2)
-            torvic_raise_exception(torvic_get_null_reference_exception(nullptr));
-    }));
+    torvic_add_internal_call(
+        "Torvic.Tests.Caller::Raise",
+        reinterpret_cast<const void*>(+[](int32_t kind)
+                                      {
+                                          if (kind == 1)
+                                              torvic_raise_exception(torvic_get_argument_null_exception("value"));
+                                          if (kind == 2)
+                                              torvic_raise_exception(torvic_get_null_reference_exception(nullptr));
+                                      }));
     const struct
     {
         int32_t kind;
@@ -623,8 +671,8 @@ TEST_F(TorvicRuntime, ManagedHandlerCatchesWhatAnInternalCallRaises)
         int32_t kind = c.kind;
         void* args[] = {&kind};
         TorvicObject* exception = nullptr;
-        TorvicObject* result = torvic_runtime_invoke_api(TorvicMethodOf<&Caller::CatchesArgumentException>(), nullptr,
-                                                         args, &exception);
+        TorvicObject* result =
+            torvic_runtime_invoke_api(TorvicMethodOf<&Caller::CatchesArgumentException>(), nullptr, args, &exception);
         if (c.escaping == nullptr)
         {
             ASSERT_EQ(exception, nullptr) << c.kind;
@@ -643,15 +691,17 @@ TEST_F(TorvicRuntime, InternalCallSlotResolvesOnceFromTwoThreads)
     static std::atomic<int32_t> calls{0};
     calls = 0;
     torvic_add_internal_call("Torvic.Tests.Caller::Pulse", reinterpret_cast<const void*>(+[]() -> int32_t {
-        return calls.fetch_add(1) >= 0 ? 1 : 0;
-    }));
+                                 return calls.fetch_add(1) >= 0 ? 1 : 0;
+                             }));
     std::atomic<int32_t> failures{0};
-    auto run = [&] {
+    auto run = [&]
+    {
         torvic_thread_attach(torvic_domain_get());
         for (int i = 0; i < 500; ++i)
         {
             TorvicObject* exception = nullptr;
-            TorvicObject* result = torvic_runtime_invoke_api(TorvicMethodOf<&Caller::Pulse>(), nullptr, nullptr, &exception);
+            TorvicObject* result =
+                torvic_runtime_invoke_api(TorvicMethodOf<&Caller::Pulse>(), nullptr, nullptr, &exception);
             if (exception != nullptr || *static_cast<int32_t*>(torvic_object_unbox(result)) != 1)
                 failures.fetch_add(1);
         }
@@ -693,7 +743,8 @@ TEST_F(TorvicRuntime, LivenessWalkReportsEachReachableObjectOnce)
     stops = starts = 0;
     TorvicLivenessState* state = torvic_liveness_begin(
         TorvicClassOf<Node>(), 2,
-        [](TorvicObject** objects, int32_t count, void* userData) {
+        [](TorvicObject** objects, int32_t count, void* userData)
+        {
             auto* s = static_cast<Seen*>(userData);
             s->objects.insert(s->objects.end(), objects, objects + count);
             ++s->batches;
@@ -731,7 +782,8 @@ TEST_F(TorvicRuntime, StaticConstructorsRunOnceBaseFirstAndRetryAfterFailing)
 TEST_F(TorvicRuntime, CallsWithoutABodyRaiseMissingMethod)
 {
     auto* careless = reinterpret_cast<Careless*>(torvic_object_new(TorvicClassOf<Careless>()));
-    const auto raised = [](auto call) -> std::string {
+    const auto raised = [](auto call) -> std::string
+    {
         try
         {
             call();
@@ -742,7 +794,12 @@ TEST_F(TorvicRuntime, CallsWithoutABodyRaiseMissingMethod)
         }
         return "";
     };
-    EXPECT_EQ(raised([&] { TorvicCallVirtual<&Managed::System::IDisposable::Dispose>(reinterpret_cast<Managed::System::IDisposable*>(careless)); }),
+    EXPECT_EQ(raised(
+                  [&]
+                  {
+                      TorvicCallVirtual<&Managed::System::IDisposable::Dispose>(
+                          reinterpret_cast<Managed::System::IDisposable*>(careless));
+                  }),
               "MissingMethodException");
     EXPECT_EQ(raised([&] { TorvicCallVirtual<&Careless::Undeclared>(careless); }), "MissingMethodException");
     TorvicObject* exception = nullptr;

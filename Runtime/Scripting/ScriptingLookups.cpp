@@ -103,8 +103,8 @@ ScriptingMethodPtr FindScriptingMethodInAssembly(const char* assembly, const cha
     return ScriptingClassFindMethodByName(FindScriptingClassInAssembly(assembly, namespaze, className), methodName);
 }
 
-ScriptingMethodMatch ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t count,
-                                              int32_t filter, const ScriptingTypePtr* parameterTypes)
+ScriptingMethodMatch ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t count, int32_t filter,
+                                              const ScriptingTypePtr* parameterTypes)
 {
     for (; klass != nullptr; klass = klass->parent, parameterTypes = nullptr)
     {
@@ -125,7 +125,8 @@ ScriptingMethodMatch ScriptingClassFindMethod(ScriptingClassPtr klass, const cha
             }
             if (method->isGenericDefinition && !method->isGenericInstance)
                 continue;
-            if ((filter & (kScriptingMethodInstanceOnly | kScriptingMethodStaticOnly | kScriptingMethodParameterless)) == 0)
+            if ((filter &
+                 (kScriptingMethodInstanceOnly | kScriptingMethodStaticOnly | kScriptingMethodParameterless)) == 0)
                 return {method, false};
             const bool instance = ScriptingMethodIsInstance(method);
             if ((filter & kScriptingMethodInstanceOnly) && !instance)

@@ -419,6 +419,6 @@ ScriptingFieldPtr ScriptingListGetItemsField(ScriptingClassPtr listClass)
 }
 EngineString FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field)
 {
-    return FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", torvic_type_get_name(field->type),
-                        field->name, field->parent->name);
+    return FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'",
+                        torvic_type_get_name(field->type), field->name, field->parent->name);
 }

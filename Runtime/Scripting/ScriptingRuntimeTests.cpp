@@ -12,9 +12,15 @@
 namespace Managed::ScriptingTests
 {
 using namespace Managed::System;
-struct Outer : Object {};
-struct Middle : Object {};
-struct Inner : Object {};
+struct Outer : Object
+{
+};
+struct Middle : Object
+{
+};
+struct Inner : Object
+{
+};
 struct Base : Object
 {
     void Run(int32_t) {}
@@ -45,8 +51,14 @@ struct Handle : Object
 
 constexpr char kAssembly[] = "ScriptingTests.dll";
 TORVIC_CLASS(kAssembly, Outer, Object, "Tests", "Outer", kTorvicTypePublic) {}
-TORVIC_CLASS(kAssembly, Middle, Object, "", "Middle", kTorvicTypeNestedPublic) { NestedIn<Outer>(); }
-TORVIC_CLASS(kAssembly, Inner, Object, "", "Inner", kTorvicTypeNestedPublic) { NestedIn<Middle>(); }
+TORVIC_CLASS(kAssembly, Middle, Object, "", "Middle", kTorvicTypeNestedPublic)
+{
+    NestedIn<Outer>();
+}
+TORVIC_CLASS(kAssembly, Inner, Object, "", "Inner", kTorvicTypeNestedPublic)
+{
+    NestedIn<Middle>();
+}
 TORVIC_CLASS(kAssembly, Base, Object, "Tests", "Base", kTorvicTypePublic)
 {
     Method<&Base::Run>("Run");
@@ -147,7 +159,8 @@ TEST_F(ScriptingRuntime, FindMethodMatchesTypesInTheClassAndNamesInBases)
     // A generic method definition is never returned; its instantiation is.
     EXPECT_EQ(ScriptingClassFindMethodByName(TorvicClassOf<Maker>(), "Make"), TorvicMethodOf<&Maker::MakeInstance>());
     EXPECT_EQ(ScriptingClassFindMethodBelowBase("Start", derived, TorvicClassOf<Base>()), nullptr);
-    EXPECT_EQ(ScriptingClassFindMethodBelowBase("Walk", derived, TorvicClassOf<Base>()), TorvicMethodOf<&Derived::Walk>());
+    EXPECT_EQ(ScriptingClassFindMethodBelowBase("Walk", derived, TorvicClassOf<Base>()),
+              TorvicMethodOf<&Derived::Walk>());
 }
 
 TEST_F(ScriptingRuntime, ClassSizesAndCorlibCollections)
@@ -218,8 +231,8 @@ void RaiseArgumentException()
 
 TEST_F(ScriptingRuntime, RaisedExceptionReachesTheInvokingCaller)
 {
-    TorvicClassBuilderBase builder(torvic_class_define(torvic_image_create(kAssembly), "Tests", "Raiser", nullptr,
-                                                       kTorvicTypePublic));
+    TorvicClassBuilderBase builder(
+        torvic_class_define(torvic_image_create(kAssembly), "Tests", "Raiser", nullptr, kTorvicTypePublic));
     TorvicClassBuilder<Managed::System::Object> typed(builder.GetClass());
     typed.Method<&RaiseArgumentException>("Run");
     const TorvicMethod* method = ScriptingClassFindMethodByName(builder.GetClass(), "Run");

@@ -78,16 +78,18 @@ class WrapperObjectModelEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) {
-            REGISTER_CLASS(WrappedNative);
-            REGISTER_CLASS(DerivedWrappedNative);
-            REGISTER_CLASS(ScriptOwnedNative);
-            REGISTER_CLASS(UnwrappedNative);
-        });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(WrappedNative);
+                REGISTER_CLASS(DerivedWrappedNative);
+                REGISTER_CLASS(ScriptOwnedNative);
+                REGISTER_CLASS(UnwrappedNative);
+            });
         ScriptingDomainGet();
-        SetScriptingClassForNativeTypeLookup([](const RuntimeType* type) -> ScriptingClassPtr {
-            return type == WrappedNative::GetClassType() ? TorvicClassOf<EngineObject>() : nullptr;
-        });
+        SetScriptingClassForNativeTypeLookup(
+            [](const RuntimeType* type) -> ScriptingClassPtr
+            { return type == WrappedNative::GetClassType() ? TorvicClassOf<EngineObject>() : nullptr; });
     }
     void TearDown() override
     {
@@ -104,7 +106,8 @@ template <typename T> T* Produce()
 
 TEST(ScriptingWrappers, WrapperIsCreatedOnceAndFoundThroughTheBaseTypes)
 {
-    for (Object* object : {static_cast<Object*>(Produce<WrappedNative>()), static_cast<Object*>(Produce<DerivedWrappedNative>())})
+    for (Object* object :
+         {static_cast<Object*>(Produce<WrappedNative>()), static_cast<Object*>(Produce<DerivedWrappedNative>())})
     {
         ScriptingObjectPtr wrapper = ScriptingWrapperForObject(object);
         ASSERT_NE(wrapper, nullptr);
@@ -127,7 +130,8 @@ TEST(ScriptingWrappers, WrapperIsCreatedOnceAndFoundThroughTheBaseTypes)
 
 TEST(ScriptingWrappers, NoWrapperWithoutAManagedClassOrForScriptOwnedObjects)
 {
-    for (Object* object : {static_cast<Object*>(Produce<UnwrappedNative>()), static_cast<Object*>(Produce<ScriptOwnedNative>())})
+    for (Object* object :
+         {static_cast<Object*>(Produce<UnwrappedNative>()), static_cast<Object*>(Produce<ScriptOwnedNative>())})
     {
         EXPECT_EQ(ScriptingWrapperForObject(object), nullptr);
         EXPECT_FALSE(object->GetGCHandle().HasTarget());
@@ -164,7 +168,8 @@ TEST(ScriptingWrappers, LoggedConstructionReportsTheExceptionAndKeepsTheObject)
 {
     LogCapture log;
     // Exception entries (the first report may also log the class-table lookups it makes).
-    auto reported = [&log] {
+    auto reported = [&log]
+    {
         size_t count = 0;
         for (const CapturedLogEntry& entry : log.GetEntries())
             if (entry.type == kLogTypeException)
@@ -174,7 +179,8 @@ TEST(ScriptingWrappers, LoggedConstructionReportsTheExceptionAndKeepsTheObject)
             }
         return count;
     };
-    ScriptingObjectPtr object = ScriptingObjectNewAndConstructLogged(TorvicClassOf<Managed::WrapperTests::FailingConstruction>());
+    ScriptingObjectPtr object =
+        ScriptingObjectNewAndConstructLogged(TorvicClassOf<Managed::WrapperTests::FailingConstruction>());
     EXPECT_NE(object, nullptr);
     EXPECT_EQ(reported(), 1u);
     RunScriptingObjectConstructor(object);
@@ -201,17 +207,19 @@ TEST(ScriptingWrappers, OtherThreadsAttachAndKeepTheirOwnPointer)
     bool attachedInside = false;
     bool attachedBefore = true;
     void* pointerSeen = &marker;
-    std::thread worker([&] {
-        attachedBefore = ScriptingThreadIsAttached();
-        pointerSeen = GetThreadLocalPointer();
+    std::thread worker(
+        [&]
         {
-            ScopedScriptingThreadAttach attach(ScriptingDomainGet());
-            attachedInside = ScriptingThreadIsAttached();
-            // Objects allocated on an attached thread are ordinary managed objects.
-            EXPECT_NE(ScriptingObjectNew(TorvicClassOf<EngineObject>()), nullptr);
-        }
-        ScriptingThreadDetach(ScriptingThreadCurrent());
-    });
+            attachedBefore = ScriptingThreadIsAttached();
+            pointerSeen = GetThreadLocalPointer();
+            {
+                ScopedScriptingThreadAttach attach(ScriptingDomainGet());
+                attachedInside = ScriptingThreadIsAttached();
+                // Objects allocated on an attached thread are ordinary managed objects.
+                EXPECT_NE(ScriptingObjectNew(TorvicClassOf<EngineObject>()), nullptr);
+            }
+            ScriptingThreadDetach(ScriptingThreadCurrent());
+        });
     worker.join();
     EXPECT_FALSE(attachedBefore);
     EXPECT_TRUE(attachedInside);

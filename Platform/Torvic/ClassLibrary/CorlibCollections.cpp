@@ -37,8 +37,7 @@ struct ArrayListEnumerator : Object
 
 namespace
 {
-template <class T>
-TorvicArrayOf<T>* NewArray(TorvicClass* elementClass, int32_t length)
+template <class T> TorvicArrayOf<T>* NewArray(TorvicClass* elementClass, int32_t length)
 {
     TorvicArray* array = torvic_array_new(elementClass, static_cast<uint64_t>(length));
     if (array == nullptr)

@@ -89,7 +89,7 @@ TORVIC_CLASS(kTorvicCorlib, Exception, Object, "System", "Exception", kException
     Virtual<&Exception::ToString>("ToString");
 }
 
-#define TORVIC_EXCEPTION(Layout, Base)                                                                          \
+#define TORVIC_EXCEPTION(Layout, Base)                                                                                 \
     TORVIC_CLASS(kTorvicCorlib, Layout, Base, "System", #Layout, kExceptionFlags) {}
 TORVIC_EXCEPTION(SystemException, Exception)
 TORVIC_EXCEPTION(NullReferenceException, SystemException)

@@ -10,8 +10,7 @@
 namespace Managed::System::Collections::Generic
 {
 // EqualityComparer<T>.Default: references by their virtual Equals, values by their bytes.
-template <class T>
-bool TorvicEquals(const T& a, const T& b)
+template <class T> bool TorvicEquals(const T& a, const T& b)
 {
     if constexpr (kTorvicIsReference<T>)
     {
@@ -25,12 +24,11 @@ bool TorvicEquals(const T& a, const T& b)
         return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-template <class T>
-int32_t TorvicHashCode(const T& value)
+template <class T> int32_t TorvicHashCode(const T& value)
 {
     if constexpr (kTorvicIsReference<T>)
         return value == nullptr ? 0 : TorvicCallVirtual<&Object::GetHashCode>(reinterpret_cast<Object*>(value));
-    else if constexpr ((std::is_integral_v<T> || std::is_enum_v<T>) && sizeof(T) <= 4)
+    else if constexpr ((std::is_integral_v<T> || std::is_enum_v<T>)&&sizeof(T) <= 4)
         return static_cast<int32_t>(value);
     else
     {
@@ -41,14 +39,12 @@ int32_t TorvicHashCode(const T& value)
     }
 }
 
-template <class T>
-TorvicClass* TorvicElementClass()
+template <class T> TorvicClass* TorvicElementClass()
 {
     return TorvicTypeOf<T>()->klass;
 }
 
-template <class T>
-TorvicArrayOf<T>* TorvicNewArrayOf(int32_t length)
+template <class T> TorvicArrayOf<T>* TorvicNewArrayOf(int32_t length)
 {
     if (length < 0)
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), nullptr);
@@ -64,8 +60,7 @@ TorvicArrayOf<T>* TorvicNewArrayOf(int32_t length)
                 "Index was out of range. Must be non-negative and less than the size of the collection.");
 }
 
-template <class T>
-struct List : List_1
+template <class T> struct List : List_1
 {
     static TorvicClass* Class()
     {
@@ -163,8 +158,7 @@ struct List : List_1
 };
 
 // The entry record of Dictionary<TKey, TValue>: a value type nested in the inflated class.
-template <class K, class V>
-struct DictionaryEntry
+template <class K, class V> struct DictionaryEntry
 {
     int32_t hashCode; // -1: free
     int32_t next;
@@ -172,8 +166,7 @@ struct DictionaryEntry
     V value;
 };
 
-template <class K, class V>
-struct Dictionary : Dictionary_2
+template <class K, class V> struct Dictionary : Dictionary_2
 {
     using Entry = DictionaryEntry<K, V>;
 
@@ -184,11 +177,11 @@ struct Dictionary : Dictionary_2
     }
     static TorvicClass* EntryClass()
     {
-        static TorvicClass* entry = [] {
-            TorvicClass* klass = torvic_class_define(Class()->image, "", "Entry", TorvicCorlibValueTypeClass(),
-                                                     kTorvicTypeNestedPrivate | kTorvicTypeSealed |
-                                                         kTorvicTypeSequentialLayout,
-                                                     Class());
+        static TorvicClass* entry = []
+        {
+            TorvicClass* klass = torvic_class_define(
+                Class()->image, "", "Entry", TorvicCorlibValueTypeClass(),
+                kTorvicTypeNestedPrivate | kTorvicTypeSealed | kTorvicTypeSequentialLayout, Class());
             klass->instanceSize = static_cast<int32_t>(kTorvicObjectHeaderSize + sizeof(Entry));
             TorvicClassBuilder<Entry> builder(klass);
             builder.Field("hashCode", &Entry::hashCode, kTorvicFieldPrivate);
@@ -313,7 +306,8 @@ struct Dictionary : Dictionary_2
             if (EntryAt(i).hashCode == hash && TorvicEquals(EntryAt(i).key, key))
             {
                 if (add)
-                    TorvicThrow(TorvicClassOf<ArgumentException>(), "An item with the same key has already been added.");
+                    TorvicThrow(TorvicClassOf<ArgumentException>(),
+                                "An item with the same key has already been added.");
                 EntryAt(i).value = value;
                 ++version;
                 return;

@@ -21,20 +21,18 @@ class Corlib : public ::testing::Test
   protected:
     void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
 
-    template <class T>
-    static T* New()
-    {
-        return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-    }
+    template <class T> static T* New() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
     static Object* Text(const char* text)
     {
         return reinterpret_cast<Object*>(torvic_string_new_utf8(text, std::strlen(text)));
     }
-    static Object* Boxed(int32_t value) { return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &value)); }
+    static Object* Boxed(int32_t value)
+    {
+        return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &value));
+    }
     static int32_t Unboxed(Object* boxed) { return *static_cast<int32_t*>(torvic_object_unbox(boxed)); }
     // Runs compiled code the way the runtime does at its boundary; the exception's class name, or "".
-    template <class F>
-    static std::string Raised(F body)
+    template <class F> static std::string Raised(F body)
     {
         try
         {
@@ -59,7 +57,8 @@ TEST_F(Corlib, StringsAndBoxedValuesCompareByValue)
     EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(Boxed(7), Boxed(7)));
     EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(Boxed(7), Boxed(8)));
     float seven = 7;
-    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(Boxed(7), reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<float>(), &seven))));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(
+        Boxed(7), reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<float>(), &seven))));
     Object* plain = New<Object>();
     EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(plain, plain));
     EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(plain, New<Object>()));
@@ -79,7 +78,8 @@ TEST_F(Corlib, HashtableThroughIDictionary)
         TorvicCallVirtual<&IDictionary::set_Item>(table, Boxed(i), Boxed(-i));
     EXPECT_EQ(reinterpret_cast<Hashtable*>(table)->get_Count(), 200);
     EXPECT_EQ(Unboxed(TorvicCallVirtual<&IDictionary::get_Item>(table, Boxed(42))), -42);
-    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(TorvicCallVirtual<&IDictionary::get_Item>(table, Boxed(43)), Text("43")));
+    EXPECT_TRUE(
+        TorvicCallVirtual<&Object::Equals>(TorvicCallVirtual<&IDictionary::get_Item>(table, Boxed(43)), Text("43")));
     TorvicCallVirtual<&IDictionary::set_Item>(table, Text("name"), Boxed(1));
     TorvicCallVirtual<&IDictionary::set_Item>(table, Text("name"), Boxed(2));
     EXPECT_EQ(Unboxed(TorvicCallVirtual<&IDictionary::get_Item>(table, Text("name"))), 2);
@@ -101,7 +101,8 @@ TEST_F(Corlib, ArrayListThroughIListAndItsEnumerator)
     EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IList::get_Item>(list, 10); }), "ArgumentOutOfRangeException");
     EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IList::get_Item>(list, -1); }), "ArgumentOutOfRangeException");
 
-    auto* enumerator = reinterpret_cast<IEnumerator*>(TorvicCallVirtual<&IEnumerable::GetEnumerator>(reinterpret_cast<IEnumerable*>(list)));
+    auto* enumerator = reinterpret_cast<IEnumerator*>(
+        TorvicCallVirtual<&IEnumerable::GetEnumerator>(reinterpret_cast<IEnumerable*>(list)));
     int32_t sum = 0;
     while (TorvicCallVirtual<&IEnumerator::MoveNext>(enumerator))
         sum += Unboxed(TorvicCallVirtual<&IEnumerator::get_Current>(enumerator));
@@ -121,11 +122,13 @@ TEST_F(Corlib, ExceptionMessagesAndText)
         const char* message;
         const char* text;
     } kCases[] = {
-        {"InvalidOperationException", nullptr, "System.InvalidOperationException: Operation is not valid due to the current state of the object."},
+        {"InvalidOperationException", nullptr,
+         "System.InvalidOperationException: Operation is not valid due to the current state of the object."},
         {"ArgumentException", "bad value", "System.ArgumentException: bad value"},
         {"Exception", nullptr, "System.Exception: Exception of type 'System.Exception' was thrown."},
     };
-    auto utf8 = [](TorvicString* s) {
+    auto utf8 = [](TorvicString* s)
+    {
         std::string out;
         for (int32_t i = 0; s != nullptr && i < s->length; ++i)
             out += static_cast<char>(s->chars[i]);
@@ -133,13 +136,14 @@ TEST_F(Corlib, ExceptionMessagesAndText)
     };
     for (const auto& c : kCases)
     {
-        auto* exception =
-            reinterpret_cast<Exception*>(torvic_exception_from_name_msg(torvic_get_corlib(), "System", c.name, c.message));
+        auto* exception = reinterpret_cast<Exception*>(
+            torvic_exception_from_name_msg(torvic_get_corlib(), "System", c.name, c.message));
         ASSERT_NE(exception, nullptr);
         EXPECT_EQ(utf8(TorvicCallVirtual<&Object::ToString>(exception)), c.text);
     }
     auto* argumentNull = reinterpret_cast<Exception*>(torvic_get_argument_null_exception("target"));
-    EXPECT_EQ(utf8(TorvicCallVirtual<&Exception::get_Message>(argumentNull)), "Value cannot be null.\nParameter name: target");
+    EXPECT_EQ(utf8(TorvicCallVirtual<&Exception::get_Message>(argumentNull)),
+              "Value cannot be null.\nParameter name: target");
 }
 using namespace Managed::System::Collections::Generic;
 
@@ -158,7 +162,8 @@ TEST_F(Corlib, GenericListOfValuesAndReferences)
     EXPECT_TRUE(numbers->Remove(190));
     EXPECT_FALSE(numbers->Remove(190));
     EXPECT_EQ(Raised([&] { numbers->get_Item(19); }), "ArgumentOutOfRangeException");
-    EXPECT_EQ(reinterpret_cast<TorvicArray*>(numbers->_items)->klass, torvic_array_class_get(TorvicClassOf<int32_t>(), 1));
+    EXPECT_EQ(reinterpret_cast<TorvicArray*>(numbers->_items)->klass,
+              torvic_array_class_get(TorvicClassOf<int32_t>(), 1));
 
     List<TorvicString*>* names = List<TorvicString*>::New(1);
     names->Add(reinterpret_cast<TorvicString*>(Text("a")));
@@ -187,15 +192,16 @@ TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
     for (int32_t i = 0; i < 300; ++i)
     {
         int32_t value = -1;
-        const bool found = names()->TryGetValue(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), value);
+        const bool found =
+            names()->TryGetValue(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), value);
         EXPECT_EQ(found, i % 3 != 0) << i;
-        if (found)
-            EXPECT_EQ(value, i);
+        EXPECT_EQ(value, found ? i : 0) << i;
     }
     names()->set_Item(reinterpret_cast<TorvicString*>(Text("key1")), 100);
     EXPECT_EQ(names()->get_Item(reinterpret_cast<TorvicString*>(Text("key1"))), 100);
     EXPECT_EQ(Raised([&] { names()->Add(reinterpret_cast<TorvicString*>(Text("key1")), 0); }), "ArgumentException");
-    EXPECT_EQ(Raised([&] { names()->get_Item(reinterpret_cast<TorvicString*>(Text("nope"))); }), "KeyNotFoundException");
+    EXPECT_EQ(Raised([&] { names()->get_Item(reinterpret_cast<TorvicString*>(Text("nope"))); }),
+              "KeyNotFoundException");
     EXPECT_EQ(Raised([&] { names()->ContainsKey(nullptr); }), "ArgumentNullException");
     names()->Clear();
     EXPECT_EQ(names()->get_Count(), 0);

@@ -115,30 +115,48 @@ TorvicClass* TorvicPrimitiveClass(TorvicElementType code)
 {
     switch (code)
     {
-    case kTorvicTypeVoid: return TorvicClassOf<Void>();
-    case kTorvicTypeBoolean: return TorvicClassOf<bool>();
-    case kTorvicTypeChar: return TorvicClassOf<char16_t>();
-    case kTorvicTypeI1: return TorvicClassOf<int8_t>();
-    case kTorvicTypeU1: return TorvicClassOf<uint8_t>();
-    case kTorvicTypeI2: return TorvicClassOf<int16_t>();
-    case kTorvicTypeU2: return TorvicClassOf<uint16_t>();
-    case kTorvicTypeI4: return TorvicClassOf<int32_t>();
-    case kTorvicTypeU4: return TorvicClassOf<uint32_t>();
-    case kTorvicTypeI8: return TorvicClassOf<int64_t>();
-    case kTorvicTypeU8: return TorvicClassOf<uint64_t>();
-    case kTorvicTypeR4: return TorvicClassOf<float>();
-    case kTorvicTypeR8: return TorvicClassOf<double>();
-    case kTorvicTypeI: return TorvicClassOf<IntPtr>();
-    case kTorvicTypeU: return TorvicClassOf<UIntPtr>();
-    case kTorvicTypeString: return TorvicClassOf<TorvicString>();
-    case kTorvicTypeObject: return TorvicClassOf<Object>();
-    default: return nullptr;
+    case kTorvicTypeVoid:
+        return TorvicClassOf<Void>();
+    case kTorvicTypeBoolean:
+        return TorvicClassOf<bool>();
+    case kTorvicTypeChar:
+        return TorvicClassOf<char16_t>();
+    case kTorvicTypeI1:
+        return TorvicClassOf<int8_t>();
+    case kTorvicTypeU1:
+        return TorvicClassOf<uint8_t>();
+    case kTorvicTypeI2:
+        return TorvicClassOf<int16_t>();
+    case kTorvicTypeU2:
+        return TorvicClassOf<uint16_t>();
+    case kTorvicTypeI4:
+        return TorvicClassOf<int32_t>();
+    case kTorvicTypeU4:
+        return TorvicClassOf<uint32_t>();
+    case kTorvicTypeI8:
+        return TorvicClassOf<int64_t>();
+    case kTorvicTypeU8:
+        return TorvicClassOf<uint64_t>();
+    case kTorvicTypeR4:
+        return TorvicClassOf<float>();
+    case kTorvicTypeR8:
+        return TorvicClassOf<double>();
+    case kTorvicTypeI:
+        return TorvicClassOf<IntPtr>();
+    case kTorvicTypeU:
+        return TorvicClassOf<UIntPtr>();
+    case kTorvicTypeString:
+        return TorvicClassOf<TorvicString>();
+    case kTorvicTypeObject:
+        return TorvicClassOf<Object>();
+    default:
+        return nullptr;
     }
 }
 
 constexpr uint32_t kPublicClass = kTorvicTypePublic | kTorvicTypeSerializable;
-constexpr uint32_t kPublicStruct = kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeSealed |
-                                   kTorvicTypeSequentialLayout;
+constexpr uint32_t kPublicStruct =
+    kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeSealed | kTorvicTypeSequentialLayout;
 
 TORVIC_CLASS(kTorvicCorlib, Object, void, "System", "Object", kPublicClass)
 {
@@ -162,10 +180,10 @@ TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct)
     SetElementType(kTorvicTypeVoid);
 }
 
-#define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                    \
-    TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct)                             \
-    {                                                                                                          \
-        SetElementType(Code);                                                                                  \
+#define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
+    TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct)                                      \
+    {                                                                                                                  \
+        SetElementType(Code);                                                                                          \
     }
 TORVIC_PRIMITIVE(bool, "Boolean", kTorvicTypeBoolean)
 TORVIC_PRIMITIVE(char16_t, "Char", kTorvicTypeChar)
