@@ -30,23 +30,29 @@ enum GameObjectLayoutTransferOption : uint32_t
 constexpr int32_t kLastGameObjectPairFormVersion = 4;
 constexpr int32_t kLastGameObjectImplicitActiveVersion = 3;
 
-// "m_FileID"/"m_PathID" of a reference. A read gives the referenced object only when it is of
-// the expected class, so a stale or mismatched identity never yields a wrongly typed pointer.
-template <typename Transfer> Object* TransferObjectReference(Transfer& transfer, Object* object, const RuntimeType* expected)
+// "m_FileID"/"m_PathID" of a reference as its instance id: serialized-file identities under the
+// file-data option, else the raw id and a zero path id.
+template <typename Transfer> void TransferInstanceIDReference(Transfer& transfer, InstanceID& id)
 {
     const bool fileData = (transfer.GetOptions() & kTransferOptionFileData) != 0;
     LocalSerializedObjectIdentifier stored;
     if (!transfer.IsReading())
-    {
-        const InstanceID id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
         stored = fileData ? InstanceIDToFileIDAndPathID(id) : LocalSerializedObjectIdentifier{id, 0};
-    }
     transfer.Transfer("m_FileID", stored.localSerializedFileIndex);
     transfer.Transfer("m_PathID", stored.localIdentifierInFile);
+    if (transfer.IsReading())
+        id = fileData ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
+}
+
+// A reference to an object. A read gives the referenced object only when it is of the expected
+// class, so a stale or mismatched identity never yields a wrongly typed pointer.
+template <typename Transfer> Object* TransferObjectReference(Transfer& transfer, Object* object, const RuntimeType* expected)
+{
+    InstanceID id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
+    TransferInstanceIDReference(transfer, id);
     if (!transfer.IsReading())
         return object;
 
-    const InstanceID id = fileData ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
     Object* resolved = Object::ResolveForTransfer(id, (transfer.GetOptions() & kTransferOptionThreaded) != 0);
     return resolved != nullptr && resolved->Is(expected) ? resolved : nullptr;
 }

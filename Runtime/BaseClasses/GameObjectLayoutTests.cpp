@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
-#include "Runtime/BaseClasses/RecordingTransfer.h"
+#include "Runtime/TestSupport/RecordingTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -95,7 +95,7 @@ void Object::BindManagedObject(ScriptingObjectPtr managed)
     }
     if (!m_MonoReference.HasTarget())
         return;
-    ClearScriptingWrapperNativePointer(m_MonoReference.Resolve());
+    ScriptingObjectSetCachedPtr(m_MonoReference.Resolve(), nullptr);
     m_MonoReference.Release();
 }
 

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/BaseClasses/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -74,28 +74,19 @@ class ObjectModelEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        REGISTER_CLASS(TestTransform);
-        REGISTER_CLASS(TestRectTransform);
-        REGISTER_CLASS(TestCamera);
-        REGISTER_CLASS(TestTexture);
-        REGISTER_CLASS(TestMesh);
-        REGISTER_CLASS(TestReceiver);
-        REGISTER_CLASS(TestDerivedReceiver);
-        REGISTER_CLASS(TestScriptReceiver);
-        REGISTER_CLASS(TestSilentObject);
-        registry.Initialize();
-        GetMessageHandler().Initialize(Object::GetClassType());
-        registry.CallInitializeClass();
-        registry.CallPostInitializeClass();
-        GetMessageHandler().ResolveCallbacks();
+        InitializeObjectModel([](TypeRegistry& registry) {
+            REGISTER_CLASS(TestTransform);
+            REGISTER_CLASS(TestRectTransform);
+            REGISTER_CLASS(TestCamera);
+            REGISTER_CLASS(TestTexture);
+            REGISTER_CLASS(TestMesh);
+            REGISTER_CLASS(TestReceiver);
+            REGISTER_CLASS(TestDerivedReceiver);
+            REGISTER_CLASS(TestScriptReceiver);
+            REGISTER_CLASS(TestSilentObject);
+        });
     }
-    void TearDown() override
-    {
-        GetMessageHandler().Cleanup();
-        GetTypeRegistry().CallCleanupClass();
-    }
+    void TearDown() override { CleanupObjectModel(); }
 };
 
 testing::Environment* const g_ObjectModelEnvironment = testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);

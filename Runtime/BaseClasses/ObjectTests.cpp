@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <gtest/gtest.h>
 
@@ -286,20 +287,42 @@ TEST_F(ObjectTest, HideFlagsKeepSevenBitsBesideTheOtherFlags)
     DestroySingleObject(texture);
 }
 
+} // namespace
+
+namespace Managed::ObjectTests
+{
+struct Wrapper : Managed::System::Object
+{
+    void* m_CachedPtr;
+};
+TORVIC_CLASS("ObjectTests.dll", Wrapper, Managed::System::Object, "ObjectTests", "Wrapper", kTorvicTypePublic)
+{
+    Field("m_CachedPtr", &Wrapper::m_CachedPtr, kTorvicFieldPrivate);
+}
+} // namespace Managed::ObjectTests
+
+namespace
+{
+
 TEST_F(ObjectTest, ManagedWrapperBindsStronglyAndDetaches)
 {
-    int wrapper = 0;
+    torvic_init("TORVIC Root Domain", nullptr);
+    auto* wrapper = reinterpret_cast<Managed::ObjectTests::Wrapper*>(
+        torvic_object_new(TorvicClassOf<Managed::ObjectTests::Wrapper>()));
     TestCamera* camera = ProduceObject<TestCamera>();
+    wrapper->m_CachedPtr = camera;
     EXPECT_FALSE(camera->GetGCHandle().HasTarget());
-    camera->BindManagedObject(&wrapper);
+    camera->BindManagedObject(wrapper);
     EXPECT_TRUE(camera->GetGCHandle().HasTarget());
     EXPECT_EQ(camera->GetGCHandle().GetWeakness(), kGCHandleStrong);
-    EXPECT_EQ(camera->GetGCHandle().Resolve(), &wrapper);
+    EXPECT_EQ(camera->GetGCHandle().Resolve(), wrapper);
     camera->BindManagedObject(nullptr);
     EXPECT_FALSE(camera->GetGCHandle().HasTarget());
     EXPECT_EQ(camera->GetGCHandle().Resolve(), nullptr);
+    // Unbinding clears the wrapper's pointer back to the native object.
+    EXPECT_EQ(wrapper->m_CachedPtr, nullptr);
     camera->BindManagedObject(nullptr);
-    camera->BindManagedObject(&wrapper);
+    camera->BindManagedObject(wrapper);
     DestroySingleObject(camera);
 }
 

@@ -71,23 +71,33 @@ struct FakeRuntime
 };
 FakeRuntime* g_Runtime = nullptr;
 
+// The fake runtime's values stand in for managed objects; they are never dereferenced as such.
+ScriptingObjectPtr AsScripting(FakeManaged* value)
+{
+    return reinterpret_cast<ScriptingObjectPtr>(value);
+}
+FakeManaged* AsFake(ScriptingObjectPtr value)
+{
+    return reinterpret_cast<FakeManaged*>(value);
+}
+
 const NativeMessageScriptingBridge kFakeBridge = {
-    [](int32_t value) -> ScriptingObjectPtr { return g_Runtime->Make("int", std::to_string(value)); },
-    [](float value) -> ScriptingObjectPtr { return g_Runtime->Make("float", std::to_string(value)); },
+    [](int32_t value) -> ScriptingObjectPtr { return AsScripting(g_Runtime->Make("int", std::to_string(value))); },
+    [](float value) -> ScriptingObjectPtr { return AsScripting(g_Runtime->Make("float", std::to_string(value))); },
     [](const char* utf8, int32_t length) -> ScriptingObjectPtr {
-        return g_Runtime->Make("string", std::string(utf8, length));
+        return AsScripting(g_Runtime->Make("string", std::string(utf8, length)));
     },
     [](int32_t length) -> ScriptingObjectPtr {
         FakeManaged* array = g_Runtime->Make("array", "");
         array->elements.resize(length, nullptr);
-        return array;
+        return AsScripting(array);
     },
     [](ScriptingObjectPtr array, int32_t index, ScriptingObjectPtr element) {
-        static_cast<FakeManaged*>(array)->elements[index] = static_cast<FakeManaged*>(element);
+        AsFake(array)->elements[index] = AsFake(element);
     },
     [](GameObject& target, const char* method, ScriptingObjectPtr argument) {
         g_Runtime->sends.push_back(
-            {target.GetName(), method, static_cast<FakeManaged*>(argument), Platform::GetCurrentThreadId()});
+            {target.GetName(), method, AsFake(argument), Platform::GetCurrentThreadId()});
         return g_Runtime->receive;
     },
 };
@@ -179,7 +189,7 @@ TEST_F(NativeSendMessageTest, ArgumentsConvertByType)
     const Case cases[] = {{&integer, "int:-7"},          {&single, "float:2.500000"}, {&text, "string:h\xC3\xA9llo"},
                           {&other, "null"},              {&array, "[int:1, null, string:x]"}};
     for (const Case& c : cases)
-        EXPECT_EQ(Describe(static_cast<FakeManaged*>(ConvertNativeMessageArgument(*c.argument, kFakeBridge))),
+        EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(*c.argument, kFakeBridge))),
                   c.expected);
 }
 
@@ -199,7 +209,7 @@ TEST_F(NativeSendMessageTest, ArraysNestedDeeperThanTenLevelsConvertToNull)
     }
     const std::string nine = "[[[[[[[[[";
     const std::string closing = "]]]]]]]]]";
-    EXPECT_EQ(Describe(static_cast<FakeManaged*>(ConvertNativeMessageArgument(root, kFakeBridge))),
+    EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(root, kFakeBridge))),
               nine + "[null]" + closing);
 }
 

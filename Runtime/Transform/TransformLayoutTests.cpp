@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/RecordingTransfer.h"
+#include "Runtime/TestSupport/RecordingTransfer.h"
 #include "Runtime/Transform/RectTransformLayout.h"
 #include "Runtime/Transform/TransformLayout.h"
 #include "Runtime/Transform/TransformTestFixture.h"

@@ -11,6 +11,9 @@ struct GlobalCallbacks
     // Log listeners, called by the log path on the posting thread with (entry, log type, whether
     // that thread is the main thread), in registration order.
     LockedCallbackList<const LogEntry&, LogType, bool> logMessage;
+    // The script manager's load sequence, on the main thread, once the managed assemblies are
+    // loaded and every class table is set up.
+    FixedCallbackList<> didLoadScriptingAssemblies;
 
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.

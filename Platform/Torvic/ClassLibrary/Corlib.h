@@ -1,0 +1,259 @@
+#pragma once
+// Layouts of the core library ("mscorlib.dll") classes that compiled code and the engine use.
+// Field names follow the .NET 2.0 profile where the engine reads them directly.
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+inline constexpr const char kTorvicCorlib[] = "mscorlib.dll";
+
+namespace Managed::System
+{
+using String = TorvicString;
+
+struct Object : TorvicObject
+{
+    TorvicString* ToString();
+    int32_t GetHashCode();
+    bool Equals(Object* other);
+    void Finalize() {}
+    TorvicObject* GetType();
+};
+
+struct ValueType : Object
+{
+    // Field-wise equality and hash of the boxed value's bytes.
+    bool Equals(Object* other);
+    int32_t GetHashCode();
+};
+struct Enum : ValueType
+{
+};
+struct Void
+{
+};
+struct IntPtr
+{
+    void* m_value;
+};
+struct UIntPtr
+{
+    void* _pointer;
+};
+struct DateTime
+{
+    // 100-nanosecond ticks since 0001-01-01 in the low 62 bits, the kind in the top two.
+    uint64_t dateData;
+    int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
+};
+
+struct Array : Object
+{
+    int32_t get_Length() { return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(this)->length); }
+};
+
+struct Type : Object
+{
+    // The class this type object stands for.
+    TorvicClass* _impl;
+    TorvicString* get_Name();
+    TorvicString* get_FullName();
+};
+
+struct Attribute : Object
+{
+};
+struct AttributeUsageAttribute : Attribute
+{
+    int32_t valid_on;
+    bool allow_multiple;
+    bool inherited;
+};
+struct SerializableAttribute : Attribute
+{
+};
+struct ObsoleteAttribute : Attribute
+{
+};
+
+struct Delegate : Object
+{
+    void* method_ptr;
+    Object* m_target;
+    const TorvicMethod* method;
+};
+struct MulticastDelegate : Delegate
+{
+    TorvicArrayOf<Delegate*>* delegates;
+};
+
+struct IDisposable : Object
+{
+    void Dispose();
+};
+
+struct Exception : Object
+{
+    TorvicString* _message;
+    Exception* _innerException;
+    TorvicString* _stackTraceString;
+    int32_t _HResult;
+
+    TorvicString* get_Message();
+    TorvicString* get_StackTrace() { return _stackTraceString; }
+    Exception* get_InnerException() { return _innerException; }
+    TorvicString* ToString();
+};
+struct SystemException : Exception
+{
+};
+struct ArgumentException : SystemException
+{
+    TorvicString* m_paramName;
+    TorvicString* get_Message();
+};
+struct ArgumentNullException : ArgumentException
+{
+};
+struct ArgumentOutOfRangeException : ArgumentException
+{
+};
+struct NullReferenceException : SystemException
+{
+};
+struct IndexOutOfRangeException : SystemException
+{
+};
+struct InvalidOperationException : SystemException
+{
+};
+struct InvalidCastException : SystemException
+{
+};
+struct NotSupportedException : SystemException
+{
+};
+struct NotImplementedException : SystemException
+{
+};
+struct OutOfMemoryException : SystemException
+{
+};
+struct MemberAccessException : SystemException
+{
+};
+struct MissingMemberException : MemberAccessException
+{
+};
+struct MissingMethodException : MissingMemberException
+{
+};
+} // namespace Managed::System
+
+namespace Managed::System::Runtime::CompilerServices
+{
+struct FixedBufferAttribute : System::Attribute
+{
+    System::Type* elementType;
+    int32_t length;
+};
+} // namespace Managed::System::Runtime::CompilerServices
+
+namespace Managed::System::Collections
+{
+struct IEnumerable : Object
+{
+    Object* GetEnumerator();
+};
+struct IEnumerator : Object
+{
+    bool MoveNext();
+    Object* get_Current();
+    void Reset();
+};
+struct ICollection : Object
+{
+    int32_t get_Count();
+};
+struct IList : Object
+{
+    Object* get_Item(int32_t index);
+    void set_Item(int32_t index, Object* value);
+    int32_t Add(Object* value);
+    void Clear();
+};
+struct IDictionary : Object
+{
+    Object* get_Item(Object* key);
+    void set_Item(Object* key, Object* value);
+    bool Contains(Object* key);
+    void Remove(Object* key);
+    void Clear();
+};
+
+struct ArrayList : Object
+{
+    TorvicArrayOf<Object*>* _items;
+    int32_t _size;
+    int32_t _version;
+
+    int32_t get_Count() { return _size; }
+    Object* get_Item(int32_t index);
+    void set_Item(int32_t index, Object* value);
+    int32_t Add(Object* value);
+    void Clear();
+    Object* GetEnumerator();
+};
+
+struct HashtableBucket
+{
+    Object* key;
+    Object* value;
+    int32_t hash;
+};
+struct Hashtable : Object
+{
+    TorvicArrayOf<HashtableBucket>* buckets;
+    int32_t count;
+    int32_t occupied;
+    int32_t version;
+
+    int32_t get_Count() { return count; }
+    Object* get_Item(Object* key);
+    void set_Item(Object* key, Object* value);
+    bool Contains(Object* key);
+    void Remove(Object* key);
+    void Clear();
+};
+} // namespace Managed::System::Collections
+
+namespace Managed::System::Collections::Generic
+{
+// List<T>: one layout for every T (the element array is typed by the instance's class).
+struct List_1 : Object
+{
+    TorvicArray* _items;
+    int32_t _size;
+    int32_t _version;
+    int32_t get_Count() { return _size; }
+};
+// Dictionary<TKey, TValue>: the engine never reads its fields; compiled code works on them.
+struct Dictionary_2 : Object
+{
+    TorvicArray* buckets;
+    TorvicArray* entries;
+    int32_t count;
+    int32_t version;
+    int32_t freeList;
+    int32_t freeCount;
+    int32_t get_Count() { return count - freeCount; }
+};
+struct KeyNotFoundException : SystemException
+{
+};
+} // namespace Managed::System::Collections::Generic
+
+// Classes of the core library the runtime itself needs.
+TorvicClass* TorvicCorlibObjectClass();
+TorvicClass* TorvicCorlibStringClass();
+TorvicClass* TorvicCorlibTypeClass();
+TorvicClass* TorvicCorlibValueTypeClass();
+TorvicClass* TorvicCorlibEnumClass();

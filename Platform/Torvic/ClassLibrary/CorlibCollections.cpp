@@ -1,0 +1,328 @@
+// System.Collections: the interfaces, ArrayList and Hashtable; the generic List<T> and
+// Dictionary<TKey, TValue> definitions.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+using namespace Managed::System;
+using namespace Managed::System::Collections;
+using namespace Managed::System::Collections::Generic;
+
+namespace Managed::System::Collections
+{
+// ArrayList's enumerator (a nested private class).
+struct ArrayListEnumerator : Object
+{
+    ArrayList* list;
+    int32_t index;
+    int32_t version;
+    Object* current;
+
+    bool MoveNext()
+    {
+        if (version != list->_version)
+            TorvicThrow(TorvicClassOf<InvalidOperationException>(),
+                        "Collection was modified; enumeration operation may not execute.");
+        if (index + 1 >= list->_size)
+        {
+            index = list->_size;
+            return false;
+        }
+        current = TorvicArrayAt(list->_items, ++index);
+        return true;
+    }
+    Object* get_Current() { return current; }
+    void Reset() { index = -1, current = nullptr; }
+};
+} // namespace Managed::System::Collections
+
+namespace
+{
+template <class T> TorvicArrayOf<T>* NewArray(TorvicClass* elementClass, int32_t length)
+{
+    TorvicArray* array = torvic_array_new(elementClass, static_cast<uint64_t>(length));
+    if (array == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    return reinterpret_cast<TorvicArrayOf<T>*>(array);
+}
+
+[[noreturn]] void ThrowIndex()
+{
+    TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(),
+                "Index was out of range. Must be non-negative and less than the size of the collection.");
+}
+
+bool KeysEqual(Object* a, Object* b)
+{
+    return a == b || (a != nullptr && TorvicCallVirtual<&Object::Equals>(a, b));
+}
+} // namespace
+
+Object* ArrayList::get_Item(int32_t index)
+{
+    if (index < 0 || index >= _size)
+        ThrowIndex();
+    return TorvicArrayAt(_items, index);
+}
+
+void ArrayList::set_Item(int32_t index, Object* value)
+{
+    if (index < 0 || index >= _size)
+        ThrowIndex();
+    TorvicArrayAt(_items, index) = value;
+    ++_version;
+}
+
+int32_t ArrayList::Add(Object* value)
+{
+    const int32_t capacity = _items == nullptr ? 0 : TorvicArrayLength(_items);
+    if (_size == capacity)
+    {
+        TorvicArrayOf<Object*>* grown = NewArray<Object*>(TorvicClassOf<Object>(), capacity == 0 ? 4 : capacity * 2);
+        for (int32_t i = 0; i < _size; ++i)
+            TorvicArrayAt(grown, i) = TorvicArrayAt(_items, i);
+        _items = grown;
+    }
+    TorvicArrayAt(_items, _size) = value;
+    ++_version;
+    return _size++;
+}
+
+void ArrayList::Clear()
+{
+    for (int32_t i = 0; i < _size; ++i)
+        TorvicArrayAt(_items, i) = nullptr;
+    _size = 0;
+    ++_version;
+}
+
+Object* ArrayList::GetEnumerator()
+{
+    auto* enumerator = reinterpret_cast<ArrayListEnumerator*>(torvic_object_new(TorvicClassOf<ArrayListEnumerator>()));
+    enumerator->list = this;
+    enumerator->index = -1;
+    enumerator->version = _version;
+    return enumerator;
+}
+
+// Open addressing with linear probing over a power-of-two bucket array, grown past a load of
+// 0.72 as .NET's; a removed entry leaves a marker so later probes continue past it.
+namespace
+{
+// An object that is never a key; it has a class so walks over buckets can read it.
+TorvicObject g_RemovedMarker;
+Object* RemovedKey()
+{
+    if (g_RemovedMarker.klass == nullptr)
+        g_RemovedMarker.klass = TorvicClassOf<Object>();
+    return static_cast<Object*>(&g_RemovedMarker);
+}
+
+int32_t HashOf(Object* key)
+{
+    if (key == nullptr)
+        TorvicRaiseArgumentNull("key");
+    return TorvicCallVirtual<&Object::GetHashCode>(key) & 0x7FFFFFFF;
+}
+
+int32_t Capacity(Hashtable* table)
+{
+    return table->buckets == nullptr ? 0 : TorvicArrayLength(table->buckets);
+}
+
+int32_t FindBucket(Hashtable* table, Object* key, int32_t hash)
+{
+    const int32_t capacity = Capacity(table);
+    for (int32_t probe = 0, i = hash & (capacity - 1); probe < capacity; ++probe, i = (i + 1) & (capacity - 1))
+    {
+        HashtableBucket& bucket = TorvicArrayAt(table->buckets, i);
+        if (bucket.key == nullptr)
+            return -1;
+        if (bucket.key != RemovedKey() && bucket.hash == hash && KeysEqual(bucket.key, key))
+            return i;
+    }
+    return -1;
+}
+
+void Rehash(Hashtable* table, int32_t capacity)
+{
+    auto* grown = NewArray<HashtableBucket>(TorvicClassOf<HashtableBucket>(), capacity);
+    for (int32_t i = 0, old = Capacity(table); i < old; ++i)
+    {
+        const HashtableBucket& bucket = TorvicArrayAt(table->buckets, i);
+        if (bucket.key == nullptr || bucket.key == RemovedKey())
+            continue;
+        int32_t j = bucket.hash & (capacity - 1);
+        while (TorvicArrayAt(grown, j).key != nullptr)
+            j = (j + 1) & (capacity - 1);
+        TorvicArrayAt(grown, j) = bucket;
+    }
+    table->buckets = grown;
+    table->occupied = table->count;
+}
+
+bool AboveLoad(int32_t used, int32_t capacity)
+{
+    return static_cast<int64_t>(used) * 100 > static_cast<int64_t>(capacity) * 72;
+}
+} // namespace
+
+Object* Hashtable::get_Item(Object* key)
+{
+    const int32_t i = FindBucket(this, key, HashOf(key));
+    return i < 0 ? nullptr : TorvicArrayAt(buckets, i).value;
+}
+
+void Hashtable::set_Item(Object* key, Object* value)
+{
+    const int32_t hash = HashOf(key);
+    if (const int32_t i = FindBucket(this, key, hash); i >= 0)
+    {
+        TorvicArrayAt(buckets, i).value = value;
+        ++version;
+        return;
+    }
+    int32_t capacity = Capacity(this);
+    if (capacity == 0 || AboveLoad(occupied + 1, capacity))
+    {
+        // Many removal markers: rebuild at the same size; otherwise double.
+        capacity = capacity == 0 ? 16 : (AboveLoad(count + 1, capacity / 2) ? capacity * 2 : capacity);
+        Rehash(this, capacity);
+    }
+    int32_t i = hash & (capacity - 1);
+    while (TorvicArrayAt(buckets, i).key != nullptr && TorvicArrayAt(buckets, i).key != RemovedKey())
+        i = (i + 1) & (capacity - 1);
+    HashtableBucket& bucket = TorvicArrayAt(buckets, i);
+    if (bucket.key == nullptr)
+        ++occupied;
+    bucket = {key, value, hash};
+    ++count;
+    ++version;
+}
+
+bool Hashtable::Contains(Object* key)
+{
+    return FindBucket(this, key, HashOf(key)) >= 0;
+}
+
+void Hashtable::Remove(Object* key)
+{
+    const int32_t i = FindBucket(this, key, HashOf(key));
+    if (i < 0)
+        return;
+    TorvicArrayAt(buckets, i) = {RemovedKey(), nullptr, 0};
+    --count;
+    ++version;
+}
+
+void Hashtable::Clear()
+{
+    for (int32_t i = 0, capacity = Capacity(this); i < capacity; ++i)
+        TorvicArrayAt(buckets, i) = {};
+    count = occupied = 0;
+    ++version;
+}
+
+constexpr uint32_t kInterface = kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract;
+constexpr uint32_t kPublicClass = kTorvicTypePublic | kTorvicTypeSerializable;
+
+TORVIC_CLASS(kTorvicCorlib, IEnumerable, void, "System.Collections", "IEnumerable", kInterface)
+{
+    Abstract<&IEnumerable::GetEnumerator>("GetEnumerator");
+}
+TORVIC_CLASS(kTorvicCorlib, IEnumerator, void, "System.Collections", "IEnumerator", kInterface)
+{
+    Abstract<&IEnumerator::MoveNext>("MoveNext");
+    Abstract<&IEnumerator::get_Current>("get_Current");
+    Abstract<&IEnumerator::Reset>("Reset");
+}
+TORVIC_CLASS(kTorvicCorlib, ICollection, void, "System.Collections", "ICollection", kInterface)
+{
+    Implements<IEnumerable>();
+    Abstract<&ICollection::get_Count>("get_Count");
+}
+TORVIC_CLASS(kTorvicCorlib, IList, void, "System.Collections", "IList", kInterface)
+{
+    Implements<ICollection>();
+    Abstract<&IList::get_Item>("get_Item");
+    Abstract<&IList::set_Item>("set_Item");
+    Abstract<&IList::Add>("Add");
+    Abstract<&IList::Clear>("Clear");
+}
+TORVIC_CLASS(kTorvicCorlib, IDictionary, void, "System.Collections", "IDictionary", kInterface)
+{
+    Implements<ICollection>();
+    Abstract<&IDictionary::get_Item>("get_Item");
+    Abstract<&IDictionary::set_Item>("set_Item");
+    Abstract<&IDictionary::Contains>("Contains");
+    Abstract<&IDictionary::Remove>("Remove");
+    Abstract<&IDictionary::Clear>("Clear");
+}
+
+TORVIC_CLASS(kTorvicCorlib, ArrayList, Object, "System.Collections", "ArrayList", kPublicClass)
+{
+    Implements<IList>();
+    Field("_items", &ArrayList::_items, kTorvicFieldPrivate);
+    Field("_size", &ArrayList::_size, kTorvicFieldPrivate);
+    Field("_version", &ArrayList::_version, kTorvicFieldPrivate);
+    Virtual<&ArrayList::get_Count>("get_Count");
+    Virtual<&ArrayList::get_Item>("get_Item");
+    Virtual<&ArrayList::set_Item>("set_Item");
+    Virtual<&ArrayList::Add>("Add");
+    Virtual<&ArrayList::Clear>("Clear");
+    Virtual<&ArrayList::GetEnumerator>("GetEnumerator");
+}
+TORVIC_CLASS(kTorvicCorlib, ArrayListEnumerator, Object, "", "ArrayListEnumerator",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<ArrayList>();
+    Implements<IEnumerator>();
+    Field("list", &ArrayListEnumerator::list, kTorvicFieldPrivate);
+    Field("index", &ArrayListEnumerator::index, kTorvicFieldPrivate);
+    Field("version", &ArrayListEnumerator::version, kTorvicFieldPrivate);
+    Field("current", &ArrayListEnumerator::current, kTorvicFieldPrivate);
+    Virtual<&ArrayListEnumerator::MoveNext>("MoveNext");
+    Virtual<&ArrayListEnumerator::get_Current>("get_Current");
+    Virtual<&ArrayListEnumerator::Reset>("Reset");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Hashtable, Object, "System.Collections", "Hashtable", kPublicClass)
+{
+    Implements<IDictionary>();
+    Field("buckets", &Hashtable::buckets, kTorvicFieldPrivate);
+    Field("count", &Hashtable::count, kTorvicFieldPrivate);
+    Field("occupied", &Hashtable::occupied, kTorvicFieldPrivate);
+    Field("version", &Hashtable::version, kTorvicFieldPrivate);
+    Virtual<&Hashtable::get_Count>("get_Count");
+    Virtual<&Hashtable::get_Item>("get_Item");
+    Virtual<&Hashtable::set_Item>("set_Item");
+    Virtual<&Hashtable::Contains>("Contains");
+    Virtual<&Hashtable::Remove>("Remove");
+    Virtual<&Hashtable::Clear>("Clear");
+}
+TORVIC_CLASS(kTorvicCorlib, HashtableBucket, ValueType, "", "bucket", kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<Hashtable>();
+    Field("key", &HashtableBucket::key);
+    Field("val", &HashtableBucket::value);
+    Field("hash_coll", &HashtableBucket::hash);
+}
+
+TORVIC_CLASS(kTorvicCorlib, List_1, Object, "System.Collections.Generic", "List`1", kPublicClass)
+{
+    SetGenericDefinition();
+    Field("_items", &List_1::_items, kTorvicFieldPrivate);
+    Field("_size", &List_1::_size, kTorvicFieldPrivate);
+    Field("_version", &List_1::_version, kTorvicFieldPrivate);
+    Method<&List_1::get_Count>("get_Count");
+}
+TORVIC_CLASS(kTorvicCorlib, Dictionary_2, Object, "System.Collections.Generic", "Dictionary`2", kPublicClass)
+{
+    SetGenericDefinition();
+    Field("buckets", &Dictionary_2::buckets, kTorvicFieldPrivate);
+    Field("entries", &Dictionary_2::entries, kTorvicFieldPrivate);
+    Field("count", &Dictionary_2::count, kTorvicFieldPrivate);
+    Field("version", &Dictionary_2::version, kTorvicFieldPrivate);
+    Field("freeList", &Dictionary_2::freeList, kTorvicFieldPrivate);
+    Field("freeCount", &Dictionary_2::freeCount, kTorvicFieldPrivate);
+    Method<&Dictionary_2::get_Count>("get_Count");
+}

@@ -1,0 +1,217 @@
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+using namespace Managed::System;
+using namespace Managed::System::Collections;
+
+bool ScriptingLikeIsList(const void* object)
+{
+    const TorvicClass* klass = static_cast<const TorvicObject*>(object)->klass;
+    return klass->genericDefinition == TorvicClassOf<Managed::System::Collections::Generic::List_1>();
+}
+
+class Corlib : public ::testing::Test
+{
+  protected:
+    void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
+
+    template <class T> static T* New() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
+    static Object* Text(const char* text)
+    {
+        return reinterpret_cast<Object*>(torvic_string_new_utf8(text, std::strlen(text)));
+    }
+    static Object* Boxed(int32_t value)
+    {
+        return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &value));
+    }
+    static int32_t Unboxed(Object* boxed) { return *static_cast<int32_t*>(torvic_object_unbox(boxed)); }
+    // Runs compiled code the way the runtime does at its boundary; the exception's class name, or "".
+    template <class F> static std::string Raised(F body)
+    {
+        try
+        {
+            body();
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            return exception.GetObject()->klass->name;
+        }
+        return "";
+    }
+};
+
+TEST_F(Corlib, StringsAndBoxedValuesCompareByValue)
+{
+    Object* a = Text("key");
+    Object* b = Text("key");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(a, b));
+    EXPECT_EQ(TorvicCallVirtual<&Object::GetHashCode>(a), TorvicCallVirtual<&Object::GetHashCode>(b));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(a, Text("kez")));
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(Boxed(7), Boxed(7)));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(Boxed(7), Boxed(8)));
+    float seven = 7;
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(
+        Boxed(7), reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<float>(), &seven))));
+    Object* plain = New<Object>();
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(plain, plain));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(plain, New<Object>()));
+}
+
+TEST_F(Corlib, HashtableThroughIDictionary)
+{
+    auto* table = reinterpret_cast<IDictionary*>(New<Hashtable>());
+    // Enough keys to grow several times, then remove every other one and reinsert.
+    for (int32_t i = 0; i < 200; ++i)
+        TorvicCallVirtual<&IDictionary::set_Item>(table, Boxed(i), Text(std::to_string(i).c_str()));
+    for (int32_t i = 0; i < 200; i += 2)
+        TorvicCallVirtual<&IDictionary::Remove>(table, Boxed(i));
+    for (int32_t i = 0; i < 200; ++i)
+        EXPECT_EQ(TorvicCallVirtual<&IDictionary::Contains>(table, Boxed(i)), i % 2 == 1) << i;
+    for (int32_t i = 0; i < 200; i += 2)
+        TorvicCallVirtual<&IDictionary::set_Item>(table, Boxed(i), Boxed(-i));
+    EXPECT_EQ(reinterpret_cast<Hashtable*>(table)->get_Count(), 200);
+    EXPECT_EQ(Unboxed(TorvicCallVirtual<&IDictionary::get_Item>(table, Boxed(42))), -42);
+    EXPECT_TRUE(
+        TorvicCallVirtual<&Object::Equals>(TorvicCallVirtual<&IDictionary::get_Item>(table, Boxed(43)), Text("43")));
+    TorvicCallVirtual<&IDictionary::set_Item>(table, Text("name"), Boxed(1));
+    TorvicCallVirtual<&IDictionary::set_Item>(table, Text("name"), Boxed(2));
+    EXPECT_EQ(Unboxed(TorvicCallVirtual<&IDictionary::get_Item>(table, Text("name"))), 2);
+    EXPECT_EQ(TorvicCallVirtual<&IDictionary::get_Item>(table, Text("missing")), nullptr);
+    EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IDictionary::get_Item>(table, nullptr); }), "ArgumentNullException");
+    TorvicCallVirtual<&IDictionary::Clear>(table);
+    EXPECT_EQ(reinterpret_cast<Hashtable*>(table)->get_Count(), 0);
+    EXPECT_FALSE(TorvicCallVirtual<&IDictionary::Contains>(table, Boxed(1)));
+}
+
+TEST_F(Corlib, ArrayListThroughIListAndItsEnumerator)
+{
+    auto* list = reinterpret_cast<IList*>(New<ArrayList>());
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(TorvicCallVirtual<&IList::Add>(list, Boxed(i)), i);
+    EXPECT_EQ(TorvicCallVirtual<&ICollection::get_Count>(reinterpret_cast<ICollection*>(list)), 10);
+    TorvicCallVirtual<&IList::set_Item>(list, 3, Boxed(30));
+    EXPECT_EQ(Unboxed(TorvicCallVirtual<&IList::get_Item>(list, 3)), 30);
+    EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IList::get_Item>(list, 10); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IList::get_Item>(list, -1); }), "ArgumentOutOfRangeException");
+
+    auto* enumerator = reinterpret_cast<IEnumerator*>(
+        TorvicCallVirtual<&IEnumerable::GetEnumerator>(reinterpret_cast<IEnumerable*>(list)));
+    int32_t sum = 0;
+    while (TorvicCallVirtual<&IEnumerator::MoveNext>(enumerator))
+        sum += Unboxed(TorvicCallVirtual<&IEnumerator::get_Current>(enumerator));
+    EXPECT_EQ(sum, 45 - 3 + 30);
+    TorvicCallVirtual<&IEnumerator::Reset>(enumerator);
+    TorvicCallVirtual<&IList::Add>(list, Boxed(1));
+    EXPECT_EQ(Raised([&] { TorvicCallVirtual<&IEnumerator::MoveNext>(enumerator); }), "InvalidOperationException");
+    TorvicCallVirtual<&IList::Clear>(list);
+    EXPECT_EQ(TorvicCallVirtual<&ICollection::get_Count>(reinterpret_cast<ICollection*>(list)), 0);
+}
+
+TEST_F(Corlib, ExceptionMessagesAndText)
+{
+    const struct
+    {
+        const char* name;
+        const char* message;
+        const char* text;
+    } kCases[] = {
+        {"InvalidOperationException", nullptr,
+         "System.InvalidOperationException: Operation is not valid due to the current state of the object."},
+        {"ArgumentException", "bad value", "System.ArgumentException: bad value"},
+        {"Exception", nullptr, "System.Exception: Exception of type 'System.Exception' was thrown."},
+    };
+    auto utf8 = [](TorvicString* s)
+    {
+        std::string out;
+        for (int32_t i = 0; s != nullptr && i < s->length; ++i)
+            out += static_cast<char>(s->chars[i]);
+        return out;
+    };
+    for (const auto& c : kCases)
+    {
+        auto* exception = reinterpret_cast<Exception*>(
+            torvic_exception_from_name_msg(torvic_get_corlib(), "System", c.name, c.message));
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(utf8(TorvicCallVirtual<&Object::ToString>(exception)), c.text);
+    }
+    auto* argumentNull = reinterpret_cast<Exception*>(torvic_get_argument_null_exception("target"));
+    EXPECT_EQ(utf8(TorvicCallVirtual<&Exception::get_Message>(argumentNull)),
+              "Value cannot be null.\nParameter name: target");
+}
+using namespace Managed::System::Collections::Generic;
+
+TEST_F(Corlib, GenericListOfValuesAndReferences)
+{
+    List<int32_t>* numbers = List<int32_t>::New();
+    EXPECT_TRUE(ScriptingLikeIsList(numbers));
+    for (int32_t i = 0; i < 20; ++i)
+        numbers->Add(i * 10);
+    numbers->Insert(0, -5);
+    numbers->RemoveAt(5);
+    EXPECT_EQ(numbers->get_Count(), 20);
+    EXPECT_EQ(numbers->get_Item(0), -5);
+    EXPECT_EQ(numbers->IndexOf(40), -1);
+    EXPECT_EQ(numbers->IndexOf(50), 5);
+    EXPECT_TRUE(numbers->Remove(190));
+    EXPECT_FALSE(numbers->Remove(190));
+    EXPECT_EQ(Raised([&] { numbers->get_Item(19); }), "ArgumentOutOfRangeException");
+    EXPECT_EQ(reinterpret_cast<TorvicArray*>(numbers->_items)->klass,
+              torvic_array_class_get(TorvicClassOf<int32_t>(), 1));
+
+    List<TorvicString*>* names = List<TorvicString*>::New(1);
+    names->Add(reinterpret_cast<TorvicString*>(Text("a")));
+    names->Add(reinterpret_cast<TorvicString*>(Text("b")));
+    EXPECT_TRUE(names->Contains(reinterpret_cast<TorvicString*>(Text("b"))));
+    names->Clear();
+    EXPECT_EQ(names->get_Count(), 0);
+    EXPECT_NE(List<int32_t>::Class(), List<TorvicString*>::Class());
+    EXPECT_EQ(List<int32_t>::Class(), List<int32_t>::Class());
+}
+
+TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
+{
+    using Names = Dictionary<TorvicString*, int32_t>;
+    uint32_t handle = torvic_gchandle_new(reinterpret_cast<TorvicObject*>(Names::New()), false);
+    auto names = [&] { return reinterpret_cast<Names*>(torvic_gchandle_get_target(handle)); };
+    for (int32_t i = 0; i < 300; ++i)
+        names()->Add(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), i);
+    for (int32_t i = 0; i < 300; i += 3)
+        EXPECT_TRUE(names()->Remove(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str()))));
+    // The keys live only in the entries array now.
+    torvic_gc_collect();
+    for (int32_t i = 0; i < 40; ++i)
+        torvic_string_new_utf8("churn-churn-churn", 17);
+    EXPECT_EQ(names()->get_Count(), 200);
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        int32_t value = -1;
+        const bool found =
+            names()->TryGetValue(reinterpret_cast<TorvicString*>(Text(("key" + std::to_string(i)).c_str())), value);
+        EXPECT_EQ(found, i % 3 != 0) << i;
+        EXPECT_EQ(value, found ? i : 0) << i;
+    }
+    names()->set_Item(reinterpret_cast<TorvicString*>(Text("key1")), 100);
+    EXPECT_EQ(names()->get_Item(reinterpret_cast<TorvicString*>(Text("key1"))), 100);
+    EXPECT_EQ(Raised([&] { names()->Add(reinterpret_cast<TorvicString*>(Text("key1")), 0); }), "ArgumentException");
+    EXPECT_EQ(Raised([&] { names()->get_Item(reinterpret_cast<TorvicString*>(Text("nope"))); }),
+              "KeyNotFoundException");
+    EXPECT_EQ(Raised([&] { names()->ContainsKey(nullptr); }), "ArgumentNullException");
+    names()->Clear();
+    EXPECT_EQ(names()->get_Count(), 0);
+    EXPECT_FALSE(names()->ContainsKey(reinterpret_cast<TorvicString*>(Text("key1"))));
+    torvic_gchandle_free(handle);
+
+    Dictionary<int32_t, Object*>* byId = Dictionary<int32_t, Object*>::New();
+    byId->Add(-7, Text("minus seven"));
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(byId->get_Item(-7), Text("minus seven")));
+    using ById = Dictionary<int32_t, Object*>;
+    EXPECT_STREQ(ById::Class()->name, "Dictionary`2");
+}
+} // namespace

@@ -1,0 +1,281 @@
+// System.Object, the value types, primitives, strings, arrays, System.Type and the attributes.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <cstring>
+#include <string>
+
+using namespace Managed::System;
+
+namespace
+{
+TorvicString* NewString(const std::string& text)
+{
+    return torvic_string_new_utf8(text.data(), text.size());
+}
+
+std::string FullName(const TorvicClass* klass)
+{
+    return torvic_type_get_name(&klass->byValType);
+}
+} // namespace
+
+TorvicString* Object::ToString()
+{
+    return NewString(FullName(klass));
+}
+
+int32_t Object::GetHashCode()
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(this);
+    return static_cast<int32_t>((address >> 3) ^ (address >> 35));
+}
+
+bool Object::Equals(Object* other)
+{
+    return this == other;
+}
+
+TorvicObject* Object::GetType()
+{
+    return torvic_class_get_system_type(klass);
+}
+
+bool ValueType::Equals(Object* other)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const size_t size = static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize;
+    return std::memcmp(torvic_object_unbox(this), torvic_object_unbox(other), size) == 0;
+}
+
+namespace
+{
+// FNV-1a over bytes.
+int32_t HashBytes(const void* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+    return static_cast<int32_t>(hash);
+}
+} // namespace
+
+int32_t ValueType::GetHashCode()
+{
+    return HashBytes(torvic_object_unbox(this), static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize);
+}
+
+bool TorvicString::Equals(TorvicObject* other)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    const TorvicString* text = reinterpret_cast<const TorvicString*>(other);
+    return text->length == length &&
+           std::memcmp(text->chars, chars, static_cast<size_t>(length) * sizeof(char16_t)) == 0;
+}
+
+int32_t TorvicString::GetHashCode()
+{
+    return HashBytes(chars, static_cast<size_t>(length) * sizeof(char16_t));
+}
+
+TorvicString* Type::get_Name()
+{
+    return NewString(_impl->name);
+}
+
+TorvicString* Type::get_FullName()
+{
+    return NewString(FullName(_impl));
+}
+
+TorvicClass* TorvicCorlibObjectClass()
+{
+    return TorvicClassOf<Object>();
+}
+TorvicClass* TorvicCorlibStringClass()
+{
+    return TorvicClassOf<TorvicString>();
+}
+TorvicClass* TorvicCorlibTypeClass()
+{
+    return TorvicClassOf<Type>();
+}
+TorvicClass* TorvicCorlibValueTypeClass()
+{
+    return TorvicClassOf<ValueType>();
+}
+TorvicClass* TorvicCorlibEnumClass()
+{
+    return TorvicClassOf<Enum>();
+}
+
+TorvicClass* TorvicPrimitiveClass(TorvicElementType code)
+{
+    switch (code)
+    {
+    case kTorvicTypeVoid:
+        return TorvicClassOf<Void>();
+    case kTorvicTypeBoolean:
+        return TorvicClassOf<bool>();
+    case kTorvicTypeChar:
+        return TorvicClassOf<char16_t>();
+    case kTorvicTypeI1:
+        return TorvicClassOf<int8_t>();
+    case kTorvicTypeU1:
+        return TorvicClassOf<uint8_t>();
+    case kTorvicTypeI2:
+        return TorvicClassOf<int16_t>();
+    case kTorvicTypeU2:
+        return TorvicClassOf<uint16_t>();
+    case kTorvicTypeI4:
+        return TorvicClassOf<int32_t>();
+    case kTorvicTypeU4:
+        return TorvicClassOf<uint32_t>();
+    case kTorvicTypeI8:
+        return TorvicClassOf<int64_t>();
+    case kTorvicTypeU8:
+        return TorvicClassOf<uint64_t>();
+    case kTorvicTypeR4:
+        return TorvicClassOf<float>();
+    case kTorvicTypeR8:
+        return TorvicClassOf<double>();
+    case kTorvicTypeI:
+        return TorvicClassOf<IntPtr>();
+    case kTorvicTypeU:
+        return TorvicClassOf<UIntPtr>();
+    case kTorvicTypeString:
+        return TorvicClassOf<TorvicString>();
+    case kTorvicTypeObject:
+        return TorvicClassOf<Object>();
+    default:
+        return nullptr;
+    }
+}
+
+constexpr uint32_t kPublicClass = kTorvicTypePublic | kTorvicTypeSerializable;
+constexpr uint32_t kPublicStruct =
+    kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeSealed | kTorvicTypeSequentialLayout;
+
+TORVIC_CLASS(kTorvicCorlib, Object, void, "System", "Object", kPublicClass)
+{
+    SetElementType(kTorvicTypeObject);
+    Constructor<&Object::Finalize>();
+    Virtual<&Object::Equals>("Equals");
+    Virtual<&Object::Finalize>("Finalize", kTorvicMethodFamily);
+    Virtual<&Object::GetHashCode>("GetHashCode");
+    Method<&Object::GetType>("GetType");
+    Virtual<&Object::ToString>("ToString");
+}
+
+TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicClass | kTorvicTypeAbstract)
+{
+    Virtual<&ValueType::Equals>("Equals");
+    Virtual<&ValueType::GetHashCode>("GetHashCode");
+}
+TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
+TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct)
+{
+    SetElementType(kTorvicTypeVoid);
+}
+
+#define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
+    TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct)                                      \
+    {                                                                                                                  \
+        SetElementType(Code);                                                                                          \
+    }
+TORVIC_PRIMITIVE(bool, "Boolean", kTorvicTypeBoolean)
+TORVIC_PRIMITIVE(char16_t, "Char", kTorvicTypeChar)
+TORVIC_PRIMITIVE(int8_t, "SByte", kTorvicTypeI1)
+TORVIC_PRIMITIVE(uint8_t, "Byte", kTorvicTypeU1)
+TORVIC_PRIMITIVE(int16_t, "Int16", kTorvicTypeI2)
+TORVIC_PRIMITIVE(uint16_t, "UInt16", kTorvicTypeU2)
+TORVIC_PRIMITIVE(int32_t, "Int32", kTorvicTypeI4)
+TORVIC_PRIMITIVE(uint32_t, "UInt32", kTorvicTypeU4)
+TORVIC_PRIMITIVE(int64_t, "Int64", kTorvicTypeI8)
+TORVIC_PRIMITIVE(uint64_t, "UInt64", kTorvicTypeU8)
+TORVIC_PRIMITIVE(float, "Single", kTorvicTypeR4)
+TORVIC_PRIMITIVE(double, "Double", kTorvicTypeR8)
+#undef TORVIC_PRIMITIVE
+
+TORVIC_CLASS(kTorvicCorlib, IntPtr, ValueType, "System", "IntPtr", kPublicStruct)
+{
+    SetElementType(kTorvicTypeI);
+    Field("m_value", &IntPtr::m_value, kTorvicFieldPrivate);
+}
+TORVIC_CLASS(kTorvicCorlib, UIntPtr, ValueType, "System", "UIntPtr", kPublicStruct)
+{
+    SetElementType(kTorvicTypeU);
+    Field("_pointer", &UIntPtr::_pointer, kTorvicFieldPrivate);
+}
+TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
+{
+    Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
+    Method<&DateTime::get_Ticks>("get_Ticks");
+}
+
+TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicClass | kTorvicTypeSealed)
+{
+    SetElementType(kTorvicTypeString);
+    Field("m_stringLength", &TorvicString::length, kTorvicFieldPrivate);
+    Virtual<&TorvicString::Equals>("Equals");
+    Virtual<&TorvicString::GetHashCode>("GetHashCode");
+    Virtual<&TorvicString::ToString>("ToString");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Array, Object, "System", "Array", kPublicClass | kTorvicTypeAbstract)
+{
+    Method<&Array::get_Length>("get_Length");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorvicTypeAbstract)
+{
+    Field("_impl", &Type::_impl, kTorvicFieldPrivate);
+    Method<&Type::get_Name>("get_Name");
+    Method<&Type::get_FullName>("get_FullName");
+}
+
+TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}
+
+TORVIC_CLASS(kTorvicCorlib, AttributeUsageAttribute, Attribute, "System", "AttributeUsageAttribute",
+             kPublicClass | kTorvicTypeSealed)
+{
+    Field("valid_on", &AttributeUsageAttribute::valid_on, kTorvicFieldPrivate);
+    Field("allow_multiple", &AttributeUsageAttribute::allow_multiple, kTorvicFieldPrivate);
+    Field("inherited", &AttributeUsageAttribute::inherited, kTorvicFieldPrivate);
+}
+TORVIC_CLASS(kTorvicCorlib, SerializableAttribute, Attribute, "System", "SerializableAttribute",
+             kPublicClass | kTorvicTypeSealed)
+{
+}
+TORVIC_CLASS(kTorvicCorlib, ObsoleteAttribute, Attribute, "System", "ObsoleteAttribute",
+             kPublicClass | kTorvicTypeSealed)
+{
+}
+
+TORVIC_CLASS(kTorvicCorlib, Runtime::CompilerServices::FixedBufferAttribute, Attribute,
+             "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | kTorvicTypeSealed)
+{
+    using Runtime::CompilerServices::FixedBufferAttribute;
+    Field("elementType", &FixedBufferAttribute::elementType, kTorvicFieldPrivate);
+    Field("length", &FixedBufferAttribute::length, kTorvicFieldPrivate);
+}
+
+TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass | kTorvicTypeAbstract)
+{
+    Field("method_ptr", &Delegate::method_ptr, kTorvicFieldPrivate);
+    Field("m_target", &Delegate::m_target, kTorvicFieldPrivate);
+    Field("method", &Delegate::method, kTorvicFieldPrivate);
+}
+TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
+             kPublicClass | kTorvicTypeAbstract)
+{
+    Field("delegates", &MulticastDelegate::delegates, kTorvicFieldPrivate);
+}
+
+TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
+             kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)
+{
+    Abstract<&IDisposable::Dispose>("Dispose");
+}

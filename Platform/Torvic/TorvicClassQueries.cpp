@@ -1,0 +1,266 @@
+// Questions about classes and types: hierarchy, arrays, generic instances, type objects, sizes.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+bool torvic_class_has_parent(const TorvicClass* klass, const TorvicClass* base)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    return base->depth <= klass->depth && klass->ancestors[base->depth] == base;
+}
+
+bool torvic_class_implements(const TorvicClass* klass, const TorvicClass* interface)
+{
+    if (klass == interface)
+        return true;
+    for (const TorvicInterfaceEntry& entry : klass->interfaces)
+        if (entry.interface == interface)
+            return true;
+    return false;
+}
+
+bool torvic_class_is_subclass_of(const TorvicClass* klass, const TorvicClass* base, bool checkInterfaces)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    if (torvic_class_has_parent(klass, base))
+        return true;
+    return checkInterfaces && (base->flags & kTorvicTypeInterface) != 0 && torvic_class_implements(klass, base);
+}
+
+bool torvic_class_is_assignable_from(const TorvicClass* to, const TorvicClass* from)
+{
+    if (to == nullptr || from == nullptr)
+        return false;
+    if (torvic_class_is_subclass_of(from, to, true))
+        return true;
+    // Arrays of reference types are covariant.
+    if (to->rank != 0 && to->rank == from->rank && !to->elementClass->valueType && !from->elementClass->valueType)
+        return torvic_class_is_assignable_from(to->elementClass, from->elementClass);
+    return false;
+}
+
+TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
+{
+    if (elementClass == nullptr || rank == 0)
+        return nullptr;
+    // The element's kind decides the element size: describe it first (during start-up a field's
+    // array type may be met before its element class).
+    TorvicEnsureClassDescribed(elementClass);
+    if (rank == 1)
+        if (TorvicClass* cached = elementClass->szArrayClass.load(std::memory_order_acquire))
+            return cached;
+    static std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>* multi =
+        new std::map<std::pair<TorvicClass*, uint32_t>, TorvicClass*>();
+    std::lock_guard lock(TorvicMetadataMutex());
+    if (rank == 1)
+    {
+        if (TorvicClass* cached = elementClass->szArrayClass.load(std::memory_order_acquire))
+            return cached;
+    }
+    else if (auto it = multi->find({elementClass, rank}); it != multi->end())
+        return it->second;
+
+    std::string name(elementClass->name);
+    name += rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]";
+    TorvicClass* arrayBase = TorvicClassOf<Managed::System::Array>();
+    TorvicEnsureClassDescribed(arrayBase);
+    TorvicClass* klass = TorvicNewClassRecord(elementClass->image, elementClass->namespaze, name.c_str(), arrayBase,
+                                              kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable);
+    klass->rank = static_cast<uint8_t>(rank);
+    klass->elementClass = elementClass;
+    klass->instanceSize = static_cast<int32_t>(kTorvicArrayHeaderSize);
+    TorvicBeginClass(klass);
+    klass->byValType.elementType = klass->thisArgType.elementType = rank == 1 ? kTorvicTypeSzArray : kTorvicTypeArray;
+    klass->arrayElementSize = torvic_class_array_element_size(elementClass);
+    // Arrays of primitives hold no references.
+    klass->pointerFree = elementClass->valueType && elementClass->byValType.elementType != kTorvicTypeValueType;
+    TorvicEndClass(klass);
+    if (rank == 1)
+        elementClass->szArrayClass.store(klass, std::memory_order_release);
+    else
+        multi->emplace(std::make_pair(elementClass, rank), klass);
+    return klass;
+}
+
+TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* arguments, size_t count)
+{
+    if (definition == nullptr || !definition->isGenericDefinition)
+        return nullptr;
+    static std::map<std::vector<TorvicClass*>, TorvicClass*>* instances =
+        new std::map<std::vector<TorvicClass*>, TorvicClass*>();
+    std::vector<TorvicClass*> key{definition};
+    key.insert(key.end(), arguments, arguments + count);
+    std::lock_guard lock(TorvicMetadataMutex());
+    if (auto it = instances->find(key); it != instances->end())
+        return it->second;
+    TorvicClass* klass = TorvicNewClassRecord(definition->image, definition->namespaze, definition->name,
+                                              definition->parent, definition->flags);
+    klass->genericDefinition = definition;
+    klass->genericArguments.assign(arguments, arguments + count);
+    klass->instanceSize = definition->instanceSize;
+    klass->valueType = definition->valueType;
+    klass->declaringType = definition->declaringType;
+    klass->declaration = definition->declaration;
+    TorvicBeginClass(klass);
+    klass->byValType.elementType = klass->thisArgType.elementType = kTorvicTypeGenericInst;
+    klass->vtable = definition->vtable;
+    klass->interfaces = definition->interfaces;
+    for (const TorvicField* field : definition->fields)
+    {
+        TorvicField* copy = new TorvicField(*field);
+        copy->parent = klass;
+        klass->fields.push_back(copy);
+    }
+    klass->methods = definition->methods;
+    klass->attributes = definition->attributes;
+    TorvicEndClass(klass);
+    TorvicAddClassToImage(klass);
+    instances->emplace(std::move(key), klass);
+    return klass;
+}
+
+TorvicField* torvic_class_get_field_from_name(const TorvicClass* klass, const char* name)
+{
+    for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
+        for (TorvicField* field : c->fields)
+            if (std::strcmp(field->name, name) == 0)
+                return field;
+    return nullptr;
+}
+
+TorvicObject* torvic_class_get_system_type(TorvicClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    if (TorvicObject* type = klass->systemType.load(std::memory_order_acquire))
+        return type;
+    static std::mutex typeObjectMutex;
+    std::lock_guard lock(typeObjectMutex);
+    if (TorvicObject* type = klass->systemType.load(std::memory_order_acquire))
+        return type;
+    TorvicObject* type = TorvicAllocateUncollectable(TorvicCorlibTypeClass());
+    reinterpret_cast<Managed::System::Type*>(type)->_impl = klass;
+    klass->systemType.store(type, std::memory_order_release);
+    return type;
+}
+
+TorvicClass* torvic_class_from_system_type(const TorvicObject* type)
+{
+    if (type == nullptr || !torvic_class_has_parent(type->klass, TorvicCorlibTypeClass()))
+        return nullptr;
+    return reinterpret_cast<const Managed::System::Type*>(type)->_impl;
+}
+
+TorvicClass* torvic_class_from_type(const TorvicType* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    if (TorvicClass* primitive = TorvicPrimitiveClass(type->elementType))
+        return primitive;
+    return type->klass;
+}
+
+int32_t torvic_class_array_element_size(const TorvicClass* klass)
+{
+    if (klass == nullptr)
+        return -1;
+    TorvicElementType code = klass->byValType.elementType;
+    if (code == kTorvicTypeGenericInst && klass->genericDefinition != nullptr)
+        return torvic_class_array_element_size(klass->genericDefinition);
+    switch (code)
+    {
+    case kTorvicTypeVoid:
+        return 0;
+    case kTorvicTypeBoolean:
+    case kTorvicTypeI1:
+    case kTorvicTypeU1:
+        return 1;
+    case kTorvicTypeChar:
+    case kTorvicTypeI2:
+    case kTorvicTypeU2:
+        return 2;
+    case kTorvicTypeI4:
+    case kTorvicTypeU4:
+    case kTorvicTypeR4:
+        return 4;
+    case kTorvicTypeValueType:
+        if (klass->enumType)
+            return torvic_class_array_element_size(klass->elementClass);
+        return klass->instanceSize - static_cast<int32_t>(kTorvicObjectHeaderSize);
+    case kTorvicTypeByRef:
+    case kTorvicTypeTypedByRef:
+    case kTorvicTypeSentinel:
+    case kTorvicTypeEnd:
+        return -1;
+    default:
+        return 8;
+    }
+}
+
+bool torvic_class_has_attribute(const TorvicCustomAttributes& attributes, const TorvicClass* attributeClass)
+{
+    if (attributeClass == nullptr)
+        return false;
+    for (const TorvicCustomAttribute& attribute : attributes)
+        if (torvic_class_is_subclass_of(attribute.klass, attributeClass, true))
+            return true;
+    return false;
+}
+
+void torvic_class_init(TorvicClass* klass)
+{
+    if (klass->initState.load(std::memory_order_acquire) == kTorvicClassInitialized)
+        return;
+    static std::recursive_mutex initMutex;
+    std::lock_guard lock(initMutex);
+    if (klass->initState.load(std::memory_order_relaxed) != kTorvicClassNotInitialized)
+        return; // initialised, or being initialised further up this thread's stack
+    klass->initState.store(kTorvicClassInitializing, std::memory_order_relaxed);
+    if (klass->parent != nullptr)
+        torvic_class_init(klass->parent);
+    if (klass->staticConstructor != nullptr)
+    {
+        try
+        {
+            klass->staticConstructor();
+        }
+        catch (...)
+        {
+            // A failed static constructor leaves the class uninitialised: the next use retries.
+            klass->initState.store(kTorvicClassNotInitialized, std::memory_order_relaxed);
+            throw;
+        }
+    }
+    klass->initState.store(kTorvicClassInitialized, std::memory_order_release);
+}
+
+namespace
+{
+std::string ClassDisplayName(const TorvicClass* klass)
+{
+    if (klass->declaringType != nullptr)
+        return ClassDisplayName(klass->declaringType) + "+" + klass->name;
+    if (klass->namespaze[0] == '\0')
+        return klass->name;
+    return std::string(klass->namespaze) + "." + klass->name;
+}
+} // namespace
+
+const char* torvic_type_get_name(const TorvicType* type)
+{
+    if (type == nullptr)
+        return "";
+    TorvicClass* klass = torvic_class_from_type(type);
+    std::string name = klass->rank != 0 ? ClassDisplayName(klass->elementClass) +
+                                              (klass->rank == 1 ? "[]" : "[" + std::string(klass->rank - 1, ',') + "]")
+                                        : ClassDisplayName(klass);
+    if (type->byRef)
+        name += "&";
+    return TorvicInternString(name.c_str());
+}

@@ -1,0 +1,311 @@
+// Allocation and collection on the Boehm-Demers-Weiser collector, GC handles, finalisation
+// and thread attachment. The collector is conservative and non-moving: pinning is implied by
+// holding a strong handle, and stores into objects need no barrier.
+#define GC_THREADS
+#include <gc/gc.h>
+
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// Handle tables grow by fixed chunks so that the slot addresses registered as weak links never move.
+constexpr uint32_t kChunkSize = 1024;
+constexpr uint32_t kMaxChunks = 4096;
+constexpr uint32_t kKindBits = 1;
+constexpr uint32_t kWeakBit = 1;
+
+struct HandleTable
+{
+    std::mutex mutex;
+    // Strong slots live in uncollectable memory so the collector scans them; weak slots live
+    // outside the collector's heap (not scanned) and hold hidden pointers.
+    void** chunks[kMaxChunks] = {};
+    uint32_t chunkCount = 0;
+    std::vector<uint32_t> freeSlots;
+    // Read without the lock by get_target; slots below it are initialised.
+    std::atomic<uint32_t> used{0};
+    bool weak = false;
+
+    void** Slot(uint32_t index) { return &chunks[index / kChunkSize][index % kChunkSize]; }
+
+    bool Allocate(uint32_t& index)
+    {
+        if (!freeSlots.empty())
+        {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+            return true;
+        }
+        if (used.load(std::memory_order_relaxed) == chunkCount * kChunkSize)
+        {
+            if (chunkCount == kMaxChunks)
+                return false;
+            const size_t bytes = kChunkSize * sizeof(void*);
+            void** chunk = weak ? static_cast<void**>(std::calloc(kChunkSize, sizeof(void*)))
+                                : static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(bytes));
+            if (chunk == nullptr)
+                return false;
+            std::memset(chunk, 0, bytes);
+            chunks[chunkCount++] = chunk;
+        }
+        index = used.load(std::memory_order_relaxed);
+        used.store(index + 1, std::memory_order_release);
+        return true;
+    }
+};
+
+HandleTable& Strong()
+{
+    static HandleTable* table = new HandleTable();
+    return *table;
+}
+
+HandleTable& Weak()
+{
+    static HandleTable* table = []
+    {
+        HandleTable* t = new HandleTable();
+        t->weak = true;
+        return t;
+    }();
+    return *table;
+}
+
+void* ReadWeakSlot(void* slot)
+{
+    void* hidden = *static_cast<void**>(slot);
+    return hidden == nullptr ? nullptr : GC_REVEAL_POINTER(reinterpret_cast<GC_hidden_pointer>(hidden));
+}
+
+void RunFinalizer(void* object, void*)
+{
+    TorvicObject* managed = static_cast<TorvicObject*>(object);
+    for (const TorvicMethod* method : managed->klass->vtable)
+        if (method->parameterCount == 0 && std::strcmp(method->name, "Finalize") == 0)
+        {
+            TorvicObject* exception = nullptr;
+            torvic_runtime_invoke_api(method, managed, nullptr, &exception);
+            return;
+        }
+}
+
+// Finalisers run on their own attached thread, as .NET's do, never inside an allocation of the
+// thread that happened to trigger the collection.
+struct FinalizerThread
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable drained;
+    uint64_t requested = 0;
+    uint64_t completed = 0;
+
+    void Request()
+    {
+        std::lock_guard lock(mutex);
+        ++requested;
+        wake.notify_one();
+    }
+
+    void Run()
+    {
+        torvic_thread_attach(torvic_domain_get());
+        std::unique_lock lock(mutex);
+        for (;;)
+        {
+            wake.wait(lock, [this] { return requested != completed; });
+            const uint64_t seen = requested;
+            lock.unlock();
+            while (GC_should_invoke_finalizers())
+                GC_invoke_finalizers();
+            lock.lock();
+            completed = seen;
+            drained.notify_all();
+        }
+    }
+
+    void WaitForPending()
+    {
+        std::unique_lock lock(mutex);
+        const uint64_t target = ++requested;
+        wake.notify_one();
+        drained.wait(lock, [this, target] { return completed >= target; });
+    }
+};
+
+FinalizerThread& Finalizers()
+{
+    static FinalizerThread* finalizers = new FinalizerThread();
+    return *finalizers;
+}
+} // namespace
+
+void TorvicCollectorInitialize()
+{
+    GC_INIT();
+    GC_allow_register_threads();
+    GC_set_finalize_on_demand(1);
+    GC_set_finalizer_notifier([] { Finalizers().Request(); });
+    std::thread([] { Finalizers().Run(); }).detach();
+}
+
+TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size)
+{
+    void* memory = klass->pointerFree ? GC_MALLOC_ATOMIC(size) : GC_MALLOC(size);
+    if (memory == nullptr)
+        return nullptr;
+    if (klass->pointerFree)
+        std::memset(memory, 0, size);
+    TorvicObject* object = static_cast<TorvicObject*>(memory);
+    object->klass = klass;
+    if (klass->hasFinalizer)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &RunFinalizer, nullptr, nullptr, nullptr);
+    return object;
+}
+
+TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass)
+{
+    void* memory = GC_MALLOC_UNCOLLECTABLE(static_cast<size_t>(klass->instanceSize));
+    if (memory == nullptr)
+        return nullptr;
+    std::memset(memory, 0, static_cast<size_t>(klass->instanceSize));
+    TorvicObject* object = static_cast<TorvicObject*>(memory);
+    object->klass = klass;
+    return object;
+}
+
+void torvic_gc_collect()
+{
+    GC_gcollect();
+}
+
+void torvic_gc_wait_for_pending_finalizers()
+{
+    Finalizers().WaitForPending();
+}
+
+int64_t torvic_gc_get_heap_size()
+{
+    return static_cast<int64_t>(GC_get_heap_size());
+}
+
+// Handle values: slot index shifted left by one, the low bit set for weak handles, plus one
+// so that 0 is never a handle.
+uint32_t torvic_gchandle_new(TorvicObject* object, bool)
+{
+    HandleTable& table = Strong();
+    std::lock_guard lock(table.mutex);
+    uint32_t index;
+    if (!table.Allocate(index))
+        return 0;
+    *table.Slot(index) = object;
+    return ((index << kKindBits) | 0) + 1;
+}
+
+uint32_t torvic_gchandle_new_weakref(TorvicObject* object, bool)
+{
+    HandleTable& table = Weak();
+    std::lock_guard lock(table.mutex);
+    uint32_t index;
+    if (!table.Allocate(index))
+        return 0;
+    void** slot = table.Slot(index);
+    *slot = object == nullptr ? nullptr : reinterpret_cast<void*>(GC_HIDE_POINTER(object));
+    if (object != nullptr)
+        GC_general_register_disappearing_link(slot, object);
+    return ((index << kKindBits) | kWeakBit) + 1;
+}
+
+TorvicObject* torvic_gchandle_get_target(uint32_t handle)
+{
+    if (handle == 0)
+        return nullptr;
+    const uint32_t value = handle - 1;
+    const uint32_t index = value >> kKindBits;
+    if ((value & kWeakBit) == 0)
+    {
+        HandleTable& table = Strong();
+        if (index >= table.used.load(std::memory_order_acquire))
+            return nullptr;
+        return static_cast<TorvicObject*>(*table.Slot(index));
+    }
+    HandleTable& table = Weak();
+    if (index >= table.used.load(std::memory_order_acquire))
+        return nullptr;
+    // Read under the allocation lock so a collection cannot clear the link between the read and
+    // the moment the caller holds the object on its stack.
+    return static_cast<TorvicObject*>(GC_call_with_alloc_lock(&ReadWeakSlot, table.Slot(index)));
+}
+
+void torvic_gchandle_free(uint32_t handle)
+{
+    if (handle == 0)
+        return;
+    const uint32_t value = handle - 1;
+    const uint32_t index = value >> kKindBits;
+    HandleTable& table = (value & kWeakBit) ? Weak() : Strong();
+    std::lock_guard lock(table.mutex);
+    if (index >= table.used.load(std::memory_order_relaxed))
+        return;
+    void** slot = table.Slot(index);
+    if (table.weak && *slot != nullptr)
+        GC_unregister_disappearing_link(slot);
+    *slot = nullptr;
+    table.freeSlots.push_back(index);
+}
+
+struct TorvicThread
+{
+    TorvicDomain* domain;
+    bool registeredWithCollector;
+};
+
+namespace
+{
+thread_local TorvicThread* t_CurrentThread = nullptr;
+
+// A thread that exits attached (attaching never requires a detach) leaves the collector's thread
+// table here, before its stack goes away: a collection must not scan or signal a dead thread.
+struct DetachAtThreadExit
+{
+    ~DetachAtThreadExit() { torvic_thread_detach(t_CurrentThread); }
+};
+thread_local DetachAtThreadExit t_DetachAtExit;
+} // namespace
+
+TorvicThread* torvic_thread_current()
+{
+    return t_CurrentThread;
+}
+
+TorvicThread* torvic_thread_attach(TorvicDomain* domain)
+{
+    if (t_CurrentThread != nullptr)
+        return t_CurrentThread;
+    TorvicThread* thread = new TorvicThread{domain, false};
+    if (!GC_thread_is_registered())
+    {
+        GC_stack_base base;
+        if (GC_get_stack_base(&base) == GC_SUCCESS)
+            thread->registeredWithCollector = GC_register_my_thread(&base) == GC_SUCCESS;
+    }
+    t_CurrentThread = thread;
+    // Touching the guard constructs it, so its destructor runs when this thread exits.
+    (void)&t_DetachAtExit;
+    return thread;
+}
+
+void torvic_thread_detach(TorvicThread* thread)
+{
+    if (thread == nullptr || thread != t_CurrentThread)
+        return;
+    if (thread->registeredWithCollector)
+        GC_unregister_my_thread();
+    t_CurrentThread = nullptr;
+    delete thread;
+}

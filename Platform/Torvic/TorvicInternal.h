@@ -1,0 +1,43 @@
+#pragma once
+// Runtime-private helpers shared by the runtime's source files.
+#include "Platform/Torvic/TorvicClassBuilder.h"
+
+#include <mutex>
+#include <string>
+
+// Guards the creation of metadata (images, classes defined at run time, array classes, generic
+// instances); lookups of finished records take no lock where a record caches its answer.
+std::recursive_mutex& TorvicMetadataMutex();
+void TorvicEnsureClassDescribed(TorvicClass* klass);
+
+// Every class declared with TORVIC_CLASS, most recent first.
+const TorvicClassDeclaration* TorvicDeclarationList();
+
+// A class record with its names, image and parent set; described later (or at once for classes
+// defined at run time).
+TorvicClass* TorvicNewClassRecord(TorvicImage* image, const char* namespaze, const char* name, TorvicClass* parent,
+                                  uint32_t flags);
+// Inherits the parent's tables; run before a class's own members are added.
+void TorvicBeginClass(TorvicClass* klass);
+// Maps interface methods to their implementations and derives the finaliser flag.
+void TorvicEndClass(TorvicClass* klass);
+void TorvicAddClassToImage(TorvicClass* klass);
+
+// Allocation on the collector; the object is zeroed and its class set.
+TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size);
+// An object the collector scans but never frees (type objects, attribute instances).
+TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass);
+void TorvicCollectorInitialize();
+// UTF-8 of a managed string (lone surrogates become U+FFFD); "" for null.
+std::string TorvicStringToUtf8(const TorvicString* string);
+// A copy of text that lives as long as the process.
+const char* TorvicInternString(const char* text);
+
+// Calls fn for every class of every image.
+void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* userData);
+
+// The invoker of methods without a body: raises System.MissingMethodException.
+TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void* target, void** args);
+
+// Primitive classes by element-type code (null when the code has none).
+TorvicClass* TorvicPrimitiveClass(TorvicElementType code);

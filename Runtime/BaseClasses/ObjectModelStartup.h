@@ -1,0 +1,9 @@
+#pragma once
+// The object model's start-up and clean-up in engine order: every class registered (the start-up
+// list plus the caller's extra classes), the registry numbered, message handlers built, the
+// classes' initialise and post-initialise callbacks run, message callbacks resolved.
+class TypeRegistry;
+
+using ExtraClassRegistration = void (*)(TypeRegistry& registry);
+void InitializeObjectModel(ExtraClassRegistration registerExtraClasses = nullptr);
+void CleanupObjectModel();
