@@ -1,0 +1,40 @@
+#pragma once
+// The two global tables that widen what a checked read matches: converters between basic
+// types (stored type, requested type) and former names of renamed fields. Filled during
+// start-up on the main thread, read-only while loading.
+#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+
+#include <cstdint>
+
+struct RuntimeType;
+
+namespace ConversionTable
+{
+void Register(const char* storedType, const char* requestedType, ConversionFunction converter);
+// Null when no converter is registered for the pair.
+ConversionFunction Find(const char* storedType, const char* requestedType);
+void Clear();
+} // namespace ConversionTable
+
+// The converters between the basic types; once (guarded), until ShutdownConversionTable.
+void RegisterBasicConverters();
+// Clears the table and keeps the guard set, so the converters are not registered again.
+void ShutdownConversionTable();
+
+// "Type*" destinations receive the class of a stored class id through this lookup, which the
+// serialized-file layer installs; without one they receive null.
+using ClassIDToTypeLookup = const RuntimeType* (*)(int32_t classID);
+void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup);
+
+class RenamedNameSet;
+namespace RenamedFieldTable
+{
+// The texts are kept as given (literals).
+void Add(const char* typeName, const char* formerName, const char* currentName);
+// The former names of (type name, current name), or null.
+const RenamedNameSet* Find(const char* typeName, const char* currentName);
+bool Contains(const RenamedNameSet* set, const char* formerName);
+void Clear();
+} // namespace RenamedFieldTable
+
+void RegisterRenamedField(const char* typeName, const char* formerName, const char* currentName);
