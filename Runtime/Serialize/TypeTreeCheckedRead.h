@@ -5,6 +5,7 @@
 // converted when the stored basic type differs, and left untouched when the file lacks it.
 // All reads use absolute positions in the object's byte range. A stack object of one thread.
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Serialize/BlockCachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <cstring>
+
+InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier);
 
 class TypeTreeCheckedRead;
 // Reads the stored value at the reader's current field and writes the requested type.
@@ -53,17 +56,32 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
     bool DidEndTransfer() const { return m_Ended; }
+    // A stored count that could not fit in the object was met; the object's data is incomplete.
+    bool HasFailed() const { return m_Failed; }
 
     void SetVersion(int32_t version) { m_Current->expectedVersion = version; }
     bool StoredVersionIsCurrent() const { return StoredVersion() == m_Current->expectedVersion; }
     bool StoredVersionEquals(int32_t version) const { return StoredVersion() == version; }
     bool StoredVersionAtMost(int32_t version) const { return StoredVersion() <= version; }
     void SetCurrentTypeName(const char* typeName) { m_Current->requestedType = typeName; }
+    // Positions come from the stored tree, which records the alignment.
+    void Align() {}
 
     void TransferTypelessSize(const char* name, int32_t& size, uint32_t metaFlags = 0);
     void TransferTypelessBytes(int32_t size, void* data);
     void TransferStreamingInfo(const char* name, StreamingInfo& info);
-    bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
+    // Inline: the id mapping belongs to the object model, which links this library.
+    bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0)
+    {
+        if (BeginTransfer(name, typeName, nullptr, true) == kFieldAbsent)
+            return false;
+        LocalSerializedObjectIdentifier stored;
+        TransferBasic("m_FileID", stored.localSerializedFileIndex, 0);
+        TransferBasic("m_PathID", stored.localIdentifierInFile, 0);
+        EndTransfer();
+        id = (m_Options & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
+        return true;
+    }
 
     // The stored value of the current field, with the stored type's width and byte order.
     template <typename T> T ReadCurrentValue()
@@ -163,8 +181,9 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     // Advances a position over one stored field.
     int64_t SkipStoredField(const TypeTreeIterator& node, int64_t position);
     int64_t FirstElementPosition() const { return m_Current->position + 4; }
-    bool PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position);
-    bool BytesRemain(int64_t count, size_t minElementSize, int64_t position) const;
+    void PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position);
+    // False (logged by the reader) for a negative count or elements that cannot fit.
+    bool BytesRemain(int64_t count, size_t minElementSize, int64_t position);
 
     uint32_t m_Options = 0;
     MemLabelId m_Label;
@@ -177,4 +196,5 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     dynamic_array<PositionRecord> m_PositionStack;
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_Ended = false;
+    bool m_Failed = false;
 };
