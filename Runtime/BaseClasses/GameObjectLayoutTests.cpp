@@ -38,8 +38,31 @@ class RecordingTransfer
     }
 
     bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    static constexpr bool IsRemapping() { return false; }
     uint32_t GetOptions() const { return m_Options; }
-    int32_t GetDataVersion() const { return m_Version; }
+    void SetVersion(int32_t) {}
+    bool StoredVersionAtMost(int32_t version) const { return m_Version <= version; }
+    void Align() {}
+
+    bool BeginField(const char* name, const char*, uint32_t, const void*) { return BeginField(name); }
+    bool BeginArray(const char* name, const char*, int32_t& count, uint32_t, size_t) { return BeginArray(name, count); }
+    // The kinds' reference rule: file data as serialized identities, else the id and a zero.
+    bool TransferObjectReference(const char* name, const char*, InstanceID& id)
+    {
+        const bool fileData = (m_Options & kTransferOptionFileData) != 0;
+        LocalSerializedObjectIdentifier stored{id, 0};
+        if (!m_Reading && fileData)
+            stored = InstanceIDToFileIDAndPathID(id);
+        if (!BeginField(name))
+            return false;
+        Transfer("m_FileID", stored.localSerializedFileIndex);
+        Transfer("m_PathID", stored.localIdentifierInFile);
+        EndField();
+        if (m_Reading)
+            id = fileData ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
+        return true;
+    }
 
     bool BeginField(const char* name) { return Take(kBegin, name, nullptr, nullptr); }
     void EndField() { Take(kEnd, "", nullptr, nullptr); }
