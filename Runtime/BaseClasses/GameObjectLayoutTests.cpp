@@ -353,8 +353,32 @@ TEST_F(GameObjectLayoutTest, ReferencesOfTheWrongClassOrToNothingReadAsNull)
     EXPECT_EQ(transform.GetGameObjectPtr(), nullptr);
 }
 
+// The identities of file 3, as the persistent manager maps them while that file is read and
+// written: local id n <-> instance id 2n.
+class FileThreePersistence final : public ObjectPersistence
+{
+  public:
+    FileThreePersistence() { SetObjectPersistence(this); }
+    ~FileThreePersistence() override { SetObjectPersistence(nullptr); }
+    LocalSerializedObjectIdentifier InstanceIDToLocalIdentifier(InstanceID id) override
+    {
+        return id > 0 && id % 2 == 0 ? LocalSerializedObjectIdentifier{3, id / 2} : LocalSerializedObjectIdentifier{};
+    }
+    InstanceID LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier) override
+    {
+        return identifier.localSerializedFileIndex == 3 ? static_cast<InstanceID>(2 * identifier.localIdentifierInFile)
+                                                        : kInstanceIDNone;
+    }
+    void MakeObjectUnpersistent(InstanceID, int32_t) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
+    bool CanProduceObject(InstanceID) override { return false; }
+};
+
 TEST_F(GameObjectLayoutTest, FileDataWritesSerializedIdentitiesAndReadsThemBack)
 {
+    FileThreePersistence persistence;
     const LocalSerializedObjectIdentifier ownerIdentity{3, 7001};
     const LocalSerializedObjectIdentifier transformIdentity{3, 7002};
     GameObject& owner = Make<GameObject>(FileIDAndPathIDToInstanceID(ownerIdentity));

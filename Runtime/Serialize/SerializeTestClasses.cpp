@@ -1,0 +1,29 @@
+#include "Runtime/Serialize/SerializeTestClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+
+#include <gtest/gtest.h>
+
+IMPLEMENT_OBJECT_CLASS(SerializedTestAsset, NamedObject, "Core", SerializedTestAsset::kClassID, kClassFlagsNone)
+
+namespace
+{
+class SerializeTestEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        TypeRegistry& registry = GetTypeRegistry();
+        RegisterAllClasses(registry);
+        REGISTER_CLASS(SerializedTestAsset);
+        registry.Initialize();
+        registry.CallInitializeClass();
+        registry.CallPostInitializeClass();
+    }
+    void TearDown() override { GetTypeRegistry().CallCleanupClass(); }
+};
+
+testing::Environment* const g_SerializeTestEnvironment = testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
+} // namespace
