@@ -35,13 +35,20 @@ class ByteSource
     std::unique_ptr<MemoryCacherReadBlocks> m_Cacher;
 };
 
-// The root field is "Base" of the value's type.
-template <typename T> Bytes WriteStream(T& value, uint32_t options = 0)
+// The root of a value is the field "Base" of its type.
+template <typename T> struct ValueRoot
+{
+    T& value;
+    template <typename Kind> void operator()(Kind& transfer) const { transfer.Transfer("Base", value); }
+};
+
+// Root: a callable that transfers the root field with the kind it is given.
+template <typename Root> Bytes WriteStreamOf(const Root& root, uint32_t options = 0)
 {
     BlockMemoryCacheWriter cache(kMemTempAlloc);
     BinaryStreamWrite write(options);
     write.GetCachedWriter().InitWrite(cache);
-    write.Transfer("Base", value);
+    root(write);
     write.GetCachedWriter().FinishWriting();
     Bytes bytes(cache.GetWrittenSize());
     for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
@@ -51,17 +58,26 @@ template <typename T> Bytes WriteStream(T& value, uint32_t options = 0)
     }
     return bytes;
 }
+template <typename T> Bytes WriteStream(T& value, uint32_t options = 0)
+{
+    return WriteStreamOf(ValueRoot<T>{value}, options);
+}
 
 // Returns the bytes consumed.
-template <typename T> size_t ReadStream(const Bytes& bytes, T& value, uint32_t options = 0, bool* failed = nullptr)
+template <typename Root>
+size_t ReadStreamOf(const Bytes& bytes, const Root& root, uint32_t options = 0, bool* failed = nullptr)
 {
     ByteSource source(bytes);
     BinaryStreamRead read(options);
     read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
-    read.Transfer("Base", value);
+    root(read);
     if (failed != nullptr)
         *failed = read.HasFailed();
     return read.GetCachedReader().EndRead();
+}
+template <typename T> size_t ReadStream(const Bytes& bytes, T& value, uint32_t options = 0, bool* failed = nullptr)
+{
+    return ReadStreamOf(bytes, ValueRoot<T>{value}, options, failed);
 }
 
 template <typename T> TypeTree BuildTree(T& value, uint32_t options = 0)
@@ -72,17 +88,23 @@ template <typename T> TypeTree BuildTree(T& value, uint32_t options = 0)
     return tree;
 }
 
-template <typename T>
-size_t ReadChecked(const TypeTree& stored, const Bytes& bytes, T& value, uint32_t options = 0, bool* failed = nullptr)
+template <typename Root>
+size_t ReadCheckedOf(const TypeTree& stored, const Bytes& bytes, const Root& root, uint32_t options = 0,
+                     bool* failed = nullptr)
 {
     ByteSource source(bytes);
     TypeTreeCheckedRead read;
     read.Begin(stored, 0, static_cast<int64_t>(bytes.size()), options, kMemTempAlloc);
     read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
-    read.Transfer("Base", value);
+    root(read);
     if (failed != nullptr)
         *failed = read.HasFailed();
     return read.GetCachedReader().EndRead();
+}
+template <typename T>
+size_t ReadChecked(const TypeTree& stored, const Bytes& bytes, T& value, uint32_t options = 0, bool* failed = nullptr)
+{
+    return ReadCheckedOf(stored, bytes, ValueRoot<T>{value}, options, failed);
 }
 
 inline void PutInt32(Bytes& out, int32_t value, bool swap)

@@ -1,5 +1,6 @@
-// GameObject and Vorun::Component through the real transfer kinds.
+// Engine objects of this library through the real transfer kinds.
 #include "Runtime/BaseClasses/GameObjectLayout.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
@@ -19,35 +20,21 @@ template <typename T> T& Produce()
         Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
 }
 
+struct ObjectRoot
+{
+    Object& object;
+    template <typename Kind> void operator()(Kind& transfer) const { TransferObjectRoot(object, transfer); }
+};
+
 Bytes WriteObject(Object& object)
 {
-    BlockMemoryCacheWriter cache(kMemTempAlloc);
-    BinaryStreamWrite write;
-    write.GetCachedWriter().InitWrite(cache);
-    TransferObjectRoot(object, write);
-    write.GetCachedWriter().FinishWriting();
-    Bytes bytes(cache.GetWrittenSize());
-    for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
-        std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
-                    std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - offset));
-    return bytes;
+    return TransferTest::WriteStreamOf(ObjectRoot{object});
 }
 
 size_t ReadObject(const Bytes& bytes, Object& object, const TypeTree* stored)
 {
-    TransferTest::ByteSource source(bytes);
-    if (stored == nullptr)
-    {
-        BinaryStreamRead read;
-        read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
-        TransferObjectRoot(object, read);
-        return read.GetCachedReader().EndRead();
-    }
-    TypeTreeCheckedRead read;
-    read.Begin(*stored, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
-    read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
-    TransferObjectRoot(object, read);
-    return read.GetCachedReader().EndRead();
+    return stored == nullptr ? TransferTest::ReadStreamOf(bytes, ObjectRoot{object})
+                             : TransferTest::ReadCheckedOf(*stored, bytes, ObjectRoot{object});
 }
 
 std::vector<std::string> TopLevelFields(const TypeTree& tree)
@@ -108,5 +95,62 @@ TEST(GameObjectTransfer, TreeStreamAndCheckedReadsAgree)
 
     source.GetComponentContainerForLoading().clear();
     DestroySingleObject(&transform);
+    DestroySingleObject(&source);
+}
+
+// Version 1 of the tag manager: one string field per layer, read through its stored tree.
+struct TagManagerVersionOne
+{
+    static const char* GetTypeString() { return "TagManager"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        dynamic_array<EngineString> tags{MemLabelId(kMemTempAlloc)};
+        tags.push_back(EngineString("Enemy"));
+        transfer.Transfer("tags", tags);
+        for (int32_t layer = 0; layer < 32; ++layer)
+        {
+            EngineString name(layer == 9 ? "Water Deep" : layer == 0 ? "Renamed Default" : "");
+            const std::string field = (layer < 8 ? "Builtin Layer " : "User Layer ") + std::to_string(layer);
+            transfer.Transfer(field.c_str(), name);
+        }
+    }
+};
+
+TEST(TagManagerTransfer, CurrentAndVersionOneLayoutsRead)
+{
+    TagManager& source = Produce<TagManager>();
+    source.Reset();
+    source.RegisterDefaultTag(20000, "Enemy");
+    source.RegisterDefaultLayer(8, "Ground");
+    dynamic_array<SortingLayerEntry> layers;
+    layers.push_back(SortingLayerEntry{EngineString("Back"), 5, 0});
+    source.ApplyStoredSortingLayers(layers);
+
+    TypeTree tree;
+    BuildTypeTreeForObject(source, tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
+    EXPECT_EQ(TopLevelFields(tree),
+              (std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}));
+    const Bytes bytes = WriteObject(source);
+    for (const TypeTree* stored : {static_cast<const TypeTree*>(nullptr), static_cast<const TypeTree*>(&tree)})
+    {
+        TagManager& copy = Produce<TagManager>();
+        ReadObject(bytes, copy, stored);
+        EXPECT_EQ(copy.StringToTag("Enemy"), 20000);
+        EXPECT_STREQ(copy.LayerToName(8).c_str(), "Ground");
+        ASSERT_EQ(copy.GetSortingLayers().size(), 2u);
+        EXPECT_STREQ(copy.GetSortingLayers()[1].name.c_str(), "Back");
+        EXPECT_EQ(copy.GetSortingLayers()[1].uniqueID, 5u);
+        DestroySingleObject(&copy);
+    }
+
+    TagManagerVersionOne old;
+    TagManager& fromOld = Produce<TagManager>();
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(old), TransferTest::WriteStream(old), ObjectRoot{fromOld});
+    EXPECT_EQ(fromOld.StringToTag("Enemy"), 20000);
+    EXPECT_STREQ(fromOld.LayerToName(0).c_str(), "Default");
+    EXPECT_STREQ(fromOld.LayerToName(9).c_str(), "Water Deep");
+    DestroySingleObject(&fromOld);
     DestroySingleObject(&source);
 }
