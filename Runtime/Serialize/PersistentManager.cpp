@@ -226,17 +226,17 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToReference(Instanc
 
 void PersistentManager::BuildReferenceTables(int32_t index, SerializedFile& file)
 {
-    ReferenceTable& globalToLocal = m_GlobalToLocal[static_cast<size_t>(index)];
-    ReferenceTable& localToGlobal = m_LocalToGlobal[static_cast<size_t>(index)];
+    const size_t own = static_cast<size_t>(index);
     for (size_t n = 1; n <= file.GetExternalCount(); ++n)
     {
         const ExternalReference& external = file.GetExternal(n - 1);
+        // May register a new path, which grows the tables: index them afresh.
         const int32_t global = ExternalToFileIndex(external.path.c_str(), true, external.guid, external.type);
-        SetValue(localToGlobal, static_cast<int32_t>(n), global);
-        SetValue(globalToLocal, global, static_cast<int32_t>(n));
+        SetValue(m_LocalToGlobal[own], static_cast<int32_t>(n), global);
+        SetValue(m_GlobalToLocal[own], global, static_cast<int32_t>(n));
     }
-    SetValue(localToGlobal, 0, index);
-    SetValue(globalToLocal, index, 0);
+    SetValue(m_LocalToGlobal[own], 0, index);
+    SetValue(m_GlobalToLocal[own], index, 0);
 }
 
 void PersistentManager::OpenFile(int32_t index, FileSlot& slot)

@@ -9,6 +9,7 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -100,8 +101,15 @@ class SerializedFileTest : public testing::Test
 
     int32_t Open(const Bytes& bytes, SerializedFile*& file, int32_t options = 0)
     {
-        const std::string path = m_Directory / ("file" + std::to_string(m_Files.size()));
+        const std::string name = "file" + std::to_string(m_Files.size());
+        const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
+        // The fuzz target's seed corpus is made from these files.
+        if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+            SerializedFileTestWriter::WriteFile(std::string(seeds) + "/" +
+                                                    testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                                    "-" + name,
+                                                bytes);
         file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
         return file->Open(path.c_str(), ResourceImageSet(), 7168, 0, options);

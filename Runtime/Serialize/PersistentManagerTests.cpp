@@ -1,0 +1,253 @@
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Serialize/SerializeTestClasses.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+class PersistentManagerTest : public testing::Test
+{
+  protected:
+    PersistentManagerTest()
+    {
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        m_Manager = static_cast<PathNamePersistentManager*>(GetPersistentManager());
+    }
+    ~PersistentManagerTest() override
+    {
+        for (Object* object : m_Made)
+        {
+            Object::SetIsPersistent(object, false);
+            DestroySingleObject(object);
+        }
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+    }
+
+    // A file of assets with the given local ids, whose externals name the given paths.
+    std::string WriteAssets(const std::string& name, std::vector<int64_t> localIDs, std::vector<std::string> externals = {},
+                            int32_t version = 17)
+    {
+        SerializedTestAsset* asset = Make(0);
+        asset->m_Count = 41;
+        m_Tree = SerializedFileTestWriter::BuildTree(*asset);
+        SerializedFileTestWriter writer;
+        writer.version = version;
+        writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
+        for (int64_t localID : localIDs)
+        {
+            asset->m_Count = static_cast<int32_t>(localID);
+            writer.objects.push_back({localID, 0, SerializedFileTestWriter::WriteObjectData(*asset)});
+        }
+        for (const std::string& path : externals)
+            writer.externals.push_back({path, GUID(), 0});
+        const std::string path = m_Directory / name;
+        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+        return path;
+    }
+
+    SerializedTestAsset* Make(InstanceID id)
+    {
+        Object* object = Object::Produce(nullptr, SerializedTestAsset::GetClassType(), id, kMemBaseObject,
+                                         kCreateObjectDefault);
+        m_Made.push_back(object);
+        return static_cast<SerializedTestAsset*>(object);
+    }
+
+    ScopedTemporaryDirectory m_Directory;
+    PathNamePersistentManager* m_Manager;
+    std::vector<Object*> m_Made;
+    TypeTree m_Tree;
+};
+
+TEST_F(PersistentManagerTest, PathsGetIndicesInOrderAndKeysGetEvenIDs)
+{
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", false), -1);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", true), 0);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("b", true), 1);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", true), 0);
+    // Path names are case-sensitive.
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("A", true), 2);
+    EXPECT_EQ(m_Manager->FileIndexToPathName(1), "b");
+
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 10), 2);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("b", 10), 4);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 10), 2);
+    FileObjectKey key;
+    ASSERT_TRUE(m_Manager->InstanceIDToFileObject(4, key));
+    EXPECT_EQ(key, (FileObjectKey{1, 10}));
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(6, key));
+    EXPECT_EQ(key, FileObjectKey{});
+
+    // A preallocated range maps a whole file without map entries.
+    InstanceIdentityMap& identities = m_Manager->GetIdentityMap();
+    identities.PreallocateRange(1, 5);
+    EXPECT_EQ(identities.FileObjectToInstanceID({1, 3}), 6 + 6);
+    ASSERT_TRUE(identities.InstanceIDToFileObject(16, key));
+    EXPECT_EQ(key, (FileObjectKey{1, 5}));
+    identities.ResetPreallocatedRange();
+    EXPECT_FALSE(identities.InstanceIDToFileObject(12, key));
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 11), 18);
+}
+
+TEST_F(PersistentManagerTest, ReferencesResolveThroughTheExternalsOfTheFileBeingRead)
+{
+    const std::string shared = WriteAssets("shared", {1, 2});
+    const std::string scene = WriteAssets("scene", {1, 7}, {shared, "missing"});
+    const int32_t sceneIndex = m_Manager->PathNameToFileIndex(scene.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(sceneIndex), nullptr);
+    const int32_t sharedIndex = m_Manager->PathNameToFileIndex(shared.c_str(), false);
+    EXPECT_GE(sharedIndex, 0);
+
+    struct Case
+    {
+        LocalSerializedObjectIdentifier reference;
+        InstanceID expected;
+    };
+    const Case cases[] = {
+        {{1, 2}, m_Manager->InstanceIDForPathAndLocalID(shared.c_str(), 2)},
+        {{0, 7}, m_Manager->InstanceIDForPathAndLocalID(scene.c_str(), 7)},
+        {{2, 1}, m_Manager->InstanceIDForPathAndLocalID("missing", 1)},
+        {{1, 0}, kInstanceIDNone},
+        {{3, 1}, kInstanceIDNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_Manager->ReferenceInFileToInstanceID(sceneIndex, c.reference), c.expected)
+            << c.reference.localSerializedFileIndex << ":" << c.reference.localIdentifierInFile;
+
+    // The object model's reference transfer resolves against the file being read.
+    m_Manager->SetReadFileIndex(sceneIndex);
+    EXPECT_EQ(FileIDAndPathIDToInstanceID({1, 2}), cases[0].expected);
+    m_Manager->SetReadFileIndex(-1);
+    EXPECT_EQ(FileIDAndPathIDToInstanceID({1, 2}), kInstanceIDNone);
+
+    // Writing: a file not yet referenced becomes a new external of the written file.
+    SerializedFile written(kMemSerialization);
+    const int32_t outIndex = m_Manager->PathNameToFileIndex("out", true);
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), LocalSerializedObjectIdentifier{});
+    m_Manager->SetWriteFile(outIndex, &written);
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), (LocalSerializedObjectIdentifier{1, 2}));
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[1].expected), (LocalSerializedObjectIdentifier{2, 7}));
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), (LocalSerializedObjectIdentifier{1, 2}));
+    ASSERT_EQ(written.GetExternalCount(), 2u);
+    EXPECT_EQ(written.GetExternal(0).path, shared.c_str());
+    m_Manager->SetWriteFile(-1, nullptr);
+}
+
+TEST_F(PersistentManagerTest, ObjectsRoundTripThroughAWrittenFile)
+{
+    // Two assets, the second referring to the first; written with the engine's own transfers.
+    SerializedTestAsset* first = Make(0);
+    first->m_Count = 5;
+    first->m_Label = "first";
+    SerializedTestAsset* second = Make(0);
+    second->m_Values.push_back(0.5f);
+    second->m_Link = first->GetInstanceID();
+    m_Tree = SerializedFileTestWriter::BuildTree(*first);
+    const std::string path = m_Directory / "assets";
+    const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
+    const InstanceID firstID = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
+    // While written, the live objects carry the file identities of their local ids.
+    SerializedTestAsset* writtenFirst = Make(firstID);
+    writtenFirst->m_Count = first->m_Count;
+    writtenFirst->m_Label = first->m_Label;
+    second->m_Link = firstID;
+    SerializedFile collected(kMemSerialization);
+    m_Manager->SetWriteFile(index, &collected);
+    SerializedFileTestWriter writer;
+    writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
+    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*writtenFirst)});
+    writer.objects.push_back({2, 0, SerializedFileTestWriter::WriteObjectData(*second)});
+    m_Manager->SetWriteFile(-1, nullptr);
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+
+    SerializedFile* file = m_Manager->GetSerializedFile(index);
+    ASSERT_NE(file, nullptr);
+    SerializedTestAsset* loaded = Make(m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 2));
+    const TypeTree* tree;
+    bool converted;
+    m_Manager->SetReadFileIndex(index);
+    file->ReadObjectData(2, 1, true, &tree, &converted, *loaded);
+    m_Manager->SetReadFileIndex(-1);
+    EXPECT_EQ(loaded->m_Link, firstID);
+    ASSERT_EQ(loaded->m_Values.size(), 1u);
+    EXPECT_EQ(loaded->m_Values[0], 0.5f);
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(firstID));
+    EXPECT_EQ(m_Manager->GetSerializedType(firstID), SerializedTestAsset::GetClassType());
+}
+
+TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
+{
+    LogCapture log;
+    const std::string missing = m_Directory / "missing";
+    const int32_t index = m_Manager->PathNameToFileIndex(missing.c_str(), true);
+    EXPECT_EQ(m_Manager->GetSerializedFile(index), nullptr);
+    EXPECT_EQ(m_Manager->GetFileOpenErrorText(missing.c_str()), "");
+    EXPECT_EQ(m_Manager->FileIndexToPathName(index), missing.c_str());
+
+    const std::string newer = m_Directory / "newer";
+    TransferTest::Bytes bytes = SerializedFileTestWriter().Build();
+    bytes[11] = 18;
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(newer, bytes));
+    EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(newer.c_str()).c_str()),
+              ("Failed to load '" + newer +
+               "' because its serialized file version is higher than what this version of Vorun supports."));
+    const std::string broken = m_Directory / "broken";
+    ASSERT_TRUE(WriteTestFile(broken, std::string(24, '\0')));
+    EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(broken.c_str()).c_str()),
+              "Unknown error occurred while loading '" + broken + "'.");
+
+    // A remapped path opens its target; the remap ignores case.
+    const std::string assets = WriteAssets("assets", {1});
+    m_Manager->SetPathRemap("Library/Vorun Default Resources", assets.c_str());
+    EXPECT_EQ(m_Manager->RemapPath("library/vorun default resources"), assets.c_str());
+    SerializedFile* builtin = m_Manager->GetSerializedFileForPath("library/vorun default resources");
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_NE(builtin->GetOptions() & kTransferOptionBuiltinResourceFile, 0);
+    m_Manager->SetPathRemap("library/vorun default resources", "");
+    EXPECT_EQ(m_Manager->RemapPath("/abs/path"), "/abs/path");
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectsKeepTheirFileOpenUntilUnloaded)
+{
+    const std::string path = WriteAssets("assets", {1, 2, 3});
+    const std::string other = WriteAssets("other", {1});
+    const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(m_Manager->PathNameToFileIndex(other.c_str(), true)), nullptr);
+    const InstanceID id = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 2);
+    SerializedTestAsset* object = Make(id);
+    Object::SetIsPersistent(object, true);
+    m_Made.pop_back();
+    DestroySingleObject(object);
+
+    dynamic_array<int64_t> ids(kMemTest);
+    m_Manager->ListLocalIDsInFile(path.c_str(), ids);
+    EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.end()), (std::vector<int64_t>{1, 3}));
+    EXPECT_EQ(m_Manager->GetSerializedFileForObject(index, 2), nullptr);
+    EXPECT_NE(m_Manager->GetSerializedFileForObject(index, 3), nullptr);
+    FileObjectKey key;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(id, key));
+
+    ConsoleCapture console;
+    m_Manager->UnloadUnusedFiles();
+    EXPECT_EQ(console.GetText(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 1)\n");
+
+    // Identities survive unloading; the file reopens lazily.
+    const InstanceID kept = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 3);
+    m_Manager->UnloadFile(path.c_str(), true);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 3), kept);
+    ids.clear();
+    m_Manager->ListLocalIDsInFile(path.c_str(), ids);
+    EXPECT_EQ(ids.size(), 3u);
+}
+} // namespace
