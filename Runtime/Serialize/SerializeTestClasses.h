@@ -15,7 +15,6 @@ class SerializedTestAsset : public NamedObject
     static constexpr PersistentTypeID kClassID = 30001;
     explicit SerializedTestAsset(MemLabelId label) : NamedObject(label), m_Label(label), m_Values(label) {}
 
-    static const char* GetTypeString() { return "SerializedTestAsset"; }
     template <typename T> void Transfer(T& transfer)
     {
         transfer.Transfer("m_Count", m_Count);
@@ -24,10 +23,10 @@ class SerializedTestAsset : public NamedObject
         transfer.Transfer("m_Values", m_Values);
         transfer.TransferObjectReference("m_Link", "PPtr<Object>", m_Link);
     }
-    void TransferFields(BinaryStreamWrite& transfer) override { transfer.Transfer("Base", *this); }
-    void TransferFields(BinaryStreamRead& transfer) override { transfer.Transfer("Base", *this); }
-    void TransferFields(TypeTreeBuilder& transfer) override { transfer.Transfer("Base", *this); }
-    void TransferFields(TypeTreeCheckedRead& transfer) override { transfer.Transfer("Base", *this); }
+    void TransferFields(BinaryStreamWrite& transfer) override { Transfer(transfer); }
+    void TransferFields(BinaryStreamRead& transfer) override { Transfer(transfer); }
+    void TransferFields(TypeTreeBuilder& transfer) override { Transfer(transfer); }
+    void TransferFields(TypeTreeCheckedRead& transfer) override { Transfer(transfer); }
 
     int32_t m_Count = 0;
     float m_Scale = 1.0f;

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedMetadataReader.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -291,9 +292,7 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
     if (m_HasTypeTrees && record.compareEnabled && record.equalsCurrent == -1 && record.typeTree != nullptr)
     {
         TypeTree current(kMemTypeTree);
-        TypeTreeBuilder builder(current, static_cast<uint32_t>(m_Options) | kTransferOptionCompareLayout, &object,
-                                objectType != nullptr ? static_cast<size_t>(objectType->size) : 0);
-        object.TransferFields(builder);
+        BuildTypeTreeForObject(object, current, static_cast<uint32_t>(m_Options) | kTransferOptionCompareLayout);
         record.equalsCurrent = TypeTreeIterator::Equals(current.Root(), record.typeTree->Root()) ? 0 : 1;
     }
 
@@ -320,7 +319,7 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
                      object.GetMemoryLabel());
         reader.GetCachedReader().InitRead(*m_Cacher, start, size);
         reader.GetCachedReader().SetResourceImageGroup(images);
-        object.TransferFields(reader);
+        TransferObjectRoot(object, reader);
         const size_t consumed = reader.GetCachedReader().EndRead() - start;
         if (consumed > size)
             ReportSizeMismatch(object, objectType, size, consumed);
@@ -331,7 +330,7 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
         BinaryStreamRead reader(options);
         reader.GetCachedReader().InitRead(*m_Cacher, start, size);
         reader.GetCachedReader().SetResourceImageGroup(images);
-        object.TransferFields(reader);
+        TransferObjectRoot(object, reader);
         const size_t consumed = reader.GetCachedReader().EndRead() - start;
         if (consumed != size)
             ReportSizeMismatch(object, objectType, size, consumed);

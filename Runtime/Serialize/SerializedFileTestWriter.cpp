@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 
+#include "Runtime/Serialize/ObjectTransfer.h"
+
 #include <cstdio>
 
 class SerializedFileTestWriter::MetadataWriter
@@ -183,7 +185,7 @@ TransferTest::Bytes SerializedFileTestWriter::WriteObjectData(Object& object, ui
     BlockMemoryCacheWriter cache(kMemTempAlloc);
     BinaryStreamWrite write(options);
     write.GetCachedWriter().InitWrite(cache);
-    object.TransferFields(write);
+    TransferObjectRoot(object, write);
     write.GetCachedWriter().FinishWriting();
     TransferTest::Bytes bytes(cache.GetWrittenSize());
     for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
@@ -197,8 +199,7 @@ TransferTest::Bytes SerializedFileTestWriter::WriteObjectData(Object& object, ui
 TypeTree SerializedFileTestWriter::BuildTree(Object& object)
 {
     TypeTree tree;
-    TypeTreeBuilder builder(tree, 0, &object, static_cast<size_t>(object.GetTypeDescriptor()->size));
-    object.TransferFields(builder);
+    BuildTypeTreeForObject(object, tree, 0);
     return tree;
 }
 
