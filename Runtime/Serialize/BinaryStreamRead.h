@@ -26,6 +26,7 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapping() { return false; }
+    static constexpr bool kFillsEveryBasicElement = true;
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }
@@ -82,6 +83,9 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     // bytes left; the reader logs the corruption and yields zeros from then on.
     bool CountFits(int32_t& count, size_t minElementSize)
     {
+        // Blocks are clamped to the object's range, so what the block holds certainly remains.
+        if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= m_Reader.BytesLeftInBlock())
+            return true;
         const size_t position = m_Reader.GetAbsolutePosition();
         const size_t left = position < m_Reader.GetRangeEnd() ? m_Reader.GetRangeEnd() - position : 0;
         if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= left)

@@ -31,6 +31,7 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
     static constexpr bool IsRemapping() { return false; }
+    static constexpr bool kFillsEveryBasicElement = false;
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }

@@ -49,6 +49,8 @@ class BlockCachedReader
     CacheReaderBase* GetCacher() const { return m_Cacher; }
     size_t GetRangeStart() const { return m_RangeStart; }
     size_t GetRangeEnd() const { return m_RangeEnd; }
+    // Bytes between the cursor and the locked block's end (which is clamped to the range).
+    size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
     // Locks the block and clamps its end to the opened range.

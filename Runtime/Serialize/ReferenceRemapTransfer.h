@@ -29,6 +29,7 @@ class ReferenceRemapTransfer : public TransferBase<ReferenceRemapTransfer>
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapping() { return true; }
+    static constexpr bool kFillsEveryBasicElement = false;
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     void* GetUserData() const { return m_UserData; }

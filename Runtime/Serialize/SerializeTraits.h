@@ -64,18 +64,21 @@ template <typename T, size_t A> struct TransferContainerTraits<dynamic_array<T, 
         else
             c.resize_uninitialized(n);
     }
+    static void ResizeForOverwrite(dynamic_array<T, A>& c, size_t n) { c.resize_uninitialized(n); }
 };
 template <> struct TransferContainerTraits<EngineString>
 {
     static constexpr bool kIsContainer = true;
     using Element = char;
     static void Resize(EngineString& c, size_t n) { c.resize(n); }
+    static void ResizeForOverwrite(EngineString& c, size_t n) { c.resize(n); }
 };
 template <typename T> struct TransferContainerTraits<std::vector<T>>
 {
     static constexpr bool kIsContainer = true;
     using Element = T;
     static void Resize(std::vector<T>& c, size_t n) { c.resize(n); }
+    static void ResizeForOverwrite(std::vector<T>& c, size_t n) { c.resize(n); }
 };
 
 // The fewest bytes one stored element can occupy: a read checks count x this against the bytes
@@ -106,6 +109,7 @@ template <typename T> struct SerializeTraits
 //   bool BeginField(name, typeName, metaFlags, const void* address); void EndField();
 //   bool BeginArray(name, typeName, int32_t& count, metaFlags, minElementSize); void EndArray();
 //   bool TransferBasicElements(name, T* elements, int32_t count);  // inside BeginArray
+//   static constexpr bool kFillsEveryBasicElement;  // reads: TransferBasicElements writes all
 template <typename Kind> class TransferBase
 {
   public:
@@ -139,7 +143,14 @@ template <typename Kind> class TransferBase
         if (!kind.BeginArray(name, typeName, count, metaFlags, MinStoredSize<Element>()))
             return false;
         if constexpr (Kind::IsReading())
-            TransferContainerTraits<Container>::Resize(container, static_cast<size_t>(count));
+        {
+            // Basic elements of a kind that fills every element (zeros past a corrupt end) need
+            // no zeroing first.
+            if constexpr (IsBasicTransferValue<Element>::value && Kind::kFillsEveryBasicElement)
+                TransferContainerTraits<Container>::ResizeForOverwrite(container, static_cast<size_t>(count));
+            else
+                TransferContainerTraits<Container>::Resize(container, static_cast<size_t>(count));
+        }
         if constexpr (Kind::IsBuildingTypeTree())
         {
             Element element{};

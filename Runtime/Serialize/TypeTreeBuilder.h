@@ -22,6 +22,7 @@ class TypeTreeBuilder : public TransferBase<TypeTreeBuilder>
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapping() { return false; }
+    static constexpr bool kFillsEveryBasicElement = false;
     static constexpr bool IsBuildingTypeTree() { return true; }
     uint32_t GetOptions() const { return m_Options; }
     bool IsWritingFileData() const { return false; }

@@ -43,6 +43,7 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapping() { return false; }
+    static constexpr bool kFillsEveryBasicElement = false;
     static constexpr bool IsBuildingTypeTree() { return false; }
     uint32_t GetOptions() const { return m_Options; }
     bool IsWritingFileData() const { return false; }
