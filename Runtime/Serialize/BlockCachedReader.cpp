@@ -115,14 +115,8 @@ void BlockCachedReader::ReadAcrossBlocks(void* destination, size_t size)
     std::memset(out + first + inBlock, 0, rest - inBlock);
 }
 
-void BlockCachedReader::ReadBytes(void* destination, size_t size)
+void BlockCachedReader::ReadBytesAcrossBlocks(void* destination, size_t size)
 {
-    if (m_Cursor + size <= m_BlockEnd)
-    {
-        std::memcpy(destination, m_Cursor, size);
-        m_Cursor += size;
-        return;
-    }
     uint8_t* out = static_cast<uint8_t*>(destination);
     size_t position = GetAbsolutePosition();
     CheckReadBounds(position, size);
@@ -169,8 +163,3 @@ void BlockCachedReader::Skip(size_t size)
         m_Cursor += size;
 }
 
-void BlockCachedReader::Align4()
-{
-    const uint32_t offset = static_cast<uint32_t>(m_Cursor - m_BlockStart);
-    m_Cursor = m_BlockStart + ((offset + 3u) & ~3u);
-}

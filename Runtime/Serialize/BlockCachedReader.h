@@ -27,11 +27,24 @@ class BlockCachedReader
         else
             ReadAcrossBlocks(&value, sizeof(T));
     }
-    void ReadBytes(void* destination, size_t size);
+    void ReadBytes(void* destination, size_t size)
+    {
+        if (m_Cursor + size <= m_BlockEnd)
+        {
+            std::memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+            ReadBytesAcrossBlocks(destination, size);
+    }
     // At most one block.
     void ReadAcrossBlocks(void* destination, size_t size);
     void Skip(size_t size);
-    void Align4();
+    void Align4()
+    {
+        const uint32_t offset = static_cast<uint32_t>(m_Cursor - m_BlockStart);
+        m_Cursor = m_BlockStart + ((offset + 3u) & ~3u);
+    }
     void SetAbsolutePosition(size_t position);
     size_t GetAbsolutePosition() const
     {
@@ -53,6 +66,8 @@ class BlockCachedReader
     size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
+    // ReadBytes beyond the locked block.
+    void ReadBytesAcrossBlocks(void* destination, size_t size);
     // Locks the block and clamps its end to the opened range.
     void LockClamped(size_t blockIndex);
 

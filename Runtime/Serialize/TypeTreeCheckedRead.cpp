@@ -9,14 +9,29 @@ namespace
 {
 constexpr uint32_t kAlignmentFlags = kTransferMetaAlignAfter | kTransferMetaContainsAlignedData;
 
+// Stored trees may carry any negative size; all of them mean variable.
 bool FixedWithoutAlignment(const TypeTreeNode& node)
 {
-    return node.m_ByteSize != -1 && (node.m_MetaFlag & kAlignmentFlags) == 0;
+    return node.m_ByteSize >= 0 && (node.m_MetaFlag & kAlignmentFlags) == 0;
 }
 
 bool NamesEqual(const char* stored, const char* requested)
 {
     return CommonStringTable::Equals(stored, requested);
+}
+
+// The fewest bytes a stored field can occupy: an array at least its count.
+size_t MinimumStoredSize(const TypeTreeIterator& it)
+{
+    const TypeTreeNode& node = it.GetNode();
+    if (node.IsArray())
+        return 4;
+    if (node.m_ByteSize >= 0 && (node.m_MetaFlag & kTransferMetaContainsAlignedData) == 0)
+        return static_cast<size_t>(node.m_ByteSize);
+    size_t size = 0;
+    for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())
+        size += MinimumStoredSize(child);
+    return size;
 }
 } // namespace
 
@@ -60,7 +75,7 @@ int32_t TypeTreeCheckedRead::ReadInt32At(int64_t position)
 bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int64_t position)
 {
     const int64_t end = m_BasePosition + m_ByteSize;
-    const int64_t left = position < end ? end - position : 0;
+    const int64_t left = position >= m_BasePosition && position < end ? end - position : 0;
     if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= static_cast<uint64_t>(left))
         return true;
     // The reader logs the corruption once and yields zeros from then on.
@@ -73,7 +88,7 @@ bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int6
 int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t position)
 {
     const TypeTreeNode& node = it.GetNode();
-    if (node.m_ByteSize == -1 || (node.m_MetaFlag & kTransferMetaContainsAlignedData) != 0)
+    if (node.m_ByteSize < 0 || (node.m_MetaFlag & kTransferMetaContainsAlignedData) != 0)
     {
         if (node.IsArray())
         {
@@ -90,6 +105,13 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
                     return m_BasePosition + m_ByteSize;
                 if (fixed)
                     position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
+                else if (MinimumStoredSize(element) == 0)
+                {
+                    // Elements of no bytes: only the first can move the position (by its
+                    // alignment). Skipping each would multiply counts of nested arrays.
+                    if (count > 0)
+                        position = SkipStoredField(element, position);
+                }
                 else
                     for (int32_t i = 0; i < count; ++i)
                         position = SkipStoredField(element, position);
@@ -112,14 +134,13 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
 
 void TypeTreeCheckedRead::PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position)
 {
-    PositionRecord record;
+    PositionRecord& record = m_PositionStack.emplace_back();
     record.node = node;
     record.requestedType = requestedType;
     record.position = position;
     record.scanIterator = node.Children();
     record.scanPosition = position;
-    m_PositionStack.push_back(record);
-    m_Current = &m_PositionStack.back();
+    m_Current = &record;
 }
 
 int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
@@ -207,7 +228,7 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
     const TypeTreeNode& stored = match.GetNode();
     if (acceptAnyType || NamesEqual(match.GetType(), typeName))
     {
-        if (stored.m_ByteSize == -1 || (stored.m_MetaFlag & kAlignmentFlags) != 0)
+        if (stored.m_ByteSize < 0 || (stored.m_MetaFlag & kAlignmentFlags) != 0)
             return kFieldSameType;
         return kFieldSameTypeDirect;
     }
