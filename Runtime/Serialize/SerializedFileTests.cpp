@@ -367,4 +367,27 @@ TEST_F(SerializedFileTest, ADifferentStoredLayoutIsReadThroughTheCheckedRead)
         Object::SetIsPersistent(read, false);
     }
 }
+
+TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
+{
+    // Any negative size marks a variable field; none may be taken as a fixed length.
+    TypeTree stored = m_AssetTree;
+    for (uint32_t i = 0; i < stored.GetNodeCount(); ++i)
+        if (stored.Node(TypeTreeIterator(&stored, i)).m_ByteSize == -1)
+            stored.Node(TypeTreeIterator(&stored, i)).m_ByteSize = -213;
+    SerializedFileTestWriter writer = Writer(17, false, {{6, 3.0f, "name", {1.5f, 2.5f, 3.5f}}});
+    writer.types[0].tree = &stored;
+    LogCapture log;
+    SerializedFile* file;
+    ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
+    SerializedTestAsset* read = Produce();
+    const TypeTree* tree;
+    bool converted;
+    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(read->m_Count, 6);
+    EXPECT_EQ(std::string(read->m_Label.c_str()), "name");
+    EXPECT_EQ(std::vector<float>(read->m_Values.begin(), read->m_Values.end()), (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_EQ(log.GetCount(), 0u);
+}
 } // namespace

@@ -228,7 +228,7 @@ bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObj
             return true;
         }
         const int32_t size = child.GetNode().m_ByteSize;
-        if (size == -1)
+        if (size < 0)
             return Fail("Script extraction failure");
         offset += static_cast<uint32_t>(size);
         if ((child.GetNode().m_MetaFlag & kTransferMetaAlignAfter) != 0)
