@@ -368,6 +368,33 @@ TEST_F(SerializedFileTest, ADifferentStoredLayoutIsReadThroughTheCheckedRead)
     }
 }
 
+TEST_F(SerializedFileTest, StoredArraysWithoutElementNodesReadNothing)
+{
+    TypeTree stored;
+    const TypeTreeIterator root = stored.Root();
+    stored.SetTypeName(root, "SerializedTestAsset");
+    stored.SetFieldName(root, "Base");
+    const TypeTreeIterator label = stored.AddChild(root);
+    stored.SetTypeName(label, "string");
+    stored.SetFieldName(label, "m_Label");
+    const TypeTreeIterator array = stored.AddChild(label);
+    stored.SetTypeName(array, "Array");
+    stored.SetFieldName(array, "Array");
+    stored.Node(array).m_TypeFlags = TypeTreeNode::kTypeFlagIsArray;
+    SerializedFileTestWriter writer;
+    writer.types.push_back({SerializedTestAsset::kClassID, &stored});
+    writer.objects.push_back({1, 0, Bytes{3, 0, 0, 0, 'a', 'b', 'c', 0}});
+    SerializedFile* file;
+    ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
+    SerializedTestAsset* read = Produce();
+    const TypeTree* tree;
+    bool converted;
+    LogCapture log;
+    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(read->m_Count, 0);
+}
+
 TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
 {
     // Any negative size marks a variable field; none may be taken as a fixed length.

@@ -56,6 +56,8 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ReadWords(uint32_t* 
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ReadString(EngineString& text)
 {
+    if (m_Cursor == m_End)
+        return false;
     const void* terminator = std::memchr(m_Cursor, 0, static_cast<size_t>(m_End - m_Cursor));
     if (terminator == nullptr)
         return false;

@@ -126,7 +126,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     template <typename T> bool TransferBasicElements(const char* name, T* elements, int32_t count)
     {
         // Elements of the same basic type and fixed size lie back to back.
-        const TypeTreeIterator data = m_Current->node.Children().Next();
+        const TypeTreeIterator sizeNode = m_Current->node.Children();
+        const TypeTreeIterator data = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
         if (!data.IsNull() && CommonStringTable::Equals(data.GetType(), BasicTypeName<T>::kName) &&
             data.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)) &&
             (data.GetNode().m_MetaFlag & (kTransferMetaAlignAfter | kTransferMetaContainsAlignedData)) == 0)
