@@ -260,28 +260,6 @@ const char* TypeTree::NormalizeOldTypeName(const char* name)
 
 // Iteration over the flat depth-first list.
 
-TypeTreeIterator TypeTreeIterator::Children() const
-{
-    const uint32_t next = m_Index + 1;
-    if (next < m_Tree->GetNodeCount() && m_Tree->Node(next).m_Level == GetNode().m_Level + 1)
-        return TypeTreeIterator(m_Tree, next);
-    return TypeTreeIterator();
-}
-
-TypeTreeIterator TypeTreeIterator::Next() const
-{
-    const uint8_t level = GetNode().m_Level;
-    for (uint32_t i = m_Index + 1; i < m_Tree->GetNodeCount(); ++i)
-    {
-        const uint8_t other = m_Tree->Node(i).m_Level;
-        if (other == level)
-            return TypeTreeIterator(m_Tree, i);
-        if (other < level)
-            break;
-    }
-    return TypeTreeIterator();
-}
-
 TypeTreeIterator TypeTreeIterator::Parent() const
 {
     const uint8_t level = GetNode().m_Level;

@@ -60,9 +60,9 @@ class TypeTreeIterator
     inline int32_t GetByteOffset() const;
 
     // The first child, or empty.
-    TypeTreeIterator Children() const;
+    inline TypeTreeIterator Children() const;
     // The next sibling, or empty.
-    TypeTreeIterator Next() const;
+    inline TypeTreeIterator Next() const;
     TypeTreeIterator Parent() const;
     // The last child; the node itself when it has none.
     TypeTreeIterator LastChild() const;
@@ -137,6 +137,28 @@ inline const char* TypeTreeIterator::GetName() const
 inline const char* TypeTreeIterator::GetType() const
 {
     return m_Tree->GetString(GetNode().m_TypeStrOffset);
+}
+// Navigation is inline: the checked read walks siblings for every field it looks up.
+inline TypeTreeIterator TypeTreeIterator::Children() const
+{
+    const uint32_t next = m_Index + 1;
+    if (next < m_Tree->GetNodeCount() && m_Tree->Node(next).m_Level == GetNode().m_Level + 1)
+        return TypeTreeIterator(m_Tree, next);
+    return TypeTreeIterator();
+}
+inline TypeTreeIterator TypeTreeIterator::Next() const
+{
+    const TypeTreeNode* nodes = m_Tree->GetNodes().data();
+    const uint32_t count = static_cast<uint32_t>(m_Tree->GetNodeCount());
+    const uint8_t level = nodes[m_Index].m_Level;
+    for (uint32_t i = m_Index + 1; i < count; ++i)
+    {
+        if (nodes[i].m_Level == level)
+            return TypeTreeIterator(m_Tree, i);
+        if (nodes[i].m_Level < level)
+            break;
+    }
+    return TypeTreeIterator();
 }
 inline int32_t TypeTreeIterator::GetByteOffset() const
 {
