@@ -197,6 +197,12 @@ void PersistentManager::SetWriteFile(int32_t index, SerializedFile* written)
     Mutex::AutoLock lock(m_MainMutex);
     m_WriteFileIndex = index;
     m_WrittenFile = written;
+    // Local file id 0 is the written file itself.
+    if (index >= 0 && static_cast<size_t>(index) < m_GlobalToLocal.size())
+    {
+        SetValue(m_GlobalToLocal[static_cast<size_t>(index)], index, 0);
+        SetValue(m_LocalToGlobal[static_cast<size_t>(index)], 0, index);
+    }
 }
 
 LocalSerializedObjectIdentifier PersistentManager::GlobalToLocalReference(const FileObjectKey& key)

@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/SerializeTestClasses.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -184,6 +187,76 @@ TEST_F(PersistentManagerTest, ObjectsRoundTripThroughAWrittenFile)
     EXPECT_EQ(loaded->m_Values[0], 0.5f);
     EXPECT_TRUE(m_Manager->IsObjectAvailable(firstID));
     EXPECT_EQ(m_Manager->GetSerializedType(firstID), SerializedTestAsset::GetClassType());
+}
+
+TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
+{
+    // Written under the identities of one path; the same bytes are read back from a second path,
+    // whose own identities the references then resolve to.
+    const std::string written = m_Directory / "written";
+    const std::string copy = m_Directory / "copy";
+    const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
+    const int32_t copyIndex = m_Manager->PathNameToFileIndex(copy.c_str(), true);
+    const auto produce = [&](const RuntimeType* type, const std::string& path, int64_t localID) {
+        Object* object = Object::Produce(nullptr, type, m_Manager->InstanceIDForPathAndLocalID(path.c_str(), localID),
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Made.push_back(object);
+        return object;
+    };
+    TagManager& tags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), written, 1));
+    dynamic_array<EngineString> tagNames(kMemTest);
+    tagNames.push_back("Enemy");
+    tags.ApplyStoredTags(tagNames);
+    GameObject& owner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), written, 2));
+    Transform& transform = *static_cast<Transform*>(produce(Transform::GetClassType(), written, 3));
+    GameObject::AppendComponentUnattached(owner, transform);
+    owner.SetLayer(9);
+    owner.SetName("Player");
+
+    const TypeTree tagTree = SerializedFileTestWriter::BuildTree(tags);
+    const TypeTree ownerTree = SerializedFileTestWriter::BuildTree(owner);
+    const TypeTree transformTree = SerializedFileTestWriter::BuildTree(transform);
+    SerializedFileTestWriter writer;
+    writer.types = {{TagManager::GetClassType()->persistentTypeID, &tagTree},
+                    {GameObject::GetClassType()->persistentTypeID, &ownerTree},
+                    {Transform::GetClassType()->persistentTypeID, &transformTree}};
+    SerializedFile collected(kMemSerialization);
+    m_Manager->SetWriteFile(writtenIndex, &collected);
+    writer.objects = {{1, 0, SerializedFileTestWriter::WriteObjectData(tags)},
+                      {2, 1, SerializedFileTestWriter::WriteObjectData(owner)},
+                      {3, 2, SerializedFileTestWriter::WriteObjectData(transform)}};
+    m_Manager->SetWriteFile(-1, nullptr);
+    EXPECT_EQ(collected.GetExternalCount(), 0u);
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(copy, writer.Build()));
+
+    SerializedFile* file = m_Manager->GetSerializedFile(copyIndex);
+    ASSERT_NE(file, nullptr);
+    TagManager& loadedTags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), copy, 1));
+    GameObject& loadedOwner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), copy, 2));
+    Transform& loadedTransform = *static_cast<Transform*>(produce(Transform::GetClassType(), copy, 3));
+    LogCapture log;
+    m_Manager->SetReadFileIndex(copyIndex);
+    Object* loaded[] = {&loadedTags, &loadedOwner, &loadedTransform};
+    for (int64_t localID = 1; localID <= 3; ++localID)
+    {
+        const TypeTree* tree;
+        bool converted = true;
+        file->ReadObjectData(localID, 1, true, &tree, &converted, *loaded[localID - 1]);
+        EXPECT_FALSE(converted);
+    }
+    m_Manager->SetReadFileIndex(-1);
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        ADD_FAILURE() << entry.message;
+    EXPECT_EQ(loadedTags.StringToTag("Enemy"), tags.StringToTag("Enemy"));
+    EXPECT_STREQ(loadedOwner.GetName(), "Player");
+    EXPECT_EQ(loadedOwner.GetLayer(), 9u);
+    ASSERT_EQ(loadedOwner.GetComponentCount(), 1u);
+    EXPECT_EQ(&loadedOwner.GetComponentAtIndex(0), &loadedTransform);
+    EXPECT_EQ(loadedTransform.GetGameObjectPtr(), &loadedOwner);
+
+    // Links are emptied before either side goes.
+    for (GameObject* gameObject : {&owner, &loadedOwner})
+        gameObject->GetComponentContainerForLoading().clear();
 }
 
 TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
