@@ -5,6 +5,8 @@
 #include <cstdint>
 
 using ScriptingObjectPtr = void*;
+// A managed class record of the scripting runtime; opaque until the bridge is linked in.
+using ScriptingClassPtr = void*;
 
 enum ScriptingGCHandleWeakness : int32_t
 {
