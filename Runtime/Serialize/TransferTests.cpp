@@ -550,6 +550,43 @@ TEST_F(TransferFixture, StreamAndCheckedReadsRejectCountsThatCannotFit)
     }
 }
 
+TEST_F(TransferFixture, TypelessCountsThatCannotFitAreRejected)
+{
+    Blob five{5};
+    const TypeTree tree = TransferTest::BuildTree(five);
+    for (const int32_t count : {-3, 9, 0x7FFFFFFF})
+    {
+        Bytes bytes = TransferTest::WriteStream(five);
+        std::memcpy(bytes.data(), &count, 4);
+        for (const bool checked : {false, true})
+        {
+            LogCapture log;
+            TransferTest::ByteSource source(bytes);
+            int32_t size = 1;
+            bool failed = false;
+            if (checked)
+            {
+                TypeTreeCheckedRead read;
+                read.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
+                read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
+                read.BeginTransfer("Base", "Blob", nullptr);
+                read.TransferTypelessSize("blob", size);
+                failed = read.HasFailed();
+            }
+            else
+            {
+                BinaryStreamRead read;
+                read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
+                read.TransferTypelessSize("blob", size);
+                failed = read.HasFailed();
+            }
+            EXPECT_EQ(size, 0) << count << " checked " << checked;
+            EXPECT_TRUE(failed);
+            EXPECT_GE(log.CountMessage(kCorrupted), 1u);
+        }
+    }
+}
+
 TEST_F(TransferFixture, CheckedReadOfTheSameLayoutMatchesTheStreamRead)
 {
     Sample written = MakeSample();
