@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/SerializeTestClasses.h"
@@ -257,6 +258,45 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
     // Links are emptied before either side goes.
     for (GameObject* gameObject : {&owner, &loadedOwner})
         gameObject->GetComponentContainerForLoading().clear();
+}
+
+TEST_F(PersistentManagerTest, SizeMismatchesNameTheClassOrTheScript)
+{
+    const std::string scripts = m_Directory / "scripts";
+    const int32_t index = m_Manager->PathNameToFileIndex(scripts.c_str(), true);
+    MonoScript* script = static_cast<MonoScript*>(
+        Object::Produce(nullptr, MonoScript::GetClassType(), m_Manager->InstanceIDForPathAndLocalID(scripts.c_str(), 4),
+                        kMemBaseObject, kCreateObjectDefault));
+    m_Made.push_back(script);
+    script->Init("Mover", "Game", "Assembly-CSharp.dll");
+    SerializedTestAsset* object = Make(0);
+    const char kScriptTail[] = " has a different serialization layout when loading. (Read 8 bytes but expected 12 "
+                               "bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized properties in any of "
+                               "your scripts?";
+    struct Case
+    {
+        const RuntimeType* type;
+        ScriptTypeReference script;
+        std::string message;
+    };
+    const RuntimeType* behaviour = RuntimeType::GetDeserializationStubForPersistentTypeID(114);
+    const Case cases[] = {
+        {behaviour, {0, 4}, std::string("A script behaviour (probably Game.Mover?)") + kScriptTail},
+        {behaviour, {0, 5}, std::string("A script behaviour (script unknown or not yet loaded)") + kScriptTail},
+        {nullptr, {}, "Mismatched serialization in an unknown class. (Read 8 bytes but expected 12 bytes)"},
+        {SerializedTestAsset::GetClassType(), {},
+         "Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 8 bytes but expected 12 bytes)"},
+        {RuntimeType::GetDeserializationStubForPersistentTypeID(424242), {},
+         "Mismatched serialization in the unknown class with type id '424242'. (Read 8 bytes but expected 12 bytes)"},
+    };
+    m_Manager->SetReadFileIndex(index);
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        SerializedFile::ReportSizeMismatch(*object, c.type, 12, 8, c.script);
+        EXPECT_TRUE(log.Contains(c.message.c_str())) << c.message;
+    }
+    m_Manager->SetReadFileIndex(-1);
 }
 
 TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)

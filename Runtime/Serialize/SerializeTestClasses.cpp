@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class SerializeTestEnvironment : public testing::Environment
         TypeRegistry& registry = GetTypeRegistry();
         RegisterAllClasses(registry);
         REGISTER_CLASS(SerializedTestAsset);
+        RegisterMonoScriptClass(registry);
         registry.Initialize();
         registry.CallInitializeClass();
         registry.CallPostInitializeClass();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
@@ -302,6 +303,9 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
     if (mode == 1)
         options |= kTransferOptionThreaded;
     Object::SetIsPersistent(&object, persistent);
+    ScriptTypeReference script;
+    if (record.scriptTypeIndex >= 0 && static_cast<size_t>(record.scriptTypeIndex) < m_ScriptTypes.size())
+        script = m_ScriptTypes[static_cast<size_t>(record.scriptTypeIndex)];
     const size_t start = static_cast<size_t>(m_StartOffset + entry->byteStart);
     const size_t size = entry->byteSize;
     ResourceImage* const* images = m_ResourceImages.images;
@@ -322,7 +326,7 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
         TransferObjectRoot(object, reader);
         const size_t consumed = reader.GetCachedReader().EndRead() - start;
         if (consumed > size)
-            ReportSizeMismatch(object, objectType, size, consumed);
+            ReportSizeMismatch(object, objectType, size, consumed, script);
         *outConverted = differs;
     }
     else if (!m_BigEndian)
@@ -333,7 +337,7 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
         TransferObjectRoot(object, reader);
         const size_t consumed = reader.GetCachedReader().EndRead() - start;
         if (consumed != size)
-            ReportSizeMismatch(object, objectType, size, consumed);
+            ReportSizeMismatch(object, objectType, size, consumed, script);
     }
     else
     {
@@ -348,14 +352,23 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
         object.SetHideFlags(kBuiltinResourceHideFlags);
 }
 
-void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read)
+void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read,
+                                        const ScriptTypeReference& script)
 {
     EngineString message;
     if (type != nullptr && type->persistentTypeID == kMonoBehaviourClassID)
+    {
+        EngineString scriptName("script unknown or not yet loaded");
+        const InstanceID scriptID = FileIDAndPathIDToInstanceID({script.fileIndex, script.localID});
+        const Object* loaded = Object::IDToPointerThreadSafe(scriptID, kIDToPointerLocked);
+        if (loaded != nullptr && loaded->Is(MonoScript::GetClassType()))
+            scriptName = FormatString("probably %s?",
+                                      static_cast<const MonoScript*>(loaded)->GetScriptFullClassName().c_str());
         message = FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                "bytes but expected %d bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized "
                                "properties in any of your scripts?",
-                               "script unknown or not yet loaded", static_cast<int>(read), static_cast<int>(expected));
+                               scriptName.c_str(), static_cast<int>(read), static_cast<int>(expected));
+    }
     else if (type == nullptr)
         message = FormatString("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)",
                                static_cast<int>(read), static_cast<int>(expected));

@@ -119,8 +119,10 @@ class SerializedFile
     MemLabelId GetMemoryLabel() const { return m_Label; }
     EngineString GetPathName() const;
 
-    // Logs the size-mismatch message of the class.
-    static void ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read);
+    // Logs the size-mismatch message of the class. A script behaviour's message names its
+    // script's class when the script reference resolves to a loaded script.
+    static void ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read,
+                                   const ScriptTypeReference& script = ScriptTypeReference());
 
     // Use Release.
     ~SerializedFile();
