@@ -1,5 +1,6 @@
 // Engine objects of this library through the real transfer kinds.
 #include "Runtime/BaseClasses/GameObjectLayout.h"
+#include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
@@ -153,4 +154,23 @@ TEST(TagManagerTransfer, CurrentAndVersionOneLayoutsRead)
     EXPECT_STREQ(fromOld.LayerToName(9).c_str(), "Water Deep");
     DestroySingleObject(&fromOld);
     DestroySingleObject(&source);
+}
+
+TEST(ReferenceCollection, StrongReferencesAreFollowedOnceAndWeakOnesNot)
+{
+    TestMaterial& first = Produce<TestMaterial>();
+    TestMaterial& second = Produce<TestMaterial>();
+    TestMesh& mesh = Produce<TestMesh>();
+    TestMaterial& onlyWeak = Produce<TestMaterial>();
+    first.m_Other = second.GetInstanceID();
+    second.m_Other = first.GetInstanceID();
+    first.m_Mesh = mesh.GetInstanceID();
+    second.m_Mesh = onlyWeak.GetInstanceID();
+
+    std::set<InstanceID> ids;
+    CollectReferencedIDs(first.GetInstanceID(), ids);
+    EXPECT_EQ(ids, (std::set<InstanceID>{first.GetInstanceID(), second.GetInstanceID()}));
+
+    for (Object* object : std::initializer_list<Object*>{&first, &second, &mesh, &onlyWeak})
+        DestroySingleObject(object);
 }
