@@ -101,8 +101,10 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
         }
         if (typeTrees || v < 13)
         {
-            const TypeTree empty;
-            const TypeTree& tree = type.tree != nullptr ? *type.tree : empty;
+            TypeTree rootOnly;
+            rootOnly.SetTypeName(rootOnly.Root(), "");
+            rootOnly.SetFieldName(rootOnly.Root(), "Base");
+            const TypeTree& tree = type.tree != nullptr ? *type.tree : rootOnly;
             if (TypeTree::UsesFlatForm(v))
                 TransferTest::WriteTreeFlat(tree, meta.out, bigEndian);
             else

@@ -14,7 +14,7 @@
 struct TestSerializedType
 {
     int32_t classID = -1;
-    // Written when the file has type trees; null writes a one-node tree.
+    // Written when the file has type trees; null writes a root node "Base" alone.
     const TypeTree* tree = nullptr;
     int16_t scriptTypeIndex = -1;
     uint8_t stripped = 0;

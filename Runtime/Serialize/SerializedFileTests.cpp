@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -393,6 +394,87 @@ TEST_F(SerializedFileTest, StoredArraysWithoutElementNodesReadNothing)
     file->ReadObjectData(1, 1, false, &tree, &converted, *read);
     EXPECT_TRUE(converted);
     EXPECT_EQ(read->m_Count, 0);
+}
+
+// A script behaviour's stored tree: the game object and enabled flag, then the script.
+TypeTree BehaviourTree()
+{
+    TypeTree tree;
+    const TypeTreeIterator root = tree.Root();
+    tree.SetTypeName(root, "MonoBehaviour");
+    tree.SetFieldName(root, "Base");
+    const struct
+    {
+        const char* type;
+        const char* name;
+        int32_t size;
+        uint32_t meta;
+    } fields[] = {{"PPtr<GameObject>", "m_GameObject", 12, 0},
+                  {"UInt8", "m_Enabled", 1, kTransferMetaAlignAfter},
+                  {"PPtr<MonoScript>", "m_Script", 12, 0}};
+    for (const auto& field : fields)
+    {
+        const TypeTreeIterator child = tree.AddChild(root);
+        tree.SetTypeName(child, field.type);
+        tree.SetFieldName(child, field.name);
+        tree.Node(child).m_ByteSize = field.size;
+        tree.Node(child).m_MetaFlag = field.meta;
+    }
+    return tree;
+}
+
+TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
+{
+    // Version 10: the script reference comes from the object's own "m_Script" field.
+    const TypeTree behaviour = BehaviourTree();
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian);
+        SerializedFileTestWriter old;
+        old.version = 10;
+        old.bigEndian = bigEndian;
+        old.types.push_back({114, &behaviour});
+        Bytes data(16 + 12, 0);
+        data[12] = 1;
+        const int32_t reference[2] = {bigEndian ? static_cast<int32_t>(__builtin_bswap32(2)) : 2,
+                                      bigEndian ? static_cast<int32_t>(__builtin_bswap32(77)) : 77};
+        std::memcpy(data.data() + 16, reference, sizeof(reference));
+        old.objects.push_back({9, 0, data});
+        SerializedFile* file;
+        ASSERT_EQ(Open(old.Build(), file), SerializedFile::kOpenSucceeded);
+        const RuntimeType* type;
+        ScriptTypeReference script;
+        MemLabelId label;
+        ASSERT_TRUE(file->ObjectCreationInfo(9, &type, &script, &label));
+        EXPECT_EQ(type->persistentTypeID, 114);
+        EXPECT_EQ(script.fileIndex, 2);
+        EXPECT_EQ(script.localID, 77);
+    }
+
+    // The built-in default resources' script 12000 replaces the behaviour's class.
+    SerializedFileTestWriter builtin;
+    TestSerializedType type{114, &behaviour};
+    type.scriptTypeIndex = 0;
+    builtin.types.push_back(type);
+    builtin.objects.push_back({3, 0, Bytes(28, 0)});
+    builtin.scriptTypes.push_back(ScriptTypeReference{1, 12000});
+    builtin.externals.push_back({"library/vorun default resources", GUID(), 0});
+    SerializedFile* file;
+    ASSERT_EQ(Open(builtin.Build(), file), SerializedFile::kOpenSucceeded);
+    EXPECT_EQ(file->ClassOfObject(3)->persistentTypeID, 218);
+    EXPECT_EQ(file->GetTypes().size(), 2u);
+
+    // A stored tree without "m_Script": the reference cannot be found.
+    TypeTree rootOnly;
+    rootOnly.SetTypeName(rootOnly.Root(), "MonoBehaviour");
+    rootOnly.SetFieldName(rootOnly.Root(), "Base");
+    SerializedFileTestWriter bare;
+    bare.version = 10;
+    bare.types.push_back({114, &rootOnly});
+    bare.objects.push_back({9, 0, Bytes(28, 0)});
+    LogCapture log;
+    EXPECT_EQ(Open(bare.Build(), file), SerializedFile::kOpenInvalid);
+    EXPECT_TRUE(log.Contains("Script extraction failure"));
 }
 
 TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
