@@ -30,13 +30,18 @@ void BlockCachedReader::LockClamped(size_t blockIndex)
 
 void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t size)
 {
+    // One read per object: the source's sizes are asked once, the block index computed once.
     m_Cacher = &cacher;
     m_BlockSize = cacher.GetBlockSize();
+    m_FileSize = cacher.GetFileSize();
     m_RangeStart = position;
     m_RangeEnd = position + size;
-    LockClamped(position / m_BlockSize);
+    const size_t index = position / m_BlockSize;
+    LockClamped(index);
     m_Cursor = m_BlockStart;
-    SetAbsolutePosition(position);
+    CheckReadBounds(position, 0);
+    if (!m_OutOfBounds)
+        m_Cursor = m_BlockStart + (position - index * m_BlockSize);
 }
 
 size_t BlockCachedReader::EndRead()
@@ -56,7 +61,7 @@ void BlockCachedReader::CheckReadBounds(size_t position, size_t size)
         return;
     const size_t end = position + size;
     const bool overflow = end < position;
-    if (overflow || end > m_Cacher->GetFileSize())
+    if (overflow || end > m_FileSize)
     {
         ReportCorruption(*m_Cacher);
         m_OutOfBounds = true;

@@ -77,6 +77,8 @@ class BlockCachedReader
     CacheReaderBase* m_Cacher = nullptr;
     int32_t m_BlockIndex = -1;
     size_t m_BlockSize = 0;
+    // The source's size, taken at InitRead.
+    size_t m_FileSize = 0;
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
     bool m_OutOfBounds = false;
