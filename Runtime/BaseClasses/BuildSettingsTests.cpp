@@ -2,9 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -46,21 +44,13 @@ class BuildSettingsTest : public testing::Test
         return *m_Made.back();
     }
 
-    // Written with the stream write and read back with the stream read over the same blocks.
+    // Written with the stream write and read back with the stream read.
     BuildSettings& RoundTrip(BuildSettings& source)
     {
-        BlockMemoryCacheWriter cache(kMemTest);
-        BinaryStreamWrite write;
-        write.GetCachedWriter().InitWrite(cache);
-        TransferObjectRoot(source, write);
-        write.GetCachedWriter().FinishWriting();
-        MemoryCacherReadBlocks blocks(cache.GetCacheBlocks(), cache.GetWrittenSize(), cache.GetBlockSize());
         BuildSettings& read = Make();
-        BinaryStreamRead stream;
-        stream.GetCachedReader().InitRead(blocks, 0, cache.GetWrittenSize());
-        TransferObjectRoot(read, stream);
-        m_Consumed = stream.GetCachedReader().EndRead();
-        m_Written = cache.GetWrittenSize();
+        const StreamCopyResult copy = CopyObjectThroughStream(source, read);
+        m_Consumed = copy.consumed;
+        m_Written = copy.written;
         read.OnCreatedOrLoaded(0);
         return read;
     }

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -70,17 +70,9 @@ TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
     script.m_IsEditorScript = true;
     EXPECT_EQ(script.GetScriptFullClassName(), "Game.Player/Inner");
 
-    BlockMemoryCacheWriter cache(kMemTest);
-    BinaryStreamWrite write;
-    write.GetCachedWriter().InitWrite(cache);
-    TransferObjectRoot(script, write);
-    write.GetCachedWriter().FinishWriting();
-    MemoryCacherReadBlocks blocks(cache.GetCacheBlocks(), cache.GetWrittenSize(), cache.GetBlockSize());
     MonoScript& read = Make();
-    BinaryStreamRead stream;
-    stream.GetCachedReader().InitRead(blocks, 0, cache.GetWrittenSize());
-    TransferObjectRoot(read, stream);
-    EXPECT_EQ(stream.GetCachedReader().EndRead(), cache.GetWrittenSize());
+    const StreamCopyResult copy = CopyObjectThroughStream(script, read);
+    EXPECT_EQ(copy.consumed, copy.written);
     EXPECT_EQ(read.GetScriptClassName(), "Player/Inner");
     EXPECT_EQ(read.GetNameSpace(), "Game");
     EXPECT_EQ(read.GetAssemblyName(), "Assembly-CSharp.dll");

@@ -100,6 +100,21 @@ class SerializedFileTest : public testing::Test
         return writer;
     }
 
+    // A new asset with the object's data; the flags of the read go to the out parameters.
+    SerializedTestAsset* Read(SerializedFile& file, int64_t localID, bool* converted = nullptr,
+                              const TypeTree** tree = nullptr)
+    {
+        SerializedTestAsset* read = Produce();
+        const TypeTree* storedTree = nullptr;
+        bool wasConverted = false;
+        file.ReadObjectData(localID, 1, false, &storedTree, &wasConverted, *read);
+        if (converted != nullptr)
+            *converted = wasConverted;
+        if (tree != nullptr)
+            *tree = storedTree;
+        return read;
+    }
+
     int32_t Open(const Bytes& bytes, SerializedFile*& file, int32_t options = 0)
     {
         const std::string name = "file" + std::to_string(m_Files.size());
@@ -284,10 +299,7 @@ TEST_F(SerializedFileTest, ObjectsThatCannotBeReadWhollyAreReported)
     LogCapture log;
     SerializedFile* file;
     ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
-    SerializedTestAsset* read = Produce();
-    const TypeTree* tree;
-    bool converted;
-    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    SerializedTestAsset* read = Read(*file, 1);
     EXPECT_EQ(read->m_Count, 4);
     const size_t size = writer.objects[0].data.size();
     EXPECT_TRUE(log.Contains(("Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read " +
@@ -300,8 +312,8 @@ TEST_F(SerializedFileTest, ObjectsThatCannotBeReadWhollyAreReported)
     big.typeTrees = false;
     log.Clear();
     ASSERT_EQ(Open(big.Build(), file), SerializedFile::kOpenSucceeded);
-    read = Produce();
-    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    const TypeTree* tree = nullptr;
+    read = Read(*file, 1, nullptr, &tree);
     EXPECT_EQ(read->m_Count, 0);
     EXPECT_EQ(tree, nullptr);
     ASSERT_EQ(log.GetCount(), 1u);
@@ -387,11 +399,9 @@ TEST_F(SerializedFileTest, StoredArraysWithoutElementNodesReadNothing)
     writer.objects.push_back({1, 0, Bytes{3, 0, 0, 0, 'a', 'b', 'c', 0}});
     SerializedFile* file;
     ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
-    SerializedTestAsset* read = Produce();
-    const TypeTree* tree;
-    bool converted;
     LogCapture log;
-    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    bool converted = false;
+    SerializedTestAsset* read = Read(*file, 1, &converted);
     EXPECT_TRUE(converted);
     EXPECT_EQ(read->m_Count, 0);
 }
@@ -489,10 +499,8 @@ TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
     LogCapture log;
     SerializedFile* file;
     ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
-    SerializedTestAsset* read = Produce();
-    const TypeTree* tree;
-    bool converted;
-    file->ReadObjectData(1, 1, false, &tree, &converted, *read);
+    bool converted = false;
+    SerializedTestAsset* read = Read(*file, 1, &converted);
     EXPECT_TRUE(converted);
     EXPECT_EQ(read->m_Count, 6);
     EXPECT_EQ(std::string(read->m_Label.c_str()), "name");
