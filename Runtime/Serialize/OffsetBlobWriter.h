@@ -4,6 +4,7 @@
 // other through offsets relative to the offset field (0 for null). Offsets are 8 bytes on
 // 64-bit targets, else 4; the swap option writes big-endian values. A stack object of one thread.
 #include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -71,19 +72,6 @@ class OffsetBlobWriter
     };
     static int64_t AlignUp(int64_t value, int64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
     void FillTo(int64_t size);
-    template <typename T> static T SwapBytes(T value)
-    {
-        uint8_t bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            const uint8_t b = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = b;
-        }
-        std::memcpy(&value, bytes, sizeof(T));
-        return value;
-    }
 
     Buffer& m_Output;
     uint32_t m_Options;

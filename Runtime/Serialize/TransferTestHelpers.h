@@ -109,9 +109,7 @@ size_t ReadChecked(const TypeTree& stored, const Bytes& bytes, T& value, uint32_
 
 inline void PutInt32(Bytes& out, int32_t value, bool swap)
 {
-    uint32_t v = static_cast<uint32_t>(value);
-    if (swap)
-        v = __builtin_bswap32(v);
+    const uint32_t v = swap ? SwapBytes(static_cast<uint32_t>(value)) : static_cast<uint32_t>(value);
     const size_t at = out.size();
     out.resize(at + 4);
     std::memcpy(out.data() + at, &v, 4);
@@ -124,16 +122,7 @@ inline void WriteTreeFlat(const TypeTree& tree, Bytes& out, bool swap = false)
     PutInt32(out, static_cast<int32_t>(tree.GetStringBuffer().size()), swap);
     for (const TypeTreeNode& source : tree.GetNodes())
     {
-        TypeTreeNode node = source;
-        if (swap)
-        {
-            node.m_Version = __builtin_bswap16(node.m_Version);
-            node.m_TypeStrOffset = __builtin_bswap32(node.m_TypeStrOffset);
-            node.m_NameStrOffset = __builtin_bswap32(node.m_NameStrOffset);
-            node.m_ByteSize = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(node.m_ByteSize)));
-            node.m_Index = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(node.m_Index)));
-            node.m_MetaFlag = __builtin_bswap32(node.m_MetaFlag);
-        }
+        const TypeTreeNode node = swap ? SwapStoredNode(source) : source;
         const size_t at = out.size();
         out.resize(at + sizeof(node));
         std::memcpy(out.data() + at, &node, sizeof(node));

@@ -9,11 +9,6 @@ namespace
 constexpr uint32_t kMaxNestedChildCount = 5000;
 constexpr int32_t kMaxNestedDepth = 50;
 
-uint32_t Swap32(uint32_t v)
-{
-    return __builtin_bswap32(v);
-}
-
 bool ReadInt32(const uint8_t*& cursor, const uint8_t* end, bool swap, int32_t& out)
 {
     if (end - cursor < 4)
@@ -21,7 +16,7 @@ bool ReadInt32(const uint8_t*& cursor, const uint8_t* end, bool swap, int32_t& o
     uint32_t v;
     std::memcpy(&v, cursor, 4);
     cursor += 4;
-    out = static_cast<int32_t>(swap ? Swap32(v) : v);
+    out = static_cast<int32_t>(swap ? SwapBytes(v) : v);
     return true;
 }
 
@@ -159,14 +154,7 @@ bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap)
     {
         TypeTreeNode& node = m_Nodes[i];
         if (swap)
-        {
-            node.m_Version = __builtin_bswap16(node.m_Version);
-            node.m_TypeStrOffset = Swap32(node.m_TypeStrOffset);
-            node.m_NameStrOffset = Swap32(node.m_NameStrOffset);
-            node.m_ByteSize = static_cast<int32_t>(Swap32(static_cast<uint32_t>(node.m_ByteSize)));
-            node.m_Index = static_cast<int32_t>(Swap32(static_cast<uint32_t>(node.m_Index)));
-            node.m_MetaFlag = Swap32(node.m_MetaFlag);
-        }
+            node = SwapStoredNode(node);
         // One root at level 0; every other node is at most one level below its predecessor.
         const bool levelValid = i == 0 ? node.m_Level == 0 : node.m_Level >= 1 && node.m_Level <= m_Nodes[i - 1].m_Level + 1;
         if (!levelValid || !validOffset(node.m_TypeStrOffset) || !validOffset(node.m_NameStrOffset))

@@ -7,6 +7,7 @@
 // afterwards, so iterators over a finished tree may be used from any thread.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -36,6 +37,18 @@ static_assert(sizeof(TypeTreeNode) == 24, "stored as 24-byte records");
 static_assert(offsetof(TypeTreeNode, m_TypeStrOffset) == 4 && offsetof(TypeTreeNode, m_ByteSize) == 12 &&
                   offsetof(TypeTreeNode, m_MetaFlag) == 20,
               "stored layout");
+
+// A stored node of big-endian data: every multi-byte field swapped.
+inline TypeTreeNode SwapStoredNode(TypeTreeNode node)
+{
+    node.m_Version = SwapBytes(node.m_Version);
+    node.m_TypeStrOffset = SwapBytes(node.m_TypeStrOffset);
+    node.m_NameStrOffset = SwapBytes(node.m_NameStrOffset);
+    node.m_ByteSize = SwapBytes(node.m_ByteSize);
+    node.m_Index = SwapBytes(node.m_Index);
+    node.m_MetaFlag = SwapBytes(node.m_MetaFlag);
+    return node;
+}
 
 class TypeTree;
 

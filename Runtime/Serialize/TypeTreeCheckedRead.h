@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstdint>
 #include <cstring>
@@ -144,20 +145,6 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
         for (int32_t i = 0; i < count; ++i)
             TransferBasic(name, elements[i], 0);
         return true;
-    }
-
-    template <typename T> static T SwapBytes(T value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            const unsigned char b = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = b;
-        }
-        std::memcpy(&value, bytes, sizeof(T));
-        return value;
     }
 
   private:
