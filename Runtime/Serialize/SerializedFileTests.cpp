@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/SerializeTestClasses.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -485,6 +486,30 @@ TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
     LogCapture log;
     EXPECT_EQ(Open(bare.Build(), file), SerializedFile::kOpenInvalid);
     EXPECT_TRUE(log.Contains("Script extraction failure"));
+}
+
+TEST_F(SerializedFileTest, FormerClassIDsMoveObjectsToTheirCurrentClass)
+{
+    static const int32_t kFormerID = 29999;
+    static const RuntimeTypeAttribute kAttribute{&kFormerClassIDAttribute, &kFormerID};
+    RuntimeType& type = SerializedTestAsset::s_RuntimeType;
+    type.attributes = &kAttribute;
+    type.attributeCount = 1;
+    BuildFormerClassIDTable();
+    EXPECT_EQ(RemapFormerClassID(kFormerID), SerializedTestAsset::kClassID);
+    EXPECT_EQ(RemapFormerClassID(123), 123);
+    EXPECT_EQ(RemapFormerClassID(-5), -1);
+
+    SerializedFileTestWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
+    writer.types[0].classID = kFormerID;
+    SerializedFile* file;
+    ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
+    EXPECT_EQ(file->ClassOfObject(1), SerializedTestAsset::GetClassType());
+
+    type.attributes = nullptr;
+    type.attributeCount = 0;
+    ClearFormerClassIDTable();
+    EXPECT_EQ(RemapFormerClassID(kFormerID), kFormerID);
 }
 
 TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
