@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -12,20 +13,6 @@
 namespace
 {
 constexpr PersistentTypeID kMonoBehaviourClassID = 114;
-
-template <typename T> T SwapValue(T value)
-{
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (size_t i = 0; i < sizeof(T) / 2; ++i)
-    {
-        const uint8_t b = bytes[i];
-        bytes[i] = bytes[sizeof(T) - 1 - i];
-        bytes[sizeof(T) - 1 - i] = b;
-    }
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
 } // namespace
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::Fail(const char* message)
@@ -42,7 +29,7 @@ template <bool kSwap> template <typename T> bool SerializedMetadataReader<kSwap>
     std::memcpy(&value, m_Cursor, sizeof(T));
     m_Cursor += sizeof(T);
     if constexpr (kSwap && sizeof(T) > 1)
-        value = SwapValue(value);
+        value = SwapBytes(value);
     return true;
 }
 
@@ -225,7 +212,7 @@ bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObj
                             sizeof(reference));
             if constexpr (kSwap)
                 for (int32_t& word : reference)
-                    word = SwapValue(word);
+                    word = SwapBytes(word);
             scriptTypeIndex = m_File.FindOrAddScriptType(reference[0], reference[1]);
             return true;
         }
