@@ -407,6 +407,19 @@ TEST_F(TransferFixture, BuilderRecordsOffsetsOfFieldsInsideTheObject)
     EXPECT_EQ(first.Next().GetByteOffset(), 4);
     EXPECT_EQ(first.Next().Next().GetByteOffset(), -1);
     EXPECT_EQ(first.Next().Next().GetNode().m_Index, 3);
+    // Fields inside a script's managed instance get offsets with bit 31 set.
+    struct
+    {
+        int32_t pad;
+        int32_t field;
+    } managed{};
+    TypeTree withManaged;
+    TypeTreeBuilder builder(withManaged, 0, &object, sizeof(object));
+    builder.SetManagedInstanceRange(&managed, sizeof(managed));
+    builder.BeginTransfer("Base", "Offsets", &object, 0);
+    builder.TransferBasic("inManaged", managed.field, 0);
+    builder.EndTransfer();
+    EXPECT_EQ(withManaged.Root().Children().GetByteOffset(), static_cast<int32_t>(0x80000004u));
     // Option 0x20 leaves ignored fields out of the count.
     const TypeTree skipping = TransferTest::BuildTree(object, kTransferOptionIndexSkipsIgnored);
     EXPECT_EQ(skipping.Root().LastChild().GetNode().m_Index, -1);
