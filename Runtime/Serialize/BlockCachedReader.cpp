@@ -78,7 +78,7 @@ void BlockCachedReader::CheckReadBounds(size_t position, size_t size)
     }
 }
 
-void BlockCachedReader::SetAbsolutePosition(size_t position)
+void BlockCachedReader::SetAbsolutePositionChecked(size_t position)
 {
     CheckReadBounds(position, 0);
     if (m_OutOfBounds)

@@ -45,7 +45,17 @@ class BlockCachedReader
         const uint32_t offset = static_cast<uint32_t>(m_Cursor - m_BlockStart);
         m_Cursor = m_BlockStart + ((offset + 3u) & ~3u);
     }
-    void SetAbsolutePosition(size_t position);
+    void SetAbsolutePosition(size_t position)
+    {
+        // Inside the locked block (clamped to the range) and not before the range: no check can
+        // fail and no block changes.
+        const size_t blockStart = static_cast<size_t>(m_BlockIndex) * m_BlockSize;
+        if (m_BlockIndex >= 0 && !m_OutOfBounds && position >= m_RangeStart && position < m_FileSize &&
+            position >= blockStart && position - blockStart < static_cast<size_t>(m_BlockEnd - m_BlockStart))
+            m_Cursor = m_BlockStart + (position - blockStart);
+        else
+            SetAbsolutePositionChecked(position);
+    }
     size_t GetAbsolutePosition() const
     {
         return static_cast<size_t>(m_Cursor - m_BlockStart) + static_cast<size_t>(m_BlockIndex) * m_BlockSize;
@@ -66,6 +76,7 @@ class BlockCachedReader
     size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
+    void SetAbsolutePositionChecked(size_t position);
     // ReadBytes beyond the locked block.
     void ReadBytesAcrossBlocks(void* destination, size_t size);
     // Locks the block and clamps its end to the opened range.

@@ -65,21 +65,4 @@ int32_t FindOffset(const char* text)
     return -1;
 }
 
-const char* NameAtOffset(uint32_t offset)
-{
-    if (offset >= kBlockSize || (offset != 0 && kBlock[offset - 1] != 0))
-        return nullptr;
-    return kBlock + offset;
-}
-
-bool Equals(const char* a, const char* b)
-{
-    if (a == b)
-        return true;
-    if (a == nullptr || b == nullptr)
-        return false;
-    if (Contains(a) && Contains(b))
-        return false;
-    return std::strcmp(a, b) == 0;
-}
 } // namespace CommonStringTable

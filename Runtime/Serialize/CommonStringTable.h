@@ -4,6 +4,7 @@
 // and names taken from the block compare by pointer.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace CommonStringTable
 {
@@ -54,7 +55,20 @@ inline bool Contains(const char* text)
 // The offset of the text's entry, or -1. A pointer into the block is its own entry.
 int32_t FindOffset(const char* text);
 // The name at a block offset, or null when the offset is not the start of a name.
-const char* NameAtOffset(uint32_t offset);
+inline const char* NameAtOffset(uint32_t offset)
+{
+    if (offset >= kBlockSize || (offset != 0 && kBlock[offset - 1] != 0))
+        return nullptr;
+    return kBlock + offset;
+}
 // Pointer identity inside the block, bytes otherwise; a null text equals only a null text.
-bool Equals(const char* a, const char* b);
+// Inline: checked reads compare names for every field they look up.
+inline bool Equals(const char* a, const char* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || (Contains(a) && Contains(b)))
+        return false;
+    return std::strcmp(a, b) == 0;
+}
 } // namespace CommonStringTable
