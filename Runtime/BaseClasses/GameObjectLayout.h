@@ -126,8 +126,8 @@ template <typename Transfer> void TransferComponentLayout(Vorun::Component& comp
 {
     if ((transfer.GetOptions() & kTransferOptionOmitComponentLinks) != 0)
         return;
-    Object* gameObject = TransferObjectReference(transfer, "m_GameObject", "PPtr<GameObject>", component.GetGameObjectPtr(),
-                                                 GameObject::GetClassType());
+    Object* gameObject = TransferObjectReference(transfer, "m_GameObject", "PPtr<GameObject>",
+                                                 component.GetGameObjectPtr(), GameObject::GetClassType());
     if (transfer.IsReading() && gameObject != component.GetGameObjectPtr())
         component.SetGameObjectInternal(static_cast<GameObject*>(gameObject));
 }

@@ -18,7 +18,9 @@ InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& id
 class BinaryStreamRead : public TransferBase<BinaryStreamRead>
 {
   public:
-    explicit BinaryStreamRead(uint32_t options = 0, void* userData = nullptr) : m_Options(options), m_UserData(userData) {}
+    explicit BinaryStreamRead(uint32_t options = 0, void* userData = nullptr) : m_Options(options), m_UserData(userData)
+    {
+    }
 
     // The caller opens it over the object's range (InitRead) and closes it (EndRead).
     BlockCachedReader& GetCachedReader() { return m_Reader; }

@@ -19,8 +19,8 @@ constexpr int32_t kTargetPlatformUnknown = -2;
 class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
 {
   public:
-    explicit BinaryStreamWrite(uint32_t options = 0, int32_t targetPlatform = kTargetPlatformUnknown, int32_t reserved = 0,
-                               void* userData = nullptr)
+    explicit BinaryStreamWrite(uint32_t options = 0, int32_t targetPlatform = kTargetPlatformUnknown,
+                               int32_t reserved = 0, void* userData = nullptr)
         : m_Options(options), m_UserData(userData), m_TargetPlatform(targetPlatform), m_Reserved(reserved)
     {
     }

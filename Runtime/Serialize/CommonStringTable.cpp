@@ -31,7 +31,8 @@ struct LookupSet
 
     LookupSet()
     {
-        for (uint32_t offset = 0; offset < kBlockSize; offset += static_cast<uint32_t>(std::strlen(kBlock + offset)) + 1)
+        for (uint32_t offset = 0; offset < kBlockSize;
+             offset += static_cast<uint32_t>(std::strlen(kBlock + offset)) + 1)
         {
             const uint32_t hash = HashFNV1a(kBlock + offset);
             const uint32_t bucket = hash % kBucketCount;

@@ -44,7 +44,8 @@ template <typename Stored> void ConvertToType(void* destination, TypeTreeChecked
 {
     const Stored value = reader.ReadCurrentValue<Stored>();
     const bool none = value == static_cast<Stored>(-1);
-    const RuntimeType* type = none || s_ClassIDToType == nullptr ? nullptr : s_ClassIDToType(static_cast<int32_t>(value));
+    const RuntimeType* type =
+        none || s_ClassIDToType == nullptr ? nullptr : s_ClassIDToType(static_cast<int32_t>(value));
     std::memcpy(destination, &type, sizeof(type));
 }
 
@@ -103,9 +104,12 @@ void RegisterBasicConverters()
     if (s_BasicConvertersRegistered)
         return;
     s_BasicConvertersRegistered = true;
-    ConversionTable::Register(CommonStringTable::Name("float"), CommonStringTable::Name("double"), &Convert<float, double>);
-    ConversionTable::Register(CommonStringTable::Name("double"), CommonStringTable::Name("float"), &Convert<double, float>);
-    ConversionTable::Register(CommonStringTable::Name("int"), CommonStringTable::Name("float"), &Convert<int32_t, float>);
+    ConversionTable::Register(CommonStringTable::Name("float"), CommonStringTable::Name("double"),
+                              &Convert<float, double>);
+    ConversionTable::Register(CommonStringTable::Name("double"), CommonStringTable::Name("float"),
+                              &Convert<double, float>);
+    ConversionTable::Register(CommonStringTable::Name("int"), CommonStringTable::Name("float"),
+                              &Convert<int32_t, float>);
     RegisterIntegerTargets<uint64_t>(CommonStringTable::Name("UInt64"), false);
     RegisterIntegerTargets<int32_t>(CommonStringTable::Name("int"), true);
     RegisterIntegerTargets<uint32_t>(CommonStringTable::Name("unsigned int"), true);

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 
-ReferenceRemapTransfer::ReferenceRemapTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor, void* userData)
+ReferenceRemapTransfer::ReferenceRemapTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor,
+                                               void* userData)
     : m_Options(options), m_UserData(userData), m_Functor(functor), m_FlagStack(MemLabelId(kMemTempAlloc)),
       m_WriteBack(writeBack)
 {
@@ -20,7 +21,8 @@ void ReferenceRemapTransfer::PopFlags()
     m_CurrentFlags = m_FlagStack.back();
 }
 
-bool ReferenceRemapTransfer::TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags)
+bool ReferenceRemapTransfer::TransferObjectReference(const char* name, const char* typeName, InstanceID& id,
+                                                     uint32_t metaFlags)
 {
     PushFlags(metaFlags);
     if (m_Functor != nullptr)

@@ -21,7 +21,8 @@ class GenerateIDFunctor
 class ReferenceRemapTransfer : public TransferBase<ReferenceRemapTransfer>
 {
   public:
-    ReferenceRemapTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor = nullptr, void* userData = nullptr);
+    ReferenceRemapTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor = nullptr,
+                           void* userData = nullptr);
 
     void SetFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetFunctor() const { return m_Functor; }

@@ -22,7 +22,8 @@ struct ScriptHolder
     }
 };
 
-template <typename Kind> void MoveManaged(Kind& transfer, ScriptingObjectPtr instance, ScriptingClassPtr, const MonoScriptCache*)
+template <typename Kind>
+void MoveManaged(Kind& transfer, ScriptingObjectPtr instance, ScriptingClassPtr, const MonoScriptCache*)
 {
     transfer.Transfer("m_Speed", *static_cast<int32_t*>(instance));
 }

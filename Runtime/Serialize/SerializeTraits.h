@@ -22,10 +22,10 @@
 #include <vector>
 
 template <typename T> struct BasicTypeName;
-#define VORUN_BASIC_TYPE_NAME(T, NAME)                                                                                \
-    template <> struct BasicTypeName<T>                                                                               \
-    {                                                                                                                 \
-        static constexpr const char* kName = CommonStringTable::Name(NAME);                                          \
+#define VORUN_BASIC_TYPE_NAME(T, NAME)                                                                                 \
+    template <> struct BasicTypeName<T>                                                                                \
+    {                                                                                                                  \
+        static constexpr const char* kName = CommonStringTable::Name(NAME);                                            \
     }
 VORUN_BASIC_TYPE_NAME(bool, "bool");
 VORUN_BASIC_TYPE_NAME(char, "char");
@@ -169,5 +169,4 @@ template <typename Kind> class TransferBase
         kind.EndArray();
         return true;
     }
-
 };

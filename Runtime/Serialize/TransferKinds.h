@@ -7,15 +7,15 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
 
-#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, Kind)                                                \
-    void Class::TransferFields(Kind& transfer)                                                                        \
-    {                                                                                                                 \
-        Base::TransferFields(transfer);                                                                               \
-        Function(*this, transfer);                                                                                    \
+#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, Kind)                                                 \
+    void Class::TransferFields(Kind& transfer)                                                                         \
+    {                                                                                                                  \
+        Base::TransferFields(transfer);                                                                                \
+        Function(*this, transfer);                                                                                     \
     }
-#define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                              \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamWrite)                                       \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamRead)                                        \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, ReferenceRemapTransfer)                                  \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeBuilder)                                         \
+#define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                               \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamWrite)                                        \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamRead)                                         \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, ReferenceRemapTransfer)                                   \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeBuilder)                                          \
     IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeCheckedRead)

@@ -136,7 +136,8 @@ std::string Describe(const TypeTree& tree)
     {
         const TypeTreeIterator it(&tree, i);
         const TypeTreeNode& node = it.GetNode();
-        out += std::string(node.m_Level, ' ') + it.GetName() + ":" + it.GetType() + ":" + std::to_string(node.m_ByteSize);
+        out +=
+            std::string(node.m_Level, ' ') + it.GetName() + ":" + it.GetType() + ":" + std::to_string(node.m_ByteSize);
         if (node.m_MetaFlag != 0)
         {
             char flags[16];
@@ -521,19 +522,22 @@ TEST_F(TransferFixture, StreamAndCheckedReadsRejectCountsThatCannotFit)
         std::function<size_t(const Bytes&, const TypeTree*, bool*)> read;
     } cases[] = {
         {"floats", TransferTest::WriteStream(floats), TransferTest::BuildTree(floats),
-         [](const Bytes& b, const TypeTree* t, bool* f) {
+         [](const Bytes& b, const TypeTree* t, bool* f)
+         {
              One<dynamic_array<float>> r;
              t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
              return r.v.size();
          }},
         {"string", TransferTest::WriteStream(text), TransferTest::BuildTree(text),
-         [](const Bytes& b, const TypeTree* t, bool* f) {
+         [](const Bytes& b, const TypeTree* t, bool* f)
+         {
              One<EngineString> r;
              t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
              return r.v.size();
          }},
         {"strings", TransferTest::WriteStream(strings), TransferTest::BuildTree(strings),
-         [](const Bytes& b, const TypeTree* t, bool* f) {
+         [](const Bytes& b, const TypeTree* t, bool* f)
+         {
              One<dynamic_array<EngineString>> r;
              t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
              return r.v.size();
@@ -626,7 +630,8 @@ TEST_F(TransferFixture, CheckedReadFindsFieldsInAnyOrderAndSkipsUnknownOnes)
 
 TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
 {
-    const auto convert = [](auto storedValue, auto requested) {
+    const auto convert = [](auto storedValue, auto requested)
+    {
         One<decltype(storedValue)> stored{storedValue};
         One<decltype(requested)> read{requested};
         TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), read);
@@ -654,7 +659,8 @@ TEST_F(TransferFixture, CheckedReadConvertsStoredClassIdsToTypes)
     static int storage;
     static const RuntimeType* const fake = reinterpret_cast<const RuntimeType*>(&storage);
     SetClassIDToTypeLookup([](int32_t classID) -> const RuntimeType* { return classID == 4 ? fake : nullptr; });
-    const auto read = [](auto storedValue) {
+    const auto read = [](auto storedValue)
+    {
         One<decltype(storedValue)> stored{storedValue};
         TypeTreeCheckedRead reader;
         const TypeTree tree = TransferTest::BuildTree(stored);
@@ -693,9 +699,10 @@ TEST_F(TransferFixture, CheckedReadFollowsRenamedFields)
 TEST_F(TransferFixture, CheckedReadSwapsBigEndianData)
 {
     Mixed shape;
-    const Bytes bigEndian = {0x01, 0x02, 0x03, 0x04, 0xAB, 0xCD, 0, 0,           // a, b, padding
-                             0, 0, 0, 3, 0x00, 0x01, 0xFF, 0xFE, 0x12, 0x34, 0, 0, // count, 3 x int16, padding
-                             0x40, 0x04, 0, 0, 0, 0, 0, 0};                        // 2.5
+    const Bytes bigEndian = {0x01, 0x02, 0x03, 0x04, 0xAB, 0xCD, 0,    0, // a, b, padding
+                             0,    0,    0,    3,    0x00, 0x01, 0xFF, 0xFE,
+                             0x12, 0x34, 0,    0,                          // count, 3 x int16, padding
+                             0x40, 0x04, 0,    0,    0,    0,    0,    0}; // 2.5
     Mixed read;
     EXPECT_EQ(TransferTest::ReadChecked(TransferTest::BuildTree(shape), bigEndian, read, kTransferOptionSwapEndian),
               bigEndian.size());

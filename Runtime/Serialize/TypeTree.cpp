@@ -140,8 +140,10 @@ bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap)
     const void* lastNul = nullptr;
     for (int64_t i = stringSize - 1; i >= 0 && lastNul == nullptr; --i)
         lastNul = strings[i] == 0 ? strings + i : nullptr;
-    const uint32_t localLimit = lastNul != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(lastNul) - strings) : 0;
-    const auto validOffset = [&](uint32_t offset) {
+    const uint32_t localLimit =
+        lastNul != nullptr ? static_cast<uint32_t>(static_cast<const uint8_t*>(lastNul) - strings) : 0;
+    const auto validOffset = [&](uint32_t offset)
+    {
         if ((offset & CommonStringTable::kCommonOffsetBit) != 0)
             return CommonStringTable::NameAtOffset(offset & ~CommonStringTable::kCommonOffsetBit) != nullptr;
         return lastNul != nullptr && offset <= localLimit;
@@ -156,7 +158,8 @@ bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap)
         if (swap)
             node = SwapStoredNode(node);
         // One root at level 0; every other node is at most one level below its predecessor.
-        const bool levelValid = i == 0 ? node.m_Level == 0 : node.m_Level >= 1 && node.m_Level <= m_Nodes[i - 1].m_Level + 1;
+        const bool levelValid =
+            i == 0 ? node.m_Level == 0 : node.m_Level >= 1 && node.m_Level <= m_Nodes[i - 1].m_Level + 1;
         if (!levelValid || !validOffset(node.m_TypeStrOffset) || !validOffset(node.m_NameStrOffset))
             return false;
     }
@@ -278,9 +281,8 @@ bool TypeTreeIterator::Equals(const TypeTreeIterator& a, const TypeTreeIterator&
         return aValid == bValid;
     const TypeTreeNode& x = a.GetNode();
     const TypeTreeNode& y = b.GetNode();
-    if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version ||
-        ((x.m_MetaFlag ^ y.m_MetaFlag) & 0x4000u) != 0 || !CommonStringTable::Equals(a.GetName(), b.GetName()) ||
-        !CommonStringTable::Equals(a.GetType(), b.GetType()))
+    if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version || ((x.m_MetaFlag ^ y.m_MetaFlag) & 0x4000u) != 0 ||
+        !CommonStringTable::Equals(a.GetName(), b.GetName()) || !CommonStringTable::Equals(a.GetType(), b.GetType()))
         return false;
     TypeTreeIterator childA = a.Children();
     TypeTreeIterator childB = b.Children();

@@ -22,7 +22,8 @@ void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, cons
     {
         const uint32_t inherited = m_Tree.Node(m_Current).m_MetaFlag;
         m_Current = m_Tree.AddChild(m_Current);
-        m_Tree.Node(m_Current).m_MetaFlag = (inherited | metaFlags) & ~static_cast<uint32_t>(kTransferMetaContainsAlignedData);
+        m_Tree.Node(m_Current).m_MetaFlag =
+            (inherited | metaFlags) & ~static_cast<uint32_t>(kTransferMetaContainsAlignedData);
     }
     m_Tree.SetTypeName(m_Current, typeName);
     m_Tree.SetFieldName(m_Current, name);
@@ -39,7 +40,8 @@ void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, cons
         if (field >= m_ObjectStart && field < m_ObjectStart + m_ObjectSize)
             m_Tree.SetByteOffset(m_Current, static_cast<int32_t>(field - m_ObjectStart));
         else if (m_ManagedStart != nullptr && field >= m_ManagedStart && field < m_ManagedStart + m_ManagedSize)
-            m_Tree.SetByteOffset(m_Current, static_cast<int32_t>(static_cast<uint32_t>(field - m_ManagedStart) | 0x80000000u));
+            m_Tree.SetByteOffset(m_Current,
+                                 static_cast<int32_t>(static_cast<uint32_t>(field - m_ManagedStart) | 0x80000000u));
     }
 }
 
@@ -56,7 +58,8 @@ void TypeTreeBuilder::EndTransfer()
         parent.m_MetaFlag |= kTransferMetaContainsAlignedData;
 }
 
-void TypeTreeBuilder::BeginArrayTransfer(const char* name, const char* typeName, const void* sizeAddress, uint32_t metaFlags)
+void TypeTreeBuilder::BeginArrayTransfer(const char* name, const char* typeName, const void* sizeAddress,
+                                         uint32_t metaFlags)
 {
     BeginTransfer(name, typeName, nullptr, metaFlags);
     m_Tree.Node(m_Current).m_TypeFlags = TypeTreeNode::kTypeFlagIsArray;
@@ -114,7 +117,8 @@ void TypeTreeBuilder::TransferStreamingInfo(const char* name, StreamingInfo& inf
     EndTransfer();
 }
 
-bool TypeTreeBuilder::TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags)
+bool TypeTreeBuilder::TransferObjectReference(const char* name, const char* typeName, InstanceID& id,
+                                              uint32_t metaFlags)
 {
     BeginTransfer(name, typeName, &id, metaFlags);
     int32_t fileID = 0;

@@ -2,11 +2,11 @@
 // The transfer kind that builds a TypeTree instead of moving data: every visited field becomes a
 // node, byte sizes are summed bottom-up and alignment requests are recorded in the meta flags.
 // A stack object of one thread.
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/BaseClasses/InstanceID.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +39,14 @@ class TypeTreeBuilder : public TransferBase<TypeTreeBuilder>
 
     // Versions are always current while building.
     bool StoredVersionIsCurrent() const { return true; }
-    bool StoredVersionEquals(int32_t version) const { return m_Tree.GetNodes()[m_Current.GetIndex()].m_Version == version; }
-    bool StoredVersionAtMost(int32_t version) const { return m_Tree.GetNodes()[m_Current.GetIndex()].m_Version <= version; }
+    bool StoredVersionEquals(int32_t version) const
+    {
+        return m_Tree.GetNodes()[m_Current.GetIndex()].m_Version == version;
+    }
+    bool StoredVersionAtMost(int32_t version) const
+    {
+        return m_Tree.GetNodes()[m_Current.GetIndex()].m_Version <= version;
+    }
 
     void TransferTypelessSize(const char* name, int32_t& size, uint32_t metaFlags = 0);
     void TransferTypelessBytes(int32_t size, void* data) { m_TypelessPending = false; }

@@ -99,7 +99,8 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
             {
                 const TypeTreeNode& elementNode = element.GetNode();
                 const bool fixed = FixedWithoutAlignment(elementNode);
-                const size_t minSize = fixed && elementNode.m_ByteSize > 0 ? static_cast<size_t>(elementNode.m_ByteSize) : 1;
+                const size_t minSize =
+                    fixed && elementNode.m_ByteSize > 0 ? static_cast<size_t>(elementNode.m_ByteSize) : 1;
                 // A corrupt count moves the position past the object rather than looping.
                 if (!BytesRemain(count, minSize, position))
                     return m_BasePosition + m_ByteSize;
@@ -255,7 +256,8 @@ bool TypeTreeCheckedRead::BeginArrayTransfer(const char* name, const char* typeN
         {
             size = ReadInt32At(m_Current->position);
         }
-        else if (ConversionFunction converter = ConversionTable::Find(sizeNode.GetType(), CommonStringTable::Name("int")))
+        else if (ConversionFunction converter =
+                     ConversionTable::Find(sizeNode.GetType(), CommonStringTable::Name("int")))
         {
             PushRecord(sizeNode, CommonStringTable::Name("int"), m_Current->position);
             converter(&size, *this);

@@ -81,7 +81,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
         TransferBasic("m_FileID", stored.localSerializedFileIndex, 0);
         TransferBasic("m_PathID", stored.localIdentifierInFile, 0);
         EndTransfer();
-        id = (m_Options & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
+        id = (m_Options & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID(stored)
+                                                        : stored.localSerializedFileIndex;
         return true;
     }
 

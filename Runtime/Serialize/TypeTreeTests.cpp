@@ -3,8 +3,8 @@
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 using TransferTest::Bytes;
@@ -19,7 +19,8 @@ TypeTree MakeSampleTree()
     TypeTree tree;
     tree.SetTypeName(tree.Root(), "Root");
     tree.SetFieldName(tree.Root(), "Base");
-    const auto add = [&](const TypeTreeIterator& parent, const char* type, const char* name, int32_t size) {
+    const auto add = [&](const TypeTreeIterator& parent, const char* type, const char* name, int32_t size)
+    {
         const TypeTreeIterator child = tree.AddChild(parent);
         tree.SetTypeName(child, type);
         tree.SetFieldName(child, name);
@@ -65,9 +66,9 @@ TEST(TypeTree, CommonStringTableOffsetsAreTheStoredOnes)
     {
         const char* name;
         int32_t offset;
-    } cases[] = {{"AABB", 0},      {"Array", 49},        {"int", 222},        {"PPtr<Object>", 633},
-                 {"string", 840},  {"vector", 981},      {"Type*", 1051},     {"BoundsInt", 1083},
-                 {"m_Name", 427},  {"UInt8", 928},       {"not common", -1},  {"in", -1}};
+    } cases[] = {{"AABB", 0},     {"Array", 49},   {"int", 222},       {"PPtr<Object>", 633},
+                 {"string", 840}, {"vector", 981}, {"Type*", 1051},    {"BoundsInt", 1083},
+                 {"m_Name", 427}, {"UInt8", 928},  {"not common", -1}, {"in", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(CommonStringTable::FindOffset(c.name), c.offset) << c.name;
     int32_t names = 0;
@@ -193,9 +194,8 @@ TEST(TypeTree, FlatFormRejectsInconsistentData)
     TransferTest::WriteTreeFlat(tree, good);
     const size_t nodes = 8;
     const size_t strings = nodes + tree.GetNodeCount() * sizeof(TypeTreeNode);
-    const auto nodeField = [&](Bytes& b, size_t node, size_t offset, uint32_t value) {
-        std::memcpy(b.data() + nodes + node * sizeof(TypeTreeNode) + offset, &value, 4);
-    };
+    const auto nodeField = [&](Bytes& b, size_t node, size_t offset, uint32_t value)
+    { std::memcpy(b.data() + nodes + node * sizeof(TypeTreeNode) + offset, &value, 4); };
     const struct
     {
         const char* what;
@@ -209,7 +209,8 @@ TEST(TypeTree, FlatFormRejectsInconsistentData)
         {"root not at level 0", [&](Bytes& b) { b[nodes + 2] = 1; }},
         {"second root", [&](Bytes& b) { b[nodes + 5 * sizeof(TypeTreeNode) + 2] = 0; }},
         {"level jumps by two", [&](Bytes& b) { b[nodes + 2 * sizeof(TypeTreeNode) + 2] = 3; }},
-        {"local name past the buffer", [&](Bytes& b) { nodeField(b, 1, 8, static_cast<uint32_t>(tree.GetStringBuffer().size())); }},
+        {"local name past the buffer",
+         [&](Bytes& b) { nodeField(b, 1, 8, static_cast<uint32_t>(tree.GetStringBuffer().size())); }},
         {"common name past the table", [&](Bytes& b) { nodeField(b, 1, 4, 0x80000000u | 5000u); }},
         {"common offset inside a name", [&](Bytes& b) { nodeField(b, 1, 4, 0x80000000u | 223u); }},
         {"unterminated buffer", [&](Bytes& b) { b.back() = 'x'; }},
@@ -267,14 +268,16 @@ TEST(TypeTree, NestedFormNormalisesOldIntegerNames)
 
 TEST(TypeTree, NestedFormRejectsBadCountsAndDepth)
 {
-    const auto nestedChain = [](int32_t depth) {
+    const auto nestedChain = [](int32_t depth)
+    {
         TypeTree tree;
         TypeTreeIterator it = tree.Root();
         for (int32_t i = 0; i < depth; ++i)
             it = tree.AddChild(it);
         return tree;
     };
-    const auto readNested = [](const Bytes& bytes, int32_t version) {
+    const auto readNested = [](const Bytes& bytes, int32_t version)
+    {
         TypeTree read;
         const uint8_t* cursor = bytes.data();
         return read.Read(cursor, bytes.data() + bytes.size(), version, false);

@@ -12,7 +12,8 @@ template <typename T> inline T SwapBytes(T value)
         return value;
     else
     {
-        using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+        using Bits =
+            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
         Bits bits;
         std::memcpy(&bits, &value, sizeof(T));
         if constexpr (sizeof(T) == 2)
