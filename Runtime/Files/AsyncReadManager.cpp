@@ -181,22 +181,31 @@ AsyncReadManager* GetAsyncReadManager()
     return g_AsyncReadManager;
 }
 
+// Without a manager (before start-up or after clean-up) commands fail at once.
 void AsyncReadRequest(AsyncReadCommand& command)
 {
-    g_AsyncReadManager->Request(command);
+    if (g_AsyncReadManager != nullptr)
+        g_AsyncReadManager->Request(command);
+    else
+        command.status.store(AsyncReadCommand::kStatusFailed, std::memory_order_release);
 }
 
 void AsyncReadWaitDone(AsyncReadCommand& command)
 {
-    g_AsyncReadManager->WaitForCompletion(command);
+    if (g_AsyncReadManager != nullptr)
+        g_AsyncReadManager->WaitForCompletion(command);
 }
 
 void AsyncReadSyncRead(AsyncReadCommand& command)
 {
-    g_AsyncReadManager->SyncRead(command);
+    if (g_AsyncReadManager != nullptr)
+        g_AsyncReadManager->SyncRead(command);
+    else
+        command.status.store(AsyncReadCommand::kStatusFailed, std::memory_order_release);
 }
 
 void AsyncReadCloseFile(const char* path)
 {
-    g_AsyncReadManager->CloseCachedFile(path);
+    if (g_AsyncReadManager != nullptr)
+        g_AsyncReadManager->CloseCachedFile(path);
 }

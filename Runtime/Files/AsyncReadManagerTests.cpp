@@ -120,6 +120,22 @@ TEST_F(AsyncReadManagerTest, KeepsTheTenMostRecentlyUsedFilesOpen)
     EXPECT_EQ(Read(paths[6], 0, 2, out), AsyncReadCommand::kStatusDone);
 }
 
+TEST(AsyncReadManagerShutdown, CommandsWithoutAManagerFailAtOnce)
+{
+    char buffer[1];
+    AsyncReadCommand command;
+    command.path = "/nonexistent";
+    command.buffer = buffer;
+    command.size = 1;
+    AsyncReadRequest(command);
+    AsyncReadWaitDone(command);
+    EXPECT_EQ(command.status, AsyncReadCommand::kStatusFailed);
+    command.status = AsyncReadCommand::kStatusNotRequested;
+    AsyncReadSyncRead(command);
+    EXPECT_EQ(command.status, AsyncReadCommand::kStatusFailed);
+    AsyncReadCloseFile("/nonexistent");
+}
+
 TEST(AsyncReadManagerShutdown, CompletesQueuedCommandsSoThatWaitersWake)
 {
     ScopedTemporaryDirectory directory;
