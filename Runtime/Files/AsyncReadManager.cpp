@@ -103,7 +103,10 @@ void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
     Mutex::AutoLock lock(m_QueueMutex);
     command.status.store(status, std::memory_order_release);
     if (command.waiting)
+    {
+        command.waiting = false;
         command.semaphore.Signal();
+    }
 }
 
 void AsyncReadManager::CompleteAllPending()
@@ -113,7 +116,10 @@ void AsyncReadManager::CompleteAllPending()
     {
         command->status.store(AsyncReadCommand::kStatusFailed, std::memory_order_release);
         if (command->waiting)
+        {
+            command->waiting = false;
             command->semaphore.Signal();
+        }
     }
     m_Pending.clear();
 }
@@ -138,9 +144,8 @@ void AsyncReadManager::WaitForCompletion(AsyncReadCommand& command)
             return;
         command.waiting = true;
     }
+    // The completer clears the flag: after the signal the manager may already be gone.
     command.semaphore.WaitForSignal();
-    Mutex::AutoLock lock(m_QueueMutex);
-    command.waiting = false;
 }
 
 void AsyncReadManager::SyncRead(AsyncReadCommand& command)

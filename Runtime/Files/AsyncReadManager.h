@@ -31,7 +31,8 @@ struct AsyncReadCommand
     // Nonzero: completes as failed without reading.
     int32_t cancelled = 0;
     void* userData = nullptr;
-    bool waiting = false;
+    // Set by the waiting thread, cleared by the completion; under the queue mutex.
+    std::atomic<bool> waiting{false};
     // Signalled on completion while a thread waits for this command.
     Semaphore semaphore;
 };
@@ -42,7 +43,8 @@ class AsyncReadManager
     static constexpr int kCachedFileCount = 10;
 
     AsyncReadManager();
-    // Stops the worker; commands still queued complete as failed so their waiters wake.
+    // Stops the worker; commands still queued complete as failed so their waiters wake. No
+    // thread may call into the manager once destruction has begun.
     ~AsyncReadManager();
     AsyncReadManager(const AsyncReadManager&) = delete;
     AsyncReadManager& operator=(const AsyncReadManager&) = delete;
