@@ -8,15 +8,6 @@
 
 namespace
 {
-struct TextPairLess
-{
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
-    {
-        const int first = std::strcmp(a.first, b.first);
-        return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
-    }
-};
-
 using ConverterMap = std::map<std::pair<const char*, const char*>, ConversionFunction, TextPairLess>;
 ConverterMap& Converters()
 {
@@ -64,22 +55,6 @@ template <typename Stored> void RegisterIntegerTargets(const char* storedName, b
         ConversionTable::Register(storedName, CommonStringTable::Name("Type*"), &ConvertToType<Stored>);
 }
 
-} // namespace
-
-class RenamedNameSet
-{
-  public:
-    std::vector<const char*> names;
-};
-
-namespace
-{
-using RenamedMap = std::map<std::pair<const char*, const char*>, RenamedNameSet, TextPairLess>;
-RenamedMap& RenamedFields()
-{
-    static RenamedMap map;
-    return map;
-}
 } // namespace
 
 void ConversionTable::Register(const char* storedType, const char* requestedType, ConversionFunction converter)
@@ -132,33 +107,44 @@ void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup)
     s_ClassIDToType = lookup;
 }
 
+bool TextPairLess::operator()(const std::pair<const char*, const char*>& a,
+                              const std::pair<const char*, const char*>& b) const
+{
+    const int first = std::strcmp(a.first, b.first);
+    return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
+}
+
+RenamedFieldTable& RenamedFieldTable::Get()
+{
+    static RenamedFieldTable table;
+    return table;
+}
+
 void RenamedFieldTable::Add(const char* typeName, const char* formerName, const char* currentName)
 {
-    std::vector<const char*>& names = RenamedFields()[{typeName, currentName}].names;
-    for (const char* name : names)
-    {
-        if (std::strcmp(name, formerName) == 0)
-            return;
-    }
-    names.push_back(formerName);
+    m_Sets[{typeName, currentName}].Insert(formerName);
 }
 
-const RenamedNameSet* RenamedFieldTable::Find(const char* typeName, const char* currentName)
+const RenamedNameSet* RenamedFieldTable::Find(const RenamedFieldTable& table, const char* typeName,
+                                              const char* currentName)
 {
-    if (typeName == nullptr)
+    if (typeName == nullptr || table.m_Sets.empty())
         return nullptr;
-    const RenamedMap& map = RenamedFields();
-    if (map.empty())
-        return nullptr;
-    const auto it = map.find({typeName, currentName});
-    return it != map.end() ? &it->second : nullptr;
+    const auto it = table.m_Sets.find({typeName, currentName});
+    return it != table.m_Sets.end() ? &it->second : nullptr;
 }
 
-bool RenamedFieldTable::Contains(const RenamedNameSet* set, const char* formerName)
+void RenamedNameSet::Insert(const char* formerName)
+{
+    if (!Contains(this, formerName))
+        m_Names.push_back(formerName);
+}
+
+bool RenamedNameSet::Contains(const RenamedNameSet* set, const char* formerName)
 {
     if (set == nullptr)
         return false;
-    for (const char* name : set->names)
+    for (const char* name : set->m_Names)
     {
         if (std::strcmp(name, formerName) == 0)
             return true;
@@ -166,12 +152,7 @@ bool RenamedFieldTable::Contains(const RenamedNameSet* set, const char* formerNa
     return false;
 }
 
-void RenamedFieldTable::Clear()
-{
-    RenamedFields().clear();
-}
-
 void RegisterRenamedField(const char* typeName, const char* formerName, const char* currentName)
 {
-    RenamedFieldTable::Add(typeName, formerName, currentName);
+    RenamedFieldTable::Get().Add(typeName, formerName, currentName);
 }

@@ -5,6 +5,9 @@
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 struct RuntimeType;
 
@@ -26,15 +29,36 @@ void ShutdownConversionTable();
 using ClassIDToTypeLookup = const RuntimeType* (*)(int32_t classID);
 void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup);
 
-class RenamedNameSet;
-namespace RenamedFieldTable
+// Orders (text, text) keys by the texts, first text first.
+struct TextPairLess
 {
-// The texts are kept as given (literals).
-void Add(const char* typeName, const char* formerName, const char* currentName);
-// The former names of (type name, current name), or null.
-const RenamedNameSet* Find(const char* typeName, const char* currentName);
-bool Contains(const RenamedNameSet* set, const char* formerName);
-void Clear();
-} // namespace RenamedFieldTable
+    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const;
+};
+
+// The former names of one (type name, current field name); texts are kept as given (literals).
+class RenamedNameSet
+{
+  public:
+    // False for a null set.
+    static bool Contains(const RenamedNameSet* set, const char* formerName);
+    void Insert(const char* formerName);
+
+  private:
+    std::vector<const char*> m_Names;
+};
+
+class RenamedFieldTable
+{
+  public:
+    // The global table.
+    static RenamedFieldTable& Get();
+    void Add(const char* typeName, const char* formerName, const char* currentName);
+    // The former names of (type name, current name), or null.
+    static const RenamedNameSet* Find(const RenamedFieldTable& table, const char* typeName, const char* currentName);
+    void Clear() { m_Sets.clear(); }
+
+  private:
+    std::map<std::pair<const char*, const char*>, RenamedNameSet, TextPairLess> m_Sets;
+};
 
 void RegisterRenamedField(const char* typeName, const char* formerName, const char* currentName);

@@ -693,7 +693,7 @@ TEST_F(TransferFixture, CheckedReadFollowsRenamedFields)
     EXPECT_EQ(fromOld.current, 7);
     TransferTest::ReadChecked(TransferTest::BuildTree(both), TransferTest::WriteStream(both), fromBoth);
     EXPECT_EQ(fromBoth.current, 9);
-    RenamedFieldTable::Clear();
+    RenamedFieldTable::Get().Clear();
 }
 
 TEST_F(TransferFixture, CheckedReadSwapsBigEndianData)

@@ -178,11 +178,12 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
     }
     if (match.IsNull())
     {
-        const RenamedNameSet* formerNames = RenamedFieldTable::Find(parent.requestedType, name);
+        const RenamedNameSet* formerNames =
+            RenamedFieldTable::Find(RenamedFieldTable::Get(), parent.requestedType, name);
         position = parent.position;
         for (TypeTreeIterator it = parent.node.Children(); !it.IsNull(); it = it.Next())
         {
-            if (NamesEqual(it.GetName(), name) || RenamedFieldTable::Contains(formerNames, it.GetName()))
+            if (NamesEqual(it.GetName(), name) || RenamedNameSet::Contains(formerNames, it.GetName()))
             {
                 match = it;
                 matchPosition = position;
