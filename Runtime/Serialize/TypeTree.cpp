@@ -101,16 +101,6 @@ void TypeTree::SetByteOffset(const TypeTreeIterator& it, int32_t offset)
     m_ByteOffsets[it.GetIndex()] = offset;
 }
 
-const char* TypeTree::GetString(uint32_t offset) const
-{
-    if ((offset & CommonStringTable::kCommonOffsetBit) != 0)
-    {
-        const char* name = CommonStringTable::NameAtOffset(offset & ~CommonStringTable::kCommonOffsetBit);
-        return name != nullptr ? name : "";
-    }
-    return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
-}
-
 bool TypeTree::Read(const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion, bool swap)
 {
     if (UsesFlatForm(fileVersion))

@@ -119,7 +119,15 @@ class TypeTree
     const dynamic_array<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
     // The text at a string offset; "" for an offset that names nothing (read trees are
     // validated, so that happens only for hand-made nodes).
-    const char* GetString(uint32_t offset) const;
+    const char* GetString(uint32_t offset) const
+    {
+        if ((offset & CommonStringTable::kCommonOffsetBit) != 0)
+        {
+            const char* name = CommonStringTable::NameAtOffset(offset & ~CommonStringTable::kCommonOffsetBit);
+            return name != nullptr ? name : "";
+        }
+        return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : "";
+    }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
     // Reads the stored form of the given file format version, advancing the cursor: the flat
