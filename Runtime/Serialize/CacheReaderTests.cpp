@@ -94,7 +94,7 @@ TEST(BlockCachedReader, OutOfBoundsLogsOnceAndYieldsZerosFromThenOn)
     uint64_t later = ~0ull;
     reader.ReadAcrossBlocks(&later, sizeof(later));
     EXPECT_EQ(later, 0u);
-    EXPECT_EQ(log.GetCount(), 1u);
+    EXPECT_EQ(log.CountMessage(kCorruptedNone), 1u);
     EXPECT_TRUE(reader.IsOutOfBounds());
 
     // One byte past the whole source: the source's end and the range's end.

@@ -13,6 +13,7 @@
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -255,9 +256,13 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
     EXPECT_EQ(&loadedOwner.GetComponentAtIndex(0), &loadedTransform);
     EXPECT_EQ(loadedTransform.GetGameObjectPtr(), &loadedOwner);
 
-    // Links are emptied before either side goes.
-    for (GameObject* gameObject : {&owner, &loadedOwner})
-        gameObject->GetComponentContainerForLoading().clear();
+    // Components go first: each detaches itself from its game object.
+    for (Transform* component : {&transform, &loadedTransform})
+    {
+        m_Made.erase(std::find(m_Made.begin(), m_Made.end(), component));
+        Object::SetIsPersistent(component, false);
+        DestroySingleObject(component);
+    }
 }
 
 TEST_F(PersistentManagerTest, SizeMismatchesNameTheClassOrTheScript)
