@@ -2,15 +2,11 @@
 // object, through the binary stream read or, where the stored layout differs, the checked read.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/BinaryStreamRead.h"
-#include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdint>
@@ -21,53 +17,20 @@
 
 namespace
 {
-// The fields of the seed corpus' objects: basic values, a string, an array, a reference.
-class FuzzAsset : public NamedObject
-{
-    DECLARE_OBJECT_CLASS(FuzzAsset)
-  public:
-    explicit FuzzAsset(MemLabelId label) : NamedObject(label), m_Label(label), m_Values(label) {}
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("m_Count", m_Count);
-        transfer.Transfer("m_Scale", m_Scale);
-        transfer.Transfer("m_Label", m_Label);
-        transfer.Transfer("m_Values", m_Values);
-        transfer.TransferObjectReference("m_Link", "PPtr<Object>", m_Link);
-    }
-    void TransferFields(BinaryStreamRead& transfer) override { Transfer(transfer); }
-    void TransferFields(TypeTreeBuilder& transfer) override { Transfer(transfer); }
-    void TransferFields(TypeTreeCheckedRead& transfer) override { Transfer(transfer); }
-
-    int32_t m_Count = 0;
-    float m_Scale = 0;
-    EngineString m_Label;
-    dynamic_array<float> m_Values;
-    InstanceID m_Link = 0;
-};
-
 bool SwallowConsole(int32_t, const char*, va_list)
 {
     return false;
 }
 
-void RemoveInputFile();
-
 std::string g_Path;
-FuzzAsset* g_Object = nullptr;
+SerializedTestAsset* g_Object = nullptr;
 constexpr size_t kMaxObjectsRead = 64;
-} // namespace
 
-namespace
-{
 void RemoveInputFile()
 {
     std::remove(g_Path.c_str());
 }
 } // namespace
-
-IMPLEMENT_OBJECT_CLASS_FULL(FuzzAsset, NamedObject, "SerializedTestAsset", "", "Core", 30001, kClassFlagsNone,
-                            TypeCallbacks{})
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -75,13 +38,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(&SwallowConsole);
     TypeRegistry& registry = GetTypeRegistry();
     RegisterAllClasses(registry);
-    REGISTER_CLASS(FuzzAsset);
+    REGISTER_CLASS(SerializedTestAsset);
     registry.Initialize();
     CreateAsyncReadManager();
     g_Path = "/tmp/vorun-fuzz-serialized-" + std::to_string(getpid());
     std::atexit(&RemoveInputFile);
-    g_Object = static_cast<FuzzAsset*>(
-        Object::Produce(nullptr, FuzzAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    g_Object = static_cast<SerializedTestAsset*>(
+        Object::Produce(nullptr, SerializedTestAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     return 0;
 }
 

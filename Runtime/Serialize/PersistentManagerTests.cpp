@@ -6,7 +6,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Serialize/SerializeTestClasses.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"

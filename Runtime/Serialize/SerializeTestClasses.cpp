@@ -1,4 +1,6 @@
-#include "Runtime/Serialize/SerializeTestClasses.h"
+// The test executable's global set-up: the engine's classes and the test asset, registered and
+// numbered as engine start-up does.
+#include "Runtime/Serialize/SerializedTestAsset.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
@@ -6,8 +8,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
-
-IMPLEMENT_OBJECT_CLASS(SerializedTestAsset, NamedObject, "Core", SerializedTestAsset::kClassID, kClassFlagsNone)
 
 namespace
 {

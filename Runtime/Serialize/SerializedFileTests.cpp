@@ -4,7 +4,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
-#include "Runtime/Serialize/SerializeTestClasses.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"

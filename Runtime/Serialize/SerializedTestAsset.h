@@ -1,6 +1,6 @@
 #pragma once
-// Test-only: a class with a few fields of each kind, registered (with the engine's classes) by
-// the test executable's global set-up.
+// Test-only: a class with a few fields of each kind, for the serialized-file tests and the fuzz
+// target. The test executable's global set-up registers it with the engine's classes.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
