@@ -351,6 +351,20 @@ TEST_F(PersistentManagerTest, DestroyedObjectsKeepTheirFileOpenUntilUnloaded)
     dynamic_array<int64_t> ids(kMemTest);
     m_Manager->ListLocalIDsInFile(path.c_str(), ids);
     EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.end()), (std::vector<int64_t>{1, 3}));
+    dynamic_array<int64_t> listed(kMemTest);
+    dynamic_array<const RuntimeType*> types(kMemTest);
+    m_Manager->ListObjectsInFile(path.c_str(), listed, types);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(std::vector<const RuntimeType*>(types.begin(), types.end()),
+              (std::vector<const RuntimeType*>(2, SerializedTestAsset::GetClassType())));
+    const InstanceID queried[] = {m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1), 99999};
+    dynamic_array<const RuntimeType*> queriedTypes(kMemTest);
+    std::vector<FileObjectKey> keys;
+    m_Manager->GetSerializedTypes(queried, 2, queriedTypes, keys);
+    EXPECT_EQ(queriedTypes[0], SerializedTestAsset::GetClassType());
+    EXPECT_EQ(queriedTypes[1], nullptr);
+    EXPECT_EQ(keys[0], (FileObjectKey{index, 1}));
+    EXPECT_EQ(keys[1], FileObjectKey{});
     EXPECT_EQ(m_Manager->GetSerializedFileForObject(index, 2), nullptr);
     EXPECT_NE(m_Manager->GetSerializedFileForObject(index, 3), nullptr);
     FileObjectKey key;
