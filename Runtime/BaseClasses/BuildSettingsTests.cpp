@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -130,6 +131,33 @@ TEST_F(BuildSettingsTest, DataOlderThanFiveZeroStopsThePlayer)
         // Nothing after the version is read.
         EXPECT_TRUE(read.m_GraphicsAPIs.empty());
     }
+}
+
+// Stored settings without "m_Version".
+struct UnversionedSettings
+{
+    static const char* GetTypeString() { return "BuildSettings"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("scenes", scenes); }
+    std::vector<EngineString> scenes;
+};
+
+TEST_F(BuildSettingsTest, SettingsWithoutAVersionAreRejected)
+{
+    UnversionedSettings stored;
+    stored.scenes = {"Assets/A.vorun"};
+    const TypeTree tree = TransferTest::BuildTree(stored);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
+    TransferTest::ByteSource source(bytes);
+    BuildSettings& read = Make();
+    TypeTreeCheckedRead checked;
+    checked.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
+    checked.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
+    TransferObjectRoot(read, checked);
+    checked.GetCachedReader().EndRead();
+    EXPECT_EQ(read.scenes, stored.scenes);
+    EXPECT_EQ(read.m_Version, "1.6.0");
+    ASSERT_EQ(g_FatalCalls.size(), 1u);
+    EXPECT_EQ(g_FatalCalls[0].message, "Incompatible build settings.");
 }
 
 TEST_F(BuildSettingsTest, ScenesAreFoundByNamePathOrShortName)
