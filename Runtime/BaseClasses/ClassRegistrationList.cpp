@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -29,5 +30,6 @@ void RegisterAllClasses(TypeRegistry& registry)
     REGISTER_CLASS(GlobalGameManager);
     REGISTER_CLASS(LevelGameManager);
     REGISTER_CLASS(TagManager);
+    REGISTER_CLASS(BuildSettings);
     REGISTER_CLASS(DelayedCallManager);
 }

@@ -18,6 +18,7 @@ class Component : public EditorExtension
 
     void OnCreatedOrLoaded(int32_t mode) override {}
     void CheckConsistency() override;
+    DECLARE_TRANSFER_FIELDS();
     // The owning game object's name, else the class name.
     const char* GetName() const override;
     void SetName(const char* name) override;

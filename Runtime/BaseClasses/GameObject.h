@@ -53,6 +53,7 @@ class GameObject : public EditorExtension
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    DECLARE_TRANSFER_FIELDS();
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;
     void SetHideFlags(int32_t flags) override;

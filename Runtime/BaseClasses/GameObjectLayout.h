@@ -1,66 +1,39 @@
 #pragma once
-// The serialized fields of GameObject and Vorun::Component after the Object base, over any
-// transfer with this shape:
-//   bool IsReading() const;
-//   uint32_t GetOptions() const;      // the option bits below
-//   int32_t GetDataVersion() const;   // of the data being read; 4 and older is the "pair" form
-//   bool BeginField(const char* name);                 // a compound field; false: absent
-//   void EndField();                                   // only after a BeginField that was true
-//   bool BeginArray(const char* name, int32_t& count); // a write gives the count, a read gets it
-//   void EndArray();                                   // only after a BeginArray that was true
-//   bool Transfer(const char* name, T& value);  // T: int32_t, int64_t, uint32_t, uint16_t, bool,
-//                                               // EngineString; false: absent, value untouched
-// Each array element is one "data" field. A read stores what it finds without attaching,
-// activating or notifying anyone: CheckConsistency repairs the lists on the main thread later.
+// The serialized fields of GameObject and Vorun::Component after the Object base, for every
+// transfer kind (Runtime/Serialize/SerializeTraits.h). Version 5; data of version 4 and older
+// holds the component list in the "pair" form. Each list element is one "data" field. A read
+// stores what it finds without attaching, activating or notifying anyone: CheckConsistency
+// repairs the lists on the main thread later.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// Until the serialization layer owns them.
-enum GameObjectLayoutTransferOption : uint32_t
-{
-    // Object references as serialized-file identities instead of instance ids.
-    kTransferOptionFileData = 0x1,
-    // The links between a game object and its components are left out.
-    kTransferOptionOmitComponentLinks = 0x4000,
-    // The read runs on a loading thread.
-    kTransferOptionThreaded = 0x800000,
-};
-
+constexpr int32_t kGameObjectLayoutVersion = 5;
 constexpr int32_t kLastGameObjectPairFormVersion = 4;
 constexpr int32_t kLastGameObjectImplicitActiveVersion = 3;
+// The links between a game object and its components: strong, so collecting either reaches the other.
+constexpr uint32_t kComponentLinkMetaFlags = kTransferMetaHideInEditor | kTransferMetaStrongReference;
 
-// "m_FileID"/"m_PathID" of a reference as its instance id: serialized-file identities under the
-// file-data option, else the raw id and a zero path id.
-template <typename Transfer> void TransferInstanceIDReference(Transfer& transfer, InstanceID& id)
-{
-    const bool fileData = (transfer.GetOptions() & kTransferOptionFileData) != 0;
-    LocalSerializedObjectIdentifier stored;
-    if (!transfer.IsReading())
-        stored = fileData ? InstanceIDToFileIDAndPathID(id) : LocalSerializedObjectIdentifier{id, 0};
-    transfer.Transfer("m_FileID", stored.localSerializedFileIndex);
-    transfer.Transfer("m_PathID", stored.localIdentifierInFile);
-    if (transfer.IsReading())
-        id = fileData ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
-}
-
-// A reference to an object. A read gives the referenced object only when it is of the expected
-// class, so a stale or mismatched identity never yields a wrongly typed pointer.
-template <typename Transfer> Object* TransferObjectReference(Transfer& transfer, Object* object, const RuntimeType* expected)
+// A reference field ("m_FileID"/"m_PathID" under the kinds' rules). A read gives the referenced
+// object only when it is of the expected class, so a stale or mismatched identity never yields
+// a wrongly typed pointer.
+template <typename Transfer>
+Object* TransferObjectReference(Transfer& transfer, const char* name, const char* typeName, Object* object,
+                                const RuntimeType* expected, uint32_t metaFlags = 0)
 {
     InstanceID id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
-    TransferInstanceIDReference(transfer, id);
-    if (!transfer.IsReading())
+    if (!transfer.TransferObjectReference(name, typeName, id, metaFlags) || !transfer.IsReading())
         return object;
-
     Object* resolved = Object::ResolveForTransfer(id, (transfer.GetOptions() & kTransferOptionThreaded) != 0);
     return resolved != nullptr && resolved->Is(expected) ? resolved : nullptr;
 }
 
-template <typename Transfer> Vorun::Component* TransferComponentReference(Transfer& transfer, Vorun::Component* component)
+template <typename Transfer>
+Vorun::Component* TransferComponentReference(Transfer& transfer, const char* name, Vorun::Component* component)
 {
     return static_cast<Vorun::Component*>(
-        TransferObjectReference(transfer, component, Vorun::Component::GetClassType()));
+        TransferObjectReference(transfer, name, "PPtr<Component>", component, Vorun::Component::GetClassType()));
 }
 
 // Old data: "pair" elements of a class id, which is ignored, and the component. Missing
@@ -68,21 +41,16 @@ template <typename Transfer> Vorun::Component* TransferComponentReference(Transf
 template <typename Transfer> void ReadGameObjectComponentPairs(GameObject& gameObject, Transfer& transfer)
 {
     int32_t count = 0;
-    if (!transfer.BeginArray("m_Component", count))
+    if (!transfer.BeginArray("m_Component", "vector", count, 0, 16))
         return;
     dynamic_array<Vorun::Component*> read{MemLabelId(kMemTempAlloc)};
     for (int32_t i = 0; i < count; ++i)
     {
-        if (!transfer.BeginField("data"))
+        if (!transfer.BeginField("data", "pair", 0, nullptr))
             continue;
         int32_t classID = 0;
         transfer.Transfer("first", classID);
-        Vorun::Component* component = nullptr;
-        if (transfer.BeginField("second"))
-        {
-            component = TransferComponentReference(transfer, nullptr);
-            transfer.EndField();
-        }
+        Vorun::Component* component = TransferComponentReference(transfer, "second", nullptr);
         transfer.EndField();
         read.push_back(component);
     }
@@ -101,25 +69,23 @@ template <typename Transfer> void TransferGameObjectComponents(GameObject& gameO
 {
     GameObject::Container& components = gameObject.GetComponentContainerForLoading();
     int32_t count = static_cast<int32_t>(components.size());
-    if (!transfer.BeginArray("m_Component", count))
+    // The kinds check a read count against the bytes left (12 per reference) before it is used;
+    // the type-tree builder sets it to 1 and visits one empty element.
+    if (!transfer.BeginArray("m_Component", "vector", count, kComponentLinkMetaFlags, 12))
         return;
     if (transfer.IsReading())
     {
         components.clear();
-        // A negative count is corrupt data: nothing is read rather than a huge reservation.
         if (count > 0)
             components.reserve(static_cast<size_t>(count));
     }
+    const bool hasElements = transfer.IsWriting() || transfer.IsRemapping();
     for (int32_t i = 0; i < count; ++i)
     {
-        Vorun::Component* component = transfer.IsReading() ? nullptr : components[i].component;
-        if (transfer.BeginField("data"))
+        Vorun::Component* component = hasElements ? components[i].component : nullptr;
+        if (transfer.BeginField("data", "ComponentPair", 0, nullptr))
         {
-            if (transfer.BeginField("component"))
-            {
-                component = TransferComponentReference(transfer, component);
-                transfer.EndField();
-            }
+            component = TransferComponentReference(transfer, "component", component);
             transfer.EndField();
         }
         // A missing component keeps its place with the missing mark; the repair removes it.
@@ -132,7 +98,8 @@ template <typename Transfer> void TransferGameObjectComponents(GameObject& gameO
 template <typename Transfer> void TransferGameObjectLayout(GameObject& gameObject, Transfer& transfer)
 {
     const bool reading = transfer.IsReading();
-    if (reading && transfer.GetDataVersion() <= kLastGameObjectPairFormVersion)
+    transfer.SetVersion(kGameObjectLayoutVersion);
+    if (reading && transfer.StoredVersionAtMost(kLastGameObjectPairFormVersion))
         ReadGameObjectComponentPairs(gameObject, transfer);
     else if ((transfer.GetOptions() & kTransferOptionOmitComponentLinks) == 0)
         TransferGameObjectComponents(gameObject, transfer);
@@ -152,7 +119,8 @@ template <typename Transfer> void TransferGameObjectLayout(GameObject& gameObjec
     bool active = gameObject.IsSelfActive();
     if (transfer.Transfer("m_IsActive", active) && reading)
         gameObject.SetSelfActiveForLoading(active);
-    if (reading && transfer.GetDataVersion() <= kLastGameObjectImplicitActiveVersion && gameObject.IsPersistent())
+    transfer.Align();
+    if (reading && transfer.StoredVersionAtMost(kLastGameObjectImplicitActiveVersion) && gameObject.IsPersistent())
         gameObject.SetSelfActiveForLoading(true);
 }
 
@@ -160,10 +128,9 @@ template <typename Transfer> void TransferComponentLayout(Vorun::Component& comp
 {
     if ((transfer.GetOptions() & kTransferOptionOmitComponentLinks) != 0)
         return;
-    if (!transfer.BeginField("m_GameObject"))
-        return;
-    Object* gameObject = TransferObjectReference(transfer, component.GetGameObjectPtr(), GameObject::GetClassType());
-    transfer.EndField();
-    if (transfer.IsReading())
+    Object* gameObject =
+        TransferObjectReference(transfer, "m_GameObject", "PPtr<GameObject>", component.GetGameObjectPtr(),
+                                GameObject::GetClassType(), kComponentLinkMetaFlags);
+    if (transfer.IsReading() && gameObject != component.GetGameObjectPtr())
         component.SetGameObjectInternal(static_cast<GameObject*>(gameObject));
 }

@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
-#include "Runtime/TestSupport/RecordingTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -12,6 +11,141 @@
 
 namespace
 {
+// A write records every step in order; a read replays them, and a step whose kind or name does
+// not come next reads as absent.
+class RecordingTransfer
+{
+  public:
+    enum Kind
+    {
+        kBegin,
+        kEnd,
+        kArrayBegin,
+        kArrayEnd,
+        kValue,
+    };
+    struct Step
+    {
+        Kind kind;
+        std::string name;
+        int64_t number = 0;
+        std::string text;
+    };
+
+    RecordingTransfer(bool reading, uint32_t options, int32_t version)
+        : m_Reading(reading), m_Options(options), m_Version(version)
+    {
+    }
+
+    bool IsReading() const { return m_Reading; }
+    bool IsWriting() const { return !m_Reading; }
+    static constexpr bool IsRemapping() { return false; }
+    uint32_t GetOptions() const { return m_Options; }
+    void SetVersion(int32_t) {}
+    bool StoredVersionAtMost(int32_t version) const { return m_Version <= version; }
+    void Align() {}
+
+    bool BeginField(const char* name, const char*, uint32_t, const void*) { return BeginField(name); }
+    bool BeginArray(const char* name, const char*, int32_t& count, uint32_t, size_t) { return BeginArray(name, count); }
+    // The kinds' reference rule: file data as serialized identities, else the id and a zero.
+    bool TransferObjectReference(const char* name, const char*, InstanceID& id, uint32_t = 0)
+    {
+        const bool fileData = (m_Options & kTransferOptionFileData) != 0;
+        LocalSerializedObjectIdentifier stored{id, 0};
+        if (!m_Reading && fileData)
+            stored = InstanceIDToFileIDAndPathID(id);
+        if (!BeginField(name))
+            return false;
+        Transfer("m_FileID", stored.localSerializedFileIndex);
+        Transfer("m_PathID", stored.localIdentifierInFile);
+        EndField();
+        if (m_Reading)
+            id = fileData ? FileIDAndPathIDToInstanceID(stored) : stored.localSerializedFileIndex;
+        return true;
+    }
+
+    bool BeginField(const char* name) { return Take(kBegin, name, nullptr, nullptr); }
+    void EndField() { Take(kEnd, "", nullptr, nullptr); }
+    bool BeginArray(const char* name, int32_t& count)
+    {
+        int64_t number = count;
+        const bool present = Take(kArrayBegin, name, &number, nullptr);
+        count = static_cast<int32_t>(number);
+        return present;
+    }
+    void EndArray() { Take(kArrayEnd, "", nullptr, nullptr); }
+    template <typename T> bool Transfer(const char* name, T& value)
+    {
+        int64_t number = static_cast<int64_t>(value);
+        if (!Take(kValue, name, &number, nullptr))
+            return false;
+        value = static_cast<T>(number);
+        return true;
+    }
+    bool Transfer(const char* name, EngineString& value)
+    {
+        std::string text = value.c_str();
+        if (!Take(kValue, name, nullptr, &text))
+            return false;
+        value = text.c_str();
+        return true;
+    }
+
+    // The data a write produced, for a read.
+    RecordingTransfer Replay(uint32_t options, int32_t version) const
+    {
+        RecordingTransfer read(true, options, version);
+        read.steps = steps;
+        return read;
+    }
+    bool AllConsumed() const { return m_Cursor == steps.size(); }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const Step& step : steps)
+        {
+            if (!step.name.empty())
+                names.push_back(step.name);
+        }
+        return names;
+    }
+    int64_t NumberOf(const char* name, int occurrence = 0) const
+    {
+        for (const Step& step : steps)
+        {
+            if (step.name == name && occurrence-- == 0)
+                return step.number;
+        }
+        ADD_FAILURE() << "no step " << name;
+        return 0;
+    }
+
+    std::vector<Step> steps;
+
+  private:
+    bool Take(Kind kind, const char* name, int64_t* number, std::string* text)
+    {
+        if (!m_Reading)
+        {
+            steps.push_back({kind, name, number != nullptr ? *number : 0, text != nullptr ? *text : ""});
+            return true;
+        }
+        if (m_Cursor >= steps.size() || steps[m_Cursor].kind != kind || steps[m_Cursor].name != name)
+            return false;
+        if (number != nullptr)
+            *number = steps[m_Cursor].number;
+        if (text != nullptr)
+            *text = steps[m_Cursor].text;
+        ++m_Cursor;
+        return true;
+    }
+
+    bool m_Reading;
+    uint32_t m_Options;
+    int32_t m_Version;
+    size_t m_Cursor = 0;
+};
+
 void WriteReference(RecordingTransfer& write, const char* field, int32_t fileID, int64_t pathID = 0)
 {
     write.BeginField(field);
@@ -219,8 +353,32 @@ TEST_F(GameObjectLayoutTest, ReferencesOfTheWrongClassOrToNothingReadAsNull)
     EXPECT_EQ(transform.GetGameObjectPtr(), nullptr);
 }
 
+// The identities of file 3, as the persistent manager maps them while that file is read and
+// written: local id n <-> instance id 2n.
+class FileThreePersistence final : public ObjectPersistence
+{
+  public:
+    FileThreePersistence() { SetObjectPersistence(this); }
+    ~FileThreePersistence() override { SetObjectPersistence(nullptr); }
+    LocalSerializedObjectIdentifier InstanceIDToLocalIdentifier(InstanceID id) override
+    {
+        return id > 0 && id % 2 == 0 ? LocalSerializedObjectIdentifier{3, id / 2} : LocalSerializedObjectIdentifier{};
+    }
+    InstanceID LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier) override
+    {
+        return identifier.localSerializedFileIndex == 3 ? static_cast<InstanceID>(2 * identifier.localIdentifierInFile)
+                                                        : kInstanceIDNone;
+    }
+    void MakeObjectUnpersistent(InstanceID, int32_t) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
+    bool CanProduceObject(InstanceID) override { return false; }
+};
+
 TEST_F(GameObjectLayoutTest, FileDataWritesSerializedIdentitiesAndReadsThemBack)
 {
+    FileThreePersistence persistence;
     const LocalSerializedObjectIdentifier ownerIdentity{3, 7001};
     const LocalSerializedObjectIdentifier transformIdentity{3, 7002};
     GameObject& owner = Make<GameObject>(FileIDAndPathIDToInstanceID(ownerIdentity));

@@ -1,11 +1,12 @@
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,17 @@ IMPLEMENT_OBJECT_CLASS(TestRectTransform, TestTransform, "Core", kFirstTestClass
 IMPLEMENT_OBJECT_CLASS(TestCamera, EditorExtension, "Core", kFirstTestClassID + 20, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS(TestTexture, NamedObject, "Core", kFirstTestClassID + 28, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS(TestMesh, NamedObject, "Core", kFirstTestClassID + 43, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(TestMaterial, NamedObject, "Core", kFirstTestClassID + 21, kClassFlagsNone)
+
+namespace
+{
+template <typename Transfer> void TransferTestMaterial(TestMaterial& material, Transfer& transfer)
+{
+    transfer.TransferObjectReference("m_Other", "PPtr<Material>", material.m_Other, kTransferMetaStrongReference);
+    transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", material.m_Mesh);
+}
+} // namespace
+IMPLEMENT_TRANSFER_FIELDS(TestMaterial, NamedObject, TransferTestMaterial)
 IMPLEMENT_OBJECT_CLASS_FULL(TestReceiver, EditorExtension, "TestReceiver", "", "Core", kFirstTestClassID + 100,
                             kClassFlagsNone, (TypeCallbacks{&TestReceiver::InitializeClass, nullptr, nullptr}))
 IMPLEMENT_OBJECT_CLASS(TestDerivedReceiver, TestReceiver, "Core", kFirstTestClassID + 101, kClassFlagsNone)
@@ -80,6 +92,7 @@ class ObjectModelEnvironment : public testing::Environment
             REGISTER_CLASS(TestCamera);
             REGISTER_CLASS(TestTexture);
             REGISTER_CLASS(TestMesh);
+            REGISTER_CLASS(TestMaterial);
             REGISTER_CLASS(TestReceiver);
             REGISTER_CLASS(TestDerivedReceiver);
             REGISTER_CLASS(TestScriptReceiver);

@@ -63,6 +63,18 @@ class TestMesh : public NamedObject
     explicit TestMesh(MemLabelId label) : NamedObject(label) {}
 };
 
+// References another material strongly and a mesh weakly; for reference collection.
+class TestMaterial : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(TestMaterial)
+  public:
+    explicit TestMaterial(MemLabelId label) : NamedObject(label) {}
+    DECLARE_TRANSFER_FIELDS();
+
+    InstanceID m_Other = kInstanceIDNone;
+    InstanceID m_Mesh = kInstanceIDNone;
+};
+
 struct ReceivedMessage
 {
     Object* receiver;

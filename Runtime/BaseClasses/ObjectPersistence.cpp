@@ -1,21 +1,33 @@
 #include "Runtime/BaseClasses/ObjectPersistence.h"
 
-#include "Runtime/BaseClasses/InMemoryObjectPersistence.h"
+#include "Runtime/BaseClasses/Object.h"
 
 namespace
 {
-ObjectPersistence* g_InstalledPersistence = nullptr;
-
-InMemoryObjectPersistence& GetInMemoryPersistence()
+// Before the persistent manager installs itself: no serialized identities, nothing to load.
+class NoPersistentStorage final : public ObjectPersistence
 {
-    static InMemoryObjectPersistence persistence;
-    return persistence;
-}
+  public:
+    LocalSerializedObjectIdentifier InstanceIDToLocalIdentifier(InstanceID) override { return {}; }
+    InstanceID LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier&) override { return kInstanceIDNone; }
+    void MakeObjectUnpersistent(InstanceID id, int32_t) override
+    {
+        if (Object* object = Object::IDToPointerThreadSafe(id, kIDToPointerLocked))
+            Object::SetIsPersistent(object, false);
+    }
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
+    bool CanProduceObject(InstanceID) override { return false; }
+};
+
+ObjectPersistence* g_InstalledPersistence = nullptr;
 } // namespace
 
 ObjectPersistence& GetObjectPersistence()
 {
-    return g_InstalledPersistence ? *g_InstalledPersistence : GetInMemoryPersistence();
+    static NoPersistentStorage none;
+    return g_InstalledPersistence ? *g_InstalledPersistence : none;
 }
 
 void SetObjectPersistence(ObjectPersistence* persistence)

@@ -1,7 +1,7 @@
 #pragma once
 // What the object model needs of the persistent manager: the mapping between instance ids and
 // serialized identities, and loading by id. The persistent manager installs itself here; until
-// then an in-memory mapping stands in, which knows identities but has no files to load from.
+// then nothing has a serialized identity and nothing can be loaded.
 #include "Runtime/BaseClasses/InstanceID.h"
 
 #include <cstdint>

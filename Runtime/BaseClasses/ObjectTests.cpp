@@ -238,10 +238,8 @@ TEST_F(ObjectTest, EventCallbacksMayRemoveThemselvesAndOthersDuringInvocation)
 
 TEST_F(ObjectTest, FindObjectsOfTypeCollectsDerivedClassesSortedByInstanceID)
 {
-    const InstanceID loadedID = FileIDAndPathIDToInstanceID({1, 77});
-    EXPECT_GT(loadedID, 0);
-    EXPECT_EQ(FileIDAndPathIDToInstanceID({1, 77}), loadedID);
-    EXPECT_EQ(InstanceIDToFileIDAndPathID(loadedID), (LocalSerializedObjectIdentifier{1, 77}));
+    // Loaded objects have positive ids.
+    const InstanceID loadedID = 2000;
 
     Object* loadedMesh = ProduceObject<TestMesh>(loadedID);
     Object* texture = ProduceObject<TestTexture>();

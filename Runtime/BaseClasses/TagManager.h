@@ -17,7 +17,15 @@ struct SortingLayerEntry
     EngineString name;
     // 0 is the default layer; a new entry starts with 1.
     uint32_t uniqueID = 1;
+    // Not serialized.
     uint8_t flags = 0;
+
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("name", name);
+        transfer.Transfer("uniqueID", uniqueID);
+    }
 };
 
 enum : int32_t
@@ -50,6 +58,7 @@ class TagManager : public GlobalGameManager
     bool IgnoredByUnusedAssetSweep() const override { return true; }
     // Back to the built-in tags, layers and the single default sorting layer.
     void Reset() override;
+    DECLARE_TRANSFER_FIELDS();
 
     // Duplicates are logged and the first registration wins.
     void RegisterDefaultTag(int32_t id, const char* name);

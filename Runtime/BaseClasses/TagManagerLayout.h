@@ -1,18 +1,15 @@
 #pragma once
-// The tag manager's serialized fields after the Object base, over any transfer with this shape:
-//   bool IsReading() const;
-//   bool IsWritingFileData() const;   // the file-data option (0x1) of a write
-//   int32_t GetDataVersion() const;   // of the data being read; 1 is the per-layer field form
-//   bool Transfer(const char* name, dynamic_array<EngineString>& value);       // false: absent
-//   bool Transfer(const char* name, EngineString& value);
-//   bool Transfer(const char* name, dynamic_array<SortingLayerEntry>& value);
-// Every read starts from Reset, so stored data can never remove or rename the built-in names.
+// The tag manager's serialized fields after the Object base, for every transfer kind
+// (Runtime/Serialize/SerializeTraits.h). Version 2; data of version 1 names the layers in one
+// string field per layer. Every read starts from Reset, so stored data can never remove or
+// rename the built-in names.
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Utilities/FormatString.h"
 
 template <typename Transfer> void TransferTagManagerLayout(TagManager& tags, Transfer& transfer)
 {
     const bool reading = transfer.IsReading();
+    transfer.SetVersion(2);
     if (reading)
         tags.Reset();
 
@@ -22,7 +19,7 @@ template <typename Transfer> void TransferTagManagerLayout(TagManager& tags, Tra
     if (transfer.Transfer("tags", tagNames) && reading)
         tags.ApplyStoredTags(tagNames);
 
-    if (reading && transfer.GetDataVersion() == 1)
+    if (reading && transfer.StoredVersionEquals(1))
     {
         for (int32_t layer = 0; layer < kLayerCount; ++layer)
         {

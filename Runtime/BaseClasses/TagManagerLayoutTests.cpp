@@ -23,7 +23,8 @@ class FieldMapTransfer
 
     bool IsReading() const { return m_Reading; }
     bool IsWritingFileData() const { return m_FileData; }
-    int32_t GetDataVersion() const { return m_Version; }
+    void SetVersion(int32_t) {}
+    bool StoredVersionEquals(int32_t version) const { return m_Version == version; }
 
     bool Transfer(const char* name, dynamic_array<EngineString>& value)
     {

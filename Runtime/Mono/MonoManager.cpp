@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/MonoManagerLayout.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(MonoManager, ScriptingManager, "Core", 116, kClassFlagsNone)
+IMPLEMENT_TRANSFER_FIELDS(MonoManager, ScriptingManager, TransferScriptingManagerLayout)
 
 namespace
 {

@@ -11,6 +11,7 @@ class MonoManager : public ScriptingManager
   public:
     explicit MonoManager(MemLabelId label);
     ~MonoManager() override;
+    DECLARE_TRANSFER_FIELDS();
 
     // The load sequence, after the manager was read.
     void OnCreatedOrLoaded(int32_t mode) override;

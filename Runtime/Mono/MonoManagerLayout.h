@@ -1,48 +1,40 @@
 #pragma once
-// The serialized fields of the script manager (class version 3) over any transfer of the
-// layout shape described in Runtime/BaseClasses/GameObjectLayout.h: "m_Scripts" (references to
-// the build's script assets), "m_AssemblyNames" and "m_AssemblyTypes", each element one "data"
-// field. Script references are kept as instance ids: a read stores the id without loading.
-#include "Runtime/BaseClasses/GameObjectLayout.h"
+// The serialized fields of the script manager (class version 3) for every transfer kind
+// (Runtime/Serialize/SerializeTraits.h): "m_Scripts" (a "set" of references to the build's
+// script assets), "m_AssemblyNames" and "m_AssemblyTypes". Script references are kept as
+// instance ids: a read stores the id without loading.
 #include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 inline constexpr int32_t kMonoManagerClassVersion = 3;
+// A stored reference is an int32 file id and an int64 path id.
+inline constexpr size_t kStoredScriptReferenceSize = 12;
 
-// New elements are zero (value-initialised).
-template <typename T> void ResizeForRead(dynamic_array<T>& array, size_t count)
+template <typename Transfer> void TransferScripts(dynamic_array<InstanceID>& scripts, Transfer& transfer)
 {
-    array.resize_initialized(count);
-}
-template <typename T> void ResizeForRead(std::vector<T>& vector, size_t count)
-{
-    vector.resize(count);
-}
-
-// An array of "data" elements; a read resizes to the stored count.
-template <typename Transfer, typename Container, typename Element>
-void TransferDataArray(Transfer& transfer, const char* name, Container& container, Element element)
-{
-    int32_t count = static_cast<int32_t>(container.size());
-    if (!transfer.BeginArray(name, count))
+    int32_t count = static_cast<int32_t>(scripts.size());
+    // A read count is checked against the bytes left; the type-tree builder visits one element.
+    if (!transfer.BeginArray("m_Scripts", CommonStringTable::Name("set"), count, 0, kStoredScriptReferenceSize))
         return;
     if (transfer.IsReading())
-        ResizeForRead(container, count < 0 ? 0 : static_cast<size_t>(count));
-    for (auto& value : container)
-        element(value);
+        scripts.resize_initialized(static_cast<size_t>(count), kInstanceIDNone);
+    if (transfer.IsBuildingTypeTree())
+    {
+        InstanceID none = kInstanceIDNone;
+        transfer.TransferObjectReference("data", "PPtr<MonoScript>", none);
+    }
+    else
+    {
+        for (InstanceID& id : scripts)
+            transfer.TransferObjectReference("data", "PPtr<MonoScript>", id);
+    }
     transfer.EndArray();
 }
 
-template <typename Transfer> void TransferScriptingManagerFields(Transfer& transfer, ScriptingManager& manager)
+template <typename Transfer> void TransferScriptingManagerLayout(ScriptingManager& manager, Transfer& transfer)
 {
-    TransferDataArray(transfer, "m_Scripts", manager.GetScripts(), [&](InstanceID& id) {
-        if (transfer.BeginField("data"))
-        {
-            TransferInstanceIDReference(transfer, id);
-            transfer.EndField();
-        }
-    });
-    TransferDataArray(transfer, "m_AssemblyNames", manager.GetAssemblyNames(),
-                      [&](EngineString& name) { transfer.Transfer("data", name); });
-    TransferDataArray(transfer, "m_AssemblyTypes", manager.GetAssemblyTypes(),
-                      [&](int32_t& type) { transfer.Transfer("data", type); });
+    transfer.SetVersion(kMonoManagerClassVersion);
+    TransferScripts(manager.GetScripts(), transfer);
+    transfer.Transfer("m_AssemblyNames", manager.GetAssemblyNames());
+    transfer.Transfer("m_AssemblyTypes", manager.GetAssemblyTypes());
 }

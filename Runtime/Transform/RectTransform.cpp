@@ -4,7 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/Transform/RectTransformLayout.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformMath.h"
@@ -14,6 +17,7 @@
 
 IMPLEMENT_OBJECT_CLASS_FULL(RectTransform, Transform, "RectTransform", "UI", "UI", 224, kClassFlagsNone,
                             (TypeCallbacks{&RectTransform::InitializeClass, nullptr, &RectTransform::CleanupClass}))
+IMPLEMENT_TRANSFER_FIELDS(RectTransform, Transform, TransferRectTransformLayout)
 
 const char* const kRectTransformLayoutFieldNames[5] = {"m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition",
                                                        "m_SizeDelta", "m_Pivot"};
@@ -79,6 +83,7 @@ void OnBeforeParentChanged(Object*, int32_t, MessageData&)
 
 void RectTransform::InitializeClass()
 {
+    RegisterRenamedField("RectTransform", kRectTransformFormerAnchoredPositionName, kRectTransformLayoutFieldNames[2]);
     g_RectSystem = GetTransformChangeDispatch().RegisterSystemForType(GetClassType(), kChangeWorldPosition);
     g_RectHierarchySystem =
         GetTransformHierarchyChangeDispatch().RegisterSystem(kHierarchyChangeReparented, &OnReparented);

@@ -21,6 +21,7 @@ class RectTransform : public Transform
     };
 
     explicit RectTransform(MemLabelId label);
+    DECLARE_TRANSFER_FIELDS();
 
     void Reset() override;
     void OnCreatedOrLoaded(int32_t mode) override;

@@ -4,14 +4,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/SceneRootList.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Transform/TransformLayout.h"
 #include "Runtime/Transform/TransformMath.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(Transform, Vorun::Component, "Transform", "", "Core", 4, kClassFlagsNone,
                             (TypeCallbacks{&Transform::InitializeClass, nullptr, &Transform::CleanupClass}))
+IMPLEMENT_TRANSFER_FIELDS(Transform, Vorun::Component, TransferTransformLayout)
 
 namespace
 {

@@ -25,6 +25,7 @@ class Transform : public Vorun::Component
 
     explicit Transform(MemLabelId label);
     ~Transform() override;
+    DECLARE_TRANSFER_FIELDS();
 
     void Reset() override;
     void CheckConsistency() override;

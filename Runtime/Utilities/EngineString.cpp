@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
+#include <cassert>
+
 EngineString& EngineString::operator=(EngineString&& other) noexcept
 {
     if (this == &other)
@@ -141,4 +143,72 @@ int EngineString::compare(const char* s, size_t n) const
     if (size == n)
         return 0;
     return size < n ? -1 : 1;
+}
+
+EngineString::EngineString(const EngineString& source, size_t position, size_t count) : m_Storage(source.get_memory_label())
+{
+    assert(position <= source.size());
+    const size_t available = source.size() - position;
+    construct_from(source.c_str() + position, count < available ? count : available);
+}
+
+int EngineString::compare(const char* s) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_Storage.chars());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s);
+    const size_t size = m_Storage.size();
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (a[i] != b[i])
+            return static_cast<int>(a[i]) - static_cast<int>(b[i]);
+        if (b[i] == 0)
+            return 1;
+    }
+    return -static_cast<int>(b[size]);
+}
+
+size_t EngineString::rfind(const char* s, size_t pos, size_t n) const
+{
+    const size_t size = m_Storage.size();
+    if (n == 0)
+        return pos < size ? pos : size;
+    if (size < n)
+        return npos;
+    const char* chars = m_Storage.chars();
+    for (size_t i = pos < size - n ? pos : size - n;; --i)
+    {
+        if (chars[i] == s[0] && std::memcmp(chars + i, s, n) == 0)
+            return i;
+        if (i == 0)
+            return npos;
+    }
+}
+
+EngineString operator+(const EngineString& a, const EngineString& b)
+{
+    EngineString result(a.get_memory_label());
+    result.ensure_capacity(a.size() + b.size());
+    result.assign(a.c_str(), a.size());
+    result.append(b);
+    return result;
+}
+
+EngineString operator+(const EngineString& a, const char* s)
+{
+    const size_t n = std::strlen(s);
+    EngineString result(a.get_memory_label());
+    result.ensure_capacity(a.size() + n);
+    result.assign(a.c_str(), a.size());
+    result.append(s, n);
+    return result;
+}
+
+EngineString operator+(const char* s, const EngineString& b)
+{
+    const size_t n = std::strlen(s);
+    EngineString result(b.get_memory_label());
+    result.ensure_capacity(n + b.size());
+    result.assign(s, n);
+    result.append(b);
+    return result;
 }

@@ -27,12 +27,17 @@ class EngineString
     // A built-in label would otherwise convert to the length of the (text, length) constructor.
     EngineString(const char* s, MemLabelIdentifier label) : EngineString(s, MemLabelId(label)) {}
     EngineString(const char* s, size_t n, MemLabelId label = kMemString) : m_Storage(label) { construct_from(s, n); }
+    // Keeps (text, length, built-in label) away from the substring constructor below.
+    EngineString(const char* s, size_t n, MemLabelIdentifier label) : EngineString(s, n, MemLabelId(label)) {}
     explicit EngineString(const std::string& s, MemLabelId label = kMemString) : m_Storage(label)
     {
         construct_from(s.data(), s.size());
     }
     EngineString(const EngineString& other) : m_Storage(other.get_memory_label()) { assign(other); }
     EngineString(const EngineString& other, MemLabelId label) : m_Storage(label) { assign(other); }
+    // min(count, size - position) bytes from position, under the source's label; position must
+    // not exceed the source's size.
+    EngineString(const EngineString& source, size_t position, size_t count);
     EngineString(EngineString&& other) noexcept : m_Storage(other.get_memory_label())
     {
         m_Storage.take(other.m_Storage);
@@ -57,6 +62,13 @@ class EngineString
 
     // Exact: takes what is asked (never less than the size). Makes an external string owned.
     void reserve(size_t n) { m_Storage.reserve(n); }
+    // Room for n bytes: nothing when the capacity (15 inline, the size for an external string)
+    // is already greater, else reserve(n).
+    void ensure_capacity(size_t n)
+    {
+        if (m_Storage.capacity() <= n)
+            reserve(n);
+    }
     // Characters between the old and the new size are not initialised. With grow set the
     // capacity at least doubles, which keeps repeated appends linear.
     void resize(size_t n, bool grow = false);
@@ -106,11 +118,17 @@ class EngineString
     size_t find(const char* s, size_t pos = 0) const { return find(s, pos, std::strlen(s)); }
     size_t find(const EngineString& s, size_t pos = 0) const { return find(s.c_str(), pos, s.size()); }
     size_t find(char c, size_t pos = 0) const;
+    // The last index at or before pos where the n bytes of s occur, or npos; an empty pattern
+    // gives min(pos, size).
+    size_t rfind(const char* s, size_t pos, size_t n) const;
+    size_t rfind(const char* s, size_t pos = npos) const { return rfind(s, pos, std::strlen(s)); }
 
     // The difference of the first differing bytes (as unsigned); on equal prefixes negative when
     // this string is the shorter, positive when it is the longer.
     int compare(const char* s, size_t n) const;
-    int compare(const char* s) const { return compare(s, std::strlen(s)); }
+    // Against NUL-terminated text: the first differing bytes' difference (as unsigned); 1 when
+    // this string holds a NUL where s ends; when all bytes match, minus the next byte of s.
+    int compare(const char* s) const;
     int compare(const EngineString& other) const { return compare(other.c_str(), other.size()); }
 
     std::string to_std_string() const { return std::string(c_str(), size()); }
@@ -133,6 +151,12 @@ class EngineString
     Storage m_Storage;
 };
 static_assert(sizeof(EngineString) == 40, "data pointer, 16-byte inline union, size, label, padding");
+
+// Each result allocates at most once. The label is the left operand's, or the right one's when
+// the text is on the left.
+EngineString operator+(const EngineString& a, const EngineString& b);
+EngineString operator+(const EngineString& a, const char* s);
+EngineString operator+(const char* s, const EngineString& b);
 
 inline bool operator==(const EngineString& a, const EngineString& b)
 {

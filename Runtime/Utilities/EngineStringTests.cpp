@@ -371,3 +371,82 @@ TEST(EngineString, HeapBuffersAreAllocatedAndFreedUnderTheStringsLabel)
 }
 
 } // namespace
+
+TEST(EngineStringOperations, ConcatenationTakesTheStringOperandsLabel)
+{
+    const EngineString left("0123456789", MemLabelId(kMemTempAlloc));
+    const EngineString right("abcdefghij", MemLabelId(kMemResource));
+    const EngineString both = left + right;
+    EXPECT_EQ(both, "0123456789abcdefghij");
+    EXPECT_TRUE(both.owns_heap_buffer());
+    EXPECT_EQ(both.get_memory_label(), MemLabelId(kMemTempAlloc));
+    const EngineString withText = left + "xyz";
+    EXPECT_EQ(withText, "0123456789xyz");
+    EXPECT_EQ(withText.get_memory_label(), MemLabelId(kMemTempAlloc));
+    const EngineString textFirst = "xyz" + right;
+    EXPECT_EQ(textFirst, "xyzabcdefghij");
+    EXPECT_EQ(textFirst.get_memory_label(), MemLabelId(kMemResource));
+}
+
+TEST(EngineStringOperations, CompareWithTextIsThreeWay)
+{
+    const EngineString abc("abc");
+    const struct
+    {
+        const char* text;
+        int sign;
+    } cases[] = {{"abc", 0}, {"abd", -1}, {"ab", 1}, {"abcd", -1}, {"abb", 1}, {"", 1}};
+    for (const auto& c : cases)
+    {
+        const int result = abc.compare(c.text);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.text;
+    }
+    EXPECT_EQ(abc.compare("abcd"), -'d');
+    EXPECT_EQ(EngineString().compare("b"), -'b');
+    EXPECT_EQ(EngineString().compare(""), 0);
+    // An embedded NUL where the text ends.
+    EXPECT_EQ(EngineString("ab\0c", 4).compare("ab"), 1);
+}
+
+TEST(EngineStringOperations, SubstringAndReverseFind)
+{
+    const EngineString source("one.two.three", MemLabelId(kMemResource));
+    const EngineString middle(source, 4, 3);
+    EXPECT_EQ(middle, "two");
+    EXPECT_EQ(middle.get_memory_label(), MemLabelId(kMemResource));
+    EXPECT_EQ(EngineString(source, 8, 100), "three");
+    EXPECT_EQ(EngineString(source, 13, 5), "");
+
+    const struct
+    {
+        const char* text;
+        size_t position;
+        size_t n;
+        size_t expected;
+    } cases[] = {{".", EngineString::npos, 1, 7}, {".", 6, 1, 3},  {".", 2, 1, EngineString::npos},
+                 {"one", 0, 3, 0},                {"", 4, 0, 4},   {"", 99, 0, 13},
+                 {"three", 100, 5, 8},            {"thr", 7, 3, EngineString::npos}};
+    for (const auto& c : cases)
+        EXPECT_EQ(source.rfind(c.text, c.position, c.n), c.expected) << c.text << " " << c.position;
+    EXPECT_EQ(EngineString("a").rfind("ab", EngineString::npos, 2), EngineString::npos);
+}
+
+TEST(EngineStringOperations, EnsureCapacityReservesOnlyWhenNeeded)
+{
+    EngineString inlineText("short");
+    inlineText.ensure_capacity(10);
+    EXPECT_FALSE(inlineText.owns_heap_buffer());
+    inlineText.ensure_capacity(40);
+    EXPECT_TRUE(inlineText.owns_heap_buffer());
+    EXPECT_GE(inlineText.capacity(), 40u);
+    EXPECT_EQ(inlineText, "short");
+
+    static const char kLongText[] = "a long text that this string does not own";
+    EngineString external;
+    external.assign_external(kLongText, sizeof(kLongText) - 1);
+    external.ensure_capacity(5);
+    EXPECT_TRUE(external.is_external());
+    external.ensure_capacity(sizeof(kLongText) - 1);
+    EXPECT_FALSE(external.is_external());
+    EXPECT_EQ(external, kLongText);
+}

@@ -15,6 +15,16 @@ struct GUID
                data[3] == other.data[3];
     }
     bool operator!=(const GUID& other) const { return !(*this == other); }
+
+    // Four "unsigned int" fields "data[0]" to "data[3]".
+    static const char* GetTypeString() { return "GUID"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("data[0]", data[0]);
+        transfer.Transfer("data[1]", data[1]);
+        transfer.Transfer("data[2]", data[2]);
+        transfer.Transfer("data[3]", data[3]);
+    }
 };
 static_assert(sizeof(GUID) == 16, "stored in serialized data as 16 bytes");
 

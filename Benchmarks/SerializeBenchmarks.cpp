@@ -1,0 +1,144 @@
+// Reading 100k small objects (three ints, a short string, eight floats) from serialized data in
+// memory: the binary stream read and the checked read through the stored type tree, against a
+// memcpy of the same bytes.
+#include "Runtime/Serialize/BinaryStreamRead.h"
+#include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr size_t kObjectCount = 100000;
+// The persistent manager's cache block size.
+constexpr size_t kBlockSize = 7168;
+
+struct SmallObject
+{
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    EngineString name;
+    dynamic_array<float> values;
+
+    static const char* GetTypeString() { return "SmallObject"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("a", a);
+        transfer.Transfer("b", b);
+        transfer.Transfer("c", c);
+        transfer.Transfer("name", name);
+        transfer.Transfer("values", values);
+    }
+};
+
+// The objects back to back, each starting on a multiple of 8, in one buffer cut into blocks.
+struct SerializedObjects
+{
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> starts;
+    std::vector<uint8_t*> blocks;
+    TypeTree tree;
+
+    SerializedObjects()
+    {
+        BlockMemoryCacheWriter cache(kMemTempAlloc);
+        BinaryStreamWrite write;
+        write.GetCachedWriter().InitWrite(cache);
+        SmallObject object;
+        for (size_t i = 0; i < kObjectCount; ++i)
+        {
+            object.a = static_cast<int32_t>(i);
+            object.b = static_cast<int32_t>(i * 3);
+            object.c = -static_cast<int32_t>(i);
+            object.name = i % 2 ? "Crate" : "Lamp post";
+            object.values.resize_initialized(8, static_cast<float>(i));
+            static const uint8_t kZeros[8] = {};
+            write.GetCachedWriter().WriteBytes(kZeros, (8 - write.GetCachedWriter().GetPosition() % 8) % 8);
+            starts.push_back(write.GetCachedWriter().GetPosition());
+            write.Transfer("Base", object);
+        }
+        starts.push_back(write.GetCachedWriter().GetPosition());
+        write.GetCachedWriter().FinishWriting();
+        bytes.resize(cache.GetWrittenSize() + kBlockSize);
+        for (size_t offset = 0; offset < cache.GetWrittenSize(); offset += BlockMemoryCacheWriter::kBlockSize)
+            std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
+                        std::min(BlockMemoryCacheWriter::kBlockSize, cache.GetWrittenSize() - offset));
+        for (size_t offset = 0; offset < bytes.size(); offset += kBlockSize)
+            blocks.push_back(bytes.data() + offset);
+        TypeTreeBuilder builder(tree, 0);
+        builder.Transfer("Base", object);
+    }
+    size_t Size() const { return starts.back(); }
+};
+
+SerializedObjects& Data()
+{
+    static SerializedObjects data;
+    return data;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    SerializedObjects& data = Data();
+    std::vector<uint8_t> destination(data.Size());
+    for (auto _ : state)
+    {
+        std::memcpy(destination.data(), data.bytes.data(), data.Size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
+
+void BM_BinaryStreamRead(benchmark::State& state)
+{
+    SerializedObjects& data = Data();
+    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    std::vector<SmallObject> objects(kObjectCount);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < kObjectCount; ++i)
+        {
+            BinaryStreamRead read;
+            read.GetCachedReader().InitRead(cacher, data.starts[i], data.starts[i + 1] - data.starts[i]);
+            read.Transfer("Base", objects[i]);
+            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+}
+BENCHMARK(BM_BinaryStreamRead)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeTreeCheckedRead(benchmark::State& state)
+{
+    SerializedObjects& data = Data();
+    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    std::vector<SmallObject> objects(kObjectCount);
+    TypeTreeCheckedRead read;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < kObjectCount; ++i)
+        {
+            const size_t size = data.starts[i + 1] - data.starts[i];
+            read.Begin(data.tree, static_cast<int64_t>(data.starts[i]), static_cast<int64_t>(size), 0, kMemTempAlloc);
+            read.GetCachedReader().InitRead(cacher, data.starts[i], size);
+            read.Transfer("Base", objects[i]);
+            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+}
+BENCHMARK(BM_TypeTreeCheckedRead)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

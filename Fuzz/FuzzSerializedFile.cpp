@@ -1,0 +1,77 @@
+// Opening a serialized file from arbitrary bytes and reading each of its objects into a live
+// object, through the binary stream read or, where the stored layout differs, the checked read.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+bool SwallowConsole(int32_t, const char*, va_list)
+{
+    return false;
+}
+
+std::string g_Path;
+SerializedTestAsset* g_Object = nullptr;
+constexpr size_t kMaxObjectsRead = 64;
+
+void RemoveInputFile()
+{
+    std::remove(g_Path.c_str());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RuntimeStartup();
+    SetConsoleCallback(&SwallowConsole);
+    TypeRegistry& registry = GetTypeRegistry();
+    RegisterAllClasses(registry);
+    REGISTER_CLASS(SerializedTestAsset);
+    registry.Initialize();
+    CreateAsyncReadManager();
+    g_Path = "/tmp/vorun-fuzz-serialized-" + std::to_string(getpid());
+    std::atexit(&RemoveInputFile);
+    g_Object = static_cast<SerializedTestAsset*>(
+        Object::Produce(nullptr, SerializedTestAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FILE* out = std::fopen(g_Path.c_str(), "wb");
+    if (out == nullptr)
+        return 0;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    SerializedFile* file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
+    if (file->Open(g_Path.c_str(), ResourceImageSet(), 7168, 0, 0) == SerializedFile::kOpenSucceeded)
+    {
+        const size_t count = std::min(file->GetObjects().size(), kMaxObjectsRead);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const TypeTree* tree = nullptr;
+            bool converted = false;
+            file->ReadObjectData(file->GetObjects()[i].localID, 1, false, &tree, &converted, *g_Object);
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            int64_t localID = file->GetObjects()[i].localID;
+            file->ClassOfObject(localID);
+        }
+    }
+    file->Release();
+    return 0;
+}

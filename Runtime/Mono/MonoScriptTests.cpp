@@ -1,0 +1,122 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/TransferTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MonoScriptEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        TypeRegistry& registry = GetTypeRegistry();
+        RegisterAllClasses(registry);
+        RegisterMonoScriptClass(registry);
+        registry.Initialize();
+    }
+};
+testing::Environment* const g_MonoScriptEnvironment = testing::AddGlobalTestEnvironment(new MonoScriptEnvironment);
+
+// The version-1 layout: the assembly named by an identifier.
+struct VersionOneScript
+{
+    static const char* GetTypeString() { return "MonoScript"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer("m_ExecutionOrder", executionOrder);
+        transfer.Transfer("m_PropertiesHash", hash);
+        transfer.Transfer("m_ClassName", className);
+        transfer.Transfer("m_Namespace", nameSpace);
+        transfer.Transfer("m_AssemblyIdentifier", identifier);
+        transfer.Transfer("m_IsEditorScript", editor);
+    }
+    int32_t executionOrder = 0;
+    Hash128 hash;
+    EngineString className;
+    EngineString nameSpace;
+    EngineString identifier;
+    bool editor = false;
+};
+
+class MonoScriptTest : public testing::Test
+{
+  protected:
+    ~MonoScriptTest() override
+    {
+        for (MonoScript* script : m_Made)
+            DestroySingleObject(script);
+    }
+    MonoScript& Make()
+    {
+        m_Made.push_back(static_cast<MonoScript*>(
+            Object::Produce(nullptr, MonoScript::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)));
+        return *m_Made.back();
+    }
+    std::vector<MonoScript*> m_Made;
+};
+
+TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
+{
+    MonoScript& script = Make();
+    script.Init("Player/Inner", "Game", "Assembly-CSharp.dll");
+    script.m_ExecutionOrder = -5;
+    script.m_PropertiesHash.bytes[3] = 9;
+    script.m_IsEditorScript = true;
+    EXPECT_EQ(script.GetScriptFullClassName(), "Game.Player/Inner");
+
+    MonoScript& read = Make();
+    const StreamCopyResult copy = CopyObjectThroughStream(script, read);
+    EXPECT_EQ(copy.consumed, copy.written);
+    EXPECT_EQ(read.GetScriptClassName(), "Player/Inner");
+    EXPECT_EQ(read.GetNameSpace(), "Game");
+    EXPECT_EQ(read.GetAssemblyName(), "Assembly-CSharp.dll");
+    EXPECT_EQ(read.GetExecutionOrder(), -5);
+    EXPECT_EQ(read.GetPropertiesHash(), script.GetPropertiesHash());
+    EXPECT_TRUE(read.IsEditorScript());
+
+    MonoScript& plain = Make();
+    plain.Init("Bare", "", "A.dll");
+    EXPECT_EQ(plain.GetScriptFullClassName(), "Bare");
+}
+
+TEST_F(MonoScriptTest, VersionOneAssemblyIdentifiersMapToAssemblies)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* nameSpace;
+    };
+    const Case cases[] = {
+        {"Vorun Engine Special", "VorunEngine.dll", "VorunEngine"},
+        {"Vorun Editor Special", "VorunEditor.dll", "VorunEditor"},
+        {"Game", "Assembly - Game.dll", "Stored"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identifier);
+        VersionOneScript old;
+        old.className = "Mover";
+        old.nameSpace = "Stored";
+        old.identifier = c.identifier;
+        const TypeTree stored = TransferTest::BuildTree(old);
+        const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+        TransferTest::ByteSource source(bytes);
+        MonoScript& read = Make();
+        TypeTreeCheckedRead checked;
+        checked.Begin(stored, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
+        checked.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
+        TransferObjectRoot(read, checked);
+        checked.GetCachedReader().EndRead();
+        EXPECT_EQ(read.GetScriptClassName(), "Mover");
+        EXPECT_EQ(read.GetAssemblyName(), c.assembly);
+        EXPECT_EQ(read.GetNameSpace(), c.nameSpace);
+    }
+}
+} // namespace

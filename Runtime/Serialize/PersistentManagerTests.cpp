@@ -1,0 +1,402 @@
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+class PersistentManagerTest : public testing::Test
+{
+  protected:
+    PersistentManagerTest()
+    {
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        m_Manager = static_cast<PathNamePersistentManager*>(GetPersistentManager());
+    }
+    ~PersistentManagerTest() override
+    {
+        for (Object* object : m_Made)
+        {
+            Object::SetIsPersistent(object, false);
+            DestroySingleObject(object);
+        }
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+    }
+
+    // A file of assets with the given local ids, whose externals name the given paths.
+    std::string WriteAssets(const std::string& name, std::vector<int64_t> localIDs, std::vector<std::string> externals = {},
+                            int32_t version = 17)
+    {
+        SerializedTestAsset* asset = Make(0);
+        asset->m_Count = 41;
+        m_Tree = SerializedFileTestWriter::BuildTree(*asset);
+        SerializedFileTestWriter writer;
+        writer.version = version;
+        writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
+        for (int64_t localID : localIDs)
+        {
+            asset->m_Count = static_cast<int32_t>(localID);
+            writer.objects.push_back({localID, 0, SerializedFileTestWriter::WriteObjectData(*asset)});
+        }
+        for (const std::string& path : externals)
+            writer.externals.push_back({path, GUID(), 0});
+        const std::string path = m_Directory / name;
+        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+        return path;
+    }
+
+    SerializedTestAsset* Make(InstanceID id)
+    {
+        Object* object = Object::Produce(nullptr, SerializedTestAsset::GetClassType(), id, kMemBaseObject,
+                                         kCreateObjectDefault);
+        m_Made.push_back(object);
+        return static_cast<SerializedTestAsset*>(object);
+    }
+
+    ScopedTemporaryDirectory m_Directory;
+    PathNamePersistentManager* m_Manager;
+    std::vector<Object*> m_Made;
+    TypeTree m_Tree;
+};
+
+TEST_F(PersistentManagerTest, PathsGetIndicesInOrderAndKeysGetEvenIDs)
+{
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", false), -1);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", true), 0);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("b", true), 1);
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("a", true), 0);
+    // Path names are case-sensitive.
+    EXPECT_EQ(m_Manager->PathNameToFileIndex("A", true), 2);
+    EXPECT_EQ(m_Manager->FileIndexToPathName(1), "b");
+
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 10), 2);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("b", 10), 4);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 10), 2);
+    FileObjectKey key;
+    ASSERT_TRUE(m_Manager->InstanceIDToFileObject(4, key));
+    EXPECT_EQ(key, (FileObjectKey{1, 10}));
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(6, key));
+    EXPECT_EQ(key, FileObjectKey{});
+
+    // A preallocated range maps a whole file without map entries.
+    InstanceIdentityMap& identities = m_Manager->GetIdentityMap();
+    identities.PreallocateRange(1, 5);
+    EXPECT_EQ(identities.FileObjectToInstanceID({1, 3}), 6 + 6);
+    ASSERT_TRUE(identities.InstanceIDToFileObject(16, key));
+    EXPECT_EQ(key, (FileObjectKey{1, 5}));
+    identities.ResetPreallocatedRange();
+    EXPECT_FALSE(identities.InstanceIDToFileObject(12, key));
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID("a", 11), 18);
+}
+
+TEST_F(PersistentManagerTest, ReferencesResolveThroughTheExternalsOfTheFileBeingRead)
+{
+    const std::string shared = WriteAssets("shared", {1, 2});
+    const std::string scene = WriteAssets("scene", {1, 7}, {shared, "missing"});
+    const int32_t sceneIndex = m_Manager->PathNameToFileIndex(scene.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(sceneIndex), nullptr);
+    const int32_t sharedIndex = m_Manager->PathNameToFileIndex(shared.c_str(), false);
+    EXPECT_GE(sharedIndex, 0);
+
+    struct Case
+    {
+        LocalSerializedObjectIdentifier reference;
+        InstanceID expected;
+    };
+    const Case cases[] = {
+        {{1, 2}, m_Manager->InstanceIDForPathAndLocalID(shared.c_str(), 2)},
+        {{0, 7}, m_Manager->InstanceIDForPathAndLocalID(scene.c_str(), 7)},
+        {{2, 1}, m_Manager->InstanceIDForPathAndLocalID("missing", 1)},
+        {{1, 0}, kInstanceIDNone},
+        {{3, 1}, kInstanceIDNone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_Manager->ReferenceInFileToInstanceID(sceneIndex, c.reference), c.expected)
+            << c.reference.localSerializedFileIndex << ":" << c.reference.localIdentifierInFile;
+
+    // The object model's reference transfer resolves against the file being read.
+    m_Manager->SetReadFileIndex(sceneIndex);
+    EXPECT_EQ(FileIDAndPathIDToInstanceID({1, 2}), cases[0].expected);
+    m_Manager->SetReadFileIndex(-1);
+    EXPECT_EQ(FileIDAndPathIDToInstanceID({1, 2}), kInstanceIDNone);
+
+    // Writing: a file not yet referenced becomes a new external of the written file.
+    SerializedFile written(kMemSerialization);
+    const int32_t outIndex = m_Manager->PathNameToFileIndex("out", true);
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), LocalSerializedObjectIdentifier{});
+    m_Manager->SetWriteFile(outIndex, &written);
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), (LocalSerializedObjectIdentifier{1, 2}));
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[1].expected), (LocalSerializedObjectIdentifier{2, 7}));
+    EXPECT_EQ(InstanceIDToFileIDAndPathID(cases[0].expected), (LocalSerializedObjectIdentifier{1, 2}));
+    ASSERT_EQ(written.GetExternalCount(), 2u);
+    EXPECT_EQ(written.GetExternal(0).path, shared.c_str());
+    m_Manager->SetWriteFile(-1, nullptr);
+}
+
+TEST_F(PersistentManagerTest, ObjectsRoundTripThroughAWrittenFile)
+{
+    // Two assets, the second referring to the first; written with the engine's own transfers.
+    SerializedTestAsset* first = Make(0);
+    first->m_Count = 5;
+    first->m_Label = "first";
+    SerializedTestAsset* second = Make(0);
+    second->m_Values.push_back(0.5f);
+    second->m_Link = first->GetInstanceID();
+    m_Tree = SerializedFileTestWriter::BuildTree(*first);
+    const std::string path = m_Directory / "assets";
+    const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
+    const InstanceID firstID = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
+    // While written, the live objects carry the file identities of their local ids.
+    SerializedTestAsset* writtenFirst = Make(firstID);
+    writtenFirst->m_Count = first->m_Count;
+    writtenFirst->m_Label = first->m_Label;
+    second->m_Link = firstID;
+    SerializedFile collected(kMemSerialization);
+    m_Manager->SetWriteFile(index, &collected);
+    SerializedFileTestWriter writer;
+    writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
+    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*writtenFirst)});
+    writer.objects.push_back({2, 0, SerializedFileTestWriter::WriteObjectData(*second)});
+    m_Manager->SetWriteFile(-1, nullptr);
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+
+    SerializedFile* file = m_Manager->GetSerializedFile(index);
+    ASSERT_NE(file, nullptr);
+    SerializedTestAsset* loaded = Make(m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 2));
+    const TypeTree* tree;
+    bool converted;
+    m_Manager->SetReadFileIndex(index);
+    file->ReadObjectData(2, 1, true, &tree, &converted, *loaded);
+    m_Manager->SetReadFileIndex(-1);
+    EXPECT_EQ(loaded->m_Link, firstID);
+    ASSERT_EQ(loaded->m_Values.size(), 1u);
+    EXPECT_EQ(loaded->m_Values[0], 0.5f);
+    EXPECT_TRUE(m_Manager->IsObjectAvailable(firstID));
+    EXPECT_EQ(m_Manager->GetSerializedType(firstID), SerializedTestAsset::GetClassType());
+}
+
+TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
+{
+    // Written under the identities of one path; the same bytes are read back from a second path,
+    // whose own identities the references then resolve to.
+    const std::string written = m_Directory / "written";
+    const std::string copy = m_Directory / "copy";
+    const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
+    const int32_t copyIndex = m_Manager->PathNameToFileIndex(copy.c_str(), true);
+    const auto produce = [&](const RuntimeType* type, const std::string& path, int64_t localID) {
+        Object* object = Object::Produce(nullptr, type, m_Manager->InstanceIDForPathAndLocalID(path.c_str(), localID),
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Made.push_back(object);
+        return object;
+    };
+    TagManager& tags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), written, 1));
+    dynamic_array<EngineString> tagNames(kMemTest);
+    tagNames.push_back("Enemy");
+    tags.ApplyStoredTags(tagNames);
+    GameObject& owner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), written, 2));
+    Transform& transform = *static_cast<Transform*>(produce(Transform::GetClassType(), written, 3));
+    GameObject::AppendComponentUnattached(owner, transform);
+    RectTransform& rect = *static_cast<RectTransform*>(produce(RectTransform::GetClassType(), written, 4));
+    rect.SetParentInternal(&transform);
+    transform.GetChildrenInternal().push_back(&rect);
+    rect.SetAnchoredPositionDirect(Vector2f(7, 8));
+    owner.SetLayer(9);
+    owner.SetName("Player");
+
+    const TypeTree tagTree = SerializedFileTestWriter::BuildTree(tags);
+    const TypeTree ownerTree = SerializedFileTestWriter::BuildTree(owner);
+    const TypeTree transformTree = SerializedFileTestWriter::BuildTree(transform);
+    const TypeTree rectTree = SerializedFileTestWriter::BuildTree(rect);
+    SerializedFileTestWriter writer;
+    writer.types = {{TagManager::GetClassType()->persistentTypeID, &tagTree},
+                    {GameObject::GetClassType()->persistentTypeID, &ownerTree},
+                    {Transform::GetClassType()->persistentTypeID, &transformTree},
+                    {RectTransform::GetClassType()->persistentTypeID, &rectTree}};
+    SerializedFile collected(kMemSerialization);
+    m_Manager->SetWriteFile(writtenIndex, &collected);
+    writer.objects = {{1, 0, SerializedFileTestWriter::WriteObjectData(tags)},
+                      {2, 1, SerializedFileTestWriter::WriteObjectData(owner)},
+                      {3, 2, SerializedFileTestWriter::WriteObjectData(transform)},
+                      {4, 3, SerializedFileTestWriter::WriteObjectData(rect)}};
+    m_Manager->SetWriteFile(-1, nullptr);
+    EXPECT_EQ(collected.GetExternalCount(), 0u);
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(copy, writer.Build()));
+
+    SerializedFile* file = m_Manager->GetSerializedFile(copyIndex);
+    ASSERT_NE(file, nullptr);
+    TagManager& loadedTags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), copy, 1));
+    GameObject& loadedOwner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), copy, 2));
+    Transform& loadedTransform = *static_cast<Transform*>(produce(Transform::GetClassType(), copy, 3));
+    RectTransform& loadedRect = *static_cast<RectTransform*>(produce(RectTransform::GetClassType(), copy, 4));
+    LogCapture log;
+    m_Manager->SetReadFileIndex(copyIndex);
+    Object* loaded[] = {&loadedTags, &loadedOwner, &loadedTransform, &loadedRect};
+    for (int64_t localID = 1; localID <= 4; ++localID)
+    {
+        const TypeTree* tree;
+        bool converted = true;
+        file->ReadObjectData(localID, 1, true, &tree, &converted, *loaded[localID - 1]);
+        EXPECT_FALSE(converted);
+    }
+    m_Manager->SetReadFileIndex(-1);
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        ADD_FAILURE() << entry.message;
+    EXPECT_EQ(loadedTags.StringToTag("Enemy"), tags.StringToTag("Enemy"));
+    EXPECT_STREQ(loadedOwner.GetName(), "Player");
+    EXPECT_EQ(loadedOwner.GetLayer(), 9u);
+    ASSERT_EQ(loadedOwner.GetComponentCount(), 1u);
+    EXPECT_EQ(&loadedOwner.GetComponentAtIndex(0), &loadedTransform);
+    EXPECT_EQ(loadedTransform.GetGameObjectPtr(), &loadedOwner);
+    EXPECT_EQ(loadedRect.GetParent(), &loadedTransform);
+    ASSERT_EQ(loadedTransform.GetChildCount(), 1u);
+    EXPECT_EQ(&loadedTransform.GetChild(0), &loadedRect);
+    Vector2f* rectFields[5];
+    loadedRect.GetLayoutFieldsForTransfer(rectFields);
+    EXPECT_EQ(*rectFields[2], Vector2f(7, 8));
+
+    // Components go first (each detaches itself from its game object), unlinked from each other.
+    for (Transform* component : std::initializer_list<Transform*>{&rect, &loadedRect, &transform, &loadedTransform})
+    {
+        component->SetParentInternal(nullptr);
+        component->GetChildrenInternal().clear();
+        m_Made.erase(std::find(m_Made.begin(), m_Made.end(), component));
+        Object::SetIsPersistent(component, false);
+        DestroySingleObject(component);
+    }
+}
+
+TEST_F(PersistentManagerTest, SizeMismatchesNameTheClassOrTheScript)
+{
+    const std::string scripts = m_Directory / "scripts";
+    const int32_t index = m_Manager->PathNameToFileIndex(scripts.c_str(), true);
+    MonoScript* script = static_cast<MonoScript*>(
+        Object::Produce(nullptr, MonoScript::GetClassType(), m_Manager->InstanceIDForPathAndLocalID(scripts.c_str(), 4),
+                        kMemBaseObject, kCreateObjectDefault));
+    m_Made.push_back(script);
+    script->Init("Mover", "Game", "Assembly-CSharp.dll");
+    SerializedTestAsset* object = Make(0);
+    const char kScriptTail[] = " has a different serialization layout when loading. (Read 8 bytes but expected 12 "
+                               "bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized properties in any of "
+                               "your scripts?";
+    struct Case
+    {
+        const RuntimeType* type;
+        ScriptTypeReference script;
+        std::string message;
+    };
+    const RuntimeType* behaviour = RuntimeType::GetDeserializationStubForPersistentTypeID(114);
+    const Case cases[] = {
+        {behaviour, {0, 4}, std::string("A script behaviour (probably Game.Mover?)") + kScriptTail},
+        {behaviour, {0, 5}, std::string("A script behaviour (script unknown or not yet loaded)") + kScriptTail},
+        {nullptr, {}, "Mismatched serialization in an unknown class. (Read 8 bytes but expected 12 bytes)"},
+        {SerializedTestAsset::GetClassType(), {},
+         "Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 8 bytes but expected 12 bytes)"},
+        {RuntimeType::GetDeserializationStubForPersistentTypeID(424242), {},
+         "Mismatched serialization in the unknown class with type id '424242'. (Read 8 bytes but expected 12 bytes)"},
+    };
+    m_Manager->SetReadFileIndex(index);
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        SerializedFile::ReportSizeMismatch(*object, c.type, 12, 8, c.script);
+        EXPECT_TRUE(log.Contains(c.message.c_str())) << c.message;
+    }
+    m_Manager->SetReadFileIndex(-1);
+}
+
+TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
+{
+    LogCapture log;
+    const std::string missing = m_Directory / "missing";
+    const int32_t index = m_Manager->PathNameToFileIndex(missing.c_str(), true);
+    EXPECT_EQ(m_Manager->GetSerializedFile(index), nullptr);
+    EXPECT_EQ(m_Manager->GetFileOpenErrorText(missing.c_str()), "");
+    EXPECT_EQ(m_Manager->FileIndexToPathName(index), missing.c_str());
+
+    const std::string newer = m_Directory / "newer";
+    TransferTest::Bytes bytes = SerializedFileTestWriter().Build();
+    bytes[11] = 18;
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(newer, bytes));
+    EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(newer.c_str()).c_str()),
+              ("Failed to load '" + newer +
+               "' because its serialized file version is higher than what this version of Vorun supports."));
+    const std::string broken = m_Directory / "broken";
+    ASSERT_TRUE(WriteTestFile(broken, std::string(24, '\0')));
+    EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(broken.c_str()).c_str()),
+              "Unknown error occurred while loading '" + broken + "'.");
+
+    // A remapped path opens its target; the remap ignores case.
+    const std::string assets = WriteAssets("assets", {1});
+    m_Manager->SetPathRemap("Library/Vorun Default Resources", assets.c_str());
+    EXPECT_EQ(m_Manager->RemapPath("library/vorun default resources"), assets.c_str());
+    SerializedFile* builtin = m_Manager->GetSerializedFileForPath("library/vorun default resources");
+    ASSERT_NE(builtin, nullptr);
+    EXPECT_NE(builtin->GetOptions() & kTransferOptionBuiltinResourceFile, 0);
+    m_Manager->SetPathRemap("library/vorun default resources", "");
+    EXPECT_EQ(m_Manager->RemapPath("/abs/path"), "/abs/path");
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectsKeepTheirFileOpenUntilUnloaded)
+{
+    const std::string path = WriteAssets("assets", {1, 2, 3});
+    const std::string other = WriteAssets("other", {1});
+    const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
+    ASSERT_NE(m_Manager->GetSerializedFile(m_Manager->PathNameToFileIndex(other.c_str(), true)), nullptr);
+    const InstanceID id = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 2);
+    SerializedTestAsset* object = Make(id);
+    Object::SetIsPersistent(object, true);
+    m_Made.pop_back();
+    DestroySingleObject(object);
+
+    dynamic_array<int64_t> ids(kMemTest);
+    m_Manager->ListLocalIDsInFile(path.c_str(), ids);
+    EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.end()), (std::vector<int64_t>{1, 3}));
+    dynamic_array<int64_t> listed(kMemTest);
+    dynamic_array<const RuntimeType*> types(kMemTest);
+    m_Manager->ListObjectsInFile(path.c_str(), listed, types);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(std::vector<const RuntimeType*>(types.begin(), types.end()),
+              (std::vector<const RuntimeType*>(2, SerializedTestAsset::GetClassType())));
+    const InstanceID queried[] = {m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1), 99999};
+    dynamic_array<const RuntimeType*> queriedTypes(kMemTest);
+    std::vector<FileObjectKey> keys;
+    m_Manager->GetSerializedTypes(queried, 2, queriedTypes, keys);
+    EXPECT_EQ(queriedTypes[0], SerializedTestAsset::GetClassType());
+    EXPECT_EQ(queriedTypes[1], nullptr);
+    EXPECT_EQ(keys[0], (FileObjectKey{index, 1}));
+    EXPECT_EQ(keys[1], FileObjectKey{});
+    EXPECT_EQ(m_Manager->GetSerializedFileForObject(index, 2), nullptr);
+    EXPECT_NE(m_Manager->GetSerializedFileForObject(index, 3), nullptr);
+    FileObjectKey key;
+    EXPECT_FALSE(m_Manager->InstanceIDToFileObject(id, key));
+
+    ConsoleCapture console;
+    m_Manager->UnloadUnusedFiles();
+    EXPECT_EQ(console.GetText(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 1)\n");
+
+    // Identities survive unloading; the file reopens lazily.
+    const InstanceID kept = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 3);
+    m_Manager->UnloadFile(path.c_str(), true);
+    EXPECT_EQ(m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 3), kept);
+    ids.clear();
+    m_Manager->ListLocalIDsInFile(path.c_str(), ids);
+    EXPECT_EQ(ids.size(), 3u);
+}
+} // namespace

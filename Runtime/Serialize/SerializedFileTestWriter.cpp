@@ -1,0 +1,215 @@
+#include "Runtime/Serialize/SerializedFileTestWriter.h"
+
+#include "Runtime/Serialize/ObjectTransfer.h"
+
+#include <cstdio>
+
+class SerializedFileTestWriter::MetadataWriter
+{
+  public:
+    explicit MetadataWriter(bool swap) : m_Swap(swap) {}
+
+    template <typename T> void Put(T value)
+    {
+        uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        if (m_Swap)
+            for (size_t i = 0; i < sizeof(T) / 2; ++i)
+                std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    }
+    void PutString(const std::string& text) { out.insert(out.end(), text.c_str(), text.c_str() + text.size() + 1); }
+    void PutWords(const void* words)
+    {
+        uint32_t values[4];
+        std::memcpy(values, words, sizeof(values));
+        for (uint32_t value : values)
+            Put(value);
+    }
+    void AlignFromStart()
+    {
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+    }
+    void PutLocalID(int32_t version, int64_t localID)
+    {
+        if (version < 14)
+            Put(static_cast<int32_t>(localID));
+        else
+        {
+            AlignFromStart();
+            Put(localID);
+        }
+    }
+
+    TransferTest::Bytes out;
+
+  private:
+    bool m_Swap;
+};
+
+namespace
+{
+void PutBigEndian32(TransferTest::Bytes& out, size_t at, uint32_t value)
+{
+    value = __builtin_bswap32(value);
+    std::memcpy(out.data() + at, &value, 4);
+}
+
+void Pad(TransferTest::Bytes& out, size_t multiple)
+{
+    while (out.size() % multiple != 0)
+        out.push_back(0);
+}
+} // namespace
+
+TransferTest::Bytes SerializedFileTestWriter::Build() const
+{
+    const int32_t v = version;
+    // Object data first, so that byte starts are known; relative to the data offset (v >= 9)
+    // or to the file start after the header (earlier).
+    TransferTest::Bytes data;
+    std::vector<uint32_t> starts;
+    const size_t firstStart = v >= 9 ? 0 : 20;
+    for (const TestSerializedObject& object : objects)
+    {
+        Pad(data, 8);
+        starts.push_back(static_cast<uint32_t>(firstStart + data.size()));
+        data.insert(data.end(), object.data.begin(), object.data.end());
+    }
+
+    MetadataWriter meta(bigEndian);
+    if (v >= 7)
+        meta.PutString(engineVersion);
+    if (v >= 8)
+        meta.Put(targetPlatform);
+    if (v >= 13)
+        meta.Put(static_cast<uint8_t>(typeTrees ? 1 : 0));
+    meta.Put(static_cast<int32_t>(types.size()));
+    for (const TestSerializedType& type : types)
+    {
+        meta.Put(type.classID);
+        if (v >= 16)
+            meta.Put(type.stripped);
+        if (v >= 17)
+            meta.Put(type.scriptTypeIndex);
+        if (v >= 13)
+        {
+            if (type.classID < 0 || type.classID == 114)
+                meta.PutWords(type.scriptID.bytes);
+            meta.PutWords(type.oldTypeHash.bytes);
+        }
+        if (typeTrees || v < 13)
+        {
+            TypeTree rootOnly;
+            rootOnly.SetTypeName(rootOnly.Root(), "");
+            rootOnly.SetFieldName(rootOnly.Root(), "Base");
+            const TypeTree& tree = type.tree != nullptr ? *type.tree : rootOnly;
+            if (TypeTree::UsesFlatForm(v))
+                TransferTest::WriteTreeFlat(tree, meta.out, bigEndian);
+            else
+                TransferTest::WriteTreeNested(tree.Root(), v, meta.out, bigEndian);
+        }
+    }
+    if (v >= 7 && v <= 13)
+        meta.Put(int32_t(0));
+    meta.Put(static_cast<int32_t>(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        const TestSerializedObject& object = objects[i];
+        const TestSerializedType& type = types.empty() ? TestSerializedType() : types[object.typeIndex];
+        meta.PutLocalID(v, object.localID);
+        meta.Put(starts[i]);
+        meta.Put(static_cast<uint32_t>(object.data.size()));
+        const uint32_t typeField = v >= 16 ? object.typeIndex : static_cast<uint32_t>(type.classID);
+        meta.Put(rawTypeOverride >= 0 ? static_cast<uint32_t>(rawTypeOverride) : typeField);
+        if (v <= 15)
+            meta.Put(static_cast<uint16_t>(type.classID < 0 ? 114 : type.classID));
+        if (v <= 10)
+            meta.Put(uint16_t(0));
+        if (v >= 11 && v <= 16)
+            meta.Put(type.scriptTypeIndex);
+        if (v >= 15 && v <= 16)
+            meta.Put(type.stripped);
+    }
+    if (v >= 11)
+    {
+        meta.Put(static_cast<int32_t>(scriptTypes.size()));
+        for (const ScriptTypeReference& script : scriptTypes)
+        {
+            meta.Put(script.fileIndex);
+            meta.PutLocalID(v, script.localID);
+        }
+    }
+    meta.Put(static_cast<int32_t>(externals.size()));
+    for (const TestExternal& external : externals)
+    {
+        if (v >= 6)
+            meta.PutString("");
+        if (v >= 5)
+        {
+            meta.PutWords(external.guid.data);
+            meta.Put(external.type);
+        }
+        meta.PutString(external.path);
+    }
+    if (v >= 5)
+        meta.PutString("");
+
+    TransferTest::Bytes file(20, 0);
+    uint32_t metadataSize;
+    uint32_t dataOffset = 0;
+    if (v >= 9)
+    {
+        metadataSize = static_cast<uint32_t>(meta.out.size());
+        file.insert(file.end(), meta.out.begin(), meta.out.end());
+        Pad(file, 16);
+        dataOffset = static_cast<uint32_t>(file.size());
+        file.insert(file.end(), data.begin(), data.end());
+        file[16] = bigEndian ? 1 : 0;
+    }
+    else
+    {
+        file.insert(file.end(), data.begin(), data.end());
+        file.push_back(bigEndian ? 1 : 0);
+        file.insert(file.end(), meta.out.begin(), meta.out.end());
+        metadataSize = static_cast<uint32_t>(meta.out.size() + 1);
+    }
+    PutBigEndian32(file, 0, metadataSize);
+    PutBigEndian32(file, 4, static_cast<uint32_t>(file.size()));
+    PutBigEndian32(file, 8, static_cast<uint32_t>(v));
+    PutBigEndian32(file, 12, dataOffset);
+    return file;
+}
+
+TransferTest::Bytes SerializedFileTestWriter::WriteObjectData(Object& object, uint32_t options)
+{
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    BinaryStreamWrite write(options);
+    write.GetCachedWriter().InitWrite(cache);
+    TransferObjectRoot(object, write);
+    write.GetCachedWriter().FinishWriting();
+    TransferTest::Bytes bytes(cache.GetWrittenSize());
+    for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
+    {
+        const size_t n = std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - offset);
+        std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize], n);
+    }
+    return bytes;
+}
+
+TypeTree SerializedFileTestWriter::BuildTree(Object& object)
+{
+    TypeTree tree;
+    BuildTypeTreeForObject(object, tree, 0);
+    return tree;
+}
+
+bool SerializedFileTestWriter::WriteFile(const std::string& path, const TransferTest::Bytes& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}

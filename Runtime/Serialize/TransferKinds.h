@@ -1,0 +1,21 @@
+#pragma once
+// All five transfer kinds, and the definition of a class's TransferFields overrides: each runs
+// the base class's transfer of that kind, then the class's own transfer template.
+#include "Runtime/Serialize/BinaryStreamRead.h"
+#include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+
+#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, Kind)                                                 \
+    void Class::TransferFields(Kind& transfer)                                                                         \
+    {                                                                                                                  \
+        Base::TransferFields(transfer);                                                                                \
+        Function(*this, transfer);                                                                                     \
+    }
+#define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                               \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamWrite)                                        \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamRead)                                         \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, ReferenceRemapTransfer)                                   \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeBuilder)                                          \
+    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeCheckedRead)
