@@ -4,8 +4,7 @@
 // - read every world position only;
 // - collect the changed transforms of 10k transforms in 64 hierarchies with 0, 1, 2 and 4
 //   workers, against a scan of per-node changed flags.
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -274,20 +273,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RuntimeStartup();
-    TypeRegistry& registry = GetTypeRegistry();
-    RegisterAllClasses(registry);
-    registry.Initialize();
-    GetMessageHandler().Initialize(Object::GetClassType());
-    registry.CallInitializeClass();
-    registry.CallPostInitializeClass();
-    GetMessageHandler().ResolveCallbacks();
+    InitializeObjectModel();
     g_OneHierarchy = new OneHierarchy();
     g_ManyHierarchies = new ManyHierarchies(64);
     benchmark::RunSpecifiedBenchmarks();
     delete g_ManyHierarchies;
     benchmark::Shutdown();
-    GetMessageHandler().Cleanup();
-    registry.CallCleanupClass();
+    CleanupObjectModel();
     RuntimeShutdown();
     return 0;
 }

@@ -2,10 +2,8 @@
 
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/BaseClasses/AddComponent.h"
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/NativeMessageQueue.h"
 #include "Runtime/Misc/NativeMessageScripting.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
@@ -24,21 +22,8 @@ namespace
 class ObjectModelEnvironment : public testing::Environment
 {
   public:
-    void SetUp() override
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.Initialize();
-        GetMessageHandler().Initialize(Object::GetClassType());
-        registry.CallInitializeClass();
-        registry.CallPostInitializeClass();
-        GetMessageHandler().ResolveCallbacks();
-    }
-    void TearDown() override
-    {
-        GetMessageHandler().Cleanup();
-        GetTypeRegistry().CallCleanupClass();
-    }
+    void SetUp() override { InitializeObjectModel(); }
+    void TearDown() override { CleanupObjectModel(); }
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
 
