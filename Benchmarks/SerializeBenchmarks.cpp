@@ -85,6 +85,15 @@ SerializedObjects& Data()
     return data;
 }
 
+// The serialized file reads through a source of unknown type: keep the compiler from calling
+// the memory source's functions directly.
+CacheReaderBase& OpaqueSource(CacheReaderBase& source)
+{
+    CacheReaderBase* pointer = &source;
+    benchmark::DoNotOptimize(pointer);
+    return *pointer;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     SerializedObjects& data = Data();
@@ -101,7 +110,8 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 void BM_BinaryStreamRead(benchmark::State& state)
 {
     SerializedObjects& data = Data();
-    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
+    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<SmallObject> objects(kObjectCount);
     for (auto _ : state)
     {
@@ -121,7 +131,8 @@ BENCHMARK(BM_BinaryStreamRead)->Unit(benchmark::kMicrosecond);
 void BM_TypeTreeCheckedRead(benchmark::State& state)
 {
     SerializedObjects& data = Data();
-    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
+    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<SmallObject> objects(kObjectCount);
     TypeTreeCheckedRead read;
     for (auto _ : state)

@@ -13,9 +13,32 @@ class ResourceImage;
 class BlockCachedReader
 {
   public:
-    void InitRead(CacheReaderBase& cacher, size_t position, size_t size);
+    // Inline with EndRead: the serialized file opens and closes one read per object.
+    void InitRead(CacheReaderBase& cacher, size_t position, size_t size)
+    {
+        m_Cacher = &cacher;
+        m_BlockSize = cacher.GetBlockSize();
+        m_FileSize = cacher.GetFileSize();
+        m_RangeStart = position;
+        m_RangeEnd = position + size;
+        const size_t index = BlockIndexOf(position);
+        LockClamped(index);
+        m_Cursor = m_BlockStart;
+        CheckReadBounds(position, 0);
+        if (!m_OutOfBounds)
+            m_Cursor = m_BlockStart + (position - index * m_BlockSize);
+    }
     // The final absolute position; the caller compares it with the expected length.
-    size_t EndRead();
+    size_t EndRead()
+    {
+        const size_t position = GetAbsolutePosition();
+        CheckReadBounds(position, 0);
+        if (m_BlockIndex >= 0)
+            m_Cacher->UnlockBlock(static_cast<size_t>(m_BlockIndex));
+        m_BlockIndex = -1;
+        m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
+        return position;
+    }
 
     template <typename T> void Read(T& value)
     {
@@ -60,7 +83,13 @@ class BlockCachedReader
     {
         return static_cast<size_t>(m_Cursor - m_BlockStart) + static_cast<size_t>(m_BlockIndex) * m_BlockSize;
     }
-    void CheckReadBounds(size_t position, size_t size);
+    void CheckReadBounds(size_t position, size_t size)
+    {
+        const size_t end = position + size;
+        if (m_OutOfBounds || (end >= position && end <= m_FileSize && end <= m_RangeEnd && position >= m_RangeStart))
+            return;
+        ReportOutOfBounds(position, size);
+    }
 
     void SetResourceImageGroup(ResourceImage* const images[3])
     {
@@ -76,11 +105,29 @@ class BlockCachedReader
     size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
+    // A 32-bit division where both fit: it is the one division of every object's read.
+    size_t BlockIndexOf(size_t position) const
+    {
+        if ((position | m_BlockSize) <= UINT32_MAX)
+            return static_cast<uint32_t>(position) / static_cast<uint32_t>(m_BlockSize);
+        return position / m_BlockSize;
+    }
+    // Logs the corruption message for each bound the access breaks and sets out of bounds.
+    void ReportOutOfBounds(size_t position, size_t size);
     void SetAbsolutePositionChecked(size_t position);
     // ReadBytes beyond the locked block.
     void ReadBytesAcrossBlocks(void* destination, size_t size);
     // Locks the block and clamps its end to the opened range.
-    void LockClamped(size_t blockIndex);
+    void LockClamped(size_t blockIndex)
+    {
+        m_BlockIndex = static_cast<int32_t>(blockIndex);
+        m_Cacher->LockBlock(blockIndex, &m_BlockStart, &m_BlockEnd);
+        // Every block, not only the first: a read may never see bytes past the opened range.
+        const size_t blockOffset = blockIndex * m_BlockSize;
+        const size_t inRange = m_RangeEnd > blockOffset ? m_RangeEnd - blockOffset : 0;
+        if (static_cast<size_t>(m_BlockEnd - m_BlockStart) > inRange)
+            m_BlockEnd = m_BlockStart + inRange;
+    }
 
     uint8_t* m_Cursor = nullptr;
     uint8_t* m_BlockStart = nullptr;
