@@ -48,13 +48,18 @@ class BlockCachedReader
             m_Cursor += sizeof(T);
         }
         else
-            ReadAcrossBlocks(&value, sizeof(T));
+        {
+            // Through a temporary: value's address stays private, so it can live in a register.
+            T read;
+            ReadAcrossBlocks(&read, sizeof(T));
+            value = read;
+        }
     }
     void ReadBytes(void* destination, size_t size)
     {
         if (m_Cursor + size <= m_BlockEnd)
         {
-            std::memcpy(destination, m_Cursor, size);
+            CopyBytes(static_cast<uint8_t*>(destination), m_Cursor, size);
             m_Cursor += size;
         }
         else
@@ -105,6 +110,34 @@ class BlockCachedReader
     size_t BytesLeftInBlock() const { return m_Cursor < m_BlockEnd ? static_cast<size_t>(m_BlockEnd - m_Cursor) : 0; }
 
   private:
+    // Short runs (names, small arrays) are copied inline: the library call costs more than the
+    // copy. Two overlapping moves cover any length between one and two of their width.
+    static void CopyBytes(uint8_t* out, const uint8_t* in, size_t size)
+    {
+        if (size > 32)
+            std::memcpy(out, in, size);
+        else if (size >= 16)
+            CopyOverlapping<16>(out, in, size);
+        else if (size >= 8)
+            CopyOverlapping<8>(out, in, size);
+        else if (size >= 4)
+            CopyOverlapping<4>(out, in, size);
+        else if (size > 0)
+        {
+            out[0] = in[0];
+            out[size / 2] = in[size / 2];
+            out[size - 1] = in[size - 1];
+        }
+    }
+    template <size_t Width> static void CopyOverlapping(uint8_t* out, const uint8_t* in, size_t size)
+    {
+        uint8_t head[Width];
+        uint8_t tail[Width];
+        std::memcpy(head, in, Width);
+        std::memcpy(tail, in + size - Width, Width);
+        std::memcpy(out, head, Width);
+        std::memcpy(out + size - Width, tail, Width);
+    }
     // A 32-bit division where both fit: it is the one division of every object's read.
     size_t BlockIndexOf(size_t position) const
     {
