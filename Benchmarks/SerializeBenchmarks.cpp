@@ -17,8 +17,7 @@
 namespace
 {
 constexpr size_t kObjectCount = 100000;
-// The persistent manager's cache block size.
-constexpr size_t kBlockSize = 7168;
+constexpr size_t kBlockSize = kSerializedFileBlockSize;
 
 struct SmallObject
 {

@@ -138,9 +138,12 @@ class BlockCachedReader
         std::memcpy(out, head, Width);
         std::memcpy(out + size - Width, tail, Width);
     }
-    // A 32-bit division where both fit: it is the one division of every object's read.
+    // The one division of every object's read: by a constant for serialized files, else in 32
+    // bits where both fit.
     size_t BlockIndexOf(size_t position) const
     {
+        if (m_BlockSize == kSerializedFileBlockSize)
+            return position / kSerializedFileBlockSize;
         if ((position | m_BlockSize) <= UINT32_MAX)
             return static_cast<uint32_t>(position) / static_cast<uint32_t>(m_BlockSize);
         return position / m_BlockSize;
