@@ -17,8 +17,7 @@
 namespace
 {
 constexpr size_t kObjectCount = 100000;
-// The persistent manager's cache block size.
-constexpr size_t kBlockSize = 7168;
+constexpr size_t kBlockSize = kSerializedFileBlockSize;
 
 struct SmallObject
 {
@@ -85,6 +84,15 @@ SerializedObjects& Data()
     return data;
 }
 
+// The serialized file reads through a source of unknown type: keep the compiler from calling
+// the memory source's functions directly.
+CacheReaderBase& OpaqueSource(CacheReaderBase& source)
+{
+    CacheReaderBase* pointer = &source;
+    benchmark::DoNotOptimize(pointer);
+    return *pointer;
+}
+
 void BM_Memcpy(benchmark::State& state)
 {
     SerializedObjects& data = Data();
@@ -101,7 +109,8 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 void BM_BinaryStreamRead(benchmark::State& state)
 {
     SerializedObjects& data = Data();
-    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
+    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<SmallObject> objects(kObjectCount);
     for (auto _ : state)
     {
@@ -121,7 +130,8 @@ BENCHMARK(BM_BinaryStreamRead)->Unit(benchmark::kMicrosecond);
 void BM_TypeTreeCheckedRead(benchmark::State& state)
 {
     SerializedObjects& data = Data();
-    MemoryCacherReadBlocks cacher(data.blocks.data(), data.Size(), kBlockSize);
+    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
+    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<SmallObject> objects(kObjectCount);
     TypeTreeCheckedRead read;
     for (auto _ : state)

@@ -17,48 +17,8 @@ void ReportCorruption(const CacheReaderBase& cacher)
 }
 } // namespace
 
-void BlockCachedReader::LockClamped(size_t blockIndex)
+void BlockCachedReader::ReportOutOfBounds(size_t position, size_t size)
 {
-    m_BlockIndex = static_cast<int32_t>(blockIndex);
-    m_Cacher->LockBlock(blockIndex, &m_BlockStart, &m_BlockEnd);
-    // Every block, not only the first: a read may never see bytes past the opened range.
-    const size_t blockOffset = blockIndex * m_BlockSize;
-    const size_t inRange = m_RangeEnd > blockOffset ? m_RangeEnd - blockOffset : 0;
-    if (static_cast<size_t>(m_BlockEnd - m_BlockStart) > inRange)
-        m_BlockEnd = m_BlockStart + inRange;
-}
-
-void BlockCachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t size)
-{
-    // One read per object: the source's sizes are asked once, the block index computed once.
-    m_Cacher = &cacher;
-    m_BlockSize = cacher.GetBlockSize();
-    m_FileSize = cacher.GetFileSize();
-    m_RangeStart = position;
-    m_RangeEnd = position + size;
-    const size_t index = position / m_BlockSize;
-    LockClamped(index);
-    m_Cursor = m_BlockStart;
-    CheckReadBounds(position, 0);
-    if (!m_OutOfBounds)
-        m_Cursor = m_BlockStart + (position - index * m_BlockSize);
-}
-
-size_t BlockCachedReader::EndRead()
-{
-    const size_t position = GetAbsolutePosition();
-    CheckReadBounds(position, 0);
-    if (m_BlockIndex >= 0)
-        m_Cacher->UnlockBlock(static_cast<size_t>(m_BlockIndex));
-    m_BlockIndex = -1;
-    m_Cursor = m_BlockStart = m_BlockEnd = nullptr;
-    return position;
-}
-
-void BlockCachedReader::CheckReadBounds(size_t position, size_t size)
-{
-    if (m_OutOfBounds)
-        return;
     const size_t end = position + size;
     const bool overflow = end < position;
     if (overflow || end > m_FileSize)
@@ -83,7 +43,7 @@ void BlockCachedReader::SetAbsolutePositionChecked(size_t position)
     CheckReadBounds(position, 0);
     if (m_OutOfBounds)
         return;
-    const size_t index = position / m_BlockSize;
+    const size_t index = BlockIndexOf(position);
     if (static_cast<int32_t>(index) != m_BlockIndex)
     {
         if (m_BlockIndex >= 0)

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The block size serialized files are read with (their opener's choice); readers divide by it
+// as a constant.
+constexpr size_t kSerializedFileBlockSize = 7168;
+
 class CacheReaderBase
 {
   public:

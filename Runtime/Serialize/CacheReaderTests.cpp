@@ -46,6 +46,23 @@ std::vector<uint8_t> Pattern(size_t from, size_t count)
     return bytes;
 }
 
+TEST(BlockCachedReader, ShortReadsInsideABlockCopyEveryByteAndNoMore)
+{
+    // Lengths around each width of the inline copy; the guard bytes after must stay untouched.
+    BlockSource source(256, 256);
+    for (size_t size = 0; size <= 40; ++size)
+    {
+        BlockCachedReader reader;
+        reader.InitRead(source.Cacher(), 3, size);
+        std::vector<uint8_t> bytes(size + 4, 0xEE);
+        reader.ReadBytes(bytes.data(), size);
+        std::vector<uint8_t> expected = Pattern(3, size);
+        expected.insert(expected.end(), 4, 0xEE);
+        EXPECT_EQ(bytes, expected) << size;
+        EXPECT_EQ(reader.EndRead(), 3 + size);
+    }
+}
+
 TEST(BlockCachedReader, ReadsAcrossBlocksAndInWholeBlocks)
 {
     BlockSource source(1000, 64);

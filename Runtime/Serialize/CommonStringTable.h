@@ -69,6 +69,7 @@ inline bool Equals(const char* a, const char* b)
         return true;
     if (a == nullptr || b == nullptr || (Contains(a) && Contains(b)))
         return false;
-    return std::strcmp(a, b) == 0;
+    // Field names that differ mostly differ in their first byte.
+    return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 } // namespace CommonStringTable

@@ -6,6 +6,7 @@
 // main mutex, bit 1 the integration mutex (always locked in that order).
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/InstanceIdentityMap.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -37,7 +38,7 @@ struct FileSlot
 class PersistentManager
 {
   public:
-    static constexpr size_t kCacheBlockSize = 7168;
+    static constexpr size_t kCacheBlockSize = kSerializedFileBlockSize;
 
     explicit PersistentManager(MemLabelId label);
     virtual ~PersistentManager();

@@ -48,7 +48,7 @@ EngineString& EngineString::assign(const char* s, size_t n)
     return *this;
 }
 
-void EngineString::resize(size_t n, bool grow)
+void EngineString::resize_storage(size_t n, bool grow)
 {
     // An external string is always made owned: even cutting it writes a terminator, and the
     // foreign text must stay untouched.

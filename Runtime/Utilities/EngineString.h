@@ -71,7 +71,14 @@ class EngineString
     }
     // Characters between the old and the new size are not initialised. With grow set the
     // capacity at least doubles, which keeps repeated appends linear.
-    void resize(size_t n, bool grow = false);
+    void resize(size_t n, bool grow = false)
+    {
+        // Inline: readers resize every string they read, mostly within the current storage.
+        if (n <= m_Storage.capacity() && !m_Storage.is_external())
+            m_Storage.set_size(n);
+        else
+            resize_storage(n, grow);
+    }
 
     // s may point into this string's own characters.
     EngineString& append(const char* s, size_t n);
@@ -134,6 +141,8 @@ class EngineString
     std::string to_std_string() const { return std::string(c_str(), size()); }
 
   private:
+    // resize beyond the storage, or of an external string.
+    void resize_storage(size_t n, bool grow);
     // Fresh strings are empty and inline, so short text needs no checks beyond its length.
     void construct_from(const char* s, size_t n)
     {
