@@ -2,6 +2,7 @@
 // input (so any read past its length is an overrun) and as an owned copy. Checks: failure leaves
 // opaque white, hex forms parse exactly when their length and digits are right and decode to the
 // digits' values, and ASCII case never changes the answer.
+#include "Fuzz/FuzzCheck.h"
 #include "Runtime/Math/HTMLColor.h"
 
 #include <cctype>
@@ -12,16 +13,6 @@
 
 namespace
 {
-#define FUZZ_CHECK(condition)                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (!(condition))                                                                                              \
-        {                                                                                                              \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);                                \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
-
 int DigitValue(char c)
 {
     if (c >= '0' && c <= '9')

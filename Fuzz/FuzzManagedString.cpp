@@ -1,25 +1,13 @@
 // Feeds arbitrary bytes to the managed runtime's UTF-8 string creation: a string always comes
 // back, never longer than the input, with surrogates only in pairs, and converting it to UTF-8
 // and back gives the same string.
+#include "Fuzz/FuzzCheck.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-namespace
-{
-#define FUZZ_CHECK(condition)                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (!(condition))                                                                                              \
-        {                                                                                                              \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);                                \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the UTF-8 and UTF-16 converters in both modes: no write past an
 // exactly sized target, positions inside their buffers, and round trips of well-formed text.
+#include "Fuzz/FuzzCheck.h"
 #include "Platform/System/PlatformSystemHeap.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
@@ -11,16 +12,6 @@
 
 namespace
 {
-#define FUZZ_CHECK(condition)                                                                                          \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        if (!(condition))                                                                                              \
-        {                                                                                                              \
-            std::fprintf(stderr, "check failed: %s (line %d)\n", #condition, __LINE__);                                \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (0)
-
 // Exactly sized blocks from the system heap, where the address sanitizer sees every overrun.
 template <typename T> struct ExactBuffer
 {
