@@ -127,7 +127,7 @@ TEST_F(MonoManagerTest, AssembliesAreMappedUnderTheirFullAndBareNames)
     EXPECT_STREQ(manager.GetAssemblyName(3).c_str(), "Managed/BridgeTests.dll");
     EXPECT_STREQ(manager.GetAssemblyName(4).c_str(), "");
     EXPECT_STREQ(manager.GetAssemblyName(40).c_str(), "");
-    EXPECT_EQ(AssemblyNameHashPolicy::Hash(EngineString("BridgeTests")), XXH32("BridgeTests", 11, 0x8F37154B));
+    EXPECT_EQ(core::StringHashPolicy::Hash(EngineString("BridgeTests")), XXH32("BridgeTests", 11, 0x8F37154B));
 }
 
 TEST_F(MonoManagerTest, ClassesAreFoundInTheirAssemblyTheCoreLibraryAndThroughTheFallBack)
