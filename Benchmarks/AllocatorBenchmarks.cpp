@@ -28,7 +28,8 @@ constexpr int kRingSlots = 512;     // blocks live at once in the replacement pa
 
 const std::vector<uint32_t>& MixedSizes()
 {
-    static const std::vector<uint32_t> sizes = [] {
+    static const std::vector<uint32_t> sizes = []
+    {
         std::vector<uint32_t> result(kSizeCount);
         uint32_t state = 0x9E3779B9u;
         for (uint32_t& size : result)
@@ -139,7 +140,8 @@ void BM_Scoped_StackAllocator(benchmark::State& state)
 {
     StackAllocator stack(0x100000, kMemTempOverflow, "BENCH_STACK");
     RunScopedBatches(
-        state, [&stack](size_t size) { return stack.Allocate(size, 16); }, [&stack](void* ptr) { stack.Deallocate(ptr); });
+        state, [&stack](size_t size) { return stack.Allocate(size, 16); },
+        [&stack](void* ptr) { stack.Deallocate(ptr); });
 }
 
 // Through the memory manager; every benchmark thread gets its temp stack the way engine threads do.

@@ -94,10 +94,7 @@ void ReadNodeThroughTheFileSystem(benchmark::State& state, const char* path)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
 }
 
-void BM_ArchiveReadLz4Node(benchmark::State& state)
-{
-    ReadNodeThroughTheFileSystem(state, "bench:/lz4/node");
-}
+void BM_ArchiveReadLz4Node(benchmark::State& state) { ReadNodeThroughTheFileSystem(state, "bench:/lz4/node"); }
 
 // Reads smaller than a block go through the block cache: each block is decoded once into it and
 // copied out piece by piece.
@@ -144,9 +141,9 @@ void BM_DirectLz4Blocks(benchmark::State& state)
                 state.SkipWithError("pread failed");
                 return;
             }
-            const int decoded = LZ4_decompress_safe(input.data(),
-                                                    reinterpret_cast<char*>(g_Archives->destination.data()) + produced,
-                                                    int(block.compressedSize), int(block.uncompressedSize));
+            const int decoded =
+                LZ4_decompress_safe(input.data(), reinterpret_cast<char*>(g_Archives->destination.data()) + produced,
+                                    int(block.compressedSize), int(block.uncompressedSize));
             if (decoded != int(block.uncompressedSize))
             {
                 state.SkipWithError("decoding failed");
@@ -161,10 +158,7 @@ void BM_DirectLz4Blocks(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kNodeSize));
 }
 
-void BM_ArchiveReadStoredNode(benchmark::State& state)
-{
-    ReadNodeThroughTheFileSystem(state, "bench:/stored/node");
-}
+void BM_ArchiveReadStoredNode(benchmark::State& state) { ReadNodeThroughTheFileSystem(state, "bench:/stored/node"); }
 
 // The same bytes with one pread at the node's place in the file.
 void BM_PreadStoredNode(benchmark::State& state)

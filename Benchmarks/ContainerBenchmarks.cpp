@@ -26,10 +26,7 @@ std::vector<int32_t> MakeKeys(size_t count)
     return keys;
 }
 
-void* ValueFor(int32_t key)
-{
-    return reinterpret_cast<void*>(static_cast<intptr_t>(key));
-}
+void* ValueFor(int32_t key) { return reinterpret_cast<void*>(static_cast<intptr_t>(key)); }
 
 void BM_EngineHashMapInsert(benchmark::State& state)
 {
@@ -135,14 +132,8 @@ template <typename String> void ConstructShortStrings(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kShortTexts)));
 }
 
-void BM_EngineStringShortConstruct(benchmark::State& state)
-{
-    ConstructShortStrings<EngineString>(state);
-}
-void BM_StdStringShortConstruct(benchmark::State& state)
-{
-    ConstructShortStrings<std::string>(state);
-}
+void BM_EngineStringShortConstruct(benchmark::State& state) { ConstructShortStrings<EngineString>(state); }
+void BM_StdStringShortConstruct(benchmark::State& state) { ConstructShortStrings<std::string>(state); }
 } // namespace
 
 BENCHMARK(BM_EngineHashMapInsert)->Arg(1000)->Arg(100000);

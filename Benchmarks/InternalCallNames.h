@@ -381,7 +381,8 @@ inline constexpr const char* kListedInternalCallNames[] = {
     "VorunEngine.BoxCollider::INTERNAL_set_center",
     "VorunEngine.BoxCollider::INTERNAL_set_size",
 };
-inline constexpr size_t kListedInternalCallCount = sizeof(kListedInternalCallNames) / sizeof(kListedInternalCallNames[0]);
+inline constexpr size_t kListedInternalCallCount =
+    sizeof(kListedInternalCallNames) / sizeof(kListedInternalCallNames[0]);
 
 // Generated names per module: {namespace-qualified class, count}.
 struct GeneratedInternalCallModule
@@ -390,9 +391,16 @@ struct GeneratedInternalCallModule
     int count;
 };
 inline constexpr GeneratedInternalCallModule kGeneratedInternalCallModules[] = {
-    {"VorunEngine.GUI", 84},         {"VorunEngine.Canvas", 55},
-    {"VorunEngine.Networking.VorunWebRequest", 32}, {"VorunEngine.AudioSource", 30}, {"VorunEngine.TextGenerator", 21},
-    {"VorunEngine.SocialPlatforms.Local", 21}, {"VorunEngine.Animator", 8}, {"VorunEngine.ImageConversion", 1},
-    {"VorunEngine.JsonUtility", 1}, {"VorunEngine.RemoteSettings", 1}, {"VorunEngine.ParticleSystem", 1},
+    {"VorunEngine.GUI", 84},
+    {"VorunEngine.Canvas", 55},
+    {"VorunEngine.Networking.VorunWebRequest", 32},
+    {"VorunEngine.AudioSource", 30},
+    {"VorunEngine.TextGenerator", 21},
+    {"VorunEngine.SocialPlatforms.Local", 21},
+    {"VorunEngine.Animator", 8},
+    {"VorunEngine.ImageConversion", 1},
+    {"VorunEngine.JsonUtility", 1},
+    {"VorunEngine.RemoteSettings", 1},
+    {"VorunEngine.ParticleSystem", 1},
 };
 inline constexpr size_t kEngineInternalCallCount = 630;

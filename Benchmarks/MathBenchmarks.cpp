@@ -1,7 +1,7 @@
 // The engine's matrix, quaternion and vertex kernels next to GLM and to plain scalar loops, in
 // one process so the ratios compare like with like. GLM is used here only, as a baseline.
-#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/VertexTransformKernels.h"
 
@@ -273,7 +273,8 @@ void BM_QuaternionSlerp_GLM(benchmark::State& state)
 constexpr int kChannelBytes[kVertexChannelSetCount] = {12, 24, 40};
 const char* const kChannelNames[kVertexChannelSetCount] = {"P", "PN", "PNT"};
 
-void RunTransformVertices(benchmark::State& state, const TransformVertexKernelTableType& table, int channels, int extraWords)
+void RunTransformVertices(benchmark::State& state, const TransformVertexKernelTableType& table, int channels,
+                          int extraWords)
 {
     // Interleaved source as the batching code sees it: channels, then the extra words.
     const int stride = kChannelBytes[channels] + extraWords * 4;
@@ -287,7 +288,8 @@ void RunTransformVertices(benchmark::State& state, const TransformVertexKernelTa
     TransformVertexKernel kernel = table[channels][extraWords];
     for (auto _ : state)
     {
-        kernel(begin, begin + static_cast<size_t>(kVertexCount) * stride, begin + kChannelBytes[channels], m, out.data(), stride);
+        kernel(begin, begin + static_cast<size_t>(kVertexCount) * stride, begin + kChannelBytes[channels], m,
+               out.data(), stride);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -300,15 +302,16 @@ void RegisterVertexKernelBenchmarks()
     {
         for (int extra = 0; extra <= kMaxTransformExtraWords; ++extra)
         {
-            std::string name = std::string("BM_TransformVertices10k_") + kChannelNames[channels] + "_Extra" + std::to_string(extra);
+            std::string name =
+                std::string("BM_TransformVertices10k_") + kChannelNames[channels] + "_Extra" + std::to_string(extra);
 #if VORUN_MATH_HAS_SSE_VERTEX_KERNELS
-            benchmark::RegisterBenchmark((name + "_Vorun").c_str(), [channels, extra](benchmark::State& state) {
-                RunTransformVertices(state, TransformVertexKernelTableSSE, channels, extra);
-            });
+            benchmark::RegisterBenchmark(
+                (name + "_Vorun").c_str(), [channels, extra](benchmark::State& state)
+                { RunTransformVertices(state, TransformVertexKernelTableSSE, channels, extra); });
 #endif
-            benchmark::RegisterBenchmark((name + "_Scalar").c_str(), [channels, extra](benchmark::State& state) {
-                RunTransformVertices(state, TransformVertexKernelTableScalar, channels, extra);
-            });
+            benchmark::RegisterBenchmark(
+                (name + "_Scalar").c_str(), [channels, extra](benchmark::State& state)
+                { RunTransformVertices(state, TransformVertexKernelTableScalar, channels, extra); });
         }
     }
 }
@@ -317,7 +320,7 @@ void RegisterVertexKernelBenchmarks()
 // <case>_Vorun and <case>_GLM or <case>_Scalar (above 1 means the engine is faster).
 class RatioReporter : public benchmark::ConsoleReporter
 {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -352,10 +355,10 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> m_Times;
 };
-}
+} // namespace
 
 BENCHMARK(BM_Matrix4x4Multiply_Vorun);
 BENCHMARK(BM_Matrix4x4Multiply_GLM);

@@ -6,8 +6,8 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,10 +95,7 @@ struct LiveObjects
 // Made after start-up and released before shutdown, while the object tables exist.
 LiveObjects* g_LiveObjects = nullptr;
 
-LiveObjects& GetLiveObjects()
-{
-    return *g_LiveObjects;
-}
+LiveObjects& GetLiveObjects() { return *g_LiveObjects; }
 
 void BM_InstanceIDLookup_ObjectTable(benchmark::State& state)
 {
@@ -159,8 +156,8 @@ struct UpdatedBehaviours
     {
         for (size_t i = 0; i < kUpdatedBehaviourCount; ++i)
         {
-            BenchmarkBehaviour* behaviour = static_cast<BenchmarkBehaviour*>(Object::Produce(
-                nullptr, BenchmarkBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+            BenchmarkBehaviour* behaviour = static_cast<BenchmarkBehaviour*>(
+                Object::Produce(nullptr, BenchmarkBehaviour::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
             behaviour->manager = &manager;
             behaviour->UpdateManagerState(true);
             behaviours.push_back(behaviour);

@@ -125,7 +125,8 @@ struct InternalCallSet
 
 const InternalCallSet& GetInternalCallSet()
 {
-    static const InternalCallSet set = [] {
+    static const InternalCallSet set = []
+    {
         InternalCallSet built;
         for (const char* name : kListedInternalCallNames)
             built.names.emplace_back(name);

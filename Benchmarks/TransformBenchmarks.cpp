@@ -43,15 +43,11 @@ Quaternionf RotationFor(size_t i)
     return EulerToQuaternion(Vector3f(0.01f * float(i % 7), 0.02f * float(i % 5), 0.03f * float(i % 3)));
 }
 
-Vector3f ScaleFor(size_t i)
-{
-    return Vector3f(1.0f + 0.001f * float(i % 11), 1.0f, 1.0f - 0.001f * float(i % 13));
-}
+Vector3f ScaleFor(size_t i) { return Vector3f(1.0f + 0.001f * float(i % 11), 1.0f, 1.0f - 0.001f * float(i % 13)); }
 
 Transform& ProduceTransform()
 {
-    Object* object =
-        Object::Produce(nullptr, Transform::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+    Object* object = Object::Produce(nullptr, Transform::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
     return *static_cast<Transform*>(object);
 }
 
@@ -258,14 +254,10 @@ BENCHMARK(BM_SetLocalPositionThenReadWorld_Transform);
 BENCHMARK(BM_SetLocalPositionThenReadWorld_NaiveTree);
 BENCHMARK(BM_ReadWorldPositions_Transform);
 BENCHMARK(BM_ReadWorldPositions_NaiveTree);
-BENCHMARK(BM_CollectChanged_TransformChangeDispatch)
-    ->ArgsProduct({{0, 1, 2, 4}, {64}})
-    ->UseRealTime();
+BENCHMARK(BM_CollectChanged_TransformChangeDispatch)->ArgsProduct({{0, 1, 2, 4}, {64}})->UseRealTime();
 BENCHMARK(BM_CollectChanged_NaiveFlagScan)->UseRealTime();
 // Ten times the transforms, to show where the split starts to pay.
-BENCHMARK(BM_CollectChanged_TransformChangeDispatch)
-    ->ArgsProduct({{0, 1, 2, 4}, {640}})
-    ->UseRealTime();
+BENCHMARK(BM_CollectChanged_TransformChangeDispatch)->ArgsProduct({{0, 1, 2, 4}, {640}})->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,3 @@
 #include "Classes/VorunConsoleCallback.h"
 
-bool VorunConsoleCallback(int32_t, const char*, va_list)
-{
-    return true;
-}
+bool VorunConsoleCallback(int32_t, const char*, va_list) { return true; }

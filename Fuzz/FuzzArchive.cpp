@@ -22,10 +22,7 @@ constexpr uint64_t kMaxReadSize = 1u << 16;
 constexpr size_t kMaxNodesRead = 16;
 
 // Damaged archives are reported on the console; the messages are not what is tested here.
-bool DiscardConsoleOutput(int32_t, const char*, va_list)
-{
-    return false;
-}
+bool DiscardConsoleOutput(int32_t, const char*, va_list) { return false; }
 
 void Check(bool condition)
 {
@@ -111,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> buffer(kMaxReadSize);
 
     ArchiveStorageReader* reader = VORUN_NEW(ArchiveStorageReader, kMemFile)(kMemFile);
-    const bool readable = reader->Open(FileSystemEntry(kArchivePath), 0, true) == kArchiveParseSuccess &&
-                          BlocksAreReadable(*reader);
+    const bool readable =
+        reader->Open(FileSystemEntry(kArchivePath), 0, true) == kArchiveParseSuccess && BlocksAreReadable(*reader);
     if (readable)
         ReadThroughTheReader(*reader, buffer);
     reader->Release();

@@ -27,15 +27,9 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-}
+bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
 
 void QueryKey(const BootConfigData& store, const char* key)
 {

@@ -13,17 +13,17 @@
 namespace
 {
 const TextureFormat kFormats[] = {
-    kTexFormatAlpha8,   kTexFormatARGB4444, kTexFormatRGB24,     kTexFormatRGBA32,   kTexFormatARGB32,
-    kTexFormatARGBFloat, kTexFormatRGB565,  kTexFormatBGR24,     kTexFormatR16,      kTexFormatDXT1,
-    kTexFormatRGBA4444, kTexFormatBGRA32,   kTexFormatRHalf,     kTexFormatRGHalf,   kTexFormatRGBAHalf,
-    kTexFormatRFloat,   kTexFormatRGFloat,  kTexFormatRGBAFloat, kTexFormatYUY2,     kTexFormatRGB9e5Float,
-    kTexFormatRGBFloat, kTexFormatRG16,     kTexFormatR8,        kTexFormatABGR32,   kTexFormatInternal8,
-    kTexFormatARGB1555, TextureFormat(0),   TextureFormat(77),
+    kTexFormatAlpha8,    kTexFormatARGB4444, kTexFormatRGB24,     kTexFormatRGBA32, kTexFormatARGB32,
+    kTexFormatARGBFloat, kTexFormatRGB565,   kTexFormatBGR24,     kTexFormatR16,    kTexFormatDXT1,
+    kTexFormatRGBA4444,  kTexFormatBGRA32,   kTexFormatRHalf,     kTexFormatRGHalf, kTexFormatRGBAHalf,
+    kTexFormatRFloat,    kTexFormatRGFloat,  kTexFormatRGBAFloat, kTexFormatYUY2,   kTexFormatRGB9e5Float,
+    kTexFormatRGBFloat,  kTexFormatRG16,     kTexFormatR8,        kTexFormatABGR32, kTexFormatInternal8,
+    kTexFormatARGB1555,  TextureFormat(0),   TextureFormat(77),
 };
 
 class InputReader
 {
-public:
+  public:
     InputReader(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
 
     uint8_t Byte()
@@ -35,7 +35,7 @@ public:
     int32_t Range(int32_t lo, int32_t hi) { return lo + Byte() % (hi - lo + 1); }
     bool AtEnd() const { return m_Position >= m_Size; }
 
-private:
+  private:
     const uint8_t* m_Data;
     size_t m_Size;
     size_t m_Position = 0;
@@ -76,7 +76,8 @@ struct FuzzImage
         for (size_t i = 0; i < Footprint(); ++i)
             buffer.bytes[i] = static_cast<uint8_t>(seed + i * 37 + (i >> 3));
         if (bottomUp && buffer.bytes != nullptr)
-            ref = ImageReference(width, height, -rowBytes, format, buffer.bytes + static_cast<size_t>(height - 1) * rowBytes);
+            ref = ImageReference(width, height, -rowBytes, format,
+                                 buffer.bytes + static_cast<size_t>(height - 1) * rowBytes);
         else
             ref = ImageReference(width, height, rowBytes, format, buffer.bytes);
     }

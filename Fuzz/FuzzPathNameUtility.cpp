@@ -18,10 +18,7 @@ void Check(bool condition)
         __builtin_trap();
 }
 
-std::string Std(const EngineString& s)
-{
-    return s.to_std_string();
-}
+std::string Std(const EngineString& s) { return s.to_std_string(); }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {

@@ -17,19 +17,13 @@
 
 namespace
 {
-bool SwallowConsole(int32_t, const char*, va_list)
-{
-    return false;
-}
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 std::string g_Path;
 SerializedTestAsset* g_Object = nullptr;
 constexpr size_t kMaxObjectsRead = 64;
 
-void RemoveInputFile()
-{
-    std::remove(g_Path.c_str());
-}
+void RemoveInputFile() { std::remove(g_Path.c_str()); }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

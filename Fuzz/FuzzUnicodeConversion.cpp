@@ -22,10 +22,7 @@ template <typename T> struct ExactBuffer
     T* data;
 };
 
-bool IsSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDFFF;
-}
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
 struct ToUTF16Run
 {

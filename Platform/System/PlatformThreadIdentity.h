@@ -10,7 +10,7 @@ ThreadId GetCurrentThreadId();
 
 class RecursiveMutex
 {
-public:
+  public:
     RecursiveMutex();
     ~RecursiveMutex();
     RecursiveMutex(const RecursiveMutex&) = delete;
@@ -20,7 +20,7 @@ public:
     void Unlock();
     bool TryLock();
 
-private:
+  private:
     pthread_mutex_t m_Mutex;
 };
 } // namespace Platform

@@ -24,11 +24,13 @@ TEST(PlatformThreadLocal, EachThreadSeesOnlyItsOwnValue)
     std::vector<std::thread> threads;
     for (uintptr_t i = 0; i < 4; ++i)
     {
-        threads.emplace_back([&, i] {
-            seenFresh[i] = Platform::GetThreadLocalValue(key);
-            Platform::SetThreadLocalValue(key, ValueOf(100 + i));
-            seenBySet[i] = Platform::GetThreadLocalValue(key);
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                seenFresh[i] = Platform::GetThreadLocalValue(key);
+                Platform::SetThreadLocalValue(key, ValueOf(100 + i));
+                seenBySet[i] = Platform::GetThreadLocalValue(key);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -70,12 +72,14 @@ TEST(PlatformThreadLocal, ARecreatedKeyReadsNullOnEveryThread)
 
     std::latch written(1), recreated(1);
     void* seenAfterRecreate = ValueOf(1);
-    std::thread other([&] {
-        Platform::SetThreadLocalValue(key, ValueOf(2));
-        written.count_down();
-        recreated.wait();
-        seenAfterRecreate = Platform::GetThreadLocalValue(key);
-    });
+    std::thread other(
+        [&]
+        {
+            Platform::SetThreadLocalValue(key, ValueOf(2));
+            written.count_down();
+            recreated.wait();
+            seenAfterRecreate = Platform::GetThreadLocalValue(key);
+        });
     written.wait();
     Platform::DeleteThreadLocalKey(key);
     ASSERT_TRUE(Platform::CreateThreadLocalKey(key));
@@ -119,15 +123,17 @@ TEST(PlatformThreadLocal, ManyKeysKeepTheirValuesApartUntilTheTableIsFull)
     for (size_t i = 0; i < keys.size(); ++i)
         Platform::SetThreadLocalValue(keys[i], ValueOf(i + 1));
     bool otherThreadCorrect = true;
-    std::thread other([&] {
-        for (size_t i = 0; i < keys.size(); ++i)
+    std::thread other(
+        [&]
         {
-            otherThreadCorrect &= Platform::GetThreadLocalValue(keys[i]) == nullptr;
-            Platform::SetThreadLocalValue(keys[i], ValueOf(1000 + i));
-        }
-        for (size_t i = 0; i < keys.size(); ++i)
-            otherThreadCorrect &= Platform::GetThreadLocalValue(keys[i]) == ValueOf(1000 + i);
-    });
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                otherThreadCorrect &= Platform::GetThreadLocalValue(keys[i]) == nullptr;
+                Platform::SetThreadLocalValue(keys[i], ValueOf(1000 + i));
+            }
+            for (size_t i = 0; i < keys.size(); ++i)
+                otherThreadCorrect &= Platform::GetThreadLocalValue(keys[i]) == ValueOf(1000 + i);
+        });
     other.join();
     EXPECT_TRUE(otherThreadCorrect);
     for (size_t i = 0; i < keys.size(); ++i)

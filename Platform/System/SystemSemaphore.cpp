@@ -43,8 +43,5 @@ void WaitSystemSemaphore(SystemSemaphore* semaphore)
     }
 }
 
-void SignalSystemSemaphore(SystemSemaphore* semaphore)
-{
-    sem_post(&semaphore->semaphore);
-}
+void SignalSystemSemaphore(SystemSemaphore* semaphore) { sem_post(&semaphore->semaphore); }
 } // namespace Platform

@@ -14,10 +14,7 @@ namespace
 {
 using QualityOfServiceSetter = int (*)(pthread_attr_t* attributes, int qualityOfServiceClass, int relativePriority);
 
-int IgnoreQualityOfService(pthread_attr_t*, int, int)
-{
-    return 0;
-}
+int IgnoreQualityOfService(pthread_attr_t*, int, int) { return 0; }
 
 // Hosts with quality-of-service classes export this; elsewhere the classes are ignored.
 QualityOfServiceSetter GetQualityOfServiceSetter()
@@ -57,10 +54,7 @@ bool CreateSystemThread(ThreadId& handle, ThreadRoutine routine, void* argument,
     return created;
 }
 
-int JoinSystemThread(ThreadId handle)
-{
-    return pthread_join(static_cast<pthread_t>(handle), nullptr);
-}
+int JoinSystemThread(ThreadId handle) { return pthread_join(static_cast<pthread_t>(handle), nullptr); }
 
 void SetCallingThreadName(const char* name)
 {

@@ -40,16 +40,10 @@ inline constexpr bool
 
 // The class record of a layout type, set when the runtime builds its images.
 template <class T> inline TorvicClass* g_TorvicClass = nullptr;
-template <class T> TorvicClass* TorvicClassOf()
-{
-    return g_TorvicClass<std::remove_cv_t<T>>;
-}
+template <class T> TorvicClass* TorvicClassOf() { return g_TorvicClass<std::remove_cv_t<T>>; }
 // The method record of a compiled method.
 template <auto F> inline TorvicMethod* g_TorvicMethod = nullptr;
-template <auto F> const TorvicMethod* TorvicMethodOf()
-{
-    return g_TorvicMethod<F>;
-}
+template <auto F> const TorvicMethod* TorvicMethodOf() { return g_TorvicMethod<F>; }
 
 // ---- signatures ---------------------------------------------------------------------------
 template <class F> struct TorvicSignature;

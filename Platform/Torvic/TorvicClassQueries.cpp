@@ -175,20 +175,16 @@ int32_t torvic_class_array_element_size(const TorvicClass* klass)
         return torvic_class_array_element_size(klass->genericDefinition);
     switch (code)
     {
-    case kTorvicTypeVoid:
-        return 0;
+    case kTorvicTypeVoid: return 0;
     case kTorvicTypeBoolean:
     case kTorvicTypeI1:
-    case kTorvicTypeU1:
-        return 1;
+    case kTorvicTypeU1: return 1;
     case kTorvicTypeChar:
     case kTorvicTypeI2:
-    case kTorvicTypeU2:
-        return 2;
+    case kTorvicTypeU2: return 2;
     case kTorvicTypeI4:
     case kTorvicTypeU4:
-    case kTorvicTypeR4:
-        return 4;
+    case kTorvicTypeR4: return 4;
     case kTorvicTypeValueType:
         if (klass->enumType)
             return torvic_class_array_element_size(klass->elementClass);
@@ -196,10 +192,8 @@ int32_t torvic_class_array_element_size(const TorvicClass* klass)
     case kTorvicTypeByRef:
     case kTorvicTypeTypedByRef:
     case kTorvicTypeSentinel:
-    case kTorvicTypeEnd:
-        return -1;
-    default:
-        return 8;
+    case kTorvicTypeEnd: return -1;
+    default: return 8;
     }
 }
 

@@ -99,15 +99,9 @@ const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef)
     return byRef ? &klass->thisArgType : &klass->byValType;
 }
 
-TorvicClass* TorvicIntPtrClass()
-{
-    return TorvicClassOf<Managed::System::IntPtr>();
-}
+TorvicClass* TorvicIntPtrClass() { return TorvicClassOf<Managed::System::IntPtr>(); }
 
-TorvicClass* TorvicVoidClass()
-{
-    return TorvicClassOf<Managed::System::Void>();
-}
+TorvicClass* TorvicVoidClass() { return TorvicClassOf<Managed::System::Void>(); }
 
 TorvicMemberAttributes TorvicClassBuilderBase::AddField(const char* name, const TorvicType* type, int32_t offset,
                                                         uint16_t flags, void* staticAddress)
@@ -184,15 +178,9 @@ void TorvicClassBuilderBase::SetElementType(TorvicElementType code)
     m_Class->thisArgType.elementType = code;
 }
 
-void TorvicClassBuilderBase::SetGenericDefinition()
-{
-    m_Class->isGenericDefinition = true;
-}
+void TorvicClassBuilderBase::SetGenericDefinition() { m_Class->isGenericDefinition = true; }
 
-void TorvicClassBuilderBase::SetUnderlyingType(TorvicClass* underlying)
-{
-    m_Class->elementClass = underlying;
-}
+void TorvicClassBuilderBase::SetUnderlyingType(TorvicClass* underlying) { m_Class->elementClass = underlying; }
 
 TorvicObject* TorvicNewAttribute(TorvicClass* attributeClass)
 {

@@ -179,20 +179,11 @@ TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass)
     return object;
 }
 
-void torvic_gc_collect()
-{
-    GC_gcollect();
-}
+void torvic_gc_collect() { GC_gcollect(); }
 
-void torvic_gc_wait_for_pending_finalizers()
-{
-    Finalizers().WaitForPending();
-}
+void torvic_gc_wait_for_pending_finalizers() { Finalizers().WaitForPending(); }
 
-int64_t torvic_gc_get_heap_size()
-{
-    return static_cast<int64_t>(GC_get_heap_size());
-}
+int64_t torvic_gc_get_heap_size() { return static_cast<int64_t>(GC_get_heap_size()); }
 
 // Handle values: slot index shifted left by one, the low bit set for weak handles, plus one
 // so that 0 is never a handle.
@@ -278,10 +269,7 @@ struct DetachAtThreadExit
 thread_local DetachAtThreadExit t_DetachAtExit;
 } // namespace
 
-TorvicThread* torvic_thread_current()
-{
-    return t_CurrentThread;
-}
+TorvicThread* torvic_thread_current() { return t_CurrentThread; }
 
 TorvicThread* torvic_thread_attach(TorvicDomain* domain)
 {

@@ -16,7 +16,4 @@ TorvicClassDeclaration::TorvicClassDeclaration(const char* assembly_, const char
     g_Declarations = this;
 }
 
-const TorvicClassDeclaration* TorvicDeclarationList()
-{
-    return g_Declarations;
-}
+const TorvicClassDeclaration* TorvicDeclarationList() { return g_Declarations; }

@@ -104,10 +104,7 @@ void BuildDeclaredClasses()
 }
 } // namespace
 
-std::recursive_mutex& TorvicMetadataMutex()
-{
-    return GetImages().mutex;
-}
+std::recursive_mutex& TorvicMetadataMutex() { return GetImages().mutex; }
 
 void TorvicEnsureClassDescribed(TorvicClass* klass)
 {
@@ -172,10 +169,7 @@ TorvicImage* torvic_image_loaded(const char* name)
     return nullptr;
 }
 
-TorvicImage* torvic_get_corlib()
-{
-    return GetImages().corlib;
-}
+TorvicImage* torvic_get_corlib() { return GetImages().corlib; }
 
 TorvicClass* torvic_class_from_name(const TorvicImage* image, const char* namespaze, const char* name)
 {
@@ -223,20 +217,14 @@ TorvicClass* torvic_class_define(TorvicImage* image, const char* namespaze, cons
     return klass;
 }
 
-bool torvic_is_initialized()
-{
-    return GetImages().initialized;
-}
+bool torvic_is_initialized() { return GetImages().initialized; }
 
 struct TorvicDomain
 {
     const char* name;
 };
 
-TorvicDomain* torvic_domain_get()
-{
-    return torvic_init("TORVIC Root Domain", nullptr);
-}
+TorvicDomain* torvic_domain_get() { return torvic_init("TORVIC Root Domain", nullptr); }
 
 TorvicDomain* torvic_init(const char* rootDomainName, const char*)
 {

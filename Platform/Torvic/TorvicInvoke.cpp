@@ -32,10 +32,7 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
                                                           method != nullptr ? method->name : nullptr));
 }
 
-TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void*, void**)
-{
-    TorvicRaiseMissingMethod(method);
-}
+TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void*, void**) { TorvicRaiseMissingMethod(method); }
 
 TorvicObject* torvic_runtime_invoke_api(const TorvicMethod* method, void* target, void** args, TorvicObject** exception)
 {
@@ -91,10 +88,7 @@ TorvicManagedException::TorvicManagedException(const TorvicManagedException& oth
 {
 }
 
-TorvicManagedException::~TorvicManagedException()
-{
-    torvic_gchandle_free(m_Handle);
-}
+TorvicManagedException::~TorvicManagedException() { torvic_gchandle_free(m_Handle); }
 
 bool TorvicManagedException::IsInstanceOf(const TorvicClass* klass) const
 {
@@ -136,15 +130,9 @@ TorvicObject* torvic_get_null_reference_exception(const char* message)
     return torvic_exception_from_name_msg(torvic_get_corlib(), "System", "NullReferenceException", message);
 }
 
-[[noreturn]] void TorvicRaiseNullReference()
-{
-    torvic_raise_exception(torvic_get_null_reference_exception(nullptr));
-}
+[[noreturn]] void TorvicRaiseNullReference() { torvic_raise_exception(torvic_get_null_reference_exception(nullptr)); }
 
-[[noreturn]] void TorvicRaiseIndexOutOfRange()
-{
-    torvic_raise_exception(torvic_get_index_out_of_range_exception());
-}
+[[noreturn]] void TorvicRaiseIndexOutOfRange() { torvic_raise_exception(torvic_get_index_out_of_range_exception()); }
 
 [[noreturn]] void TorvicRaiseArgumentNull(const char* parameterName)
 {

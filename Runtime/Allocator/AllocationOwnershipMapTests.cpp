@@ -8,10 +8,7 @@
 namespace
 {
 // The map only computes with addresses, so tests may use addresses that are not mapped.
-const void* Address(uint64_t value)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
-}
+const void* Address(uint64_t value) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(value)); }
 constexpr uint64_t kNodeBytesForOneBlock = 1032 + 1032 + 264 + sizeof(AllocationOwnershipMap::Leaf);
 } // namespace
 

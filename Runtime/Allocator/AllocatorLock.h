@@ -13,7 +13,7 @@
 
 class AllocatorLock
 {
-public:
+  public:
     constexpr AllocatorLock() = default;
     AllocatorLock(const AllocatorLock&) = delete;
     AllocatorLock& operator=(const AllocatorLock&) = delete;
@@ -33,17 +33,17 @@ public:
 
     class AutoLock
     {
-    public:
+      public:
         explicit AutoLock(AllocatorLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
         ~AutoLock() { m_Lock.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 
-    private:
+      private:
         AllocatorLock& m_Lock;
     };
 
-private:
+  private:
     void LockContended();
 
 #ifndef NDEBUG

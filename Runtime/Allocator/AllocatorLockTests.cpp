@@ -20,15 +20,17 @@ TEST(AllocatorLock, HoldersNeverOverlap)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&] {
-            for (int i = 0; i < kRounds; ++i)
+        threads.emplace_back(
+            [&]
             {
-                AllocatorLock::AutoLock hold(lock);
-                overlapped |= ++inside != 1;
-                ++total;
-                --inside;
-            }
-        });
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    AllocatorLock::AutoLock hold(lock);
+                    overlapped |= ++inside != 1;
+                    ++total;
+                    --inside;
+                }
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -43,10 +45,12 @@ TEST(AllocatorLock, AWaiterThatHasGoneToSleepStillGetsTheLock)
     AllocatorLock lock;
     lock.Lock();
     bool acquired = false;
-    std::thread waiter([&] {
-        AllocatorLock::AutoLock hold(lock);
-        acquired = true;
-    });
+    std::thread waiter(
+        [&]
+        {
+            AllocatorLock::AutoLock hold(lock);
+            acquired = true;
+        });
     // Only makes it likely that the waiter is past spinning when the lock is let go; the outcome
     // does not depend on it.
     for (int i = 0; i < 200; ++i)

@@ -7,7 +7,7 @@
 
 class BaseAllocator
 {
-public:
+  public:
     explicit BaseAllocator(const char* name);
     BaseAllocator(const BaseAllocator&) = delete;
     BaseAllocator& operator=(const BaseAllocator&) = delete;
@@ -37,7 +37,7 @@ public:
     const char* GetName() const { return m_Name; }
     int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
-protected:
+  protected:
     // Statistics helpers for subclasses; callers hold whatever lock guards the statistics.
     // Inline: they sit on every allocation of the temp allocators.
     void RegisterAllocationStats(uint64_t size, uint64_t bookkeeping)

@@ -7,10 +7,7 @@
 
 namespace
 {
-constexpr bool IsPowerOfTwo(uint64_t value)
-{
-    return value != 0 && (value & (value - 1)) == 0;
-}
+constexpr bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // False when the rounded value does not fit.
 bool RoundUp(uint64_t value, uint64_t alignment, uint64_t& rounded)

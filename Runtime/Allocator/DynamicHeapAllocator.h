@@ -18,7 +18,7 @@
 
 template <class SystemMemory> class DynamicHeapAllocator : public BaseAllocator
 {
-public:
+  public:
     // Requests whose aligned size is below `splitSize` use their own list of pools, so small and
     // large blocks do not fragment each other; 0 puts every request on the large list.
     DynamicHeapAllocator(uint32_t poolSize, uint64_t splitSize, bool useLocking, const char* name);
@@ -36,7 +36,7 @@ public:
     // The word in front of a direct block: (requested size << 1) | padded flag.
     static constexpr size_t kHeaderSize = 8;
 
-private:
+  private:
     struct PoolRecord
     {
         PoolRecord* prev;
@@ -62,7 +62,7 @@ private:
     // Takes the lock only when asked to, so callers can decide per call.
     class OptionalLock
     {
-    public:
+      public:
         OptionalLock(AllocatorLock& mutex, bool lock) : m_Mutex(lock ? &mutex : nullptr)
         {
             if (m_Mutex)
@@ -76,7 +76,7 @@ private:
         OptionalLock(const OptionalLock&) = delete;
         OptionalLock& operator=(const OptionalLock&) = delete;
 
-    private:
+      private:
         AllocatorLock* m_Mutex;
     };
 
@@ -154,8 +154,7 @@ bool DynamicHeapAllocator<SystemMemory>::RoundRequestSize(size_t size, size_t al
     return true;
 }
 
-template <class SystemMemory>
-void* DynamicHeapAllocator<SystemMemory>::Allocate(size_t size, size_t align)
+template <class SystemMemory> void* DynamicHeapAllocator<SystemMemory>::Allocate(size_t size, size_t align)
 {
     if (align == 0)
         align = 1;
@@ -187,7 +186,8 @@ void* DynamicHeapAllocator<SystemMemory>::Allocate(size_t size, size_t align)
 template <class SystemMemory>
 void* DynamicHeapAllocator<SystemMemory>::AllocateFromPool(PoolRecord* record, size_t size, size_t align)
 {
-    void* ptr = align > TLSFPool::kAlignment ? record->pool->AllocateAligned(size, align) : record->pool->Allocate(size);
+    void* ptr =
+        align > TLSFPool::kAlignment ? record->pool->AllocateAligned(size, align) : record->pool->Allocate(size);
     if (!ptr)
         return nullptr;
     ++record->liveAllocations;
@@ -250,16 +250,14 @@ typename DynamicHeapAllocator<SystemMemory>::PoolRecord* DynamicHeapAllocator<Sy
     return record;
 }
 
-template <class SystemMemory>
-void DynamicHeapAllocator<SystemMemory>::DestroyPool(PoolList& list, PoolRecord* record)
+template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::DestroyPool(PoolList& list, PoolRecord* record)
 {
     Unlink(list, record);
     m_ReservedBytes -= record->size;
     SystemMemory::Free(record->memory);
 }
 
-template <class SystemMemory>
-void* DynamicHeapAllocator<SystemMemory>::AllocateDirectBlock(size_t size, size_t align)
+template <class SystemMemory> void* DynamicHeapAllocator<SystemMemory>::AllocateDirectBlock(size_t size, size_t align)
 {
     if (size > SIZE_MAX - align - (kHeaderSize - 1))
         return nullptr;
@@ -304,10 +302,7 @@ void* DynamicHeapAllocator<SystemMemory>::AllocateDirectBlock(size_t size, size_
     return block->aligned;
 }
 
-template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::Deallocate(void* ptr)
-{
-    DeallocateIfOwned(ptr);
-}
+template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::Deallocate(void* ptr) { DeallocateIfOwned(ptr); }
 
 template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::DeallocateIfOwned(void* ptr)
 {
@@ -347,8 +342,7 @@ template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::Deallocat
     return true;
 }
 
-template <class SystemMemory>
-void* DynamicHeapAllocator<SystemMemory>::Reallocate(void* ptr, size_t size, size_t align)
+template <class SystemMemory> void* DynamicHeapAllocator<SystemMemory>::Reallocate(void* ptr, size_t size, size_t align)
 {
     if (!ptr)
         return Allocate(size, align);
@@ -424,9 +418,9 @@ template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::CheckInte
                 continue;
             }
             int32_t usedBlocks = 0;
-            const bool walked = record->pool->WalkBlocks(
-                [](void*, size_t, bool used, void* count) { *static_cast<int32_t*>(count) += used ? 1 : 0; },
-                &usedBlocks);
+            const bool walked = record->pool->WalkBlocks([](void*, size_t, bool used, void* count)
+                                                         { *static_cast<int32_t*>(count) += used ? 1 : 0; },
+                                                         &usedBlocks);
             if (!walked || usedBlocks != record->liveAllocations)
                 intact = false;
         }
@@ -472,8 +466,7 @@ DynamicHeapAllocator<SystemMemory>::FindDirectBlock(const void* ptr) const
     return nullptr;
 }
 
-template <class SystemMemory>
-void DynamicHeapAllocator<SystemMemory>::PushFront(PoolList& list, PoolRecord* record)
+template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::PushFront(PoolList& list, PoolRecord* record)
 {
     record->prev = nullptr;
     record->next = list.first;

@@ -65,8 +65,8 @@ struct RecordingSystemMemory
     // Blocks that are large enough to be pools (direct-block records are small).
     static size_t LiveBlocksOfAtLeast(size_t size)
     {
-        return static_cast<size_t>(std::count_if(s_Live.begin(), s_Live.end(),
-                                                 [size](const Block& block) { return block.size >= size; }));
+        return static_cast<size_t>(
+            std::count_if(s_Live.begin(), s_Live.end(), [size](const Block& block) { return block.size >= size; }));
     }
 };
 
@@ -76,7 +76,7 @@ constexpr uint32_t kPoolSize = 64 * 1024;
 
 class DynamicHeapAllocatorTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { RecordingSystemMemory::Reset(); }
     void TearDown() override
     {
@@ -131,8 +131,8 @@ TEST_F(DynamicHeapAllocatorTest, RequestSizesRoundToTheAlignmentAndTheSizeClass)
     };
     // Above 32 bytes, 32 classes per power of two.
     const Case cases[] = {
-        {1, 16, 16}, {20, 16, 32}, {33, 16, 48}, {100, 16, 112}, {1000, 16, 1008},
-        {1000, 64, 1024}, {1030, 16, 1056}, {5000, 16, 5120},
+        {1, 16, 16},      {20, 16, 32},     {33, 16, 48},     {100, 16, 112},
+        {1000, 16, 1008}, {1000, 64, 1024}, {1030, 16, 1056}, {5000, 16, 5120},
     };
     TestHeap& heap = MakeHeap();
     for (const Case& c : cases)
@@ -383,29 +383,31 @@ TEST(DynamicHeapAllocatorThreads, ConcurrentAllocationsWithLockingStayConsistent
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&heap, t] {
-            std::vector<unsigned char*> live;
-            for (int i = 0; i < kRounds; ++i)
+        threads.emplace_back(
+            [&heap, t]
             {
-                const size_t size = 16 + static_cast<size_t>((i * 37 + t * 11) % 240);
-                auto* ptr = static_cast<unsigned char*>(heap.Allocate(size, 16));
-                ASSERT_NE(ptr, nullptr);
-                std::memset(ptr, t, size);
-                EXPECT_TRUE(heap.Owns(ptr));
-                live.push_back(ptr);
-                if (i % 3 == 2)
+                std::vector<unsigned char*> live;
+                for (int i = 0; i < kRounds; ++i)
                 {
-                    for (unsigned char* block : live)
+                    const size_t size = 16 + static_cast<size_t>((i * 37 + t * 11) % 240);
+                    auto* ptr = static_cast<unsigned char*>(heap.Allocate(size, 16));
+                    ASSERT_NE(ptr, nullptr);
+                    std::memset(ptr, t, size);
+                    EXPECT_TRUE(heap.Owns(ptr));
+                    live.push_back(ptr);
+                    if (i % 3 == 2)
                     {
-                        ASSERT_EQ(block[0], t);
-                        heap.Deallocate(block);
+                        for (unsigned char* block : live)
+                        {
+                            ASSERT_EQ(block[0], t);
+                            heap.Deallocate(block);
+                        }
+                        live.clear();
                     }
-                    live.clear();
                 }
-            }
-            for (unsigned char* block : live)
-                heap.Deallocate(block);
-        });
+                for (unsigned char* block : live)
+                    heap.Deallocate(block);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -2,10 +2,7 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
-HandleAllocator::HandleAllocator(MemLabelId label) : m_Slots(label), m_FreeHead(1)
-{
-    m_Slots.push_back(kIndexMask);
-}
+HandleAllocator::HandleAllocator(MemLabelId label) : m_Slots(label), m_FreeHead(1) { m_Slots.push_back(kIndexMask); }
 
 HandleAllocator::~HandleAllocator()
 {

@@ -63,10 +63,7 @@ bool IphoneNewLabelAllocator::DeallocateIfOwned(void* ptr)
     return true;
 }
 
-bool IphoneNewLabelAllocator::Owns(const void* ptr) const
-{
-    return m_Blocks.Contains(ptr);
-}
+bool IphoneNewLabelAllocator::Owns(const void* ptr) const { return m_Blocks.Contains(ptr); }
 
 size_t IphoneNewLabelAllocator::GetAllocationSize(const void* ptr) const
 {

@@ -12,10 +12,7 @@
 
 namespace
 {
-bool IsAligned(const void* ptr, size_t align)
-{
-    return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0;
-}
+bool IsAligned(const void* ptr, size_t align) { return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0; }
 } // namespace
 
 TEST(IphoneNewLabelAllocator, ServesPlainAndAlignedRequests)

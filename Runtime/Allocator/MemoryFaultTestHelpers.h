@@ -16,11 +16,5 @@ inline bool DiedOfAMemoryFault(int status)
 }
 
 // Volatile, so the compiler neither drops nor moves the faulting access.
-inline void WriteByte(void* ptr, size_t offset)
-{
-    static_cast<volatile char*>(ptr)[offset] = 1;
-}
-inline char ReadByte(const void* ptr, size_t offset)
-{
-    return static_cast<const volatile char*>(ptr)[offset];
-}
+inline void WriteByte(void* ptr, size_t offset) { static_cast<volatile char*>(ptr)[offset] = 1; }
+inline char ReadByte(const void* ptr, size_t offset) { return static_cast<const volatile char*>(ptr)[offset]; }

@@ -68,8 +68,7 @@ void ReportSizeOverflow(int32_t options)
     return stack->TryAllocateInBuffer(size ? size : 1, 16);
 }
 
-[[gnu::always_inline]] inline bool TryFreeOnTempStack(const Platform::ThreadLocalKey& key, void* ptr,
-                                                      MemLabelId label)
+[[gnu::always_inline]] inline bool TryFreeOnTempStack(const Platform::ThreadLocalKey& key, void* ptr, MemLabelId label)
 {
     StackAllocator* stack = TempStackFor(label, key);
     if (!stack)
@@ -432,7 +431,8 @@ void MemoryManager::InitializeAllocators()
     m_ThreadTempAllocator = threadTemp;
     m_ThreadTempStackKey = threadTemp->GetStackKey();
     if (this == MemoryManagerDetail::g_Instance.load(std::memory_order_acquire))
-        g_ProcessTempStackKey.store(uint64_t(m_ThreadTempStackKey.value) | uint64_t(m_ThreadTempStackKey.generation) << 32,
+        g_ProcessTempStackKey.store(uint64_t(m_ThreadTempStackKey.value) | uint64_t(m_ThreadTempStackKey.generation)
+                                                                               << 32,
                                     std::memory_order_relaxed);
     m_LabelTable[kMemTempAlloc] = {threadTemp, kMemTempJobAlloc};
     RegisterAllocator(threadTemp);
@@ -614,10 +614,7 @@ namespace
     return GetMemoryManager().Allocate(size, align, label, options, file, line);
 }
 
-[[gnu::noinline]] void FreeWithLabelGeneral(void* ptr, MemLabelId label)
-{
-    GetMemoryManager().Deallocate(ptr, label);
-}
+[[gnu::noinline]] void FreeWithLabelGeneral(void* ptr, MemLabelId label) { GetMemoryManager().Deallocate(ptr, label); }
 } // namespace
 
 // The temp-stack paths are repeated here so that a TempAlloc request costs one call.
@@ -645,10 +642,7 @@ void FreeWithLabel(void* ptr, MemLabelId label)
         FreeWithLabelGeneral(ptr, label);
 }
 
-void FreeWithLabelNoexcept(void* ptr, MemLabelId label) noexcept
-{
-    GetMemoryManager().Deallocate(ptr, label);
-}
+void FreeWithLabelNoexcept(void* ptr, MemLabelId label) noexcept { GetMemoryManager().Deallocate(ptr, label); }
 
 void* SystemCallocChecked(size_t count, size_t size)
 {
@@ -660,7 +654,4 @@ void* SystemCallocChecked(size_t count, size_t size)
     return Platform::SystemCalloc(count, size);
 }
 
-void ShutdownMemoryManagerThread()
-{
-    GetMemoryManager().ReleaseThreadTempAllocator();
-}
+void ShutdownMemoryManagerThread() { GetMemoryManager().ReleaseThreadTempAllocator(); }

@@ -39,8 +39,9 @@ void* SystemCallocChecked(size_t count, size_t size);
 // the fallback heap "ALLOC_FALLBACK"; afterwards the label table routes requests; the main
 // thread's ReleaseThreadTempAllocator (runtime shutdown) takes the allocator set down and returns
 // to the fallback. The heap allocators are retired rather than destroyed at shutdown, so blocks
-// that static destructors free afterwards still go back to where they came from. The label table and the allocator list change only then, on the main thread,
-// so the allocate and free paths take no lock: one table lookup and one virtual call.
+// that static destructors free afterwards still go back to where they came from. The label table and the allocator list
+// change only then, on the main thread, so the allocate and free paths take no lock: one table lookup and one virtual
+// call.
 class MemoryManager
 {
   public:
@@ -124,8 +125,7 @@ class MemoryManager
 
     // Everything but a TempAlloc request from a thread with a temp stack, which Allocate and
     // Deallocate serve directly from the stack.
-    void* AllocateGeneral(size_t size, size_t align, MemLabelId label, int32_t options, const char* file,
-                          int32_t line);
+    void* AllocateGeneral(size_t size, size_t align, MemLabelId label, int32_t options, const char* file, int32_t line);
     void DeallocateGeneral(void* ptr, MemLabelId label);
     BaseAllocator* GetCustomAllocator(MemLabelId label) const;
     // The allocator that serves a label's requests: never null (an empty custom slot or an

@@ -23,10 +23,7 @@ int ExpectedGuardMode()
     return DebugAllocator::kGuardInaccessible;
 }
 
-DebugAllocator* TheDebugAllocator()
-{
-    return static_cast<DebugAllocator*>(GetMemoryManager().GetAllocator(0));
-}
+DebugAllocator* TheDebugAllocator() { return static_cast<DebugAllocator*>(GetMemoryManager().GetAllocator(0)); }
 
 class DebugAllocatorModeTest : public testing::Test
 {

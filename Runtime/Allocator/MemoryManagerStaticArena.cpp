@@ -25,8 +25,5 @@ void* StaticArenaAllocate(size_t size, size_t align)
     }
 }
 
-size_t GetStaticArenaUsedBytes()
-{
-    return g_StaticArenaUsed.load(std::memory_order_relaxed);
-}
+size_t GetStaticArenaUsedBytes() { return g_StaticArenaUsed.load(std::memory_order_relaxed); }
 } // namespace MemoryManagerDetail

@@ -23,10 +23,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The tests ask the system for impossible amounts on purpose; the sanitizer's allocator answers
 // null like the system's instead of stopping the process.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
 namespace
@@ -50,10 +47,7 @@ class RefusingAllocator : public BaseAllocator
 constexpr size_t kImpossibleSize = size_t(1) << 46; // 64 TiB: passes the overflow guard, the system refuses it
 const char kOutOfMemoryStart[] = "Could not allocate memory: System out of memory!\n";
 
-bool IsAligned(const void* ptr, size_t align)
-{
-    return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0;
-}
+bool IsAligned(const void* ptr, size_t align) { return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0; }
 
 std::string AllocatorName(MemLabelId label)
 {

@@ -41,10 +41,7 @@ void* ReadNext(const void* block)
     return next;
 }
 
-void WriteNext(void* block, void* next)
-{
-    std::memcpy(block, &next, sizeof(next));
-}
+void WriteNext(void* block, void* next) { std::memcpy(block, &next, sizeof(next)); }
 } // namespace
 
 MemoryPool::MemoryPool(MemLabelId label, bool, const char*, uint32_t blockSize, uint32_t bubbleSize, int32_t alignment)

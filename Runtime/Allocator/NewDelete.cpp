@@ -37,20 +37,11 @@ inline void* NewNoThrow(size_t size, size_t align, const char* text) noexcept
     }
 }
 
-inline void Delete(void* ptr) noexcept
-{
-    GetMemoryManager().Deallocate(ptr, kMemNewDelete);
-}
+inline void Delete(void* ptr) noexcept { GetMemoryManager().Deallocate(ptr, kMemNewDelete); }
 } // namespace
 
-void* operator new(size_t size)
-{
-    return NewOrThrow(size, kNewDeleteAlignment, "Overloaded New");
-}
-void* operator new[](size_t size)
-{
-    return NewOrThrow(size, kNewDeleteAlignment, "Overloaded New[]");
-}
+void* operator new(size_t size) { return NewOrThrow(size, kNewDeleteAlignment, "Overloaded New"); }
+void* operator new[](size_t size) { return NewOrThrow(size, kNewDeleteAlignment, "Overloaded New[]"); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     return NewNoThrow(size, kNewDeleteAlignment, "Overloaded New");
@@ -76,51 +67,15 @@ void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&)
     return NewNoThrow(size, NewAlignment(align), "Overloaded New[]");
 }
 
-void operator delete(void* ptr) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr) noexcept
-{
-    Delete(ptr);
-}
-void operator delete(void* ptr, size_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr, size_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete(void* ptr, const std::nothrow_t&) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr, const std::nothrow_t&) noexcept
-{
-    Delete(ptr);
-}
-void operator delete(void* ptr, std::align_val_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr, std::align_val_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete(void* ptr, size_t, std::align_val_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr, size_t, std::align_val_t) noexcept
-{
-    Delete(ptr);
-}
-void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    Delete(ptr);
-}
-void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
-{
-    Delete(ptr);
-}
+void operator delete(void* ptr) noexcept { Delete(ptr); }
+void operator delete[](void* ptr) noexcept { Delete(ptr); }
+void operator delete(void* ptr, size_t) noexcept { Delete(ptr); }
+void operator delete[](void* ptr, size_t) noexcept { Delete(ptr); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { Delete(ptr); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { Delete(ptr); }
+void operator delete(void* ptr, std::align_val_t) noexcept { Delete(ptr); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { Delete(ptr); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { Delete(ptr); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { Delete(ptr); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Delete(ptr); }
+void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { Delete(ptr); }

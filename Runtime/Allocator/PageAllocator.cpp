@@ -17,10 +17,7 @@ PageAllocator::PageAllocator(const char* name, MemLabelId label)
 {
 }
 
-PageAllocator::~PageAllocator()
-{
-    Reset();
-}
+PageAllocator::~PageAllocator() { Reset(); }
 
 void* PageAllocator::AllocatePage(size_t size)
 {

@@ -32,8 +32,8 @@ void* StackAllocator::AllocateSlow(size_t size, size_t align)
         return AllocateOverflow(size, align);
     // The header takes 16 bytes rounded up to the alignment, so the block after it stays aligned.
     const uintptr_t alignMask = align - 1;
-    const uintptr_t block =
-        ((reinterpret_cast<uintptr_t>(m_FreeStart) + alignMask) & ~alignMask) + ((kHeaderSize + alignMask) & ~alignMask);
+    const uintptr_t block = ((reinterpret_cast<uintptr_t>(m_FreeStart) + alignMask) & ~alignMask) +
+                            ((kHeaderSize + alignMask) & ~alignMask);
     const uintptr_t bufferEnd = reinterpret_cast<uintptr_t>(m_BufferEnd);
     if (size > kMaxBlockSize || block > bufferEnd || size > bufferEnd - block)
         return AllocateOverflow(size, align);

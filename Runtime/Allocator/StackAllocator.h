@@ -8,7 +8,7 @@
 
 class StackAllocator final : public BaseAllocator
 {
-public:
+  public:
     // The buffer comes from the system heap; `overflowLabel` serves what does not fit.
     StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name);
     ~StackAllocator() override;
@@ -39,7 +39,7 @@ public:
 
     static constexpr size_t kHeaderSize = 16;
 
-private:
+  private:
     // Sits in the 16 bytes before each block.
     struct BlockHeader
     {

@@ -13,7 +13,7 @@ constexpr size_t kStackSize = 4096;
 
 class StackAllocatorTest : public ::testing::Test
 {
-protected:
+  protected:
     StackAllocator m_Stack{kStackSize, kMemTempOverflow, "TEST_STACK"};
 };
 

@@ -9,10 +9,7 @@
 
 namespace
 {
-const void* Address(uint64_t value)
-{
-    return reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
-}
+const void* Address(uint64_t value) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(value)); }
 } // namespace
 
 TEST(SystemPointerSet, InsertEraseContains)

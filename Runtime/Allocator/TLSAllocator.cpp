@@ -102,8 +102,7 @@ template <class StackAllocatorType> bool TLSAllocator<StackAllocatorType>::Owns(
     return stack && stack->Owns(ptr);
 }
 
-template <class StackAllocatorType>
-size_t TLSAllocator<StackAllocatorType>::GetAllocationSize(const void* ptr) const
+template <class StackAllocatorType> size_t TLSAllocator<StackAllocatorType>::GetAllocationSize(const void* ptr) const
 {
     StackAllocatorType* stack = GetCurrentStack();
     return stack ? stack->GetAllocationSize(ptr) : 0;

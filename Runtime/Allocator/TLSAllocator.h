@@ -2,13 +2,13 @@
 // The process's temporary-memory allocator: forwards every request to the calling thread's own
 // stack allocator, found through a thread-local key. Threads attach their stack at start and
 // detach it at their end; a thread without a stack gets null (the memory manager then falls back).
-#include "Runtime/Allocator/BaseAllocator.h"
 #include "Platform/System/PlatformThreadLocal.h"
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
 template <class StackAllocatorType> class TLSAllocator : public BaseAllocator
 {
-public:
+  public:
     static constexpr int kMaxThreadStacks = 128;
 
     explicit TLSAllocator(const char* name);
@@ -42,7 +42,7 @@ public:
         return static_cast<StackAllocatorType*>(Platform::GetThreadLocalValue(key));
     }
 
-private:
+  private:
     template <typename Sum> uint64_t SumOverStacks(Sum sum) const;
 
     Platform::ThreadLocalKey m_CurrentStackKey;

@@ -23,7 +23,7 @@ StackAllocator* NewThreadStack()
 
 class TLSAllocatorTest : public ::testing::Test
 {
-protected:
+  protected:
     // The started runtime has its own instance, so making ours is reported; silence that here.
     LogCapture m_SilenceSecondInstanceError;
     TLSAllocator<StackAllocator> m_Allocator{"TEST_TLS"};
@@ -91,31 +91,33 @@ TEST_F(TLSAllocatorTest, ThreadsUseTheirOwnStacksAndTheTableHolds128)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            StackAllocator* stack = NewThreadStack();
-            m_Allocator.AttachThread(stack);
-            std::vector<char*> blocks;
-            for (int i = 0; i < kBlocksPerThread; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                char* ptr = static_cast<char*>(m_Allocator.Allocate(64, 16));
-                if (!ptr || !stack->Owns(ptr))
+                StackAllocator* stack = NewThreadStack();
+                m_Allocator.AttachThread(stack);
+                std::vector<char*> blocks;
+                for (int i = 0; i < kBlocksPerThread; ++i)
+                {
+                    char* ptr = static_cast<char*>(m_Allocator.Allocate(64, 16));
+                    if (!ptr || !stack->Owns(ptr))
+                        ++failures[t];
+                    else
+                        std::memset(ptr, t, 64);
+                    blocks.push_back(ptr);
+                }
+                allAllocated.arrive_and_wait();
+                checked.arrive_and_wait();
+                for (char* ptr : blocks)
+                {
+                    if (ptr && ptr[63] != static_cast<char>(t))
+                        ++failures[t];
+                    m_Allocator.Deallocate(ptr);
+                }
+                if (!stack->IsEmpty())
                     ++failures[t];
-                else
-                    std::memset(ptr, t, 64);
-                blocks.push_back(ptr);
-            }
-            allAllocated.arrive_and_wait();
-            checked.arrive_and_wait();
-            for (char* ptr : blocks)
-            {
-                if (ptr && ptr[63] != static_cast<char>(t))
-                    ++failures[t];
-                m_Allocator.Deallocate(ptr);
-            }
-            if (!stack->IsEmpty())
-                ++failures[t];
-            m_Allocator.DetachThread();
-        });
+                m_Allocator.DetachThread();
+            });
     }
     allAllocated.arrive_and_wait();
     // The 129th thread has a stack but is not listed.

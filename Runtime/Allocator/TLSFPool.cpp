@@ -433,8 +433,8 @@ bool TLSFPool::CheckConsistency() const
                 int mappedFirst, mappedSecond;
                 MapInsert(SizeOf(block), mappedFirst, mappedSecond);
                 // A head's back link is not maintained.
-                if (!IsFree(block) || (prev != &m_ListEnd && block->prevFree != prev) ||
-                    mappedFirst != firstLevel || mappedSecond != secondLevel)
+                if (!IsFree(block) || (prev != &m_ListEnd && block->prevFree != prev) || mappedFirst != firstLevel ||
+                    mappedSecond != secondLevel)
                     return false;
                 // Neighbours of a free block are never free: frees always coalesce.
                 if (IsPrevFree(block) || IsFree(NextPhysical(block)) || !IsPrevFree(NextPhysical(block)))

@@ -9,7 +9,7 @@
 
 class TLSFPool
 {
-public:
+  public:
     // Every block handed out is aligned to this.
     static constexpr size_t kAlignment = 16;
     // The largest request a pool serves; pools themselves are below 4 GiB.
@@ -54,7 +54,7 @@ public:
     TLSFPool(const TLSFPool&) = delete;
     TLSFPool& operator=(const TLSFPool&) = delete;
 
-private:
+  private:
     // Every block starts with this. Blocks follow each other without gaps; the payload starts
     // after the first two fields, and the free-list links overlay the payload of free blocks.
     struct BlockHeader

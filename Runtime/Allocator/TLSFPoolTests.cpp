@@ -29,7 +29,7 @@ std::vector<BlockInfo> CollectBlocks(const TLSFPool& pool)
 
 class TLSFPoolTest : public ::testing::Test
 {
-protected:
+  protected:
     static constexpr size_t kPoolBytes = 256 * 1024;
 
     void SetUp() override
@@ -80,8 +80,8 @@ TEST(TLSFPoolCreate, AlignsAnUnalignedStart)
 
 TEST_F(TLSFPoolTest, BlocksAreAlignedLargeEnoughAndInsideThePool)
 {
-    for (size_t size : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(255), size_t(511),
-                        size_t(512), size_t(513), size_t(1000), size_t(4097), size_t(65536)})
+    for (size_t size : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(255), size_t(511), size_t(512),
+                        size_t(513), size_t(1000), size_t(4097), size_t(65536)})
     {
         SCOPED_TRACE(size);
         void* ptr = m_Pool->Allocate(size);
@@ -215,7 +215,8 @@ TEST_F(TLSFPoolTest, RandomWorkloadKeepsEveryBlockIntact)
     };
     std::mt19937 random(1234);
     std::vector<Live> live;
-    auto expectIntact = [](const Live& block) {
+    auto expectIntact = [](const Live& block)
+    {
         for (size_t i = 0; i < block.size; ++i)
             ASSERT_EQ(block.ptr[i], block.fill);
     };

@@ -130,7 +130,8 @@ void* ThreadsafeLinearAllocator::AllocateInBlocks(size_t span, size_t align, siz
 void* ThreadsafeLinearAllocator::AllocateOverflow(size_t span, size_t align, size_t size)
 {
     m_OverflowCount.fetch_add(1);
-    char* spanStart = static_cast<char*>(AllocateWithLabel(span, 16, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
+    char* spanStart =
+        static_cast<char*>(AllocateWithLabel(span, 16, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
     if (!spanStart)
     {
         m_OverflowCount.fetch_sub(1);

@@ -9,7 +9,7 @@
 
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
-public:
+  public:
     // At most 256 blocks: the header keeps the block index in 8 bits.
     static constexpr int32_t kMaxBlockCount = 256;
     static constexpr uint64_t kHeaderMagic = 0xD06F00D;
@@ -34,7 +34,7 @@ public:
     int32_t GetBlockCount() const { return m_BlockCount.load(std::memory_order_acquire); }
     int32_t GetOverflowAllocationCount() const { return m_OverflowCount.load(std::memory_order_relaxed); }
 
-private:
+  private:
     struct Block
     {
         char* memory;

@@ -66,7 +66,8 @@ TEST(ThreadsafeLinearAllocator, FullBlocksAreReplacedAndEmptyOnesReused)
 {
     ThreadsafeLinearAllocator allocator(kBlockSize, 2, "TEST_LINEAR");
     // 1024 + 16 + 15 bytes of span each: three per block.
-    auto fillBlock = [&allocator] {
+    auto fillBlock = [&allocator]
+    {
         std::vector<void*> blocks;
         for (int i = 0; i < 3; ++i)
             blocks.push_back(allocator.Allocate(1024, 16));
@@ -134,7 +135,8 @@ TEST(ThreadsafeLinearAllocator, ForeignAndTwiceFreedPointersAreReportedAndIgnore
 
     alignas(16) char foreign[64] = {};
     EXPECT_EQ(CountLogged(kInvalidPointerMessage,
-                          [&] {
+                          [&]
+                          {
                               allocator.Deallocate(foreign + 16);
                               allocator.Deallocate(freed);
                           }),
@@ -155,7 +157,8 @@ TEST(ThreadsafeLinearAllocator, AllocationsOlderThanFourFramesAreReportedOnce)
     void* old = allocator.Allocate(32, 16);
     // Short-lived allocations in between are not reported.
     EXPECT_EQ(CountLogged(kOldAllocationWarning,
-                          [&] {
+                          [&]
+                          {
                               for (int frame = 1; frame <= 3; ++frame)
                               {
                                   allocator.Deallocate(allocator.Allocate(32, 16));
@@ -165,7 +168,8 @@ TEST(ThreadsafeLinearAllocator, AllocationsOlderThanFourFramesAreReportedOnce)
               0u);
     EXPECT_EQ(CountLogged(kOldAllocationWarning, [&] { allocator.FrameMaintenance(false); }), 1u);
     EXPECT_EQ(CountLogged(kOldAllocationWarning,
-                          [&] {
+                          [&]
+                          {
                               for (int frame = 0; frame < 8; ++frame)
                                   allocator.FrameMaintenance(false);
                           }),
@@ -226,29 +230,31 @@ TEST(ThreadsafeLinearAllocatorThreads, ConcurrentUseBalancesOut)
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
-        threads.emplace_back([&, t] {
-            std::vector<unsigned char*> live;
-            for (int i = 0; i < kAllocationsPerThread; ++i)
+        threads.emplace_back(
+            [&, t]
             {
-                const size_t size = 16 + static_cast<size_t>((i * 53 + t * 7) % 500);
-                auto* ptr = static_cast<unsigned char*>(allocator.Allocate(size, 16));
-                std::memset(ptr, t + 1, size);
-                live.push_back(ptr);
-                if (live.size() == 16)
+                std::vector<unsigned char*> live;
+                for (int i = 0; i < kAllocationsPerThread; ++i)
                 {
-                    for (unsigned char* block : live)
+                    const size_t size = 16 + static_cast<size_t>((i * 53 + t * 7) % 500);
+                    auto* ptr = static_cast<unsigned char*>(allocator.Allocate(size, 16));
+                    std::memset(ptr, t + 1, size);
+                    live.push_back(ptr);
+                    if (live.size() == 16)
                     {
-                        const size_t blockSize = allocator.GetAllocationSize(block);
-                        if (block[0] != t + 1 || block[blockSize - 1] != t + 1)
-                            ++corrupted[t];
-                        allocator.Deallocate(block);
+                        for (unsigned char* block : live)
+                        {
+                            const size_t blockSize = allocator.GetAllocationSize(block);
+                            if (block[0] != t + 1 || block[blockSize - 1] != t + 1)
+                                ++corrupted[t];
+                            allocator.Deallocate(block);
+                        }
+                        live.clear();
                     }
-                    live.clear();
                 }
-            }
-            std::lock_guard<std::mutex> lock(handOverMutex);
-            handedOver.insert(handedOver.end(), live.begin(), live.end());
-        });
+                std::lock_guard<std::mutex> lock(handOverMutex);
+                handedOver.insert(handedOver.end(), live.begin(), live.end());
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -261,7 +267,8 @@ TEST(ThreadsafeLinearAllocatorThreads, ConcurrentUseBalancesOut)
     EXPECT_LE(allocator.GetBlockCount(), 8);
     // No allocation is still counted as alive in any frame.
     EXPECT_EQ(CountLogged(kOldAllocationWarning,
-                          [&] {
+                          [&]
+                          {
                               for (int frame = 0; frame < 4; ++frame)
                                   allocator.FrameMaintenance(false);
                           }),

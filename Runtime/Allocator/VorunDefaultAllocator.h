@@ -24,10 +24,7 @@ namespace VorunDefaultAllocatorDetail
 constexpr uint64_t kBookkeepingPerBlock = 23;
 constexpr uint8_t kGapFill = 0xAA;
 
-inline uint64_t& HeaderWord(void* ptr)
-{
-    return *reinterpret_cast<uint64_t*>(static_cast<char*>(ptr) - 8);
-}
+inline uint64_t& HeaderWord(void* ptr) { return *reinterpret_cast<uint64_t*>(static_cast<char*>(ptr) - 8); }
 inline uint64_t HeaderWord(const void* ptr)
 {
     return *reinterpret_cast<const uint64_t*>(static_cast<const char*>(ptr) - 8);
@@ -38,10 +35,7 @@ inline size_t GapLength(const void* ptr)
                ? static_cast<size_t>(*reinterpret_cast<const int32_t*>(static_cast<const char*>(ptr) - 12))
                : 0;
 }
-inline void* RawBlock(void* ptr)
-{
-    return static_cast<char*>(ptr) - 8 - GapLength(ptr);
-}
+inline void* RawBlock(void* ptr) { return static_cast<char*>(ptr) - 8 - GapLength(ptr); }
 inline size_t AlignedHeaderOffset(const void* raw, size_t align)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(raw) + 8;

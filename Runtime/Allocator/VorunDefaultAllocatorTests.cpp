@@ -22,10 +22,7 @@ struct FailingLowLevelAllocator
 
 using DefaultAllocator = VorunDefaultAllocator<LowLevelAllocator>;
 
-bool IsAligned(const void* ptr, size_t align)
-{
-    return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0;
-}
+bool IsAligned(const void* ptr, size_t align) { return (reinterpret_cast<uintptr_t>(ptr) & (align - 1)) == 0; }
 } // namespace
 
 TEST(VorunDefaultAllocator, HonoursAlignment)

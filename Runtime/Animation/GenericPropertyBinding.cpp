@@ -9,19 +9,11 @@ namespace
 IAnimation* g_Animation = nullptr;
 } // namespace
 
-IAnimation* GetIAnimation()
-{
-    return g_Animation;
-}
+IAnimation* GetIAnimation() { return g_Animation; }
 
-void SetIAnimation(IAnimation* animation)
-{
-    g_Animation = animation;
-}
+void SetIAnimation(IAnimation* animation) { g_Animation = animation; }
 
-GenericPropertyBinding::GenericPropertyBinding() : m_Properties(kMemAnimation)
-{
-}
+GenericPropertyBinding::GenericPropertyBinding() : m_Properties(kMemAnimation) {}
 
 size_t GenericPropertyBinding::Register(const char* name, const RuntimeType* type, Getter getter, Setter setter,
                                         uint8_t flag)

@@ -14,19 +14,18 @@ struct Animated
     float b = 2.0f;
 };
 
-uint32_t HashOf(const char* name)
-{
-    return CRC32(name, std::strlen(name));
-}
+uint32_t HashOf(const char* name) { return CRC32(name, std::strlen(name)); }
 
 TEST(GenericPropertyBinding, PropertiesAreFoundByNameHashAndForwardToTheirAccessors)
 {
     GenericPropertyBinding binding;
-    EXPECT_EQ(binding.Register("m_A", nullptr, [](void* o) { return static_cast<Animated*>(o)->a; },
-                               [](void* o, float v) { static_cast<Animated*>(o)->a = v; }, 0),
+    EXPECT_EQ(binding.Register(
+                  "m_A", nullptr, [](void* o) { return static_cast<Animated*>(o)->a; },
+                  [](void* o, float v) { static_cast<Animated*>(o)->a = v; }, 0),
               3u);
-    binding.Register("m_Bee.x", nullptr, [](void* o) { return static_cast<Animated*>(o)->b; },
-                     [](void* o, float v) { static_cast<Animated*>(o)->b = v; }, 1);
+    binding.Register(
+        "m_Bee.x", nullptr, [](void* o) { return static_cast<Animated*>(o)->b; },
+        [](void* o, float v) { static_cast<Animated*>(o)->b = v; }, 1);
     EXPECT_EQ(binding.GetPropertyCount(), 2u);
     EXPECT_EQ(binding.FindProperty(HashOf("m_A")), 0);
     Animated object;

@@ -41,12 +41,6 @@ void Behaviour::UpdateManagerState(bool active)
         RemoveFromManager();
 }
 
-void Behaviour::InitializeClass()
-{
-    CreateBehaviourManagers();
-}
+void Behaviour::InitializeClass() { CreateBehaviourManagers(); }
 
-void Behaviour::CleanupClass()
-{
-    DestroyBehaviourManagers();
-}
+void Behaviour::CleanupClass() { DestroyBehaviourManagers(); }

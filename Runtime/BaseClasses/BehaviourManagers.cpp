@@ -7,35 +7,17 @@ FixedBehaviourManager* g_FixedBehaviourManager = nullptr;
 LateBehaviourManager* g_LateBehaviourManager = nullptr;
 } // namespace
 
-BehaviourManager& GetBehaviourManager()
-{
-    return *g_BehaviourManager;
-}
+BehaviourManager& GetBehaviourManager() { return *g_BehaviourManager; }
 
-FixedBehaviourManager& GetFixedBehaviourManager()
-{
-    return *g_FixedBehaviourManager;
-}
+FixedBehaviourManager& GetFixedBehaviourManager() { return *g_FixedBehaviourManager; }
 
-LateBehaviourManager& GetLateBehaviourManager()
-{
-    return *g_LateBehaviourManager;
-}
+LateBehaviourManager& GetLateBehaviourManager() { return *g_LateBehaviourManager; }
 
-BehaviourManager* GetBehaviourManagerPtr()
-{
-    return g_BehaviourManager;
-}
+BehaviourManager* GetBehaviourManagerPtr() { return g_BehaviourManager; }
 
-FixedBehaviourManager* GetFixedBehaviourManagerPtr()
-{
-    return g_FixedBehaviourManager;
-}
+FixedBehaviourManager* GetFixedBehaviourManagerPtr() { return g_FixedBehaviourManager; }
 
-LateBehaviourManager* GetLateBehaviourManagerPtr()
-{
-    return g_LateBehaviourManager;
-}
+LateBehaviourManager* GetLateBehaviourManagerPtr() { return g_LateBehaviourManager; }
 
 void CreateBehaviourManagers()
 {

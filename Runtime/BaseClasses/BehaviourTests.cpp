@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -230,36 +230,60 @@ struct MutationCase
 TEST_F(BehaviourTest, PassStaysCorrectWhileBehavioursChangeInsideIt)
 {
     const std::vector<MutationCase> cases = {
-        {"disable a later one, same key", "a", [](auto&, auto&, auto& b, auto&, auto&) { b.SetEnabled(false); },
-         {"a", "c"}, {"a", "c"}},
-        {"disable a later one, later key", "a", [](auto&, auto&, auto&, auto& c, auto&) { c.SetEnabled(false); },
-         {"a", "b"}, {"a", "b"}},
-        {"disable an earlier one", "c", [](auto&, auto& a, auto&, auto&, auto&) { a.SetEnabled(false); },
-         {"a", "b", "c"}, {"b", "c"}},
-        {"disable self", "b", [](auto& self, auto&, auto&, auto&, auto&) { self.SetEnabled(false); },
-         {"a", "b", "c"}, {"a", "c"}},
-        {"register another", "a",
+        {"disable a later one, same key",
+         "a",
+         [](auto&, auto&, auto& b, auto&, auto&) { b.SetEnabled(false); },
+         {"a", "c"},
+         {"a", "c"}},
+        {"disable a later one, later key",
+         "a",
+         [](auto&, auto&, auto&, auto& c, auto&) { c.SetEnabled(false); },
+         {"a", "b"},
+         {"a", "b"}},
+        {"disable an earlier one",
+         "c",
+         [](auto&, auto& a, auto&, auto&, auto&) { a.SetEnabled(false); },
+         {"a", "b", "c"},
+         {"b", "c"}},
+        {"disable self",
+         "b",
+         [](auto& self, auto&, auto&, auto&, auto&) { self.SetEnabled(false); },
+         {"a", "b", "c"},
+         {"a", "c"}},
+        {"register another",
+         "a",
          [](auto&, auto&, auto&, auto&, auto& waiting) { waiting.GetGameObject().SetActive(true); },
-         {"a", "b", "c"}, {"a", "b", "waiting", "c"}},
-        {"re-register self", "a",
+         {"a", "b", "c"},
+         {"a", "b", "waiting", "c"}},
+        {"re-register self",
+         "a",
          [](auto& self, auto&, auto&, auto&, auto&)
          {
              self.SetEnabled(false);
              self.SetEnabled(true);
          },
-         {"a", "b", "c"}, {"b", "a", "c"}},
-        {"destroy self", "b", [](auto& self, auto&, auto&, auto&, auto&) { DestroySingleObject(&self); },
-         {"a", "b", "c"}, {"a", "c"}},
-        {"destroy a later one", "a", [](auto&, auto&, auto&, auto& c, auto&) { DestroySingleObject(&c); },
-         {"a", "b"}, {"a", "b"}},
-        {"destroy the game object of a later one", "a",
+         {"a", "b", "c"},
+         {"b", "a", "c"}},
+        {"destroy self",
+         "b",
+         [](auto& self, auto&, auto&, auto&, auto&) { DestroySingleObject(&self); },
+         {"a", "b", "c"},
+         {"a", "c"}},
+        {"destroy a later one",
+         "a",
+         [](auto&, auto&, auto&, auto& c, auto&) { DestroySingleObject(&c); },
+         {"a", "b"},
+         {"a", "b"}},
+        {"destroy the game object of a later one",
+         "a",
          [](auto&, auto&, auto& b, auto&, auto&)
          {
              GameObject* gameObject = b.GetGameObjectPtr();
              DestroySingleObject(&b);
              DestroySingleObject(gameObject);
          },
-         {"a", "c"}, {"a", "c"}},
+         {"a", "c"},
+         {"a", "c"}},
     };
     for (const MutationCase& mutation : cases)
     {

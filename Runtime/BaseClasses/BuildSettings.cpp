@@ -32,15 +32,9 @@ bool EqualsIgnoringCase(const EngineString& a, const char* b)
 }
 } // namespace
 
-void SetFatalErrorHook(FatalErrorHook hook)
-{
-    g_FatalErrorHook = hook != nullptr ? hook : &ExitWithError;
-}
+void SetFatalErrorHook(FatalErrorHook hook) { g_FatalErrorHook = hook != nullptr ? hook : &ExitWithError; }
 
-void FatalError(const char* message, int32_t exitStatus)
-{
-    g_FatalErrorHook(message, exitStatus);
-}
+void FatalError(const char* message, int32_t exitStatus) { g_FatalErrorHook(message, exitStatus); }
 
 const RuntimeType* BuildSettingsTypeForClassID(int32_t classID)
 {
@@ -89,15 +83,9 @@ int32_t BuildSettings::GetSceneIndex(const char* name) const
     return -1;
 }
 
-BuildSettings* GetBuildSettings()
-{
-    return static_cast<BuildSettings*>(GetManagerFromContext(kBuildSettings));
-}
+BuildSettings* GetBuildSettings() { return static_cast<BuildSettings*>(GetManagerFromContext(kBuildSettings)); }
 
-BuildSettings* GetBuildSettingsPtr()
-{
-    return GetBuildSettings();
-}
+BuildSettings* GetBuildSettingsPtr() { return GetBuildSettings(); }
 
 bool PathStartsWithFolder(const char* path, const char* prefix)
 {

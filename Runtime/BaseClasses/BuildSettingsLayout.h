@@ -41,7 +41,7 @@ template <typename Transfer> void TransferBuildSettingsLayout(BuildSettings& set
     transfer.Transfer("enabledVRDevices", settings.enabledVRDevices);
     transfer.Transfer("buildTags", settings.buildTags);
     transfer.Transfer("buildGUID", settings.buildGUID);
-    static constexpr const char* kReservedNames[7] = {"hasRenderTexture", "hasPROVersion", "isNoWatermarkBuild",
+    static constexpr const char* kReservedNames[7] = {"hasRenderTexture",   "hasPROVersion",      "isNoWatermarkBuild",
                                                       "isPrototypingBuild", "isEducationalBuild", "isEmbedded",
                                                       "hasPublishingRights"};
     for (int i = 0; i < 6; ++i)
@@ -69,7 +69,8 @@ template <typename Transfer> void TransferBuildSettingsLayout(BuildSettings& set
         for (const BuildSettingsClassHash& entry : classHashes)
             settings.runtimeClassHashes.push_back({BuildSettingsTypeForClassID(entry.classID), entry.hash});
         std::sort(settings.runtimeClassHashes.begin(), settings.runtimeClassHashes.end(),
-                  [](const auto& a, const auto& b) {
+                  [](const auto& a, const auto& b)
+                  {
                       const int32_t ia = a.first != nullptr ? a.first->persistentTypeID : -1;
                       const int32_t ib = b.first != nullptr ? b.first->persistentTypeID : -1;
                       return ia != ib ? ia < ib

@@ -18,10 +18,7 @@ struct FatalCall
 };
 std::vector<FatalCall> g_FatalCalls;
 
-void RecordFatalError(const char* message, int32_t status)
-{
-    g_FatalCalls.push_back({message, status});
-}
+void RecordFatalError(const char* message, int32_t status) { g_FatalCalls.push_back({message, status}); }
 
 class BuildSettingsTest : public testing::Test
 {
@@ -110,7 +107,8 @@ TEST_F(BuildSettingsTest, DataOlderThanFiveZeroStopsThePlayer)
         const char* version;
         bool accepted;
     };
-    const Case cases[] = {{"4.6.9f1", false}, {"1.6.0", false}, {"5.0.0a1", true}, {"5.0.0b1", true}, {"2018.1.6f1", true}};
+    const Case cases[] = {
+        {"4.6.9f1", false}, {"1.6.0", false}, {"5.0.0a1", true}, {"5.0.0b1", true}, {"2018.1.6f1", true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.version);
@@ -170,9 +168,9 @@ TEST_F(BuildSettingsTest, ScenesAreFoundByNamePathOrShortName)
         int32_t index;
     };
     const Case cases[] = {
-        {"menu", 0},           {"ONE", 1},          {"Assets/Levels/One.vorun", 1}, {"levels/one", 1},
-        {"Other/Two", 2},      {"Two", 2},          {"Levels", -1},                 {"Assets/Menu", -1},
-        {"Missing/Scene", -1},
+        {"menu", 0},       {"ONE", 1},          {"Assets/Levels/One.vorun", 1},
+        {"levels/one", 1}, {"Other/Two", 2},    {"Two", 2},
+        {"Levels", -1},    {"Assets/Menu", -1}, {"Missing/Scene", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(settings.GetSceneIndex(c.name), c.index) << c.name;
@@ -208,8 +206,8 @@ TEST(BuildSettingsPaths, SceneNamesAndFolders)
         bool starts;
     };
     const FolderCase folders[] = {
-        {"Assets/Menu", "Assets", true}, {"assets/", "Assets/", true}, {"Assets", "Assets", true},
-        {"AssetsMore/x", "Assets", false}, {"Asset", "Assets", false}, {"Other/Assets", "Assets", false},
+        {"Assets/Menu", "Assets", true},   {"assets/", "Assets/", true}, {"Assets", "Assets", true},
+        {"AssetsMore/x", "Assets", false}, {"Asset", "Assets", false},   {"Other/Assets", "Assets", false},
     };
     for (const FolderCase& c : folders)
         EXPECT_EQ(PathStartsWithFolder(c.path, c.prefix), c.starts) << c.path << " " << c.prefix;

@@ -18,14 +18,8 @@ enum ClassRegistrationFlags : uint32_t
 #define DECLARE_OBJECT_CLASS(Class)                                                                                    \
   public:                                                                                                              \
     static RuntimeType s_RuntimeType;                                                                                  \
-    static const RuntimeType* GetClassType()                                                                           \
-    {                                                                                                                  \
-        return &s_RuntimeType;                                                                                         \
-    }                                                                                                                  \
-    const RuntimeType* GetTypeDescriptor() const override                                                              \
-    {                                                                                                                  \
-        return &s_RuntimeType;                                                                                         \
-    }                                                                                                                  \
+    static const RuntimeType* GetClassType() { return &s_RuntimeType; }                                                \
+    const RuntimeType* GetTypeDescriptor() const override { return &s_RuntimeType; }                                   \
     static Object* ProduceInstance(MemLabelId label, ObjectCreationMode mode);                                         \
     static void RegisterClass(TypeRegistry& registry);                                                                 \
                                                                                                                        \

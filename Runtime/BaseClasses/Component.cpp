@@ -46,10 +46,7 @@ void Component::SetEnabled(bool enabled)
                       .c_str());
 }
 
-bool Component::IsActive() const
-{
-    return m_GameObject != nullptr && m_GameObject->IsActive();
-}
+bool Component::IsActive() const { return m_GameObject != nullptr && m_GameObject->IsActive(); }
 
 void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {

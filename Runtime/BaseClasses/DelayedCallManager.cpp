@@ -14,10 +14,7 @@ namespace
 {
 // Registered objects only: a call must never load its object back from storage. Passes run on
 // the main thread, which reads the instance-id map without the creation lock.
-Object* FindRegisteredObject(InstanceID id)
-{
-    return LookUpRegistered(id);
-}
+Object* FindRegisteredObject(InstanceID id) { return LookUpRegistered(id); }
 } // namespace
 
 bool DelayedCallTimeOrder::operator()(const DelayedCallRecord& a, const DelayedCallRecord& b) const

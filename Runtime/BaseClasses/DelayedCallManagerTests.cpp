@@ -34,15 +34,9 @@ int32_t RunStep(Object*, void* userData)
     return step.result;
 }
 
-int32_t RunOtherStep(Object* object, void* userData)
-{
-    return RunStep(object, userData);
-}
+int32_t RunOtherStep(Object* object, void* userData) { return RunStep(object, userData); }
 
-void CleanUpStep(void* userData)
-{
-    g_Log.push_back("~" + static_cast<Step*>(userData)->name);
-}
+void CleanUpStep(void* userData) { g_Log.push_back("~" + static_cast<Step*>(userData)->name); }
 
 bool StepIsNamed(void* userData, void* name)
 {

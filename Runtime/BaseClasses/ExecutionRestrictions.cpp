@@ -8,10 +8,7 @@ namespace
 std::atomic<uint32_t> g_ExecutionRestrictions{0};
 } // namespace
 
-uint32_t GetExecutionRestrictions()
-{
-    return g_ExecutionRestrictions.load(std::memory_order_relaxed);
-}
+uint32_t GetExecutionRestrictions() { return g_ExecutionRestrictions.load(std::memory_order_relaxed); }
 
 uint32_t SetExecutionRestrictions(uint32_t restrictions)
 {

@@ -103,9 +103,12 @@ TEST_F(ManagerContextTest, TypeSlotsHoldTheRegisteredClassOfTheirNameOnly)
         const char* className;
     };
     const Case cases[] = {
-        {kPlayerSettings, "PlayerSettings"},   {kTagManager, "TagManager"},
-        {kBuildSettings, "BuildSettings"},     {kPhysics2DSettings, "Physics2DSettings"},
-        {kVorunAnalyticsManager, "VorunAnalyticsManager"}, {kOcclusionCullingSettings, "OcclusionCullingSettings"},
+        {kPlayerSettings, "PlayerSettings"},
+        {kTagManager, "TagManager"},
+        {kBuildSettings, "BuildSettings"},
+        {kPhysics2DSettings, "Physics2DSettings"},
+        {kVorunAnalyticsManager, "VorunAnalyticsManager"},
+        {kOcclusionCullingSettings, "OcclusionCullingSettings"},
         {kNavMeshSettings, "NavMeshSettings"},
     };
     for (const Case& c : cases)

@@ -26,8 +26,7 @@ GameObject::ActiveListNode g_UntaggedActiveList;
 
 constexpr uint32_t kMaxLayer = 31;
 constexpr uint32_t kActivationInProgressMask = kGameObjectActivatingChildren | kGameObjectActivatingComponents |
-                                               kGameObjectDeactivatingChildren |
-                                               kGameObjectDeactivatingComponents;
+                                               kGameObjectDeactivatingChildren | kGameObjectDeactivatingComponents;
 
 void InitializeListHead(GameObject::ActiveListNode& head)
 {
@@ -51,10 +50,7 @@ void ReleaseListHead(GameObject::ActiveListNode& head)
     head.previous = nullptr;
 }
 
-const char* ClassNameOf(const Object& object)
-{
-    return object.GetTypeDescriptor()->className;
-}
+const char* ClassNameOf(const Object& object) { return object.GetTypeDescriptor()->className; }
 
 MessageData ComponentMessageData(Vorun::Component& component)
 {
@@ -72,9 +68,7 @@ ComponentPair ComponentPair::FromComponent(Vorun::Component* component)
     return ComponentPair{static_cast<int32_t>(component->GetTypeDescriptor()->runtimeTypeIndex), component};
 }
 
-GameObject::GameObject(MemLabelId label) : EditorExtension(label), m_Component(label), m_Name(label)
-{
-}
+GameObject::GameObject(MemLabelId label) : EditorExtension(label), m_Component(label), m_Name(label) {}
 
 GameObject::~GameObject()
 {
@@ -106,10 +100,7 @@ void GameObject::Reset()
     SetTag(0);
 }
 
-void GameObject::SetName(const char* name)
-{
-    m_Name.assign(name, std::strlen(name));
-}
+void GameObject::SetName(const char* name) { m_Name.assign(name, std::strlen(name)); }
 
 void GameObject::SetHideFlags(int32_t flags)
 {
@@ -315,8 +306,7 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Voru
 
     if (changed)
     {
-        m_ActivationState =
-            keptState | (active ? kGameObjectActivatingComponents : kGameObjectDeactivatingComponents);
+        m_ActivationState = keptState | (active ? kGameObjectActivatingComponents : kGameObjectDeactivatingComponents);
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             Vorun::Component* component = m_Component[i].component;
@@ -749,8 +739,8 @@ bool GameObject::EnsureUniqueTransform(GameObject& gameObject)
     {
         ErrorStringObject("Transform component could not be found on game object. Adding one!",
                           gameObject.GetInstanceID());
-        Object* made = Object::Produce(transformType, transformType, 0, gameObject.GetMemoryLabel(),
-                                       kCreateObjectDefault);
+        Object* made =
+            Object::Produce(transformType, transformType, 0, gameObject.GetMemoryLabel(), kCreateObjectDefault);
         if (made == nullptr)
             return true;
         if (!AddComponent(gameObject, *static_cast<Transform*>(made)))

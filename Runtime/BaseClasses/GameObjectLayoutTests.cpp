@@ -195,7 +195,8 @@ class GameObjectLayoutTest : public testing::Test
 
     template <typename T> T& Make(InstanceID id = kInstanceIDNone)
     {
-        Object* object = Object::Produce(T::GetClassType(), T::GetClassType(), id, kMemBaseObject, kCreateObjectDefault);
+        Object* object =
+            Object::Produce(T::GetClassType(), T::GetClassType(), id, kMemBaseObject, kCreateObjectDefault);
         m_Made.push_back(object->GetInstanceID());
         return *static_cast<T*>(object);
     }
@@ -231,9 +232,9 @@ TEST_F(GameObjectLayoutTest, RoundTripKeepsFieldOrderListAndOwnerLink)
 
     RecordingTransfer write(false, 0, 5);
     TransferGameObjectLayout(source, write);
-    EXPECT_EQ(write.Names(), (std::vector<std::string>{"m_Component", "data", "component", "m_FileID", "m_PathID",
-                                                        "data", "component", "m_FileID", "m_PathID", "m_Layer",
-                                                        "m_Name", "m_Tag", "m_IsActive"}));
+    EXPECT_EQ(write.Names(),
+              (std::vector<std::string>{"m_Component", "data", "component", "m_FileID", "m_PathID", "data", "component",
+                                        "m_FileID", "m_PathID", "m_Layer", "m_Name", "m_Tag", "m_IsActive"}));
     EXPECT_EQ(write.NumberOf("m_Component"), 2);
     EXPECT_EQ(write.NumberOf("m_FileID", 1), other.GetInstanceID());
     EXPECT_EQ(write.NumberOf("m_PathID", 1), 0);
@@ -371,7 +372,10 @@ class FileThreePersistence final : public ObjectPersistence
     }
     void MakeObjectUnpersistent(InstanceID, int32_t) override {}
     Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* LoadObjectThreadSafe(InstanceID id) override
+    {
+        return Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    }
     Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
     bool CanProduceObject(InstanceID) override { return false; }
 };

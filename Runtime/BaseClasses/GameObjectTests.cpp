@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -483,7 +483,8 @@ TEST_F(GameObjectTest, CheckConsistencyRepairsLoadedLists)
              attached(go, component);
          },
          false,
-         {"Object GameObject (named 'loaded') has multiple entries of the same GOTestComponent component. Removing it!"},
+         {"Object GameObject (named 'loaded') has multiple entries of the same GOTestComponent component. Removing "
+          "it!"},
          2,
          Transform::GetClassType()},
         {"missing component",

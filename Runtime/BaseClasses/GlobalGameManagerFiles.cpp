@@ -14,12 +14,6 @@ NoGlobalGameManagerFiles g_NoFiles;
 GlobalGameManagerFiles* g_Files = &g_NoFiles;
 } // namespace
 
-GlobalGameManagerFiles& GetGlobalGameManagerFiles()
-{
-    return *g_Files;
-}
+GlobalGameManagerFiles& GetGlobalGameManagerFiles() { return *g_Files; }
 
-void SetGlobalGameManagerFiles(GlobalGameManagerFiles* files)
-{
-    g_Files = files != nullptr ? files : &g_NoFiles;
-}
+void SetGlobalGameManagerFiles(GlobalGameManagerFiles* files) { g_Files = files != nullptr ? files : &g_NoFiles; }

@@ -20,10 +20,7 @@ template <typename T> T& Produce()
         Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
 }
 
-Bytes WriteObject(Object& object)
-{
-    return TransferTest::WriteStreamOf(ObjectRoot{object});
-}
+Bytes WriteObject(Object& object) { return TransferTest::WriteStreamOf(ObjectRoot{object}); }
 
 size_t ReadObject(const Bytes& bytes, Object& object, const TypeTree* stored)
 {

@@ -23,7 +23,7 @@ GameManager* LoadManagerIntoSlot(const char* path, int slot)
 
 EngineString LoadFirstGlobalGameManagers(const char* path)
 {
-    static const int kFirstSlots[] = {kPlayerSettings,  kInputManager,    kBuildSettings,
+    static const int kFirstSlots[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
                                       kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
     for (int slot : kFirstSlots)
     {

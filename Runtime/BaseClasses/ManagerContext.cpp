@@ -39,10 +39,7 @@ const char* const kManagerClassNames[kManagerCount] = {
 };
 } // namespace
 
-const char* GetManagerContextClassName(int slot)
-{
-    return kManagerClassNames[slot];
-}
+const char* GetManagerContextClassName(int slot) { return kManagerClassNames[slot]; }
 
 void InitializeManagerContext()
 {
@@ -50,17 +47,8 @@ void InitializeManagerContext()
         g_ManagerContext.types[slot] = RuntimeType::FindTypeByName(kManagerClassNames[slot]);
 }
 
-ManagerContext& GetManagerContext()
-{
-    return g_ManagerContext;
-}
+ManagerContext& GetManagerContext() { return g_ManagerContext; }
 
-void SetManagerPtrInContext(int slot, GameManager* manager)
-{
-    g_ManagerContext.managers[slot] = manager;
-}
+void SetManagerPtrInContext(int slot, GameManager* manager) { g_ManagerContext.managers[slot] = manager; }
 
-TagManager* GetTagManager()
-{
-    return static_cast<TagManager*>(g_ManagerContext.managers[kTagManager]);
-}
+TagManager* GetTagManager() { return static_cast<TagManager*>(g_ManagerContext.managers[kTagManager]); }

@@ -56,22 +56,10 @@ const char* GetManagerContextClassName(int slot);
 void InitializeManagerContext();
 
 ManagerContext& GetManagerContext();
-inline GameManager* GetManagerFromContext(int slot)
-{
-    return GetManagerContext().managers[slot];
-}
-inline GameManager* GetManagerPtrFromContext(int slot)
-{
-    return GetManagerFromContext(slot);
-}
-inline GameManager* GetManagerIfExists(int slot)
-{
-    return GetManagerFromContext(slot);
-}
-inline bool ManagerExistsInContext(int slot)
-{
-    return GetManagerFromContext(slot) != nullptr;
-}
+inline GameManager* GetManagerFromContext(int slot) { return GetManagerContext().managers[slot]; }
+inline GameManager* GetManagerPtrFromContext(int slot) { return GetManagerFromContext(slot); }
+inline GameManager* GetManagerIfExists(int slot) { return GetManagerFromContext(slot); }
+inline bool ManagerExistsInContext(int slot) { return GetManagerFromContext(slot) != nullptr; }
 // Main thread.
 void SetManagerPtrInContext(int slot, GameManager* manager);
 

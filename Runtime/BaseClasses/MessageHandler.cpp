@@ -22,10 +22,7 @@ struct MessageHandlerSetup
 // The mismatch error is formatted into a buffer of this size.
 constexpr size_t kParameterMismatchBufferSize = 4096;
 
-const char* TypeNameOrNull(const RuntimeType* type)
-{
-    return type ? type->className : "null";
-}
+const char* TypeNameOrNull(const RuntimeType* type) { return type ? type->className : "null"; }
 } // namespace
 
 MessageHandler::MessageHandler() : m_Classes(kMemPermanent), m_HandledMessages(kMemPermanent) {}
@@ -206,11 +203,5 @@ const MessageIdentifier& MessageHandler::GetMessageByIndex(int32_t index) const
     return *(*MessageIdentifier::GetMessageList())[index];
 }
 
-MessageHandler& GetMessageHandler()
-{
-    return *g_MessageHandler;
-}
-MessageHandler* GetMessageHandlerPtr()
-{
-    return g_MessageHandler.Get();
-}
+MessageHandler& GetMessageHandler() { return *g_MessageHandler; }
+MessageHandler* GetMessageHandlerPtr() { return g_MessageHandler.Get(); }

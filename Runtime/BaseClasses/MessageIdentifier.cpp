@@ -102,12 +102,6 @@ void MessageIdentifier::NumberMessages(MessageList& messages)
     }
 }
 
-MessageIdentifier::MessageList* MessageIdentifier::GetMessageList()
-{
-    return g_MessageList;
-}
+MessageIdentifier::MessageList* MessageIdentifier::GetMessageList() { return g_MessageList; }
 
-int32_t MessageIdentifier::GetNotificationMessageCount()
-{
-    return g_NotificationMessageCount;
-}
+int32_t MessageIdentifier::GetNotificationMessageCount() { return g_NotificationMessageCount; }

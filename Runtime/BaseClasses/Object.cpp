@@ -46,10 +46,7 @@ Object* LookUpRegistered(InstanceID id)
 
 RuntimeType Object::s_RuntimeType;
 
-Object* Object::ProduceInstance(MemLabelId, ObjectCreationMode)
-{
-    return nullptr;
-}
+Object* Object::ProduceInstance(MemLabelId, ObjectCreationMode) { return nullptr; }
 
 void Object::RegisterClass(TypeRegistry& registry)
 {
@@ -111,19 +108,10 @@ void Object::SetInstanceIDAndTypeIndex(InstanceID id)
     SetTypeIndexFromDescriptor();
 }
 
-void LockObjectCreation()
-{
-    g_ObjectCreationMutex.Lock();
-}
-void UnlockObjectCreation()
-{
-    g_ObjectCreationMutex.Unlock();
-}
+void LockObjectCreation() { g_ObjectCreationMutex.Lock(); }
+void UnlockObjectCreation() { g_ObjectCreationMutex.Unlock(); }
 
-int64_t AllocateNextInstanceID()
-{
-    return g_LastInstanceID.fetch_sub(2, std::memory_order_relaxed) - 2;
-}
+int64_t AllocateNextInstanceID() { return g_LastInstanceID.fetch_sub(2, std::memory_order_relaxed) - 2; }
 
 void Object::AllocateAndAssignInstanceID(Object* object)
 {
@@ -294,10 +282,7 @@ void Object::FindAllObjectIDsOfType(const RuntimeType* type, dynamic_array<Insta
         std::sort(out.begin() + first, out.end());
 }
 
-size_t Object::GetLoadedObjectCount()
-{
-    return g_ObjectTables->idToObject.size();
-}
+size_t Object::GetLoadedObjectCount() { return g_ObjectTables->idToObject.size(); }
 
 void Object::AddEvent(Object* object, ObjectEventCallback callback, void* userData)
 {
@@ -396,7 +381,4 @@ void DestroySingleObjectNoLock(Object* object)
     Object::DeleteUnregistered(object);
 }
 
-bool IsWorldPlaying()
-{
-    return true;
-}
+bool IsWorldPlaying() { return true; }

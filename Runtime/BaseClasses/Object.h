@@ -26,11 +26,11 @@ class TypeTreeCheckedRead;
 
 // Declares a class's TransferFields overrides for the five kinds; IMPLEMENT_TRANSFER_FIELDS
 // (Runtime/Serialize/TransferKinds.h) defines them from the class's transfer template.
-#define DECLARE_TRANSFER_FIELDS()                                                                                     \
-    void TransferFields(BinaryStreamWrite& transfer) override;                                                        \
-    void TransferFields(BinaryStreamRead& transfer) override;                                                         \
-    void TransferFields(ReferenceRemapTransfer& transfer) override;                                                   \
-    void TransferFields(TypeTreeBuilder& transfer) override;                                                          \
+#define DECLARE_TRANSFER_FIELDS()                                                                                      \
+    void TransferFields(BinaryStreamWrite& transfer) override;                                                         \
+    void TransferFields(BinaryStreamRead& transfer) override;                                                          \
+    void TransferFields(ReferenceRemapTransfer& transfer) override;                                                    \
+    void TransferFields(TypeTreeBuilder& transfer) override;                                                           \
     void TransferFields(TypeTreeCheckedRead& transfer) override
 
 // Type indices must stay below this for the per-type object sets.

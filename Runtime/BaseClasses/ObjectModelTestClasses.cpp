@@ -86,18 +86,20 @@ class ObjectModelEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) {
-            REGISTER_CLASS(TestTransform);
-            REGISTER_CLASS(TestRectTransform);
-            REGISTER_CLASS(TestCamera);
-            REGISTER_CLASS(TestTexture);
-            REGISTER_CLASS(TestMesh);
-            REGISTER_CLASS(TestMaterial);
-            REGISTER_CLASS(TestReceiver);
-            REGISTER_CLASS(TestDerivedReceiver);
-            REGISTER_CLASS(TestScriptReceiver);
-            REGISTER_CLASS(TestSilentObject);
-        });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(TestTransform);
+                REGISTER_CLASS(TestRectTransform);
+                REGISTER_CLASS(TestCamera);
+                REGISTER_CLASS(TestTexture);
+                REGISTER_CLASS(TestMesh);
+                REGISTER_CLASS(TestMaterial);
+                REGISTER_CLASS(TestReceiver);
+                REGISTER_CLASS(TestDerivedReceiver);
+                REGISTER_CLASS(TestScriptReceiver);
+                REGISTER_CLASS(TestSilentObject);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

@@ -16,7 +16,10 @@ class NoPersistentStorage final : public ObjectPersistence
             Object::SetIsPersistent(object, false);
     }
     Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* LoadObjectThreadSafe(InstanceID id) override
+    {
+        return Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    }
     Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
     bool CanProduceObject(InstanceID) override { return false; }
 };
@@ -30,7 +33,4 @@ ObjectPersistence& GetObjectPersistence()
     return g_InstalledPersistence ? *g_InstalledPersistence : none;
 }
 
-void SetObjectPersistence(ObjectPersistence* persistence)
-{
-    g_InstalledPersistence = persistence;
-}
+void SetObjectPersistence(ObjectPersistence* persistence) { g_InstalledPersistence = persistence; }

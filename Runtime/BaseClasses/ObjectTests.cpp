@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/Object.h"
 
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <gtest/gtest.h>
 
@@ -189,14 +189,8 @@ struct EventRecorder
     std::vector<int> calls;
 };
 
-void RecordFirst(void* userData, Object*, int32_t)
-{
-    static_cast<EventRecorder*>(userData)->calls.push_back(1);
-}
-void RecordSecond(void* userData, Object*, int32_t)
-{
-    static_cast<EventRecorder*>(userData)->calls.push_back(2);
-}
+void RecordFirst(void* userData, Object*, int32_t) { static_cast<EventRecorder*>(userData)->calls.push_back(1); }
+void RecordSecond(void* userData, Object*, int32_t) { static_cast<EventRecorder*>(userData)->calls.push_back(2); }
 void RemoveSelf(void* userData, Object* object, int32_t)
 {
     static_cast<EventRecorder*>(userData)->calls.push_back(3);
@@ -419,8 +413,5 @@ TEST(NamedObject, KeepsTheNameItIsGiven)
     DestroySingleObject(texture);
 }
 
-TEST(Object, WorldIsAlwaysPlaying)
-{
-    EXPECT_TRUE(IsWorldPlaying());
-}
+TEST(Object, WorldIsAlwaysPlaying) { EXPECT_TRUE(IsWorldPlaying()); }
 } // namespace

@@ -14,12 +14,6 @@ RuntimeTypeAttributeKind::RuntimeTypeAttributeKind(const char* name) : m_Name(na
     g_LastLink = &m_Next;
 }
 
-const RuntimeTypeAttributeKind* RuntimeTypeAttributeKind::GetFirstKnownKind()
-{
-    return g_FirstKind;
-}
+const RuntimeTypeAttributeKind* RuntimeTypeAttributeKind::GetFirstKnownKind() { return g_FirstKind; }
 
-int32_t RuntimeTypeAttributeKind::GetKnownKindCount()
-{
-    return g_KindCount;
-}
+int32_t RuntimeTypeAttributeKind::GetKnownKindCount() { return g_KindCount; }

@@ -57,7 +57,7 @@ TEST_F(TagManagerTest, DefaultsHaveTheBuiltInTagsAndLayersWithoutComplaint)
     EXPECT_EQ(log.GetCount(), 0u);
 
     const std::pair<const char*, int32_t> tags[] = {
-        {"Untagged", 0}, {"Respawn", 1}, {"Finish", 2},         {"EditorOnly", 3}, {"MainCamera", 5},
+        {"Untagged", 0}, {"Respawn", 1},        {"Finish", 2}, {"EditorOnly", 3}, {"MainCamera", 5},
         {"Player", 6},   {"GameController", 7}, {"Enemy", -1}, {"player", -1},    {"", -1},
     };
     for (const auto& [name, id] : tags)

@@ -8,12 +8,6 @@ ManualTimeSource g_ZeroTimeSource;
 TimeSource* g_TimeSource = &g_ZeroTimeSource;
 } // namespace
 
-TimeSource& GetTimeSource()
-{
-    return *g_TimeSource;
-}
+TimeSource& GetTimeSource() { return *g_TimeSource; }
 
-void SetTimeSource(TimeSource* source)
-{
-    g_TimeSource = source != nullptr ? source : &g_ZeroTimeSource;
-}
+void SetTimeSource(TimeSource* source) { g_TimeSource = source != nullptr ? source : &g_ZeroTimeSource; }

@@ -13,10 +13,7 @@ constexpr int32_t kTypeConflictLogMode = 0x8011;
 
 TypeRegistry* g_TypeRegistry = nullptr;
 
-char FoldAsciiCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(const char* a, const char* b)
 {
@@ -94,10 +91,7 @@ uint32_t ClassNameHashPolicy::Hash(const char* name)
     return hash;
 }
 
-bool ClassNameHashPolicy::Equal(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
+bool ClassNameHashPolicy::Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 TypeRegistry::TypeRegistry(MemLabelId label)
     : m_Label(label), m_TypeTable(label), m_TypesByID(label), m_TypesByName(label), m_Placeholders(label),
@@ -288,14 +282,8 @@ void TypeRegistry::CallCleanupClass()
             it->second.cleanup();
 }
 
-TypeRegistry* GetTypeRegistryPtr()
-{
-    return g_TypeRegistry;
-}
-TypeRegistry& GetTypeRegistry()
-{
-    return *g_TypeRegistry;
-}
+TypeRegistry* GetTypeRegistryPtr() { return g_TypeRegistry; }
+TypeRegistry& GetTypeRegistry() { return *g_TypeRegistry; }
 
 void CreateTypeRegistry()
 {
@@ -330,7 +318,4 @@ void RuntimeType::FindAllDerivedClasses(const RuntimeType* type, dynamic_array<c
 {
     GetTypeRegistry().FindAllDerivedClasses(type, out, onlyNonAbstract);
 }
-uint32_t RuntimeType::GetRuntimeTypeCount()
-{
-    return GetTypeRegistry().GetTypeCount();
-}
+uint32_t RuntimeType::GetRuntimeTypeCount() { return GetTypeRegistry().GetTypeCount(); }

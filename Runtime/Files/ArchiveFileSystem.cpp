@@ -14,10 +14,7 @@ bool BeginsWithBytes(const char* path, const EngineString& prefix)
     return std::strncmp(path, prefix.c_str(), prefix.size()) == 0;
 }
 
-ArchiveReadFile* OpenFileOf(FileSystemEntry& entry)
-{
-    return static_cast<ArchiveReadFile*>(entry.HandlerData());
-}
+ArchiveReadFile* OpenFileOf(FileSystemEntry& entry) { return static_cast<ArchiveReadFile*>(entry.HandlerData()); }
 } // namespace
 
 ArchiveFileSystem::ArchiveFileSystem(MemLabelId, const char* mountPoint)
@@ -174,10 +171,7 @@ int64_t ArchiveFileSystem::GetPosition(FileSystemEntry& entry)
     return file != nullptr ? file->GetPosition() : 0;
 }
 
-bool ArchiveFileSystem::SetLength(FileSystemEntry&, uint64_t)
-{
-    return false;
-}
+bool ArchiveFileSystem::SetLength(FileSystemEntry&, uint64_t) { return false; }
 
 uint64_t ArchiveFileSystem::GetSize(FileSystemEntry& entry)
 {
@@ -205,10 +199,7 @@ bool ArchiveFileSystem::IsAbsolute(const char* path)
     return path != nullptr && BeginsWithKnownPrefix(path);
 }
 
-void ArchiveFileSystem::AttachEntry(FileSystemEntry& entry)
-{
-    entry.SetHandlers(this, this);
-}
+void ArchiveFileSystem::AttachEntry(FileSystemEntry& entry) { entry.SetHandlers(this, this); }
 
 bool ArchiveFileSystem::GetParentPath(const char* path, EngineString& parent)
 {
@@ -242,8 +233,7 @@ bool ArchiveFileSystem::Move(FileSystemEntry& from, FileSystemEntry&)
     return false;
 }
 
-bool ArchiveFileSystem::GetUnderlyingFile(FileSystemEntry& entry, EngineString& path, uint64_t& offset,
-                                          uint64_t& size)
+bool ArchiveFileSystem::GetUnderlyingFile(FileSystemEntry& entry, EngineString& path, uint64_t& offset, uint64_t& size)
 {
     NodeRef found;
     {
@@ -256,8 +246,7 @@ bool ArchiveFileSystem::GetUnderlyingFile(FileSystemEntry& entry, EngineString& 
     return found.reader->GetNodeFileLocation(*found.node, path, offset, size);
 }
 
-bool ArchiveFileSystem::Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint64_t*,
-                                  uint32_t flags)
+bool ArchiveFileSystem::Enumerate(const char* path, FileEntryInfoList& list, bool recursive, uint64_t*, uint32_t flags)
 {
     const bool absolute = IsAbsolute(path);
     Mutex::AutoLock lock(m_Mutex);
@@ -314,91 +303,38 @@ bool ArchiveFileSystem::Exists(FileSystemEntry& entry)
     return FindNode(entry.Path()) != nullptr;
 }
 
-void ArchiveFileSystem::DetachEntry(FileSystemEntry&)
-{
-}
+void ArchiveFileSystem::DetachEntry(FileSystemEntry&) {}
 
-const char* ArchiveFileSystem::GetName()
-{
-    return "Archive";
-}
+const char* ArchiveFileSystem::GetName() { return "Archive"; }
 
-const char* ArchiveFileSystem::GetLastPathComponent(const char* path)
-{
-    return path;
-}
+const char* ArchiveFileSystem::GetLastPathComponent(const char* path) { return path; }
 
-bool ArchiveFileSystem::HasAttribute4(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::HasAttribute4(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::IsSymLink(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::IsSymLink(FileSystemEntry&) { return false; }
 
-DateTime ArchiveFileSystem::GetLastModified(FileSystemEntry&)
-{
-    return DateTime();
-}
+DateTime ArchiveFileSystem::GetLastModified(FileSystemEntry&) { return DateTime(); }
 
-bool ArchiveFileSystem::IsLocked(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::IsLocked(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::SetAttributes(FileSystemEntry&, uint32_t, uint32_t)
-{
-    return false;
-}
+bool ArchiveFileSystem::SetAttributes(FileSystemEntry&, uint32_t, uint32_t) { return false; }
 
-bool ArchiveFileSystem::CreateAsFile(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::CreateAsFile(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::CreateAsDir(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::CreateAsDir(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::Delete(FileSystemEntry&, bool)
-{
-    return false;
-}
+bool ArchiveFileSystem::Delete(FileSystemEntry&, bool) { return false; }
 
-bool ArchiveFileSystem::DeleteRecursive(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::DeleteRecursive(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::ResolveRealPath(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::ResolveRealPath(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::Lock(FileSystemEntry&, FileLockMode)
-{
-    return false;
-}
+bool ArchiveFileSystem::Lock(FileSystemEntry&, FileLockMode) { return false; }
 
-bool ArchiveFileSystem::Copy(FileSystemEntry&, FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::Copy(FileSystemEntry&, FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::CanReadDirectly(FileSystemEntry&, bool)
-{
-    return false;
-}
+bool ArchiveFileSystem::CanReadDirectly(FileSystemEntry&, bool) { return false; }
 
-bool ArchiveFileSystem::Touch(FileSystemEntry&)
-{
-    return false;
-}
+bool ArchiveFileSystem::Touch(FileSystemEntry&) { return false; }
 
-bool ArchiveFileSystem::HandlesRelativePaths()
-{
-    return false;
-}
+bool ArchiveFileSystem::HandlesRelativePaths() { return false; }

@@ -25,8 +25,7 @@ class ArchiveFileSystemTest : public testing::Test
     std::string Mount(const std::vector<ArchiveTestNode>& nodes, const ArchiveTestOptions& options = {},
                       const char* prefix = nullptr)
     {
-        const std::string path =
-            "mem:/archive-fs-tests/" + std::to_string(m_Count++) + "/data.vorun3d";
+        const std::string path = "mem:/archive-fs-tests/" + std::to_string(m_Count++) + "/data.vorun3d";
         StoreInMemory(path, WriteArchiveForTests(nodes, options));
         EXPECT_TRUE(m_Archives.MountArchive(path.c_str(), prefix));
         return path;
@@ -91,8 +90,9 @@ TEST_F(ArchiveFileSystemTest, SeekRulesOfANodeFile)
         int64_t position;
     };
     // From position 4 before each seek.
-    const Case cases[] = {{10, kFileOriginBegin, false, 4}, {9, kFileOriginBegin, true, 9}, {0, kFileOriginEnd, false, 4},
-                          {1, kFileOriginEnd, true, 9},     {5, kFileOriginCurrent, true, 9}, {6, kFileOriginCurrent, false, 4},
+    const Case cases[] = {{10, kFileOriginBegin, false, 4},   {9, kFileOriginBegin, true, 9},
+                          {0, kFileOriginEnd, false, 4},      {1, kFileOriginEnd, true, 9},
+                          {5, kFileOriginCurrent, true, 9},   {6, kFileOriginCurrent, false, 4},
                           {-5, kFileOriginCurrent, false, 4}, {2, FileOrigin(7), true, 2}};
     for (const Case& c : cases)
     {
@@ -136,9 +136,9 @@ TEST_F(ArchiveFileSystemTest, EnumerateMatchesKeysByTheirTextPrefix)
            {"b", ByteVector(1, 'w')}});
     EXPECT_EQ(List("", true), (std::vector<std::string>{"a/", "a/sub/y.tmp", "a/x.txt", "ab", "b"}));
     // Keys that merely begin with the directory's text are listed too.
-    EXPECT_EQ(List("arc:/a", true), (std::vector<std::string>{"mem:/archive-fs-tests/0/a/sub/y.tmp",
-                                                              "mem:/archive-fs-tests/0/a/x.txt",
-                                                              "mem:/archive-fs-tests/0/ab"}));
+    EXPECT_EQ(List("arc:/a", true),
+              (std::vector<std::string>{"mem:/archive-fs-tests/0/a/sub/y.tmp", "mem:/archive-fs-tests/0/a/x.txt",
+                                        "mem:/archive-fs-tests/0/ab"}));
     EXPECT_EQ(List("a/", false), (std::vector<std::string>{"a/x.txt", "ab"}));
     EXPECT_EQ(List("a", true, kEnumerateSkipTempFiles), (std::vector<std::string>{"a/x.txt", "ab"}));
     EXPECT_EQ(List("", false, kEnumerateSkipFiles), std::vector<std::string>{"a/"});
@@ -183,8 +183,8 @@ TEST_F(ArchiveFileSystemTest, StoredNodesMapToTheirBytesInTheUnderlyingFile)
     // their own.
     const ByteVector innerArchive = WriteArchiveForTests({{"x", ByteVector(5, 'x')}, {"inner", inner}});
     const std::string outerPath = directory / "outer.vorun3d";
-    ASSERT_TRUE(WriteTestFile(outerPath, AsString(WriteArchiveForTests({{"pad", ByteVector(100, 'p')},
-                                                                         {"inner.vorun3d", innerArchive}}))));
+    ASSERT_TRUE(WriteTestFile(
+        outerPath, AsString(WriteArchiveForTests({{"pad", ByteVector(100, 'p')}, {"inner.vorun3d", innerArchive}}))));
     ArchiveFileSystem outer(kMemFile, (directory / "mounted").c_str());
     ASSERT_TRUE(outer.MountArchive(outerPath.c_str(), nullptr));
     ASSERT_TRUE(GetFileSystem().Mount(&outer));
@@ -237,13 +237,14 @@ TEST(PlayerDataArchive, TheDataFolderIsServedFromTheArchiveFirstAndTheDiskSecond
     EXPECT_TRUE(log.Contains(("Loading player data from " + archivePath).c_str()));
     EXPECT_TRUE(log.Contains(("Failed to install Player data archive: " + archivePath + "!").c_str()));
 
-    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchiveForTests({{"level0", ByteVector(4, 'L')},
-                                                                           {"both.txt", ByteVector(7, 'A')}}))));
+    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchiveForTests(
+                                               {{"level0", ByteVector(4, 'L')}, {"both.txt", ByteVector(7, 'A')}}))));
     ASSERT_TRUE(fileSystem.MountPlayerDataArchive(data.c_str(), archivePath.c_str()));
     ASSERT_NE(fileSystem.GetPlayerArchive(), nullptr);
 
     // Entries routed through this file system: the chain asks the archive first.
-    auto read = [&](const std::string& path) {
+    auto read = [&](const std::string& path)
+    {
         FileSystemEntry entry(path.c_str());
         FileSystemHandler* owner = fileSystem.FindHandler(entry);
         EXPECT_STREQ(owner->GetName(), "Chain");

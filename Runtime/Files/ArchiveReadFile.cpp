@@ -8,15 +8,9 @@ ArchiveReadFile::ArchiveReadFile(ArchiveStorageReader* reader, const ArchiveNode
     m_Reader->AddRef();
 }
 
-ArchiveReadFile::~ArchiveReadFile()
-{
-    Close();
-}
+ArchiveReadFile::~ArchiveReadFile() { Close(); }
 
-bool ArchiveReadFile::IsOpen()
-{
-    return m_Reader != nullptr;
-}
+bool ArchiveReadFile::IsOpen() { return m_Reader != nullptr; }
 
 bool ArchiveReadFile::Close()
 {
@@ -82,22 +76,10 @@ bool ArchiveReadFile::Seek(int64_t offset, FileOrigin origin)
     return true;
 }
 
-int64_t ArchiveReadFile::GetPosition()
-{
-    return static_cast<int64_t>(m_Position);
-}
+int64_t ArchiveReadFile::GetPosition() { return static_cast<int64_t>(m_Position); }
 
-bool ArchiveReadFile::SetLength(uint64_t)
-{
-    return false;
-}
+bool ArchiveReadFile::SetLength(uint64_t) { return false; }
 
-bool ArchiveReadFile::Flush()
-{
-    return true;
-}
+bool ArchiveReadFile::Flush() { return true; }
 
-uint64_t ArchiveReadFile::GetSize()
-{
-    return m_Node->size;
-}
+uint64_t ArchiveReadFile::GetSize() { return m_Node->size; }

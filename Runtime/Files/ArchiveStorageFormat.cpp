@@ -139,9 +139,9 @@ int ParseCurrentForm(ArchiveByteReader& reader, uint64_t archiveStart, ArchiveSt
     if (header.blocksInfoCompressedSize > header.blocksInfoUncompressedSize)
         return kArchiveParseFormatError;
 
-    const uint64_t headerLength = header.playerVersion.size() + header.engineRevision.size() +
-                                  ((header.flags & ArchiveFlagWebCompatibleHeader) != 0 ? 36
-                                                                                        : header.signature.size() + 27);
+    const uint64_t headerLength =
+        header.playerVersion.size() + header.engineRevision.size() +
+        ((header.flags & ArchiveFlagWebCompatibleHeader) != 0 ? 36 : header.signature.size() + 27);
     const bool atEnd = (header.flags & ArchiveFlagBlocksInfoAtEnd) != 0;
     uint64_t infoPosition = headerLength;
     if (atEnd)
@@ -235,10 +235,9 @@ int ParseLegacyArchiveForm(ArchiveByteReader& reader, uint64_t archiveStart, Arc
     if (header.version != 5)
         return kArchiveParseFormatError;
     uint32_t directoryOffset, dataOffset, blockCount;
-    if (!reader.ReadString(header.playerVersion) || !reader.ReadString(header.engineRevision) ||
-        !reader.Skip(16 + 8) || !reader.ReadU32(directoryOffset) ||
-        !reader.Seek(archiveStart + mainHeader + directoryOffset) || !reader.ReadU32(dataOffset) ||
-        !ReadNodes(reader, layout.nodes) || !reader.ReadU32(blockCount) ||
+    if (!reader.ReadString(header.playerVersion) || !reader.ReadString(header.engineRevision) || !reader.Skip(16 + 8) ||
+        !reader.ReadU32(directoryOffset) || !reader.Seek(archiveStart + mainHeader + directoryOffset) ||
+        !reader.ReadU32(dataOffset) || !ReadNodes(reader, layout.nodes) || !reader.ReadU32(blockCount) ||
         !reader.CanHold(blockCount, kLegacyArchiveBlockEntrySize))
         return kArchiveParseReadFailure;
 
@@ -311,8 +310,9 @@ bool ParseLegacyDirectory(ArchiveByteReader& reader, dynamic_array<ArchiveNode>&
         node.size = size;
         // Case-sensitive: "Assets" is not a serialized file.
         const EngineString extension = GetPathExtension(node.path);
-        node.flags = extension.empty() || extension == "assets" || extension == "sharedAssets" ? uint32_t(NodeFlagSerializedFile)
-                                                                                               : 0;
+        node.flags = extension.empty() || extension == "assets" || extension == "sharedAssets"
+                         ? uint32_t(NodeFlagSerializedFile)
+                         : 0;
     }
     for (ArchiveNode& node : read)
         nodes.push_back(node);

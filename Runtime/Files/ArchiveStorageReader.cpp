@@ -68,8 +68,7 @@ struct ArchiveStorageReader::CachedBlock
 ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     : ThreadSharedObject<ArchiveStorageReader>(label), m_UncompressedStarts(kMemFile), m_StoredStarts(kMemFile),
       m_FileSize(0), m_OpenCount(0), m_CloseWhenIdle(false), m_MountPrefix(kMemFile), m_ArchiveDirectory(kMemFile),
-      m_DirectoryComplete(false), m_LegacyDirectoryData(nullptr), m_Cache(kMemFile), m_UseStamp(0),
-      m_Decompressors{}
+      m_DirectoryComplete(false), m_LegacyDirectoryData(nullptr), m_Cache(kMemFile), m_UseStamp(0), m_Decompressors{}
 {
 }
 

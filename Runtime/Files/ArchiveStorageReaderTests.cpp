@@ -158,32 +158,36 @@ TEST_F(ArchiveStorageReaderTest, DamagedHeadersAreFormatErrorsOrReadFailures)
     };
     const Case cases[] = {
         {"version 7",
-         [&] {
+         [&]
+         {
              ByteVector bytes = good;
              PutU32(bytes, versionAt, 7);
              return bytes;
          },
          kArchiveParseFormatError, true},
         {"stored info above its size",
-         [&] {
+         [&]
+         {
              ByteVector bytes = good;
              PutU32(bytes, storedInfoSizeAt, 100000);
              return bytes;
          },
          kArchiveParseFormatError, true},
         {"unknown signature",
-         [&] {
+         [&]
+         {
              ByteVector bytes = good;
              bytes[5] = 'X';
              return bytes;
          },
          kArchiveParseFormatError, true},
-        {"legacy archive of version 4", [&] { return WriteLegacyArchiveForTests(nodes, 4); },
-         kArchiveParseFormatError, true},
+        {"legacy archive of version 4", [&] { return WriteLegacyArchiveForTests(nodes, 4); }, kArchiveParseFormatError,
+         true},
         {"cut inside the block information", [&] { return ByteVector(good.begin(), good.begin() + 60); },
          kArchiveParseReadFailure, false},
         {"info at the end of an archive of size 0",
-         [&] {
+         [&]
+         {
              ByteVector bytes = good;
              bytes[flagsAt + 3] |= 0x80;
              std::fill(bytes.begin() + sizeAt, bytes.begin() + sizeAt + 8, 0);

@@ -46,7 +46,4 @@ inline std::string ReadRange(ArchiveStorageReader& reader, uint64_t offset, uint
     return out;
 }
 
-inline std::string AsString(const ByteVector& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+inline std::string AsString(const ByteVector& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -16,14 +16,10 @@ ByteVector Encode(const uint8_t* data, size_t size, uint32_t compression)
 {
     switch (compression)
     {
-    case 1:
-        return CompressLzmaForTests(data, size);
-    case 2:
-        return CompressLz4ForTests(data, size);
-    case 3:
-        return CompressLz4ForTests(data, size, true);
-    default:
-        return ByteVector(data, data + size);
+    case 1: return CompressLzmaForTests(data, size);
+    case 2: return CompressLz4ForTests(data, size);
+    case 3: return CompressLz4ForTests(data, size, true);
+    default: return ByteVector(data, data + size);
     }
 }
 
@@ -132,8 +128,8 @@ ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const
     AppendU32(out, static_cast<uint32_t>(info.size()));
     AppendU32(out, flags);
     // The reader's header length: the web-compatible rule counts a fixed 36 plus the versions.
-    const size_t headerLength = options.playerVersion.size() + options.engineRevision.size() +
-                                (options.webCompatibleHeader ? 36 : 7 + 27);
+    const size_t headerLength =
+        options.playerVersion.size() + options.engineRevision.size() + (options.webCompatibleHeader ? 36 : 7 + 27);
     out.resize(std::max(out.size(), headerLength), 0);
 
     if (!options.blocksInfoAtEnd)

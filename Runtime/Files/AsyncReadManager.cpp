@@ -181,10 +181,7 @@ void DestroyAsyncReadManager()
     g_AsyncReadManager = nullptr;
 }
 
-AsyncReadManager* GetAsyncReadManager()
-{
-    return g_AsyncReadManager;
-}
+AsyncReadManager* GetAsyncReadManager() { return g_AsyncReadManager; }
 
 // Without a manager (before start-up or after clean-up) commands fail at once.
 void AsyncReadRequest(AsyncReadCommand& command)

@@ -7,14 +7,8 @@
 
 namespace
 {
-void* AllocateForEncoder(void*, size_t size)
-{
-    return std::malloc(size);
-}
-void FreeForEncoder(void*, void* address)
-{
-    std::free(address);
-}
+void* AllocateForEncoder(void*, size_t size) { return std::malloc(size); }
+void FreeForEncoder(void*, void* address) { std::free(address); }
 ISzAlloc g_EncoderAllocator = {AllocateForEncoder, FreeForEncoder};
 } // namespace
 

@@ -19,8 +19,7 @@ IDecompressor* CreateDecompressor(int compressionCode, MemLabelId label)
 {
     switch (compressionCode)
     {
-    case kCompressionNone:
-        return nullptr;
+    case kCompressionNone: return nullptr;
     case kCompressionLzma:
         return new (NewWithLabel(sizeof(LzmaDecompressor), label, 16, "", __LINE__)) LzmaDecompressor();
     case kCompressionLz4:

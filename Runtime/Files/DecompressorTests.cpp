@@ -22,10 +22,7 @@ struct DecompressorDeleter
 };
 using DecompressorPtr = std::unique_ptr<IDecompressor, DecompressorDeleter>;
 
-DecompressorPtr Create(int code)
-{
-    return DecompressorPtr(CreateDecompressor(code, kMemFile));
-}
+DecompressorPtr Create(int code) { return DecompressorPtr(CreateDecompressor(code, kMemFile)); }
 
 // A destination followed by guard bytes, to see that a decoder stays inside what it was given.
 struct GuardedBuffer

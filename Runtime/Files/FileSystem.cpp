@@ -1,8 +1,8 @@
 #include "Runtime/Files/FileSystem.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
+#include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
@@ -46,8 +46,8 @@ bool FileSystem::MountPlayerDataArchive(const char* dataFolder, const char* arch
         ReadWriteLock::AutoWriteLock lock(m_Lock);
         if (m_PlayerArchive == nullptr)
         {
-            m_PlayerArchive = VORUN_NEW(ArchiveFileSystem, m_Mounted.get_memory_label())(m_Mounted.get_memory_label(),
-                                                                                          dataFolder);
+            m_PlayerArchive =
+                VORUN_NEW(ArchiveFileSystem, m_Mounted.get_memory_label())(m_Mounted.get_memory_label(), dataFolder);
             m_PlayerDataChain = VORUN_NEW(HandlerChain, kMemFile)(kMemFile);
             m_PlayerDataChain->Add(m_LocalFileSystem);
             m_PlayerDataChain->Add(m_PlayerArchive);
@@ -136,15 +136,9 @@ bool FileSystem::Enumerate(FileSystemEntry& entry, FileEntryInfoList& list, bool
     return FindHandler(entry)->Enumerate(entry.Path(), list, recursive, &discardedSizes, flags);
 }
 
-EngineString FileSystem::GetApplicationFolder()
-{
-    return m_LocalFileSystem->GetApplicationFolder();
-}
+EngineString FileSystem::GetApplicationFolder() { return m_LocalFileSystem->GetApplicationFolder(); }
 
-EngineString FileSystem::GetLastErrorText()
-{
-    return m_LocalFileSystem->GetLastErrorText();
-}
+EngineString FileSystem::GetLastErrorText() { return m_LocalFileSystem->GetLastErrorText(); }
 
 EngineString FileSystem::SetCurrentDirectory(const char* path)
 {
@@ -163,15 +157,9 @@ EngineString FileSystem::SetCurrentDirectory(const char* path)
     return previous;
 }
 
-EngineString FileSystem::GetCurrentDirectory()
-{
-    return EngineString(g_CurrentDirectory, kMemString);
-}
+EngineString FileSystem::GetCurrentDirectory() { return EngineString(g_CurrentDirectory, kMemString); }
 
-const char* FileSystem::GetCurrentDirectoryText()
-{
-    return g_CurrentDirectory;
-}
+const char* FileSystem::GetCurrentDirectoryText() { return g_CurrentDirectory; }
 
 void CreateFileSystem()
 {
@@ -187,12 +175,6 @@ void DestroyFileSystem()
     DeleteWithLabel(fileSystem, kMemFile);
 }
 
-FileSystem& GetFileSystem()
-{
-    return *g_FileSystem;
-}
+FileSystem& GetFileSystem() { return *g_FileSystem; }
 
-FileSystem* GetFileSystemIfCreated()
-{
-    return g_FileSystem;
-}
+FileSystem* GetFileSystemIfCreated() { return g_FileSystem; }

@@ -3,8 +3,8 @@
 // handlers are asked from the last mounted to the first; paths none of them claims go to the
 // default handler: the local file system, or once the player archive is mounted a chain that
 // asks the archive first and the local file system second. The memory file system ("mem:/")
-// is owned here and mounted first, so handlers mounted later may claim paths before it. Created once by runtime start-up and destroyed at
-// shutdown, both on the main thread; in between any thread may route paths (the mount list is
+// is owned here and mounted first, so handlers mounted later may claim paths before it. Created once by runtime
+// start-up and destroyed at shutdown, both on the main thread; in between any thread may route paths (the mount list is
 // guarded by a reader-writer lock, the handlers guard their own state).
 //
 // The current directory, which the local file system joins relative paths to, is a process-wide

@@ -7,10 +7,7 @@
 
 #include <cstring>
 
-FileSystemEntry::FileSystemEntry()
-{
-    Clear();
-}
+FileSystemEntry::FileSystemEntry() { Clear(); }
 
 FileSystemEntry::FileSystemEntry(const char* path)
 {
@@ -33,10 +30,7 @@ FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
     return *this;
 }
 
-FileSystemEntry::~FileSystemEntry()
-{
-    Detach();
-}
+FileSystemEntry::~FileSystemEntry() { Detach(); }
 
 void FileSystemEntry::Clear()
 {
@@ -87,40 +81,19 @@ void FileSystemEntry::Detach()
         m_Handler->DetachEntry(*this);
 }
 
-bool FileSystemEntry::Exists()
-{
-    return m_Handler != nullptr && m_Handler->Exists(*this);
-}
+bool FileSystemEntry::Exists() { return m_Handler != nullptr && m_Handler->Exists(*this); }
 
-bool FileSystemEntry::IsDir()
-{
-    return m_Handler != nullptr && m_Handler->IsDir(*this);
-}
+bool FileSystemEntry::IsDir() { return m_Handler != nullptr && m_Handler->IsDir(*this); }
 
-bool FileSystemEntry::IsDirectoryCreated()
-{
-    return IsDir() && Exists();
-}
+bool FileSystemEntry::IsDirectoryCreated() { return IsDir() && Exists(); }
 
-bool FileSystemEntry::CreateAsDir()
-{
-    return m_Handler != nullptr && m_Handler->CreateAsDir(*this);
-}
+bool FileSystemEntry::CreateAsDir() { return m_Handler != nullptr && m_Handler->CreateAsDir(*this); }
 
-bool FileSystemEntry::CreateAsFile()
-{
-    return m_Handler != nullptr && m_Handler->CreateAsFile(*this);
-}
+bool FileSystemEntry::CreateAsFile() { return m_Handler != nullptr && m_Handler->CreateAsFile(*this); }
 
-bool FileSystemEntry::Delete(bool recursive)
-{
-    return m_Handler != nullptr && m_Handler->Delete(*this, recursive);
-}
+bool FileSystemEntry::Delete(bool recursive) { return m_Handler != nullptr && m_Handler->Delete(*this, recursive); }
 
-bool FileSystemEntry::IsLocked()
-{
-    return m_Handler != nullptr && m_Handler->IsLocked(*this);
-}
+bool FileSystemEntry::IsLocked() { return m_Handler != nullptr && m_Handler->IsLocked(*this); }
 
 bool FileSystemEntry::SetAttributes(uint32_t mask, uint32_t values)
 {
@@ -132,10 +105,7 @@ bool FileSystemEntry::GetUnderlyingFile(EngineString& path, uint64_t& offset, ui
     return m_Handler != nullptr && m_Handler->GetUnderlyingFile(*this, path, offset, size);
 }
 
-uint64_t FileSystemEntry::Size()
-{
-    return m_AccessorHandler != nullptr ? m_AccessorHandler->GetSize(*this) : 0;
-}
+uint64_t FileSystemEntry::Size() { return m_AccessorHandler != nullptr ? m_AccessorHandler->GetSize(*this) : 0; }
 
 bool FileSystemEntry::Lock(FileLockMode mode, FileAccessor* accessor)
 {

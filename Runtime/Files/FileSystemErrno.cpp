@@ -6,18 +6,12 @@ FileSystemError FileSystemErrorFromErrno(int error)
 {
     switch (error)
     {
-    case 0:
-        return kFileErrorNone;
+    case 0: return kFileErrorNone;
     case EPERM:
-    case EACCES:
-        return kFileErrorAccessDenied;
-    case ENOENT:
-        return kFileErrorNotFound;
-    case EEXIST:
-        return kFileErrorAlreadyExists;
-    case EXDEV:
-        return kFileErrorCrossDevice;
-    default:
-        return kFileErrorUnknown;
+    case EACCES: return kFileErrorAccessDenied;
+    case ENOENT: return kFileErrorNotFound;
+    case EEXIST: return kFileErrorAlreadyExists;
+    case EXDEV: return kFileErrorCrossDevice;
+    default: return kFileErrorUnknown;
     }
 }

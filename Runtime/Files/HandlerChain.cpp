@@ -53,25 +53,13 @@ bool HandlerChain::Write(FileSystemEntry&, uint64_t, const void*, uint64_t& byte
     return false;
 }
 
-bool HandlerChain::Close(FileSystemEntry&)
-{
-    return true;
-}
+bool HandlerChain::Close(FileSystemEntry&) { return true; }
 
-bool HandlerChain::Seek(FileSystemEntry&, int64_t, FileOrigin)
-{
-    return false;
-}
+bool HandlerChain::Seek(FileSystemEntry&, int64_t, FileOrigin) { return false; }
 
-int64_t HandlerChain::GetPosition(FileSystemEntry&)
-{
-    return 0;
-}
+int64_t HandlerChain::GetPosition(FileSystemEntry&) { return 0; }
 
-bool HandlerChain::SetLength(FileSystemEntry&, uint64_t)
-{
-    return false;
-}
+bool HandlerChain::SetLength(FileSystemEntry&, uint64_t) { return false; }
 
 uint64_t HandlerChain::GetSize(FileSystemEntry& entry)
 {
@@ -100,10 +88,7 @@ bool HandlerChain::IsAbsolute(const char* path)
     return AnyMember([&](FileSystemHandler& member) { return member.IsAbsolute(path); });
 }
 
-void HandlerChain::AttachEntry(FileSystemEntry& entry)
-{
-    entry.SetHandlers(this, this);
-}
+void HandlerChain::AttachEntry(FileSystemEntry& entry) { entry.SetHandlers(this, this); }
 
 void HandlerChain::DetachEntry(FileSystemEntry&) {}
 
@@ -177,10 +162,7 @@ bool HandlerChain::Delete(FileSystemEntry& entry, bool recursive)
     return AnyMember([&](FileSystemHandler& member) { return member.Delete(entry, recursive); });
 }
 
-bool HandlerChain::DeleteRecursive(FileSystemEntry& entry)
-{
-    return Delete(entry, true);
-}
+bool HandlerChain::DeleteRecursive(FileSystemEntry& entry) { return Delete(entry, true); }
 
 bool HandlerChain::ResolveRealPath(FileSystemEntry& entry)
 {
@@ -228,22 +210,13 @@ bool HandlerChain::Enumerate(const char* path, FileEntryInfoList& list, bool rec
     return any;
 }
 
-bool HandlerChain::Touch(FileSystemEntry&)
-{
-    return false;
-}
+bool HandlerChain::Touch(FileSystemEntry&) { return false; }
 
 bool HandlerChain::Exists(FileSystemEntry& entry)
 {
     return AnyMember([&](FileSystemHandler& member) { return member.Exists(entry); });
 }
 
-const char* HandlerChain::GetName()
-{
-    return "Chain";
-}
+const char* HandlerChain::GetName() { return "Chain"; }
 
-bool HandlerChain::HandlesRelativePaths()
-{
-    return false;
-}
+bool HandlerChain::HandlesRelativePaths() { return false; }

@@ -46,25 +46,13 @@ bool IFileAdapter::Close(FileSystemEntry& entry)
     return result;
 }
 
-bool IFileAdapter::Seek(FileSystemEntry&, int64_t offset, FileOrigin origin)
-{
-    return m_File->Seek(offset, origin);
-}
+bool IFileAdapter::Seek(FileSystemEntry&, int64_t offset, FileOrigin origin) { return m_File->Seek(offset, origin); }
 
-int64_t IFileAdapter::GetPosition(FileSystemEntry&)
-{
-    return m_File->GetPosition();
-}
+int64_t IFileAdapter::GetPosition(FileSystemEntry&) { return m_File->GetPosition(); }
 
-bool IFileAdapter::SetLength(FileSystemEntry&, uint64_t length)
-{
-    return m_File->SetLength(length);
-}
+bool IFileAdapter::SetLength(FileSystemEntry&, uint64_t length) { return m_File->SetLength(length); }
 
-uint64_t IFileAdapter::GetSize(FileSystemEntry&)
-{
-    return m_File->GetSize();
-}
+uint64_t IFileAdapter::GetSize(FileSystemEntry&) { return m_File->GetSize(); }
 
 FileSystemEntry CreateEntryForFile(MemLabelId label, IFile* file, bool ownsFile)
 {

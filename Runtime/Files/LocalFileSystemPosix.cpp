@@ -57,15 +57,11 @@ int OpenFlagsFor(FilePermission permission)
 {
     switch (permission)
     {
-    case kFilePermissionWrite:
-        return O_WRONLY | O_CREAT | O_TRUNC;
-    case kFilePermissionReadWrite:
-        return O_RDWR;
-    case kFilePermissionAppend:
-        return O_WRONLY | O_CREAT | O_APPEND;
+    case kFilePermissionWrite: return O_WRONLY | O_CREAT | O_TRUNC;
+    case kFilePermissionReadWrite: return O_RDWR;
+    case kFilePermissionAppend: return O_WRONLY | O_CREAT | O_APPEND;
     case kFilePermissionRead:
-    default:
-        return O_RDONLY;
+    default: return O_RDONLY;
     }
 }
 
@@ -73,25 +69,16 @@ int WhenceFor(FileOrigin origin)
 {
     switch (origin)
     {
-    case kFileOriginCurrent:
-        return SEEK_CUR;
-    case kFileOriginEnd:
-        return SEEK_END;
+    case kFileOriginCurrent: return SEEK_CUR;
+    case kFileOriginEnd: return SEEK_END;
     case kFileOriginBegin:
-    default:
-        return SEEK_SET;
+    default: return SEEK_SET;
     }
 }
 
-bool StatPath(const char* path, struct stat& status)
-{
-    return ::stat(path, &status) == 0;
-}
+bool StatPath(const char* path, struct stat& status) { return ::stat(path, &status) == 0; }
 
-bool LstatPath(const char* path, struct stat& status)
-{
-    return ::lstat(path, &status) == 0;
-}
+bool LstatPath(const char* path, struct stat& status) { return ::lstat(path, &status) == 0; }
 
 // Writes all of the bytes unless a write fails or makes no progress.
 bool WriteFully(FileAccessor& accessor, const uint8_t* data, uint64_t size)
@@ -373,15 +360,9 @@ EngineString LocalFileSystemPosix::ToAbsolute(const char* path)
     return JoinPath(EngineString(FileSystem::GetCurrentDirectoryText(), kMemString), EngineString(path, kMemString));
 }
 
-bool LocalFileSystemPosix::IsAbsolute(const char* path)
-{
-    return path != nullptr && path[0] == '/';
-}
+bool LocalFileSystemPosix::IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
-void LocalFileSystemPosix::AttachEntry(FileSystemEntry& entry)
-{
-    entry.SetHandlers(this, this);
-}
+void LocalFileSystemPosix::AttachEntry(FileSystemEntry& entry) { entry.SetHandlers(this, this); }
 
 bool LocalFileSystemPosix::GetParentPath(const char* path, EngineString& parent)
 {
@@ -470,10 +451,7 @@ bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
     return !taken;
 }
 
-bool LocalFileSystemPosix::SetAttributes(FileSystemEntry&, uint32_t, uint32_t)
-{
-    return true;
-}
+bool LocalFileSystemPosix::SetAttributes(FileSystemEntry&, uint32_t, uint32_t) { return true; }
 
 bool LocalFileSystemPosix::CreateAsFile(FileSystemEntry& entry)
 {
@@ -657,15 +635,9 @@ bool LocalFileSystemPosix::Enumerate(const char* path, FileEntryInfoList& list, 
     return succeeded && context.complete;
 }
 
-bool LocalFileSystemPosix::Touch(FileSystemEntry& entry)
-{
-    return ::utime(entry.Path(), nullptr) == 0;
-}
+bool LocalFileSystemPosix::Touch(FileSystemEntry& entry) { return ::utime(entry.Path(), nullptr) == 0; }
 
-bool LocalFileSystemPosix::Exists(FileSystemEntry& entry)
-{
-    return ::access(entry.Path(), F_OK) == 0;
-}
+bool LocalFileSystemPosix::Exists(FileSystemEntry& entry) { return ::access(entry.Path(), F_OK) == 0; }
 
 EngineString LocalFileSystemPosix::GetApplicationPath()
 {
@@ -675,25 +647,13 @@ EngineString LocalFileSystemPosix::GetApplicationPath()
     return EngineString(path, kMemString);
 }
 
-EngineString LocalFileSystemPosix::GetApplicationFolder()
-{
-    return DeleteLastPathComponent(GetApplicationPath());
-}
+EngineString LocalFileSystemPosix::GetApplicationFolder() { return DeleteLastPathComponent(GetApplicationPath()); }
 
-EngineString LocalFileSystemPosix::GetManagedFolder()
-{
-    return JoinPath(GetDataFolder(), "Managed");
-}
+EngineString LocalFileSystemPosix::GetManagedFolder() { return JoinPath(GetDataFolder(), "Managed"); }
 
-EngineString LocalFileSystemPosix::GetDataFolder()
-{
-    return JoinPath(GetApplicationFolder(), "Data");
-}
+EngineString LocalFileSystemPosix::GetDataFolder() { return JoinPath(GetApplicationFolder(), "Data"); }
 
-EngineString LocalFileSystemPosix::GetApplicationContentsPath()
-{
-    return GetApplicationPath();
-}
+EngineString LocalFileSystemPosix::GetApplicationContentsPath() { return GetApplicationPath(); }
 
 EngineString LocalFileSystemPosix::GetCachesFolder()
 {
@@ -705,10 +665,7 @@ EngineString LocalFileSystemPosix::GetCachesFolder()
     return caches;
 }
 
-EngineString LocalFileSystemPosix::GetUserAppDataFolder()
-{
-    return GetUserConfigFolder();
-}
+EngineString LocalFileSystemPosix::GetUserAppDataFolder() { return GetUserConfigFolder(); }
 
 EngineString LocalFileSystemPosix::GetUserConfigFolder()
 {
@@ -725,10 +682,7 @@ EngineString LocalFileSystemPosix::GetUserConfigFolder()
     return folder;
 }
 
-EngineString LocalFileSystemPosix::GetLastErrorText()
-{
-    return EngineString(kMemString);
-}
+EngineString LocalFileSystemPosix::GetLastErrorText() { return EngineString(kMemString); }
 
 bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& bytes)
 {
@@ -742,26 +696,12 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
     return true;
 }
 
-bool LocalFileSystemPosix::CanHandle(FileSystemEntry&)
-{
-    return true;
-}
+bool LocalFileSystemPosix::CanHandle(FileSystemEntry&) { return true; }
 
-void LocalFileSystemPosix::DetachEntry(FileSystemEntry&)
-{
-}
+void LocalFileSystemPosix::DetachEntry(FileSystemEntry&) {}
 
-const char* LocalFileSystemPosix::GetName()
-{
-    return "Local";
-}
+const char* LocalFileSystemPosix::GetName() { return "Local"; }
 
-bool LocalFileSystemPosix::HasAttribute4(FileSystemEntry&)
-{
-    return false;
-}
+bool LocalFileSystemPosix::HasAttribute4(FileSystemEntry&) { return false; }
 
-bool LocalFileSystemPosix::HandlesRelativePaths()
-{
-    return true;
-}
+bool LocalFileSystemPosix::HandlesRelativePaths() { return true; }

@@ -19,22 +19,10 @@ bool LocalFileSystemiPhone::SetAttributes(FileSystemEntry& entry, uint32_t mask,
     return Platform::RemoveExtendedAttribute(entry.Path(), kBackupExclusionAttribute);
 }
 
-EngineString LocalFileSystemiPhone::GetApplicationPath()
-{
-    return PlatformMainBundlePath();
-}
+EngineString LocalFileSystemiPhone::GetApplicationPath() { return PlatformMainBundlePath(); }
 
-EngineString LocalFileSystemiPhone::GetApplicationFolder()
-{
-    return GetApplicationPath();
-}
+EngineString LocalFileSystemiPhone::GetApplicationFolder() { return GetApplicationPath(); }
 
-EngineString LocalFileSystemiPhone::GetCachesFolder()
-{
-    return PlatformCachesDirectory();
-}
+EngineString LocalFileSystemiPhone::GetCachesFolder() { return PlatformCachesDirectory(); }
 
-EngineString LocalFileSystemiPhone::GetUserAppDataFolder()
-{
-    return PlatformLibraryDirectory();
-}
+EngineString LocalFileSystemiPhone::GetUserAppDataFolder() { return PlatformLibraryDirectory(); }

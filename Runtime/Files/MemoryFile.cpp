@@ -13,15 +13,9 @@ MemoryFile::MemoryFile(MemLabelId label, MemoryFileData* data, FilePermission pe
         m_Data = VORUN_NEW(MultiBlocksMemoryFileData, label)(label);
 }
 
-MemoryFile::~MemoryFile()
-{
-    Close();
-}
+MemoryFile::~MemoryFile() { Close(); }
 
-bool MemoryFile::IsOpen()
-{
-    return m_Data != nullptr;
-}
+bool MemoryFile::IsOpen() { return m_Data != nullptr; }
 
 bool MemoryFile::Close()
 {
@@ -86,15 +80,9 @@ bool MemoryFile::Seek(int64_t offset, FileOrigin origin)
     return true;
 }
 
-int64_t MemoryFile::GetPosition()
-{
-    return static_cast<int64_t>(m_Position);
-}
+int64_t MemoryFile::GetPosition() { return static_cast<int64_t>(m_Position); }
 
-bool MemoryFile::Flush()
-{
-    return true;
-}
+bool MemoryFile::Flush() { return true; }
 
 bool MemoryFile::SetLength(uint64_t length)
 {
@@ -104,16 +92,12 @@ bool MemoryFile::SetLength(uint64_t length)
     return true;
 }
 
-uint64_t MemoryFile::GetSize()
-{
-    return m_Data != nullptr ? m_Data->GetSize() : 0;
-}
+uint64_t MemoryFile::GetSize() { return m_Data != nullptr ? m_Data->GetSize() : 0; }
 
 FileSystemEntry CreateMemoryFileEntry(MemLabelId label, FilePermission permission, void* bytes, uint64_t length,
                                       bool takeOwnership)
 {
-    SingleBlockMemoryFileData* data =
-        VORUN_NEW(SingleBlockMemoryFileData, label)(label, bytes, length, takeOwnership);
+    SingleBlockMemoryFileData* data = VORUN_NEW(SingleBlockMemoryFileData, label)(label, bytes, length, takeOwnership);
     MemoryFile* file = VORUN_NEW(MemoryFile, label)(label, data, permission);
     data->Release();
     return CreateEntryForFile(label, file, true);

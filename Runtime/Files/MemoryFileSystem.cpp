@@ -238,20 +238,14 @@ bool MemoryFileSystem::CanHandle(FileSystemEntry& entry)
     return !m_Root.empty() && std::strstr(entry.Path(), m_Root.c_str()) != nullptr;
 }
 
-EngineString MemoryFileSystem::ToAbsolute(const char* path)
-{
-    return JoinPath(m_Root, EngineString(path, kMemString));
-}
+EngineString MemoryFileSystem::ToAbsolute(const char* path) { return JoinPath(m_Root, EngineString(path, kMemString)); }
 
 bool MemoryFileSystem::IsAbsolute(const char* path)
 {
     return path != nullptr && !m_Root.empty() && std::strncmp(path, m_Root.c_str(), m_Root.size()) == 0;
 }
 
-void MemoryFileSystem::AttachEntry(FileSystemEntry& entry)
-{
-    entry.SetHandlers(this, this);
-}
+void MemoryFileSystem::AttachEntry(FileSystemEntry& entry) { entry.SetHandlers(this, this); }
 
 bool MemoryFileSystem::GetParentPath(const char* path, EngineString& parent)
 {
@@ -413,10 +407,12 @@ bool MemoryFileSystem::Move(FileSystemEntry& from, FileSystemEntry& to)
     bool anyOpenForWriting = source->second->state == kNodeOpenForWriting && source->second->data != nullptr;
     if (source->second->data == nullptr)
     {
-        ForEachBelow(fromKey, [&](NodeMap::iterator it) {
-            keys.push_back(it->first);
-            anyOpenForWriting |= it->second->data != nullptr && it->second->state == kNodeOpenForWriting;
-        });
+        ForEachBelow(fromKey,
+                     [&](NodeMap::iterator it)
+                     {
+                         keys.push_back(it->first);
+                         anyOpenForWriting |= it->second->data != nullptr && it->second->state == kNodeOpenForWriting;
+                     });
     }
     if (anyOpenForWriting)
         return false;
@@ -460,37 +456,40 @@ bool MemoryFileSystem::Enumerate(const char* path, FileEntryInfoList& list, bool
     if (!key.empty() && m_Nodes.find(key) == m_Nodes.end())
         return false;
     const size_t childStart = key.empty() ? 0 : key.size() + 1;
-    ForEachBelow(key, [&](NodeMap::iterator it) {
-        if (!recursive && std::strchr(it->first.c_str() + childStart, '/') != nullptr)
-            return;
-        const EngineString& name = NameOf(*it);
-        const bool isDirectory = it->second->data == nullptr;
-        const char* lastComponent = GetLastPathComponent(name.c_str());
-        if (flags != 0)
-        {
-            if ((flags & (isDirectory ? kEnumerateSkipDirectories : kEnumerateSkipFiles)) != 0)
-                return;
-            // The hidden and kind bits do not apply here: the memory file system has no hidden kind.
-            if (ShouldSkipEntry(isDirectory, false, lastComponent,
-                                flags & (kEnumerateSkipIgnoredNames | kEnumerateSkipTempFiles)))
-                return;
-        }
-        EngineString reported(kMemFile);
-        if (absolute)
-        {
-            reported = m_Root;
-            reported += "/";
-        }
-        reported += name;
-        FileEntryInfo& info = list.emplace_back();
-        const size_t length = reported.size() < kMaxFileSystemPathLength ? reported.size() : kMaxFileSystemPathLength;
-        std::memcpy(info.path, reported.c_str(), length);
-        info.path[length] = '\0';
-        info.lastModified = it->second->lastModified;
-        info.isDirectory = isDirectory ? 1 : 0;
-        info.isSymLink = 0;
-        info.isHidden = 0;
-    });
+    ForEachBelow(key,
+                 [&](NodeMap::iterator it)
+                 {
+                     if (!recursive && std::strchr(it->first.c_str() + childStart, '/') != nullptr)
+                         return;
+                     const EngineString& name = NameOf(*it);
+                     const bool isDirectory = it->second->data == nullptr;
+                     const char* lastComponent = GetLastPathComponent(name.c_str());
+                     if (flags != 0)
+                     {
+                         if ((flags & (isDirectory ? kEnumerateSkipDirectories : kEnumerateSkipFiles)) != 0)
+                             return;
+                         // The hidden and kind bits do not apply here: the memory file system has no hidden kind.
+                         if (ShouldSkipEntry(isDirectory, false, lastComponent,
+                                             flags & (kEnumerateSkipIgnoredNames | kEnumerateSkipTempFiles)))
+                             return;
+                     }
+                     EngineString reported(kMemFile);
+                     if (absolute)
+                     {
+                         reported = m_Root;
+                         reported += "/";
+                     }
+                     reported += name;
+                     FileEntryInfo& info = list.emplace_back();
+                     const size_t length =
+                         reported.size() < kMaxFileSystemPathLength ? reported.size() : kMaxFileSystemPathLength;
+                     std::memcpy(info.path, reported.c_str(), length);
+                     info.path[length] = '\0';
+                     info.lastModified = it->second->lastModified;
+                     info.isDirectory = isDirectory ? 1 : 0;
+                     info.isSymLink = 0;
+                     info.isHidden = 0;
+                 });
     return true;
 }
 
@@ -506,41 +505,18 @@ bool MemoryFileSystem::Exists(FileSystemEntry& entry)
     return FindNode(entry.Path()) != nullptr;
 }
 
-void MemoryFileSystem::DetachEntry(FileSystemEntry&)
-{
-}
+void MemoryFileSystem::DetachEntry(FileSystemEntry&) {}
 
-const char* MemoryFileSystem::GetName()
-{
-    return "Memory";
-}
+const char* MemoryFileSystem::GetName() { return "Memory"; }
 
-bool MemoryFileSystem::IsSymLink(FileSystemEntry&)
-{
-    return false;
-}
+bool MemoryFileSystem::IsSymLink(FileSystemEntry&) { return false; }
 
-bool MemoryFileSystem::DeleteRecursive(FileSystemEntry&)
-{
-    return false;
-}
+bool MemoryFileSystem::DeleteRecursive(FileSystemEntry&) { return false; }
 
-bool MemoryFileSystem::ResolveRealPath(FileSystemEntry&)
-{
-    return false;
-}
+bool MemoryFileSystem::ResolveRealPath(FileSystemEntry&) { return false; }
 
-bool MemoryFileSystem::CanReadDirectly(FileSystemEntry&, bool)
-{
-    return false;
-}
+bool MemoryFileSystem::CanReadDirectly(FileSystemEntry&, bool) { return false; }
 
-bool MemoryFileSystem::GetUnderlyingFile(FileSystemEntry&, EngineString&, uint64_t&, uint64_t&)
-{
-    return false;
-}
+bool MemoryFileSystem::GetUnderlyingFile(FileSystemEntry&, EngineString&, uint64_t&, uint64_t&) { return false; }
 
-bool MemoryFileSystem::HandlesRelativePaths()
-{
-    return false;
-}
+bool MemoryFileSystem::HandlesRelativePaths() { return false; }

@@ -124,8 +124,8 @@ TEST_F(MemoryFileSystemTest, MoveCarriesFilesAndWholeDirectories)
     FileSystemEntry from(Path("from").c_str());
     FileSystemEntry to(Path("moved").c_str());
     ASSERT_TRUE(from.Handler()->Move(from, to));
-    EXPECT_EQ(List(Path(""), true), (std::vector<std::string>{Path("fromage"), Path("moved/"), Path("moved/one"),
-                                                              Path("moved/sub/Two")}));
+    EXPECT_EQ(List(Path(""), true),
+              (std::vector<std::string>{Path("fromage"), Path("moved/"), Path("moved/one"), Path("moved/sub/Two")}));
     EXPECT_EQ(ReadFile(Path("moved/sub/two")), "22");
 
     // A file replaces a file; never a directory, never into its own subtree, never from nothing.

@@ -19,9 +19,9 @@ TEST(MemoryFile, SeekRules)
     };
     // A 10-byte file positioned at 3 before each seek.
     const Case cases[] = {
-        {4, kFileOriginEnd, true, 6},      {11, kFileOriginEnd, false, 3},    {0, kFileOriginEnd, true, 10},
-        {2, kFileOriginCurrent, true, 5},  {-4, kFileOriginCurrent, false, 3}, {10, kFileOriginBegin, true, 10},
-        {11, kFileOriginBegin, false, 3},  {7, FileOrigin(0), true, 7},         {-1, kFileOriginBegin, false, 3},
+        {4, kFileOriginEnd, true, 6},     {11, kFileOriginEnd, false, 3},     {0, kFileOriginEnd, true, 10},
+        {2, kFileOriginCurrent, true, 5}, {-4, kFileOriginCurrent, false, 3}, {10, kFileOriginBegin, true, 10},
+        {11, kFileOriginBegin, false, 3}, {7, FileOrigin(0), true, 7},        {-1, kFileOriginBegin, false, 3},
     };
     for (const Case& c : cases)
     {
@@ -82,8 +82,8 @@ TEST(MemoryFile, CreateMemoryFileEntryHandsOutBorrowedBytesThroughAnAccessor)
 {
     char bytes[] = "borrowed bytes";
     FileAccessor accessor;
-    ASSERT_TRUE(accessor.Open(CreateMemoryFileEntry(kMemFile, kFilePermissionRead, bytes, 14, false),
-                              kFilePermissionRead));
+    ASSERT_TRUE(
+        accessor.Open(CreateMemoryFileEntry(kMemFile, kFilePermissionRead, bytes, 14, false), kFilePermissionRead));
     EXPECT_EQ(accessor.Size(), 14u);
     char out[8] = {};
     uint64_t got = 0;

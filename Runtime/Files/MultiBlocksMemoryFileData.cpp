@@ -8,10 +8,7 @@ MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemLabelId label, uint64_t 
     m_Blocks.reserve(64);
 }
 
-MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData()
-{
-    ResizeBlockTable(0);
-}
+MultiBlocksMemoryFileData::~MultiBlocksMemoryFileData() { ResizeBlockTable(0); }
 
 uint8_t* MultiBlocksMemoryFileData::AllocateBlock()
 {

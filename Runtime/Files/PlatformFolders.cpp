@@ -34,10 +34,7 @@ void FillDefaults()
         CopyPath(g_HomeFolder, JoinPath(EngineString(home, kMemString), ".local/share/vorun3d").c_str());
 }
 
-void EnsureDefaults()
-{
-    std::call_once(g_DefaultsOnce, FillDefaults);
-}
+void EnsureDefaults() { std::call_once(g_DefaultsOnce, FillDefaults); }
 
 EngineString UnderHome(const char* relative)
 {
@@ -72,17 +69,8 @@ EngineString PlatformHomeFolder()
     return EngineString(g_HomeFolder, kMemString);
 }
 
-EngineString PlatformDocumentsDirectory()
-{
-    return UnderHome("Documents");
-}
+EngineString PlatformDocumentsDirectory() { return UnderHome("Documents"); }
 
-EngineString PlatformLibraryDirectory()
-{
-    return UnderHome("Library");
-}
+EngineString PlatformLibraryDirectory() { return UnderHome("Library"); }
 
-EngineString PlatformCachesDirectory()
-{
-    return UnderHome("Library/Caches");
-}
+EngineString PlatformCachesDirectory() { return UnderHome("Library/Caches"); }

@@ -6,18 +6,12 @@ constexpr uint64_t kOneReader = 1;
 constexpr uint64_t kOneWaitingReader = uint64_t(1) << ReadWriteLock::kWaitingReaderShift;
 constexpr uint64_t kOneWriter = uint64_t(1) << ReadWriteLock::kWriterShift;
 
-inline uint64_t Readers(uint64_t state)
-{
-    return state & ReadWriteLock::kCountMask;
-}
+inline uint64_t Readers(uint64_t state) { return state & ReadWriteLock::kCountMask; }
 inline uint64_t WaitingReaders(uint64_t state)
 {
     return (state >> ReadWriteLock::kWaitingReaderShift) & ReadWriteLock::kCountMask;
 }
-inline uint64_t Writers(uint64_t state)
-{
-    return (state >> ReadWriteLock::kWriterShift) & ReadWriteLock::kCountMask;
-}
+inline uint64_t Writers(uint64_t state) { return (state >> ReadWriteLock::kWriterShift) & ReadWriteLock::kCountMask; }
 } // namespace
 
 void ReadWriteLock::ReadLock()

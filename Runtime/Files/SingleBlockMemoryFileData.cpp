@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* bytes, uint64_t length,
-                                                     bool takeOwnership)
+SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemLabelId label, void* bytes, uint64_t length, bool takeOwnership)
     : MemoryFileData(label), m_BufferLabel(label), m_Bytes(nullptr), m_Length(0), m_Capacity(0), m_Owned(true)
 {
     if (bytes != nullptr && length != 0)
@@ -99,10 +98,7 @@ bool SingleBlockMemoryFileData::LockContiguous(void** bytes)
     return true;
 }
 
-void SingleBlockMemoryFileData::UnlockContiguous(void*)
-{
-    m_Mutex.Unlock();
-}
+void SingleBlockMemoryFileData::UnlockContiguous(void*) { m_Mutex.Unlock(); }
 
 MemoryFileData* SingleBlockMemoryFileData::Clone()
 {

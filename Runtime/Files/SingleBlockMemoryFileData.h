@@ -10,8 +10,7 @@ class SingleBlockMemoryFileData : public MemoryFileData
   public:
     // With bytes and a nonzero length the buffer refers to them without copying (owned only with
     // takeOwnership); with only a length, that much capacity is reserved.
-    SingleBlockMemoryFileData(MemLabelId label, void* bytes = nullptr, uint64_t length = 0,
-                              bool takeOwnership = false);
+    SingleBlockMemoryFileData(MemLabelId label, void* bytes = nullptr, uint64_t length = 0, bool takeOwnership = false);
     ~SingleBlockMemoryFileData() override;
 
     // SetSize: a buffer that is not owned is copied into owned memory when it must grow.

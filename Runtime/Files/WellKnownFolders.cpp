@@ -27,22 +27,10 @@ EngineString ExistingOrCreatedFolder(const EngineString& folder)
 }
 } // namespace
 
-EngineString GetDataFolderPath()
-{
-    return JoinPath(GetFileSystem().GetApplicationFolder(), "Data");
-}
+EngineString GetDataFolderPath() { return JoinPath(GetFileSystem().GetApplicationFolder(), "Data"); }
 
-EngineString GetStreamingAssetsPath()
-{
-    return JoinPath(GetDataFolderPath(), "Raw");
-}
+EngineString GetStreamingAssetsPath() { return JoinPath(GetDataFolderPath(), "Raw"); }
 
-EngineString GetPersistentDataPath()
-{
-    return ExistingOrCreatedFolder(PlatformDocumentsDirectory());
-}
+EngineString GetPersistentDataPath() { return ExistingOrCreatedFolder(PlatformDocumentsDirectory()); }
 
-EngineString GetTemporaryCachePath()
-{
-    return ExistingOrCreatedFolder(PlatformCachesDirectory());
-}
+EngineString GetTemporaryCachePath() { return ExistingOrCreatedFolder(PlatformCachesDirectory()); }

@@ -27,7 +27,7 @@ MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4
         bounds.Encapsulate(transform.MultiplyPoint3(corners[i]));
     return bounds;
 }
-}
+} // namespace
 
 void TransformAABB(const AABB& box, const Matrix4x4f& transform, AABB& out)
 {

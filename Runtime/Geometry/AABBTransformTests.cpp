@@ -13,11 +13,11 @@ const float kHalfSqrt2 = 0.70710678f;
 // Columns are the images of the x, y and z axes.
 Matrix4x4f MakeAffine(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis, const Vector3f& translation)
 {
-    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f,
+    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x,       yAxis.y,       yAxis.z,       0.0f,
                             zAxis.x, zAxis.y, zAxis.z, 0.0f, translation.x, translation.y, translation.z, 1.0f};
     return Matrix4x4f(data);
 }
-}
+} // namespace
 
 TEST(AABBTransform, TransformAABBGivesTheTightBoxOfTheTransformedBox)
 {
@@ -30,15 +30,31 @@ TEST(AABBTransform, TransformAABBGivesTheTightBoxOfTheTransformedBox)
         Vector3f extent;
     };
     const Case cases[] = {
-        {"translation", MakeAffine({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}), AABB({1, 1, 1}, {1, 2, 3}), {2, 3, 4}, {1, 2, 3}},
-        {"quarter turn about z", MakeAffine({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}), AABB({1, 0, 0}, {1, 2, 3}),
-         {0, 1, 0}, {2, 1, 3}},
-        {"eighth turn about z", MakeAffine({kHalfSqrt2, kHalfSqrt2, 0}, {-kHalfSqrt2, kHalfSqrt2, 0}, {0, 0, 1}, {0, 0, 0}),
-         AABB({1, 0, 0}, {1, 2, 3}), {kHalfSqrt2, kHalfSqrt2, 0}, {3 * kHalfSqrt2, 3 * kHalfSqrt2, 3}},
-        {"negative and zero scale", MakeAffine({-2, 0, 0}, {0, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}), AABB({1, 2, 3}, {1, 2, 3}),
-         {-2, 1, 0}, {2, 1, 0}},
-        {"zero extent stays zero", MakeAffine({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 5}), AABB({1, 2, 3}, {0, 0, 0}),
-         {-2, 1, 8}, {0, 0, 0}},
+        {"translation",
+         MakeAffine({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}),
+         AABB({1, 1, 1}, {1, 2, 3}),
+         {2, 3, 4},
+         {1, 2, 3}},
+        {"quarter turn about z",
+         MakeAffine({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}),
+         AABB({1, 0, 0}, {1, 2, 3}),
+         {0, 1, 0},
+         {2, 1, 3}},
+        {"eighth turn about z",
+         MakeAffine({kHalfSqrt2, kHalfSqrt2, 0}, {-kHalfSqrt2, kHalfSqrt2, 0}, {0, 0, 1}, {0, 0, 0}),
+         AABB({1, 0, 0}, {1, 2, 3}),
+         {kHalfSqrt2, kHalfSqrt2, 0},
+         {3 * kHalfSqrt2, 3 * kHalfSqrt2, 3}},
+        {"negative and zero scale",
+         MakeAffine({-2, 0, 0}, {0, 0.5f, 0}, {0, 0, 0}, {0, 0, 0}),
+         AABB({1, 2, 3}, {1, 2, 3}),
+         {-2, 1, 0},
+         {2, 1, 0}},
+        {"zero extent stays zero",
+         MakeAffine({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 5}),
+         AABB({1, 2, 3}, {0, 0, 0}),
+         {-2, 1, 8},
+         {0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -59,7 +75,8 @@ TEST(AABBTransform, ExtentFormAgreesWithTransformedCornersForAffineMatrices)
     TestRandom random(7);
     for (int i = 0; i < 200; ++i)
     {
-        const Matrix4x4f transform = MakeAffine(random.Vector(-2, 2), random.Vector(-2, 2), random.Vector(-2, 2), random.Vector(-10, 10));
+        const Matrix4x4f transform =
+            MakeAffine(random.Vector(-2, 2), random.Vector(-2, 2), random.Vector(-2, 2), random.Vector(-10, 10));
         const AABB box(random.Vector(-5, 5), random.Vector(0, 3));
 
         AABB byExtent;
@@ -103,11 +120,19 @@ TEST(AABBTransform, PoseFormsRotateThenTranslateAndUndoEachOther)
     };
     const Case cases[] = {
         {"identity", Quaternionf::identity, {1, 2, 3}, AABB({1, 1, 1}, {1, 2, 3}), {2, 3, 4}, {1, 2, 3}},
-        {"quarter turn about z", Quaternionf(0, 0, kHalfSqrt2, kHalfSqrt2), {5, 0, 0}, AABB({1, 0, 0}, {1, 2, 3}),
-         {5, 1, 0}, {2, 1, 3}},
+        {"quarter turn about z",
+         Quaternionf(0, 0, kHalfSqrt2, kHalfSqrt2),
+         {5, 0, 0},
+         AABB({1, 0, 0}, {1, 2, 3}),
+         {5, 1, 0},
+         {2, 1, 3}},
         {"half turn about x", Quaternionf(1, 0, 0, 0), {0, 0, 1}, AABB({1, 2, 3}, {1, 2, 3}), {1, -2, -2}, {1, 2, 3}},
-        {"eighth turn about y", Quaternionf(0, 0.38268343f, 0, 0.92387953f), {0, 0, 0}, AABB({1, 0, 0}, {1, 1, 1}),
-         {kHalfSqrt2, 0, -kHalfSqrt2}, {2 * kHalfSqrt2, 1, 2 * kHalfSqrt2}},
+        {"eighth turn about y",
+         Quaternionf(0, 0.38268343f, 0, 0.92387953f),
+         {0, 0, 0},
+         AABB({1, 0, 0}, {1, 1, 1}),
+         {kHalfSqrt2, 0, -kHalfSqrt2},
+         {2 * kHalfSqrt2, 1, 2 * kHalfSqrt2}},
     };
     for (const Case& c : cases)
     {
@@ -127,6 +152,7 @@ TEST(AABBTransform, PoseFormsRotateThenTranslateAndUndoEachOther)
     EXPECT_VECTOR_NEAR(back.m_Center, Vector3f(1, 0, 0), 1e-5f);
     EXPECT_VECTOR_NEAR(back.m_Extent, Vector3f(1, 2, 3), 1e-5f);
 
-    InverseTransformAABBByPose(AABB({0, 0, 0}, {1, 1, 1}), {0, 0, 0}, Quaternionf(0, 0.38268343f, 0, 0.92387953f), back);
+    InverseTransformAABBByPose(AABB({0, 0, 0}, {1, 1, 1}), {0, 0, 0}, Quaternionf(0, 0.38268343f, 0, 0.92387953f),
+                               back);
     EXPECT_VECTOR_NEAR(back.m_Extent, Vector3f(2 * kHalfSqrt2, 1, 2 * kHalfSqrt2), 1e-5f);
 }

@@ -14,26 +14,11 @@ struct Vector3d
     double x, y, z;
 };
 
-Vector3d ToDouble(const Vector3f& v)
-{
-    return {v.x, v.y, v.z};
-}
-Vector3d operator-(const Vector3d& a, const Vector3d& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vector3d operator+(const Vector3d& a, const Vector3d& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vector3d operator*(const Vector3d& v, double s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-double Dot(const Vector3d& a, const Vector3d& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+Vector3d ToDouble(const Vector3f& v) { return {v.x, v.y, v.z}; }
+Vector3d operator-(const Vector3d& a, const Vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3d operator+(const Vector3d& a, const Vector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3d operator*(const Vector3d& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+double Dot(const Vector3d& a, const Vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3d Cross(const Vector3d& a, const Vector3d& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -70,7 +55,7 @@ bool IsWithinSphere(const Vector3f& point, const Vector3f& center, float sqrRadi
 {
     return SqrMagnitude(point - center) <= sqrRadius;
 }
-}
+} // namespace
 
 bool CircumsphereOfFourPoints(const Vector3f& p0, const Vector3f& p1, const Vector3f& p2, const Vector3f& p3,
                               Vector3f& outCenter, float& outRadius)

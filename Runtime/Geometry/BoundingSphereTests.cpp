@@ -20,7 +20,7 @@ testing::AssertionResult SphereHoldsPoints(const Vector3f& center, float radius,
     }
     return testing::AssertionSuccess();
 }
-}
+} // namespace
 
 TEST(BoundingSphere, CircumsphereRecoversSpheresThroughFourPoints)
 {
@@ -40,11 +40,12 @@ TEST(BoundingSphere, CircumsphereRecoversSpheresThroughFourPoints)
         for (Vector3f& p : points)
         {
             const float polar = random.Range(0.2f, 2.9f), azimuth = random.Range(0, 6.28f);
-            p = expectedCenter + Vector3f(std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth),
-                                          std::cos(polar)) * expectedRadius;
+            p = expectedCenter +
+                Vector3f(std::sin(polar) * std::cos(azimuth), std::sin(polar) * std::sin(azimuth), std::cos(polar)) *
+                    expectedRadius;
         }
         if (!CircumsphereOfFourPoints(points[0], points[1], points[2], points[3], center, radius))
-            continue;  // the draw happened to be nearly flat
+            continue; // the draw happened to be nearly flat
         const float tolerance = 2e-3f * (1 + expectedRadius);
         EXPECT_VECTOR_NEAR(center, expectedCenter, tolerance) << i;
         EXPECT_NEAR(radius, expectedRadius, tolerance) << i;
@@ -65,14 +66,17 @@ TEST(BoundingSphere, CoplanarPointsGiveAFiniteEnclosingSphere)
         {"tilted rectangle", {{0, 0, 0}, {4, 0, 4}, {4, 2, 4}, {0, 2, 0}}, {2, 1, 2}, 3},
         {"line", {{0, 0, 0}, {1, 1, 1}, {3, 3, 3}, {2, 2, 2}}, {1.5f, 1.5f, 1.5f}, 1.5f * std::sqrt(3.0f)},
         {"one point four times", {{5, 6, 7}, {5, 6, 7}, {5, 6, 7}, {5, 6, 7}}, {5, 6, 7}, 0},
-        {"flat within float rounding", {{1000, 0, 0.1f}, {1000, 10, 0.1f}, {1010, 10, 0.1f}, {1010, 0, 0.1000001f}},
-         {1005, 5, 0.1f}, 5 * std::sqrt(2.0f)},
+        {"flat within float rounding",
+         {{1000, 0, 0.1f}, {1000, 10, 0.1f}, {1010, 10, 0.1f}, {1010, 0, 0.1000001f}},
+         {1005, 5, 0.1f},
+         5 * std::sqrt(2.0f)},
     };
     for (const Case& c : cases)
     {
         Vector3f center;
         float radius;
-        EXPECT_FALSE(CircumsphereOfFourPoints(c.points[0], c.points[1], c.points[2], c.points[3], center, radius)) << c.name;
+        EXPECT_FALSE(CircumsphereOfFourPoints(c.points[0], c.points[1], c.points[2], c.points[3], center, radius))
+            << c.name;
         EXPECT_TRUE(SphereHoldsPoints(center, radius, c.points, 4)) << c.name;
         EXPECT_VECTOR_NEAR(center, c.center, 1e-4f) << c.name;
         EXPECT_NEAR(radius, c.radius, 1e-4f) << c.name;
@@ -91,16 +95,26 @@ TEST(BoundingSphere, FrustumSliceTakesTheFirstSphereThatHoldsTheProbeCorners)
     const Case cases[] = {
         // The far face diagonal from corner 5 to 7 holds the small near face.
         {"wide far face",
-         {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-10, -10, -10}, {10, -10, -10}, {10, 10, -10}, {-10, 10, -10}},
-         {0, 0, -10}, std::sqrt(200.0f)},
+         {{-1, -1, -1},
+          {1, -1, -1},
+          {1, 1, -1},
+          {-1, 1, -1},
+          {-10, -10, -10},
+          {10, -10, -10},
+          {10, 10, -10},
+          {-10, 10, -10}},
+         {0, 0, -10},
+         std::sqrt(200.0f)},
         // The edge from corner 0 to 3 is long enough to hold corners 5 and 7.
         {"tall near edge",
          {{-1, -10, 0}, {1, -10, 0}, {1, 10, 0}, {-1, 10, 0}, {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
-         {-1, 0, 0}, 10},
+         {-1, 0, 0},
+         10},
         // A cube: neither holds, the sphere through corners 0, 3, 5, 7 is the cube's.
         {"cube",
          {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
-         {0, 0, 0}, std::sqrt(3.0f)},
+         {0, 0, 0},
+         std::sqrt(3.0f)},
     };
     for (const Case& c : cases)
     {
@@ -117,9 +131,9 @@ TEST(BoundingSphere, FlatSliceGivesAFiniteSphereAroundIt)
     // Slices of zero depth: all eight corners lie in one plane, neither diagonal sphere holds
     // its probe corners. The second frustum's faces are lopsided, so corner 2 lies outside any
     // sphere around corners 0, 3, 5 and 7 alone.
-    const Vector3f skewed[8] = {{-1, -2, -1}, {3, -2, -1}, {3, 2, -1}, {-1, 2, -1},
+    const Vector3f skewed[8] = {{-1, -2, -1},   {3, -2, -1},    {3, 2, -1},    {-1, 2, -1},
                                 {-4, -10, -20}, {36, -10, -20}, {36, 10, -20}, {-4, 10, -20}};
-    const Vector3f lopsided[8] = {{0, 0, 0}, {4, 0, 0}, {9, 7, 0}, {1, 4, 0},
+    const Vector3f lopsided[8] = {{0, 0, 0},  {4, 0, 0},  {9, 7, 0},  {1, 4, 0},
                                   {0, 0, -4}, {4, 0, -4}, {9, 7, -4}, {1, 4, -4}};
     for (const Vector3f* frustum : {skewed, lopsided})
     {

@@ -7,34 +7,27 @@ namespace
 {
 class NormalizedDeviceBounds
 {
-public:
+  public:
     explicit NormalizedDeviceBounds(MinMaxAABB& bounds) : m_Bounds(bounds) {}
 
     void BeginPolygon() {}
     void Add(const Vector4f& v) { m_Bounds.Encapsulate(Vector3f(v.x / v.w, v.y / v.w, v.z / v.w)); }
     void EndPolygon() {}
 
-private:
+  private:
     MinMaxAABB& m_Bounds;
 };
 
-float WValue(const Vector4f& v)
-{
-    return v.w;
-}
+float WValue(const Vector4f& v) { return v.w; }
 
-float NearValue(const Vector4f& v)
-{
-    return v.z + v.w;
-}
+float NearValue(const Vector4f& v) { return v.z + v.w; }
 
 // One Sutherland-Hodgman stage fed a vertex at a time: it only needs the first and the
 // previous vertex, so polygons of any size pass through without storage. It emits exactly
 // what the buffered rule would, in the same order.
-template <class Next, float (*Value)(const Vector4f&)>
-class StreamingClipStage
+template <class Next, float (*Value)(const Vector4f&)> class StreamingClipStage
 {
-public:
+  public:
     explicit StreamingClipStage(Next& next) : m_Next(next) {}
 
     void BeginPolygon()
@@ -60,7 +53,7 @@ public:
         m_Next.EndPolygon();
     }
 
-private:
+  private:
     void ClipEdge(const Vector4f& from, const Vector4f& to)
     {
         const float fromValue = Value(from);
@@ -79,7 +72,7 @@ private:
     Vector4f m_Previous;
     int m_VertexCount = 0;
 };
-}
+} // namespace
 
 void AddClippedPolygonsToClipBounds(const Vector3f* points, const int* vertexCounts, int polygonCount,
                                     const Matrix4x4f& worldToClip, MinMaxAABB& bounds)
@@ -98,10 +91,9 @@ void AddClippedPolygonsToClipBounds(const Vector3f* points, const int* vertexCou
         for (int i = 0; i < vertexCount; ++i)
         {
             const Vector3f& p = points[i];
-            wStage.Add(Vector4f(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12],
-                                m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-                                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14],
-                                m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]));
+            wStage.Add(
+                Vector4f(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                         m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14], m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15]));
         }
         wStage.EndPolygon();
         points += vertexCount;

@@ -18,17 +18,14 @@ Matrix4x4f MakeProjection()
     return projection;
 }
 
-float DeviceDepth(float z)
-{
-    return ((-101.0f / 99.0f) * z - 200.0f / 99.0f) / -z;
-}
+float DeviceDepth(float z) { return ((-101.0f / 99.0f) * z - 200.0f / 99.0f) / -z; }
 
 MinMaxAABB Bounds(const std::vector<Vector3f>& points, const std::vector<int>& counts, MinMaxAABB bounds = MinMaxAABB())
 {
     AddClippedPolygonsToClipBounds(points.data(), counts.data(), int(counts.size()), MakeProjection(), bounds);
     return bounds;
 }
-}
+} // namespace
 
 TEST(ClipSpaceBounds, PolygonsInFrontProjectToDeviceSpace)
 {
@@ -48,7 +45,8 @@ TEST(ClipSpaceBounds, PartsBehindTheCameraAndNearPlaneAreClippedAway)
 
 TEST(ClipSpaceBounds, EverythingBehindOnlyClampsTheBounds)
 {
-    const std::vector<Vector3f> behind = {{-1, 0, 1}, {1, 0, 1}, {0, 1, 3}, {-3, -3, 0.5f}, {3, -3, 0.5f}, {0, 3, 0.5f}};
+    const std::vector<Vector3f> behind = {{-1, 0, 1},     {1, 0, 1},     {0, 1, 3},
+                                          {-3, -3, 0.5f}, {3, -3, 0.5f}, {0, 3, 0.5f}};
     MinMaxAABB bounds = Bounds(behind, {3, 3}, MinMaxAABB(Vector3f(-3, -0.5f, 0.25f), Vector3f(0.5f, 2, 4)));
     EXPECT_EQ(bounds.m_Min, Vector3f(-1, -0.5f, 0.25f));
     EXPECT_EQ(bounds.m_Max, Vector3f(0.5f, 1, 1));
@@ -77,7 +75,7 @@ TEST(ClipSpaceBounds, AnyNumberAndSizeOfPolygons)
     for (int i = 0; i < 20; ++i)
     {
         const float z = -20.0f - i;
-        points.insert(points.end(), {{0.5f * i, 0, z}, {0.5f * i, 1, z}, {0.5f * i, 1, z + 30}});  // half behind
+        points.insert(points.end(), {{0.5f * i, 0, z}, {0.5f * i, 1, z}, {0.5f * i, 1, z + 30}}); // half behind
         counts.push_back(3);
     }
     const MinMaxAABB bounds = Bounds(points, counts);

@@ -9,10 +9,11 @@ inline bool IsAABBBehindPlane(const AABB& box, const Plane& plane)
 {
     const Vector3f& n = plane.m_Normal;
     const float centerDistance = Dot(n, box.m_Center) + plane.m_Distance;
-    const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
+    const float reach =
+        std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
     return centerDistance + reach < 0.0f;
 }
-}
+} // namespace
 
 bool AABBIntersectsPlanes(const AABB& box, const Plane* planes, int count)
 {

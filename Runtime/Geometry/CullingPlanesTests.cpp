@@ -7,7 +7,7 @@ namespace
 // The six inward faces of the cube -1..1.
 const Plane kCubePlanes[6] = {Plane(1, 0, 0, 1),  Plane(-1, 0, 0, 1), Plane(0, 1, 0, 1),
                               Plane(0, -1, 0, 1), Plane(0, 0, 1, 1),  Plane(0, 0, -1, 1)};
-}
+} // namespace
 
 TEST(CullingPlanes, BoxIsCulledOnlyWhenWhollyBehindOnePlane)
 {
@@ -44,7 +44,7 @@ TEST(CullingPlanes, NoPlanesCullNothing)
 
 TEST(CullingPlanes, MaskSelectsThePlanes)
 {
-    const AABB beyondPlusX(Vector3f(5, 0, 0), Vector3f(1, 1, 1));  // behind plane 1 only
+    const AABB beyondPlusX(Vector3f(5, 0, 0), Vector3f(1, 1, 1)); // behind plane 1 only
     EXPECT_FALSE(AABBIntersectsMaskedPlanes(beyondPlusX, kCubePlanes, 0x3F));
     EXPECT_FALSE(AABBIntersectsMaskedPlanes(beyondPlusX, kCubePlanes, 0x02));
     EXPECT_TRUE(AABBIntersectsMaskedPlanes(beyondPlusX, kCubePlanes, 0x3D));
@@ -68,11 +68,8 @@ TEST(CullingPlanes, DistanceBehindPlanesPicksTheNearestPlaneBehind)
         float expected;
     };
     const Case cases[] = {
-        {"inside", {0.5f, 0, 0}, 0},
-        {"on a face", {1, 0, 0}, 0},
-        {"behind one", {4, 0, 0}, 3},
-        {"behind two", {3, -1.5f, 0}, 0.5f},
-        {"behind three", {-4, 2, 7}, 1},
+        {"inside", {0.5f, 0, 0}, 0},         {"on a face", {1, 0, 0}, 0},     {"behind one", {4, 0, 0}, 3},
+        {"behind two", {3, -1.5f, 0}, 0.5f}, {"behind three", {-4, 2, 7}, 1},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(DistanceBehindPlanes(c.point, kCubePlanes, 6), c.expected) << c.name;

@@ -25,7 +25,9 @@ struct PolygonStage
     int polygonCapacity;
 
     PolygonStage(Vector3f* vertexStorage, int vertexCapacity, int* sizeStorage, int sizeCapacity)
-        : vertices(vertexStorage, vertexCapacity), sizes(sizeStorage), polygonCount(0), polygonCapacity(sizeCapacity) {}
+        : vertices(vertexStorage, vertexCapacity), sizes(sizeStorage), polygonCount(0), polygonCapacity(sizeCapacity)
+    {
+    }
 
     void Clear()
     {
@@ -136,16 +138,15 @@ const PolygonStage* ClipFrustumToBox(const Vector3f corners[8], const MinMaxAABB
     }
     return source;
 }
-}
+} // namespace
 
 void CollectFrustumBoxSweepPoints(const Vector3f corners[8], const Vector3f& direction, const MinMaxAABB& box,
                                   const FrustumSweepWorkspace& workspace, dynamic_array<Vector3f>& outPoints)
 {
-    PolygonStage stages[2] = {
-        PolygonStage(workspace.stageVertices[0], workspace.vertexCapacity, workspace.stagePolygonSizes[0],
-                     workspace.polygonCapacity),
-        PolygonStage(workspace.stageVertices[1], workspace.vertexCapacity, workspace.stagePolygonSizes[1],
-                     workspace.polygonCapacity)};
+    PolygonStage stages[2] = {PolygonStage(workspace.stageVertices[0], workspace.vertexCapacity,
+                                           workspace.stagePolygonSizes[0], workspace.polygonCapacity),
+                              PolygonStage(workspace.stageVertices[1], workspace.vertexCapacity,
+                                           workspace.stagePolygonSizes[1], workspace.polygonCapacity)};
     const PolygonStage* clipped = ClipFrustumToBox(corners, box, workspace, stages);
     if (clipped == nullptr)
     {
@@ -172,11 +173,8 @@ void CollectFrustumBoxSweepPoints(const Vector3f corners[8], const Vector3f& dir
     Vector3f vertices[2][kSweepMaxVertices];
     int polygonSizes[2][kSweepMaxPolygons];
     Vector3f capPoints[kSweepMaxCapPoints];
-    const FrustumSweepWorkspace workspace = {{vertices[0], vertices[1]},
-                                             {polygonSizes[0], polygonSizes[1]},
-                                             capPoints,
-                                             kSweepMaxVertices,
-                                             kSweepMaxPolygons,
-                                             kSweepMaxCapPoints};
+    const FrustumSweepWorkspace workspace = {
+        {vertices[0], vertices[1]}, {polygonSizes[0], polygonSizes[1]}, capPoints, kSweepMaxVertices, kSweepMaxPolygons,
+        kSweepMaxCapPoints};
     CollectFrustumBoxSweepPoints(corners, direction, box, workspace, outPoints);
 }

@@ -3,7 +3,6 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-
 // Working storage of the sweep: two stages of polygons (vertices one polygon after another,
 // one size per polygon) and the cap points of one box plane.
 struct FrustumSweepWorkspace

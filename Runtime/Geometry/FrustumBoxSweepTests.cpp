@@ -57,7 +57,7 @@ struct Workspace
         return true;
     }
 };
-}
+} // namespace
 
 TEST(FrustumBoxSweep, FrustumInsideTheBoxKeepsItsCornersAndSweepsThemToTheBoxFace)
 {
@@ -145,7 +145,7 @@ TEST(FrustumBoxSweep, WorkingStorageIsNeverOverrun)
     {
         Workspace workspace(c.vertices, c.polygons, c.caps);
         dynamic_array<Vector3f> points;
-    points.push_back(Vector3f(1, 2, 3));
+        points.push_back(Vector3f(1, 2, 3));
         CollectFrustumBoxSweepPoints(corners, Vector3f(0, 0, -1), box, workspace.view, points);
         EXPECT_TRUE(workspace.CanariesIntact()) << c.name;
         ASSERT_GE(points.size(), 1u) << c.name;

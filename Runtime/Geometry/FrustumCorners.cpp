@@ -8,7 +8,7 @@ namespace
 {
 const float kClipCornerSigns[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 const float kMinHomogeneousW = 1e-7f;
-}
+} // namespace
 
 void GetFrustumCornersFromClipMatrix(const Matrix4x4f& clipToWorld, Vector3f outCorners[8])
 {

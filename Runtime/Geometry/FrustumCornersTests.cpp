@@ -9,7 +9,7 @@ TEST(FrustumCorners, InverseOrthographicProjectionGivesItsBox)
     projection.SetOrtho(-2, 2, -1, 1, 1, 10);
     ASSERT_TRUE(InvertMatrix4x4General(projection, clipToView));
     // The camera looks down -z: near at z = -1, far at z = -10.
-    const Vector3f expected[8] = {{-2, -1, -1}, {2, -1, -1}, {2, 1, -1}, {-2, 1, -1},
+    const Vector3f expected[8] = {{-2, -1, -1},  {2, -1, -1},  {2, 1, -1},  {-2, 1, -1},
                                   {-2, -1, -10}, {2, -1, -10}, {2, 1, -10}, {-2, 1, -10}};
     Vector3f corners[8];
     GetFrustumCornersFromClipMatrix(clipToView, corners);

@@ -11,23 +11,17 @@
 #include <string>
 
 // Found by GoogleTest for failure messages.
-inline void PrintTo(const Vector3f& v, std::ostream* os)
-{
-    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
-}
+inline void PrintTo(const Vector3f& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 
-inline std::string ToString(const Vector3f& v)
-{
-    return testing::PrintToString(v);
-}
+inline std::string ToString(const Vector3f& v) { return testing::PrintToString(v); }
 
 inline testing::AssertionResult VectorsNear(const Vector3f& actual, const Vector3f& expected, float tolerance)
 {
     for (int i = 0; i < 3; ++i)
     {
         if (!(std::fabs(actual[i] - expected[i]) <= tolerance))
-            return testing::AssertionFailure() << ToString(actual) << " is not within " << tolerance << " of "
-                                               << ToString(expected);
+            return testing::AssertionFailure()
+                   << ToString(actual) << " is not within " << tolerance << " of " << ToString(expected);
     }
     return testing::AssertionSuccess();
 }
@@ -37,7 +31,7 @@ inline testing::AssertionResult VectorsNear(const Vector3f& actual, const Vector
 // Deterministic values for sweeps over many inputs.
 class TestRandom
 {
-public:
+  public:
     explicit TestRandom(uint32_t seed) : m_State(seed) {}
     float Range(float lo, float hi)
     {
@@ -46,6 +40,6 @@ public:
     }
     Vector3f Vector(float lo, float hi) { return Vector3f(Range(lo, hi), Range(lo, hi), Range(lo, hi)); }
 
-private:
+  private:
     uint32_t m_State;
 };

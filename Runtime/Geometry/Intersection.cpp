@@ -27,8 +27,8 @@ bool SphereIntersectsGeneralTransformedAABB(const AABB& localBox, const Matrix4x
         lengths[j] = Magnitude(columns[j]);
         axes[j] = lengths[j] > 0.0f ? columns[j] / lengths[j] : Vector3f::zero;
     }
-    const float largestCosine = std::max({std::fabs(Dot(axes[0], axes[1])), std::fabs(Dot(axes[0], axes[2])),
-                                          std::fabs(Dot(axes[1], axes[2]))});
+    const float largestCosine = std::max(
+        {std::fabs(Dot(axes[0], axes[1])), std::fabs(Dot(axes[0], axes[2])), std::fabs(Dot(axes[1], axes[2]))});
     const bool orthogonal = largestCosine <= kOrthogonalAxesTolerance;
 
     float halfSizes[3];
@@ -61,7 +61,7 @@ bool SphereIntersectsGeneralTransformedAABB(const AABB& localBox, const Matrix4x
         return outside[0] * outside[0] + outside[1] * outside[1] + outside[2] * outside[2] < sqrRadius;
     return std::max({outside[0], outside[1], outside[2]}) < sphere.w;
 }
-}
+} // namespace
 
 bool AABBContainedIn(const AABB& inner, const AABB& outer)
 {

@@ -9,11 +9,11 @@ namespace
 {
 Matrix4x4f MakeAffine(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis, const Vector3f& translation)
 {
-    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f,
+    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x,       yAxis.y,       yAxis.z,       0.0f,
                             zAxis.x, zAxis.y, zAxis.z, 0.0f, translation.x, translation.y, translation.z, 1.0f};
     return Matrix4x4f(data);
 }
-}
+} // namespace
 
 TEST(Intersection, BoxPairsTouchingCountOnlyForTheInclusiveForms)
 {
@@ -94,13 +94,10 @@ TEST(Intersection, SphereAgainstBoxIsStrict)
     };
     const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
     const Case cases[] = {
-        {"center inside", {0.5f, 0, 0, 0.1f}, true},
-        {"reaching a face", {3, 0, 0, 2.5f}, true},
-        {"touching a face", {3, 0, 0, 2}, false},
-        {"short of a face", {3, 0, 0, 1.5f}, false},
-        {"reaching a corner", {2, 2, 2, 1.75f}, true},   // corner distance sqrt(3) = 1.732
-        {"short of a corner", {2, 2, 2, 1.7f}, false},
-        {"zero radius inside", {0, 0, 0, 0}, false},
+        {"center inside", {0.5f, 0, 0, 0.1f}, true},   {"reaching a face", {3, 0, 0, 2.5f}, true},
+        {"touching a face", {3, 0, 0, 2}, false},      {"short of a face", {3, 0, 0, 1.5f}, false},
+        {"reaching a corner", {2, 2, 2, 1.75f}, true}, // corner distance sqrt(3) = 1.732
+        {"short of a corner", {2, 2, 2, 1.7f}, false}, {"zero radius inside", {0, 0, 0, 0}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SphereIntersectsAABB(box, c.sphere), c.hit) << c.name;
@@ -141,7 +138,7 @@ TEST(Intersection, SphereAgainstTransformedBox)
         {"uniform by the general path", turnScaled, general, box, {15, 0, 0, 1.1f}, true},
         {"stretched, reaching", turnStretched, general, box, {17, 0, 0, 1.1f}, true},
         {"stretched, short", turnStretched, general, box, {17, 0, 0, 0.9f}, false},
-        {"stretched, reaching a corner", turnStretched, general, box, {17, 2, 0, 1.5f}, true},  // corner (16, 1, 0)
+        {"stretched, reaching a corner", turnStretched, general, box, {17, 2, 0, 1.5f}, true}, // corner (16, 1, 0)
         {"stretched, short of a corner", turnStretched, general, box, {17, 2, 0, 1.3f}, false},
         {"stretched, center inside the sphere", turnStretched, general, box, {10, 0, 0.5f, 1}, true},
         {"sheared, reaching the leaning corner", sheared, general, cube, {2.5f, 1, 0, 0.6f}, true},
@@ -159,9 +156,9 @@ TEST(Intersection, RayPlaneFacingHitsOnlyPlanesFacingTheRay)
         const char* name;
         Ray ray;
         bool hit;
-        float t;  // checked when finite
+        float t; // checked when finite
     };
-    const Plane ground(0, 1, 0, -1);  // y = 1, facing up
+    const Plane ground(0, 1, 0, -1); // y = 1, facing up
     const Case cases[] = {
         {"from above", Ray({0, 5, 0}, {0, -1, 0}), true, 4},
         {"unnormalised direction", Ray({3, 5, 0}, {0, -2, 0}), true, 2},
@@ -188,10 +185,10 @@ TEST(Intersection, RayPlaneFacingHitsOnlyPlanesFacingTheRay)
 TEST(Intersection, RayNearestPlane)
 {
     const Plane planes[] = {
-        Plane(0, 1, 0, -1),   // y = 1, facing up: hit from above at t = 4
-        Plane(0, 1, 0, -3),   // y = 3, facing up: t = 2
-        Plane(0, -1, 0, 4),   // y = 4, facing down: the ray leaves through it
-        Plane(1, 0, 0, 10),   // parallel to the ray
+        Plane(0, 1, 0, -1), // y = 1, facing up: hit from above at t = 4
+        Plane(0, 1, 0, -3), // y = 3, facing up: t = 2
+        Plane(0, -1, 0, 4), // y = 4, facing down: the ray leaves through it
+        Plane(1, 0, 0, 10), // parallel to the ray
     };
     const Ray down({0, 5, 0}, {0, -1, 0});
     int index = 99;
@@ -216,7 +213,7 @@ TEST(Intersection, SegmentPlaneCrossesOnlyWithinTheSegment)
         bool hit;
         Vector3f point;
     };
-    const Plane plane(1, 0, 0, -1);  // x = 1
+    const Plane plane(1, 0, 0, -1); // x = 1
     const Case cases[] = {
         {"a quarter along", {0, 0, 0}, {4, 4, 0}, true, {1, 1, 0}},
         {"from the back side", {3, 2, 0}, {-1, 2, 0}, true, {1, 2, 0}},

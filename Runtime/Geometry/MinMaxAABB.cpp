@@ -4,8 +4,6 @@ void MinMaxAABB::GetCorners(Vector3f outCorners[8]) const
 {
     for (int i = 0; i < 8; ++i)
     {
-        outCorners[i] = Vector3f((i & 1) ? m_Max.x : m_Min.x,
-                                 (i & 2) ? m_Max.y : m_Min.y,
-                                 (i & 4) ? m_Max.z : m_Min.z);
+        outCorners[i] = Vector3f((i & 1) ? m_Max.x : m_Min.x, (i & 2) ? m_Max.y : m_Min.y, (i & 4) ? m_Max.z : m_Min.z);
     }
 }

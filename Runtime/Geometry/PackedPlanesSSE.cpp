@@ -6,11 +6,8 @@
 
 namespace
 {
-inline __m128 AbsSSE(__m128 v)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-}
-}
+inline __m128 AbsSSE(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+} // namespace
 
 bool AABBIntersectsPackedPlanesSSE(const AABB& box, const PackedPlaneGroup* groups, int paddedCount)
 {

@@ -32,7 +32,7 @@ bool SphereInFrontOfAll(const Vector4f& sphere, const Plane* planes, int count)
     }
     return true;
 }
-}
+} // namespace
 
 TEST(PackedPlanes, PackingTransposesAndRepeatsTheLastPlane)
 {
@@ -95,7 +95,7 @@ TEST(PackedPlanes, TouchingFromBehindIsKeptOnEveryPath)
     {
         EXPECT_TRUE(path.boxTest(AABB({2, 0, 0}, {1, 1, 1}), groups, padded)) << path.name;
         EXPECT_FALSE(path.boxTest(AABB({2.001f, 0, 0}, {1, 1, 1}), groups, padded)) << path.name;
-        EXPECT_FALSE(path.boxTest(AABB({0, 0, -3}, {1, 1, 1}), groups, padded)) << path.name;  // last real plane
+        EXPECT_FALSE(path.boxTest(AABB({0, 0, -3}, {1, 1, 1}), groups, padded)) << path.name; // last real plane
         EXPECT_TRUE(path.sphereTest(Vector4f(3, 0, 0, 2), groups, padded)) << path.name;
         EXPECT_FALSE(path.sphereTest(Vector4f(3, 0, 0, 1.99f), groups, padded)) << path.name;
         EXPECT_TRUE(path.boxTest(AABB({50, 0, 0}, {1, 1, 1}), groups, 0)) << path.name;

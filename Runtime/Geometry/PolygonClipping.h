@@ -12,7 +12,9 @@ struct ClipPointBuffer
     bool overflowed;
 
     ClipPointBuffer(Vector3f* storage, int storageCapacity)
-        : points(storage), count(0), capacity(storageCapacity), overflowed(false) {}
+        : points(storage), count(0), capacity(storageCapacity), overflowed(false)
+    {
+    }
 
     void Clear()
     {

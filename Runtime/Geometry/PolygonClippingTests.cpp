@@ -25,7 +25,7 @@ ClipResult Clip(const Vector3f* polygon, int count, const Plane& plane)
     result.cap.assign(cap.points, cap.points + cap.count);
     return result;
 }
-}
+} // namespace
 
 TEST(PolygonClipping, KeepsTheFrontAndReportsTheCrossings)
 {
@@ -41,8 +41,11 @@ TEST(PolygonClipping, KeepsTheFrontAndReportsTheCrossings)
         {"halved", Plane(1, 0, 0, -1), true, {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}}, {{1, 0, 0}, {1, 2, 0}}},
         {"corner cut", Plane(-1, -1, 0, 1), true, {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}},
         {"all in front", Plane(0, 0, 1, 1), true, {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {}},
-        {"edge on the plane counts as inside", Plane(1, 0, 0, 0), true,
-         {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}}, {}},
+        {"edge on the plane counts as inside",
+         Plane(1, 0, 0, 0),
+         true,
+         {{2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}},
+         {}},
         {"all behind", Plane(0, 0, 1, -1), false, {}, {}},
     };
     for (const Case& c : cases)

@@ -8,9 +8,9 @@
 // null when the game object has no Renderer.
 struct RendererBoundsSource
 {
-    AABB localBounds;               // in the renderer's own space; an extent of exactly 0 means none
+    AABB localBounds; // in the renderer's own space; an extent of exactly 0 means none
     Matrix4x4f rendererWorldMatrix;
-    Matrix4x4f worldToLocalMatrix;  // of the renderer's Transform
+    Matrix4x4f worldToLocalMatrix; // of the renderer's Transform
 };
 
 // The renderer's bounds in its game object's local space, sized for a box collider. Without

@@ -6,11 +6,11 @@ namespace
 {
 Matrix4x4f MakeAffine(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis, const Vector3f& translation)
 {
-    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x, yAxis.y, yAxis.z, 0.0f,
+    const float data[16] = {xAxis.x, xAxis.y, xAxis.z, 0.0f, yAxis.x,       yAxis.y,       yAxis.z,       0.0f,
                             zAxis.x, zAxis.y, zAxis.z, 0.0f, translation.x, translation.y, translation.z, 1.0f};
     return Matrix4x4f(data);
 }
-}
+} // namespace
 
 TEST(RendererBounds, NoRendererOrNoBoundsGiveTheZeroBoxAndFalse)
 {

@@ -42,8 +42,8 @@ int64_t MakeKey(const Vector3f& position, const Vector3f& direction, float cellS
     return static_cast<int64_t>(hash ^ static_cast<uint64_t>(DirectionCode(direction)));
 }
 
-bool Store(SpatialPlaneCacheTable& cache, const Vector3f& position, const Vector3f& direction,
-           const Vector3f& recordA, const Vector3f& recordB, int32_t intA, int32_t intB, float cellSize)
+bool Store(SpatialPlaneCacheTable& cache, const Vector3f& position, const Vector3f& direction, const Vector3f& recordA,
+           const Vector3f& recordB, int32_t intA, int32_t intB, float cellSize)
 {
     const SpatialPlaneCacheValue value = {recordA, recordB, intA, intB};
     auto [entry, inserted] = cache.Insert(MakeKey(position, direction, cellSize), value);

@@ -27,8 +27,8 @@ int32_t DirectionCode(const Vector3f& direction);
 int64_t MakeKey(const Vector3f& position, const Vector3f& direction, float cellSize);
 
 // Inserts or overwrites the value of the cell; always true.
-bool Store(SpatialPlaneCacheTable& cache, const Vector3f& position, const Vector3f& direction,
-           const Vector3f& recordA, const Vector3f& recordB, int32_t intA, int32_t intB, float cellSize);
+bool Store(SpatialPlaneCacheTable& cache, const Vector3f& position, const Vector3f& direction, const Vector3f& recordA,
+           const Vector3f& recordB, int32_t intA, int32_t intB, float cellSize);
 // Copies the value out; false, leaving the outputs untouched, when the cell has none.
 bool Lookup(SpatialPlaneCacheTable& cache, const Vector3f& position, const Vector3f& direction, Vector3f& recordA,
             Vector3f& recordB, int32_t& intA, int32_t& intB, float cellSize);

@@ -16,9 +16,8 @@ TEST(SpatialPlaneCache, DirectionCodeFollowsTheDominantAxis)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const DirectionCase cases[] = {
-        {{1, 0, 0}, 0},      {{-1, 0.5f, 0}, 1}, {{0.1f, 2, 0}, 2}, {{0, -2, 1}, 3},
-        {{0, 0, 1}, 4},      {{0, 0, -1}, 5},    {{0, 0, 0}, 1},    {{1, 1, 1}, 0},
-        {{0, -1, -1}, 3},    {{nan, 0, 0}, 3},   {{nan, nan, nan}, 5},
+        {{1, 0, 0}, 0}, {{-1, 0.5f, 0}, 1}, {{0.1f, 2, 0}, 2}, {{0, -2, 1}, 3},  {{0, 0, 1}, 4},       {{0, 0, -1}, 5},
+        {{0, 0, 0}, 1}, {{1, 1, 1}, 0},     {{0, -1, -1}, 3},  {{nan, 0, 0}, 3}, {{nan, nan, nan}, 5},
     };
     for (const DirectionCase& c : cases)
         EXPECT_EQ(SpatialPlaneCache::DirectionCode(c.direction), c.code)

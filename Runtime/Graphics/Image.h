@@ -4,7 +4,7 @@
 
 class Image : public ImageReference
 {
-public:
+  public:
     // Without pixels when the format has no bytes per pixel, a size is below 1 or the block
     // would not fit 32-bit row bytes.
     Image(int32_t width, int32_t height, TextureFormat format);

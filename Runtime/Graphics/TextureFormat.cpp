@@ -9,23 +9,23 @@ constexpr int32_t kInternalCount = kTexFormatInternalEnd - kTexFormatInternalBeg
 
 // Indexed by format value; block-compressed and unassigned values are 0.
 constexpr uint8_t kPublicBytesPerPixel[] = {
-    0,                          // 0 unassigned
-    1, 2, 3, 4, 4, 16, 2, 3,    // 1-8
-    2,                          // 9 R16
-    0, 0, 0,                    // 10-12 DXT
-    2, 4,                       // 13-14
-    2, 4, 8,                    // 15-17 halves
-    4, 8, 16,                   // 18-20 floats
-    2, 4, 12,                   // 21 YUY2, 22 RGB9e5Float, 23 RGBFloat
-    0, 0, 0, 0, 0, 0,           // 24-29 BC and crunched
-    0, 0, 0, 0, 0,              // 30-34 PVRTC, ETC
-    0, 0, 0, 0, 0, 0,           // 35-40 unassigned
-    0, 0, 0, 0, 0, 0, 0,        // 41-47 EAC, ETC2
-    0, 0, 0, 0, 0, 0,           // 48-53 ASTC RGB
-    0, 0, 0, 0, 0, 0,           // 54-59 ASTC RGBA
-    0, 0,                       // 60-61 ETC variants
-    2, 1,                       // 62 RG16, 63 R8
-    0, 0,                       // 64-65 crunched
+    0,                        // 0 unassigned
+    1, 2, 3,  4, 4, 16, 2, 3, // 1-8
+    2,                        // 9 R16
+    0, 0, 0,                  // 10-12 DXT
+    2, 4,                     // 13-14
+    2, 4, 8,                  // 15-17 halves
+    4, 8, 16,                 // 18-20 floats
+    2, 4, 12,                 // 21 YUY2, 22 RGB9e5Float, 23 RGBFloat
+    0, 0, 0,  0, 0, 0,        // 24-29 BC and crunched
+    0, 0, 0,  0, 0,           // 30-34 PVRTC, ETC
+    0, 0, 0,  0, 0, 0,        // 35-40 unassigned
+    0, 0, 0,  0, 0, 0,  0,    // 41-47 EAC, ETC2
+    0, 0, 0,  0, 0, 0,        // 48-53 ASTC RGB
+    0, 0, 0,  0, 0, 0,        // 54-59 ASTC RGBA
+    0, 0,                     // 60-61 ETC variants
+    2, 1,                     // 62 RG16, 63 R8
+    0, 0,                     // 64-65 crunched
 };
 static_assert(std::size(kPublicBytesPerPixel) == kTexFormatPublicEnd);
 

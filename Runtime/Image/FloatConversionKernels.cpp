@@ -16,8 +16,7 @@ constexpr float kByteToFloat = 0.0039215689f;
 
 // Channels present on both sides are copied, converted only between float and half; channels
 // the source lacks become 1.
-template <TextureFormat Source, TextureFormat Destination>
-void ConvertFloatRow(const PixelRowJob& job, const void*)
+template <TextureFormat Source, TextureFormat Destination> void ConvertFloatRow(const PixelRowJob& job, const void*)
 {
     constexpr FloatPixelLayout src = GetFloatPixelLayout(Source);
     constexpr FloatPixelLayout dst = GetFloatPixelLayout(Destination);
@@ -97,12 +96,14 @@ template <size_t Index> constexpr PixelKernelRef MakeFloatEntry()
         return PixelKernelRef{&ConvertFloatRow<source, destination>, nullptr};
 }
 
-template <size_t... Indices> constexpr std::array<PixelKernelRef, kEntryCount> MakeFloatTable(std::index_sequence<Indices...>)
+template <size_t... Indices>
+constexpr std::array<PixelKernelRef, kEntryCount> MakeFloatTable(std::index_sequence<Indices...>)
 {
     return {MakeFloatEntry<Indices>()...};
 }
 
-constexpr std::array<PixelKernelRef, kEntryCount> kFloatEntries = MakeFloatTable(std::make_index_sequence<kEntryCount>());
+constexpr std::array<PixelKernelRef, kEntryCount> kFloatEntries =
+    MakeFloatTable(std::make_index_sequence<kEntryCount>());
 constexpr ConversionTable kFloatTable = {kFloatFormatList, kFloatFormatCount, kFloatFormatList, kFloatFormatCount,
                                          kFloatEntries.data()};
 

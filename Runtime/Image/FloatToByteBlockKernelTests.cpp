@@ -39,9 +39,22 @@ void RecordBlocks(const PixelRowJob& job, const void*) { g_Calls.blocks.push_bac
 TEST(FloatToByteBlockKernel, VectorAndScalarFormsGiveTheSameBytes)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1.5f, inf, -inf,
-                                 std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min(),
-                                 127.5f / 255.0f, 0.998f, 1e30f, -1e-30f, 0.0019607843f, 0.25f};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 0.5f,
+                                 1.5f,
+                                 inf,
+                                 -inf,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 127.5f / 255.0f,
+                                 0.998f,
+                                 1e30f,
+                                 -1e-30f,
+                                 0.0019607843f,
+                                 0.25f};
     std::mt19937 random(7);
     std::uniform_real_distribution<float> range(-0.25f, 1.25f);
     for (int i = 0; i < 4096; ++i)

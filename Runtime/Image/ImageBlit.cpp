@@ -101,9 +101,12 @@ void IntersectRect(RectInt& rect, const RectInt& other)
     // In 64 bits: x + width may not fit 32.
     const int64_t left = std::max<int64_t>(rect.x, other.x);
     const int64_t top = std::max<int64_t>(rect.y, other.y);
-    const int64_t right = std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(other.x) + other.width);
-    const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(other.y) + other.height);
-    rect.Set(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(std::max<int64_t>(right - left, 0)),
+    const int64_t right =
+        std::min<int64_t>(static_cast<int64_t>(rect.x) + rect.width, static_cast<int64_t>(other.x) + other.width);
+    const int64_t bottom =
+        std::min<int64_t>(static_cast<int64_t>(rect.y) + rect.height, static_cast<int64_t>(other.y) + other.height);
+    rect.Set(static_cast<int32_t>(left), static_cast<int32_t>(top),
+             static_cast<int32_t>(std::max<int64_t>(right - left, 0)),
              static_cast<int32_t>(std::max<int64_t>(bottom - top, 0)));
 }
 

@@ -17,8 +17,9 @@ TEST(ImageBlitFloat, BilinearScalingNeedsEqualFormats)
     for (int32_t mode : {kImageBlitPoint, kImageBlitBilinear})
     {
         TestImage destination(kTexFormatRGFloat, 3, 1);
-        EXPECT_EQ(CaptureErrors([&] { ImageOps::Blit(source.ref, destination.ref, mode); }),
-                  std::vector<std::string>{"Bilinear floating-point blitter is not supported for different pixel formats"});
+        EXPECT_EQ(
+            CaptureErrors([&] { ImageOps::Blit(source.ref, destination.ref, mode); }),
+            std::vector<std::string>{"Bilinear floating-point blitter is not supported for different pixel formats"});
         EXPECT_EQ(destination.bytes, std::vector<uint8_t>(destination.bytes.size(), M));
     }
 }
@@ -71,7 +72,8 @@ TEST(ImageBlitFloat, IntegerToFloatGoesThroughARGB32)
     TestImage source(kTexFormatRGBA32, 1, 1, {0, 51, 255, 128});
     TestImage destination(kTexFormatRGBAFloat, 1, 1);
     ImageOps::Blit(source.ref, destination.ref, kImageBlitCopy);
-    EXPECT_EQ(destination.Values<float>(), (std::vector<float>{0, 51 * kByteToFloat, 255 * kByteToFloat, 128 * kByteToFloat}));
+    EXPECT_EQ(destination.Values<float>(),
+              (std::vector<float>{0, 51 * kByteToFloat, 255 * kByteToFloat, 128 * kByteToFloat}));
 
     // Scaled: converted at the source's size, then scaled in float.
     TestImage r8(kTexFormatR8, 2, 1, {0, 255});

@@ -26,7 +26,8 @@ TEST(ImageBlit, CopyWithoutScalingCopiesTheTopLeftOverlapOnly)
     TestImage source(kTexFormatRGB24, 3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18});
     TestImage destination(kTexFormatRGB24, 2, 3, 1);
     ImageOps::Blit(source.ref, destination.ref, kImageBlitCopy);
-    EXPECT_EQ(destination.bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, M, 10, 11, 12, 13, 14, 15, M, M, M, M, M, M, M, M}));
+    EXPECT_EQ(destination.bytes,
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, M, 10, 11, 12, 13, 14, 15, M, M, M, M, M, M, M, M}));
 
     // Different sizes with a scaling mode above 2 also copy.
     TestImage other(kTexFormatRGB24, 2, 3, 1);
@@ -156,8 +157,8 @@ TEST(ImageBlit, ScalingWithConversionEqualsConvertingThenScaling)
         {kTexFormatARGB1555, kTexFormatRGBA32, 3, 5, 7, 11, kImageBlitBilinear}, // source converted
         {kTexFormatRGBA32, kTexFormatARGB1555, 3, 5, 7, 11, kImageBlitBilinear}, // destination converted
         {kTexFormatR8, kTexFormatARGB1555, 6, 9, 4, 4, kImageBlitBilinear},      // both, through ARGB32
-        {kTexFormatRGB565, kTexFormatBGRA32, 5, 4, 9, 3, kImageBlitPoint},       // point works in the destination format
-        {kTexFormatRGB565, kTexFormatBGRA32, 9, 4, 5, 7, kImageBlitPoint},       // and in the source format
+        {kTexFormatRGB565, kTexFormatBGRA32, 5, 4, 9, 3, kImageBlitPoint}, // point works in the destination format
+        {kTexFormatRGB565, kTexFormatBGRA32, 9, 4, 5, 7, kImageBlitPoint}, // and in the source format
     };
     for (const Case& c : cases)
     {
@@ -169,9 +170,9 @@ TEST(ImageBlit, ScalingWithConversionEqualsConvertingThenScaling)
 
         // Expected: the scale in the working format the blit picks, conversions before or after.
         TestImage expected(c.destination, c.width, c.height);
-        TextureFormat working = c.mode == kImageBlitPoint ? (c.width < c.sourceWidth ? c.source : c.destination)
-                                                          : (c.source == kTexFormatR8 ? kTexFormatARGB32
-                                                                                      : kTexFormatRGBA32);
+        TextureFormat working = c.mode == kImageBlitPoint
+                                    ? (c.width < c.sourceWidth ? c.source : c.destination)
+                                    : (c.source == kTexFormatR8 ? kTexFormatARGB32 : kTexFormatRGBA32);
         TestImage convertedSource(working, c.sourceWidth, c.sourceHeight);
         ImageOps::Blit(source.ref, convertedSource.ref, kImageBlitCopy);
         TestImage scaled(working, c.width, c.height);

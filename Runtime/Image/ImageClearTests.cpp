@@ -22,7 +22,12 @@ TEST(ImageClear, PlacesEachChannelAtTheTopOfItsMask)
     const Case cases[] = {
         {"565 colour", kTexFormatRGB565, {255, 128, 0, 0}, kImageClearColor, {0x12, 0x34}, {0x00, 0xFC}},
         {"565 has no alpha", kTexFormatRGB565, {255, 128, 0, 0}, kImageClearAlpha, {0x12, 0x34}, {0x12, 0x34}},
-        {"RGBA32 both", kTexFormatRGBA32, {1, 2, 3, 4}, kImageClearColor | kImageClearAlpha, {9, 9, 9, 9}, {1, 2, 3, 4}},
+        {"RGBA32 both",
+         kTexFormatRGBA32,
+         {1, 2, 3, 4},
+         kImageClearColor | kImageClearAlpha,
+         {9, 9, 9, 9},
+         {1, 2, 3, 4}},
         {"RGBA32 alpha", kTexFormatRGBA32, {1, 2, 3, 4}, kImageClearAlpha, {9, 9, 9, 9}, {9, 9, 9, 4}},
         {"ARGB32 colour", kTexFormatARGB32, {1, 2, 3, 4}, kImageClearColor, {9, 9, 9, 9}, {9, 1, 2, 3}},
         {"BGRA32", kTexFormatBGRA32, {1, 2, 3, 4}, kImageClearColor, {9, 9, 9, 9}, {3, 2, 1, 9}},
@@ -71,7 +76,10 @@ TEST(ImageClear, FloatImagesAreRefused)
     for (TextureFormat format : {kTexFormatRFloat, kTexFormatARGBFloat, kTexFormatRGBAHalf})
     {
         TestImage image(format, 2, 1);
-        EXPECT_EQ(CaptureErrors([&] { ImageOps::Clear(image.ref, {1, 2, 3, 4}, kImageClearColor); }),
+        EXPECT_EQ(CaptureErrors(
+                      [&] {
+                          ImageOps::Clear(image.ref, {1, 2, 3, 4}, kImageClearColor);
+                      }),
                   std::vector<std::string>{"Clearing float images not supported in player"});
         EXPECT_EQ(image.bytes, std::vector<uint8_t>(image.bytes.size(), M));
     }

@@ -55,7 +55,10 @@ std::vector<uint8_t> ConvertInteger(TextureFormat source, TextureFormat destinat
     if (kernel)
         return RunKernel(kernel, source, destination, input);
     const TextureFormat argb = kTexFormatARGB32;
-    std::vector<uint8_t> middle = source == argb ? input : RunKernel(FindConversionKernel(source, argb, GetIntegerConversionTable()), source, argb, input);
+    std::vector<uint8_t> middle =
+        source == argb
+            ? input
+            : RunKernel(FindConversionKernel(source, argb, GetIntegerConversionTable()), source, argb, input);
     return RunKernel(FindConversionKernel(argb, destination, GetIntegerConversionTable()), argb, destination, middle);
 }
 
@@ -100,8 +103,9 @@ TEST(FloatConversionTable, FloatToHalfFollowsTheHalfRounding)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<float> input = {1.0f, 65504.0f, 65520.0f, Pow2(-25), Pow2(-26), -0.0f, nan};
-    auto halves = FromBytes<uint16_t>(RunKernel(FindConversionKernel(kTexFormatRFloat, kTexFormatRHalf, GetFloatConversionTable()),
-                                                kTexFormatRFloat, kTexFormatRHalf, AsBytes(input)));
+    auto halves = FromBytes<uint16_t>(
+        RunKernel(FindConversionKernel(kTexFormatRFloat, kTexFormatRHalf, GetFloatConversionTable()), kTexFormatRFloat,
+                  kTexFormatRHalf, AsBytes(input)));
     EXPECT_EQ(halves[0], 0x3C00);
     EXPECT_EQ(halves[1], 0x7BFF);
     EXPECT_EQ(halves[2], 0x7C00);
@@ -123,14 +127,21 @@ TEST(FloatConversionTable, ChannelsAreMovedAndMissingOnesBecomeOne)
     };
     const Case cases[] = {
         {kTexFormatRFloat, kTexFormatARGBFloat, AsBytes<float>({0.25f}), AsBytes<float>({1.0f, 0.25f, 1.0f, 1.0f})},
-        {kTexFormatRGBAFloat, kTexFormatARGBFloat, AsBytes<float>({0.1f, 0.2f, 0.3f, 0.4f}), AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f})},
-        {kTexFormatARGBFloat, kTexFormatRGBAFloat, AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f}), AsBytes<float>({0.1f, 0.2f, 0.3f, 0.4f})},
-        {kTexFormatARGBFloat, kTexFormatRGFloat, AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f}), AsBytes<float>({0.1f, 0.2f})},
+        {kTexFormatRGBAFloat, kTexFormatARGBFloat, AsBytes<float>({0.1f, 0.2f, 0.3f, 0.4f}),
+         AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f})},
+        {kTexFormatARGBFloat, kTexFormatRGBAFloat, AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f}),
+         AsBytes<float>({0.1f, 0.2f, 0.3f, 0.4f})},
+        {kTexFormatARGBFloat, kTexFormatRGFloat, AsBytes<float>({0.4f, 0.1f, 0.2f, 0.3f}),
+         AsBytes<float>({0.1f, 0.2f})},
         {kTexFormatRGFloat, kTexFormatRGBFloat, AsBytes<float>({-2.0f, 3.5f}), AsBytes<float>({-2.0f, 3.5f, 1.0f})},
-        {kTexFormatRGBAHalf, kTexFormatRGFloat, AsBytes<uint16_t>({0x3800, 0xC000, 0x1234, 0x5678}), AsBytes<float>({0.5f, -2.0f})},
-        {kTexFormatRGHalf, kTexFormatRGBAHalf, AsBytes<uint16_t>({0x7C01, 0x0001}), AsBytes<uint16_t>({0x7C01, 0x0001, kOne, kOne})},
-        {kTexFormatRGBFloat, kTexFormatRGBAHalf, AsBytes<float>({0.5f, 2.0f, -1.0f}), AsBytes<uint16_t>({0x3800, 0x4000, 0xBC00, kOne})},
-        {kTexFormatRHalf, kTexFormatARGBFloat, AsBytes<uint16_t>({0x0001}), AsBytes<float>({1.0f, Pow2(-24), 1.0f, 1.0f})},
+        {kTexFormatRGBAHalf, kTexFormatRGFloat, AsBytes<uint16_t>({0x3800, 0xC000, 0x1234, 0x5678}),
+         AsBytes<float>({0.5f, -2.0f})},
+        {kTexFormatRGHalf, kTexFormatRGBAHalf, AsBytes<uint16_t>({0x7C01, 0x0001}),
+         AsBytes<uint16_t>({0x7C01, 0x0001, kOne, kOne})},
+        {kTexFormatRGBFloat, kTexFormatRGBAHalf, AsBytes<float>({0.5f, 2.0f, -1.0f}),
+         AsBytes<uint16_t>({0x3800, 0x4000, 0xBC00, kOne})},
+        {kTexFormatRHalf, kTexFormatARGBFloat, AsBytes<uint16_t>({0x0001}),
+         AsBytes<float>({1.0f, Pow2(-24), 1.0f, 1.0f})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunKernel(FindConversionKernel(c.source, c.destination, GetFloatConversionTable()), c.source,
@@ -144,7 +155,8 @@ TEST(FloatToByteKernel, ClampsRoundsAndFillsMissingChannels)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto bytes = RunKernel(FindFloatToByteKernel(kTexFormatRFloat), kTexFormatRFloat, kTexFormatARGB32,
                            AsBytes<float>({-0.5f, 0.5f, 1.5f, nan}));
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{255, 0, 255, 255, 255, 128, 255, 255, 255, 255, 255, 255, 255, 0, 255, 255}));
+    EXPECT_EQ(bytes,
+              (std::vector<uint8_t>{255, 0, 255, 255, 255, 128, 255, 255, 255, 255, 255, 255, 255, 0, 255, 255}));
 
     EXPECT_EQ(RunKernel(FindFloatToByteKernel(kTexFormatARGBFloat), kTexFormatARGBFloat, kTexFormatARGB32,
                         AsBytes<float>({0.0f, 1.0f, 0.2f, 0.6f})),
@@ -168,9 +180,9 @@ TEST(ByteToFloatKernel, ScalesBytesAndKeepsOnlyTheDestinationChannels)
     EXPECT_EQ(RunKernel(FindByteToFloatKernel(kTexFormatARGB32, kTexFormatARGBFloat), kTexFormatARGB32,
                         kTexFormatARGBFloat, argb),
               AsBytes<float>({255 * k, 0.0f, 51 * k, 128 * k}));
-    EXPECT_EQ(RunKernel(FindByteToFloatKernel(kTexFormatARGB32, kTexFormatRGHalf), kTexFormatARGB32, kTexFormatRGHalf,
-                        argb),
-              AsBytes<uint16_t>({0x0000, FloatToHalf(51 * k)}));
+    EXPECT_EQ(
+        RunKernel(FindByteToFloatKernel(kTexFormatARGB32, kTexFormatRGHalf), kTexFormatARGB32, kTexFormatRGHalf, argb),
+        AsBytes<uint16_t>({0x0000, FloatToHalf(51 * k)}));
     EXPECT_FALSE(FindByteToFloatKernel(kTexFormatRGBA32, kTexFormatRGBAFloat));
     EXPECT_FALSE(FindByteToFloatKernel(kTexFormatARGB32, kTexFormatRGBA32));
 }
@@ -179,17 +191,22 @@ TEST(IntegerConversionTable, DirectKernelsAreExactlyTheListedPairs)
 {
     using F = TextureFormat;
     std::set<std::pair<F, F>> expected = {
-        {kTexFormatInternal8, kTexFormatARGB32}, {kTexFormatInternal8, kTexFormatRGB565}, {kTexFormatInternal8, kTexFormatRGB24},
-        {kTexFormatInternal8, kTexFormatARGB4444}, {kTexFormatAlpha8, kTexFormatARGB32}, {kTexFormatRGB565, kTexFormatARGB32},
-        {kTexFormatRGB565, kTexFormatInternal8}, {kTexFormatRGB565, kTexFormatRGB24}, {kTexFormatRGB565, kTexFormatARGB4444},
-        {kTexFormatRGB565, kTexFormatBGR24}, {kTexFormatRGB24, kTexFormatARGB32}, {kTexFormatRGB24, kTexFormatInternal8},
-        {kTexFormatRGB24, kTexFormatRGB565}, {kTexFormatRGB24, kTexFormatARGB4444}, {kTexFormatARGB1555, kTexFormatARGB32},
-        {kTexFormatARGB1555, kTexFormatRGBA32}, {kTexFormatARGB4444, kTexFormatARGB32}, {kTexFormatARGB4444, kTexFormatInternal8},
-        {kTexFormatARGB4444, kTexFormatRGB565}, {kTexFormatARGB4444, kTexFormatRGB24}, {kTexFormatARGB4444, kTexFormatABGR32},
-        {kTexFormatRGBA4444, kTexFormatARGB32}, {kTexFormatRGBA4444, kTexFormatABGR32}, {kTexFormatBGRA32, kTexFormatARGB32},
-        {kTexFormatBGRA32, kTexFormatABGR32}, {kTexFormatRGBA32, kTexFormatARGB32}, {kTexFormatRGBA32, kTexFormatARGB1555},
-        {kTexFormatRGBA32, kTexFormatABGR32}, {kTexFormatBGR24, kTexFormatARGB32}, {kTexFormatABGR32, kTexFormatARGB32},
-        {kTexFormatR8, kTexFormatARGB32}, {kTexFormatRG16, kTexFormatARGB32},
+        {kTexFormatInternal8, kTexFormatARGB32}, {kTexFormatInternal8, kTexFormatRGB565},
+        {kTexFormatInternal8, kTexFormatRGB24},  {kTexFormatInternal8, kTexFormatARGB4444},
+        {kTexFormatAlpha8, kTexFormatARGB32},    {kTexFormatRGB565, kTexFormatARGB32},
+        {kTexFormatRGB565, kTexFormatInternal8}, {kTexFormatRGB565, kTexFormatRGB24},
+        {kTexFormatRGB565, kTexFormatARGB4444},  {kTexFormatRGB565, kTexFormatBGR24},
+        {kTexFormatRGB24, kTexFormatARGB32},     {kTexFormatRGB24, kTexFormatInternal8},
+        {kTexFormatRGB24, kTexFormatRGB565},     {kTexFormatRGB24, kTexFormatARGB4444},
+        {kTexFormatARGB1555, kTexFormatARGB32},  {kTexFormatARGB1555, kTexFormatRGBA32},
+        {kTexFormatARGB4444, kTexFormatARGB32},  {kTexFormatARGB4444, kTexFormatInternal8},
+        {kTexFormatARGB4444, kTexFormatRGB565},  {kTexFormatARGB4444, kTexFormatRGB24},
+        {kTexFormatARGB4444, kTexFormatABGR32},  {kTexFormatRGBA4444, kTexFormatARGB32},
+        {kTexFormatRGBA4444, kTexFormatABGR32},  {kTexFormatBGRA32, kTexFormatARGB32},
+        {kTexFormatBGRA32, kTexFormatABGR32},    {kTexFormatRGBA32, kTexFormatARGB32},
+        {kTexFormatRGBA32, kTexFormatARGB1555},  {kTexFormatRGBA32, kTexFormatABGR32},
+        {kTexFormatBGR24, kTexFormatARGB32},     {kTexFormatABGR32, kTexFormatARGB32},
+        {kTexFormatR8, kTexFormatARGB32},        {kTexFormatRG16, kTexFormatARGB32},
     };
     for (int32_t i = 1; i < kIntegerFormatCount; ++i)
         if (kIntegerFormatList[i] != kTexFormatARGB32)
@@ -254,14 +271,27 @@ TEST(IntegerConversionTable, ConversionRules)
     const Case cases[] = {
         {"565 white", kTexFormatRGB565, kTexFormatARGB32, AsBytes<uint16_t>({0xFFFF}), {255, 255, 255, 255}},
         {"565 red", kTexFormatRGB565, kTexFormatARGB32, AsBytes<uint16_t>({0xF800}), {255, 255, 0, 0}},
-        {"565 widening", kTexFormatRGB565, kTexFormatARGB32, AsBytes<uint16_t>({(1 << 11) | (1 << 5) | 16}), {255, 8, 4, 132}},
+        {"565 widening",
+         kTexFormatRGB565,
+         kTexFormatARGB32,
+         AsBytes<uint16_t>({(1 << 11) | (1 << 5) | 16}),
+         {255, 8, 4, 132}},
         {"4444 to 565", kTexFormatARGB4444, kTexFormatRGB565, AsBytes<uint16_t>({0x8F21}), AsBytes<uint16_t>({0xF902})},
         {"4444 widening", kTexFormatARGB4444, kTexFormatARGB32, AsBytes<uint16_t>({0x8F21}), {136, 255, 34, 17}},
         {"RGBA4444", kTexFormatRGBA4444, kTexFormatARGB32, AsBytes<uint16_t>({0x1238}), {136, 17, 34, 51}},
         {"to RGBA4444", kTexFormatARGB32, kTexFormatRGBA4444, {0x8F, 0x1F, 0x2F, 0x3F}, AsBytes<uint16_t>({0x1238})},
-        {"1555 alpha", kTexFormatARGB1555, kTexFormatARGB32, AsBytes<uint16_t>({0x8000 | (31 << 10) | 1, 0x7FFF}), {255, 255, 0, 8, 0, 255, 255, 255}},
-        {"to 1555", kTexFormatARGB32, kTexFormatARGB1555, {0x80, 0xFF, 0x07, 0x08, 0x7F, 0, 0, 0}, AsBytes<uint16_t>({0x8000 | (31 << 10) | 1, 0})},
-        {"4 bits to 5 and 6", kTexFormatARGB4444, kTexFormatRGB565, AsBytes<uint16_t>({0x0123}), AsBytes<uint16_t>({(2 << 11) | (8 << 5) | 6})},
+        {"1555 alpha",
+         kTexFormatARGB1555,
+         kTexFormatARGB32,
+         AsBytes<uint16_t>({0x8000 | (31 << 10) | 1, 0x7FFF}),
+         {255, 255, 0, 8, 0, 255, 255, 255}},
+        {"to 1555",
+         kTexFormatARGB32,
+         kTexFormatARGB1555,
+         {0x80, 0xFF, 0x07, 0x08, 0x7F, 0, 0, 0},
+         AsBytes<uint16_t>({0x8000 | (31 << 10) | 1, 0})},
+        {"4 bits to 5 and 6", kTexFormatARGB4444, kTexFormatRGB565, AsBytes<uint16_t>({0x0123}),
+         AsBytes<uint16_t>({(2 << 11) | (8 << 5) | 6})},
         {"R8", kTexFormatR8, kTexFormatARGB32, {77}, {255, 77, 255, 255}},
         {"RG16", kTexFormatRG16, kTexFormatARGB32, {77, 88}, {255, 77, 88, 255}},
         {"to RG16", kTexFormatARGB32, kTexFormatRG16, {1, 2, 3, 4}, {2, 3}},

@@ -16,8 +16,8 @@ TEST(ImageFlipVertically, ReversesRowsAndLeavesPaddingAlone)
         TextureFormat format;
         int32_t height;
     };
-    const Case cases[] = {{kTexFormatRGB24, 3}, {kTexFormatRGB24, 4}, {kTexFormatRGBAHalf, 3},
-                          {kTexFormatRGBFloat, 2}, {kTexFormatR8, 1}, {kTexFormatARGB1555, 5}};
+    const Case cases[] = {{kTexFormatRGB24, 3},    {kTexFormatRGB24, 4}, {kTexFormatRGBAHalf, 3},
+                          {kTexFormatRGBFloat, 2}, {kTexFormatR8, 1},    {kTexFormatARGB1555, 5}};
     for (const Case& c : cases)
     {
         const int32_t width = 3;

@@ -149,10 +149,12 @@ void BilinearScaleFourBytes(const PixelRowJob& job, const void*)
     {
         SampleColumns columns = GetSampleColumns(position, job.sourceWidth);
         const int16_t u = static_cast<int16_t>(columns.fraction >> 8);
-        __m128i left = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.source + columns.left * 4))),
-                                          _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.secondSource + columns.left * 4))));
-        __m128i right = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.source + columns.right * 4))),
-                                           _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.secondSource + columns.right * 4))));
+        __m128i left = _mm_unpacklo_epi32(
+            _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.source + columns.left * 4))),
+            _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.secondSource + columns.left * 4))));
+        __m128i right = _mm_unpacklo_epi32(
+            _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.source + columns.right * 4))),
+            _mm_cvtsi32_si128(static_cast<int32_t>(PixelWord::Load32(job.secondSource + columns.right * 4))));
         left = _mm_unpacklo_epi8(left, zero);
         right = _mm_unpacklo_epi8(right, zero);
         // Products stay below 2^16, so the low 16 bits of each are exact.

@@ -56,14 +56,11 @@ TEST(ComputeScaleAxis, StepsAndStartsInFixedPoint)
         int32_t source, destination, mode, start, step;
     };
     const Case cases[] = {
-        {4, 8, 2, 0, 28086},     // first and last pixels line up
+        {4, 8, 2, 0, 28086},      // first and last pixels line up
         {8, 4, 2, 32768, 131072}, // pixel centres: step 2, start 0.5
         {3, 6, 1, 16384, 32768},  // point: step 0.5, start 0.25
-        {6, 3, 1, 65536, 131072},
-        {1, 5, 2, 0, 0},
-        {5, 5, 2, 0, 65536},
-        {2, 1, 2, 32768, 131072},
-        {5, 2, 2, 49152, 163840},
+        {6, 3, 1, 65536, 131072}, {1, 5, 2, 0, 0},          {5, 5, 2, 0, 65536},
+        {2, 1, 2, 32768, 131072}, {5, 2, 2, 49152, 163840},
     };
     for (const Case& c : cases)
     {
@@ -90,12 +87,19 @@ TEST(BilinearScaleKernels, IntegerKernelsTruncateWithTheirWeightWidths)
         // Weights are the top 8 bits: a fraction of 0x00FF rounds down to weight 0.
         {"one byte, tiny fraction", kTexFormatAlpha8, {10, 20}, {30, 40}, 0x00FF, {15}},
         {"three bytes", kTexFormatRGB24, {0, 10, 20, 255, 30, 40}, {0, 10, 20, 255, 30, 40}, 0, {127, 20, 30}},
-        {"four bytes", kTexFormatARGB32, {0, 0, 0, 0, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255, 255, 255}, 49152, {223, 223, 223, 223}},
+        {"four bytes",
+         kTexFormatARGB32,
+         {0, 0, 0, 0, 255, 255, 255, 255},
+         {255, 255, 255, 255, 255, 255, 255, 255},
+         49152,
+         {223, 223, 223, 223}},
         // 16-bit weights: (1 x 32768 + 2 x 32768) >> 16 = 1.
         {"two bytes", kTexFormatRG16, {1, 0, 2, 255}, {1, 0, 2, 255}, 0, {1, 127}},
         // 5-bit weights per field: red (31 + 0) / 2 = 15, green (0 + 63) / 2 = 31, blue (31 + 1) / 2 = 16.
-        {"565", kTexFormatRGB565, Bytes<uint16_t>({0xF81F, 0x07E1}), Bytes<uint16_t>({0xF81F, 0x07E1}), 0, Bytes<uint16_t>({0x7BF0})},
-        {"4444", kTexFormatARGB4444, Bytes<uint16_t>({0xF0F0, 0x0F0F}), Bytes<uint16_t>({0xF0F0, 0x0F0F}), 0, Bytes<uint16_t>({0x7777})},
+        {"565", kTexFormatRGB565, Bytes<uint16_t>({0xF81F, 0x07E1}), Bytes<uint16_t>({0xF81F, 0x07E1}), 0,
+         Bytes<uint16_t>({0x7BF0})},
+        {"4444", kTexFormatARGB4444, Bytes<uint16_t>({0xF0F0, 0x0F0F}), Bytes<uint16_t>({0xF0F0, 0x0F0F}), 0,
+         Bytes<uint16_t>({0x7777})},
     };
     for (const Case& c : cases)
     {
@@ -108,8 +112,8 @@ TEST(BilinearScaleKernels, IntegerKernelsTruncateWithTheirWeightWidths)
 TEST(BilinearScaleKernels, LastColumnStandsInForItsMissingNeighbour)
 {
     // One source column and a fraction above zero: only that column may be read.
-    for (TextureFormat format : {kTexFormatR8, kTexFormatRG16, kTexFormatRGB24, kTexFormatARGB32, kTexFormatRGB565,
-                                 kTexFormatRGBA4444})
+    for (TextureFormat format :
+         {kTexFormatR8, kTexFormatRG16, kTexFormatRGB24, kTexFormatARGB32, kTexFormatRGB565, kTexFormatRGBA4444})
     {
         const uint32_t bytes = GetBytesFromTextureFormat(format);
         std::vector<uint8_t> pixel(bytes);

@@ -45,7 +45,8 @@ struct TestImage
         return out;
     }
 
-    template <typename T> static TestImage From(TextureFormat format, int32_t width, int32_t height, const std::vector<T>& values)
+    template <typename T>
+    static TestImage From(TextureFormat format, int32_t width, int32_t height, const std::vector<T>& values)
     {
         std::vector<uint8_t> raw(values.size() * sizeof(T));
         std::memcpy(raw.data(), values.data(), raw.size());

@@ -9,8 +9,7 @@
 
 namespace
 {
-template <TextureFormat Source, TextureFormat Destination>
-void ConvertIntegerRow(const PixelRowJob& job, const void*)
+template <TextureFormat Source, TextureFormat Destination> void ConvertIntegerRow(const PixelRowJob& job, const void*)
 {
     using SourceCodec = IntegerPixelCodec<Source>;
     using DestinationCodec = IntegerPixelCodec<Destination>;
@@ -34,20 +33,18 @@ struct FormatPair
 constexpr FormatPair kDirectPairs[] = {
     {kTexFormatInternal8, kTexFormatARGB32}, {kTexFormatInternal8, kTexFormatRGB565},
     {kTexFormatInternal8, kTexFormatRGB24},  {kTexFormatInternal8, kTexFormatARGB4444},
-    {kTexFormatAlpha8, kTexFormatARGB32},
-    {kTexFormatRGB565, kTexFormatARGB32},    {kTexFormatRGB565, kTexFormatInternal8},
-    {kTexFormatRGB565, kTexFormatRGB24},     {kTexFormatRGB565, kTexFormatARGB4444},
-    {kTexFormatRGB565, kTexFormatBGR24},
+    {kTexFormatAlpha8, kTexFormatARGB32},    {kTexFormatRGB565, kTexFormatARGB32},
+    {kTexFormatRGB565, kTexFormatInternal8}, {kTexFormatRGB565, kTexFormatRGB24},
+    {kTexFormatRGB565, kTexFormatARGB4444},  {kTexFormatRGB565, kTexFormatBGR24},
     {kTexFormatRGB24, kTexFormatARGB32},     {kTexFormatRGB24, kTexFormatInternal8},
     {kTexFormatRGB24, kTexFormatRGB565},     {kTexFormatRGB24, kTexFormatARGB4444},
     {kTexFormatARGB1555, kTexFormatARGB32},  {kTexFormatARGB1555, kTexFormatRGBA32},
     {kTexFormatARGB4444, kTexFormatARGB32},  {kTexFormatARGB4444, kTexFormatInternal8},
     {kTexFormatARGB4444, kTexFormatRGB565},  {kTexFormatARGB4444, kTexFormatRGB24},
-    {kTexFormatARGB4444, kTexFormatABGR32},
-    {kTexFormatRGBA4444, kTexFormatARGB32},  {kTexFormatRGBA4444, kTexFormatABGR32},
-    {kTexFormatBGRA32, kTexFormatARGB32},    {kTexFormatBGRA32, kTexFormatABGR32},
-    {kTexFormatRGBA32, kTexFormatARGB32},    {kTexFormatRGBA32, kTexFormatARGB1555},
-    {kTexFormatRGBA32, kTexFormatABGR32},
+    {kTexFormatARGB4444, kTexFormatABGR32},  {kTexFormatRGBA4444, kTexFormatARGB32},
+    {kTexFormatRGBA4444, kTexFormatABGR32},  {kTexFormatBGRA32, kTexFormatARGB32},
+    {kTexFormatBGRA32, kTexFormatABGR32},    {kTexFormatRGBA32, kTexFormatARGB32},
+    {kTexFormatRGBA32, kTexFormatARGB1555},  {kTexFormatRGBA32, kTexFormatABGR32},
     {kTexFormatBGR24, kTexFormatARGB32},     {kTexFormatABGR32, kTexFormatARGB32},
     {kTexFormatR8, kTexFormatARGB32},        {kTexFormatRG16, kTexFormatARGB32},
 };
@@ -76,7 +73,8 @@ template <size_t Index> constexpr PixelKernelRef MakeEntry()
         return PixelKernelRef{};
 }
 
-template <size_t... Indices> constexpr std::array<PixelKernelRef, kEntryCount> MakeTable(std::index_sequence<Indices...>)
+template <size_t... Indices>
+constexpr std::array<PixelKernelRef, kEntryCount> MakeTable(std::index_sequence<Indices...>)
 {
     return {MakeEntry<Indices>()...};
 }

@@ -41,17 +41,17 @@ inline void Store24(uint8_t* p, uint32_t v)
 }
 
 // Compilers turn this into one byte-swap instruction.
-constexpr uint32_t ByteSwap(uint32_t v)
-{
-    return (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
-}
+constexpr uint32_t ByteSwap(uint32_t v) { return (v << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24); }
 
 // Widening repeats the bits from the top.
 constexpr uint32_t Widen4(uint32_t v) { return v * 17; }
 constexpr uint32_t Widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 constexpr uint32_t Widen6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-constexpr uint32_t MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a | (r << 8) | (g << 16) | (b << 24); }
+constexpr uint32_t MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return a | (r << 8) | (g << 16) | (b << 24);
+}
 constexpr uint32_t AlphaOf(uint32_t argb) { return argb & 0xFF; }
 constexpr uint32_t RedOf(uint32_t argb) { return (argb >> 8) & 0xFF; }
 constexpr uint32_t GreenOf(uint32_t argb) { return (argb >> 16) & 0xFF; }

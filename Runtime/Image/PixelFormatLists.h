@@ -7,16 +7,16 @@
 
 inline constexpr int32_t kFloatFormatCount = 8;
 inline constexpr TextureFormat kFloatFormatList[kFloatFormatCount] = {
-    kTexFormatRFloat, kTexFormatRGFloat, kTexFormatRGBFloat, kTexFormatRGBAFloat,
-    kTexFormatARGBFloat, kTexFormatRHalf, kTexFormatRGHalf, kTexFormatRGBAHalf,
+    kTexFormatRFloat,    kTexFormatRGFloat, kTexFormatRGBFloat, kTexFormatRGBAFloat,
+    kTexFormatARGBFloat, kTexFormatRHalf,   kTexFormatRGHalf,   kTexFormatRGBAHalf,
 };
 
 // Position 0 is a placeholder that matches no format.
 inline constexpr int32_t kIntegerFormatCount = 15;
 inline constexpr TextureFormat kIntegerFormatList[kIntegerFormatCount] = {
-    TextureFormat(-1),  kTexFormatARGB32, kTexFormatInternal8, kTexFormatAlpha8,   kTexFormatRGB565,
-    kTexFormatRGB24,    kTexFormatARGB1555, kTexFormatARGB4444, kTexFormatBGR24,   kTexFormatABGR32,
-    kTexFormatRGBA4444, kTexFormatBGRA32, kTexFormatRGBA32,   kTexFormatR8,      kTexFormatRG16,
+    TextureFormat(-1),  kTexFormatARGB32,   kTexFormatInternal8, kTexFormatAlpha8, kTexFormatRGB565,
+    kTexFormatRGB24,    kTexFormatARGB1555, kTexFormatARGB4444,  kTexFormatBGR24,  kTexFormatABGR32,
+    kTexFormatRGBA4444, kTexFormatBGRA32,   kTexFormatRGBA32,    kTexFormatR8,     kTexFormatRG16,
 };
 
 // -1 when the format is not in the list.

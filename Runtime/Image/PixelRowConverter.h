@@ -8,7 +8,7 @@
 
 class PixelRowConverter
 {
-public:
+  public:
     PixelRowConverter() = default;
     PixelRowConverter(PixelKernelRef direct, uint32_t sourceBytesPerPixel, uint32_t destinationBytesPerPixel);
     PixelRowConverter(PixelKernelRef first, PixelKernelRef second, uint32_t sourceBytesPerPixel,
@@ -26,7 +26,7 @@ public:
 
     void ConvertRow(const uint8_t* source, uint8_t* destination, uint64_t pixelCount);
 
-private:
+  private:
     void ReleaseTemporaryRow();
 
     bool m_TwoStep = false;

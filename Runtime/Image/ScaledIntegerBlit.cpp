@@ -11,9 +11,8 @@
 namespace
 {
 constexpr TextureFormat kBilinearWorkingPreference[] = {
-    kTexFormatARGB32, kTexFormatABGR32,   kTexFormatBGRA32, kTexFormatRGBA32,
-    kTexFormatRGB24,  kTexFormatBGR24,    kTexFormatRGB565, kTexFormatARGB4444,
-    kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatRG16,   kTexFormatInternal8,
+    kTexFormatARGB32, kTexFormatABGR32,   kTexFormatBGRA32,   kTexFormatRGBA32, kTexFormatRGB24, kTexFormatBGR24,
+    kTexFormatRGB565, kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatRG16,  kTexFormatInternal8,
 };
 
 PixelKernelRef GetScaleKernel(TextureFormat workingFormat, int32_t mode)
@@ -27,7 +26,7 @@ PixelKernelRef GetScaleKernel(TextureFormat workingFormat, int32_t mode)
 // kept so that a row is converted once.
 class ConvertedRowCache
 {
-public:
+  public:
     ConvertedRowCache(const ImageReference& source, PixelRowConverter& converter, uint8_t* top, uint8_t* bottom)
         : m_Source(source), m_Converter(converter), m_Slots{top, bottom}
     {
@@ -60,7 +59,7 @@ public:
         return m_Slots[1];
     }
 
-private:
+  private:
     void Fill(int slot, int32_t y)
     {
         m_Converter.ConvertRow(m_Source.GetRowPtr(y), m_Slots[slot], static_cast<uint64_t>(m_Source.width));
@@ -122,7 +121,8 @@ void BlitScaledInteger(const ImageReference& source, const ImageReference& desti
     const size_t rowBytes = rowPixels * workingBytes;
     const int32_t sourceRowCount = convertSource ? (mode == kImageBlitBilinear ? 2 : 1) : 0;
     const int32_t rowCount = sourceRowCount + (convertDestination ? 1 : 0);
-    uint8_t* temporary = rowCount > 0 ? static_cast<uint8_t*>(VORUN_MALLOC(kMemTempAlloc, rowBytes * rowCount)) : nullptr;
+    uint8_t* temporary =
+        rowCount > 0 ? static_cast<uint8_t*>(VORUN_MALLOC(kMemTempAlloc, rowBytes * rowCount)) : nullptr;
     uint8_t* destinationRow = convertDestination ? temporary + rowBytes * sourceRowCount : nullptr;
     ConvertedRowCache cache(source, sourceConverter, temporary, sourceRowCount == 2 ? temporary + rowBytes : temporary);
 

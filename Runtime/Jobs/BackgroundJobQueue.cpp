@@ -80,10 +80,7 @@ void BackgroundJobQueue::ExecuteMainThreadJobs()
     }
 }
 
-void BackgroundJobQueue::Stop()
-{
-    m_Queue->Shutdown(JobQueue::kStopWhenIdle);
-}
+void BackgroundJobQueue::Stop() { m_Queue->Shutdown(JobQueue::kStopWhenIdle); }
 
 void ExecuteMainThreadJobs()
 {

@@ -14,10 +14,7 @@ JobBatchDispatcher::JobBatchDispatcher(uint32_t flags, int32_t kickThreshold, Jo
         m_KickThreshold = std::max(1, m_Queue ? m_Queue->GetWorkerCount() : 0);
 }
 
-JobBatchDispatcher::~JobBatchDispatcher()
-{
-    KickJobs();
-}
+JobBatchDispatcher::~JobBatchDispatcher() { KickJobs(); }
 
 void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunction function, void* userData, const JobFence& dependency)
 {

@@ -23,14 +23,8 @@ struct IndexCount
     std::atomic<int> hits{0};
     std::atomic<int> combines{0};
 };
-void HitIndex(void* userData, uint32_t)
-{
-    static_cast<IndexCount*>(userData)->hits.fetch_add(1);
-}
-void CountCombine(void* userData)
-{
-    static_cast<IndexCount*>(userData)->combines.fetch_add(1);
-}
+void HitIndex(void* userData, uint32_t) { static_cast<IndexCount*>(userData)->hits.fetch_add(1); }
+void CountCombine(void* userData) { static_cast<IndexCount*>(userData)->combines.fetch_add(1); }
 } // namespace
 
 TEST_F(JobBatchDispatcherTest, HeldJobsRunOnlyOnceKicked)

@@ -170,8 +170,5 @@ JobNode* TakeNode()
     return new (storage) JobNode();
 }
 
-void ReturnNode(JobNode* node)
-{
-    t_NodeCache.Return(node);
-}
+void ReturnNode(JobNode* node) { t_NodeCache.Return(node); }
 } // namespace JobPools

@@ -35,10 +35,7 @@ void PauseBetweenPolls()
 
 void NoOpJob(void*, uint32_t) {}
 
-void SignalWaiter(void* semaphore)
-{
-    static_cast<Semaphore*>(semaphore)->Signal();
-}
+void SignalWaiter(void* semaphore) { static_cast<Semaphore*>(semaphore)->Signal(); }
 
 int32_t GetCachedProcessorCount()
 {
@@ -46,16 +43,10 @@ int32_t GetCachedProcessorCount()
     return s_Count;
 }
 
-JobNode* NextNode(const JobNode* node)
-{
-    return static_cast<JobNode*>(node->next.load(std::memory_order_acquire));
-}
+JobNode* NextNode(const JobNode* node) { return static_cast<JobNode*>(node->next.load(std::memory_order_acquire)); }
 
 // Whether jobs behind this fence must wait for it.
-bool IsPending(const JobFence& fence)
-{
-    return fence.group && !IsJobGroupComplete(fence.group, fence.tag);
-}
+bool IsPending(const JobFence& fence) { return fence.group && !IsJobGroupComplete(fence.group, fence.tag); }
 } // namespace
 
 int32_t JobQueue::ComputeWorkerCount(int32_t requested, int32_t processorCount)

@@ -167,14 +167,8 @@ struct ListRun
     std::atomic<int> a{0};
     std::atomic<int> b{0};
 };
-void AddOne(void* counter)
-{
-    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
-}
-void AddTen(void* counter)
-{
-    static_cast<std::atomic<int>*>(counter)->fetch_add(10);
-}
+void AddOne(void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); }
+void AddTen(void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(10); }
 } // namespace
 
 TEST(JobQueue, JobListRunsEachJobWithItsOwnFunction)

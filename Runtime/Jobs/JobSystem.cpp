@@ -56,27 +56,12 @@ JobQueue* CreateJobQueue(const char* queueName, const char* threadName, int32_t 
     return VORUN_NEW(JobQueue, kMemNewDelete)(queueName, threadName, workerCount);
 }
 
-void DestroyJobQueue(JobQueue* queue)
-{
-    DeleteWithLabel(queue, kMemNewDelete);
-}
+void DestroyJobQueue(JobQueue* queue) { DeleteWithLabel(queue, kMemNewDelete); }
 
-JobQueue* GetJobQueue()
-{
-    return g_JobQueue;
-}
-int32_t GetJobWorkerCount()
-{
-    return g_JobQueue ? g_JobQueue->GetWorkerCount() : 0;
-}
-JobBatchDispatcher* GetJobBatchDispatcher()
-{
-    return g_JobBatchDispatcher;
-}
-BackgroundJobQueue* GetBackgroundJobQueue()
-{
-    return g_BackgroundJobQueue;
-}
+JobQueue* GetJobQueue() { return g_JobQueue; }
+int32_t GetJobWorkerCount() { return g_JobQueue ? g_JobQueue->GetWorkerCount() : 0; }
+JobBatchDispatcher* GetJobBatchDispatcher() { return g_JobBatchDispatcher; }
+BackgroundJobQueue* GetBackgroundJobQueue() { return g_BackgroundJobQueue; }
 
 void ScheduleJob(JobFence& fence, JobFunction function, void* userData, uint32_t flags)
 {
@@ -161,15 +146,9 @@ JobFence CombineFences(const JobFence* fences, uint32_t count)
     return g_JobQueue->CombineFences(fences, count);
 }
 
-bool ExecuteOneJobIfAny()
-{
-    return g_JobQueue && g_JobQueue->ExecuteOneJob();
-}
+bool ExecuteOneJobIfAny() { return g_JobQueue && g_JobQueue->ExecuteOneJob(); }
 
-bool IsFenceComplete(const JobFence& fence)
-{
-    return !fence.group || IsJobGroupComplete(fence.group, fence.tag);
-}
+bool IsFenceComplete(const JobFence& fence) { return !fence.group || IsJobGroupComplete(fence.group, fence.tag); }
 
 void WaitForFence(const JobFence& fence)
 {

@@ -45,14 +45,8 @@ struct IndexRun
     std::atomic<int> hits[16] = {};
     std::atomic<int> combines{0};
 };
-void HitIndex(void* userData, uint32_t index)
-{
-    static_cast<IndexRun*>(userData)->hits[index].fetch_add(1);
-}
-void CountCombine(void* userData)
-{
-    static_cast<IndexRun*>(userData)->combines.fetch_add(1);
-}
+void HitIndex(void* userData, uint32_t index) { static_cast<IndexRun*>(userData)->hits[index].fetch_add(1); }
+void CountCombine(void* userData) { static_cast<IndexRun*>(userData)->combines.fetch_add(1); }
 } // namespace
 
 TEST_F(JobSystemTest, StartsTheQueuesOfTheEngine)
@@ -154,14 +148,8 @@ void RunLink(void* userData)
     link.stress->linkRuns.fetch_add(1);
 }
 
-void RunParallelPart(void* userData, uint32_t)
-{
-    static_cast<ChainStress*>(userData)->parallelRuns.fetch_add(1);
-}
-void CombineParts(void* userData)
-{
-    static_cast<ChainStress*>(userData)->combines.fetch_add(1);
-}
+void RunParallelPart(void* userData, uint32_t) { static_cast<ChainStress*>(userData)->parallelRuns.fetch_add(1); }
+void CombineParts(void* userData) { static_cast<ChainStress*>(userData)->combines.fetch_add(1); }
 
 void* ScheduleChains(void* userData)
 {

@@ -54,8 +54,5 @@ class OccupiedWorkers
     bool m_Released = false;
 };
 
-inline void CountJob(void* counter)
-{
-    static_cast<std::atomic<int>*>(counter)->fetch_add(1);
-}
+inline void CountJob(void* counter) { static_cast<std::atomic<int>*>(counter)->fetch_add(1); }
 } // namespace JobTest

@@ -39,10 +39,9 @@ float RepeatTime(float time, float first, float range)
         return first;
     return first + ((time - first) - range * std::floor((time - first) / range));
 }
-}
+} // namespace
 
-template <>
-float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) const
+template <> float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) const
 {
     const size_t n = m_Curve.size();
     if (n == 1)
@@ -101,8 +100,7 @@ float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) const
     return EvaluateCache(c, time);
 }
 
-template <>
-float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const
+template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const
 {
     const size_t n = m_Curve.size();
     if (n == 0)

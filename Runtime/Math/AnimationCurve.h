@@ -40,10 +40,10 @@ constexpr int32_t WrapModeToInfinityCode(int32_t wrapMode)
 {
     switch (wrapMode)
     {
-        case kCurveWrapDefault: return kCurveInfinityDefault;
-        case kCurveWrapLoop: return kCurveInfinityRepeat;
-        case kCurveWrapPingPong: return kCurveInfinityPingPong;
-        default: return kCurveInfinityClamp;
+    case kCurveWrapDefault: return kCurveInfinityDefault;
+    case kCurveWrapLoop: return kCurveInfinityRepeat;
+    case kCurveWrapPingPong: return kCurveInfinityPingPong;
+    default: return kCurveInfinityClamp;
     }
 }
 
@@ -52,17 +52,16 @@ constexpr int32_t InfinityCodeToWrapMode(int32_t code)
 {
     switch (code)
     {
-        case kCurveInfinityPingPong: return kCurveWrapPingPong;
-        case kCurveInfinityRepeat: return kCurveWrapLoop;
-        case kCurveInfinityDefault: return kCurveWrapDefault;
-        default: return kCurveWrapClampForever;
+    case kCurveInfinityPingPong: return kCurveWrapPingPong;
+    case kCurveInfinityRepeat: return kCurveWrapLoop;
+    case kCurveInfinityDefault: return kCurveWrapDefault;
+    default: return kCurveWrapClampForever;
     }
 }
 
-template <typename T>
-class AnimationCurveTpl
+template <typename T> class AnimationCurveTpl
 {
-public:
+  public:
     using KeyframeType = KeyframeTpl<T>;
     using KeyframeContainer = dynamic_array<KeyframeType>;
 
@@ -71,9 +70,9 @@ public:
     // are cached shifted into the period being evaluated.
     struct Cache
     {
-        int32_t index;  // left key of the segment; also where the next key search starts
-        float time;     // start of the cached interval
-        float timeEnd;  // end of the cached interval, exclusive
+        int32_t index; // left key of the segment; also where the next key search starts
+        float time;    // start of the cached interval
+        float timeEnd; // end of the cached interval, exclusive
         T coeff[4];
 
         // An invalid cache starts at +infinity, so no time falls inside it.
@@ -152,7 +151,7 @@ public:
     const KeyframeType& GetKey(int32_t index) const { return m_Curve[static_cast<size_t>(index)]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
 
-private:
+  private:
     bool IsWeightedSegment(int32_t lhs, int32_t rhs) const
     {
         return (m_Curve[lhs].weightedMode & kKeyframeWeightedOut) != 0 ||
@@ -178,7 +177,8 @@ static_assert(sizeof(AnimationCurveVec3::Cache) == 60 && sizeof(AnimationCurveQu
 // animation system with their own kernels.
 template <> float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) const;
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
-template <> void AnimationCurveTpl<float>::CalculateCacheData(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const;
+template <>
+void AnimationCurveTpl<float>::CalculateCacheData(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const;
 
 template <typename T>
 AnimationCurveTpl<T>::AnimationCurveTpl(MemLabelId label)
@@ -246,8 +246,7 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float time, 
     rhs = lhs + 1 < n ? lhs + 1 : n - 1;
 }
 
-template <typename T>
-float AnimationCurveTpl<T>::WrapTime(float time) const
+template <typename T> float AnimationCurveTpl<T>::WrapTime(float time) const
 {
     const float first = m_Curve[0].time;
     const float last = m_Curve[m_Curve.size() - 1].time;
@@ -280,16 +279,14 @@ float AnimationCurveTpl<T>::WrapTime(float time) const
     return first + ((time - first) - range * std::floor((time - first) / range));
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::Assign(const KeyframeType* first, const KeyframeType* last)
+template <typename T> void AnimationCurveTpl<T>::Assign(const KeyframeType* first, const KeyframeType* last)
 {
     m_Curve.assign(first, last);
     RemoveInvalidKeys();
     InvalidateCache();
 }
 
-template <typename T>
-int32_t AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
+template <typename T> int32_t AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
 {
     InvalidateCache();
 
@@ -314,8 +311,7 @@ int32_t AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
     return static_cast<int32_t>(lo);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::RemoveKeys(int32_t first, int32_t last)
+template <typename T> void AnimationCurveTpl<T>::RemoveKeys(int32_t first, int32_t last)
 {
     // Callers pass indices they checked against GetKeyCount; anything else is a caller bug,
     // but it must not reach the array as an out-of-range erase.
@@ -329,8 +325,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int32_t first, int32_t last)
     InvalidateCache();
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::RemoveInvalidKeys()
+template <typename T> void AnimationCurveTpl<T>::RemoveInvalidKeys()
 {
     size_t kept = 0;
     for (size_t i = 0; i < m_Curve.size(); ++i)
@@ -346,8 +341,7 @@ void AnimationCurveTpl<T>::RemoveInvalidKeys()
         m_Curve.resize_uninitialized(kept);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::ScaleTime(float factor)
+template <typename T> void AnimationCurveTpl<T>::ScaleTime(float factor)
 {
     for (KeyframeType& key : m_Curve)
     {
@@ -358,8 +352,7 @@ void AnimationCurveTpl<T>::ScaleTime(float factor)
     InvalidateCache();
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::MakeLinear()
+template <typename T> void AnimationCurveTpl<T>::MakeLinear()
 {
     for (size_t i = 0; i + 1 < m_Curve.size(); ++i)
     {
@@ -371,8 +364,7 @@ void AnimationCurveTpl<T>::MakeLinear()
     }
 }
 
-template <typename T>
-bool AnimationCurveTpl<T>::HasWeightedKeys() const
+template <typename T> bool AnimationCurveTpl<T>::HasWeightedKeys() const
 {
     if (m_Curve.size() < 2)
         return false;

@@ -46,14 +46,12 @@ AnimationCurve MakeCubicCurve(int32_t preWrap = kCurveWrapClampForever, int32_t 
 // Linear 0 -> 1 over [0, 1] and 1 -> 0 over [1, 2]: easy to evaluate by hand.
 AnimationCurve MakeTentCurve(int32_t preWrap, int32_t postWrap)
 {
-    return MakeCurve({MakeKey(0.0f, 0.0f, 1.0f, 1.0f), MakeKey(1.0f, 1.0f, 1.0f, -1.0f), MakeKey(2.0f, 0.0f, -1.0f, -1.0f)},
-                     preWrap, postWrap);
+    return MakeCurve(
+        {MakeKey(0.0f, 0.0f, 1.0f, 1.0f), MakeKey(1.0f, 1.0f, 1.0f, -1.0f), MakeKey(2.0f, 0.0f, -1.0f, -1.0f)}, preWrap,
+        postWrap);
 }
 
-bool IsInvalid(const AnimationCurve::Cache& cache)
-{
-    return cache.index == 0 && cache.time == kInf;
-}
+bool IsInvalid(const AnimationCurve::Cache& cache) { return cache.index == 0 && cache.time == kInf; }
 
 TEST(AnimationCurveTests, DefaultCurveIsEmptyClampedAndInvalid)
 {
@@ -197,8 +195,8 @@ TEST(AnimationCurveTests, InfiniteTimesOnClampedEndsGiveTheEndValuesAndLeaveUsab
 TEST(AnimationCurveTests, RepeatWrapsTimeAndCachesTheShiftedSegment)
 {
     // Keys at 0 and 2; t = 5 evaluates as t = 1 and caches [4, 6).
-    const AnimationCurve curve = MakeCurve({MakeKey(0.0f, 0.0f, 1.0f, 1.0f), MakeKey(2.0f, 2.0f, 1.0f, 1.0f)},
-                                           kCurveWrapLoop, kCurveWrapLoop);
+    const AnimationCurve curve =
+        MakeCurve({MakeKey(0.0f, 0.0f, 1.0f, 1.0f), MakeKey(2.0f, 2.0f, 1.0f, 1.0f)}, kCurveWrapLoop, kCurveWrapLoop);
     AnimationCurve::Cache cache;
     EXPECT_FLOAT_EQ(curve.Evaluate(5.0f, &cache), 1.0f);
     EXPECT_EQ(cache.time, 4.0f);
@@ -364,12 +362,12 @@ TEST(AnimationCurveTests, FindIndexForSamplingFromHintsAndByBisection)
         keys.push_back(MakeKey(float(i), 0.0f));
     const AnimationCurve curve = MakeCurve(keys);
     const SamplingCase cases[] = {
-        {0, 0.5f, 0, 1},   {0, 2.5f, 2, 3},   {0, 3.0f, 3, 4},   // forward hint steps
-        {0, 3.5f, 3, 4},   {0, 7.25f, 7, 8},  {5, 5.0f, 5, 6},   // bisection; a hint at the time itself
-        {5, 4.0f, 4, 5},   {5, 3.5f, 3, 4},   {5, 0.5f, 0, 1},   // backward steps, then bisection
-        {-1, 6.5f, 6, 7},  {9, 9.0f, 9, 9},   {0, 12.0f, 9, 9},  // no hint; at and past the last key
-        {4, -3.0f, 0, 1},  {0, -0.0f, 0, 1},                     // before the first key: segment 0
-        {10, 2.5f, 2, 3},  {1000, 8.5f, 8, 9}, {-7, 1.5f, 1, 2}, // hints from a stale cache
+        {0, 0.5f, 0, 1},  {0, 2.5f, 2, 3},    {0, 3.0f, 3, 4},  // forward hint steps
+        {0, 3.5f, 3, 4},  {0, 7.25f, 7, 8},   {5, 5.0f, 5, 6},  // bisection; a hint at the time itself
+        {5, 4.0f, 4, 5},  {5, 3.5f, 3, 4},    {5, 0.5f, 0, 1},  // backward steps, then bisection
+        {-1, 6.5f, 6, 7}, {9, 9.0f, 9, 9},    {0, 12.0f, 9, 9}, // no hint; at and past the last key
+        {4, -3.0f, 0, 1}, {0, -0.0f, 0, 1},                     // before the first key: segment 0
+        {10, 2.5f, 2, 3}, {1000, 8.5f, 8, 9}, {-7, 1.5f, 1, 2}, // hints from a stale cache
         {3, kNaN, 9, 9},
     };
     for (const SamplingCase& c : cases)
@@ -493,8 +491,8 @@ TEST(AnimationCurveTests, ScaleTimeStretchesTimesAndShrinksSlopes)
 
 TEST(AnimationCurveTests, MakeLinearSetsSegmentSlopes)
 {
-    AnimationCurve curve = MakeCurve({MakeKey(0.0f, 1.0f, 5.0f, 5.0f), MakeKey(2.0f, 5.0f, 5.0f, 5.0f),
-                                      MakeKey(3.0f, 2.0f, 5.0f, 5.0f)});
+    AnimationCurve curve =
+        MakeCurve({MakeKey(0.0f, 1.0f, 5.0f, 5.0f), MakeKey(2.0f, 5.0f, 5.0f, 5.0f), MakeKey(3.0f, 2.0f, 5.0f, 5.0f)});
     curve.MakeLinear();
     EXPECT_EQ(curve.GetKey(0).inSlope, 5.0f);
     EXPECT_EQ(curve.GetKey(0).outSlope, 2.0f);
@@ -543,4 +541,4 @@ TEST(AnimationCurveTests, VectorCurvesShareTheKeyOperations)
     EXPECT_EQ(rotation.GetSecondCache().index, 0);
     EXPECT_EQ(rotation.GetSecondCache().time, kInf);
 }
-}
+} // namespace

@@ -27,9 +27,10 @@ void ExpectConversions(float (*convert)(float), const ConversionCase* cases, siz
 TEST(ColorSpaceConversionTests, GammaToLinearFollowsTheSRGBCurveAndPower22AboveOne)
 {
     const ConversionCase cases[] = {
-        {-0.5f, -0.0386996904f}, {0.0f, 0.0f},          {0.02f, 0.00154798762f}, {0.04045f, 0.00313080495f},
-        {0.05f, 0.0039359395f},  {0.2f, 0.0331047666f}, {0.5f, 0.21404114f},     {0.9f, 0.787412289f},
-        {1.0f, 1.0f},            {1.5f, 2.44006149f},   {4.0f, 21.1121266f},
+        {-0.5f, -0.0386996904f},    {0.0f, 0.0f},           {0.02f, 0.00154798762f},
+        {0.04045f, 0.00313080495f}, {0.05f, 0.0039359395f}, {0.2f, 0.0331047666f},
+        {0.5f, 0.21404114f},        {0.9f, 0.787412289f},   {1.0f, 1.0f},
+        {1.5f, 2.44006149f},        {4.0f, 21.1121266f},
     };
     ExpectConversions(static_cast<float (*)(float)>(GammaToLinearSpace), cases, std::size(cases));
     EXPECT_EQ(GammaToLinearSpace(1.0f), 1.0f);
@@ -38,9 +39,9 @@ TEST(ColorSpaceConversionTests, GammaToLinearFollowsTheSRGBCurveAndPower22AboveO
 TEST(ColorSpaceConversionTests, LinearToGammaFollowsTheSRGBCurveAndPowerInverse22AboveOne)
 {
     const ConversionCase cases[] = {
-        {-0.5f, 0.0f},         {0.0f, 0.0f},          {0.002f, 0.02584f},     {0.0031308f, 0.040449936f},
-        {0.01f, 0.0998528227f}, {0.2f, 0.484529204f}, {0.5f, 0.735356983f},   {0.9f, 0.954687172f},
-        {1.0f, 1.0f},          {1.5f, 1.20237927f},   {4.0f, 1.87786182f},
+        {-0.5f, 0.0f},          {0.0f, 0.0f},         {0.002f, 0.02584f},   {0.0031308f, 0.040449936f},
+        {0.01f, 0.0998528227f}, {0.2f, 0.484529204f}, {0.5f, 0.735356983f}, {0.9f, 0.954687172f},
+        {1.0f, 1.0f},           {1.5f, 1.20237927f},  {4.0f, 1.87786182f},
     };
     ExpectConversions(static_cast<float (*)(float)>(LinearToGammaSpace), cases, std::size(cases));
     EXPECT_EQ(LinearToGammaSpace(1.0f), 1.0f);
@@ -73,4 +74,4 @@ TEST(ColorSpaceConversionTests, ActiveColorSpaceIsUninitializedUntilSettingsPubl
     SetActiveColorSpace(kUninitializedColorSpace);
     EXPECT_EQ(GetActiveColorSpace(), -1);
 }
-}
+} // namespace

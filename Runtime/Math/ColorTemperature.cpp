@@ -5,14 +5,11 @@
 namespace
 {
 // NaN clamps to 0 along with negative values.
-float ClampChannel(float v)
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-}
+float ClampChannel(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // The fit changes formulas at 6570 K, where the curve crosses white.
 const float kWhitePointThousands = 6.57f;
-}
+} // namespace
 
 ColorRGBAf ColorTemperatureToRGB(float kelvin)
 {

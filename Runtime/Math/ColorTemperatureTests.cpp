@@ -49,4 +49,4 @@ TEST(ColorTemperatureTests, NaNGivesBlackInsteadOfANaNTint)
 {
     EXPECT_EQ(ColorTemperatureToRGB(std::numeric_limits<float>::quiet_NaN()), ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
 }
-}
+} // namespace

@@ -18,11 +18,10 @@ TEST(ColorTests, FloatChannelsClampScaleAndRoundToBytes)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const FloatToByteCase cases[] = {
-        {0.0f, 0},         {1.0f, 255},        {-0.25f, 0},       {1.75f, 255},
-        {0.5f, 128},       // 127.5 + 0.5 truncates to 128
-        {0.499f, 127},     // 127.245 + 0.5 = 127.745
-        {1.0f / 255.0f, 1}, {0.0019f, 0},       // 0.48 + 0.5 < 1
-        {nan, 0},          {inf, 255},          {-inf, 0},         {-0.0f, 0},
+        {0.0f, 0},          {1.0f, 255},  {-0.25f, 0}, {1.75f, 255}, {0.5f, 128}, // 127.5 + 0.5 truncates to 128
+        {0.499f, 127},                                                            // 127.245 + 0.5 = 127.745
+        {1.0f / 255.0f, 1}, {0.0019f, 0},                                         // 0.48 + 0.5 < 1
+        {nan, 0},           {inf, 255},   {-inf, 0},   {-0.0f, 0},
     };
     for (const FloatToByteCase& c : cases)
     {
@@ -73,4 +72,4 @@ TEST(ColorTests, ArithmeticIsPerChannel)
     EXPECT_EQ(a * 2.0f, ColorRGBAf(0.5f, 1.0f, 2.0f, 0.0f));
     EXPECT_EQ(Lerp(a, b, 0.5f), ColorRGBAf(0.5f, 0.25f, 0.75f, 0.5f));
 }
-}
+} // namespace

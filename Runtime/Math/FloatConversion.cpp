@@ -4,10 +4,7 @@
 
 namespace
 {
-constexpr uint32_t MakeFloatToHalfEntry(uint32_t base, uint32_t shift)
-{
-    return base | (shift << 16);
-}
+constexpr uint32_t MakeFloatToHalfEntry(uint32_t base, uint32_t shift) { return base | (shift << 16); }
 
 constexpr uint32_t ComputeFloatToHalfEntry(int biasedExponent)
 {
@@ -33,17 +30,11 @@ constexpr std::array<uint32_t, 256> ComputeFloatToHalfTable()
     return table;
 }
 
-void InitializeFloatToHalfTableCallback(void*)
-{
-    InitializeFloatToHalfTable();
-}
+void InitializeFloatToHalfTableCallback(void*) { InitializeFloatToHalfTable(); }
 
 RegisterRuntimeInitializeAndCleanup s_FloatToHalfTableRegistration(InitializeFloatToHalfTableCallback, nullptr);
-}
+} // namespace
 
 constinit std::array<uint32_t, 256> FloatToHalfTable = ComputeFloatToHalfTable();
 
-void InitializeFloatToHalfTable()
-{
-    FloatToHalfTable = ComputeFloatToHalfTable();
-}
+void InitializeFloatToHalfTable() { FloatToHalfTable = ComputeFloatToHalfTable(); }

@@ -10,31 +10,15 @@ inline constexpr float kHalfPI = 1.57079632679489661923f;
 inline constexpr float kDeg2Rad = kPI / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPI;
 
-inline bool CompareApproximately(float a, float b, float epsilon = 1e-6f)
-{
-    return std::fabs(a - b) <= epsilon;
-}
+inline bool CompareApproximately(float a, float b, float epsilon = 1e-6f) { return std::fabs(a - b) <= epsilon; }
 
-template<typename T>
-constexpr T Clamp(T value, T lo, T hi)
-{
-    return value < lo ? lo : (value > hi ? hi : value);
-}
+template <typename T> constexpr T Clamp(T value, T lo, T hi) { return value < lo ? lo : (value > hi ? hi : value); }
 
-constexpr float Clamp01(float value)
-{
-    return Clamp(value, 0.0f, 1.0f);
-}
+constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
-constexpr float Lerp(float from, float to, float t)
-{
-    return to * t + from * (1.0f - t);
-}
+constexpr float Lerp(float from, float to, float t) { return to * t + from * (1.0f - t); }
 
-inline bool IsFinite(float value)
-{
-    return std::isfinite(value);
-}
+inline bool IsFinite(float value) { return std::isfinite(value); }
 
 inline uint32_t FloatAsBits(float value)
 {

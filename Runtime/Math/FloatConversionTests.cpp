@@ -28,7 +28,7 @@ uint16_t ReferenceFloatToHalf(float f)
         return sign | 0x7C00;
     return uint16_t(sign | uint16_t(bits));
 }
-}
+} // namespace
 
 TEST(FloatConversion, FloatToHalfKnownValues)
 {

@@ -9,10 +9,7 @@ namespace
 // 1/65535 in single precision: one step of a 16-bit key time.
 constexpr float kKeyTimeStep = 1.5259022e-05f;
 
-int UsableKeyCount(uint8_t count)
-{
-    return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys;
-}
+int UsableKeyCount(uint8_t count) { return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys; }
 
 GradientChannels4 Evaluate4(const Gradient& gradient, const float times[4], GradientMode mode)
 {
@@ -24,7 +21,7 @@ GradientChannels4 Evaluate4(const Gradient& gradient, const float times[4], Grad
 #endif
     return out;
 }
-}
+} // namespace
 
 Gradient::Gradient()
 {

@@ -33,9 +33,9 @@ struct OptimizedGradient
     static constexpr int kMaxEntries = 16;
 
     ColorRGBA32 colors[kMaxEntries];
-    float times[kMaxEntries];      // ascending, padded with 1.0 to a multiple of 4
-    float invDeltas[kMaxEntries];  // entry k >= 1: 1 / (times[k] - times[k - 1]); entry 0 unused
-    int32_t count;                 // valid entries, 1..16
+    float times[kMaxEntries];     // ascending, padded with 1.0 to a multiple of 4
+    float invDeltas[kMaxEntries]; // entry k >= 1: 1 / (times[k] - times[k - 1]); entry 0 unused
+    int32_t count;                // valid entries, 1..16
 };
 
 static_assert(offsetof(OptimizedGradient, times) == 64 && offsetof(OptimizedGradient, invDeltas) == 128 &&
@@ -43,7 +43,7 @@ static_assert(offsetof(OptimizedGradient, times) == 64 && offsetof(OptimizedGrad
 
 class Gradient
 {
-public:
+  public:
     static constexpr int kMaxKeys = 8;
     static constexpr uint16_t kMaxKeyTime = 65535;
 

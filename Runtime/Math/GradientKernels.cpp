@@ -124,8 +124,8 @@ void EvaluateKindSSE2(const Gradient& g, __m128 scaled, const KeyKind& kind, boo
             const float previousTime = kind.times[i - 1];
             const float step = MaxLane(keyTime - previousTime, kMinKeyStep);
             const float* previous = g.m_Keys[i - 1].GetPtr();
-            const __m128 f = _mm_min_ps(_mm_div_ps(_mm_sub_ps(t, _mm_set1_ps(previousTime)), _mm_set1_ps(step)),
-                                        _mm_set1_ps(1.0f));
+            const __m128 f =
+                _mm_min_ps(_mm_div_ps(_mm_sub_ps(t, _mm_set1_ps(previousTime)), _mm_set1_ps(step)), _mm_set1_ps(1.0f));
             for (int c = kind.firstChannel; c < kind.firstChannel + kind.channelCount; ++c)
             {
                 const __m128 value =
@@ -143,7 +143,7 @@ inline __m128i ChannelToBytes(__m128 v)
     return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
 }
 #endif
-}
+} // namespace
 
 namespace GradientKernels
 {
@@ -199,4 +199,4 @@ void ToColor32SSE2(const GradientChannels4& channels, ColorRGBA32 out[4])
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
 }
 #endif
-}
+} // namespace GradientKernels

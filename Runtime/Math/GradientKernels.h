@@ -19,4 +19,4 @@ void ToColor32Scalar(const GradientChannels4& channels, ColorRGBA32 out[4]);
 void Evaluate4SSE2(const Gradient& gradient, const float times[4], GradientMode mode, GradientChannels4& out);
 void ToColor32SSE2(const GradientChannels4& channels, ColorRGBA32 out[4]);
 #endif
-}
+} // namespace GradientKernels

@@ -38,10 +38,7 @@ Gradient MakeThreeColorGradient()
     return g;
 }
 
-bool SameBits(const GradientChannels4& a, const GradientChannels4& b)
-{
-    return std::memcmp(&a, &b, sizeof(a)) == 0;
-}
+bool SameBits(const GradientChannels4& a, const GradientChannels4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
 
 // Deterministic pseudo-random stream for the path comparisons (xorshift32).
 struct TestRandom
@@ -133,7 +130,8 @@ TEST(GradientTests, BlendInterpolatesAndFixedTakesTheFirstKeyAtOrAfter)
         {0.0f, ColorRGBAf(1, 0, 0, 0), ColorRGBAf(1, 0, 0, 0)},
         {quarter / 2, ColorRGBAf(0.5f, 0.5f, 0, 0.25f), ColorRGBAf(0, 1, 0, 1)},
         {quarter, ColorRGBAf(0, 1, 0, 0.5f), ColorRGBAf(0, 1, 0, 1)},
-        {half, ColorRGBAf(0, (65535.0f - 32768.0f) / (65535.0f - 16384.0f), (32768.0f - 16384.0f) / (65535.0f - 16384.0f), 1),
+        {half,
+         ColorRGBAf(0, (65535.0f - 32768.0f) / (65535.0f - 16384.0f), (32768.0f - 16384.0f) / (65535.0f - 16384.0f), 1),
          ColorRGBAf(0, 0, 1, 1)},
         {0.75f, ColorRGBAf(0, 1.0f - 32767.25f / 49151.0f, 32767.25f / 49151.0f, 1), ColorRGBAf(0, 0, 1, 1)},
         {1.0f, ColorRGBAf(0, 0, 1, 1), ColorRGBAf(0, 0, 1, 1)},
@@ -347,8 +345,13 @@ TEST(GradientTests, BuildWithUnsortedAndDuplicateKeysAndAFullTable)
 TEST(GradientTests, ScalarAndSSE2PathsAgreeBitForBit)
 {
     TestRandom random;
-    const float special[] = {-0.5f, 0.0f, 1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(),
-                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const float special[] = {-0.5f,
+                             0.0f,
+                             1.0f,
+                             2.0f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
     for (int iteration = 0; iteration < 2000; ++iteration)
     {
         Gradient g;
@@ -392,8 +395,10 @@ TEST(GradientTests, ColorConversionPathsAgreeOnEdgeValues)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    GradientChannels4 channels = {{nan, -inf, inf, -0.0f}, {0.5f, 0.499f, 1.0f / 255.0f, 254.5f / 255.0f},
-                                  {-1.0f, 2.0f, 0.0f, 1.0f}, {0.25f, 0.75f, 0.1f, 0.9f}};
+    GradientChannels4 channels = {{nan, -inf, inf, -0.0f},
+                                  {0.5f, 0.499f, 1.0f / 255.0f, 254.5f / 255.0f},
+                                  {-1.0f, 2.0f, 0.0f, 1.0f},
+                                  {0.25f, 0.75f, 0.1f, 0.9f}};
     ColorRGBA32 scalar[4], sse[4];
     GradientKernels::ToColor32Scalar(channels, scalar);
     GradientKernels::ToColor32SSE2(channels, sse);
@@ -403,4 +408,4 @@ TEST(GradientTests, ColorConversionPathsAgreeOnEdgeValues)
     EXPECT_EQ(scalar[2], ColorRGBA32(255, 1, 0, 26));
 }
 #endif
-}
+} // namespace

@@ -13,21 +13,16 @@ struct NamedColor
 
 // Matched in this order; the first match wins ("cyan" and "aqua" are the same colour).
 const NamedColor kNamedColors[] = {
-    {"red", 255, 0, 0},         {"cyan", 0, 255, 255},      {"blue", 0, 0, 255},
-    {"darkblue", 0, 0, 160},    {"lightblue", 173, 216, 230}, {"purple", 128, 0, 128},
-    {"yellow", 255, 255, 0},    {"lime", 0, 255, 0},        {"fuchsia", 255, 0, 255},
-    {"white", 255, 255, 255},   {"silver", 192, 192, 192},  {"grey", 128, 128, 128},
-    {"black", 0, 0, 0},         {"orange", 255, 165, 0},    {"brown", 165, 42, 42},
-    {"maroon", 128, 0, 0},      {"green", 0, 128, 0},       {"olive", 128, 128, 0},
-    {"navy", 0, 0, 128},        {"teal", 0, 128, 128},      {"aqua", 0, 255, 255},
-    {"magenta", 255, 0, 255},
+    {"red", 255, 0, 0},           {"cyan", 0, 255, 255},    {"blue", 0, 0, 255},       {"darkblue", 0, 0, 160},
+    {"lightblue", 173, 216, 230}, {"purple", 128, 0, 128},  {"yellow", 255, 255, 0},   {"lime", 0, 255, 0},
+    {"fuchsia", 255, 0, 255},     {"white", 255, 255, 255}, {"silver", 192, 192, 192}, {"grey", 128, 128, 128},
+    {"black", 0, 0, 0},           {"orange", 255, 165, 0},  {"brown", 165, 42, 42},    {"maroon", 128, 0, 0},
+    {"green", 0, 128, 0},         {"olive", 128, 128, 0},   {"navy", 0, 0, 128},       {"teal", 0, 128, 128},
+    {"aqua", 0, 255, 255},        {"magenta", 255, 0, 255},
 };
 static_assert(sizeof(kNamedColors) / sizeof(kNamedColors[0]) == 22);
 
-char ToLowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(const char* text, size_t length, const char* lowerName)
 {
@@ -106,7 +101,7 @@ bool ParseHexColor(const char* text, size_t length, ColorRGBA32& out)
     out = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);
     return true;
 }
-}
+} // namespace
 
 bool ParseHtmlColor(const EngineString& text, ColorRGBA32& out)
 {

@@ -76,9 +76,9 @@ TEST(HTMLColorTests, NamesMatchWholeTextIgnoringAsciiCase)
 
 TEST(HTMLColorTests, AllTwentyTwoNamesParseOpaque)
 {
-    const char* names[] = {"red",  "cyan",   "blue",  "darkblue", "lightblue", "purple", "yellow", "lime",
-                           "fuchsia", "white", "silver", "grey", "black", "orange", "brown", "maroon",
-                           "green", "olive", "navy", "teal", "aqua", "magenta"};
+    const char* names[] = {"red",     "cyan",  "blue",   "darkblue", "lightblue", "purple", "yellow", "lime",
+                           "fuchsia", "white", "silver", "grey",     "black",     "orange", "brown",  "maroon",
+                           "green",   "olive", "navy",   "teal",     "aqua",      "magenta"};
     for (const char* name : names)
     {
         ColorRGBA32 out;
@@ -107,4 +107,4 @@ TEST(HTMLColorTests, ExternalTextWithoutTerminatorIsReadOnlyToItsLength)
     EXPECT_TRUE(ParseHtmlColor(text, out));
     EXPECT_EQ(out, ColorRGBA32(0xAA, 0xBB, 0xCC, 255));
 }
-}
+} // namespace

@@ -29,14 +29,16 @@ template <> constexpr float SplatCurveValue<float>(float v) { return v; }
 template <> constexpr Vector3f SplatCurveValue<Vector3f>(float v) { return Vector3f(v, v, v); }
 template <> constexpr Quaternionf SplatCurveValue<Quaternionf>(float v) { return Quaternionf(v, v, v, v); }
 inline bool IsFiniteCurveValue(float v) { return std::isfinite(v); }
-inline bool IsFiniteCurveValue(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool IsFiniteCurveValue(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 inline bool IsFiniteCurveValue(const Quaternionf& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-template <typename T>
-struct KeyframeTpl
+template <typename T> struct KeyframeTpl
 {
     float time;
     T value;
@@ -50,12 +52,8 @@ struct KeyframeTpl
 
     KeyframeTpl() = default;
     constexpr KeyframeTpl(float inTime, const T& inValue)
-        : time(inTime),
-          value(inValue),
-          inSlope(SplatCurveValue<T>(0.0f)),
-          outSlope(SplatCurveValue<T>(0.0f)),
-          weightedMode(kKeyframeWeightedNone),
-          inWeight(SplatCurveValue<T>(kDefaultKeyframeWeight)),
+        : time(inTime), value(inValue), inSlope(SplatCurveValue<T>(0.0f)), outSlope(SplatCurveValue<T>(0.0f)),
+          weightedMode(kKeyframeWeightedNone), inWeight(SplatCurveValue<T>(kDefaultKeyframeWeight)),
           outWeight(SplatCurveValue<T>(kDefaultKeyframeWeight))
     {
     }

@@ -20,10 +20,7 @@ float CubeRoot(float v)
     return v < 0.0f ? -root : root;
 }
 
-bool IsInUnitRange(float u)
-{
-    return u >= 0.0f && u <= 1.0f;
-}
+bool IsInUnitRange(float u) { return u >= 0.0f && u <= 1.0f; }
 
 float SolveCubic(float t, float a, float b, float c, float fallback)
 {
@@ -67,16 +64,10 @@ float SolveQuadratic(float t, float b, float c, float fallback)
     return fallback;
 }
 
-bool UsesOutWeight(const Keyframe& key)
-{
-    return (key.weightedMode & kKeyframeWeightedOut) != 0;
-}
+bool UsesOutWeight(const Keyframe& key) { return (key.weightedMode & kKeyframeWeightedOut) != 0; }
 
-bool UsesInWeight(const Keyframe& key)
-{
-    return (key.weightedMode & kKeyframeWeightedIn) != 0;
-}
-}
+bool UsesInWeight(const Keyframe& key) { return (key.weightedMode & kKeyframeWeightedIn) != 0; }
+} // namespace
 
 float BezierExtractU(float t, float w1, float w2)
 {

@@ -181,4 +181,4 @@ TEST(KeyframeInterpolationTests, BezierUsesOnlyTheWeightsItsModeBitsSelect)
         }
     }
 }
-}
+} // namespace

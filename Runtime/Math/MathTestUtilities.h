@@ -55,7 +55,8 @@ inline Matrix4x4f MakeMatrix(std::initializer_list<float> rowMajor)
 // v' = q v q*, expanded with double-precision Hamilton products.
 inline Vector3f RotateBySandwich(const Quaternionf& q, const Vector3f& v)
 {
-    auto mul = [](const double a[4], const double b[4], double r[4]) {
+    auto mul = [](const double a[4], const double b[4], double r[4])
+    {
         r[0] = a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1];
         r[1] = a[3] * b[1] + a[1] * b[3] + a[2] * b[0] - a[0] * b[2];
         r[2] = a[3] * b[2] + a[2] * b[3] + a[0] * b[1] - a[1] * b[0];
@@ -78,16 +79,17 @@ inline Vector3f RotateAboutAxis(const Vector3f& v, int axis, double angle)
     double x = v.x, y = v.y, z = v.z;
     switch (axis)
     {
-        case 0: return Vector3f(float(x), float(c * y - s * z), float(s * y + c * z));
-        case 1: return Vector3f(float(c * x + s * z), float(y), float(-s * x + c * z));
-        default: return Vector3f(float(c * x - s * y), float(s * x + c * y), float(z));
+    case 0: return Vector3f(float(x), float(c * y - s * z), float(s * y + c * z));
+    case 1: return Vector3f(float(c * x + s * z), float(y), float(-s * x + c * z));
+    default: return Vector3f(float(c * x - s * y), float(s * x + c * y), float(z));
     }
 }
 
 inline Quaternionf AxisAngle(const Vector3f& unitAxis, double angle)
 {
     double s = std::sin(angle * 0.5);
-    return Quaternionf(float(unitAxis.x * s), float(unitAxis.y * s), float(unitAxis.z * s), float(std::cos(angle * 0.5)));
+    return Quaternionf(float(unitAxis.x * s), float(unitAxis.y * s), float(unitAxis.z * s),
+                       float(std::cos(angle * 0.5)));
 }
 
 inline void ExpectMatrixNear(const Matrix4x4f& expected, const Matrix4x4f& actual, float tolerance)
@@ -112,4 +114,4 @@ inline void ExpectSameRotation(const Quaternionf& expected, const Quaternionf& a
     EXPECT_NEAR(expected.z, sign * actual.z, tolerance);
     EXPECT_NEAR(expected.w, sign * actual.w, tolerance);
 }
-}
+} // namespace MathTest

@@ -31,7 +31,8 @@ Matrix3x3f operator*(const Matrix3x3f& lhs, const Matrix3x3f& rhs)
     Matrix3x3f out;
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
-            out.Get(row, col) = lhs.Get(row, 0) * rhs.Get(0, col) + lhs.Get(row, 1) * rhs.Get(1, col) + lhs.Get(row, 2) * rhs.Get(2, col);
+            out.Get(row, col) = lhs.Get(row, 0) * rhs.Get(0, col) + lhs.Get(row, 1) * rhs.Get(1, col) +
+                                lhs.Get(row, 2) * rhs.Get(2, col);
     return out;
 }
 

@@ -9,7 +9,7 @@ class Matrix4x4f;
 // Column-major: element (row, col) at index col * 3 + row.
 class Matrix3x3f
 {
-public:
+  public:
     float m_Data[9];
 
     Matrix3x3f() = default;
@@ -32,10 +32,9 @@ public:
 
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[3] * v.y + m_Data[6] * v.z,
-            m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
-            m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
+        return Vector3f(m_Data[0] * v.x + m_Data[3] * v.y + m_Data[6] * v.z,
+                        m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
+                        m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
     }
 
     Matrix3x3f& SetIdentity();
@@ -64,7 +63,8 @@ void FromToRotation(const Vector3f& from, const Vector3f& to, Matrix3x3f& out);
 // to view; leaves out untouched when the basis is not orthonormal.
 bool LookRotationToMatrix(const Vector3f& view, const Vector3f& up, Matrix3x3f* out);
 
-inline constexpr Matrix3x3f Matrix3x3f::identity = [] {
+inline constexpr Matrix3x3f Matrix3x3f::identity = []
+{
     Matrix3x3f m{};
     m.m_Data[0] = m.m_Data[4] = m.m_Data[8] = 1.0f;
     return m;

@@ -34,7 +34,8 @@ Matrix3x3f Product(const Matrix3x3f& a, const Matrix3x3f& b)
     Matrix3x3f r;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            r.Get(row, col) = a.Get(row, 0) * b.Get(0, col) + a.Get(row, 1) * b.Get(1, col) + a.Get(row, 2) * b.Get(2, col);
+            r.Get(row, col) =
+                a.Get(row, 0) * b.Get(0, col) + a.Get(row, 1) * b.Get(1, col) + a.Get(row, 2) * b.Get(2, col);
     return r;
 }
 
@@ -46,7 +47,7 @@ void ExpectRotation(const Matrix3x3f& m)
     Vector3f x = m.GetColumn(0), y = m.GetColumn(1), z = m.GetColumn(2);
     EXPECT_NEAR(Dot(Cross(x, y), z), 1.0f, 1e-5f);
 }
-}
+} // namespace
 
 TEST(Matrix3x3, ColumnMajorProductAndInverse)
 {
@@ -60,9 +61,9 @@ TEST(Matrix3x3, ColumnMajorProductAndInverse)
     // det(a) = 2 (12 - 2) - 1 (-4 - 0) = 24; the inverse is adj(a) / 24.
     Matrix3x3f inverse = a;
     ASSERT_TRUE(inverse.Invert());
-    ExpectMatrix3Near(MakeMatrix3({10 / 24.0f, -4 / 24.0f, 2 / 24.0f, 4 / 24.0f, 8 / 24.0f, -4 / 24.0f,
-                          -1 / 24.0f, -2 / 24.0f, 7 / 24.0f}),
-        inverse, 1e-6f);
+    ExpectMatrix3Near(MakeMatrix3({10 / 24.0f, -4 / 24.0f, 2 / 24.0f, 4 / 24.0f, 8 / 24.0f, -4 / 24.0f, -1 / 24.0f,
+                                   -2 / 24.0f, 7 / 24.0f}),
+                      inverse, 1e-6f);
 
     Matrix3x3f normalMatrix = a;
     ASSERT_TRUE(normalMatrix.InvertTranspose());
@@ -128,8 +129,9 @@ TEST(Matrix3x3, LookRotationToMatrix)
     {
         Vector3f view, up;
     };
-    const Failure failures[] = {{Vector3f(0, 2, 0), Vector3f(0, 1, 0)}, {Vector3f(0, 0, 0), Vector3f(0, 1, 0)},
-        {Vector3f(1, 0, 0), Vector3f(0, 0, 0)}};
+    const Failure failures[] = {{Vector3f(0, 2, 0), Vector3f(0, 1, 0)},
+                                {Vector3f(0, 0, 0), Vector3f(0, 1, 0)},
+                                {Vector3f(1, 0, 0), Vector3f(0, 0, 0)}};
     for (const Failure& f : failures)
     {
         m = MakeMatrix3({5, 5, 5, 5, 5, 5, 5, 5, 5});

@@ -83,7 +83,8 @@ Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& row0, const Vector3f&
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetPositionAndBasis(const Vector3f& pos, const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis)
+Matrix4x4f& Matrix4x4f::SetPositionAndBasis(const Vector3f& pos, const Vector3f& xAxis, const Vector3f& yAxis,
+                                            const Vector3f& zAxis)
 {
     SetColumn(0, Vector4f(xAxis, 0.0f));
     SetColumn(1, Vector4f(yAxis, 0.0f));
@@ -216,10 +217,7 @@ float Matrix4x4f::GetDeterminant() const
     return static_cast<float>(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
 }
 
-bool Matrix4x4f::IsIdentity(float tolerance) const
-{
-    return CompareApproximately(*this, identity, tolerance);
-}
+bool Matrix4x4f::IsIdentity(float tolerance) const { return CompareApproximately(*this, identity, tolerance); }
 
 int Matrix4x4f::ClassifyScale(float tolerance) const
 {
@@ -240,8 +238,9 @@ int Matrix4x4f::ClassifyScale(float tolerance) const
 
 namespace
 {
-template<bool kIsPoint>
-void TransformStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
+template <bool kIsPoint>
+void TransformStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride,
+                            int count)
 {
     const unsigned char* src = reinterpret_cast<const unsigned char*>(in);
     unsigned char* dst = reinterpret_cast<unsigned char*>(out);
@@ -253,14 +252,16 @@ void TransformStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStrid
         std::memcpy(dst, &r, sizeof(r));
     }
 }
-}
+} // namespace
 
-void TransformPointsStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
+void TransformPointsStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride,
+                                  int count)
 {
     TransformStridedScalar<true>(m, in, inStride, out, outStride, count);
 }
 
-void TransformDirectionsStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
+void TransformDirectionsStridedScalar(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out,
+                                      int outStride, int count)
 {
     TransformStridedScalar<false>(m, in, inStride, out, outStride, count);
 }
@@ -274,7 +275,8 @@ void Matrix4x4f::TransformPointsStrided(const Vector3f* in, int inStride, Vector
 #endif
 }
 
-void Matrix4x4f::TransformDirectionsStrided(const Vector3f* in, int inStride, Vector3f* out, int outStride, int count) const
+void Matrix4x4f::TransformDirectionsStrided(const Vector3f* in, int inStride, Vector3f* out, int outStride,
+                                            int count) const
 {
 #if VORUN_MATH_HAS_SSE
     TransformDirectionsStridedSSE(*this, in, inStride, out, outStride, count);
@@ -299,7 +301,8 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
     {
         for (int col = 0; col < 4; ++col)
         {
-            out.Get(row, col) = a.Get(row, 0) * b.Get(0, col) + a.Get(row, 1) * b.Get(1, col) + a.Get(row, 2) * b.Get(2, col);
+            out.Get(row, col) =
+                a.Get(row, 0) * b.Get(0, col) + a.Get(row, 1) * b.Get(1, col) + a.Get(row, 2) * b.Get(2, col);
         }
         out.Get(row, 3) += a.Get(row, 3);
     }
@@ -326,16 +329,19 @@ bool InvertMatrix4x4General(const Matrix4x4f& in, Matrix4x4f& out)
     float* r2 = rows[2];
     float* r3 = rows[3];
 
-    auto fail = [&out]() {
+    auto fail = [&out]()
+    {
         out.SetZero();
         return false;
     };
     // Strict comparisons keep the upper row on equal magnitudes.
-    auto pivot = [](float*& upper, float*& lower, int col) {
+    auto pivot = [](float*& upper, float*& lower, int col)
+    {
         if (std::fabs(lower[col]) > std::fabs(upper[col]))
             std::swap(upper, lower);
     };
-    auto eliminate = [](const float* pivotRow, float* row, int col) {
+    auto eliminate = [](const float* pivotRow, float* row, int col)
+    {
         float factor = row[col] / pivotRow[col];
         for (int c = col + 1; c < 8; ++c)
             row[c] -= factor * pivotRow[c];
@@ -364,11 +370,13 @@ bool InvertMatrix4x4General(const Matrix4x4f& in, Matrix4x4f& out)
     if (r3[3] == 0.0f)
         return fail();
 
-    auto scale = [](float* row, float divisor) {
+    auto scale = [](float* row, float divisor)
+    {
         for (int c = 4; c < 8; ++c)
             row[c] /= divisor;
     };
-    auto subtract = [](float* row, const float* solved, float factor) {
+    auto subtract = [](float* row, const float* solved, float factor)
+    {
         for (int c = 4; c < 8; ++c)
             row[c] -= factor * solved[c];
     };
@@ -395,12 +403,8 @@ bool InvertMatrix4x4AffineScalar(const Matrix4x4f& in, Matrix4x4f& out)
     auto m = [&in](int row, int col) { return in.Get(row, col); };
     // Positive and negative products are summed apart to limit cancellation.
     const float terms[6] = {
-        m(0, 0) * m(1, 1) * m(2, 2),
-        m(1, 0) * m(2, 1) * m(0, 2),
-        m(2, 0) * m(0, 1) * m(1, 2),
-        -m(2, 0) * m(1, 1) * m(0, 2),
-        -m(1, 0) * m(0, 1) * m(2, 2),
-        -m(0, 0) * m(2, 1) * m(1, 2),
+        m(0, 0) * m(1, 1) * m(2, 2),  m(1, 0) * m(2, 1) * m(0, 2),  m(2, 0) * m(0, 1) * m(1, 2),
+        -m(2, 0) * m(1, 1) * m(0, 2), -m(1, 0) * m(0, 1) * m(2, 2), -m(0, 0) * m(2, 1) * m(1, 2),
     };
     float positive = 0.0f;
     float negative = 0.0f;

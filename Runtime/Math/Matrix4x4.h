@@ -11,7 +11,7 @@
 // Points are column vectors on the right; column 3 is the translation.
 class Matrix4x4f
 {
-public:
+  public:
     float m_Data[16];
 
     Matrix4x4f() = default;
@@ -47,17 +47,15 @@ public:
     // The fourth row is ignored: no division by w.
     Vector3f MultiplyPoint3(const Vector3f& p) const
     {
-        return Vector3f(
-            m_Data[0] * p.x + m_Data[4] * p.y + m_Data[8] * p.z + m_Data[12],
-            m_Data[1] * p.x + m_Data[5] * p.y + m_Data[9] * p.z + m_Data[13],
-            m_Data[2] * p.x + m_Data[6] * p.y + m_Data[10] * p.z + m_Data[14]);
+        return Vector3f(m_Data[0] * p.x + m_Data[4] * p.y + m_Data[8] * p.z + m_Data[12],
+                        m_Data[1] * p.x + m_Data[5] * p.y + m_Data[9] * p.z + m_Data[13],
+                        m_Data[2] * p.x + m_Data[6] * p.y + m_Data[10] * p.z + m_Data[14]);
     }
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
-        return Vector3f(
-            m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
-            m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
-            m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
+        return Vector3f(m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
+                        m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
+                        m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
     }
 
     // Strides are byte distances between consecutive records; count below 1 does nothing.
@@ -73,7 +71,8 @@ public:
     Matrix4x4f& SetTRInverse(const Vector3f& pos, const Quaternionf& rot);
     Matrix4x4f& SetBasis(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis);
     Matrix4x4f& SetBasisTransposed(const Vector3f& row0, const Vector3f& row1, const Vector3f& row2);
-    Matrix4x4f& SetPositionAndBasis(const Vector3f& pos, const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis);
+    Matrix4x4f& SetPositionAndBasis(const Vector3f& pos, const Vector3f& xAxis, const Vector3f& yAxis,
+                                    const Vector3f& zAxis);
     Matrix4x4f& SetFromArray(const float data[16]);
     Matrix4x4f& FromMatrix3x3(const Matrix3x3f& m);
 
@@ -114,7 +113,8 @@ public:
 static_assert(sizeof(Matrix4x4f) == 64);
 static_assert(offsetof(Matrix4x4f, m_Data) == 0);
 
-inline constexpr Matrix4x4f Matrix4x4f::identity = [] {
+inline constexpr Matrix4x4f Matrix4x4f::identity = []
+{
     Matrix4x4f m{};
     m.m_Data[0] = m.m_Data[5] = m.m_Data[10] = m.m_Data[15] = 1.0f;
     return m;

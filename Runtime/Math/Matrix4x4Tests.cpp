@@ -49,7 +49,7 @@ Matrix4x4f RandomAffine(uint32_t seed)
         m.Get(i, i) += 4.0f;
     return m;
 }
-}
+} // namespace
 
 TEST(Matrix4x4, ElementsAreColumnMajor)
 {
@@ -135,13 +135,15 @@ TEST(Matrix4x4, PerspectiveFromFieldOfView)
     {
         float fov, aspect, n, f;
     };
-    const Case cases[] = {{60.0f, 16.0f / 9.0f, 0.3f, 1000.0f}, {30.0f, 0.5f, 2.0f, 5.0f}, {120.0f, 1.0f, 0.01f, 10.0f}};
+    const Case cases[] = {
+        {60.0f, 16.0f / 9.0f, 0.3f, 1000.0f}, {30.0f, 0.5f, 2.0f, 5.0f}, {120.0f, 1.0f, 0.01f, 10.0f}};
     for (const Case& c : cases)
     {
         m.SetPerspective(c.fov, c.aspect, c.n, c.f);
         double cot = 1.0 / std::tan(c.fov * M_PI / 360.0);
-        Matrix4x4f expected = MakeMatrix({float(cot / c.aspect), 0, 0, 0, 0, float(cot), 0, 0, 0, 0,
-            float((c.n + c.f) / double(c.n - c.f)), float(2.0 * c.n * c.f / (c.n - c.f)), 0, 0, -1, 0});
+        Matrix4x4f expected =
+            MakeMatrix({float(cot / c.aspect), 0, 0, 0, 0, float(cot), 0, 0, 0, 0,
+                        float((c.n + c.f) / double(c.n - c.f)), float(2.0 * c.n * c.f / (c.n - c.f)), 0, 0, -1, 0});
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(expected.m_Data[i], m.m_Data[i], 2e-6f * std::max(1.0f, std::fabs(expected.m_Data[i])));
 
@@ -331,7 +333,7 @@ const AffineInverseVariant kAffineInverseVariants[] = {
 class Matrix4x4AffineInverse : public testing::TestWithParam<AffineInverseVariant>
 {
 };
-}
+} // namespace
 
 TEST_P(Matrix4x4AffineInverse, InvertsAndIgnoresTheLastRow)
 {
@@ -386,7 +388,8 @@ TEST_P(Matrix4x4AffineInverse, DeterminantThreshold)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, Matrix4x4AffineInverse, testing::ValuesIn(kAffineInverseVariants),
-    [](const testing::TestParamInfo<AffineInverseVariant>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AffineInverseVariant>& info)
+                         { return std::string(info.param.name); });
 
 namespace
 {
@@ -420,7 +423,7 @@ const StridedVariant kStridedVariants[] = {
 class Matrix4x4Strided : public testing::TestWithParam<StridedVariant>
 {
 };
-}
+} // namespace
 
 TEST_P(Matrix4x4Strided, PointsAndDirections)
 {
@@ -444,12 +447,13 @@ TEST_P(Matrix4x4Strided, PointsAndDirections)
             std::vector<float> points(10 * layout.outStride / 4, -7.0f);
             std::vector<float> directions(points);
             GetParam().points(m, reinterpret_cast<const Vector3f*>(in.data()), layout.inStride,
-                reinterpret_cast<Vector3f*>(points.data()), layout.outStride, count);
+                              reinterpret_cast<Vector3f*>(points.data()), layout.outStride, count);
             GetParam().directions(m, reinterpret_cast<const Vector3f*>(in.data()), layout.inStride,
-                reinterpret_cast<Vector3f*>(directions.data()), layout.outStride, count);
+                                  reinterpret_cast<Vector3f*>(directions.data()), layout.outStride, count);
             for (int i = 0; i < 10; ++i)
             {
-                SCOPED_TRACE(testing::Message() << "strides " << layout.inStride << "/" << layout.outStride << " count " << count << " record " << i);
+                SCOPED_TRACE(testing::Message() << "strides " << layout.inStride << "/" << layout.outStride << " count "
+                                                << count << " record " << i);
                 const float* pointOut = &points[i * layout.outStride / 4];
                 const float* directionOut = &directions[i * layout.outStride / 4];
                 if (i < count)
@@ -484,4 +488,5 @@ TEST_P(Matrix4x4Strided, PointsAndDirections)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, Matrix4x4Strided, testing::ValuesIn(kStridedVariants),
-    [](const testing::TestParamInfo<StridedVariant>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StridedVariant>& info)
+                         { return std::string(info.param.name); });

@@ -45,7 +45,8 @@ inline void MultiplyMatrixArray4x4(const Matrix4x4f* lhs, const Matrix4x4f* rhs,
 }
 
 // out[i] = (base x lhs[i]) x rhs[i]; out may be lhs, which is how skin matrices are built in place.
-inline void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs, Matrix4x4f* out, int count)
+inline void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs,
+                                           Matrix4x4f* out, int count)
 {
 #if VORUN_MATH_HAS_SSE
     MultiplyMatrixArrayWithBase4x4SSE(base, lhs, rhs, out, count);

@@ -5,10 +5,7 @@
 // Portable forms of the 4x4 kernels. Each reads all of its inputs before writing, so out
 // may alias an input.
 
-inline void CopyMatrixScalar(const Matrix4x4f* src, Matrix4x4f* dst)
-{
-    *dst = *src;
-}
+inline void CopyMatrixScalar(const Matrix4x4f* src, Matrix4x4f* dst) { *dst = *src; }
 
 inline void TransposeMatrix4x4Scalar(const Matrix4x4f* src, Matrix4x4f* dst)
 {
@@ -39,7 +36,8 @@ inline void MultiplyMatrixArray4x4Scalar(const Matrix4x4f* lhs, const Matrix4x4f
         MultiplyMatrices4x4Scalar(lhs + i, rhs + i, out + i);
 }
 
-inline void MultiplyMatrixArrayWithBase4x4Scalar(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs, Matrix4x4f* out, int count)
+inline void MultiplyMatrixArrayWithBase4x4Scalar(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs,
+                                                 Matrix4x4f* out, int count)
 {
     for (int i = 0; i < count; ++i)
     {

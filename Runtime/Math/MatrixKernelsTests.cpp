@@ -22,19 +22,19 @@ struct MatrixKernelSet
 
 const MatrixKernelSet kKernelSets[] = {
     {"Scalar", &CopyMatrixScalar, &TransposeMatrix4x4Scalar, &MultiplyMatrices4x4Scalar, &MultiplyMatrixArray4x4Scalar,
-        &MultiplyMatrixArrayWithBase4x4Scalar},
+     &MultiplyMatrixArrayWithBase4x4Scalar},
 #if VORUN_MATH_HAS_SSE
     {"SSE", &CopyMatrixSSE, &TransposeMatrix4x4SSE, &MultiplyMatrices4x4SSE, &MultiplyMatrixArray4x4SSE,
-        &MultiplyMatrixArrayWithBase4x4SSE},
+     &MultiplyMatrixArrayWithBase4x4SSE},
 #endif
     {"Default", &CopyMatrix, &TransposeMatrix4x4, &MultiplyMatrices4x4, &MultiplyMatrixArray4x4,
-        &MultiplyMatrixArrayWithBase4x4},
+     &MultiplyMatrixArrayWithBase4x4},
 };
 
 class MatrixKernels : public testing::TestWithParam<MatrixKernelSet>
 {
 };
-}
+} // namespace
 
 TEST_P(MatrixKernels, MultiplyMatchesTheDefinitionAlsoInPlace)
 {
@@ -112,4 +112,5 @@ TEST_P(MatrixKernels, ArrayProducts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, MatrixKernels, testing::ValuesIn(kKernelSets),
-    [](const testing::TestParamInfo<MatrixKernelSet>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<MatrixKernelSet>& info)
+                         { return std::string(info.param.name); });

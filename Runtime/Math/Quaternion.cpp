@@ -26,10 +26,7 @@ EulerHalfAngleQuaternions MakeAxisQuaternions(const Vector3f& euler)
 }
 
 // asin in double precision of the argument clamped to [-1, 1].
-float ClampedAsin(float s)
-{
-    return static_cast<float>(std::asin(static_cast<double>(Clamp(s, -1.0f, 1.0f))));
-}
+float ClampedAsin(float s) { return static_cast<float>(std::asin(static_cast<double>(Clamp(s, -1.0f, 1.0f)))); }
 
 // Products of the quaternion's components shared by every rotation order.
 struct QuaternionProducts
@@ -37,9 +34,8 @@ struct QuaternionProducts
     float xx, yy, zz, ww, xy, xz, xw, yz, yw, zw;
 
     explicit QuaternionProducts(const Quaternionf& q)
-        : xx(q.x * q.x), yy(q.y * q.y), zz(q.z * q.z), ww(q.w * q.w)
-        , xy(q.x * q.y), xz(q.x * q.z), xw(q.x * q.w)
-        , yz(q.y * q.z), yw(q.y * q.w), zw(q.z * q.w)
+        : xx(q.x * q.x), yy(q.y * q.y), zz(q.z * q.z), ww(q.w * q.w), xy(q.x * q.y), xz(q.x * q.z), xw(q.x * q.w),
+          yz(q.y * q.z), yw(q.y * q.w), zw(q.z * q.w)
     {
     }
 };
@@ -49,24 +45,21 @@ constexpr float kGimbalLockThreshold = 0.499999f;
 
 // atan2 of the rotation left over when the middle axis is at +-90 degrees, given the four
 // products named by the order.
-float CombinedGimbalAngle(float a, float b, float c, float d)
-{
-    return std::atan2(a * b + c * d, c * b - a * d);
-}
-}
+float CombinedGimbalAngle(float a, float b, float c, float d) { return std::atan2(a * b + c * d, c * b - a * d); }
+} // namespace
 
 Quaternionf EulerToQuaternion(const Vector3f& euler, RotationOrder order)
 {
     EulerHalfAngleQuaternions q = MakeAxisQuaternions(euler);
     switch (order)
     {
-        case kOrderXYZ: return (q.qz * q.qy) * q.qx;
-        case kOrderXZY: return (q.qy * q.qz) * q.qx;
-        case kOrderYZX: return (q.qx * q.qz) * q.qy;
-        case kOrderYXZ: return (q.qz * q.qx) * q.qy;
-        case kOrderZYX: return (q.qx * q.qy) * q.qz;
-        case kOrderZXY:
-        default: return (q.qy * q.qx) * q.qz;
+    case kOrderXYZ: return (q.qz * q.qy) * q.qx;
+    case kOrderXZY: return (q.qy * q.qz) * q.qx;
+    case kOrderYZX: return (q.qx * q.qz) * q.qy;
+    case kOrderYXZ: return (q.qz * q.qx) * q.qy;
+    case kOrderZYX: return (q.qx * q.qy) * q.qz;
+    case kOrderZXY:
+    default: return (q.qy * q.qx) * q.qz;
     }
 }
 
@@ -75,61 +68,61 @@ Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order)
     QuaternionProducts p(q);
     switch (order)
     {
-        case kOrderXYZ:
-        {
-            float d = p.xz - p.yw;
-            float y = -ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(std::atan2(2.0f * (p.yz + p.xw), p.ww - p.xx - p.yy + p.zz), y,
-                    std::atan2(2.0f * (p.xy + p.zw), p.ww + p.xx - p.yy - p.zz));
-            return Vector3f(0.0f, y, CombinedGimbalAngle(p.xz - p.yw, p.xw - p.yz, p.yz + p.xw, p.xz + p.yw));
-        }
-        case kOrderXZY:
-        {
-            float d = p.xy + p.zw;
-            float z = ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(std::atan2(2.0f * (p.xw - p.yz), p.ww - p.xx + p.yy - p.zz),
-                    std::atan2(2.0f * (p.yw - p.xz), p.ww + p.xx - p.yy - p.zz), z);
-            return Vector3f(0.0f, CombinedGimbalAngle(p.xy + p.zw, p.yz + p.xw, p.xw - p.yz, p.xy - p.zw), z);
-        }
-        case kOrderYZX:
-        {
-            float d = p.xy - p.zw;
-            float z = -ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(std::atan2(2.0f * (p.yz + p.xw), p.ww - p.xx + p.yy - p.zz),
-                    std::atan2(2.0f * (p.xz + p.yw), p.ww + p.xx - p.yy - p.zz), z);
-            return Vector3f(CombinedGimbalAngle(p.xy - p.zw, p.yw - p.xz, p.xz + p.yw, p.xy + p.zw), 0.0f, z);
-        }
-        case kOrderYXZ:
-        {
-            float d = p.yz + p.xw;
-            float x = ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(x, std::atan2(2.0f * (p.yw - p.xz), p.ww - p.xx - p.yy + p.zz),
-                    std::atan2(2.0f * (p.zw - p.xy), p.ww - p.xx + p.yy - p.zz));
-            return Vector3f(x, 0.0f, CombinedGimbalAngle(p.yz + p.xw, p.xz + p.yw, p.yw - p.xz, p.yz - p.xw));
-        }
-        case kOrderZYX:
-        {
-            float d = p.xz + p.yw;
-            float y = ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(std::atan2(2.0f * (p.xw - p.yz), p.ww - p.xx - p.yy + p.zz), y,
-                    std::atan2(2.0f * (p.zw - p.xy), p.ww + p.xx - p.yy - p.zz));
-            return Vector3f(CombinedGimbalAngle(p.xz + p.yw, p.xy + p.zw, p.zw - p.xy, p.xz - p.yw), y, 0.0f);
-        }
-        case kOrderZXY:
-        default:
-        {
-            float d = p.yz - p.xw;
-            float x = -ClampedAsin(2.0f * d);
-            if (std::fabs(d) < kGimbalLockThreshold)
-                return Vector3f(x, std::atan2(2.0f * (p.xz + p.yw), p.ww - p.xx - p.yy + p.zz),
-                    std::atan2(2.0f * (p.xy + p.zw), p.ww - p.xx + p.yy - p.zz));
-            return Vector3f(x, CombinedGimbalAngle(p.xy + p.zw, p.yz + p.xw, p.xw - p.yz, p.xy - p.zw), 0.0f);
-        }
+    case kOrderXYZ:
+    {
+        float d = p.xz - p.yw;
+        float y = -ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(std::atan2(2.0f * (p.yz + p.xw), p.ww - p.xx - p.yy + p.zz), y,
+                            std::atan2(2.0f * (p.xy + p.zw), p.ww + p.xx - p.yy - p.zz));
+        return Vector3f(0.0f, y, CombinedGimbalAngle(p.xz - p.yw, p.xw - p.yz, p.yz + p.xw, p.xz + p.yw));
+    }
+    case kOrderXZY:
+    {
+        float d = p.xy + p.zw;
+        float z = ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(std::atan2(2.0f * (p.xw - p.yz), p.ww - p.xx + p.yy - p.zz),
+                            std::atan2(2.0f * (p.yw - p.xz), p.ww + p.xx - p.yy - p.zz), z);
+        return Vector3f(0.0f, CombinedGimbalAngle(p.xy + p.zw, p.yz + p.xw, p.xw - p.yz, p.xy - p.zw), z);
+    }
+    case kOrderYZX:
+    {
+        float d = p.xy - p.zw;
+        float z = -ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(std::atan2(2.0f * (p.yz + p.xw), p.ww - p.xx + p.yy - p.zz),
+                            std::atan2(2.0f * (p.xz + p.yw), p.ww + p.xx - p.yy - p.zz), z);
+        return Vector3f(CombinedGimbalAngle(p.xy - p.zw, p.yw - p.xz, p.xz + p.yw, p.xy + p.zw), 0.0f, z);
+    }
+    case kOrderYXZ:
+    {
+        float d = p.yz + p.xw;
+        float x = ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(x, std::atan2(2.0f * (p.yw - p.xz), p.ww - p.xx - p.yy + p.zz),
+                            std::atan2(2.0f * (p.zw - p.xy), p.ww - p.xx + p.yy - p.zz));
+        return Vector3f(x, 0.0f, CombinedGimbalAngle(p.yz + p.xw, p.xz + p.yw, p.yw - p.xz, p.yz - p.xw));
+    }
+    case kOrderZYX:
+    {
+        float d = p.xz + p.yw;
+        float y = ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(std::atan2(2.0f * (p.xw - p.yz), p.ww - p.xx - p.yy + p.zz), y,
+                            std::atan2(2.0f * (p.zw - p.xy), p.ww + p.xx - p.yy - p.zz));
+        return Vector3f(CombinedGimbalAngle(p.xz + p.yw, p.xy + p.zw, p.zw - p.xy, p.xz - p.yw), y, 0.0f);
+    }
+    case kOrderZXY:
+    default:
+    {
+        float d = p.yz - p.xw;
+        float x = -ClampedAsin(2.0f * d);
+        if (std::fabs(d) < kGimbalLockThreshold)
+            return Vector3f(x, std::atan2(2.0f * (p.xz + p.yw), p.ww - p.xx - p.yy + p.zz),
+                            std::atan2(2.0f * (p.xy + p.zw), p.ww - p.xx + p.yy - p.zz));
+        return Vector3f(x, CombinedGimbalAngle(p.xy + p.zw, p.yz + p.xw, p.xw - p.yz, p.xy - p.zw), 0.0f);
+    }
     }
 }
 
@@ -197,10 +190,7 @@ void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& out)
     out = Normalize(q);
 }
 
-void Matrix4x4ToQuaternion(const Matrix4x4f& m, Quaternionf& out)
-{
-    MatrixToQuaternion(Matrix3x3f(m), out);
-}
+void Matrix4x4ToQuaternion(const Matrix4x4f& m, Quaternionf& out) { MatrixToQuaternion(Matrix3x3f(m), out); }
 
 bool LookRotationToQuaternion(const Vector3f& view, const Vector3f& up, Quaternionf* out)
 {

@@ -30,12 +30,15 @@ struct Quaternionf
     const float& operator[](int i) const { return (&x)[i]; }
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
+    // Component-wise updates read best one to a line.
+    // clang-format off
     constexpr void Set(float inX, float inY, float inZ, float inW) { x = inX; y = inY; z = inZ; w = inW; }
 
     constexpr Quaternionf& operator+=(const Quaternionf& q) { x += q.x; y += q.y; z += q.z; w += q.w; return *this; }
     constexpr Quaternionf& operator-=(const Quaternionf& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
     constexpr Quaternionf& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
     constexpr Quaternionf& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    // clang-format on
     constexpr Quaternionf& operator*=(const Quaternionf& q);
     constexpr Quaternionf operator-() const { return Quaternionf(-x, -y, -z, -w); }
 
@@ -65,9 +68,12 @@ constexpr Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
         const __m128 aw = _mm_castsi128_ps(_mm_shuffle_epi32(ia, _MM_SHUFFLE(3, 3, 3, 3)));
         // (bw, -bz, by, -bx), (bz, bw, -bx, -by) and (-by, bx, bw, -bz): what ax, ay and az multiply.
         const __m128i sign = _mm_set1_epi32(INT32_MIN);
-        const __m128 bx = _mm_castsi128_ps(_mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(0, 1, 2, 3)), _mm_unpacklo_epi32(_mm_setzero_si128(), sign)));
-        const __m128 by = _mm_castsi128_ps(_mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(1, 0, 3, 2)), _mm_unpacklo_epi64(_mm_setzero_si128(), sign)));
-        const __m128 bz = _mm_castsi128_ps(_mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(2, 3, 0, 1)), _mm_set_epi32(INT32_MIN, 0, 0, INT32_MIN)));
+        const __m128 bx = _mm_castsi128_ps(_mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(0, 1, 2, 3)),
+                                                         _mm_unpacklo_epi32(_mm_setzero_si128(), sign)));
+        const __m128 by = _mm_castsi128_ps(_mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(1, 0, 3, 2)),
+                                                         _mm_unpacklo_epi64(_mm_setzero_si128(), sign)));
+        const __m128 bz = _mm_castsi128_ps(
+            _mm_xor_si128(_mm_shuffle_epi32(ib, _MM_SHUFFLE(2, 3, 0, 1)), _mm_set_epi32(INT32_MIN, 0, 0, INT32_MIN)));
         __m128 r = _mm_mul_ps(aw, _mm_castsi128_ps(ib));
         r = _mm_add_ps(r, _mm_mul_ps(ax, bx));
         r = _mm_add_ps(r, _mm_mul_ps(ay, by));
@@ -77,11 +83,8 @@ constexpr Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
         return out;
     }
 #endif
-    return Quaternionf(
-        a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-        a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-        a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                       a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
 }
 
 constexpr Quaternionf& Quaternionf::operator*=(const Quaternionf& q)
@@ -90,13 +93,31 @@ constexpr Quaternionf& Quaternionf::operator*=(const Quaternionf& q)
     return *this;
 }
 
-constexpr Quaternionf operator+(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-constexpr Quaternionf operator-(const Quaternionf& a, const Quaternionf& b) { return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
-constexpr Quaternionf operator*(const Quaternionf& q, float s) { return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s); }
-constexpr Quaternionf operator*(float s, const Quaternionf& q) { return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s); }
-constexpr Quaternionf operator/(const Quaternionf& q, float s) { return Quaternionf(q.x / s, q.y / s, q.z / s, q.w / s); }
+constexpr Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+constexpr Quaternionf operator-(const Quaternionf& a, const Quaternionf& b)
+{
+    return Quaternionf(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
+constexpr Quaternionf operator*(const Quaternionf& q, float s)
+{
+    return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s);
+}
+constexpr Quaternionf operator*(float s, const Quaternionf& q)
+{
+    return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s);
+}
+constexpr Quaternionf operator/(const Quaternionf& q, float s)
+{
+    return Quaternionf(q.x / s, q.y / s, q.z / s, q.w / s);
+}
 
-constexpr float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float Dot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 constexpr float SqrMagnitude(const Quaternionf& q) { return Dot(q, q); }
 inline float Magnitude(const Quaternionf& q) { return std::sqrt(SqrMagnitude(q)); }
 inline Quaternionf Normalize(const Quaternionf& q) { return q / Magnitude(q); }

@@ -13,8 +13,7 @@ using namespace MathTest;
 namespace
 {
 // Axes in the order their rotations are applied, per rotation order.
-constexpr int kAppliedAxes[kRotationOrderCount][3] = {
-    {0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+constexpr int kAppliedAxes[kRotationOrderCount][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
 
 Vector3f ApplyEulerSequentially(const Vector3f& euler, int order, Vector3f v)
 {
@@ -30,7 +29,7 @@ void ExpectSameRotationOnProbes(const Quaternionf& expected, const Quaternionf& 
     for (const Vector3f& v : kProbeVectors)
         ExpectVectorNear(RotateBySandwich(expected, v), RotateBySandwich(actual, v), tolerance);
 }
-}
+} // namespace
 
 TEST(Quaternion, HamiltonProductComposesRotations)
 {
@@ -42,7 +41,8 @@ TEST(Quaternion, HamiltonProductComposesRotations)
     Quaternionf abc;
     QuaternionProduct3(a, b, c, abc);
     for (const Vector3f& v : kProbeVectors)
-        ExpectVectorNear(RotateBySandwich(a, RotateBySandwich(b, RotateBySandwich(c, v))), RotateBySandwich(abc, v), 1e-5f);
+        ExpectVectorNear(RotateBySandwich(a, RotateBySandwich(b, RotateBySandwich(c, v))), RotateBySandwich(abc, v),
+                         1e-5f);
     EXPECT_EQ(a * Quaternionf::identity, a);
     ExpectSameRotation(Quaternionf::identity, a * Conjugate(a), 1e-6f);
 
@@ -63,7 +63,8 @@ TEST(Quaternion, HamiltonProductComposesRotations)
 TEST(Quaternion, EulerToQuaternionAppliesAxesInOrder)
 {
     const float s = std::sin(kPI / 4), c = std::cos(kPI / 4);
-    EXPECT_TRUE(CompareApproximately(Quaternionf(0, s, 0, c), EulerToQuaternion(Vector3f(0, kPI / 2, 0), kOrderZXY), 1e-6f));
+    EXPECT_TRUE(
+        CompareApproximately(Quaternionf(0, s, 0, c), EulerToQuaternion(Vector3f(0, kPI / 2, 0), kOrderZXY), 1e-6f));
     const Quaternionf q = EulerToQuaternion(Vector3f(0, kPI / 2, 0), kOrderZXY);
     EXPECT_NEAR(q.x, 0.0f, 1e-7f);
     EXPECT_NEAR(q.y, s, 1e-7f);
@@ -110,8 +111,10 @@ TEST(Quaternion, EulerRoundTripsInEveryOrder)
                     e[first] = a;
                     e[mid] = b;
                     e[last] = c;
-                    const Vector3f back = QuaternionToEuler(EulerToQuaternion(e, RotationOrder(order)), RotationOrder(order));
-                    SCOPED_TRACE(testing::Message() << "order " << order << " euler " << e.x << " " << e.y << " " << e.z);
+                    const Vector3f back =
+                        QuaternionToEuler(EulerToQuaternion(e, RotationOrder(order)), RotationOrder(order));
+                    SCOPED_TRACE(testing::Message()
+                                 << "order " << order << " euler " << e.x << " " << e.y << " " << e.z);
                     ExpectVectorNear(e, back, 2e-3f);
                 }
     }
@@ -151,7 +154,8 @@ TEST(Quaternion, EulerGimbalLockZeroesTheFirstAxis)
 TEST(Quaternion, QuaternionToMatrixRotatesLikeTheQuaternion)
 {
     const Quaternionf rotations[] = {Quaternionf::identity, AxisAngle(Vector3f(1, 0, 0), kPI),
-        AxisAngle(Normalize(Vector3f(1, -2, 3)), 1.9), AxisAngle(Normalize(Vector3f(-1, 1, 1)), -0.3)};
+                                     AxisAngle(Normalize(Vector3f(1, -2, 3)), 1.9),
+                                     AxisAngle(Normalize(Vector3f(-1, 1, 1)), -0.3)};
     for (const Quaternionf& q : rotations)
     {
         Matrix3x3f m3;
@@ -179,9 +183,10 @@ TEST(Quaternion, MatrixToQuaternionCoversEveryBranch)
     EXPECT_EQ(q, Quaternionf(1, 0, 0, 0));
 
     // Positive trace, and the three largest-diagonal cases.
-    const Quaternionf rotations[] = {AxisAngle(Normalize(Vector3f(1, 2, 3)), 0.5),
-        AxisAngle(Normalize(Vector3f(1, 0.1f, 0.2f)), 3.0), AxisAngle(Normalize(Vector3f(0.1f, 1, -0.2f)), 3.0),
-        AxisAngle(Normalize(Vector3f(0.2f, -0.1f, 1)), -3.0), AxisAngle(Vector3f(0, 0, 1), kPI)};
+    const Quaternionf rotations[] = {
+        AxisAngle(Normalize(Vector3f(1, 2, 3)), 0.5), AxisAngle(Normalize(Vector3f(1, 0.1f, 0.2f)), 3.0),
+        AxisAngle(Normalize(Vector3f(0.1f, 1, -0.2f)), 3.0), AxisAngle(Normalize(Vector3f(0.2f, -0.1f, 1)), -3.0),
+        AxisAngle(Vector3f(0, 0, 1), kPI)};
     for (const Quaternionf& expected : rotations)
     {
         Matrix4x4f m;

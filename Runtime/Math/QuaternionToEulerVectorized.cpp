@@ -13,22 +13,19 @@ constexpr float kApproxHalfPI = 1.57079637f;
 // (2D)^2 at and above which the middle axis counts as locked.
 constexpr float kVectorizedGimbalLock = 0.99999595f;
 
-inline float CopySignOf(float magnitude, float signSource)
-{
-    return signSource < 0.0f ? -magnitude : magnitude;
-}
+inline float CopySignOf(float magnitude, float signSource) { return signSource < 0.0f ? -magnitude : magnitude; }
 
 // atan on [0, 1] by a minimax polynomial in u^2.
 inline float AtanUnit(float u)
 {
     float u2 = u * u;
-    return u * (0.999999464f + u2 * (-0.333264589f + u2 * (0.19881524f + u2 * (-0.13487266f + u2 * (0.0838713571f + u2 * (-0.0370131433f + u2 * 0.0078625083f))))));
+    return u * (0.999999464f +
+                u2 * (-0.333264589f +
+                      u2 * (0.19881524f +
+                            u2 * (-0.13487266f + u2 * (0.0838713571f + u2 * (-0.0370131433f + u2 * 0.0078625083f))))));
 }
 
-inline float AtanNonNegative(float u)
-{
-    return u <= 1.0f ? AtanUnit(u) : kApproxHalfPI - AtanUnit(1.0f / u);
-}
+inline float AtanNonNegative(float u) { return u <= 1.0f ? AtanUnit(u) : kApproxHalfPI - AtanUnit(1.0f / u); }
 
 inline float ApproxAtan2(float a, float b)
 {
@@ -58,7 +55,7 @@ constexpr OrderAxes kOrderAxes[kRotationOrderCount] = {
     {2, 0, 1, -1.0f}, // ZXY
     {2, 1, 0, 1.0f},  // ZYX
 };
-}
+} // namespace
 
 Vector4f QuaternionToEulerVectorized(const Quaternionf& q, RotationOrder order)
 {
@@ -77,37 +74,49 @@ Vector4f QuaternionToEulerVectorized(const Quaternionf& q, RotationOrder order)
     float d;
     switch (orderIndex)
     {
-        case kOrderXYZ:
-            d = xz - yw;
-            num[0] = 2.0f * (yz + xw); den[0] = ww - xx - yy + zz;
-            num[2] = 2.0f * (xy + zw); den[2] = ww + xx - yy - zz;
-            break;
-        case kOrderXZY:
-            d = xy + zw;
-            num[0] = 2.0f * (xw - yz); den[0] = ww - xx + yy - zz;
-            num[1] = 2.0f * (yw - xz); den[1] = ww + xx - yy - zz;
-            break;
-        case kOrderYZX:
-            d = xy - zw;
-            num[0] = 2.0f * (yz + xw); den[0] = ww - xx + yy - zz;
-            num[1] = 2.0f * (xz + yw); den[1] = ww + xx - yy - zz;
-            break;
-        case kOrderYXZ:
-            d = yz + xw;
-            num[1] = 2.0f * (yw - xz); den[1] = ww - xx - yy + zz;
-            num[2] = 2.0f * (zw - xy); den[2] = ww - xx + yy - zz;
-            break;
-        case kOrderZYX:
-            d = xz + yw;
-            num[0] = 2.0f * (xw - yz); den[0] = ww - xx - yy + zz;
-            num[2] = 2.0f * (zw - xy); den[2] = ww + xx - yy - zz;
-            break;
-        case kOrderZXY:
-        default:
-            d = yz - xw;
-            num[1] = 2.0f * (xz + yw); den[1] = ww - xx - yy + zz;
-            num[2] = 2.0f * (xy + zw); den[2] = ww - xx + yy - zz;
-            break;
+    case kOrderXYZ:
+        d = xz - yw;
+        num[0] = 2.0f * (yz + xw);
+        den[0] = ww - xx - yy + zz;
+        num[2] = 2.0f * (xy + zw);
+        den[2] = ww + xx - yy - zz;
+        break;
+    case kOrderXZY:
+        d = xy + zw;
+        num[0] = 2.0f * (xw - yz);
+        den[0] = ww - xx + yy - zz;
+        num[1] = 2.0f * (yw - xz);
+        den[1] = ww + xx - yy - zz;
+        break;
+    case kOrderYZX:
+        d = xy - zw;
+        num[0] = 2.0f * (yz + xw);
+        den[0] = ww - xx + yy - zz;
+        num[1] = 2.0f * (xz + yw);
+        den[1] = ww + xx - yy - zz;
+        break;
+    case kOrderYXZ:
+        d = yz + xw;
+        num[1] = 2.0f * (yw - xz);
+        den[1] = ww - xx - yy + zz;
+        num[2] = 2.0f * (zw - xy);
+        den[2] = ww - xx + yy - zz;
+        break;
+    case kOrderZYX:
+        d = xz + yw;
+        num[0] = 2.0f * (xw - yz);
+        den[0] = ww - xx - yy + zz;
+        num[2] = 2.0f * (zw - xy);
+        den[2] = ww + xx - yy - zz;
+        break;
+    case kOrderZXY:
+    default:
+        d = yz - xw;
+        num[1] = 2.0f * (xz + yw);
+        den[1] = ww - xx - yy + zz;
+        num[2] = 2.0f * (xy + zw);
+        den[2] = ww - xx + yy - zz;
+        break;
     }
 
     float twoD = 2.0f * d;

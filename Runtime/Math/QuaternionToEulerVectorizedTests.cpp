@@ -8,8 +8,7 @@ using namespace MathTest;
 
 namespace
 {
-constexpr int kAppliedAxes[kRotationOrderCount][3] = {
-    {0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+constexpr int kAppliedAxes[kRotationOrderCount][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
 }
 
 TEST(QuaternionToEulerVectorized, AgreesWithTheExactConversion)

@@ -5,7 +5,7 @@
 // xorshift128. Not thread-safe: each instance belongs to one thread or one job at a time.
 class Rand
 {
-public:
+  public:
     explicit constexpr Rand(uint32_t seed = 0) { SetSeed(seed); }
 
     constexpr void SetSeed(uint32_t seed)

@@ -5,22 +5,27 @@
 #include <cstddef>
 #include <cstdint>
 
-template <typename T>
-struct RectT
+template <typename T> struct RectT
 {
     T x, y, width, height;
 
     RectT() = default;
     constexpr RectT(T inX, T inY, T inWidth, T inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
 
+    // Component-wise updates read best one to a line.
+    // clang-format off
     constexpr void Set(T inX, T inY, T inWidth, T inHeight) { x = inX; y = inY; width = inWidth; height = inHeight; }
+    // clang-format on
 
     constexpr T GetXMin() const { return x; }
     constexpr T GetYMin() const { return y; }
     constexpr T GetXMax() const { return x + width; }
     constexpr T GetYMax() const { return y + height; }
 
-    constexpr bool operator==(const RectT& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    constexpr bool operator==(const RectT& o) const
+    {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
     constexpr bool operator!=(const RectT& o) const { return !(*this == o); }
 };
 

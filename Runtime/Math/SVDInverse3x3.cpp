@@ -16,10 +16,7 @@ constexpr float kSinPiOver8 = 0.38268343f;
 constexpr float kCosPiOver8 = 0.9238795f;
 constexpr float kSingularEpsilon = 0.000001f;
 
-inline float ReciprocalSqrt(float v)
-{
-    return 1.0f / std::sqrt(v);
-}
+inline float ReciprocalSqrt(float v) { return 1.0f / std::sqrt(v); }
 
 struct Mat3
 {
@@ -174,7 +171,7 @@ Mat3 ApplyQRGivens(Mat3& b, int p, int q)
     }
     return rotation;
 }
-}
+} // namespace
 
 void SVDInverse3x3(const Vector4f a[3], Vector4f out[3])
 {
@@ -185,9 +182,8 @@ void SVDInverse3x3(const Vector4f a[3], Vector4f out[3])
 
     // a^T a, lower triangle.
     Symmetric3 s;
-    auto columnDot = [&m](int c0, int c1) {
-        return m.m[0][c0] * m.m[0][c1] + m.m[1][c0] * m.m[1][c1] + m.m[2][c0] * m.m[2][c1];
-    };
+    auto columnDot = [&m](int c0, int c1)
+    { return m.m[0][c0] * m.m[0][c1] + m.m[1][c0] * m.m[1][c1] + m.m[2][c0] * m.m[2][c1]; };
     s.s11 = columnDot(0, 0);
     s.s21 = columnDot(1, 0);
     s.s22 = columnDot(1, 1);
@@ -221,7 +217,8 @@ void SVDInverse3x3(const Vector4f a[3], Vector4f out[3])
     for (int col = 0; col < 3; ++col)
     {
         for (int row = 0; row < 3; ++row)
-            out[col][row] = v.m[row][0] * r[0] * u.m[col][0] + v.m[row][1] * r[1] * u.m[col][1] + v.m[row][2] * r[2] * u.m[col][2];
+            out[col][row] =
+                v.m[row][0] * r[0] * u.m[col][0] + v.m[row][1] * r[1] * u.m[col][1] + v.m[row][2] * r[2] * u.m[col][2];
         out[col][3] = 0.0f;
     }
 }

@@ -39,22 +39,26 @@ void ExpectColumnsNear(const Columns& expected, const Columns& actual, float tol
 {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 3; ++row)
-            EXPECT_NEAR(expected.c[col][row], actual.c[col][row], tolerance) << "element (" << row << ", " << col << ")";
+            EXPECT_NEAR(expected.c[col][row], actual.c[col][row], tolerance)
+                << "element (" << row << ", " << col << ")";
 }
-}
+} // namespace
 
 TEST(SVDInverse3x3, DiagonalWithAZeroSingularValue)
 {
-    ExpectColumnsNear(FromRows({0.5f, 0, 0, 0, 0, 0, 0, 0, 0.25f}), PseudoInverse(FromRows({2, 0, 0, 0, 0, 0, 0, 0, 4})), 1e-6f);
-    ExpectColumnsNear(FromRows({0, 0, 0, 0, 0, 0, 0, 0, 0}), PseudoInverse(FromRows({0, 0, 0, 0, 0, 0, 0, 0, 0})), 0.0f);
+    ExpectColumnsNear(FromRows({0.5f, 0, 0, 0, 0, 0, 0, 0, 0.25f}),
+                      PseudoInverse(FromRows({2, 0, 0, 0, 0, 0, 0, 0, 4})), 1e-6f);
+    ExpectColumnsNear(FromRows({0, 0, 0, 0, 0, 0, 0, 0, 0}), PseudoInverse(FromRows({0, 0, 0, 0, 0, 0, 0, 0, 0})),
+                      0.0f);
     // Below the 1e-6 cut-off counts as zero.
-    ExpectColumnsNear(FromRows({1, 0, 0, 0, 0, 0, 0, 0, 1}), PseudoInverse(FromRows({1, 0, 0, 0, 1e-7f, 0, 0, 0, 1})), 1e-5f);
+    ExpectColumnsNear(FromRows({1, 0, 0, 0, 0, 0, 0, 0, 1}), PseudoInverse(FromRows({1, 0, 0, 0, 1e-7f, 0, 0, 0, 1})),
+                      1e-5f);
 }
 
 TEST(SVDInverse3x3, RotationGivesItsTranspose)
 {
     const Quaternionf rotations[] = {AxisAngle(Normalize(Vector3f(1, 2, 3)), 0.7), AxisAngle(Vector3f(0, 1, 0), 2.5),
-        AxisAngle(Normalize(Vector3f(-1, 0.2f, 0.4f)), -1.9)};
+                                     AxisAngle(Normalize(Vector3f(-1, 0.2f, 0.4f)), -1.9)};
     for (const Quaternionf& q : rotations)
     {
         Matrix3x3f r;
@@ -74,15 +78,16 @@ TEST(SVDInverse3x3, InvertibleMatrixGivesItsInverse)
 {
     // det = 24; inverse = adj / 24.
     const Columns a = FromRows({2, 1, 0, -1, 3, 2, 0, 1, 4});
-    const Columns expected = FromRows({10 / 24.0f, -4 / 24.0f, 2 / 24.0f, 4 / 24.0f, 8 / 24.0f, -4 / 24.0f, -1 / 24.0f,
-        -2 / 24.0f, 7 / 24.0f});
+    const Columns expected = FromRows(
+        {10 / 24.0f, -4 / 24.0f, 2 / 24.0f, 4 / 24.0f, 8 / 24.0f, -4 / 24.0f, -1 / 24.0f, -2 / 24.0f, 7 / 24.0f});
     const Columns inverse = PseudoInverse(a);
     ExpectColumnsNear(expected, inverse, 2e-6f);
     for (const Vector4f& c : inverse.c)
         EXPECT_EQ(c.w, 0.0f);
 
     // A reflection (negative determinant).
-    ExpectColumnsNear(FromRows({0, 1, 0, 1, 0, 0, 0, 0, -0.5f}), PseudoInverse(FromRows({0, 1, 0, 1, 0, 0, 0, 0, -2})), 1e-6f);
+    ExpectColumnsNear(FromRows({0, 1, 0, 1, 0, 0, 0, 0, -0.5f}), PseudoInverse(FromRows({0, 1, 0, 1, 0, 0, 0, 0, -2})),
+                      1e-6f);
 }
 
 TEST(SVDInverse3x3, RankOneMatrix)

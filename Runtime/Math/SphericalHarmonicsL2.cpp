@@ -12,13 +12,13 @@ constexpr float kBasis2XY = 0.546274245f;    // k = 8, applied to x*x - y*y
 // Projection weights: the basis constant times the band's convolution factor (1, 2/3, 1/4) with
 // the sign of the basis function folded in.
 constexpr float kProjectionWeights[SphericalHarmonicsL2::kCoefficientCount] = {
-    0.28209478f, -0.32573497f, 0.32573497f, -0.32573497f, 0.27313709f,
+    0.28209478f,  -0.32573497f, 0.32573497f,  -0.32573497f, 0.27313709f,
     -0.27313709f, 0.078847893f, -0.27313709f, 0.13656855f,
 };
 
 // 16 * pi / 17.
 constexpr float kDirectionalLightScale = 2.9567930f;
-}
+} // namespace
 
 const Vector4f kDefaultSHShaderConstants[SphericalHarmonicsL2::kShaderConstantCount] = {
     Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f),
@@ -69,8 +69,8 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& direction, const 
     for (int k = 0; k < kCoefficientCount; ++k)
         weighted[k] = basis[k] * kProjectionWeights[k];
 
-    const float channelScale[kChannelCount] = {
-        color.r * kDirectionalLightScale, color.g * kDirectionalLightScale, color.b * kDirectionalLightScale};
+    const float channelScale[kChannelCount] = {color.r * kDirectionalLightScale, color.g * kDirectionalLightScale,
+                                               color.b * kDirectionalLightScale};
     for (int c = 0; c < kChannelCount; ++c)
     {
         for (int k = 0; k < kCoefficientCount; ++k)

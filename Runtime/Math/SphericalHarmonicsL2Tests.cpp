@@ -34,7 +34,7 @@ TEST(SphericalHarmonicsL2Tests, DirectionalLightProjectsEveryBasisFunctionAndSca
     const float channel[3] = {1.0f, 0.5f, 0.25f};
     sh.AddDirectionalLight(Vector3f(0.48f, 0.6f, 0.64f), ColorRGBAf(channel[0], channel[1], channel[2], 7.0f));
 
-    const float unitColor[9] = {0.235294141f, 0.282352949f, 0.301176479f, 0.22588236f, 0.254117675f,
+    const float unitColor[9] = {0.235294141f, 0.282352949f,  0.301176479f, 0.22588236f,   0.254117675f,
                                 0.338823566f, 0.0168235291f, 0.271058853f, -0.0285882384f};
     for (int c = 0; c < 3; ++c)
     {
@@ -101,4 +101,4 @@ TEST(SphericalHarmonicsL2Tests, ZeroCoefficientsGiveTheDefaultShaderVectors)
     for (int i = 0; i < SphericalHarmonicsL2::kShaderConstantCount; ++i)
         EXPECT_EQ(out[i], kDefaultSHShaderConstants[i]) << i;
 }
-}
+} // namespace

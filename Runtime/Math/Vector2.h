@@ -15,10 +15,13 @@ struct Vector2f
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
 
+    // Component-wise updates read best one to a line.
+    // clang-format off
     constexpr Vector2f& operator+=(const Vector2f& v) { x += v.x; y += v.y; return *this; }
     constexpr Vector2f& operator-=(const Vector2f& v) { x -= v.x; y -= v.y; return *this; }
     constexpr Vector2f& operator*=(float s) { x *= s; y *= s; return *this; }
     constexpr Vector2f& operator/=(float s) { x /= s; y /= s; return *this; }
+    // clang-format on
     constexpr Vector2f operator-() const { return Vector2f(-x, -y); }
 
     constexpr bool operator==(const Vector2f& v) const { return x == v.x && y == v.y; }
@@ -53,8 +56,14 @@ inline Vector2f Normalize(const Vector2f& v) { return v / Magnitude(v); }
 constexpr Vector2f Scale(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x * b.x, a.y * b.y); }
 constexpr Vector2f Lerp(const Vector2f& from, const Vector2f& to, float t) { return to * t + from * (1.0f - t); }
 inline Vector2f Abs(const Vector2f& v) { return Vector2f(std::fabs(v.x), std::fabs(v.y)); }
-constexpr Vector2f Min(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y); }
-constexpr Vector2f Max(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y); }
+constexpr Vector2f Min(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y);
+}
+constexpr Vector2f Max(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y);
+}
 
 inline bool CompareApproximately(const Vector2f& a, const Vector2f& b, float maxDistance = 1e-5f)
 {

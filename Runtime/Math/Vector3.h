@@ -15,12 +15,15 @@ struct Vector3f
     const float& operator[](int i) const { return (&x)[i]; }
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
+    // Component-wise updates read best one to a line.
+    // clang-format off
     constexpr void Set(float inX, float inY, float inZ) { x = inX; y = inY; z = inZ; }
 
     constexpr Vector3f& operator+=(const Vector3f& v) { x += v.x; y += v.y; z += v.z; return *this; }
     constexpr Vector3f& operator-=(const Vector3f& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
     constexpr Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     constexpr Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    // clang-format on
     constexpr Vector3f operator-() const { return Vector3f(-x, -y, -z); }
 
     constexpr bool operator==(const Vector3f& v) const { return x == v.x && y == v.y && z == v.z; }

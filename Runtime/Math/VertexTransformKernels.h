@@ -31,19 +31,19 @@ enum SkinBoneCountIndex
 
 // extra advances by inStride like begin and is ignored by the kernels without extra words.
 // The destination is written tightly packed: 12, 24 or 40 bytes plus 4 per extra word.
-using TransformVertexKernel = void (*)(const void* begin, const void* end, const void* extra,
-    const Matrix4x4f& matrix, void* out, int inStride);
+using TransformVertexKernel = void (*)(const void* begin, const void* end, const void* extra, const Matrix4x4f& matrix,
+                                       void* out, int inStride);
 
 // Source: position then a 2-float texture coordinate (20 bytes). Output per vertex: position,
 // then for PN the normal (minus column 2), for PNT also the tangent (column 0, w = -1),
 // then the packed colour and the texture coordinate.
-using TransformSpriteVertexKernel = void (*)(const void* begin, const void* end,
-    const Matrix4x4f& matrix, void* out, uint32_t color);
+using TransformSpriteVertexKernel = void (*)(const void* begin, const void* end, const Matrix4x4f& matrix, void* out,
+                                             uint32_t color);
 
 // influences: one int32 index, BoneWeights2 or BoneWeights4 per vertex, by bone count.
 // out has the layout of the source.
-using SkinVertexKernel = void (*)(const Matrix4x4f* boneMatrices, const void* begin,
-    const void* end, const void* influences, void* out);
+using SkinVertexKernel = void (*)(const Matrix4x4f* boneMatrices, const void* begin, const void* end,
+                                  const void* influences, void* out);
 
 using TransformVertexKernelTableType = TransformVertexKernel[kVertexChannelSetCount][kMaxTransformExtraWords + 1];
 using TransformSpriteVerticesType = TransformSpriteVertexKernel[kVertexChannelSetCount];

@@ -17,10 +17,7 @@ inline Float3 LoadFloat3(const uint8_t* p)
     return f;
 }
 
-inline void StoreFloat3(uint8_t* p, const Float3& f)
-{
-    std::memcpy(p, f.v, sizeof(f.v));
-}
+inline void StoreFloat3(uint8_t* p, const Float3& f) { std::memcpy(p, f.v, sizeof(f.v)); }
 
 inline Float3 TransformPoint(const float* m, const Float3& p)
 {
@@ -41,8 +38,7 @@ inline Float3 TransformDirection(const float* m, const Float3& d)
 constexpr int kSourceStride[kVertexChannelSetCount] = {12, 24, 40};
 
 // Writes the transformed channels of one vertex and returns the end of what was written.
-template<int kChannels>
-inline uint8_t* TransformChannels(const float* m, const uint8_t* src, uint8_t* dst)
+template <int kChannels> inline uint8_t* TransformChannels(const float* m, const uint8_t* src, uint8_t* dst)
 {
     StoreFloat3(dst, TransformPoint(m, LoadFloat3(src)));
     dst += 12;
@@ -61,8 +57,9 @@ inline uint8_t* TransformChannels(const float* m, const uint8_t* src, uint8_t* d
     return dst;
 }
 
-template<int kChannels, int kExtraWords>
-void TransformVerticesScalar(const void* begin, const void* end, const void* extra, const Matrix4x4f& matrix, void* out, int inStride)
+template <int kChannels, int kExtraWords>
+void TransformVerticesScalar(const void* begin, const void* end, const void* extra, const Matrix4x4f& matrix, void* out,
+                             int inStride)
 {
     const float* m = matrix.m_Data;
     const uint8_t* src = static_cast<const uint8_t*>(begin);
@@ -81,8 +78,9 @@ void TransformVerticesScalar(const void* begin, const void* end, const void* ext
     }
 }
 
-template<int kChannels>
-void TransformSpriteVerticesScalarKernel(const void* begin, const void* end, const Matrix4x4f& matrix, void* out, uint32_t color)
+template <int kChannels>
+void TransformSpriteVerticesScalarKernel(const void* begin, const void* end, const Matrix4x4f& matrix, void* out,
+                                         uint32_t color)
 {
     const float* m = matrix.m_Data;
     // The sprite plane faces along minus column 2 and its right axis is column 0.
@@ -116,7 +114,7 @@ struct BlendedMatrix
     float m[16];
 };
 
-template<int kBoneIndex>
+template <int kBoneIndex>
 inline const float* BlendBones(const Matrix4x4f* bones, const uint8_t* influence, BlendedMatrix& blended)
 {
     if constexpr (kBoneIndex == kSkinOneBone)
@@ -142,8 +140,9 @@ inline const float* BlendBones(const Matrix4x4f* bones, const uint8_t* influence
     }
 }
 
-template<int kBoneIndex, int kChannels>
-void SkinVerticesScalarKernel(const Matrix4x4f* boneMatrices, const void* begin, const void* end, const void* influences, void* out)
+template <int kBoneIndex, int kChannels>
+void SkinVerticesScalarKernel(const Matrix4x4f* boneMatrices, const void* begin, const void* end,
+                              const void* influences, void* out)
 {
     constexpr int kInfluenceStride = kBoneIndex == kSkinOneBone ? 4 : (kBoneIndex == kSkinTwoBones ? 16 : 32);
     constexpr int kStride = kSourceStride[kChannels];
@@ -158,17 +157,17 @@ void SkinVerticesScalarKernel(const Matrix4x4f* boneMatrices, const void* begin,
         dst = TransformChannels<kChannels>(m, src, dst);
     }
 }
-}
+} // namespace
 
 static_assert(sizeof(BoneWeights2) == 16 && sizeof(BoneWeights4) == 32);
 
 const TransformVertexKernelTableType TransformVertexKernelTableScalar = {
     {&TransformVerticesScalar<0, 0>, &TransformVerticesScalar<0, 1>, &TransformVerticesScalar<0, 2>,
-        &TransformVerticesScalar<0, 3>, &TransformVerticesScalar<0, 4>, &TransformVerticesScalar<0, 5>},
+     &TransformVerticesScalar<0, 3>, &TransformVerticesScalar<0, 4>, &TransformVerticesScalar<0, 5>},
     {&TransformVerticesScalar<1, 0>, &TransformVerticesScalar<1, 1>, &TransformVerticesScalar<1, 2>,
-        &TransformVerticesScalar<1, 3>, &TransformVerticesScalar<1, 4>, &TransformVerticesScalar<1, 5>},
+     &TransformVerticesScalar<1, 3>, &TransformVerticesScalar<1, 4>, &TransformVerticesScalar<1, 5>},
     {&TransformVerticesScalar<2, 0>, &TransformVerticesScalar<2, 1>, &TransformVerticesScalar<2, 2>,
-        &TransformVerticesScalar<2, 3>, &TransformVerticesScalar<2, 4>, &TransformVerticesScalar<2, 5>},
+     &TransformVerticesScalar<2, 3>, &TransformVerticesScalar<2, 4>, &TransformVerticesScalar<2, 5>},
 };
 
 const TransformSpriteVerticesType TransformSpriteVerticesScalar = {

@@ -79,7 +79,7 @@ float SourceValue(int vertex, int index)
 {
     return static_cast<float>((vertex * 7 + index * 3) % 11) - 5.0f + 0.125f * index;
 }
-}
+} // namespace
 
 TEST_P(VertexKernels, BatchTransformEveryChannelSetAndExtraSize)
 {
@@ -113,12 +113,13 @@ TEST_P(VertexKernels, BatchTransformEveryChannelSetAndExtraSize)
                     {
                         std::vector<float> out(vertexCount * outFloats + 4, kSentinel);
                         TransformVertexKernel kernel = (*GetParam().transform)[channels][extraWords];
-                        kernel(source.data(), source.data() + vertexCount * strideFloats, source.data() + channelFloats, m,
-                            out.data(), strideFloats * 4);
+                        kernel(source.data(), source.data() + vertexCount * strideFloats, source.data() + channelFloats,
+                               m, out.data(), strideFloats * 4);
                         for (int v = 0; v < vertexCount; ++v)
                         {
-                            SCOPED_TRACE(testing::Message() << "channels " << channels << " extra " << extraWords
-                                                            << " padding " << padding << " vertex " << v << " of " << vertexCount);
+                            SCOPED_TRACE(testing::Message()
+                                         << "channels " << channels << " extra " << extraWords << " padding " << padding
+                                         << " vertex " << v << " of " << vertexCount);
                             const float* src = &source[v * strideFloats];
                             const float* dst = &out[v * outFloats];
                             float expected[10];
@@ -210,11 +211,13 @@ TEST_P(VertexKernels, SkinningBlendsBoneMatricesWithUnnormalisedWeights)
     const BoneWeights2 twoBones[kVertexCount] = {
         {{0.25f, 0.25f}, {1, 1}}, {{0.7f, 0.3f}, {0, 2}}, {{1.0f, 0.0f}, {3, 0}}, {{0.5f, 0.9f}, {2, 3}}};
     const BoneWeights4 fourBones[kVertexCount] = {{{0.1f, 0.2f, 0.3f, 0.4f}, {0, 1, 2, 3}},
-        {{0.25f, 0.25f, 0.25f, 0.25f}, {3, 3, 3, 3}}, {{0.0f, 0.0f, 1.0f, 0.0f}, {1, 0, 2, 1}},
-        {{2.0f, -1.0f, 0.5f, 0.0f}, {2, 1, 0, 3}}};
+                                                  {{0.25f, 0.25f, 0.25f, 0.25f}, {3, 3, 3, 3}},
+                                                  {{0.0f, 0.0f, 1.0f, 0.0f}, {1, 0, 2, 1}},
+                                                  {{2.0f, -1.0f, 0.5f, 0.0f}, {2, 1, 0, 3}}};
     const void* influences[kSkinBoneCountIndexCount] = {oneBone, twoBones, fourBones};
 
-    auto blended = [&](int boneIndex, int v) {
+    auto blended = [&](int boneIndex, int v)
+    {
         Matrix4x4f b;
         for (int e = 0; e < 16; ++e)
         {
@@ -246,10 +249,11 @@ TEST_P(VertexKernels, SkinningBlendsBoneMatricesWithUnnormalisedWeights)
 
             std::vector<float> out(kVertexCount * floats + 4, kSentinel);
             (*GetParam().skin)[boneIndex][channels](bones, source.data(), source.data() + source.size(),
-                influences[boneIndex], out.data());
+                                                    influences[boneIndex], out.data());
             for (int v = 0; v < kVertexCount; ++v)
             {
-                SCOPED_TRACE(testing::Message() << "bone index " << boneIndex << " channels " << channels << " vertex " << v);
+                SCOPED_TRACE(testing::Message()
+                             << "bone index " << boneIndex << " channels " << channels << " vertex " << v);
                 float expected[10];
                 ReferenceChannels(blended(boneIndex, v), &source[v * floats], channels, expected);
                 ExpectFloatsNear(expected, &out[v * floats], floats, 2e-5f);
@@ -272,4 +276,5 @@ TEST_P(VertexKernels, SkinningBlendsBoneMatricesWithUnnormalisedWeights)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, VertexKernels, testing::ValuesIn(kTables),
-    [](const testing::TestParamInfo<VertexKernelTables>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<VertexKernelTables>& info)
+                         { return std::string(info.param.name); });

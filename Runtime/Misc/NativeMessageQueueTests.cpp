@@ -56,7 +56,8 @@ TEST(NativeMessageQueue, AMessageQueuedByAReceiverIsDeliveredInTheSamePass)
     NativeMessageQueue queue;
     queue.Append(MakeMessage("A", "Ping"));
     Receiver receiver(&queue);
-    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message) {
+    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message)
+    {
         if (std::string(message.methodName.c_str()) == "Ping")
             r.queue->Append(MakeMessage("A", "Pong"));
     };
@@ -78,7 +79,8 @@ TEST(NativeMessageQueue, OtherThreadsAppendWhileAMessageIsDelivered)
     NativeMessageQueue queue;
     queue.Append(MakeMessage("A", "Wait"));
     Receiver receiver(&queue);
-    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message) {
+    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message)
+    {
         if (std::string(message.methodName.c_str()) != "Wait")
             return;
         Thread thread;
@@ -96,7 +98,8 @@ TEST(NativeMessageQueue, ANestedPassContinuesTheOuterOneWithoutRepeats)
     queue.Append(MakeMessage("A", "Nest"));
     queue.Append(MakeMessage("A", "Later"));
     Receiver receiver(&queue);
-    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message) {
+    receiver.onDelivery = [](Receiver& r, const QueuedNativeMessage& message)
+    {
         if (std::string(message.methodName.c_str()) == "Nest")
             r.queue->Process(Record, &r);
     };

@@ -16,12 +16,9 @@ ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const Na
 {
     switch (argument.type)
     {
-    case NativeMessageArgument::kTypeInteger:
-        return bridge.boxInt32(argument.integer);
-    case NativeMessageArgument::kTypeFloat:
-        return bridge.boxSingle(argument.single);
-    case NativeMessageArgument::kTypeString:
-        return bridge.newString(argument.string.c_str(), argument.string.length);
+    case NativeMessageArgument::kTypeInteger: return bridge.boxInt32(argument.integer);
+    case NativeMessageArgument::kTypeFloat: return bridge.boxSingle(argument.single);
+    case NativeMessageArgument::kTypeString: return bridge.newString(argument.string.c_str(), argument.string.length);
     case NativeMessageArgument::kTypeArray:
     {
         ScriptingObjectPtr array = bridge.newObjectArray(argument.arrayCount);
@@ -29,8 +26,7 @@ ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const Na
             bridge.setArrayElement(array, i, ConvertNativeMessageArgument(argument.array[i], bridge));
         return array;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 } // namespace

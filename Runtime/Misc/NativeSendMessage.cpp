@@ -23,8 +23,8 @@ void DeliverNativeMessage(QueuedNativeMessage& message, void*)
         received = bridge->sendMessage(*target->GetGameObjectPtr(), message.methodName.c_str(), argument);
     }
     if (!received)
-        PrintToConsole("SendMessage: object %s does not have receiver for function %s!\n",
-                       message.objectName.c_str(), message.methodName.c_str());
+        PrintToConsole("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(),
+                       message.methodName.c_str());
 }
 } // namespace
 
@@ -47,7 +47,4 @@ void SendMessageFromNative(const char* objectName, const char* methodName, const
     GetNativeMessageQueue().Append(std::move(queued));
 }
 
-void ProcessNativeSendMessages()
-{
-    GetNativeMessageQueue().Process(DeliverNativeMessage, nullptr);
-}
+void ProcessNativeSendMessages() { GetNativeMessageQueue().Process(DeliverNativeMessage, nullptr); }

@@ -57,32 +57,25 @@ struct FakeRuntime
 FakeRuntime* g_Runtime = nullptr;
 
 // The fake runtime's values stand in for managed objects; they are never dereferenced as such.
-ScriptingObjectPtr AsScripting(FakeManaged* value)
-{
-    return reinterpret_cast<ScriptingObjectPtr>(value);
-}
-FakeManaged* AsFake(ScriptingObjectPtr value)
-{
-    return reinterpret_cast<FakeManaged*>(value);
-}
+ScriptingObjectPtr AsScripting(FakeManaged* value) { return reinterpret_cast<ScriptingObjectPtr>(value); }
+FakeManaged* AsFake(ScriptingObjectPtr value) { return reinterpret_cast<FakeManaged*>(value); }
 
 const NativeMessageScriptingBridge kFakeBridge = {
     [](int32_t value) -> ScriptingObjectPtr { return AsScripting(g_Runtime->Make("int", std::to_string(value))); },
     [](float value) -> ScriptingObjectPtr { return AsScripting(g_Runtime->Make("float", std::to_string(value))); },
-    [](const char* utf8, int32_t length) -> ScriptingObjectPtr {
-        return AsScripting(g_Runtime->Make("string", std::string(utf8, length)));
-    },
-    [](int32_t length) -> ScriptingObjectPtr {
+    [](const char* utf8, int32_t length) -> ScriptingObjectPtr
+    { return AsScripting(g_Runtime->Make("string", std::string(utf8, length))); },
+    [](int32_t length) -> ScriptingObjectPtr
+    {
         FakeManaged* array = g_Runtime->Make("array", "");
         array->elements.resize(length, nullptr);
         return AsScripting(array);
     },
-    [](ScriptingObjectPtr array, int32_t index, ScriptingObjectPtr element) {
-        AsFake(array)->elements[index] = AsFake(element);
-    },
-    [](GameObject& target, const char* method, ScriptingObjectPtr argument) {
-        g_Runtime->sends.push_back(
-            {target.GetName(), method, AsFake(argument), Platform::GetCurrentThreadId()});
+    [](ScriptingObjectPtr array, int32_t index, ScriptingObjectPtr element)
+    { AsFake(array)->elements[index] = AsFake(element); },
+    [](GameObject& target, const char* method, ScriptingObjectPtr argument)
+    {
+        g_Runtime->sends.push_back({target.GetName(), method, AsFake(argument), Platform::GetCurrentThreadId()});
         return g_Runtime->receive;
     },
 };
@@ -171,11 +164,13 @@ TEST_F(NativeSendMessageTest, ArgumentsConvertByType)
         const NativeMessageArgument* argument;
         const char* expected;
     };
-    const Case cases[] = {{&integer, "int:-7"},          {&single, "float:2.500000"}, {&text, "string:h\xC3\xA9llo"},
-                          {&other, "null"},              {&array, "[int:1, null, string:x]"}};
+    const Case cases[] = {{&integer, "int:-7"},
+                          {&single, "float:2.500000"},
+                          {&text, "string:h\xC3\xA9llo"},
+                          {&other, "null"},
+                          {&array, "[int:1, null, string:x]"}};
     for (const Case& c : cases)
-        EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(*c.argument, kFakeBridge))),
-                  c.expected);
+        EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(*c.argument, kFakeBridge))), c.expected);
 }
 
 TEST_F(NativeSendMessageTest, ArraysNestedDeeperThanTenLevelsConvertToNull)
@@ -194,8 +189,7 @@ TEST_F(NativeSendMessageTest, ArraysNestedDeeperThanTenLevelsConvertToNull)
     }
     const std::string nine = "[[[[[[[[[";
     const std::string closing = "]]]]]]]]]";
-    EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(root, kFakeBridge))),
-              nine + "[null]" + closing);
+    EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(root, kFakeBridge))), nine + "[null]" + closing);
 }
 
 TEST_F(NativeSendMessageTest, MessagesReachTheScriptsOfTheNamedObjectInOrder)

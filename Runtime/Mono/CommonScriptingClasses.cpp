@@ -24,7 +24,10 @@ struct MethodEntry
     const char* name;
 };
 
-#define COMMON_CLASS(field, nameSpace) {&CommonScriptingClasses::field, nameSpace, #field}
+#define COMMON_CLASS(field, nameSpace)                                                                                 \
+    {                                                                                                                  \
+        &CommonScriptingClasses::field, nameSpace, #field                                                              \
+    }
 const ClassEntry kClasses[] = {
     COMMON_CLASS(Enum, "System"),
     COMMON_CLASS(IEnumerator, "System.Collections"),
@@ -80,16 +83,13 @@ void InitCommonScriptingClasses(CommonScriptingClasses& classes)
         ScriptingMethodPtr method = klass != nullptr ? ScriptingClassFindMethodByName(klass, entry.name) : nullptr;
         if (method == nullptr)
         {
-            ErrorString(FormatString("Unable to find method %s in corlib %s.%s", entry.name, entry.nameSpace,
-                                     entry.className)
-                            .c_str());
+            ErrorString(
+                FormatString("Unable to find method %s in corlib %s.%s", entry.name, entry.nameSpace, entry.className)
+                    .c_str());
         }
         classes.*entry.slot = method;
     }
     classes.SingleArray = classes.Single != nullptr ? ScriptingArrayClassOf(classes.Single, 1) : nullptr;
 }
 
-void ClearCommonScriptingClasses(CommonScriptingClasses& classes)
-{
-    classes = CommonScriptingClasses{};
-}
+void ClearCommonScriptingClasses(CommonScriptingClasses& classes) { classes = CommonScriptingClasses{}; }

@@ -58,7 +58,4 @@ void DestroyManagedAttributeManager()
         VORUN_DELETE(g_Manager, kMemManagedAttributeManager);
 }
 
-ManagedAttributeManager* GetManagedAttributeManager()
-{
-    return g_Manager;
-}
+ManagedAttributeManager* GetManagedAttributeManager() { return g_Manager; }

@@ -73,20 +73,11 @@ MonoManager::~MonoManager()
     SetScriptingClassForNativeTypeLookup(nullptr);
 }
 
-MonoManager* GetMonoManagerPtr()
-{
-    return static_cast<MonoManager*>(GetManagerFromContext(kMonoManager));
-}
+MonoManager* GetMonoManagerPtr() { return static_cast<MonoManager*>(GetManagerFromContext(kMonoManager)); }
 
-MonoManager& GetMonoManager()
-{
-    return *GetMonoManagerPtr();
-}
+MonoManager& GetMonoManager() { return *GetMonoManagerPtr(); }
 
-CommonScriptingClasses& GetCommonScriptingClasses()
-{
-    return GetMonoManager().GetCommonClasses();
-}
+CommonScriptingClasses& GetCommonScriptingClasses() { return GetMonoManager().GetCommonClasses(); }
 
 int32_t MonoManager::GetAssemblyIndexFromName(const char* assembly) const
 {

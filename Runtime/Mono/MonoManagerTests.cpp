@@ -1,9 +1,9 @@
 #include "Runtime/Mono/MonoManager.h"
 
-#include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -12,8 +12,8 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -74,9 +74,9 @@ class MonoManagerTest : public testing::Test
     {
         m_Manager = static_cast<MonoManager*>(
             Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"),
-                                           EngineString("VorunEngine.CoreModule.dll"), EngineString(""),
-                                           EngineString("Managed/BridgeTests.dll"), EngineString("Absent.dll")};
+        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
+                                           EngineString(""), EngineString("Managed/BridgeTests.dll"),
+                                           EngineString("Absent.dll")};
         m_Manager->SetAssemblies(std::move(names), std::move(types));
         return *m_Manager;
     }
@@ -154,7 +154,8 @@ TEST_F(MonoManagerTest, ClassesAreFoundInTheirAssemblyTheCoreLibraryAndThroughTh
     {
         MonoManager& manager = Make(MakeTypes(c.types));
         manager.LoadAssemblies();
-        EXPECT_EQ(manager.FindClass(c.assembly, c.nameSpace, c.name) != nullptr, c.found) << c.assembly << " " << c.name;
+        EXPECT_EQ(manager.FindClass(c.assembly, c.nameSpace, c.name) != nullptr, c.found)
+            << c.assembly << " " << c.name;
         EXPECT_EQ(FindScriptingClassInAssembly(c.assembly, c.nameSpace, c.name) != nullptr, c.found) << c.assembly;
         DestroySingleObject(m_Manager);
         m_Manager = nullptr;

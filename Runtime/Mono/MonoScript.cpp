@@ -57,7 +57,4 @@ void MonoScript::SetAssemblyFromIdentifier(const char* identifier)
     }
 }
 
-void RegisterMonoScriptClass(TypeRegistry& registry)
-{
-    REGISTER_CLASS(MonoScript);
-}
+void RegisterMonoScriptClass(TypeRegistry& registry) { REGISTER_CLASS(MonoScript); }

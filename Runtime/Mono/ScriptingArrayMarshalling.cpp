@@ -14,9 +14,9 @@ ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& 
     ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingStringPtr), strings.size());
     for (size_t i = 0; i < strings.size(); ++i)
     {
-        SetScriptingArrayObjectElement(array, i,
-                                       reinterpret_cast<ScriptingObjectPtr>(
-                                           ScriptingStringNewLength(strings[i].c_str(), strings[i].size())));
+        SetScriptingArrayObjectElement(
+            array, i,
+            reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewLength(strings[i].c_str(), strings[i].size())));
     }
     return array;
 }

@@ -13,7 +13,8 @@
 
 IMPLEMENT_OBJECT_CLASS(ScriptingManager, GlobalGameManager, "Core", -1, kClassAbstract)
 
-ScriptingManager::ScriptingManager(MemLabelId label) : GlobalGameManager(label), m_Scripts(label), m_AssemblyTypes(label)
+ScriptingManager::ScriptingManager(MemLabelId label)
+    : GlobalGameManager(label), m_Scripts(label), m_AssemblyTypes(label)
 {
     SetManagerPtrInContext(kMonoManager, this);
 }
@@ -67,7 +68,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     m_NativeTypes.clear();
 
     ScriptingClassPtr root = FindScriptingClass("VorunEngine.dll", "VorunEngine", "Object");
-    auto ownClass = [root](const RuntimeType* type) -> ScriptingClassPtr {
+    auto ownClass = [root](const RuntimeType* type) -> ScriptingClassPtr
+    {
         if (root == nullptr)
             return nullptr;
         ScriptingClassPtr klass = FindEngineModuleClass(type->className, type->module);
@@ -78,9 +80,8 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     {
         ScriptingClassPtr own = ownClass(type);
         ScriptingClassPtr klass = own;
-        for (const RuntimeType* base = type->base; klass == nullptr && base != nullptr &&
-                                                   base != Object::GetClassType();
-             base = base->base)
+        for (const RuntimeType* base = type->base;
+             klass == nullptr && base != nullptr && base != Object::GetClassType(); base = base->base)
         {
             klass = ownClass(base);
         }
@@ -114,9 +115,9 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 ScriptingClassPtr FindEngineModuleClass(const char* className, const char* moduleName)
 {
     static const char* const kNamespaces[] = {
-        "VorunEngine",         "VorunEngine.Audio",    "VorunEngine.Playables", "VorunEngine.Playables.Audio",
-        "VorunEngine.U2D",     "VorunEngine.AI",       "VorunEngine.Profiling", "VorunEngine.XR",
-        "VorunEngine.Rendering", "VorunEngine.Animations", "VorunEngine.Tilemaps", "VorunEngine.Experimental.U2D",
+        "VorunEngine",           "VorunEngine.Audio",      "VorunEngine.Playables", "VorunEngine.Playables.Audio",
+        "VorunEngine.U2D",       "VorunEngine.AI",         "VorunEngine.Profiling", "VorunEngine.XR",
+        "VorunEngine.Rendering", "VorunEngine.Animations", "VorunEngine.Tilemaps",  "VorunEngine.Experimental.U2D",
         "VorunEngine.Video"};
     const EngineString assembly = FormatString("VorunEngine.%sModule.dll", moduleName);
     for (const char* nameSpace : kNamespaces)

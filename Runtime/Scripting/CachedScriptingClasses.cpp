@@ -55,13 +55,13 @@ template <CachedScriptingClass& Cached> struct CachedClassFunctions
 
 namespace CachedScriptingClasses
 {
-#define CACHED_SCRIPTING_CLASS(identifier, assembly, nameSpace, className, registryName)                              \
+#define CACHED_SCRIPTING_CLASS(identifier, assembly, nameSpace, className, registryName)                               \
     CachedScriptingClass identifier = {nullptr, {}};                                                                   \
     namespace                                                                                                          \
     {                                                                                                                  \
     ScriptingClassPtr Lookup_##identifier()                                                                            \
     {                                                                                                                  \
-        return CachedClassFunctions<identifier>::Lookup(assembly, nameSpace, className);                              \
+        return CachedClassFunctions<identifier>::Lookup(assembly, nameSpace, className);                               \
     }                                                                                                                  \
     RegisterRuntimeInitializeAndCleanup g_Register_##identifier(                                                       \
         [](void*)                                                                                                      \

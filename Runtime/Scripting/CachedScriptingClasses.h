@@ -14,7 +14,7 @@ struct CachedScriptingClass
 
 namespace CachedScriptingClasses
 {
-#define CACHED_SCRIPTING_CLASS(identifier, assembly, nameSpace, className, registryName)                              \
+#define CACHED_SCRIPTING_CLASS(identifier, assembly, nameSpace, className, registryName)                               \
     extern CachedScriptingClass identifier;
 #include "Runtime/Scripting/CachedScriptingClassEntries.def"
 #undef CACHED_SCRIPTING_CLASS

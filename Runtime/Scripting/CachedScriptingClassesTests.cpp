@@ -69,14 +69,17 @@ TEST_F(CachedScriptingClassesTest, ARegistryGrowsPastItsReserveAndRunsRecordsAdd
     s_Registry = &registry;
     s_Lookups = s_Cleanups = 0;
     for (int i = 0; i < 300; ++i)
-        registry.Register("::Scripting::Tests::Many", [] { return (++s_Lookups, ScriptingClassPtr{}); }, [] { ++s_Cleanups; });
-    registry.Register("::Scripting::Tests::Adds",
-                      [] {
-                          s_Registry->Register("::Scripting::Tests::Added", [] { return (s_Lookups += 1000, ScriptingClassPtr{}); },
-                                               nullptr);
-                          return ScriptingClassPtr{};
-                      },
-                      nullptr);
+        registry.Register(
+            "::Scripting::Tests::Many", [] { return (++s_Lookups, ScriptingClassPtr{}); }, [] { ++s_Cleanups; });
+    registry.Register(
+        "::Scripting::Tests::Adds",
+        []
+        {
+            s_Registry->Register(
+                "::Scripting::Tests::Added", [] { return (s_Lookups += 1000, ScriptingClassPtr{}); }, nullptr);
+            return ScriptingClassPtr{};
+        },
+        nullptr);
     registry.RunAllLookups();
     EXPECT_EQ(s_Lookups, 1300);
     registry.RunAllCleanups();

@@ -50,10 +50,7 @@ const ParentRule kParents[] = {
     {"AssemblyIsEditorAssembly", nullptr, "Attribute"},
 };
 
-TorvicClass* CorlibClass(const char* name)
-{
-    return torvic_class_from_name(torvic_get_corlib(), "System", name);
-}
+TorvicClass* CorlibClass(const char* name) { return torvic_class_from_name(torvic_get_corlib(), "System", name); }
 
 TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* className);
 
@@ -104,10 +101,7 @@ TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* 
     return klass;
 }
 
-TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**)
-{
-    return nullptr;
-}
+TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**) { return nullptr; }
 
 TorvicObject* ReturnTrue(const TorvicMethod*, void*, void**)
 {
@@ -170,7 +164,10 @@ struct MethodBody
 const MethodBody kBodies[] = {
     {"Application", "Internal_ApplicationWantsToQuit", ReturnTrue, "Boolean", {}},
     {"SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef", WriteSupported, "Void", {"Int32", "IntPtr"}},
-    {"StackTraceUtility", "ExtractStringFromExceptionInternal", ExtractExceptionText, "Void",
+    {"StackTraceUtility",
+     "ExtractStringFromExceptionInternal",
+     ExtractExceptionText,
+     "Void",
      {"Object", "String&", "String&"}},
     {"StackTraceUtility", "PostprocessStacktrace", ReturnFirstArgument, "String", {"String", "Boolean"}},
     {"StackTraceUtility", "ExtractStackTrace", ReturnEmptyString, "String", {}},

@@ -7,7 +7,7 @@ namespace
 {
 const ScriptingClassTableEntry kCoreEntries[] = {
 #define SCRIPTING_CLASS_ENTRY(field, nameSpace, className, required) {nameSpace, className, nullptr, required},
-#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required)                                     \
+#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required)                                      \
     {nameSpace, className, methodName, required},
 #include "Runtime/Scripting/CoreScriptingClassEntries.def"
 #undef SCRIPTING_CLASS_ENTRY
@@ -22,20 +22,11 @@ const ScriptingClassTableDescriptor kCoreDescriptor = {"VorunEngine.CoreModule.d
 
 std::atomic<void*> g_CoreScriptingClassesRecord{nullptr};
 
-const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor()
-{
-    return kCoreDescriptor;
-}
+const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor() { return kCoreDescriptor; }
 
-void InitCoreScriptingClasses()
-{
-    BuildScriptingClassTable(g_CoreScriptingClassesRecord, kCoreDescriptor);
-}
+void InitCoreScriptingClasses() { BuildScriptingClassTable(g_CoreScriptingClassesRecord, kCoreDescriptor); }
 
-void CleanupCoreScriptingClasses()
-{
-    CleanupScriptingClassTable(g_CoreScriptingClassesRecord);
-}
+void CleanupCoreScriptingClasses() { CleanupScriptingClassTable(g_CoreScriptingClassesRecord); }
 
 CoreScriptingClasses* BuildCoreScriptingClassesOnFirstAccess()
 {

@@ -30,4 +30,5 @@ const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor();
 bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception = nullptr);
 void InvokeApplicationInternalQuit(ScriptingObjectPtr* exception = nullptr);
 // The managed method writes the answer into *isSupported.
-void InvokeIsLightmapBakeTypeSupportedByRef(int32_t bakeType, bool* isSupported, ScriptingObjectPtr* exception = nullptr);
+void InvokeIsLightmapBakeTypeSupportedByRef(int32_t bakeType, bool* isSupported,
+                                            ScriptingObjectPtr* exception = nullptr);

@@ -15,21 +15,13 @@
 
 namespace
 {
-int32_t FirstVersion(int32_t value)
-{
-    return value + 1;
-}
-int32_t SecondVersion(int32_t value)
-{
-    return value + 2;
-}
-int32_t Other(int32_t value)
-{
-    return -value;
-}
+int32_t FirstVersion(int32_t value) { return value + 1; }
+int32_t SecondVersion(int32_t value) { return value + 2; }
+int32_t Other(int32_t value) { return -value; }
 
 // Registered out of order on purpose: the later-ordered table re-registers a name and wins.
-const InternalCallDefinition kLateCalls[] = {{"Bridge.Tests.Icalls::Replaced", reinterpret_cast<const void*>(&SecondVersion)}};
+const InternalCallDefinition kLateCalls[] = {
+    {"Bridge.Tests.Icalls::Replaced", reinterpret_cast<const void*>(&SecondVersion)}};
 const InternalCallDefinition kEarlyCalls[] = {
     {"Bridge.Tests.Icalls::Replaced", reinterpret_cast<const void*>(&FirstVersion)},
     {"Bridge.Tests.Icalls::Other", reinterpret_cast<const void*>(&Other)},
@@ -42,10 +34,7 @@ using IcallFunction = int32_t(int32_t);
 class InternalCallTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-    }
+    void SetUp() override { EnsureTestScriptingRuntime(); }
 };
 
 TEST_F(InternalCallTest, AllTablesRegisterInOrderAndSignaturesResolveToTheBareName)
@@ -69,9 +58,8 @@ TEST_F(InternalCallTest, AllTablesRegisterInOrderAndSignaturesResolveToTheBareNa
 TEST_F(InternalCallTest, AMissingInternalCallRaisesMissingMethodExceptionNamingTheSignature)
 {
     static std::atomic<IcallFunction*> slot{nullptr};
-    ScriptingObjectPtr exception = ExceptionRaisedBy([] {
-        TorvicInternalCall(slot, "Bridge.Tests.Icalls::Absent(System.Int32,System.String)");
-    });
+    ScriptingObjectPtr exception =
+        ExceptionRaisedBy([] { TorvicInternalCall(slot, "Bridge.Tests.Icalls::Absent(System.Int32,System.String)"); });
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(ManagedExceptionClassName(exception), "System.MissingMethodException");
     EXPECT_EQ(ManagedExceptionMessage(exception), "Bridge.Tests.Icalls::Absent(System.Int32,System.String)");
@@ -86,7 +74,8 @@ TEST_F(InternalCallTest, TwoThreadsResolvingOneSlotBothGetTheRegisteredFunction)
         std::atomic<IcallFunction*> slot{nullptr};
         IcallFunction* seen[2] = {};
         std::latch start(2);
-        auto resolve = [&](int index) {
+        auto resolve = [&](int index)
+        {
             start.arrive_and_wait();
             seen[index] = TorvicInternalCall(slot, "Bridge.Tests.Icalls::Other(System.Int32)");
         };
@@ -142,7 +131,9 @@ TEST_F(InternalCallTest, StringArgumentsConvertOnceAndTellNullFromEmpty)
         ScriptingStringPtr string;
         bool isNull;
         const char* utf8;
-    } cases[] = {{nullptr, true, ""}, {ScriptingStringNew(""), false, ""}, {ScriptingStringNew("r\xC3\xA9"), false, "r\xC3\xA9"}};
+    } cases[] = {{nullptr, true, ""},
+                 {ScriptingStringNew(""), false, ""},
+                 {ScriptingStringNew("r\xC3\xA9"), false, "r\xC3\xA9"}};
     for (const auto& c : cases)
     {
         ScriptingStringArgument argument(c.string);

@@ -6,10 +6,7 @@
 
 #include <cstring>
 
-ScriptingArguments::ScriptingArguments(const ScriptingArguments& other) : ScriptingArguments()
-{
-    CopyFrom(other);
-}
+ScriptingArguments::ScriptingArguments(const ScriptingArguments& other) : ScriptingArguments() { CopyFrom(other); }
 
 ScriptingArguments& ScriptingArguments::operator=(const ScriptingArguments& other)
 {
@@ -94,30 +91,15 @@ void ScriptingArguments::AddString(const char* text)
         AddReference(kScriptingArgumentString, ScriptingStringNew(text));
 }
 
-void ScriptingArguments::AddManagedString(ScriptingStringPtr string)
-{
-    AddReference(kScriptingArgumentString, string);
-}
+void ScriptingArguments::AddManagedString(ScriptingStringPtr string) { AddReference(kScriptingArgumentString, string); }
 
-void ScriptingArguments::AddObject(ScriptingObjectPtr object)
-{
-    AddReference(kScriptingArgumentObject, object);
-}
+void ScriptingArguments::AddObject(ScriptingObjectPtr object) { AddReference(kScriptingArgumentObject, object); }
 
-void ScriptingArguments::AddStruct(void* data)
-{
-    AddReference(kScriptingArgumentStruct, data);
-}
+void ScriptingArguments::AddStruct(void* data) { AddReference(kScriptingArgumentStruct, data); }
 
-void ScriptingArguments::AddArray(ScriptingArrayPtr array)
-{
-    AddReference(kScriptingArgumentArray, array);
-}
+void ScriptingArguments::AddArray(ScriptingArrayPtr array) { AddReference(kScriptingArgumentArray, array); }
 
-void ScriptingArguments::AddOutArgument(void* slot)
-{
-    AddReference(kScriptingArgumentOut, slot);
-}
+void ScriptingArguments::AddOutArgument(void* slot) { AddReference(kScriptingArgumentOut, slot); }
 
 int32_t ScriptingArguments::ClampCountToMethod(ScriptingMethodPtr method)
 {
@@ -141,26 +123,24 @@ void ScriptingArguments::CopyFrom(const ScriptingArguments& source)
         Value value{};
         switch (kind)
         {
-            case kScriptingArgumentBoolean:
-                value.boolean = source.m_Values[i].boolean != 0 ? 1 : 0;
-                AddValue(kind, value);
-                break;
-            case kScriptingArgumentInt:
-            case kScriptingArgumentFloat:
-            case kScriptingArgumentEnum:
-                std::memcpy(&value, &source.m_Values[i], 4);
-                AddValue(kind, value);
-                break;
-            case kScriptingArgumentReserved8Byte:
-            case kScriptingArgumentInt64:
-            case kScriptingArgumentIntPtr:
-            case kScriptingArgumentReserved8ByteB:
-                value = source.m_Values[i];
-                AddValue(kind, value);
-                break;
-            default:
-                AddReference(kind, source.m_Arguments[i]);
-                break;
+        case kScriptingArgumentBoolean:
+            value.boolean = source.m_Values[i].boolean != 0 ? 1 : 0;
+            AddValue(kind, value);
+            break;
+        case kScriptingArgumentInt:
+        case kScriptingArgumentFloat:
+        case kScriptingArgumentEnum:
+            std::memcpy(&value, &source.m_Values[i], 4);
+            AddValue(kind, value);
+            break;
+        case kScriptingArgumentReserved8Byte:
+        case kScriptingArgumentInt64:
+        case kScriptingArgumentIntPtr:
+        case kScriptingArgumentReserved8ByteB:
+            value = source.m_Values[i];
+            AddValue(kind, value);
+            break;
+        default: AddReference(kind, source.m_Arguments[i]); break;
         }
     }
 }

@@ -127,7 +127,6 @@ TEST_F(ScriptingArgumentsTest, AThirteenthArgumentIsRefusedWithAnError)
     args.AddObject(nullptr);
     EXPECT_EQ(args.GetCount(), 12);
     EXPECT_EQ(*static_cast<const int32_t*>(args.GetArgumentPointers()[11]), 11);
-    EXPECT_EQ(log.CountMessage("A scripting call cannot take more than 12 arguments; the argument was not added."),
-              3u);
+    EXPECT_EQ(log.CountMessage("A scripting call cannot take more than 12 arguments; the argument was not added."), 3u);
 }
 } // namespace

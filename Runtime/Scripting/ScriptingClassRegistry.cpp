@@ -8,20 +8,17 @@ namespace
 ScriptingClassRegistry* g_Registry = nullptr;
 
 // Order -1: the registry exists before the order-0 registrations of the cached classes run.
-RegisterRuntimeInitializeAndCleanup g_RegistryLifetime(
-    [](void*) { g_Registry = VORUN_NEW(ScriptingClassRegistry, kMemScriptingNativeRuntime)(); },
-    [](void*)
-    {
-        VORUN_DELETE(g_Registry, kMemScriptingNativeRuntime);
-        g_Registry = nullptr;
-    },
-    -1);
+RegisterRuntimeInitializeAndCleanup
+    g_RegistryLifetime([](void*) { g_Registry = VORUN_NEW(ScriptingClassRegistry, kMemScriptingNativeRuntime)(); },
+                       [](void*)
+                       {
+                           VORUN_DELETE(g_Registry, kMemScriptingNativeRuntime);
+                           g_Registry = nullptr;
+                       },
+                       -1);
 } // namespace
 
-ScriptingClassRegistry::ScriptingClassRegistry() : m_Records(MemLabelId(kMemDynamicArray))
-{
-    m_Records.reserve(128);
-}
+ScriptingClassRegistry::ScriptingClassRegistry() : m_Records(MemLabelId(kMemDynamicArray)) { m_Records.reserve(128); }
 
 void ScriptingClassRegistry::Register(const char* name, LookupFunction lookup, CleanupFunction cleanup)
 {
@@ -47,7 +44,4 @@ void ScriptingClassRegistry::RunAllCleanups()
     }
 }
 
-ScriptingClassRegistry* GetScriptingClassRegistry()
-{
-    return g_Registry;
-}
+ScriptingClassRegistry* GetScriptingClassRegistry() { return g_Registry; }

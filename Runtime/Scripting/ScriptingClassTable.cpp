@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
@@ -54,15 +54,9 @@ void CleanupScriptingClassTable(std::atomic<void*>& record)
         FreeWithLabel(slots, kMemScriptManager);
 }
 
-ScriptingClassTableCallbacks& GetScriptingClassTableBuilders()
-{
-    return g_Builders;
-}
+ScriptingClassTableCallbacks& GetScriptingClassTableBuilders() { return g_Builders; }
 
-ScriptingClassTableCallbacks& GetScriptingClassTableCleanups()
-{
-    return g_Cleanups;
-}
+ScriptingClassTableCallbacks& GetScriptingClassTableCleanups() { return g_Cleanups; }
 
 void RegisterScriptingClassTableCallbacks(ScriptingClassTableCallbacks::Callback builder,
                                           ScriptingClassTableCallbacks::Callback cleanup)

@@ -55,13 +55,13 @@ bool PrepareClassTableInvocation(ScriptingInvocation& invocation, ScriptingObjec
 
 // Declares a module's table accessor pair over its record type. The accessor's fast path is one
 // acquire load; the first access builds the table and registers its builder and clean-up.
-#define DECLARE_SCRIPTING_CLASS_TABLE(RecordType)                                                                     \
+#define DECLARE_SCRIPTING_CLASS_TABLE(RecordType)                                                                      \
     extern std::atomic<void*> g_##RecordType##Record;                                                                  \
     RecordType* Build##RecordType##OnFirstAccess();                                                                    \
     inline RecordType* Get##RecordType()                                                                               \
     {                                                                                                                  \
         void* record = g_##RecordType##Record.load(std::memory_order_acquire);                                         \
-        return record != nullptr ? static_cast<RecordType*>(record) : Build##RecordType##OnFirstAccess();             \
+        return record != nullptr ? static_cast<RecordType*>(record) : Build##RecordType##OnFirstAccess();              \
     }                                                                                                                  \
     void Init##RecordType();                                                                                           \
     void Cleanup##RecordType();

@@ -37,10 +37,7 @@ const char* const kMissingMessages[] = {
 class ScriptingClassTableTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-    }
+    void SetUp() override { EnsureTestScriptingRuntime(); }
     void TearDown() override { CleanupScriptingClassTable(m_Record); }
 
     void** Slots() const { return static_cast<void**>(m_Record.load()); }
@@ -92,10 +89,12 @@ TEST_F(ScriptingClassTableTest, ARebuildReResolvesTheSameRecordAndLogsOncePerBui
     Slots()[1] = reinterpret_cast<void*>(0x10);
 
     std::atomic<bool> stop{false};
-    std::thread reader([&, first] {
-        while (!stop.load(std::memory_order_acquire))
-            std::atomic_ref<void*>(static_cast<void**>(first)[0]).load(std::memory_order_acquire);
-    });
+    std::thread reader(
+        [&, first]
+        {
+            while (!stop.load(std::memory_order_acquire))
+                std::atomic_ref<void*>(static_cast<void**>(first)[0]).load(std::memory_order_acquire);
+        });
     for (int build = 0; build < 3; ++build)
         BuildScriptingClassTable(m_Record, kTestTable);
     stop.store(true, std::memory_order_release);
@@ -192,7 +191,8 @@ TEST_F(CoreInvokerTest, InvokersCallTheirSlotAndGiveTheExceptionToTheCallerOrThe
     InvokeApplicationInternalQuit();
     EXPECT_EQ(log.GetCount(), 0u);
 
-    GetCoreScriptingClasses()->Application_Internal_ApplicationWantsToQuit = BridgeTestMethod("Target", "ThrowsBeforeTrue");
+    GetCoreScriptingClasses()->Application_Internal_ApplicationWantsToQuit =
+        BridgeTestMethod("Target", "ThrowsBeforeTrue");
     ScriptingObjectPtr exception = nullptr;
     EXPECT_FALSE(InvokeApplicationWantsToQuit(&exception));
     EXPECT_NE(exception, nullptr);

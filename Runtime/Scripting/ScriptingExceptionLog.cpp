@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

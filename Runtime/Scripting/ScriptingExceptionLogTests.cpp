@@ -121,14 +121,17 @@ TEST_F(ScriptingExceptionLogTest, AThreadNotAttachedToTheRuntimeGetsNoManagedSta
 {
     const int32_t callsBefore = LegacyStackTraceUtility::s_Calls;
     EngineString trace;
-    std::thread([&] {
-        ConsoleCapture console;
-        EngineString stripped;
-        EngineString file;
-        int32_t line = 0;
-        ExtractStackTraceForLogEntry(EngineString("m"), stripped, trace, 0, file, line, 0, 0);
-        EXPECT_EQ(console.GetText(), "");
-    }).join();
+    std::thread(
+        [&]
+        {
+            ConsoleCapture console;
+            EngineString stripped;
+            EngineString file;
+            int32_t line = 0;
+            ExtractStackTraceForLogEntry(EngineString("m"), stripped, trace, 0, file, line, 0, 0);
+            EXPECT_EQ(console.GetText(), "");
+        })
+        .join();
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(LegacyStackTraceUtility::s_Calls, callsBefore);
 }

@@ -2,7 +2,6 @@
 
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
-#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cstdio>
@@ -153,10 +152,7 @@ void RaiseArgumentNullException(const char* parameterName)
     ScriptingRaiseException(CreateArgumentNullException(parameterName));
 }
 
-void RaiseNullExceptionObject(ScriptingObjectPtr)
-{
-    ScriptingRaiseException(CreateEmptyNullReferenceException());
-}
+void RaiseNullExceptionObject(ScriptingObjectPtr) { ScriptingRaiseException(CreateEmptyNullReferenceException()); }
 
 void RaiseEngineException(const char* format, ...)
 {

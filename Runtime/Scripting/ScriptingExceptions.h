@@ -26,7 +26,8 @@ ScriptingObjectPtr CreateEngineException(const char* format, ...) __attribute__(
 [[noreturn]] void RaiseManagedException(const char* nameSpace, const char* klass, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // System.klass.
-[[noreturn]] void RaiseSystemException(const char* klass, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void RaiseSystemException(const char* klass, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 [[noreturn]] void RaiseNullException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,10 +14,7 @@ namespace
 class ScriptingExceptionsTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-    }
+    void SetUp() override { EnsureTestScriptingRuntime(); }
 };
 
 TEST_F(ScriptingExceptionsTest, RaiseHelpersUnwindWithTheirClassAndFormattedMessage)
@@ -37,8 +34,7 @@ TEST_F(ScriptingExceptionsTest, RaiseHelpersUnwindWithTheirClassAndFormattedMess
         {"argument", [] { RaiseArgumentException("bad %d", 7); }, "System.ArgumentException", "bad 7"},
         {"invalid", [] { RaiseInvalidOperationException("not now"); }, "System.InvalidOperationException", "not now"},
         {"null object", [] { RaiseNullExceptionObject(nullptr); }, "System.NullReferenceException", ""},
-        {"engine", [] { RaiseEngineException("engine %s", "failed"); }, "VorunEngine.VorunException",
-         "engine failed"},
+        {"engine", [] { RaiseEngineException("engine %s", "failed"); }, "VorunEngine.VorunException", "engine failed"},
         {"require", [] { RequireNonNullObject(nullptr); }, "System.NullReferenceException", "(null)"},
     };
     for (const auto& c : cases)

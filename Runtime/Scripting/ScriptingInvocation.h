@@ -14,8 +14,7 @@ class ScriptingInvocation
     // The method is looked up by name (any parameter count) in the object's class.
     ScriptingInvocation(ScriptingObjectPtr object, const char* methodName);
     ScriptingInvocation(ScriptingClassPtr klass, const char* methodName);
-    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className,
-                        const char* methodName);
+    ScriptingInvocation(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName);
 
     // False with "Failed to call function because it was null" for a null method; otherwise
     // whether the argument count matches the method's parameter count (no message).

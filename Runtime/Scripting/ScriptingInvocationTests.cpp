@@ -140,7 +140,8 @@ TEST_F(ScriptingInvocationTest, CheckRefusesANullMethodAndAMismatchedArgumentCou
     for (const auto& c : cases)
     {
         LogCapture log;
-        ScriptingInvocation invocation(NewTarget(1), c.method != nullptr ? BridgeTestMethod("Target", c.method) : nullptr);
+        ScriptingInvocation invocation(NewTarget(1),
+                                       c.method != nullptr ? BridgeTestMethod("Target", c.method) : nullptr);
         for (int i = 0; i < c.arguments; ++i)
             invocation.arguments.AddInt(5);
         EXPECT_EQ(invocation.Check(), c.passes);

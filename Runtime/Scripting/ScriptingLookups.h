@@ -44,8 +44,8 @@ ScriptingMethodPtr FindScriptingMethodInAssembly(const char* assembly, const cha
 
 // count -1 means any parameter count; parameterTypes (optional) are compared for the first
 // count parameters in the class itself only.
-ScriptingMethodMatch ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t count,
-                                              int32_t filter, const ScriptingTypePtr* parameterTypes = nullptr);
+ScriptingMethodMatch ScriptingClassFindMethod(ScriptingClassPtr klass, const char* name, int32_t count, int32_t filter,
+                                              const ScriptingTypePtr* parameterTypes = nullptr);
 ScriptingMethodPtr ScriptingClassFindMethodByNameAndCount(ScriptingClassPtr klass, const char* name, int32_t count);
 ScriptingMethodPtr ScriptingClassFindMethodByName(ScriptingClassPtr klass, const char* name);
 ScriptingMethodPtr ScriptingClassFindMethodInHierarchy(ScriptingClassPtr klass, const char* name, int32_t filter);

@@ -11,10 +11,7 @@ ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* na
 {
     return torvic_class_from_name(image, namespaze, name);
 }
-const char* ScriptingClassGetName(ScriptingClassPtr klass)
-{
-    return klass == nullptr ? nullptr : klass->name;
-}
+const char* ScriptingClassGetName(ScriptingClassPtr klass) { return klass == nullptr ? nullptr : klass->name; }
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass)
 {
     return klass == nullptr ? nullptr : klass->namespaze;
@@ -27,10 +24,7 @@ ScriptingClassPtr ScriptingClassGetDeclaringType(ScriptingClassPtr klass)
 {
     return klass == nullptr ? nullptr : klass->declaringType;
 }
-ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass)
-{
-    return klass == nullptr ? nullptr : klass->image;
-}
+ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass) { return klass == nullptr ? nullptr : klass->image; }
 const char* ScriptingClassGetImageName(ScriptingClassPtr klass)
 {
     return klass == nullptr ? nullptr : klass->image->assemblyName;
@@ -39,30 +33,15 @@ ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass)
 {
     return klass == nullptr ? nullptr : &klass->byValType;
 }
-ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass)
-{
-    return torvic_class_get_system_type(klass);
-}
+ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass) { return torvic_class_get_system_type(klass); }
 ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
 {
     return torvic_class_from_system_type(systemType);
 }
-ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type)
-{
-    return torvic_class_from_type(type);
-}
-bool ScriptingClassIsValueType(ScriptingClassPtr klass)
-{
-    return klass != nullptr && klass->valueType;
-}
-bool ScriptingClassIsEnum(ScriptingClassPtr klass)
-{
-    return klass != nullptr && klass->enumType;
-}
-bool ScriptingClassIsGeneric(ScriptingClassPtr klass)
-{
-    return klass != nullptr && klass->isGenericDefinition;
-}
+ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type) { return torvic_class_from_type(type); }
+bool ScriptingClassIsValueType(ScriptingClassPtr klass) { return klass != nullptr && klass->valueType; }
+bool ScriptingClassIsEnum(ScriptingClassPtr klass) { return klass != nullptr && klass->enumType; }
+bool ScriptingClassIsGeneric(ScriptingClassPtr klass) { return klass != nullptr && klass->isGenericDefinition; }
 bool ScriptingClassIsInflatedGeneric(ScriptingClassPtr klass)
 {
     return klass != nullptr && klass->genericDefinition != nullptr;
@@ -75,10 +54,7 @@ bool ScriptingClassIsAbstract(ScriptingClassPtr klass)
 {
     return klass != nullptr && (klass->flags & kTorvicTypeAbstract) != 0;
 }
-uint32_t ScriptingClassGetFlags(ScriptingClassPtr klass)
-{
-    return klass == nullptr ? 0 : klass->flags;
-}
+uint32_t ScriptingClassGetFlags(ScriptingClassPtr klass) { return klass == nullptr ? 0 : klass->flags; }
 bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return torvic_class_is_subclass_of(klass, base, true);
@@ -87,14 +63,8 @@ bool ScriptingClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return torvic_class_has_parent(klass, base);
 }
-int32_t ScriptingClassGetInstanceSize(ScriptingClassPtr klass)
-{
-    return klass == nullptr ? 0 : klass->instanceSize;
-}
-int32_t ScriptingClassArrayElementSize(ScriptingClassPtr klass)
-{
-    return torvic_class_array_element_size(klass);
-}
+int32_t ScriptingClassGetInstanceSize(ScriptingClassPtr klass) { return klass == nullptr ? 0 : klass->instanceSize; }
+int32_t ScriptingClassArrayElementSize(ScriptingClassPtr klass) { return torvic_class_array_element_size(klass); }
 int32_t ScriptingArrayClassGetElementSize(ScriptingClassPtr arrayClass)
 {
     return arrayClass == nullptr ? 0 : arrayClass->arrayElementSize;
@@ -141,23 +111,14 @@ bool ScriptingClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attri
 {
     return klass != nullptr && torvic_class_has_attribute(klass->attributes, attributeClass);
 }
-ScriptingImagePtr ScriptingGetCorlib()
-{
-    return torvic_get_corlib();
-}
+ScriptingImagePtr ScriptingGetCorlib() { return torvic_get_corlib(); }
 
-const char* ScriptingMethodGetName(ScriptingMethodPtr method)
-{
-    return method == nullptr ? nullptr : method->name;
-}
+const char* ScriptingMethodGetName(ScriptingMethodPtr method) { return method == nullptr ? nullptr : method->name; }
 ScriptingClassPtr ScriptingMethodGetClass(ScriptingMethodPtr method)
 {
     return method == nullptr ? nullptr : method->klass;
 }
-int ScriptingMethodGetParamCount(ScriptingMethodPtr method)
-{
-    return method == nullptr ? 0 : method->parameterCount;
-}
+int ScriptingMethodGetParamCount(ScriptingMethodPtr method) { return method == nullptr ? 0 : method->parameterCount; }
 ScriptingTypePtr ScriptingMethodGetParamType(ScriptingMethodPtr method, int index)
 {
     if (method == nullptr || index < 0 || index >= method->parameterCount)
@@ -181,34 +142,19 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, Sc
     return torvic_object_get_virtual_method(object, method);
 }
 
-const char* ScriptingFieldGetName(ScriptingFieldPtr field)
-{
-    return field == nullptr ? nullptr : field->name;
-}
+const char* ScriptingFieldGetName(ScriptingFieldPtr field) { return field == nullptr ? nullptr : field->name; }
 ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field)
 {
     return field == nullptr ? nullptr : field->parent;
 }
-int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field)
-{
-    return field == nullptr ? 0 : field->offset;
-}
-ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field)
-{
-    return field == nullptr ? nullptr : field->type;
-}
-uint16_t ScriptingFieldGetFlags(ScriptingFieldPtr field)
-{
-    return field == nullptr ? 0 : field->flags;
-}
+int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field) { return field == nullptr ? 0 : field->offset; }
+ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field) { return field == nullptr ? nullptr : field->type; }
+uint16_t ScriptingFieldGetFlags(ScriptingFieldPtr field) { return field == nullptr ? 0 : field->flags; }
 bool ScriptingFieldHasAttribute(ScriptingClassPtr, ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
 {
     return field != nullptr && torvic_class_has_attribute(field->attributes, attributeClass);
 }
-int ScriptingTypeGetType(ScriptingTypePtr type)
-{
-    return type == nullptr ? 0 : type->elementType;
-}
+int ScriptingTypeGetType(ScriptingTypePtr type) { return type == nullptr ? 0 : type->elementType; }
 ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type)
 {
     TorvicClass* klass = torvic_class_from_type(type);
@@ -216,15 +162,9 @@ ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type)
         return klass->elementClass;
     return klass;
 }
-EngineString ScriptingTypeGetName(ScriptingTypePtr type)
-{
-    return EngineString(torvic_type_get_name(type));
-}
+EngineString ScriptingTypeGetName(ScriptingTypePtr type) { return EngineString(torvic_type_get_name(type)); }
 
-ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
-{
-    return torvic_object_new(klass);
-}
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass) { return torvic_object_new(klass); }
 ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass)
 {
     return klass == nullptr ? nullptr : torvic_object_new(klass);
@@ -266,14 +206,8 @@ ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object)
 {
     return object == nullptr ? nullptr : object->klass;
 }
-void* ScriptingObjectUnbox(ScriptingObjectPtr object)
-{
-    return torvic_object_unbox(object);
-}
-[[noreturn]] void ScriptingRaiseException(ScriptingExceptionPtr exception)
-{
-    torvic_raise_exception(exception);
-}
+void* ScriptingObjectUnbox(ScriptingObjectPtr object) { return torvic_object_unbox(object); }
+[[noreturn]] void ScriptingRaiseException(ScriptingExceptionPtr exception) { torvic_raise_exception(exception); }
 
 ScriptingStringPtr ScriptingStringNew(const char* utf8)
 {
@@ -283,10 +217,7 @@ ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount)
 {
     return torvic_string_new_utf8(utf8, byteCount);
 }
-int32_t ScriptingStringGetLength(ScriptingStringPtr string)
-{
-    return string == nullptr ? 0 : string->length;
-}
+int32_t ScriptingStringGetLength(ScriptingStringPtr string) { return string == nullptr ? 0 : string->length; }
 const char16_t* ScriptingStringGetChars(ScriptingStringPtr string)
 {
     return string == nullptr ? nullptr : string->chars;
@@ -312,18 +243,9 @@ EngineString ScriptingStringToCore(ScriptingStringPtr string)
         FreeWithLabel(buffer, MemLabelId(kMemTempAlloc));
     return result;
 }
-EngineString ScriptingStringRefToCore(ScriptingStringPtr const& slot)
-{
-    return ScriptingStringToCore(slot);
-}
-int32_t ScriptingStringRefGetLength(ScriptingStringPtr const& slot)
-{
-    return ScriptingStringGetLength(slot);
-}
-const char16_t* ScriptingStringRefGetChars(ScriptingStringPtr const& slot)
-{
-    return ScriptingStringGetChars(slot);
-}
+EngineString ScriptingStringRefToCore(ScriptingStringPtr const& slot) { return ScriptingStringToCore(slot); }
+int32_t ScriptingStringRefGetLength(ScriptingStringPtr const& slot) { return ScriptingStringGetLength(slot); }
+const char16_t* ScriptingStringRefGetChars(ScriptingStringPtr const& slot) { return ScriptingStringGetChars(slot); }
 
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t, uint64_t length)
 {
@@ -339,30 +261,12 @@ ScriptingArrayPtr CreateScriptingArrayFromObjects(ScriptingClassPtr elementClass
     return array;
 }
 
-ScriptingDomainPtr ScriptingDomainGet()
-{
-    return torvic_domain_get();
-}
-ScriptingThreadPtr ScriptingThreadCurrent()
-{
-    return torvic_thread_current();
-}
-ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain)
-{
-    return torvic_thread_attach(domain);
-}
-void ScriptingThreadDetach(ScriptingThreadPtr thread)
-{
-    torvic_thread_detach(thread);
-}
-bool ScriptingThreadIsAttached()
-{
-    return ScriptingThreadCurrent() != nullptr;
-}
-void ScriptingGCCollect()
-{
-    torvic_gc_collect();
-}
+ScriptingDomainPtr ScriptingDomainGet() { return torvic_domain_get(); }
+ScriptingThreadPtr ScriptingThreadCurrent() { return torvic_thread_current(); }
+ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain) { return torvic_thread_attach(domain); }
+void ScriptingThreadDetach(ScriptingThreadPtr thread) { torvic_thread_detach(thread); }
+bool ScriptingThreadIsAttached() { return ScriptingThreadCurrent() != nullptr; }
+void ScriptingGCCollect() { torvic_gc_collect(); }
 
 ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxCount,
                                                void (*report)(ScriptingObjectPtr* objects, int32_t count,
@@ -375,19 +279,10 @@ void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* 
 {
     torvic_liveness_from_root(root, state);
 }
-void ScriptingLivenessFromStatics(ScriptingLivenessState* state)
-{
-    torvic_liveness_from_statics(state);
-}
-void ScriptingLivenessEnd(ScriptingLivenessState* state)
-{
-    torvic_liveness_end(state);
-}
+void ScriptingLivenessFromStatics(ScriptingLivenessState* state) { torvic_liveness_from_statics(state); }
+void ScriptingLivenessEnd(ScriptingLivenessState* state) { torvic_liveness_end(state); }
 
-void ScriptingAddInternalCall(const char* name, const void* function)
-{
-    torvic_add_internal_call(name, function);
-}
+void ScriptingAddInternalCall(const char* name, const void* function) { torvic_add_internal_call(name, function); }
 
 namespace
 {
@@ -400,14 +295,8 @@ bool IsCorlibGeneric(ScriptingClassPtr klass, const char* name)
 }
 } // namespace
 
-bool ScriptingClassIsCorlibList(ScriptingClassPtr klass)
-{
-    return IsCorlibGeneric(klass, "List`1");
-}
-bool ScriptingClassIsCorlibDictionary(ScriptingClassPtr klass)
-{
-    return IsCorlibGeneric(klass, "Dictionary`2");
-}
+bool ScriptingClassIsCorlibList(ScriptingClassPtr klass) { return IsCorlibGeneric(klass, "List`1"); }
+bool ScriptingClassIsCorlibDictionary(ScriptingClassPtr klass) { return IsCorlibGeneric(klass, "Dictionary`2"); }
 ScriptingFieldPtr ScriptingListGetItemsField(ScriptingClassPtr listClass)
 {
     if (!ScriptingClassIsCorlibList(listClass))

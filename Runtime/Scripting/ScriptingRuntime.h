@@ -125,18 +125,12 @@ inline ScriptingObjectPtr GetScriptingArrayObjectElement(ScriptingArrayPtr array
 {
     return *ScriptingArrayObjectElementPtr(array, index);
 }
-inline uint32_t ScriptingArrayGetLength(ScriptingArrayPtr array)
-{
-    return static_cast<uint32_t>(array->length);
-}
+inline uint32_t ScriptingArrayGetLength(ScriptingArrayPtr array) { return static_cast<uint32_t>(array->length); }
 inline uint32_t ScriptingArrayLength(ScriptingArrayPtr array)
 {
     return array == nullptr ? 0 : static_cast<uint32_t>(array->length);
 }
-inline uint32_t GetScriptingArraySize(ScriptingArrayPtr array)
-{
-    return ScriptingArrayLength(array);
-}
+inline uint32_t GetScriptingArraySize(ScriptingArrayPtr array) { return ScriptingArrayLength(array); }
 ScriptingArrayPtr CreateScriptingArrayFromObjects(ScriptingClassPtr elementClass, const ScriptingObjectPtr* objects,
                                                   size_t count);
 

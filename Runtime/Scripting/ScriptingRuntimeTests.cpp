@@ -51,14 +51,8 @@ struct Handle : Object
 
 constexpr char kAssembly[] = "ScriptingTests.dll";
 TORVIC_CLASS(kAssembly, Outer, Object, "Tests", "Outer", kTorvicTypePublic) {}
-TORVIC_CLASS(kAssembly, Middle, Object, "", "Middle", kTorvicTypeNestedPublic)
-{
-    NestedIn<Outer>();
-}
-TORVIC_CLASS(kAssembly, Inner, Object, "", "Inner", kTorvicTypeNestedPublic)
-{
-    NestedIn<Middle>();
-}
+TORVIC_CLASS(kAssembly, Middle, Object, "", "Middle", kTorvicTypeNestedPublic) { NestedIn<Outer>(); }
+TORVIC_CLASS(kAssembly, Inner, Object, "", "Inner", kTorvicTypeNestedPublic) { NestedIn<Middle>(); }
 TORVIC_CLASS(kAssembly, Base, Object, "Tests", "Base", kTorvicTypePublic)
 {
     Method<&Base::Run>("Run");

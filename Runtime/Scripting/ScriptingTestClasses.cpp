@@ -11,10 +11,7 @@ namespace Managed::BridgeTests
 {
 using namespace Managed::System;
 
-void Target::Throws()
-{
-    TorvicThrow(TorvicClassOf<InvalidOperationException>(), "boom");
-}
+void Target::Throws() { TorvicThrow(TorvicClassOf<InvalidOperationException>(), "boom"); }
 
 bool Target::ThrowsBeforeTrue()
 {
@@ -22,15 +19,9 @@ bool Target::ThrowsBeforeTrue()
     return true;
 }
 
-void Target::WriteOut(TorvicString*& out)
-{
-    out = torvic_string_new_utf8("written", 7);
-}
+void Target::WriteOut(TorvicString*& out) { out = torvic_string_new_utf8("written", 7); }
 
-void Target::RunAction()
-{
-    TestManagedAction()();
-}
+void Target::RunAction() { TestManagedAction()(); }
 
 TORVIC_CLASS(kBridgeTestAssembly, Target, Object, kBridgeTestNamespace, "Target", kTorvicTypePublic)
 {

@@ -116,12 +116,6 @@ void RecreatePersistentManagerKey(void*)
 RegisterRuntimeInitializeAndCleanup s_PersistentManagerKeyCleanup(nullptr, &RecreatePersistentManagerKey, -1000000);
 } // namespace
 
-void SetThreadLocalPointer(void* value)
-{
-    Platform::SetThreadLocalValue(g_PersistentManagerKey, value);
-}
+void SetThreadLocalPointer(void* value) { Platform::SetThreadLocalValue(g_PersistentManagerKey, value); }
 
-void* GetThreadLocalPointer()
-{
-    return Platform::GetThreadLocalValue(g_PersistentManagerKey);
-}
+void* GetThreadLocalPointer() { return Platform::GetThreadLocalValue(g_PersistentManagerKey); }

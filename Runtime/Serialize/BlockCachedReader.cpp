@@ -127,4 +127,3 @@ void BlockCachedReader::Skip(size_t size)
     else
         m_Cursor += size;
 }
-

@@ -28,7 +28,8 @@ class BlockCachedWriter
     void Align4();
     size_t GetPosition() const
     {
-        return static_cast<size_t>(m_Cursor - m_BlockStart) + static_cast<size_t>(m_BlockIndex) * m_Cacher->GetBlockSize();
+        return static_cast<size_t>(m_Cursor - m_BlockStart) +
+               static_cast<size_t>(m_BlockIndex) * m_Cacher->GetBlockSize();
     }
     void SetPosition(size_t position);
     bool FinishWriting();

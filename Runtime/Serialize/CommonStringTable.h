@@ -47,10 +47,7 @@ consteval const char* Name(const char* text)
     throw "not a common string";
 }
 
-inline bool Contains(const char* text)
-{
-    return text >= kBlock && text < kBlock + kBlockSize;
-}
+inline bool Contains(const char* text) { return text >= kBlock && text < kBlock + kBlockSize; }
 
 // The offset of the text's entry, or -1. A pointer into the block is its own entry.
 int32_t FindOffset(const char* text);

@@ -69,10 +69,7 @@ ConversionFunction ConversionTable::Find(const char* storedType, const char* req
     return it != map.end() ? it->second : nullptr;
 }
 
-void ConversionTable::Clear()
-{
-    Converters().clear();
-}
+void ConversionTable::Clear() { Converters().clear(); }
 
 void RegisterBasicConverters()
 {
@@ -102,10 +99,7 @@ void ShutdownConversionTable()
     s_BasicConvertersRegistered = true;
 }
 
-void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup)
-{
-    s_ClassIDToType = lookup;
-}
+void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup) { s_ClassIDToType = lookup; }
 
 bool TextPairLess::operator()(const std::pair<const char*, const char*>& a,
                               const std::pair<const char*, const char*>& b) const

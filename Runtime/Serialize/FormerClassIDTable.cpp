@@ -33,10 +33,7 @@ void BuildFormerClassIDTable()
     }
 }
 
-void ClearFormerClassIDTable()
-{
-    GetTable().clear();
-}
+void ClearFormerClassIDTable() { GetTable().clear(); }
 
 int32_t RemapFormerClassID(int32_t classID)
 {

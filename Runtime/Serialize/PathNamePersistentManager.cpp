@@ -21,8 +21,9 @@ int32_t PathNamePersistentManager::PathNameToFileIndex(const char* path, bool cr
 EngineString PathNamePersistentManager::FileIndexToPathName(int32_t index)
 {
     Lock(kLockMain);
-    EngineString path = index >= 0 && static_cast<size_t>(index) < m_PathList.size() ? m_PathList[static_cast<size_t>(index)]
-                                                                                     : EngineString();
+    EngineString path = index >= 0 && static_cast<size_t>(index) < m_PathList.size()
+                            ? m_PathList[static_cast<size_t>(index)]
+                            : EngineString();
     Unlock(kLockMain);
     return path;
 }

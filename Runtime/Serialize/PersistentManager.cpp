@@ -6,11 +6,11 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Serialize/TransferOptions.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -36,7 +36,10 @@ class PersistentManagerPersistence final : public ObjectPersistence
     void MakeObjectUnpersistent(InstanceID id, int32_t mode) override { m_Manager.MakeObjectUnpersistent(id, mode); }
     // Producing objects from files belongs to the loading layer above; nothing is loaded here.
     Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* LoadObjectThreadSafe(InstanceID id) override { return Object::IDToPointerThreadSafe(id, kIDToPointerLocked); }
+    Object* LoadObjectThreadSafe(InstanceID id) override
+    {
+        return Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    }
     Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
     bool CanProduceObject(InstanceID id) override { return m_Manager.IsObjectAvailable(id); }
 
@@ -165,8 +168,8 @@ void PersistentManager::SetValue(ReferenceTable& table, int32_t key, int32_t val
 }
 
 InstanceID PersistentManager::ReferenceInFileToInstanceID(int32_t fileIndex,
-                                                           const LocalSerializedObjectIdentifier& reference,
-                                                           int32_t lockMask)
+                                                          const LocalSerializedObjectIdentifier& reference,
+                                                          int32_t lockMask)
 {
     if (reference.localIdentifierInFile == 0)
         return kInstanceIDNone;
@@ -178,7 +181,8 @@ InstanceID PersistentManager::ReferenceInFileToInstanceID(int32_t fileIndex,
     {
         if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_LocalToGlobal.size())
             return kInstanceIDNone;
-        const int32_t* found = FindValue(m_LocalToGlobal[static_cast<size_t>(fileIndex)], reference.localSerializedFileIndex);
+        const int32_t* found =
+            FindValue(m_LocalToGlobal[static_cast<size_t>(fileIndex)], reference.localSerializedFileIndex);
         if (found == nullptr)
             return kInstanceIDNone;
         globalIndex = *found;
@@ -373,15 +377,16 @@ const RuntimeType* PersistentManager::GetSerializedType(InstanceID id)
     return file != nullptr ? file->ClassOfObject(key.localID) : nullptr;
 }
 
-void PersistentManager::GetSerializedTypes(const InstanceID* ids, size_t count, dynamic_array<const RuntimeType*>& types)
+void PersistentManager::GetSerializedTypes(const InstanceID* ids, size_t count,
+                                           dynamic_array<const RuntimeType*>& types)
 {
     Mutex::AutoLock lock(m_MainMutex);
     for (size_t i = 0; i < count; ++i)
         types.push_back(GetSerializedType(ids[i]));
 }
 
-void PersistentManager::GetSerializedTypes(const InstanceID* ids, size_t count, dynamic_array<const RuntimeType*>& types,
-                                           std::vector<FileObjectKey>& keys)
+void PersistentManager::GetSerializedTypes(const InstanceID* ids, size_t count,
+                                           dynamic_array<const RuntimeType*>& types, std::vector<FileObjectKey>& keys)
 {
     Mutex::AutoLock lock(m_MainMutex);
     for (size_t i = 0; i < count; ++i)
@@ -404,8 +409,8 @@ void PersistentManager::CollectLiveLocalIDs(const char* path, dynamic_array<int6
     slot.file->CollectLocalIDs(ids);
     if (slot.destroyed != nullptr)
     {
-        int64_t* kept = std::remove_if(ids.begin() + first, ids.end(),
-                                       [&](int64_t localID) { return IsDestroyed(slot, localID); });
+        int64_t* kept =
+            std::remove_if(ids.begin() + first, ids.end(), [&](int64_t localID) { return IsDestroyed(slot, localID); });
         ids.resize_uninitialized(static_cast<size_t>(kept - ids.begin()));
     }
     *outSlot = &slot;
@@ -491,7 +496,4 @@ void DestroyPersistentManager()
     g_PersistentManager = nullptr;
 }
 
-PersistentManager* GetPersistentManager()
-{
-    return g_PersistentManager;
-}
+PersistentManager* GetPersistentManager() { return g_PersistentManager; }

@@ -3,12 +3,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -41,8 +41,8 @@ class PersistentManagerTest : public testing::Test
     }
 
     // A file of assets with the given local ids, whose externals name the given paths.
-    std::string WriteAssets(const std::string& name, std::vector<int64_t> localIDs, std::vector<std::string> externals = {},
-                            int32_t version = 17)
+    std::string WriteAssets(const std::string& name, std::vector<int64_t> localIDs,
+                            std::vector<std::string> externals = {}, int32_t version = 17)
     {
         SerializedTestAsset* asset = Make(0);
         asset->m_Count = 41;
@@ -64,8 +64,8 @@ class PersistentManagerTest : public testing::Test
 
     SerializedTestAsset* Make(InstanceID id)
     {
-        Object* object = Object::Produce(nullptr, SerializedTestAsset::GetClassType(), id, kMemBaseObject,
-                                         kCreateObjectDefault);
+        Object* object =
+            Object::Produce(nullptr, SerializedTestAsset::GetClassType(), id, kMemBaseObject, kCreateObjectDefault);
         m_Made.push_back(object);
         return static_cast<SerializedTestAsset*>(object);
     }
@@ -200,7 +200,8 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
     const std::string copy = m_Directory / "copy";
     const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
     const int32_t copyIndex = m_Manager->PathNameToFileIndex(copy.c_str(), true);
-    const auto produce = [&](const RuntimeType* type, const std::string& path, int64_t localID) {
+    const auto produce = [&](const RuntimeType* type, const std::string& path, int64_t localID)
+    {
         Object* object = Object::Produce(nullptr, type, m_Manager->InstanceIDForPathAndLocalID(path.c_str(), localID),
                                          kMemBaseObject, kCreateObjectDefault);
         m_Made.push_back(object);
@@ -306,9 +307,11 @@ TEST_F(PersistentManagerTest, SizeMismatchesNameTheClassOrTheScript)
         {behaviour, {0, 4}, std::string("A script behaviour (probably Game.Mover?)") + kScriptTail},
         {behaviour, {0, 5}, std::string("A script behaviour (script unknown or not yet loaded)") + kScriptTail},
         {nullptr, {}, "Mismatched serialization in an unknown class. (Read 8 bytes but expected 12 bytes)"},
-        {SerializedTestAsset::GetClassType(), {},
+        {SerializedTestAsset::GetClassType(),
+         {},
          "Mismatched serialization in the builtin class 'SerializedTestAsset'. (Read 8 bytes but expected 12 bytes)"},
-        {RuntimeType::GetDeserializationStubForPersistentTypeID(424242), {},
+        {RuntimeType::GetDeserializationStubForPersistentTypeID(424242),
+         {},
          "Mismatched serialization in the unknown class with type id '424242'. (Read 8 bytes but expected 12 bytes)"},
     };
     m_Manager->SetReadFileIndex(index);

@@ -18,7 +18,4 @@ ResourceImage::ResourceImage(const char* path)
         PostLogMessage("Resource image couldn't be loaded completely", kLogModeError, 0, "", __LINE__);
 }
 
-ResourceImage::~ResourceImage()
-{
-    FreeWithLabel(m_Data, kMemResource);
-}
+ResourceImage::~ResourceImage() { FreeWithLabel(m_Data, kMemResource); }

@@ -6,20 +6,11 @@ ScriptTransferBackends s_Provided;
 ScriptTransferBackends s_Installed;
 } // namespace
 
-void CreateScriptTransferBackends()
-{
-    s_Installed = s_Provided;
-}
+void CreateScriptTransferBackends() { s_Installed = s_Provided; }
 
-void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends)
-{
-    s_Provided = backends;
-}
+void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends) { s_Provided = backends; }
 
-const ScriptTransferBackends& GetScriptTransferBackends()
-{
-    return s_Installed;
-}
+const ScriptTransferBackends& GetScriptTransferBackends() { return s_Installed; }
 
 // No instance, or no back-end for the kind: the object has no managed fields to transfer.
 void TransferScriptingObject(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

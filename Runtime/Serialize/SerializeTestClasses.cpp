@@ -27,5 +27,6 @@ class SerializeTestEnvironment : public testing::Environment
     void TearDown() override { GetTypeRegistry().CallCleanupClass(); }
 };
 
-testing::Environment* const g_SerializeTestEnvironment = testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
+testing::Environment* const g_SerializeTestEnvironment =
+    testing::AddGlobalTestEnvironment(new SerializeTestEnvironment);
 } // namespace

@@ -86,15 +86,14 @@ int32_t SerializedFile::Open(const char* path, const ResourceImageSet& images, s
     if (fileSize > 0xFFFFFFFFull)
     {
         const uint64_t limit = 0xFFFFFFFFull;
-        ErrorString(FormatString("Serialized file size of %s (%llu bytes) exceeds maximum. File name: %s.  Serialized files "
-                                 "over %s (%llu bytes) cannot be loaded by the player.  Some likely ways to reduce this "
-                                 "are utilizing asset bundles, re-balancing asset locations, or limiting their "
-                                 "serialized size e.g. limiting the maximum texture sizes.",
-                                 FormatBytes(static_cast<int64_t>(fileSize)).c_str(),
-                                 static_cast<unsigned long long>(fileSize), path,
-                                 FormatBytes(static_cast<int64_t>(limit)).c_str(),
-                                 static_cast<unsigned long long>(limit))
-                        .c_str());
+        ErrorString(
+            FormatString("Serialized file size of %s (%llu bytes) exceeds maximum. File name: %s.  Serialized files "
+                         "over %s (%llu bytes) cannot be loaded by the player.  Some likely ways to reduce this "
+                         "are utilizing asset bundles, re-balancing asset locations, or limiting their "
+                         "serialized size e.g. limiting the maximum texture sizes.",
+                         FormatBytes(static_cast<int64_t>(fileSize)).c_str(), static_cast<unsigned long long>(fileSize),
+                         path, FormatBytes(static_cast<int64_t>(limit)).c_str(), static_cast<unsigned long long>(limit))
+                .c_str());
         return kOpenTooLarge;
     }
     m_AvailableSize = size == -1 ? fileSize : static_cast<uint64_t>(size);
@@ -147,20 +146,20 @@ int32_t SerializedFile::ReadHeader()
     if (m_BigEndian > 1)
         return kOpenInvalid;
     // The metadata must lie inside the stream; the cacher would deliver zeros past its end.
-    if (metadataStart + metadataLength > fileSize || m_StartOffset + metadataStart + metadataLength > m_Cacher->GetFileSize())
+    if (metadataStart + metadataLength > fileSize ||
+        m_StartOffset + metadataStart + metadataLength > m_Cacher->GetFileSize())
         return kOpenInvalid;
 
     dynamic_array<uint8_t> metadata{MemLabelId(kMemSerialization)};
     metadata.resize_uninitialized(static_cast<size_t>(metadataLength));
     ReadCacherRange(*m_Cacher, metadata.data(), m_StartOffset + metadataStart, static_cast<size_t>(metadataLength));
-    const bool parsed =
-        m_BigEndian != 0
-            ? SerializedMetadataReader<true>(*this, static_cast<int32_t>(version), objectDataOffset, metadata.data(),
-                                             metadata.size(), dataEnd)
-                  .Parse()
-            : SerializedMetadataReader<false>(*this, static_cast<int32_t>(version), objectDataOffset, metadata.data(),
-                                              metadata.size(), dataEnd)
-                  .Parse();
+    const bool parsed = m_BigEndian != 0
+                            ? SerializedMetadataReader<true>(*this, static_cast<int32_t>(version), objectDataOffset,
+                                                             metadata.data(), metadata.size(), dataEnd)
+                                  .Parse()
+                            : SerializedMetadataReader<false>(*this, static_cast<int32_t>(version), objectDataOffset,
+                                                              metadata.data(), metadata.size(), dataEnd)
+                                  .Parse();
     if (!parsed)
         return kOpenInvalid;
     ApplyClassReplacements();
@@ -229,8 +228,8 @@ void SerializedFile::ApplyClassReplacements()
         else
             replacement = RemapFormerClassID(classID);
         if (replacement != classID)
-            entry.typeIndex = FindOrCreateType(FindTypeForClassID(replacement), record.stripped, -1,
-                                               static_cast<int32_t>(typeIndex));
+            entry.typeIndex =
+                FindOrCreateType(FindTypeForClassID(replacement), record.stripped, -1, static_cast<int32_t>(typeIndex));
     }
 }
 
@@ -362,8 +361,8 @@ void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType*
         const InstanceID scriptID = FileIDAndPathIDToInstanceID({script.fileIndex, script.localID});
         const Object* loaded = Object::IDToPointerThreadSafe(scriptID, kIDToPointerLocked);
         if (loaded != nullptr && loaded->Is(MonoScript::GetClassType()))
-            scriptName = FormatString("probably %s?",
-                                      static_cast<const MonoScript*>(loaded)->GetScriptFullClassName().c_str());
+            scriptName =
+                FormatString("probably %s?", static_cast<const MonoScript*>(loaded)->GetScriptFullClassName().c_str());
         message = FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                "bytes but expected %d bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized "
                                "properties in any of your scripts?",
@@ -373,8 +372,9 @@ void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType*
         message = FormatString("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)",
                                static_cast<int>(read), static_cast<int>(expected));
     else if (type->factory != nullptr)
-        message = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
-                               type->className, static_cast<int>(read), static_cast<int>(expected));
+        message =
+            FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                         type->className, static_cast<int>(read), static_cast<int>(expected));
     else
         message = FormatString("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but "
                                "expected %d bytes)",

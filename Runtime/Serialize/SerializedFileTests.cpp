@@ -4,8 +4,8 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
-#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -32,12 +32,14 @@ struct AssetValues
 Bytes AssetData(const AssetValues& asset, bool bigEndian)
 {
     Bytes out;
-    const auto put = [&](const void* value, size_t size) {
+    const auto put = [&](const void* value, size_t size)
+    {
         const uint8_t* bytes = static_cast<const uint8_t*>(value);
         for (size_t i = 0; i < size; ++i)
             out.push_back(bytes[bigEndian ? size - 1 - i : i]);
     };
-    const auto align = [&] {
+    const auto align = [&]
+    {
         while (out.size() % 4 != 0)
             out.push_back(0);
     };
@@ -79,8 +81,8 @@ class SerializedFileTest : public testing::Test
 
     SerializedTestAsset* Produce()
     {
-        Object* object = Object::Produce(nullptr, SerializedTestAsset::GetClassType(), 0, kMemBaseObject,
-                                         kCreateObjectDefault);
+        Object* object =
+            Object::Produce(nullptr, SerializedTestAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
         m_Made.push_back(static_cast<SerializedTestAsset*>(object));
         return m_Made.back();
     }
@@ -123,10 +125,9 @@ class SerializedFileTest : public testing::Test
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
         // The fuzz target's seed corpus is made from these files.
         if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-            SerializedFileTestWriter::WriteFile(std::string(seeds) + "/" +
-                                                    testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                    "-" + name,
-                                                bytes);
+            SerializedFileTestWriter::WriteFile(
+                std::string(seeds) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name,
+                bytes);
         file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
         return file->Open(path.c_str(), ResourceImageSet(), 7168, 0, options);
@@ -203,12 +204,14 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
     };
     const Case cases[] = {
         {"19 bytes", [](SerializedFileTestWriter&, Bytes& b) { b.resize(19); }, SerializedFile::kOpenInvalid, nullptr},
-        {"version 18", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 18; }, SerializedFile::kOpenVersionTooNew, nullptr},
+        {"version 18", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 18; }, SerializedFile::kOpenVersionTooNew,
+         nullptr},
         {"version 1", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 1; }, SerializedFile::kOpenInvalid, nullptr},
         {"endianness 2", [](SerializedFileTestWriter&, Bytes& b) { b[16] = 2; }, SerializedFile::kOpenInvalid, nullptr},
         {"metadata cut", [](SerializedFileTestWriter&, Bytes& b) { b[3] -= 1; }, SerializedFile::kOpenInvalid, nullptr},
         {"v15 without types",
-         [](SerializedFileTestWriter& w, Bytes& b) {
+         [](SerializedFileTestWriter& w, Bytes& b)
+         {
              w.version = 15;
              w.types.clear();
              w.objects.clear();
@@ -216,7 +219,8 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
          },
          SerializedFile::kOpenInvalid, kTypeMessage},
         {"object past the data end",
-         [](SerializedFileTestWriter& w, Bytes& b) {
+         [](SerializedFileTestWriter& w, Bytes& b)
+         {
              b = w.Build();
              b.pop_back();
              for (int i = 0; i < 4; ++i)
@@ -224,19 +228,22 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
          },
          SerializedFile::kOpenInvalid, nullptr},
         {"type index past the type table",
-         [](SerializedFileTestWriter& w, Bytes& b) {
+         [](SerializedFileTestWriter& w, Bytes& b)
+         {
              w.rawTypeOverride = 1;
              b = w.Build();
          },
          SerializedFile::kOpenInvalid, "Invalid serialized file. File: \"%s\""},
         {"other build target",
-         [](SerializedFileTestWriter& w, Bytes& b) {
+         [](SerializedFileTestWriter& w, Bytes& b)
+         {
              w.targetPlatform = 5;
              b = w.Build();
          },
          SerializedFile::kOpenInvalid,
          "The file can not be loaded because it was created for another build target that is not compatible with this "
-         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used by.\nFile's "
+         "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used "
+         "by.\nFile's "
          "Build target is: 5\n"},
     };
     for (const Case& c : cases)

@@ -87,11 +87,12 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
         if (!Read(file.m_TargetPlatform))
             return false;
         if (file.m_TargetPlatform != SerializedFile::kTargetPlatform)
-            return Fail(FormatString("The file can not be loaded because it was created for another build target that "
-                                     "is not compatible with this platform.\nPlease make sure to build AssetBundles "
-                                     "using the build target platform that it is used by.\nFile's Build target is: %d\n",
-                                     file.m_TargetPlatform)
-                            .c_str());
+            return Fail(
+                FormatString("The file can not be loaded because it was created for another build target that "
+                             "is not compatible with this platform.\nPlease make sure to build AssetBundles "
+                             "using the build target platform that it is used by.\nFile's Build target is: %d\n",
+                             file.m_TargetPlatform)
+                    .c_str());
     }
     file.m_HasTypeTrees = 1;
     if (m_Version >= 13 && !Read(file.m_HasTypeTrees))
@@ -195,7 +196,8 @@ bool SerializedMetadataReader<kSwap>::ResolveLegacyType(SerializedObjectEntry& e
 }
 
 template <bool kSwap>
-bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObjectEntry& entry, int16_t& scriptTypeIndex)
+bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObjectEntry& entry,
+                                                             int16_t& scriptTypeIndex)
 {
     const TypeTree* tree = m_File.m_Types[entry.typeIndex].typeTree;
     if (tree == nullptr)
@@ -208,8 +210,8 @@ bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObj
             if (offset + 8 > entry.byteSize)
                 return Fail("Script extraction failure");
             int32_t reference[2];
-            ReadCacherRange(*m_File.m_Cacher, reference, static_cast<size_t>(m_File.m_StartOffset + entry.byteStart + offset),
-                            sizeof(reference));
+            ReadCacherRange(*m_File.m_Cacher, reference,
+                            static_cast<size_t>(m_File.m_StartOffset + entry.byteStart + offset), sizeof(reference));
             if constexpr (kSwap)
                 for (int32_t& word : reference)
                     word = SwapBytes(word);

@@ -147,18 +147,9 @@ class TypeTree
     MemLabelId m_Label;
 };
 
-inline const TypeTreeNode& TypeTreeIterator::GetNode() const
-{
-    return m_Tree->Node(m_Index);
-}
-inline const char* TypeTreeIterator::GetName() const
-{
-    return m_Tree->GetString(GetNode().m_NameStrOffset);
-}
-inline const char* TypeTreeIterator::GetType() const
-{
-    return m_Tree->GetString(GetNode().m_TypeStrOffset);
-}
+inline const TypeTreeNode& TypeTreeIterator::GetNode() const { return m_Tree->Node(m_Index); }
+inline const char* TypeTreeIterator::GetName() const { return m_Tree->GetString(GetNode().m_NameStrOffset); }
+inline const char* TypeTreeIterator::GetType() const { return m_Tree->GetString(GetNode().m_TypeStrOffset); }
 // Navigation is inline: the checked read walks siblings for every field it looks up.
 inline TypeTreeIterator TypeTreeIterator::Children() const
 {

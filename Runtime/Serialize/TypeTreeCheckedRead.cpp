@@ -15,10 +15,7 @@ bool FixedWithoutAlignment(const TypeTreeNode& node)
     return node.m_ByteSize >= 0 && (node.m_MetaFlag & kAlignmentFlags) == 0;
 }
 
-bool NamesEqual(const char* stored, const char* requested)
-{
-    return CommonStringTable::Equals(stored, requested);
-}
+bool NamesEqual(const char* stored, const char* requested) { return CommonStringTable::Equals(stored, requested); }
 
 // The fewest bytes a stored field can occupy: an array at least its count.
 size_t MinimumStoredSize(const TypeTreeIterator& it)

@@ -4,10 +4,7 @@
 
 namespace
 {
-bool DropConsoleText(int32_t, const char*, va_list)
-{
-    return false;
-}
+bool DropConsoleText(int32_t, const char*, va_list) { return false; }
 } // namespace
 
 LogCapture::LogCapture(ConsoleMode consoleMode)

@@ -64,10 +64,7 @@ inline void* AtomicLoadDoubleWordPointer(const AtomicDoubleWord& word)
 {
     return AtomicLoadDoubleWordWhole(word).pointer;
 }
-inline uint64_t AtomicLoadDoubleWordTag(const AtomicDoubleWord& word)
-{
-    return AtomicLoadDoubleWordWhole(word).tag;
-}
+inline uint64_t AtomicLoadDoubleWordTag(const AtomicDoubleWord& word) { return AtomicLoadDoubleWordWhole(word).tag; }
 #else
 // Aligned 8-byte loads are atomic on this processor, and its loads are not reordered with
 // each other, so the halves of a word written by cmpxchg16b can be read on their own.

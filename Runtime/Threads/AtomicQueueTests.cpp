@@ -27,10 +27,7 @@ void DeleteNode(AtomicQueueNode* node)
     VORUN_FREE(kMemThread, node);
 }
 
-uintptr_t PayloadOf(const AtomicQueueNode* node)
-{
-    return reinterpret_cast<uintptr_t>(node->GetData(0));
-}
+uintptr_t PayloadOf(const AtomicQueueNode* node) { return reinterpret_cast<uintptr_t>(node->GetData(0)); }
 
 class AtomicQueueTest : public testing::Test
 {

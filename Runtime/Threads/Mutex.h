@@ -5,7 +5,7 @@
 
 class Mutex
 {
-public:
+  public:
     Mutex() = default;
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
@@ -22,16 +22,16 @@ public:
 
     class AutoLock
     {
-    public:
+      public:
         explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
         ~AutoLock() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 
-    private:
+      private:
         Mutex& m_Mutex;
     };
 
-private:
+  private:
     Platform::RecursiveMutex m_Mutex;
 };

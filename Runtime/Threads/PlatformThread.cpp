@@ -12,16 +12,11 @@ int GetThreadQualityOfService(int32_t priority)
 {
     switch (priority)
     {
-    case 0:
-        return kThreadQualityOfServiceBackground;
-    case 1:
-        return kThreadQualityOfServiceUtility;
-    case 4:
-        return kThreadQualityOfServiceUserInitiated;
-    case 5:
-        return kThreadQualityOfServiceUserInteractive;
-    default:
-        return kThreadQualityOfServiceDefault;
+    case 0: return kThreadQualityOfServiceBackground;
+    case 1: return kThreadQualityOfServiceUtility;
+    case 4: return kThreadQualityOfServiceUserInitiated;
+    case 5: return kThreadQualityOfServiceUserInteractive;
+    default: return kThreadQualityOfServiceDefault;
     }
 }
 
@@ -29,18 +24,11 @@ bool ComputeSchedulerPriority(int32_t priority, int creationPriority, int minimu
 {
     switch (priority)
     {
-    case 1:
-        target = minimum + (creationPriority - minimum) / 2;
-        return true;
-    case 2:
-        return false;
+    case 1: target = minimum + (creationPriority - minimum) / 2; return true;
+    case 2: return false;
     case 4:
-    case 5:
-        target = maximum;
-        return true;
-    default:
-        target = minimum;
-        return true;
+    case 5: target = maximum; return true;
+    default: target = minimum; return true;
     }
 }
 

@@ -42,10 +42,7 @@ class FakeScheduler : public Platform::ThreadScheduler
     }
 };
 
-void* DoNothing(void*)
-{
-    return nullptr;
-}
+void* DoNothing(void*) { return nullptr; }
 } // namespace
 
 TEST(PlatformThread, PriorityMapsToQualityOfServiceClass)

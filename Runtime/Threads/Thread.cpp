@@ -29,10 +29,7 @@ void Thread::WaitForExit(bool signalQuit)
     m_Running.store(false, std::memory_order_seq_cst);
 }
 
-void Thread::SignalQuit()
-{
-    m_QuitSignaled.store(true, std::memory_order_seq_cst);
-}
+void Thread::SignalQuit() { m_QuitSignaled.store(true, std::memory_order_seq_cst); }
 
 void Thread::SetPriority(int32_t priority)
 {
@@ -43,10 +40,7 @@ void Thread::SetPriority(int32_t priority)
         PlatformThreadSetPriority(m_PlatformThread, *this);
 }
 
-void Thread::Sleep(double seconds)
-{
-    PlatformSleep(seconds);
-}
+void Thread::Sleep(double seconds) { PlatformSleep(seconds); }
 
 void* Thread::RunThreadWrapper(void* argument)
 {

@@ -41,10 +41,7 @@ ThreadedStreamBuffer::ThreadedStreamBuffer(const void* block, uint32_t size, Mem
     m_Writer.published = size;
 }
 
-ThreadedStreamBuffer::~ThreadedStreamBuffer()
-{
-    FreeOwnedResources();
-}
+ThreadedStreamBuffer::~ThreadedStreamBuffer() { FreeOwnedResources(); }
 
 void ThreadedStreamBuffer::FreeOwnedResources()
 {

@@ -162,7 +162,10 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
 
   private:
     template <typename T> static constexpr uint32_t DefaultAlignment() { return alignof(T) >= 8 ? 8 : 4; }
-    static constexpr uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+    static constexpr uint32_t AlignUp(uint32_t value, uint32_t alignment)
+    {
+        return (value + alignment - 1) & ~(alignment - 1);
+    }
 
     uint32_t StreamChunkSize() const;
     void FreeOwnedResources();

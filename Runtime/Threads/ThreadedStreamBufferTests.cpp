@@ -171,7 +171,8 @@ TEST(ThreadedStreamBuffer, ReadingPastTheRecordedDataIsAnErrorNotAWait)
         EXPECT_EQ(buffer->ReadValueType<uint32_t>(), 0u);
         EXPECT_TRUE(buffer->HasReadPastEnd());
         EXPECT_EQ(buffer->GetReadPosition(), 8u);
-        EXPECT_TRUE(log.Contains("ThreadedStreamBuffer: read of bytes 8 to 12 past the end of the 8 bytes of stream data."));
+        EXPECT_TRUE(
+            log.Contains("ThreadedStreamBuffer: read of bytes 8 to 12 past the end of the 8 bytes of stream data."));
 
         uint8_t block[16];
         std::memset(block, 0xAB, sizeof(block));
@@ -335,12 +336,8 @@ void* ReadScript(void* userData)
         const uint32_t r = script.Next();
         switch (r % 3)
         {
-        case 0:
-            reader.mismatches += buffer.ReadValueType<uint32_t>() != r;
-            break;
-        case 1:
-            reader.mismatches += buffer.ReadValueType<uint64_t>() != (static_cast<uint64_t>(r) << 32 | step);
-            break;
+        case 0: reader.mismatches += buffer.ReadValueType<uint32_t>() != r; break;
+        case 1: reader.mismatches += buffer.ReadValueType<uint64_t>() != (static_cast<uint64_t>(r) << 32 | step); break;
         case 2:
         {
             const uint32_t size = r % kLargestBlock;
@@ -372,12 +369,8 @@ TEST(ThreadedStreamBuffer, TwoThreadsCarryAMixedStreamThroughASmallRingIntact)
         const uint32_t r = script.Next();
         switch (r % 3)
         {
-        case 0:
-            buffer.WriteValueType<uint32_t>(r);
-            break;
-        case 1:
-            buffer.WriteValueType<uint64_t>(static_cast<uint64_t>(r) << 32 | step);
-            break;
+        case 0: buffer.WriteValueType<uint32_t>(r); break;
+        case 1: buffer.WriteValueType<uint64_t>(static_cast<uint64_t>(r) << 32 | step); break;
         case 2:
         {
             const uint32_t size = r % kLargestBlock;

@@ -60,7 +60,7 @@ bool IsExactlyRectTransform(const Transform* transform)
 RectTransform* AsRectTransform(Transform* transform)
 {
     return transform != nullptr && transform->Is(RectTransform::GetClassType()) ? static_cast<RectTransform*>(transform)
-                                                                                 : nullptr;
+                                                                                : nullptr;
 }
 
 void OnReparented(const TransformAccess* accesses, uint32_t count)
@@ -75,10 +75,7 @@ void OnReparented(const TransformAccess* accesses, uint32_t count)
     }
 }
 
-void OnBeforeParentChanged(Object*, int32_t, MessageData&)
-{
-    RectTransform::UpdateAllRectTransforms();
-}
+void OnBeforeParentChanged(Object*, int32_t, MessageData&) { RectTransform::UpdateAllRectTransforms(); }
 } // namespace
 
 void RectTransform::InitializeClass()
@@ -101,19 +98,11 @@ void RectTransform::CleanupClass()
         dispatch->UnregisterSystem(g_RectHierarchySystem);
 }
 
-int32_t RectTransform::GetChangeSystem()
-{
-    return g_RectSystem;
-}
+int32_t RectTransform::GetChangeSystem() { return g_RectSystem; }
 
-int32_t RectTransform::GetHierarchySystem()
-{
-    return g_RectHierarchySystem;
-}
+int32_t RectTransform::GetHierarchySystem() { return g_RectHierarchySystem; }
 
-RectTransform::RectTransform(MemLabelId label) : Transform(label)
-{
-}
+RectTransform::RectTransform(MemLabelId label) : Transform(label) {}
 
 void RectTransform::ResetLayoutValues()
 {
@@ -140,10 +129,10 @@ void RectTransform::GetParentAnchorPoints(Vector2f& minPoint, Vector2f& maxPoint
             parent->UpdateRectAndChildren(false, nullptr);
         parentRect = parent->m_Rect;
     }
-    minPoint = Vector2f(parentRect.x + parentRect.width * m_AnchorMin.x,
-                        parentRect.y + parentRect.height * m_AnchorMin.y);
-    maxPoint = Vector2f(parentRect.x + parentRect.width * m_AnchorMax.x,
-                        parentRect.y + parentRect.height * m_AnchorMax.y);
+    minPoint =
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMin.x, parentRect.y + parentRect.height * m_AnchorMin.y);
+    maxPoint =
+        Vector2f(parentRect.x + parentRect.width * m_AnchorMax.x, parentRect.y + parentRect.height * m_AnchorMax.y);
 }
 
 Vector3f RectTransform::ComputeLayoutLocalPosition()
@@ -287,30 +276,15 @@ void RectTransform::SetLayoutValue(Vector2f& field, const Vector2f& value)
     UpdateRectAndChildren(true, nullptr);
 }
 
-void RectTransform::SetAnchoredPosition(const Vector2f& value)
-{
-    SetLayoutValue(m_AnchoredPosition, value);
-}
+void RectTransform::SetAnchoredPosition(const Vector2f& value) { SetLayoutValue(m_AnchoredPosition, value); }
 
-void RectTransform::SetAnchorMin(const Vector2f& value)
-{
-    SetLayoutValue(m_AnchorMin, value);
-}
+void RectTransform::SetAnchorMin(const Vector2f& value) { SetLayoutValue(m_AnchorMin, value); }
 
-void RectTransform::SetAnchorMax(const Vector2f& value)
-{
-    SetLayoutValue(m_AnchorMax, value);
-}
+void RectTransform::SetAnchorMax(const Vector2f& value) { SetLayoutValue(m_AnchorMax, value); }
 
-void RectTransform::SetSizeDelta(const Vector2f& value)
-{
-    SetLayoutValue(m_SizeDelta, value);
-}
+void RectTransform::SetSizeDelta(const Vector2f& value) { SetLayoutValue(m_SizeDelta, value); }
 
-void RectTransform::SetPivot(const Vector2f& value)
-{
-    SetLayoutValue(m_Pivot, value);
-}
+void RectTransform::SetPivot(const Vector2f& value) { SetLayoutValue(m_Pivot, value); }
 
 void RectTransform::CaptureWorldRect(Vector2f& size, Vector3f& worldPosition)
 {

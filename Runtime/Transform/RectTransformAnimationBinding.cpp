@@ -7,10 +7,7 @@ namespace
 {
 RectTransformPropertyBinding* g_Binding = nullptr;
 
-RectTransform& Rect(void* object)
-{
-    return *static_cast<RectTransform*>(object);
-}
+RectTransform& Rect(void* object) { return *static_cast<RectTransform*>(object); }
 
 // Getters and setters of one component of a Vector2f property; the setter keeps the other.
 template <const Vector2f& (RectTransform::*Get)() const, void (RectTransform::*Set)(const Vector2f&), int Axis>
@@ -36,10 +33,7 @@ template <int Axis> struct AnchoredPositionProperty
     }
 };
 
-float ReadLocalZ(void* object)
-{
-    return Rect(object).GetLocalPosition().z;
-}
+float ReadLocalZ(void* object) { return Rect(object).GetLocalPosition().z; }
 
 void WriteLocalZ(void* object, float value)
 {

@@ -152,10 +152,7 @@ class RecordingAnimation : public IAnimation
     IAnimationBinding* binding = nullptr;
 };
 
-uint32_t HashOf(const char* name)
-{
-    return CRC32(name, std::strlen(name));
-}
+uint32_t HashOf(const char* name) { return CRC32(name, std::strlen(name)); }
 
 TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
 {

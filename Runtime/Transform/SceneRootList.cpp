@@ -5,10 +5,7 @@ namespace
 RuntimeSceneManager g_SceneManager;
 } // namespace
 
-RuntimeSceneManager& GetRuntimeSceneManager()
-{
-    return g_SceneManager;
-}
+RuntimeSceneManager& GetRuntimeSceneManager() { return g_SceneManager; }
 
 RuntimeScene::RuntimeScene()
 {
@@ -24,10 +21,7 @@ RuntimeScene::~RuntimeScene()
         g_SceneManager.SetActiveScene(nullptr);
 }
 
-Transform* RuntimeScene::GetFirstRoot() const
-{
-    return m_Roots.next != &m_Roots ? m_Roots.next->owner : nullptr;
-}
+Transform* RuntimeScene::GetFirstRoot() const { return m_Roots.next != &m_Roots ? m_Roots.next->owner : nullptr; }
 
 Transform* RuntimeScene::GetNextRoot(const Transform& root)
 {

@@ -71,10 +71,7 @@ void Transform::CleanupClass()
     }
 }
 
-Transform::Transform(MemLabelId label) : Vorun::Component(label), m_Children(label)
-{
-    m_RootListNode.owner = this;
-}
+Transform::Transform(MemLabelId label) : Vorun::Component(label), m_Children(label) { m_RootListNode.owner = this; }
 
 Transform::~Transform()
 {
@@ -320,8 +317,7 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
         return;
     trs.localPosition = localPosition;
     trs.localRotation = localRotation;
-    const uint64_t changed =
-        (positionChanged ? h.kindMaskPosition : 0) | (rotationChanged ? h.kindMaskRotation : 0);
+    const uint64_t changed = (positionChanged ? h.kindMaskPosition : 0) | (rotationChanged ? h.kindMaskRotation : 0);
     h.MarkChanged(slot, h.kindMaskLocal | changed, changed | (rotationChanged ? h.kindMaskPosition : 0));
     QueueChanges();
 }

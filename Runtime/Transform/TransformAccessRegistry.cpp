@@ -17,8 +17,8 @@ RegisterRuntimeInitializeAndCleanup g_RegistryRegistration(
     {
         if (g_Registry != nullptr)
             return;
-        void* memory = AllocateWithLabel(sizeof(TransformAccessRegistry), 16, kMemTransform, kAllocateOptionNone, "",
-                                         __LINE__);
+        void* memory =
+            AllocateWithLabel(sizeof(TransformAccessRegistry), 16, kMemTransform, kAllocateOptionNone, "", __LINE__);
         g_Registry = new (memory) TransformAccessRegistry();
     },
     [](void*)
@@ -37,16 +37,10 @@ struct ByTransform
     bool operator()(InstanceID id, const TransformAccessRegistry::Entry& entry) const { return id < entry.transform; }
 };
 
-InstanceID IDAt(const TransformAccess& access)
-{
-    return access.hierarchy->transforms[access.index]->GetInstanceID();
-}
+InstanceID IDAt(const TransformAccess& access) { return access.hierarchy->transforms[access.index]->GetInstanceID(); }
 } // namespace
 
-TransformAccessRegistry* GetTransformAccessRegistryPtr()
-{
-    return g_Registry;
-}
+TransformAccessRegistry* GetTransformAccessRegistryPtr() { return g_Registry; }
 
 TransformAccessRegistry::TransformAccessRegistry() : m_Entries(kMemTransform)
 {

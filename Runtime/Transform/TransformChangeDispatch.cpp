@@ -28,10 +28,7 @@ RegisterRuntimeInitializeAndCleanup g_ChangeDispatchRegistration(
     },
     [](void*) { VORUN_DELETE(g_ChangeDispatch, kMemDefault); }, -2);
 
-uint64_t Bit(int32_t system)
-{
-    return uint64_t(1) << system;
-}
+uint64_t Bit(int32_t system) { return uint64_t(1) << system; }
 } // namespace
 
 // One per collection pass, shared by its jobs. Each job writes only its own range.
@@ -165,15 +162,9 @@ uint32_t SplitIntoHierarchyJobRanges(TransformHierarchy* const* hierarchies, uin
     return rangeCount;
 }
 
-TransformChangeDispatch& GetTransformChangeDispatch()
-{
-    return *g_ChangeDispatch;
-}
+TransformChangeDispatch& GetTransformChangeDispatch() { return *g_ChangeDispatch; }
 
-TransformChangeDispatch* GetTransformChangeDispatchPtr()
-{
-    return g_ChangeDispatch;
-}
+TransformChangeDispatch* GetTransformChangeDispatchPtr() { return g_ChangeDispatch; }
 
 TransformChangeDispatch::TransformChangeDispatch()
     : m_ChangedHierarchies(kMemDynamicArray), m_TypeInterest(kMemHashMap), m_LiveHierarchies(kMemDynamicArray)
@@ -194,9 +185,9 @@ int32_t TransformChangeDispatch::RegisterSystem(uint32_t kinds)
 {
     if (m_RegisteredMask == ~uint64_t(0))
     {
-        ErrorString(FormatString("Only up to %d systems are supported in TransformChangeDispatch",
-                                 kMaxTransformChangeSystems)
-                        .c_str());
+        ErrorString(
+            FormatString("Only up to %d systems are supported in TransformChangeDispatch", kMaxTransformChangeSystems)
+                .c_str());
         return -1;
     }
     const int32_t system = __builtin_ctzll(~m_RegisteredMask);
@@ -388,11 +379,10 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     const int32_t workers = m_JobQueue != nullptr ? m_JobQueue->GetWorkerCount() : GetJobWorkerCount();
     const int32_t worthwhile = int32_t(std::min<uint64_t>(kMaxJobsPerSplit, transformCount / kMinTransformsPerJob + 1));
     JobRange split[kMaxJobsPerSplit];
-    const int32_t jobCount = SplitIntoJobRanges(
-        split, int32_t(queued), std::min(ComputeJobCount(int32_t(queued), 1, workers), worthwhile));
-    CollectionRecord* record =
-        static_cast<CollectionRecord*>(AllocateWithLabel(sizeof(CollectionRecord), alignof(CollectionRecord),
-                                                         kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
+    const int32_t jobCount =
+        SplitIntoJobRanges(split, int32_t(queued), std::min(ComputeJobCount(int32_t(queued), 1, workers), worthwhile));
+    CollectionRecord* record = static_cast<CollectionRecord*>(AllocateWithLabel(
+        sizeof(CollectionRecord), alignof(CollectionRecord), kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
     record->mask = mask;
     record->queue = m_ChangedHierarchies.data();
     record->jobCount = uint32_t(jobCount);
@@ -407,8 +397,8 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
         JobBatchDispatcher batch(kJobScheduleWithoutDefaultDependency, JobBatchDispatcher::kNeverKick, m_JobQueue);
         for (int32_t job = 0; job < jobCount; ++job)
         {
-            record->ranges[job] = CollectionRecord::Range{uint32_t(split[job].startIndex),
-                                                          uint32_t(split[job].itemCount), 0};
+            record->ranges[job] =
+                CollectionRecord::Range{uint32_t(split[job].startIndex), uint32_t(split[job].itemCount), 0};
             uint32_t fenceCount = 0;
             for (size_t i = 0; i < split[job].itemCount; ++i)
             {

@@ -59,7 +59,8 @@ TEST_F(TransformChangeDispatchTest, ThirtyOneHierarchySystemsAtMost)
     for (;;)
     {
         LogCapture log;
-        const int32_t handle = dispatch.RegisterSystem(kHierarchyChangeChildren, [](const TransformAccess*, uint32_t) {});
+        const int32_t handle =
+            dispatch.RegisterSystem(kHierarchyChangeChildren, [](const TransformAccess*, uint32_t) {});
         if (handle == -1)
         {
             EXPECT_TRUE(log.Contains("TransformHierarchyChangeDispatch only supports up to 31 systems"));
@@ -231,13 +232,13 @@ TEST_F(TransformChangeDispatchTest, HierarchyCallbacksGetOnlyInterestedTransform
     static std::vector<std::string> received;
     received.clear();
     TransformHierarchyChangeDispatch& dispatch = GetTransformHierarchyChangeDispatch();
-    int32_t handle = dispatch.RegisterSystem(kHierarchyChangeChildren | kHierarchyChangeReparented,
-                                             [](const TransformAccess* accesses, uint32_t count)
-                                             {
-                                                 for (uint32_t i = 0; i < count; ++i)
-                                                     received.push_back(
-                                                         accesses[i].hierarchy->transforms[accesses[i].index]->GetName());
-                                             });
+    int32_t handle = dispatch.RegisterSystem(
+        kHierarchyChangeChildren | kHierarchyChangeReparented,
+        [](const TransformAccess* accesses, uint32_t count)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                received.push_back(accesses[i].hierarchy->transforms[accesses[i].index]->GetName());
+        });
     ASSERT_NE(handle, -1);
     Transform& root = MakeNode("root");
     Transform& a = MakeNode("a", &root);

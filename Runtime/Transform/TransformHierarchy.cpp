@@ -13,10 +13,7 @@ namespace
 {
 constexpr float kScaleEpsilon = 1e-4f;
 
-bool SignBit(float value)
-{
-    return std::signbit(value);
-}
+bool SignBit(float value) { return std::signbit(value); }
 } // namespace
 
 int32_t ComputeTransformType(const Vector3f& s)
@@ -79,8 +76,7 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
         hierarchy->subtreeSize[k] = 0;
         hierarchy->typeFlags[k] = 0;
     }
-    hierarchy->kindMaskLocal = hierarchy->kindMaskPosition = hierarchy->kindMaskRotation =
-        hierarchy->kindMaskScale = 0;
+    hierarchy->kindMaskLocal = hierarchy->kindMaskPosition = hierarchy->kindMaskRotation = hierarchy->kindMaskScale = 0;
     if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
     {
         dispatch->RefreshKindMasks(*hierarchy);

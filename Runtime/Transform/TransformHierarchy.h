@@ -22,10 +22,7 @@ struct TransformAccess
     TransformHierarchy* hierarchy = nullptr;
     uint32_t index = 0;
 
-    bool operator==(const TransformAccess& other) const
-    {
-        return hierarchy == other.hierarchy && index == other.index;
-    }
+    bool operator==(const TransformAccess& other) const { return hierarchy == other.hierarchy && index == other.index; }
 };
 
 // Each value occupies four floats so reads and writes are whole vector loads.

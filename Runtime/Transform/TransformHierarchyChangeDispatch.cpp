@@ -52,15 +52,9 @@ class AccessBuffer
 };
 } // namespace
 
-TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch()
-{
-    return *g_HierarchyChangeDispatch;
-}
+TransformHierarchyChangeDispatch& GetTransformHierarchyChangeDispatch() { return *g_HierarchyChangeDispatch; }
 
-TransformHierarchyChangeDispatch* GetTransformHierarchyChangeDispatchPtr()
-{
-    return g_HierarchyChangeDispatch;
-}
+TransformHierarchyChangeDispatch* GetTransformHierarchyChangeDispatchPtr() { return g_HierarchyChangeDispatch; }
 
 int32_t TransformHierarchyChangeDispatch::RegisterSystem(int32_t kinds, Callback callback)
 {
@@ -114,10 +108,12 @@ void TransformHierarchyChangeDispatch::DispatchTo(TransformHierarchy& hierarchy,
             continue;
         buffer.Clear();
         const uint32_t bit = 1u << system;
-        visit([&](int32_t at) {
-            if ((hierarchy.hierarchyInterestMask[at] & bit) != 0)
-                buffer.Push(TransformAccess{&hierarchy, uint32_t(at)});
-        });
+        visit(
+            [&](int32_t at)
+            {
+                if ((hierarchy.hierarchyInterestMask[at] & bit) != 0)
+                    buffer.Push(TransformAccess{&hierarchy, uint32_t(at)});
+            });
         if (buffer.Count() != 0)
             slot.callback(buffer.Data(), buffer.Count());
     }
@@ -126,11 +122,13 @@ void TransformHierarchyChangeDispatch::DispatchTo(TransformHierarchy& hierarchy,
 void TransformHierarchyChangeDispatch::DispatchSelfAndAllChildren(TransformHierarchy& hierarchy, int32_t index,
                                                                   int32_t kinds) const
 {
-    DispatchTo(hierarchy, kinds, [&](auto&& offer) {
-        int32_t at = index;
-        for (uint32_t i = 0; i < hierarchy.subtreeSize[index]; ++i, at = hierarchy.nextIndex[at])
-            offer(at);
-    });
+    DispatchTo(hierarchy, kinds,
+               [&](auto&& offer)
+               {
+                   int32_t at = index;
+                   for (uint32_t i = 0; i < hierarchy.subtreeSize[index]; ++i, at = hierarchy.nextIndex[at])
+                       offer(at);
+               });
 }
 
 void TransformHierarchyChangeDispatch::DispatchSelfAndParents(TransformHierarchy& hierarchy, int32_t index,
@@ -138,8 +136,10 @@ void TransformHierarchyChangeDispatch::DispatchSelfAndParents(TransformHierarchy
 {
     if (index == -1)
         return;
-    DispatchTo(hierarchy, kinds, [&](auto&& offer) {
-        for (int32_t at = index; at != -1; at = hierarchy.parentIndex[at])
-            offer(at);
-    });
+    DispatchTo(hierarchy, kinds,
+               [&](auto&& offer)
+               {
+                   for (int32_t at = index; at != -1; at = hierarchy.parentIndex[at])
+                       offer(at);
+               });
 }

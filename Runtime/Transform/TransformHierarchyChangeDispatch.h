@@ -37,7 +37,8 @@ class TransformHierarchyChangeDispatch
 
   private:
     // Calls each interested system once with the slots `visit` offers that opted in.
-    template <typename VisitSlots> void DispatchTo(TransformHierarchy& hierarchy, int32_t kinds, VisitSlots visit) const;
+    template <typename VisitSlots>
+    void DispatchTo(TransformHierarchy& hierarchy, int32_t kinds, VisitSlots visit) const;
 
     struct Slot
     {

@@ -13,9 +13,8 @@ TEST(TransformHierarchy, TypeFlagsOfScales)
         Vector3f scale;
         int32_t flags;
     } cases[] = {
-        {{1, 1, 1}, 0},        {{2, 2, 2}, 1},          {{1, 1, 1.00005f}, 0}, {{1, 1, 1.0002f}, 2},
-        {{-1, -1, 1}, 2},      {{-1, 1, 1}, 6},         {{-2, -2, -2}, 6},     {{0, 0, 0}, 1},
-        {{-0.0f, 1, 1}, 6},    {{1, 2, 1}, 2},
+        {{1, 1, 1}, 0},  {{2, 2, 2}, 1},    {{1, 1, 1.00005f}, 0}, {{1, 1, 1.0002f}, 2}, {{-1, -1, 1}, 2},
+        {{-1, 1, 1}, 6}, {{-2, -2, -2}, 6}, {{0, 0, 0}, 1},        {{-0.0f, 1, 1}, 6},   {{1, 2, 1}, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComputeTransformType(c.scale), c.flags) << c.scale.x << " " << c.scale.y << " " << c.scale.z;

@@ -40,10 +40,7 @@ class AncestorChain
     uint32_t m_Count = 0;
 };
 
-float SignOf(float value)
-{
-    return std::signbit(value) ? -1.0f : 1.0f;
-}
+float SignOf(float value) { return std::signbit(value) ? -1.0f : 1.0f; }
 
 Vector3f NegateWhereScaleNegative(Vector3f v, const Vector3f& scale)
 {
@@ -85,10 +82,7 @@ Matrix4x4f LevelInverse(const TransformTRS& trs)
 }
 } // namespace
 
-float InverseScaleSafe(float value)
-{
-    return std::fabs(value) < kMinInvertibleScale ? 0.0f : 1.0f / value;
-}
+float InverseScaleSafe(float value) { return std::fabs(value) < kMinInvertibleScale ? 0.0f : 1.0f / value; }
 
 Quaternionf NormalizeRotationSafe(const Quaternionf& q)
 {

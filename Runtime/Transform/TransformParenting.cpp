@@ -31,10 +31,7 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
     GameObject::SendMessageAny(transform->GetGameObject(), message, data);
 }
 
-int32_t SlotOf(const Transform& transform)
-{
-    return int32_t(transform.GetTransformAccessUnsynced().index);
-}
+int32_t SlotOf(const Transform& transform) { return int32_t(transform.GetTransformAccessUnsynced().index); }
 } // namespace
 
 Transform* Transform::GetRoot()
@@ -136,8 +133,8 @@ int32_t Transform::MoveStorage(Transform* oldParent, Transform* newParent)
     TransformHierarchy* destination = newParent->m_Access.hierarchy;
     const int32_t newParentSlot = SlotOf(*newParent);
     // The moved subtree follows the new parent's previous last descendant.
-    Transform* lastSibling = newParent->m_Children.size() >= 2 ? newParent->m_Children[newParent->m_Children.size() - 2]
-                                                               : nullptr;
+    Transform* lastSibling =
+        newParent->m_Children.size() >= 2 ? newParent->m_Children[newParent->m_Children.size() - 2] : nullptr;
     const int32_t insertAfter = lastSibling != nullptr ? lastSibling->GetLastDescendantIndex() : newParentSlot;
 
     if (destination == source)
@@ -223,8 +220,8 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
     const int32_t kind = MoveStorage(oldParent, newParent);
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     TransformHierarchy& h = *m_Access.hierarchy;
-    const uint64_t moved =
-        dispatch.GetSystemsInterestedIn(kChangeWorldPosition | kChangeWorldRotation | kChangeWorldScale | kChangeParent);
+    const uint64_t moved = dispatch.GetSystemsInterestedIn(kChangeWorldPosition | kChangeWorldRotation |
+                                                           kChangeWorldScale | kChangeParent);
     h.MarkChanged(SlotOf(*this), moved, moved);
     dispatch.QueueHierarchyChanges(h);
 
@@ -315,8 +312,7 @@ void Transform::RemoveFromParent()
     if (h != nullptr)
     {
         CompleteFence(h->fence);
-        GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(*h, SlotOf(*this),
-                                                                         kHierarchyChangeDestroying);
+        GetTransformHierarchyChangeDispatch().DispatchSelfAndAllChildren(*h, SlotOf(*this), kHierarchyChangeDestroying);
     }
     Transform* parent = m_Father;
     if (parent == nullptr)

@@ -183,8 +183,10 @@ TEST_F(TransformParenting, FindFollowsPaths)
         const char* path;
         Transform* expected;
     } cases[] = {
-        {&root, "A/B", &b},        {&root, "A/B/deep", &deep}, {&root, "", &root},    {&b, "..", &secondA},
-        {&b, "../..", &root},      {&b, "../../X", &x},        {&root, "..", nullptr}, {&root, "A//B", nullptr},
+        {&root, "A/B", &b},          {&root, "A/B/deep", &deep},
+        {&root, "", &root},          {&b, "..", &secondA},
+        {&b, "../..", &root},        {&b, "../../X", &x},
+        {&root, "..", nullptr},      {&root, "A//B", nullptr},
         {&root, "missing", nullptr}, {&root, "A/", &root.GetChild(0)},
     };
     for (const auto& c : cases)

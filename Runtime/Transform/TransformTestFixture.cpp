@@ -33,8 +33,7 @@ RegisterRuntimeInitializeAndCleanup g_TransformTestClasses(
 IMPLEMENT_OBJECT_CLASS_FULL(TransformTestRecorder, Vorun::Component, "TransformTestRecorder", "", "Core",
                             kFirstTransformTestClassID + 1, kClassFlagsNone,
                             (TypeCallbacks{&TransformTestRecorder::InitializeClass, nullptr, nullptr}))
-IMPLEMENT_OBJECT_CLASS(TransformTestWatched, Vorun::Component, "Core", kFirstTransformTestClassID + 2,
-                       kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(TransformTestWatched, Vorun::Component, "Core", kFirstTransformTestClassID + 2, kClassFlagsNone)
 
 std::vector<std::string>& TransformTestRecorder::Log()
 {
@@ -99,7 +98,8 @@ void TransformTest::ExpectConsistent(Transform& transform)
         EXPECT_EQ(node->GetTransformAccessUnsynced().hierarchy, &h);
         EXPECT_EQ(node->GetTransformAccessUnsynced().index, uint32_t(slot));
         EXPECT_EQ(h.subtreeSize[slot], node->CountTransformsInSubtree());
-        const int32_t parentSlot = node->GetParent() != nullptr ? int32_t(node->GetParent()->GetTransformAccessUnsynced().index) : -1;
+        const int32_t parentSlot =
+            node->GetParent() != nullptr ? int32_t(node->GetParent()->GetTransformAccessUnsynced().index) : -1;
         EXPECT_EQ(h.parentIndex[slot], parentSlot);
         if (i > 0)
             EXPECT_EQ(h.nextIndex[h.prevIndex[slot]], slot);

@@ -19,8 +19,7 @@ class TransformValues : public TransformTest
         root->SetLocalTRS(Vector3f(1, 2, 3), EulerToQuaternion(Vector3f(0.3f, -0.7f, 1.1f)), Vector3f(2, 3, 0.5f));
         middle->SetLocalTRS(Vector3f(-4, 0.5f, 2), EulerToQuaternion(Vector3f(1.2f, 0.4f, -0.2f)),
                             Vector3f(-1.5f, 1, 2));
-        leaf->SetLocalTRS(Vector3f(0.25f, -1, 5), EulerToQuaternion(Vector3f(-0.5f, 0.9f, 0.1f)),
-                          Vector3f(1, 1, 1));
+        leaf->SetLocalTRS(Vector3f(0.25f, -1, 5), EulerToQuaternion(Vector3f(-0.5f, 0.9f, 0.1f)), Vector3f(1, 1, 1));
     }
 
     Transform* root = nullptr;

@@ -39,16 +39,10 @@ bool KeysEqual(const char* a, const char* b, size_t length)
     return true;
 }
 
-constexpr bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The white space other than blank and tab, and NUL, which a C text could not carry past.
-constexpr bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0';
-}
+constexpr bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
 
 // Allocates a node record followed by `length` characters and a terminator; null on failure.
 template <typename Node> Node* AllocateNode(size_t textOffset, size_t length)
@@ -58,10 +52,7 @@ template <typename Node> Node* AllocateNode(size_t textOffset, size_t length)
     return static_cast<Node*>(Platform::SystemMalloc(textOffset + length + 1));
 }
 
-const char* TextOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 } // namespace
 
 void BootConfigData::Clear()
@@ -271,7 +262,4 @@ namespace
 constinit BootConfigData g_BootConfigData;
 } // namespace
 
-BootConfigData& GetBootConfigData()
-{
-    return g_BootConfigData;
-}
+BootConfigData& GetBootConfigData() { return g_BootConfigData; }

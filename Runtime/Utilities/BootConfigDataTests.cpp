@@ -145,10 +145,7 @@ TEST(BootConfigDataTest, AppendSetAndQueries)
     EXPECT_FALSE(store.HasKey(""));
 }
 
-TEST(BootConfigDataTest, TheProcessStoreIsOneObject)
-{
-    EXPECT_EQ(&GetBootConfigData(), &GetBootConfigData());
-}
+TEST(BootConfigDataTest, TheProcessStoreIsOneObject) { EXPECT_EQ(&GetBootConfigData(), &GetBootConfigData()); }
 
 class BootConfigDataFileTest : public testing::Test
 {

@@ -5,17 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint32_t CRC32Begin()
-{
-    return 0xFFFFFFFFu;
-}
+constexpr uint32_t CRC32Begin() { return 0xFFFFFFFFu; }
 uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t length);
-constexpr uint32_t CRC32End(uint32_t crc)
-{
-    return ~crc;
-}
+constexpr uint32_t CRC32End(uint32_t crc) { return ~crc; }
 
-inline uint32_t CRC32(const void* bytes, size_t length)
-{
-    return CRC32End(CRC32Update(CRC32Begin(), bytes, length));
-}
+inline uint32_t CRC32(const void* bytes, size_t length) { return CRC32End(CRC32Update(CRC32Begin(), bytes, length)); }

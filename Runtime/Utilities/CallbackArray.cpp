@@ -2,7 +2,4 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
-void ReportCallbackRegistrationFailed()
-{
-    ErrorString("Callback registration failed. Increase kMaxCallback.");
-}
+void ReportCallbackRegistrationFailed() { ErrorString("Callback registration failed. Increase kMaxCallback."); }

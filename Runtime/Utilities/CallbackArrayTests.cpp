@@ -44,28 +44,16 @@ void Record(const void* userData, int argument)
     List& list = *p->recorder->list;
     switch (p->action)
     {
-    case Participant::kUnregisterSelf:
-        list.Unregister(&Record, p);
-        break;
-    case Participant::kUnregisterNext:
-        list.Unregister(&Record, p->other);
-        break;
-    case Participant::kRegisterNext:
-        list.Register(&Record, p->other);
-        break;
-    case Participant::kInvokeAgain:
-        list.Invoke(argument + 1);
-        break;
-    case Participant::kNothing:
-        break;
+    case Participant::kUnregisterSelf: list.Unregister(&Record, p); break;
+    case Participant::kUnregisterNext: list.Unregister(&Record, p->other); break;
+    case Participant::kRegisterNext: list.Register(&Record, p->other); break;
+    case Participant::kInvokeAgain: list.Invoke(argument + 1); break;
+    case Participant::kNothing: break;
     }
 }
 
 int g_PlainCalls = 0;
-void CountPlainCall(int)
-{
-    ++g_PlainCalls;
-}
+void CountPlainCall(int) { ++g_PlainCalls; }
 
 TEST(FixedCallbackList, InvokesInRegistrationOrderWithOrWithoutUserData)
 {

@@ -15,10 +15,7 @@ constexpr uint64_t k1 = 0xB492B66FBE98F273ull;
 constexpr uint64_t k2 = 0x9AE16A3B2F90404Full;
 constexpr uint64_t kMul = 0x9DDFEA08EB382D69ull;
 
-inline uint64_t ShiftMix(uint64_t value)
-{
-    return value ^ (value >> 47);
-}
+inline uint64_t ShiftMix(uint64_t value) { return value ^ (value >> 47); }
 
 inline uint64_t HashLen16(uint64_t u, uint64_t v, uint64_t mul)
 {
@@ -29,10 +26,7 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v, uint64_t mul)
     return b * mul;
 }
 
-inline uint64_t HashLen16(uint64_t u, uint64_t v)
-{
-    return HashLen16(u, v, kMul);
-}
+inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, kMul); }
 
 uint64_t HashLen0To16(const uint8_t* s, size_t length)
 {

@@ -17,15 +17,9 @@ bool g_AutomatedRun = false;
 std::atomic<bool> g_BatchMode{false};
 
 // Argument i, with a null entry read as the empty string.
-const char* ArgumentAt(int i)
-{
-    return g_Argv[i] != nullptr ? g_Argv[i] : "";
-}
+const char* ArgumentAt(int i) { return g_Argv[i] != nullptr ? g_Argv[i] : ""; }
 
-bool IsSwitch(const char* argument, const char* name)
-{
-    return argument[0] == '-' && StrICmp(argument + 1, name) == 0;
-}
+bool IsSwitch(const char* argument, const char* name) { return argument[0] == '-' && StrICmp(argument + 1, name) == 0; }
 
 // The index of the first "-name" after the program name, or -1.
 int FindSwitch(const char* name)
@@ -40,14 +34,8 @@ int FindSwitch(const char* name)
     return -1;
 }
 
-inline bool IsAscii(char c)
-{
-    return static_cast<unsigned char>(c) < 0x80;
-}
-inline bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 bool IsCommandLineValue(const char* argument)
@@ -84,10 +72,7 @@ void ParseCommandLineFlags(int argc, const char* const* argv)
     }
 }
 
-bool HasCommandLineArgument(const char* name)
-{
-    return FindSwitch(name) >= 0;
-}
+bool HasCommandLineArgument(const char* name) { return FindSwitch(name) >= 0; }
 
 std::vector<EngineString> GetCommandLineArgumentValues(const char* name)
 {
@@ -108,24 +93,9 @@ EngineString GetCommandLineArgumentValue(const char* name)
     return EngineString(ArgumentAt(index + 1));
 }
 
-bool IsBatchMode()
-{
-    return g_BatchMode.load(std::memory_order_relaxed);
-}
-void SetBatchMode(bool batchMode)
-{
-    g_BatchMode.store(batchMode, std::memory_order_relaxed);
-}
-bool IsInteractiveSession()
-{
-    return !IsBatchMode() && !g_TestRun && !g_AutomatedRun;
-}
+bool IsBatchMode() { return g_BatchMode.load(std::memory_order_relaxed); }
+void SetBatchMode(bool batchMode) { g_BatchMode.store(batchMode, std::memory_order_relaxed); }
+bool IsInteractiveSession() { return !IsBatchMode() && !g_TestRun && !g_AutomatedRun; }
 
-bool IsReservedRuntimeFeatureAEnabled()
-{
-    return false;
-}
-bool IsReservedRuntimeFeatureBEnabled()
-{
-    return false;
-}
+bool IsReservedRuntimeFeatureAEnabled() { return false; }
+bool IsReservedRuntimeFeatureBEnabled() { return false; }

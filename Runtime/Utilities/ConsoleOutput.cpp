@@ -12,20 +12,11 @@ std::atomic<ConsoleCallback> g_ConsoleCallback{nullptr};
 
 constexpr int32_t kDefaultMultilineLimit = 1023;
 
-inline bool IsLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
+inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
-void SetConsoleCallback(ConsoleCallback callback)
-{
-    g_ConsoleCallback.store(callback, std::memory_order_release);
-}
-ConsoleCallback GetConsoleCallback()
-{
-    return g_ConsoleCallback.load(std::memory_order_acquire);
-}
+void SetConsoleCallback(ConsoleCallback callback) { g_ConsoleCallback.store(callback, std::memory_order_release); }
+ConsoleCallback GetConsoleCallback() { return g_ConsoleCallback.load(std::memory_order_acquire); }
 
 void PrintToConsoleV(int32_t level, const char* format, va_list args)
 {

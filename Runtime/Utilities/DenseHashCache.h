@@ -18,17 +18,13 @@ constexpr uint32_t kEmptyTag = 0xFFFFFFFFu;
 constexpr uint32_t kDeletedTag = 0xFFFFFFFEu;
 constexpr uint32_t kFirstCapacity = 64;
 // The low two tag bits are cleared, so no key's tag can be taken for empty or deleted.
-constexpr uint32_t TagOfKey(int64_t key)
-{
-    return static_cast<uint32_t>(static_cast<uint64_t>(key) >> 32) & ~3u;
-}
+constexpr uint32_t TagOfKey(int64_t key) { return static_cast<uint32_t>(static_cast<uint64_t>(key) >> 32) & ~3u; }
 // The one-entry table every cache points at before its first insertion. Only its address is
 // used: the first insertion grows away from it and lookups on it stop before reading it.
 alignas(16) extern const unsigned char kSharedEmptyTable[48];
 } // namespace DenseHashCacheDetail
 
-template <typename Value>
-class DenseHashCache
+template <typename Value> class DenseHashCache
 {
   public:
     static_assert(sizeof(Value) == 32 && std::is_trivially_copyable_v<Value>, "entries are 48 bytes, copied raw");
@@ -108,10 +104,7 @@ class DenseHashCache
   private:
     // The mask is kept in units of 16, as in the stored layout: (capacity - 1) * 16.
     uint32_t CapacityMinusOne() const { return m_CapacityMask >> 4; }
-    uint32_t StartIndex(int64_t key) const
-    {
-        return ((static_cast<uint64_t>(key) >> 32) / 16) & CapacityMinusOne();
-    }
+    uint32_t StartIndex(int64_t key) const { return ((static_cast<uint64_t>(key) >> 32) / 16) & CapacityMinusOne(); }
     bool UsesSharedEmptyTable() const
     {
         return static_cast<const void*>(m_Entries) == static_cast<const void*>(DenseHashCacheDetail::kSharedEmptyTable);

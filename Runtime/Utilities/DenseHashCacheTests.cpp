@@ -18,10 +18,7 @@ TestValue ValueOf(int32_t n)
 }
 
 // Keys spread over the upper half, where the tag and the start slot come from.
-int64_t KeyOf(int32_t n)
-{
-    return static_cast<int64_t>((static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull) | 1u);
-}
+int64_t KeyOf(int32_t n) { return static_cast<int64_t>((static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull) | 1u); }
 
 TEST(DenseHashCache, AFreshCacheFindsNothing)
 {

@@ -23,10 +23,7 @@ struct Counted
 };
 int Counted::live = 0;
 
-std::vector<int> Values(const dynamic_array<int>& a)
-{
-    return std::vector<int>(a.begin(), a.end());
-}
+std::vector<int> Values(const dynamic_array<int>& a) { return std::vector<int>(a.begin(), a.end()); }
 
 TEST(DynamicArray, LayoutAndDefaults)
 {

@@ -44,8 +44,8 @@ template <typename Key, typename Policy = core::DefaultHashPolicy<Key, 4>>
 class EngineHashSet : public core::HashContainer<EngineHashSetBucket<Key>, Key, Policy,
                                                  core::HashSetKeyProjection<EngineHashSetBucket<Key>>>
 {
-    using Base =
-        core::HashContainer<EngineHashSetBucket<Key>, Key, Policy, core::HashSetKeyProjection<EngineHashSetBucket<Key>>>;
+    using Base = core::HashContainer<EngineHashSetBucket<Key>, Key, Policy,
+                                     core::HashSetKeyProjection<EngineHashSetBucket<Key>>>;
     using Base::at;
     using Base::m_Table;
 

@@ -145,7 +145,8 @@ int EngineString::compare(const char* s, size_t n) const
     return size < n ? -1 : 1;
 }
 
-EngineString::EngineString(const EngineString& source, size_t position, size_t count) : m_Storage(source.get_memory_label())
+EngineString::EngineString(const EngineString& source, size_t position, size_t count)
+    : m_Storage(source.get_memory_label())
 {
     assert(position <= source.size());
     const size_t available = source.size() - position;

@@ -171,18 +171,9 @@ inline bool operator==(const EngineString& a, const EngineString& b)
 {
     return a.size() == b.size() && std::memcmp(a.c_str(), b.c_str(), a.size()) == 0;
 }
-inline bool operator!=(const EngineString& a, const EngineString& b)
-{
-    return !(a == b);
-}
-inline bool operator==(const EngineString& a, const char* b)
-{
-    return a.compare(b) == 0;
-}
-inline bool operator!=(const EngineString& a, const char* b)
-{
-    return a.compare(b) != 0;
-}
+inline bool operator!=(const EngineString& a, const EngineString& b) { return !(a == b); }
+inline bool operator==(const EngineString& a, const char* b) { return a.compare(b) == 0; }
+inline bool operator!=(const EngineString& a, const char* b) { return a.compare(b) != 0; }
 
 // Unsigned byte order over the common length, the shorter first on equal prefixes: the key
 // order of every string-keyed map.

@@ -10,10 +10,7 @@
 
 namespace
 {
-std::string Text(const EngineString& s)
-{
-    return std::string(s.c_str(), s.size());
-}
+std::string Text(const EngineString& s) { return std::string(s.c_str(), s.size()); }
 
 TEST(EngineString, FifteenCharactersStayInlineSixteenGoToTheHeap)
 {
@@ -423,9 +420,14 @@ TEST(EngineStringOperations, SubstringAndReverseFind)
         size_t position;
         size_t n;
         size_t expected;
-    } cases[] = {{".", EngineString::npos, 1, 7}, {".", 6, 1, 3},  {".", 2, 1, EngineString::npos},
-                 {"one", 0, 3, 0},                {"", 4, 0, 4},   {"", 99, 0, 13},
-                 {"three", 100, 5, 8},            {"thr", 7, 3, EngineString::npos}};
+    } cases[] = {{".", EngineString::npos, 1, 7},
+                 {".", 6, 1, 3},
+                 {".", 2, 1, EngineString::npos},
+                 {"one", 0, 3, 0},
+                 {"", 4, 0, 4},
+                 {"", 99, 0, 13},
+                 {"three", 100, 5, 8},
+                 {"thr", 7, 3, EngineString::npos}};
     for (const auto& c : cases)
         EXPECT_EQ(source.rfind(c.text, c.position, c.n), c.expected) << c.text << " " << c.position;
     EXPECT_EQ(EngineString("a").rfind("ab", EngineString::npos, 2), EngineString::npos);

@@ -10,10 +10,7 @@
 
 File::File() : m_Entry(nullptr), m_Accessor(nullptr), m_Position(0), m_Path(kMemString), m_State(0) {}
 
-File::~File()
-{
-    Close();
-}
+File::~File() { Close(); }
 
 bool File::Open(const char* path, FilePermission permission, uint32_t flags)
 {
@@ -71,7 +68,4 @@ uint64_t File::Read(uint64_t position, void* buffer, uint64_t size)
     return total;
 }
 
-uint64_t File::GetFileLength()
-{
-    return IsOpen() ? m_Accessor->Size() : 0;
-}
+uint64_t File::GetFileLength() { return IsOpen() ? m_Accessor->Size() : 0; }

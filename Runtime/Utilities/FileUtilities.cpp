@@ -106,10 +106,7 @@ bool CreateFile(const char* path)
     return entry->CreateAsFile();
 }
 
-bool CreateDirectory(const char* path)
-{
-    return CreateDirectoryStep(path, true);
-}
+bool CreateDirectory(const char* path) { return CreateDirectoryStep(path, true); }
 
 bool CreateDirectoryRecursive(const char* path)
 {
@@ -202,15 +199,9 @@ uint64_t ReadFileRange(const char* path, void* buffer, uint64_t position, uint64
     return total;
 }
 
-EngineString GetCurrentDirectory()
-{
-    return FileSystem::GetCurrentDirectory();
-}
+EngineString GetCurrentDirectory() { return FileSystem::GetCurrentDirectory(); }
 
-EngineString SetCurrentDirectory(const char* path)
-{
-    return FileSystem::SetCurrentDirectory(path);
-}
+EngineString SetCurrentDirectory(const char* path) { return FileSystem::SetCurrentDirectory(path); }
 
 EngineString GetApplicationPath()
 {

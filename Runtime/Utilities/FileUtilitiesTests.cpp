@@ -187,8 +187,5 @@ TEST_F(FileUtilitiesTest, PathsTooLongForAnEntryFailInsteadOfBeingCut)
     EXPECT_EQ(ReadTestFile(cutPath), "victim");
 }
 
-TEST(FileUtilities, ApplicationPathComesFromTheLocalFileSystem)
-{
-    EXPECT_FALSE(GetApplicationPath().empty());
-}
+TEST(FileUtilities, ApplicationPathComesFromTheLocalFileSystem) { EXPECT_FALSE(GetApplicationPath().empty()); }
 } // namespace

@@ -34,7 +34,4 @@ EngineString GUIDToString(const GUID& guid);
 // 16 random bytes from the host's random source; the zero (invalid) GUID when it fails.
 GUID NewGUID();
 // The exclusive-or of the four words.
-inline uint32_t HashGUIDTo32(const GUID& guid)
-{
-    return guid.data[0] ^ guid.data[1] ^ guid.data[2] ^ guid.data[3];
-}
+inline uint32_t HashGUIDTo32(const GUID& guid) { return guid.data[0] ^ guid.data[1] ^ guid.data[2] ^ guid.data[3]; }

@@ -4,10 +4,7 @@
 
 #include <cstring>
 
-bool Hash128::operator==(const Hash128& other) const
-{
-    return std::memcmp(bytes, other.bytes, sizeof(bytes)) == 0;
-}
+bool Hash128::operator==(const Hash128& other) const { return std::memcmp(bytes, other.bytes, sizeof(bytes)) == 0; }
 
 EngineString Hash128ToString(const Hash128& hash)
 {

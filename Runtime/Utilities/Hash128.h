@@ -15,10 +15,9 @@ struct Hash128
     static const char* GetTypeString() { return "Hash128"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static constexpr const char* kFieldNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
-                                                        "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
-                                                        "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
-                                                        "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        static constexpr const char* kFieldNames[16] = {
+            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
         for (int i = 0; i < 16; ++i)
             transfer.Transfer(kFieldNames[i], bytes[i]);
     }

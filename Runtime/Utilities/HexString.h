@@ -11,7 +11,4 @@ void BytesToHexString(const void* bytes, size_t count, char* out);
 void HexStringToBytes(const char* text, size_t count, void* out);
 
 // The digit of a nibble value 0-15.
-inline char HexDigit(uint32_t nibble)
-{
-    return "0123456789abcdef"[nibble & 0xF];
-}
+inline char HexDigit(uint32_t nibble) { return "0123456789abcdef"[nibble & 0xF]; }

@@ -8,36 +8,18 @@ std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 } // namespace
 
-TextRenderingInterface* GetTextRenderingInterface()
-{
-    return g_TextRenderingInterface.load(std::memory_order_acquire);
-}
+TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
 void SetTextRenderingInterface(TextRenderingInterface* textRendering)
 {
     g_TextRenderingInterface.store(textRendering, std::memory_order_release);
 }
 
-OcclusionCullingInterface* GetOcclusionCullingInterface()
-{
-    return nullptr;
-}
-ColliderEventInterface* GetColliderEventInterface()
-{
-    return nullptr;
-}
-PauseListenerInterface* GetPauseListenerInterface()
-{
-    return nullptr;
-}
-VRDevice* GetVRDevice()
-{
-    return nullptr;
-}
+OcclusionCullingInterface* GetOcclusionCullingInterface() { return nullptr; }
+ColliderEventInterface* GetColliderEventInterface() { return nullptr; }
+PauseListenerInterface* GetPauseListenerInterface() { return nullptr; }
+VRDevice* GetVRDevice() { return nullptr; }
 
-CanvasManagerInterface* GetCanvasManagerInterface()
-{
-    return g_CanvasManagerInterface.load(std::memory_order_acquire);
-}
+CanvasManagerInterface* GetCanvasManagerInterface() { return g_CanvasManagerInterface.load(std::memory_order_acquire); }
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager)
 {
     g_CanvasManagerInterface.store(canvasManager, std::memory_order_release);

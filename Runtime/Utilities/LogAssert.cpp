@@ -121,10 +121,7 @@ class LogText
     size_t m_Capacity = kInlineCapacity;
 };
 
-inline const char* OrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+inline const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // message, then "\n" and the trace when the trace is non-null.
 void JoinMessageAndTrace(LogText& out, const char* message, const char* trace)
@@ -215,10 +212,7 @@ void SetStackTraceProvider(StackTraceProvider provider)
 {
     g_StackTraceProvider.store(provider, std::memory_order_release);
 }
-void SetLogCallback(LogCallback callback)
-{
-    g_LogCallback.store(callback, std::memory_order_release);
-}
+void SetLogCallback(LogCallback callback) { g_LogCallback.store(callback, std::memory_order_release); }
 
 void PostLogEntry(const LogEntry& entry)
 {
@@ -259,8 +253,7 @@ void PostLogEntry(const LogEntry& entry)
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     WriteLogEntry(copy);
 }

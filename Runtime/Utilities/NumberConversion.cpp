@@ -18,15 +18,9 @@ template <typename T> EngineString FormatNumber(const char* format, T value)
     return EngineString(buffer, static_cast<size_t>(length), kMemString);
 }
 
-inline bool IsBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct ParsedInteger
 {
@@ -61,30 +55,15 @@ ParsedInteger ParseDecimal(const char* text, size_t length, uint64_t limit)
 }
 } // namespace
 
-EngineString IntToString(int32_t value)
-{
-    return FormatNumber("%i", value);
-}
+EngineString IntToString(int32_t value) { return FormatNumber("%i", value); }
 
-EngineString UIntToString(uint32_t value)
-{
-    return FormatNumber("%u", value);
-}
+EngineString UIntToString(uint32_t value) { return FormatNumber("%u", value); }
 
-EngineString Int64ToString(int64_t value)
-{
-    return FormatNumber("%lli", static_cast<long long>(value));
-}
+EngineString Int64ToString(int64_t value) { return FormatNumber("%lli", static_cast<long long>(value)); }
 
-EngineString UInt64ToString(uint64_t value)
-{
-    return FormatNumber("%llu", static_cast<unsigned long long>(value));
-}
+EngineString UInt64ToString(uint64_t value) { return FormatNumber("%llu", static_cast<unsigned long long>(value)); }
 
-EngineString DoubleToString(double value)
-{
-    return FormatNumber("%f", value);
-}
+EngineString DoubleToString(double value) { return FormatNumber("%f", value); }
 
 int32_t StringToInt(const char* text, size_t length)
 {

@@ -5,15 +5,9 @@
 
 namespace
 {
-int32_t ParseInt(const char* text)
-{
-    return StringToInt(text, std::strlen(text));
-}
+int32_t ParseInt(const char* text) { return StringToInt(text, std::strlen(text)); }
 
-uint64_t ParseUInt64(const char* text)
-{
-    return StringToUInt64(text, std::strlen(text));
-}
+uint64_t ParseUInt64(const char* text) { return StringToUInt64(text, std::strlen(text)); }
 
 TEST(NumberConversion, NumbersToText)
 {

@@ -6,10 +6,7 @@
 
 #include <cstddef>
 
-inline bool IsPathSeparator(char c)
-{
-    return c == '/';
-}
+inline bool IsPathSeparator(char c) { return c == '/'; }
 
 // Exactly one '/' between a and b; an empty side gives the other side unchanged.
 EngineString JoinPath(const EngineString& a, const EngineString& b);

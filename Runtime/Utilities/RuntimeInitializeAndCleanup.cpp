@@ -81,10 +81,7 @@ void RuntimeInitializeAndCleanupTable::ExecuteCleanup()
     }
 }
 
-RuntimeInitializeAndCleanupTable& RegisterRuntimeInitializeAndCleanup::GetTable()
-{
-    return g_Registry;
-}
+RuntimeInitializeAndCleanupTable& RegisterRuntimeInitializeAndCleanup::GetTable() { return g_Registry; }
 
 RegisterRuntimeInitializeAndCleanup::RegisterRuntimeInitializeAndCleanup(Function initialize, Function cleanup,
                                                                          int32_t order, void* userData)
@@ -92,10 +89,7 @@ RegisterRuntimeInitializeAndCleanup::RegisterRuntimeInitializeAndCleanup(Functio
 {
 }
 
-RegisterRuntimeInitializeAndCleanup::~RegisterRuntimeInitializeAndCleanup()
-{
-    Unregister(m_Handle);
-}
+RegisterRuntimeInitializeAndCleanup::~RegisterRuntimeInitializeAndCleanup() { Unregister(m_Handle); }
 
 int64_t RegisterRuntimeInitializeAndCleanup::Register(Function initialize, Function cleanup, int32_t order,
                                                       void* userData)
@@ -103,15 +97,6 @@ int64_t RegisterRuntimeInitializeAndCleanup::Register(Function initialize, Funct
     return g_Registry.Register(initialize, cleanup, order, userData);
 }
 
-void RegisterRuntimeInitializeAndCleanup::Unregister(int64_t handle)
-{
-    g_Registry.Unregister(handle);
-}
-void RegisterRuntimeInitializeAndCleanup::ExecuteInitializations()
-{
-    g_Registry.ExecuteInitializations();
-}
-void RegisterRuntimeInitializeAndCleanup::ExecuteCleanup()
-{
-    g_Registry.ExecuteCleanup();
-}
+void RegisterRuntimeInitializeAndCleanup::Unregister(int64_t handle) { g_Registry.Unregister(handle); }
+void RegisterRuntimeInitializeAndCleanup::ExecuteInitializations() { g_Registry.ExecuteInitializations(); }
+void RegisterRuntimeInitializeAndCleanup::ExecuteCleanup() { g_Registry.ExecuteCleanup(); }

@@ -27,10 +27,7 @@ void Initialize(void* userData)
     if (step->registersDuringInit != nullptr)
         step->table->Register(&Initialize, nullptr, step->registersDuringInit->order, step->registersDuringInit);
 }
-void Cleanup(void* userData)
-{
-    g_Calls.push_back(-static_cast<Step*>(userData)->order - 1000);
-}
+void Cleanup(void* userData) { g_Calls.push_back(-static_cast<Step*>(userData)->order - 1000); }
 
 class RuntimeInitializeAndCleanupTest : public testing::Test
 {

@@ -18,33 +18,79 @@ constexpr uint64_t kConstant = 0xDEADBEEFDEADBEEFull;
 
 inline void ShortMix(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
 {
-    h2 = RotateLeft64(h2, 50); h2 += h3; h0 ^= h2;
-    h3 = RotateLeft64(h3, 52); h3 += h0; h1 ^= h3;
-    h0 = RotateLeft64(h0, 30); h0 += h1; h2 ^= h0;
-    h1 = RotateLeft64(h1, 41); h1 += h2; h3 ^= h1;
-    h2 = RotateLeft64(h2, 54); h2 += h3; h0 ^= h2;
-    h3 = RotateLeft64(h3, 48); h3 += h0; h1 ^= h3;
-    h0 = RotateLeft64(h0, 38); h0 += h1; h2 ^= h0;
-    h1 = RotateLeft64(h1, 37); h1 += h2; h3 ^= h1;
-    h2 = RotateLeft64(h2, 62); h2 += h3; h0 ^= h2;
-    h3 = RotateLeft64(h3, 34); h3 += h0; h1 ^= h3;
-    h0 = RotateLeft64(h0, 5);  h0 += h1; h2 ^= h0;
-    h1 = RotateLeft64(h1, 36); h1 += h2; h3 ^= h1;
+    h2 = RotateLeft64(h2, 50);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = RotateLeft64(h3, 52);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = RotateLeft64(h0, 30);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = RotateLeft64(h1, 41);
+    h1 += h2;
+    h3 ^= h1;
+    h2 = RotateLeft64(h2, 54);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = RotateLeft64(h3, 48);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = RotateLeft64(h0, 38);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = RotateLeft64(h1, 37);
+    h1 += h2;
+    h3 ^= h1;
+    h2 = RotateLeft64(h2, 62);
+    h2 += h3;
+    h0 ^= h2;
+    h3 = RotateLeft64(h3, 34);
+    h3 += h0;
+    h1 ^= h3;
+    h0 = RotateLeft64(h0, 5);
+    h0 += h1;
+    h2 ^= h0;
+    h1 = RotateLeft64(h1, 36);
+    h1 += h2;
+    h3 ^= h1;
 }
 
 inline void ShortEnd(uint64_t& h0, uint64_t& h1, uint64_t& h2, uint64_t& h3)
 {
-    h3 ^= h2; h2 = RotateLeft64(h2, 15); h3 += h2;
-    h0 ^= h3; h3 = RotateLeft64(h3, 52); h0 += h3;
-    h1 ^= h0; h0 = RotateLeft64(h0, 26); h1 += h0;
-    h2 ^= h1; h1 = RotateLeft64(h1, 51); h2 += h1;
-    h3 ^= h2; h2 = RotateLeft64(h2, 28); h3 += h2;
-    h0 ^= h3; h3 = RotateLeft64(h3, 9);  h0 += h3;
-    h1 ^= h0; h0 = RotateLeft64(h0, 47); h1 += h0;
-    h2 ^= h1; h1 = RotateLeft64(h1, 54); h2 += h1;
-    h3 ^= h2; h2 = RotateLeft64(h2, 32); h3 += h2;
-    h0 ^= h3; h3 = RotateLeft64(h3, 25); h0 += h3;
-    h1 ^= h0; h0 = RotateLeft64(h0, 63); h1 += h0;
+    h3 ^= h2;
+    h2 = RotateLeft64(h2, 15);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = RotateLeft64(h3, 52);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = RotateLeft64(h0, 26);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = RotateLeft64(h1, 51);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = RotateLeft64(h2, 28);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = RotateLeft64(h3, 9);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = RotateLeft64(h0, 47);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = RotateLeft64(h1, 54);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = RotateLeft64(h2, 32);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = RotateLeft64(h3, 25);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = RotateLeft64(h0, 63);
+    h1 += h0;
 }
 
 void HashShort(const uint8_t* p, size_t length, uint64_t* hash1, uint64_t* hash2)
@@ -90,20 +136,14 @@ void HashShort(const uint8_t* p, size_t length, uint64_t* hash1, uint64_t* hash2
     case 11: d += static_cast<uint64_t>(p[10]) << 16; [[fallthrough]];
     case 10: d += static_cast<uint64_t>(p[9]) << 8; [[fallthrough]];
     case 9: d += static_cast<uint64_t>(p[8]); [[fallthrough]];
-    case 8:
-        c += Load64(p);
-        break;
+    case 8: c += Load64(p); break;
     case 7: c += static_cast<uint64_t>(p[6]) << 48; [[fallthrough]];
     case 6: c += static_cast<uint64_t>(p[5]) << 40; [[fallthrough]];
     case 5: c += static_cast<uint64_t>(p[4]) << 32; [[fallthrough]];
-    case 4:
-        c += Load32(p);
-        break;
+    case 4: c += Load32(p); break;
     case 3: c += static_cast<uint64_t>(p[2]) << 16; [[fallthrough]];
     case 2: c += static_cast<uint64_t>(p[1]) << 8; [[fallthrough]];
-    case 1:
-        c += static_cast<uint64_t>(p[0]);
-        break;
+    case 1: c += static_cast<uint64_t>(p[0]); break;
     case 0:
         c += kConstant;
         d += kConstant;

@@ -54,11 +54,5 @@ void StaticObjectSlotBase::Destroy()
     FreeWithLabel(object, m_Label);
 }
 
-void StaticObjectSlotBase::InitializeSlot(void* slot)
-{
-    static_cast<StaticObjectSlotBase*>(slot)->CreateIfMissing();
-}
-void StaticObjectSlotBase::CleanupSlot(void* slot)
-{
-    static_cast<StaticObjectSlotBase*>(slot)->Destroy();
-}
+void StaticObjectSlotBase::InitializeSlot(void* slot) { static_cast<StaticObjectSlotBase*>(slot)->CreateIfMissing(); }
+void StaticObjectSlotBase::CleanupSlot(void* slot) { static_cast<StaticObjectSlotBase*>(slot)->Destroy(); }

@@ -16,10 +16,7 @@ StringBuilder::~StringBuilder()
         FreeWithLabel(chunk.data, label);
 }
 
-void StringBuilder::Append(const char* text)
-{
-    Append(text, std::strlen(text));
-}
+void StringBuilder::Append(const char* text) { Append(text, std::strlen(text)); }
 
 void StringBuilder::Append(const char* data, size_t length)
 {
@@ -64,10 +61,7 @@ char* StringBuilder::GetWritePointer(char* writePosition, char*& end, bool needS
     return data;
 }
 
-int64_t StringBuilder::GetLength() const
-{
-    return m_Chunks.empty() ? 0 : m_CompletedLength + m_Chunks.back().used;
-}
+int64_t StringBuilder::GetLength() const { return m_Chunks.empty() ? 0 : m_CompletedLength + m_Chunks.back().used; }
 
 EngineString StringBuilder::ToString() const
 {

@@ -13,10 +13,7 @@ std::string PatternText(size_t size)
     return text;
 }
 
-std::string Contents(const StringBuilder& builder)
-{
-    return builder.ToString().to_std_string();
-}
+std::string Contents(const StringBuilder& builder) { return builder.ToString().to_std_string(); }
 
 TEST(StringBuilder, EmptyBuilderGivesAnEmptyStringUnderItsLabel)
 {

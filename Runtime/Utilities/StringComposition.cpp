@@ -14,10 +14,7 @@ EngineString ConcatLengths(const char* a, size_t aLength, const char* b, size_t 
 }
 } // namespace
 
-EngineString Concat(const char* a, const char* b)
-{
-    return ConcatLengths(a, std::strlen(a), b, std::strlen(b));
-}
+EngineString Concat(const char* a, const char* b) { return ConcatLengths(a, std::strlen(a), b, std::strlen(b)); }
 
 EngineString Concat(const EngineString& a, const char* b)
 {

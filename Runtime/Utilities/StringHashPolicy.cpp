@@ -4,8 +4,5 @@
 
 namespace core
 {
-uint32_t ComputeStringHash(const char* bytes, size_t length)
-{
-    return XXH32(bytes, length, kStringHashSeed);
-}
+uint32_t ComputeStringHash(const char* bytes, size_t length) { return XXH32(bytes, length, kStringHashSeed); }
 } // namespace core

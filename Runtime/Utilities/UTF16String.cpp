@@ -6,15 +6,9 @@
 
 #include <cstring>
 
-UTF16String::UTF16String(const char* utf8, MemLabelId label) : m_Label(label)
-{
-    AssignFromUTF8(utf8);
-}
+UTF16String::UTF16String(const char* utf8, MemLabelId label) : m_Label(label) { AssignFromUTF8(utf8); }
 
-UTF16String::UTF16String(const UTF16String& other, MemLabelId label) : m_Label(label)
-{
-    assign(other);
-}
+UTF16String::UTF16String(const UTF16String& other, MemLabelId label) : m_Label(label) { assign(other); }
 
 void UTF16String::release()
 {

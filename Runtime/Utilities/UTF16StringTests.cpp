@@ -10,10 +10,7 @@
 
 namespace
 {
-std::vector<char16_t> Units(const UTF16String& s)
-{
-    return std::vector<char16_t>(s.data(), s.data() + s.length());
-}
+std::vector<char16_t> Units(const UTF16String& s) { return std::vector<char16_t>(s.data(), s.data() + s.length()); }
 
 // A managed string record as the runtime lays it out, with room for its characters.
 struct ManagedStringBuffer

@@ -48,10 +48,7 @@ constexpr void SecondByteBounds(uint8_t lead, uint8_t& low, uint8_t& high)
         high = 0x8F;
 }
 
-bool IsLegalLead(uint8_t lead)
-{
-    return lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
-}
+bool IsLegalLead(uint8_t lead) { return lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4); }
 
 // Whether the `available` bytes at the end of the input could begin a well-formed sequence of
 // more bytes; if not, the input is ill-formed rather than merely cut short.

@@ -7,10 +7,7 @@
 
 namespace
 {
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the digits at p (none is allowed) and moves past them.
 int32_t ReadNumber(const char*& p)
@@ -30,23 +27,12 @@ bool ReleaseTypeFromLetter(char letter, int32_t& releaseType)
 {
     switch (ToLowerAscii(letter))
     {
-    case 'a':
-        releaseType = kVersionReleaseAlpha;
-        return true;
-    case 'b':
-        releaseType = kVersionReleaseBeta;
-        return true;
-    case 'f':
-        releaseType = kVersionReleaseFinal;
-        return true;
-    case 'p':
-        releaseType = kVersionReleasePatch;
-        return true;
-    case 'x':
-        releaseType = kVersionReleaseExperimental;
-        return true;
-    default:
-        return false;
+    case 'a': releaseType = kVersionReleaseAlpha; return true;
+    case 'b': releaseType = kVersionReleaseBeta; return true;
+    case 'f': releaseType = kVersionReleaseFinal; return true;
+    case 'p': releaseType = kVersionReleasePatch; return true;
+    case 'x': releaseType = kVersionReleaseExperimental; return true;
+    default: return false;
     }
 }
 } // namespace

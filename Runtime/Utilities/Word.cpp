@@ -2,14 +2,8 @@
 
 namespace
 {
-inline int Byte(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-inline int FoldedByte(char c)
-{
-    return Byte(ToLowerAscii(c));
-}
+inline int Byte(char c) { return static_cast<unsigned char>(c); }
+inline int FoldedByte(char c) { return Byte(ToLowerAscii(c)); }
 } // namespace
 
 int StrCmp(const char* a, const char* b)

@@ -16,7 +16,4 @@ bool BeginsWithCaseInsensitive(const char* text, const char* prefix);
 bool EndsWith(const char* text, size_t length, const char* suffix, size_t suffixLength);
 bool EndsWithCaseInsensitive(const char* text, size_t length, const char* suffix, size_t suffixLength);
 
-inline char ToLowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

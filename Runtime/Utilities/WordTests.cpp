@@ -4,10 +4,7 @@
 
 namespace
 {
-int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
+int Sign(int value) { return (value > 0) - (value < 0); }
 
 struct CompareCase
 {

@@ -8,10 +8,7 @@
 #include <cstdint>
 
 // Word helpers on raw bit arrays of `bitCount` bits.
-constexpr size_t GetBitsetWordCount(size_t bitCount)
-{
-    return (bitCount + 31) / 32;
-}
+constexpr size_t GetBitsetWordCount(size_t bitCount) { return (bitCount + 31) / 32; }
 void ClearBitsetWords(uint32_t* words, size_t bitCount);
 void CopyBitsetWords(uint32_t* dest, const uint32_t* source, size_t bitCount);
 // dest &= ~remove, word by word.

@@ -51,10 +51,7 @@ template <class T> TorvicArrayOf<T>* NewArray(TorvicClass* elementClass, int32_t
                 "Index was out of range. Must be non-negative and less than the size of the collection.");
 }
 
-bool KeysEqual(Object* a, Object* b)
-{
-    return a == b || (a != nullptr && TorvicCallVirtual<&Object::Equals>(a, b));
-}
+bool KeysEqual(Object* a, Object* b) { return a == b || (a != nullptr && TorvicCallVirtual<&Object::Equals>(a, b)); }
 } // namespace
 
 Object* ArrayList::get_Item(int32_t index)
@@ -124,10 +121,7 @@ int32_t HashOf(Object* key)
     return TorvicCallVirtual<&Object::GetHashCode>(key) & 0x7FFFFFFF;
 }
 
-int32_t Capacity(Hashtable* table)
-{
-    return table->buckets == nullptr ? 0 : TorvicArrayLength(table->buckets);
-}
+int32_t Capacity(Hashtable* table) { return table->buckets == nullptr ? 0 : TorvicArrayLength(table->buckets); }
 
 int32_t FindBucket(Hashtable* table, Object* key, int32_t hash)
 {
@@ -199,10 +193,7 @@ void Hashtable::set_Item(Object* key, Object* value)
     ++version;
 }
 
-bool Hashtable::Contains(Object* key)
-{
-    return FindBucket(this, key, HashOf(key)) >= 0;
-}
+bool Hashtable::Contains(Object* key) { return FindBucket(this, key, HashOf(key)) >= 0; }
 
 void Hashtable::Remove(Object* key)
 {

@@ -44,10 +44,7 @@ std::string DefaultMessageOf(const TorvicClass* klass)
     return "Exception of type '" + std::string(torvic_type_get_name(&klass->byValType)) + "' was thrown.";
 }
 
-TorvicString* NewString(const std::string& text)
-{
-    return torvic_string_new_utf8(text.data(), text.size());
-}
+TorvicString* NewString(const std::string& text) { return torvic_string_new_utf8(text.data(), text.size()); }
 } // namespace
 
 TorvicString* Exception::get_Message()

@@ -39,10 +39,7 @@ template <class T> int32_t TorvicHashCode(const T& value)
     }
 }
 
-template <class T> TorvicClass* TorvicElementClass()
-{
-    return TorvicTypeOf<T>()->klass;
-}
+template <class T> TorvicClass* TorvicElementClass() { return TorvicTypeOf<T>()->klass; }
 
 template <class T> TorvicArrayOf<T>* TorvicNewArrayOf(int32_t length)
 {

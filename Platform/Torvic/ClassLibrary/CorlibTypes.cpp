@@ -9,21 +9,12 @@ using namespace Managed::System;
 
 namespace
 {
-TorvicString* NewString(const std::string& text)
-{
-    return torvic_string_new_utf8(text.data(), text.size());
-}
+TorvicString* NewString(const std::string& text) { return torvic_string_new_utf8(text.data(), text.size()); }
 
-std::string FullName(const TorvicClass* klass)
-{
-    return torvic_type_get_name(&klass->byValType);
-}
+std::string FullName(const TorvicClass* klass) { return torvic_type_get_name(&klass->byValType); }
 } // namespace
 
-TorvicString* Object::ToString()
-{
-    return NewString(FullName(klass));
-}
+TorvicString* Object::ToString() { return NewString(FullName(klass)); }
 
 int32_t Object::GetHashCode()
 {
@@ -31,15 +22,9 @@ int32_t Object::GetHashCode()
     return static_cast<int32_t>((address >> 3) ^ (address >> 35));
 }
 
-bool Object::Equals(Object* other)
-{
-    return this == other;
-}
+bool Object::Equals(Object* other) { return this == other; }
 
-TorvicObject* Object::GetType()
-{
-    return torvic_class_get_system_type(klass);
-}
+TorvicObject* Object::GetType() { return torvic_class_get_system_type(klass); }
 
 bool ValueType::Equals(Object* other)
 {
@@ -75,82 +60,40 @@ bool TorvicString::Equals(TorvicObject* other)
            std::memcmp(text->chars, chars, static_cast<size_t>(length) * sizeof(char16_t)) == 0;
 }
 
-int32_t TorvicString::GetHashCode()
-{
-    return HashBytes(chars, static_cast<size_t>(length) * sizeof(char16_t));
-}
+int32_t TorvicString::GetHashCode() { return HashBytes(chars, static_cast<size_t>(length) * sizeof(char16_t)); }
 
-TorvicString* Type::get_Name()
-{
-    return NewString(_impl->name);
-}
+TorvicString* Type::get_Name() { return NewString(_impl->name); }
 
-TorvicString* Type::get_FullName()
-{
-    return NewString(FullName(_impl));
-}
+TorvicString* Type::get_FullName() { return NewString(FullName(_impl)); }
 
-TorvicClass* TorvicCorlibObjectClass()
-{
-    return TorvicClassOf<Object>();
-}
-TorvicClass* TorvicCorlibStringClass()
-{
-    return TorvicClassOf<TorvicString>();
-}
-TorvicClass* TorvicCorlibTypeClass()
-{
-    return TorvicClassOf<Type>();
-}
-TorvicClass* TorvicCorlibValueTypeClass()
-{
-    return TorvicClassOf<ValueType>();
-}
-TorvicClass* TorvicCorlibEnumClass()
-{
-    return TorvicClassOf<Enum>();
-}
+TorvicClass* TorvicCorlibObjectClass() { return TorvicClassOf<Object>(); }
+TorvicClass* TorvicCorlibStringClass() { return TorvicClassOf<TorvicString>(); }
+TorvicClass* TorvicCorlibTypeClass() { return TorvicClassOf<Type>(); }
+TorvicClass* TorvicCorlibValueTypeClass() { return TorvicClassOf<ValueType>(); }
+TorvicClass* TorvicCorlibEnumClass() { return TorvicClassOf<Enum>(); }
 
 TorvicClass* TorvicPrimitiveClass(TorvicElementType code)
 {
     switch (code)
     {
-    case kTorvicTypeVoid:
-        return TorvicClassOf<Void>();
-    case kTorvicTypeBoolean:
-        return TorvicClassOf<bool>();
-    case kTorvicTypeChar:
-        return TorvicClassOf<char16_t>();
-    case kTorvicTypeI1:
-        return TorvicClassOf<int8_t>();
-    case kTorvicTypeU1:
-        return TorvicClassOf<uint8_t>();
-    case kTorvicTypeI2:
-        return TorvicClassOf<int16_t>();
-    case kTorvicTypeU2:
-        return TorvicClassOf<uint16_t>();
-    case kTorvicTypeI4:
-        return TorvicClassOf<int32_t>();
-    case kTorvicTypeU4:
-        return TorvicClassOf<uint32_t>();
-    case kTorvicTypeI8:
-        return TorvicClassOf<int64_t>();
-    case kTorvicTypeU8:
-        return TorvicClassOf<uint64_t>();
-    case kTorvicTypeR4:
-        return TorvicClassOf<float>();
-    case kTorvicTypeR8:
-        return TorvicClassOf<double>();
-    case kTorvicTypeI:
-        return TorvicClassOf<IntPtr>();
-    case kTorvicTypeU:
-        return TorvicClassOf<UIntPtr>();
-    case kTorvicTypeString:
-        return TorvicClassOf<TorvicString>();
-    case kTorvicTypeObject:
-        return TorvicClassOf<Object>();
-    default:
-        return nullptr;
+    case kTorvicTypeVoid: return TorvicClassOf<Void>();
+    case kTorvicTypeBoolean: return TorvicClassOf<bool>();
+    case kTorvicTypeChar: return TorvicClassOf<char16_t>();
+    case kTorvicTypeI1: return TorvicClassOf<int8_t>();
+    case kTorvicTypeU1: return TorvicClassOf<uint8_t>();
+    case kTorvicTypeI2: return TorvicClassOf<int16_t>();
+    case kTorvicTypeU2: return TorvicClassOf<uint16_t>();
+    case kTorvicTypeI4: return TorvicClassOf<int32_t>();
+    case kTorvicTypeU4: return TorvicClassOf<uint32_t>();
+    case kTorvicTypeI8: return TorvicClassOf<int64_t>();
+    case kTorvicTypeU8: return TorvicClassOf<uint64_t>();
+    case kTorvicTypeR4: return TorvicClassOf<float>();
+    case kTorvicTypeR8: return TorvicClassOf<double>();
+    case kTorvicTypeI: return TorvicClassOf<IntPtr>();
+    case kTorvicTypeU: return TorvicClassOf<UIntPtr>();
+    case kTorvicTypeString: return TorvicClassOf<TorvicString>();
+    case kTorvicTypeObject: return TorvicClassOf<Object>();
+    default: return nullptr;
     }
 }
 
@@ -175,16 +118,10 @@ TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicCla
     Virtual<&ValueType::GetHashCode>("GetHashCode");
 }
 TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
-TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct)
-{
-    SetElementType(kTorvicTypeVoid);
-}
+TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { SetElementType(kTorvicTypeVoid); }
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
-    TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct)                                      \
-    {                                                                                                                  \
-        SetElementType(Code);                                                                                          \
-    }
+    TORVIC_CLASS(kTorvicCorlib, Layout, ValueType, "System", Name, kPublicStruct) { SetElementType(Code); }
 TORVIC_PRIMITIVE(bool, "Boolean", kTorvicTypeBoolean)
 TORVIC_PRIMITIVE(char16_t, "Char", kTorvicTypeChar)
 TORVIC_PRIMITIVE(int8_t, "SByte", kTorvicTypeI1)

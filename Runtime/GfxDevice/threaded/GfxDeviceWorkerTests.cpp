@@ -16,8 +16,7 @@ namespace
 class RecordedProgram : public GpuProgram
 {
   public:
-    RecordedProgram(int32_t kind, std::string source, uint64_t argument)
-        : source(std::move(source)), argument(argument)
+    RecordedProgram(int32_t kind, std::string source, uint64_t argument) : source(std::move(source)), argument(argument)
     {
         m_Kind = kind;
     }
@@ -54,7 +53,8 @@ void* RunWorker(void* userData)
         const uint32_t command = stream.ReadValueType<uint32_t>();
         stream.ReadReleaseData();
         if (command == kCommandCreateGpuProgram)
-            GfxDeviceWorker::CreateGpuProgramOnRenderThread(worker.GetGpuProgramCreationQueue(), *worker.GetRealDevice());
+            GfxDeviceWorker::CreateGpuProgramOnRenderThread(worker.GetGpuProgramCreationQueue(),
+                                                            *worker.GetRealDevice());
         else if (command == kCommandQuit)
             return nullptr;
     }

@@ -11,13 +11,11 @@ namespace
 
 // One-source lane permutation. pshufd does not overwrite its source, which saves a register
 // copy per use in SSE2 code.
-#define VORUN_PERMUTE(v, i0, i1, i2, i3) _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(i3, i2, i1, i0)))
+#define VORUN_PERMUTE(v, i0, i1, i2, i3)                                                                               \
+    _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(i3, i2, i1, i0)))
 
 // (y, z, x, w)
-inline __m128 RotateXYZ(__m128 v)
-{
-    return VORUN_PERMUTE(v, 1, 2, 0, 3);
-}
+inline __m128 RotateXYZ(__m128 v) { return VORUN_PERMUTE(v, 1, 2, 0, 3); }
 
 inline void Store3(float* dst, __m128 v)
 {
@@ -28,18 +26,21 @@ inline void Store3(float* dst, __m128 v)
 // Four packed points per step, staying in the interleaved layout: the three input registers
 // hold (x0 y0 z0 x1) (y1 z1 x2 y2) (z2 x3 y3 z3) and each output register is a sum of three
 // products with matrix columns rotated to match its lanes.
-template<bool kIsPoint>
-int TransformPacked4(const float* e, const float* src, float* dst, int count)
+template <bool kIsPoint> int TransformPacked4(const float* e, const float* src, float* dst, int count)
 {
     const __m128 c0 = _mm_loadu_ps(e + 0);
     const __m128 c1 = _mm_loadu_ps(e + 4);
     const __m128 c2 = _mm_loadu_ps(e + 8);
     const __m128 c3 = kIsPoint ? _mm_loadu_ps(e + 12) : _mm_setzero_ps();
     // Lanes (r0 r1 r2 r0), (r1 r2 r0 r1), (r2 r0 r1 r2) of each column.
-    const __m128 a0 = VORUN_PERMUTE(c0, 0, 1, 2, 0), a1 = VORUN_PERMUTE(c0, 1, 2, 0, 1), a2 = VORUN_PERMUTE(c0, 2, 0, 1, 2);
-    const __m128 b0 = VORUN_PERMUTE(c1, 0, 1, 2, 0), b1 = VORUN_PERMUTE(c1, 1, 2, 0, 1), b2 = VORUN_PERMUTE(c1, 2, 0, 1, 2);
-    const __m128 d0 = VORUN_PERMUTE(c2, 0, 1, 2, 0), d1 = VORUN_PERMUTE(c2, 1, 2, 0, 1), d2 = VORUN_PERMUTE(c2, 2, 0, 1, 2);
-    const __m128 t0 = VORUN_PERMUTE(c3, 0, 1, 2, 0), t1 = VORUN_PERMUTE(c3, 1, 2, 0, 1), t2 = VORUN_PERMUTE(c3, 2, 0, 1, 2);
+    const __m128 a0 = VORUN_PERMUTE(c0, 0, 1, 2, 0), a1 = VORUN_PERMUTE(c0, 1, 2, 0, 1),
+                 a2 = VORUN_PERMUTE(c0, 2, 0, 1, 2);
+    const __m128 b0 = VORUN_PERMUTE(c1, 0, 1, 2, 0), b1 = VORUN_PERMUTE(c1, 1, 2, 0, 1),
+                 b2 = VORUN_PERMUTE(c1, 2, 0, 1, 2);
+    const __m128 d0 = VORUN_PERMUTE(c2, 0, 1, 2, 0), d1 = VORUN_PERMUTE(c2, 1, 2, 0, 1),
+                 d2 = VORUN_PERMUTE(c2, 2, 0, 1, 2);
+    const __m128 t0 = VORUN_PERMUTE(c3, 0, 1, 2, 0), t1 = VORUN_PERMUTE(c3, 1, 2, 0, 1),
+                 t2 = VORUN_PERMUTE(c3, 2, 0, 1, 2);
 
     int done = 0;
     for (; done + 4 <= count; done += 4, src += 12, dst += 12)
@@ -77,7 +78,7 @@ int TransformPacked4(const float* e, const float* src, float* dst, int count)
     return done;
 }
 
-template<bool kIsPoint>
+template <bool kIsPoint>
 void TransformStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
 {
     const unsigned char* src = reinterpret_cast<const unsigned char*>(in);
@@ -85,7 +86,8 @@ void TransformStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, 
     int done = 0;
     if (inStride == 12 && outStride == 12)
     {
-        done = TransformPacked4<kIsPoint>(m.m_Data, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst), count);
+        done = TransformPacked4<kIsPoint>(m.m_Data, reinterpret_cast<const float*>(src), reinterpret_cast<float*>(dst),
+                                          count);
         src += done * 12;
         dst += done * 12;
     }
@@ -102,14 +104,16 @@ void TransformStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, 
         Store3(reinterpret_cast<float*>(dst), _mm_add_ps(r, c3));
     }
 }
-}
+} // namespace
 
-void TransformPointsStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
+void TransformPointsStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride,
+                               int count)
 {
     TransformStridedSSE<true>(m, in, inStride, out, outStride, count);
 }
 
-void TransformDirectionsStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride, int count)
+void TransformDirectionsStridedSSE(const Matrix4x4f& m, const Vector3f* in, int inStride, Vector3f* out, int outStride,
+                                   int count)
 {
     TransformStridedSSE<false>(m, in, inStride, out, outStride, count);
 }

@@ -11,7 +11,8 @@
 
 // pshufd instead of shufps: it does not overwrite its source, which saves a register copy per
 // splat in SSE2 code.
-#define VORUN_SPLAT_LANE(v, lane) _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(lane, lane, lane, lane)))
+#define VORUN_SPLAT_LANE(v, lane)                                                                                      \
+    _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(lane, lane, lane, lane)))
 
 inline __m128 MultiplyColumnSSE(__m128 c0, __m128 c1, __m128 c2, __m128 c3, __m128 v)
 {
@@ -76,7 +77,8 @@ inline void MultiplyMatrixArray4x4SSE(const Matrix4x4f* lhs, const Matrix4x4f* r
         MultiplyMatrices4x4SSE(lhs + i, rhs + i, out + i);
 }
 
-inline void MultiplyMatrixArrayWithBase4x4SSE(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs, Matrix4x4f* out, int count)
+inline void MultiplyMatrixArrayWithBase4x4SSE(const Matrix4x4f* base, const Matrix4x4f* lhs, const Matrix4x4f* rhs,
+                                              Matrix4x4f* out, int count)
 {
     const float* m = base->m_Data;
     __m128 m0 = _mm_loadu_ps(m + 0);

@@ -44,10 +44,7 @@ inline void Store3(uint8_t* dst, __m128 v)
 }
 
 // Stores xyz and garbage in the fourth lane; only used where the next store covers it.
-inline void Store3Overlapping(uint8_t* dst, __m128 v)
-{
-    _mm_storeu_ps(reinterpret_cast<float*>(dst), v);
-}
+inline void Store3Overlapping(uint8_t* dst, __m128 v) { _mm_storeu_ps(reinterpret_cast<float*>(dst), v); }
 
 // (t.x, t.y, t.z, source.w) with the source lane copied bit for bit.
 inline __m128 ReplaceW(__m128 t, __m128 source)
@@ -59,7 +56,7 @@ inline __m128 ReplaceW(__m128 t, __m128 source)
 // Transforms one vertex. Reads stay inside the vertex's own channels (12, 24 or 40 bytes);
 // kTailCovered says whether the 4 bytes after the channels are written next, which allows a
 // full-width store for the last channel.
-template<int kChannels, bool kTailCovered>
+template <int kChannels, bool kTailCovered>
 inline uint8_t* TransformChannels(const MatrixColumns& m, const uint8_t* src, uint8_t* dst)
 {
     const float* f = reinterpret_cast<const float*>(src);
@@ -109,8 +106,9 @@ inline ptrdiff_t VertexCount(const void* begin, const void* end, ptrdiff_t strid
 // Positions only: four vertices per step, transposed so each matrix element multiplies four
 // coordinates at once. A 16-byte load of a vertex also reads the first word of the next one,
 // so a group runs only while a vertex follows it. Returns the number of vertices done.
-template<int kExtraWords>
-ptrdiff_t TransformPositionGroupsOf4(const MatrixColumns& m, const uint8_t*& src, const uint8_t*& extraSrc, uint8_t*& dst, ptrdiff_t count, int inStride)
+template <int kExtraWords>
+ptrdiff_t TransformPositionGroupsOf4(const MatrixColumns& m, const uint8_t*& src, const uint8_t*& extraSrc,
+                                     uint8_t*& dst, ptrdiff_t count, int inStride)
 {
     constexpr int kOutStride = 12 + kExtraWords * 4;
     const __m128 m00 = VORUN_SPLAT(m.c0, 0), m10 = VORUN_SPLAT(m.c0, 1), m20 = VORUN_SPLAT(m.c0, 2);
@@ -130,9 +128,12 @@ ptrdiff_t TransformPositionGroupsOf4(const MatrixColumns& m, const uint8_t*& src
         const __m128 y = _mm_movehl_ps(xy23, xy01);
         const __m128 z = _mm_movelh_ps(_mm_unpackhi_ps(v0, v1), _mm_unpackhi_ps(v2, v3));
 
-        const __m128 ox = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m00, x), _mm_mul_ps(m01, y)), _mm_mul_ps(m02, z)), m03);
-        const __m128 oy = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m10, x), _mm_mul_ps(m11, y)), _mm_mul_ps(m12, z)), m13);
-        const __m128 oz = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m20, x), _mm_mul_ps(m21, y)), _mm_mul_ps(m22, z)), m23);
+        const __m128 ox =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m00, x), _mm_mul_ps(m01, y)), _mm_mul_ps(m02, z)), m03);
+        const __m128 oy =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m10, x), _mm_mul_ps(m11, y)), _mm_mul_ps(m12, z)), m13);
+        const __m128 oz =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(m20, x), _mm_mul_ps(m21, y)), _mm_mul_ps(m22, z)), m23);
 
         // Back to (x, y, z, spill) per vertex; each spill is overwritten by what follows it.
         const __m128 lo = _mm_unpacklo_ps(ox, oy);
@@ -153,14 +154,16 @@ ptrdiff_t TransformPositionGroupsOf4(const MatrixColumns& m, const uint8_t*& src
     return done;
 }
 
-template<int kChannels, int kExtraWords>
-void TransformVerticesSSE(const void* begin, const void* end, const void* extra, const Matrix4x4f& matrix, void* out, int inStride)
+template <int kChannels, int kExtraWords>
+void TransformVerticesSSE(const void* begin, const void* end, const void* extra, const Matrix4x4f& matrix, void* out,
+                          int inStride)
 {
     const MatrixColumns m = LoadColumns(matrix.m_Data);
     const uint8_t* src = static_cast<const uint8_t*>(begin);
     const uint8_t* extraSrc = static_cast<const uint8_t*>(extra);
     uint8_t* dst = static_cast<uint8_t*>(out);
-    auto copyExtra = [&]() {
+    auto copyExtra = [&]()
+    {
         if constexpr (kExtraWords > 0)
         {
             std::memcpy(dst, extraSrc, kExtraWords * 4);
@@ -184,8 +187,9 @@ void TransformVerticesSSE(const void* begin, const void* end, const void* extra,
     copyExtra();
 }
 
-template<int kChannels>
-void TransformSpriteVerticesSSEKernel(const void* begin, const void* end, const Matrix4x4f& matrix, void* out, uint32_t color)
+template <int kChannels>
+void TransformSpriteVerticesSSEKernel(const void* begin, const void* end, const Matrix4x4f& matrix, void* out,
+                                      uint32_t color)
 {
     const MatrixColumns m = LoadColumns(matrix.m_Data);
     // The sprite plane faces along minus column 2 and its right axis is column 0.
@@ -215,8 +219,7 @@ void TransformSpriteVerticesSSEKernel(const void* begin, const void* end, const 
     }
 }
 
-template<int kBoneIndex>
-inline MatrixColumns BlendBones(const Matrix4x4f* bones, const uint8_t* influence)
+template <int kBoneIndex> inline MatrixColumns BlendBones(const Matrix4x4f* bones, const uint8_t* influence)
 {
     if constexpr (kBoneIndex == kSkinOneBone)
     {
@@ -229,15 +232,15 @@ inline MatrixColumns BlendBones(const Matrix4x4f* bones, const uint8_t* influenc
         constexpr int kCount = kBoneIndex == kSkinTwoBones ? 2 : 4;
         int32_t indices[kCount];
         std::memcpy(indices, influence + kCount * 4, sizeof(indices));
-        __m128 weights = kCount == 2
-            ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(influence)))
-            : _mm_loadu_ps(reinterpret_cast<const float*>(influence));
+        __m128 weights = kCount == 2 ? _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(influence)))
+                                     : _mm_loadu_ps(reinterpret_cast<const float*>(influence));
         // Weights are used as given: no renormalisation and no skipping of zeros.
         __m128 w = VORUN_SPLAT(weights, 0);
         const float* b = bones[indices[0]].m_Data;
         MatrixColumns r = {_mm_mul_ps(_mm_loadu_ps(b), w), _mm_mul_ps(_mm_loadu_ps(b + 4), w),
-            _mm_mul_ps(_mm_loadu_ps(b + 8), w), _mm_mul_ps(_mm_loadu_ps(b + 12), w)};
-        auto accumulate = [&r](const float* bone, __m128 weight) {
+                           _mm_mul_ps(_mm_loadu_ps(b + 8), w), _mm_mul_ps(_mm_loadu_ps(b + 12), w)};
+        auto accumulate = [&r](const float* bone, __m128 weight)
+        {
             r.c0 = _mm_add_ps(r.c0, _mm_mul_ps(_mm_loadu_ps(bone), weight));
             r.c1 = _mm_add_ps(r.c1, _mm_mul_ps(_mm_loadu_ps(bone + 4), weight));
             r.c2 = _mm_add_ps(r.c2, _mm_mul_ps(_mm_loadu_ps(bone + 8), weight));
@@ -253,8 +256,9 @@ inline MatrixColumns BlendBones(const Matrix4x4f* bones, const uint8_t* influenc
     }
 }
 
-template<int kBoneIndex, int kChannels>
-void SkinVerticesSSEKernel(const Matrix4x4f* boneMatrices, const void* begin, const void* end, const void* influences, void* out)
+template <int kBoneIndex, int kChannels>
+void SkinVerticesSSEKernel(const Matrix4x4f* boneMatrices, const void* begin, const void* end, const void* influences,
+                           void* out)
 {
     constexpr int kInfluenceStride = kBoneIndex == kSkinOneBone ? 4 : (kBoneIndex == kSkinTwoBones ? 16 : 32);
     constexpr int kStride = kChannels == kVertexChannelsP ? 12 : (kChannels == kVertexChannelsPN ? 24 : 40);
@@ -268,15 +272,15 @@ void SkinVerticesSSEKernel(const Matrix4x4f* boneMatrices, const void* begin, co
         dst = TransformChannels<kChannels, true>(BlendBones<kBoneIndex>(boneMatrices, influence), src, dst);
     TransformChannels<kChannels, false>(BlendBones<kBoneIndex>(boneMatrices, influence), src, dst);
 }
-}
+} // namespace
 
 const TransformVertexKernelTableType TransformVertexKernelTableSSE = {
-    {&TransformVerticesSSE<0, 0>, &TransformVerticesSSE<0, 1>, &TransformVerticesSSE<0, 2>,
-        &TransformVerticesSSE<0, 3>, &TransformVerticesSSE<0, 4>, &TransformVerticesSSE<0, 5>},
-    {&TransformVerticesSSE<1, 0>, &TransformVerticesSSE<1, 1>, &TransformVerticesSSE<1, 2>,
-        &TransformVerticesSSE<1, 3>, &TransformVerticesSSE<1, 4>, &TransformVerticesSSE<1, 5>},
-    {&TransformVerticesSSE<2, 0>, &TransformVerticesSSE<2, 1>, &TransformVerticesSSE<2, 2>,
-        &TransformVerticesSSE<2, 3>, &TransformVerticesSSE<2, 4>, &TransformVerticesSSE<2, 5>},
+    {&TransformVerticesSSE<0, 0>, &TransformVerticesSSE<0, 1>, &TransformVerticesSSE<0, 2>, &TransformVerticesSSE<0, 3>,
+     &TransformVerticesSSE<0, 4>, &TransformVerticesSSE<0, 5>},
+    {&TransformVerticesSSE<1, 0>, &TransformVerticesSSE<1, 1>, &TransformVerticesSSE<1, 2>, &TransformVerticesSSE<1, 3>,
+     &TransformVerticesSSE<1, 4>, &TransformVerticesSSE<1, 5>},
+    {&TransformVerticesSSE<2, 0>, &TransformVerticesSSE<2, 1>, &TransformVerticesSSE<2, 2>, &TransformVerticesSSE<2, 3>,
+     &TransformVerticesSSE<2, 4>, &TransformVerticesSSE<2, 5>},
 };
 
 const TransformSpriteVerticesType TransformSpriteVerticesSSE = {
