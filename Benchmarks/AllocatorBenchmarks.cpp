@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 
 #include <benchmark/benchmark.h>
 #include <mimalloc.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/AllocatorLock.h"
 
-#include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 
 #include <chrono>
 #include <thread>

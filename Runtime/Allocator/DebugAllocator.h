@@ -13,7 +13,7 @@
 // Thread-safe: the cursor is atomic, the statistics are under the allocator's mutex.
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/SystemPointerSet.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 #include <atomic>
 

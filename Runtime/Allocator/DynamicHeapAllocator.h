@@ -8,7 +8,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/TLSFPool.h"
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <bit>

@@ -10,7 +10,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -4,7 +4,7 @@
 // and before runtime start-up (static initialisers are served by the fallback allocator).
 #include "Platform/System/PlatformThreadLocal.h"
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/SystemPointerSet.h"
 
 #include "Platform/System/PlatformSystemHeap.h"
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 
 #include <thread>
 

@@ -4,7 +4,7 @@
 // detach it at their end; a thread without a stack gets null (the memory manager then falls back).
 #include "Platform/System/PlatformThreadLocal.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 template <class StackAllocatorType> class TLSAllocator : public BaseAllocator
 {

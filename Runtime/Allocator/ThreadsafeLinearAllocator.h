@@ -3,7 +3,7 @@
 // allocate and free. A block is reused as soon as all its allocations are freed. Allocations
 // still alive four frames later are reported as leaks; spans that fit no block go to TempOverflow.
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 #include <atomic>
 

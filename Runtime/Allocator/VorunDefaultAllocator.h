@@ -12,7 +12,7 @@
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdint>

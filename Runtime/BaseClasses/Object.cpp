@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineHashSet.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -8,7 +8,7 @@
 // is taken, never the other way round. Reads through open node files take no file-system lock.
 // Archives are never unmounted; readers still used by open node files outlive the file system.
 #include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/StringHashPolicy.h"
 #include "Runtime/Utilities/dynamic_array.h"

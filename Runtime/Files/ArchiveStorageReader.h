@@ -13,7 +13,7 @@
 // close-when-idle flag); the cache lives only that long.
 #include "Runtime/Files/ArchiveStorageFormat.h"
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 // One mutex guards the nodes; file I/O goes to the open MemoryFile without it. Copies share
 // their bytes until either side is opened for writing, which gives that side its own copy.
 #include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 // Memory file bytes in fixed-size blocks that never move. A null block is a block of zeros that
 // was never written, so a write far past the end allocates only the block it touches.
 #include "Runtime/Files/MemoryFileData.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class MultiBlocksMemoryFileData : public MemoryFileData

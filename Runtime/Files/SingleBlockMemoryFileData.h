@@ -3,7 +3,7 @@
 // taken over and freed under the label). A buffer that is not owned is never reallocated by a
 // write: writes stop at its capacity.
 #include "Runtime/Files/MemoryFileData.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 class SingleBlockMemoryFileData : public MemoryFileData
 {

@@ -2,7 +2,7 @@
 // The 128-bit {list, tag} word at the start of every job group, changed only by 128-bit
 // compare-exchange. The tag is the group's state (scheduled, dispatched, complete), the list
 // holds the group's own jobs before dispatch and the waiters chained behind it afterwards.
-#include "Runtime/Threads/AtomicDoubleWord.h"
+#include "Runtime/Primitives/AtomicDoubleWord.h"
 #include "Runtime/Threads/AtomicNode.h"
 
 class alignas(16) JobGroupHeader

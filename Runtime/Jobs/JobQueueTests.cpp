@@ -3,7 +3,7 @@
 #include "Platform/System/SystemThread.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobTestHelpers.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 
 #include <gtest/gtest.h>
 

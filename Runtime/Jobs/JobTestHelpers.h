@@ -3,7 +3,7 @@
 // a queue so that jobs scheduled afterwards run only where the test runs them.
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <atomic>

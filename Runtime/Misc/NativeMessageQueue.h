@@ -3,7 +3,7 @@
 // from any thread and delivered on the main thread. The queue's lock is never held while a
 // message is delivered: a receiver may queue more (they are delivered in the same pass) and other
 // threads keep appending meanwhile; only messages that were delivered are removed.
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "Platform/System/PlatformThreadLocal.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <atomic>

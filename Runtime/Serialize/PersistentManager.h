@@ -6,9 +6,9 @@
 // main mutex, bit 1 the integration mutex (always locked in that order).
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/InstanceIdentityMap.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -4,7 +4,7 @@
 // wait-free (one exchange and one store). Dequeueing returns the old dummy carrying the payload
 // of the element it removed, so the node handed back is never the one that was enqueued.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Threads/AtomicDoubleWord.h"
+#include "Runtime/Primitives/AtomicDoubleWord.h"
 #include "Runtime/Threads/AtomicNode.h"
 
 class alignas(64) AtomicQueue

@@ -2,7 +2,7 @@
 // A lock-free stack of nodes. The head {top, tag} changes only by 128-bit compare-exchange and
 // every change increments the tag, so a node that is popped and pushed back can never be taken
 // for the old state. Any number of threads may push and pop at once.
-#include "Runtime/Threads/AtomicDoubleWord.h"
+#include "Runtime/Primitives/AtomicDoubleWord.h"
 #include "Runtime/Threads/AtomicNode.h"
 
 class alignas(16) AtomicStack

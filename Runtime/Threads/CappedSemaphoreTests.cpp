@@ -1,6 +1,6 @@
 #include "Runtime/Threads/CappedSemaphore.h"
 
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>

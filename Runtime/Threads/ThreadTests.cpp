@@ -3,8 +3,8 @@
 #include "Platform/System/SystemThread.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Threads/ProcessorYield.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -2,7 +2,7 @@
 // A callback list that any thread may invoke, register into and unregister from. Every operation
 // holds the list's recursive mutex, so a callback may log, register or unregister on its own
 // thread; a callback must not wait for another thread that uses the same list.
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
 template <typename... Args> class LockedCallbackList

@@ -2,7 +2,7 @@
 
 #include "Platform/System/PlatformThreadLocal.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

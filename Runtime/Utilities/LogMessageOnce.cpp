@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/LogMessageOnce.h"
 
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StaticObjectSlot.h"

@@ -3,7 +3,7 @@
 // x86-64 that is the lock cmpxchg16b instruction itself (the compiler's 16-byte builtin would
 // call a library routine that is not guaranteed to be lock-free); other processors, and builds
 // under the thread sanitizer, which cannot see inline assembly, use the builtin.
-#include "Runtime/Threads/ProcessorYield.h"
+#include "Runtime/Primitives/ProcessorYield.h"
 
 #include <cstdint>
 #include <cstring>

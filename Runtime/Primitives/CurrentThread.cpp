@@ -1,4 +1,4 @@
-#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Primitives/CurrentThread.h"
 
 #include <atomic>
 
