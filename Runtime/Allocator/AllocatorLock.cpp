@@ -19,10 +19,9 @@ constexpr std::chrono::microseconds kLongestNap{1000};
 
 void AllocatorLock::LockContended()
 {
-#ifndef NDEBUG
-    // Taking the lock again on the holding thread would wait forever.
-    if (m_Owner.load(std::memory_order_relaxed) == CurrentThread::GetID())
-        __builtin_trap();
+#if VORUN_ASSERTS_ENABLED
+    VORUN_ASSERT(m_Owner.load(std::memory_order_relaxed) != CurrentThread::GetID(),
+                 "the holding thread takes the allocator lock again, which would wait forever");
 #endif
     std::chrono::microseconds nap = kFirstNap;
     for (int attempt = 0;; ++attempt)
@@ -42,6 +41,6 @@ void AllocatorLock::LockContended()
     }
 }
 
-#ifndef NDEBUG
+#if VORUN_ASSERTS_ENABLED
 void AllocatorLock::RecordOwner() { m_Owner.store(CurrentThread::GetID(), std::memory_order_relaxed); }
 #endif

@@ -7,7 +7,9 @@
 // again. Usable before static constructors run (its state is constant-initialised to unlocked).
 //
 // The holder must not take it again: code under the lock never calls back into its allocator
-// (nor logs, which allocates). Debug builds trap on such a re-entry instead of hanging.
+// (nor logs, which allocates). Checked builds stop on such a re-entry instead of hanging.
+#include "Runtime/Primitives/VorunAssert.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -46,7 +48,7 @@ class AllocatorLock
   private:
     void LockContended();
 
-#ifndef NDEBUG
+#if VORUN_ASSERTS_ENABLED
     void RecordOwner();
     void ClearOwner() { m_Owner.store(0, std::memory_order_relaxed); }
     std::atomic<uint64_t> m_Owner{0};

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
@@ -298,6 +299,7 @@ uint64_t ThreadsafeLinearAllocator::GetReservedBytes() const
 
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const int32_t nextFrame = (m_FrameIndex.load() + 1) % kFrameCount;
     // What is still counted under the next index was allocated four frames ago.
     if (m_LiveAllocationsPerFrame[nextFrame].exchange(0) > 0)

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/BaseBehaviourManager.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
+
 namespace
 {
 void DetachAllNodes(BehaviourListLink& head)
@@ -23,6 +25,7 @@ BaseBehaviourManager::~BaseBehaviourManager()
 
 void BaseBehaviourManager::AddToPending(BehaviourListNode& node, int32_t order)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     auto found = m_Lists.find(order);
     if (found == m_Lists.end())
     {
@@ -37,6 +40,7 @@ void BaseBehaviourManager::AddToPending(BehaviourListNode& node, int32_t order)
 
 void BaseBehaviourManager::MergePending()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     for (auto& entry : m_Lists)
         SpliceBehaviourList(*entry.second.pendingList, *entry.second.mainList);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeSource.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ void DelayedCallManager::CleanupOnMainThread()
 void DelayedCallManager::CallDelayed(DelayedCallback callback, InstanceID object, void* userData,
                                      DelayedCallCleanup cleanup, float delay, float repeatRate, int32_t mode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const TimeSource& clock = GetTimeSource();
     double base = std::numeric_limits<double>::max();
     if ((mode & kRunFixedFrameRate) != 0)
@@ -119,6 +121,7 @@ bool DelayedCallManager::HasDelayedCall(InstanceID object, DelayedCallback callb
 
 void DelayedCallManager::RunDueCalls(int32_t modeMask)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const TimeSource& clock = GetTimeSource();
     const double now = clock.GetVisibleTime();
     const int32_t frame = clock.GetFrameCount();

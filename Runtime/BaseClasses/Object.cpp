@@ -3,13 +3,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineHashSet.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 
 namespace
 {
@@ -130,7 +130,7 @@ void Object::RegisterInstanceID(Object* object)
 {
     // The main thread reads the tables without the lock; a change from another thread could
     // rebuild them under its feet. Loading threads hand their objects over instead.
-    assert(CurrentThread::IsMainThread() && "objects are registered on the main thread");
+    VORUN_ASSERT(CurrentThread::IsMainThread(), "objects are registered on the main thread");
     g_ObjectTables->idToObject.insert(object->m_InstanceID, object);
     const RuntimeTypeIndex typeIndex = object->GetRuntimeTypeIndex();
     if (typeIndex < kMaxRuntimeTypeIndexForObjectSets)
@@ -192,6 +192,7 @@ void Object::DeleteUnregistered(Object* object)
 
 Object* ResolvePPtr(InstanceID id)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (id == kInstanceIDNone)
         return nullptr;
     if (Object* object = LookUpRegistered(id))

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 
@@ -64,6 +65,7 @@ void BackgroundJobQueue::ScheduleMainThreadJob(MainThreadCallback callback, void
 
 void BackgroundJobQueue::ExecuteMainThreadJobs()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     // Only what was queued before this call: a callback that queues itself again runs next frame
     // instead of holding the main thread here for ever.
     uint32_t queued = m_QueuedMainThreadJobs.load(std::memory_order_acquire);

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/NativeMessageQueue.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
+
 #include <cstring>
 
 NativeMessageText::NativeMessageText(const char* text)
@@ -25,6 +27,7 @@ size_t NativeMessageQueue::GetCount() const
 
 void NativeMessageQueue::Process(Delivery deliver, void* userData)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     m_Mutex.Lock();
     while (m_NextToDeliver < m_Messages.size())
     {

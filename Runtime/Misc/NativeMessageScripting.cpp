@@ -1,6 +1,7 @@
 #include "Runtime/Misc/NativeMessageScripting.h"
 
 #include "Runtime/Misc/NativeMessageQueue.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <atomic>
 
@@ -33,6 +34,7 @@ ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const Na
 
 void SetNativeMessageScriptingBridge(const NativeMessageScriptingBridge* bridge)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     s_Bridge.store(bridge, std::memory_order_release);
 }
 
@@ -44,6 +46,7 @@ const NativeMessageScriptingBridge* GetNativeMessageScriptingBridge()
 ScriptingObjectPtr ConvertNativeMessageArgument(const NativeMessageArgument& argument,
                                                 const NativeMessageScriptingBridge& bridge)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (s_ArgumentNesting >= kMaximumArgumentNesting)
         return nullptr;
     ++s_ArgumentNesting;

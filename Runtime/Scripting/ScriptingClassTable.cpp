@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -49,6 +50,7 @@ void BuildScriptingClassTable(std::atomic<void*>& record, const ScriptingClassTa
 
 void CleanupScriptingClassTable(std::atomic<void*>& record)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     void* slots = record.exchange(nullptr, std::memory_order_acq_rel);
     if (slots != nullptr)
         FreeWithLabel(slots, kMemScriptManager);

@@ -1,6 +1,7 @@
 #include "Runtime/Transform/TransformAccessRegistry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -62,6 +63,7 @@ TransformAccessRegistry::~TransformAccessRegistry()
 
 void TransformAccessRegistry::Add(InstanceID transform, TransformAccess* access, bool* dirty)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Entry* at = std::upper_bound(m_Entries.begin(), m_Entries.end(), transform, ByTransform());
     m_Entries.insert(at, Entry{transform, access, dirty});
     if (access->hierarchy == nullptr)
@@ -72,6 +74,7 @@ void TransformAccessRegistry::Add(InstanceID transform, TransformAccess* access,
 
 void TransformAccessRegistry::OnRebuilt(const TransformAccess* accesses, uint32_t count)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     dynamic_array<Entry, 16>& entries = g_Registry->m_Entries;
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -86,6 +89,7 @@ void TransformAccessRegistry::OnRebuilt(const TransformAccess* accesses, uint32_
 
 void TransformAccessRegistry::OnDestroying(const TransformAccess* accesses, uint32_t count)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     dynamic_array<Entry, 16>& entries = g_Registry->m_Entries;
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/EngineString.h"
 
-#include <cassert>
+#include "Runtime/Primitives/VorunAssert.h"
 
 EngineString& EngineString::operator=(EngineString&& other) noexcept
 {
@@ -148,7 +148,7 @@ int EngineString::compare(const char* s, size_t n) const
 EngineString::EngineString(const EngineString& source, size_t position, size_t count)
     : m_Storage(source.get_memory_label())
 {
-    assert(position <= source.size());
+    VORUN_ASSERT(position <= source.size(), "the substring starts inside the source");
     const size_t available = source.size() - position;
     construct_from(source.c_str() + position, count < available ? count : available);
 }
