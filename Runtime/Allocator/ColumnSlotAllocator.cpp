@@ -1,8 +1,10 @@
 #include "Runtime/Allocator/ColumnSlotAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -108,6 +110,8 @@ int32_t ColumnSlotAllocator::AllocateSlot()
 
 void ColumnSlotAllocator::ReleaseSlot(int32_t index)
 {
+    VORUN_ASSERT(std::find(m_ReleasedSlots.begin(), m_ReleasedSlots.end(), index) == m_ReleasedSlots.end(),
+                 "a slot is released once");
     if (index < 0 || index >= m_SlotCount)
         return;
     for (const BitColumn& column : m_BitColumns)

@@ -6,6 +6,7 @@
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -175,6 +176,10 @@ void DestroyFileSystem()
     DeleteWithLabel(fileSystem, kMemFile);
 }
 
-FileSystem& GetFileSystem() { return *g_FileSystem; }
+FileSystem& GetFileSystem()
+{
+    VORUN_ASSERT(g_FileSystem != nullptr, "the file system is created");
+    return *g_FileSystem;
+}
 
 FileSystem* GetFileSystemIfCreated() { return g_FileSystem; }

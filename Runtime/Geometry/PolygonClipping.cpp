@@ -1,10 +1,29 @@
 #include "Runtime/Geometry/PolygonClipping.h"
 
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Primitives/VorunAssert.h"
+
+#include <cstdint>
+
+namespace
+{
+// Compared as addresses: when the call is valid these are unrelated arrays. Referenced only by
+// a check, which release builds leave unevaluated.
+[[maybe_unused]] bool OverlapsStorage(const Vector3f* polygon, int vertexCount, const ClipPointBuffer& buffer)
+{
+    const uintptr_t first = reinterpret_cast<uintptr_t>(polygon);
+    const uintptr_t storage = reinterpret_cast<uintptr_t>(buffer.points);
+    return first < storage + sizeof(Vector3f) * size_t(buffer.capacity) &&
+           storage < first + sizeof(Vector3f) * size_t(vertexCount);
+}
+} // namespace
 
 bool ClipPolygonByPlane(const Vector3f* polygon, int vertexCount, const Plane& plane, ClipPointBuffer& out,
                         ClipPointBuffer& capPoints)
 {
+    VORUN_ASSERT(vertexCount <= 0 ||
+                     (!OverlapsStorage(polygon, vertexCount, out) && !OverlapsStorage(polygon, vertexCount, capPoints)),
+                 "the polygon is read while out and capPoints are written");
     if (vertexCount <= 2)
         return false;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Image/FloatToByteBlockKernel.h"
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <cstring>
 
@@ -24,6 +25,7 @@ void ConvertRFloatToARGB32BlocksScalar(const PixelRowJob& job, const void*)
 #if defined(__SSE2__)
 void ConvertRFloatToARGB32Blocks(const PixelRowJob& job, const void*)
 {
+    VORUN_ASSERT(job.pixelCount % 4 == 0, "whole blocks of four pixels");
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.0f);
     const __m128 scale = _mm_set1_ps(255.0f);

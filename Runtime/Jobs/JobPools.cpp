@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobPools.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Threads/AtomicStack.h"
 
 namespace
@@ -117,6 +118,7 @@ namespace JobPools
 {
 void Acquire()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_Users++ > 0)
         return;
     g_GroupPool = CreateAtomicStack();
@@ -125,6 +127,7 @@ void Acquire()
 
 void Release()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_Users == 0 || --g_Users > 0)
         return;
     // Every other thread that used the pools has ended and returned its cache by now.

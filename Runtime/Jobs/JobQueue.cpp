@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include "Platform/System/SystemThread.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +161,7 @@ JobGroup* JobQueue::CreateGroup(uint32_t jobCount, const JobFence& dependency)
 
 JobFence JobQueue::ScheduleGroup(JobGroup* group, uint16_t mode)
 {
+    VORUN_ASSERT(group != nullptr, "a group to schedule");
     const uint64_t generation = group->header.GetTag();
     const JobFence fence{group, static_cast<uint32_t>(generation + 2)};
     const uint32_t jobCount = group->jobCount;
@@ -201,6 +203,7 @@ JobGroup* JobQueue::CreateJobGroup(JobFunction function, void* userData, const J
 JobGroup* JobQueue::CreateParallelGroup(ParallelJobFunction function, void* userData, uint32_t jobCount,
                                         JobFunction combine, const JobFence& dependency)
 {
+    VORUN_ASSERT(jobCount >= 1, "a parallel group has at least one job");
     JobGroup* group = CreateGroup(jobCount, dependency);
     uint32_t index = 0;
     for (JobNode* node = static_cast<JobNode*>(group->header.GetList()); node; node = NextNode(node), ++index)

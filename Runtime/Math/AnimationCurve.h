@@ -9,8 +9,10 @@
 // single-threaded and invalidate the curve's own caches; caches held by callers are theirs to
 // reset (Cache::Invalidate) after they change the curve.
 #include "Runtime/Math/Keyframe.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -283,6 +285,8 @@ template <typename T> void AnimationCurveTpl<T>::Assign(const KeyframeType* firs
 {
     m_Curve.assign(first, last);
     RemoveInvalidKeys();
+    const auto earlier = [](const KeyframeType& a, const KeyframeType& b) { return a.time < b.time; };
+    VORUN_ASSERT(std::is_sorted(m_Curve.begin(), m_Curve.end(), earlier), "the valid keys are sorted by time");
     InvalidateCache();
 }
 

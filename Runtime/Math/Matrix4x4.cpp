@@ -3,6 +3,7 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4Variants.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,6 +298,7 @@ bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float tolera
 
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
+    VORUN_ASSERT(&out != &a && &out != &b, "the product is written while a and b are read");
     for (int row = 0; row < 3; ++row)
     {
         for (int col = 0; col < 4; ++col)

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -97,6 +98,7 @@ void TransformHierarchy::Destroy(TransformHierarchy* hierarchy)
 
 void TransformHierarchy::InsertAfter(int32_t at, int32_t first, int32_t last)
 {
+    VORUN_ASSERT(IsSlot(at) && IsSlot(first) && IsSlot(last), "the run and its place are slots");
     const int32_t successor = nextIndex[at];
     nextIndex[at] = first;
     prevIndex[first] = at;
@@ -107,6 +109,7 @@ void TransformHierarchy::InsertAfter(int32_t at, int32_t first, int32_t last)
 
 void TransformHierarchy::Unlink(int32_t first, int32_t last)
 {
+    VORUN_ASSERT(IsSlot(first) && IsSlot(last), "the run is made of slots");
     const int32_t before = prevIndex[first];
     const int32_t after = nextIndex[last];
     if (before != -1)
@@ -119,6 +122,7 @@ void TransformHierarchy::Unlink(int32_t first, int32_t last)
 
 void TransformHierarchy::PushFree(int32_t first, int32_t last)
 {
+    VORUN_ASSERT(IsSlot(first) && IsSlot(last), "the run is made of slots");
     const int32_t oldHead = firstFreeIndex;
     firstFreeIndex = first;
     prevIndex[first] = -1;
@@ -137,6 +141,7 @@ void TransformHierarchy::PushFree(int32_t first, int32_t last)
 
 void TransformHierarchy::SplitFreeAfter(int32_t index)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     firstFreeIndex = nextIndex[index];
     if (firstFreeIndex != -1)
         prevIndex[firstFreeIndex] = -1;
@@ -145,12 +150,14 @@ void TransformHierarchy::SplitFreeAfter(int32_t index)
 
 void TransformHierarchy::AddSubtreeSize(int32_t index, int32_t delta)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     for (int32_t slot = index; slot != -1; slot = parentIndex[slot])
         subtreeSize[slot] = uint32_t(int32_t(subtreeSize[slot]) + delta);
 }
 
 int32_t TransformHierarchy::GetLastInSubtree(int32_t index) const
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     int32_t slot = index;
     for (uint32_t i = 1; i < subtreeSize[index]; ++i)
         slot = nextIndex[slot];
@@ -213,6 +220,7 @@ void TransformHierarchy::FixupAccess(int32_t first)
 
 void TransformHierarchy::MarkChanged(int32_t index, uint64_t selfMask, uint64_t descendantsMask)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     uint64_t combined = interestMask[index] & selfMask;
     changeMask[index] |= combined;
     if ((descendantsMask & combinedInterestMask) == 0)
@@ -233,11 +241,13 @@ void TransformHierarchy::MarkChanged(int32_t index, uint64_t selfMask, uint64_t 
 
 void TransformHierarchy::UpdateTransformType(int32_t index)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     typeFlags[index] = ComputeTransformType(trs[index].localScale);
 }
 
 int32_t TransformHierarchy::GetWorldTransformType(int32_t index) const
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     int32_t flags = 0;
     for (int32_t slot = index; slot != -1; slot = parentIndex[slot])
     {

@@ -98,6 +98,10 @@ struct TransformHierarchy
 
     void MarkChanged(int32_t index, uint64_t selfMask, uint64_t descendantsMask);
 
+    // Slot arguments come from the hierarchy's own chains and from transforms' accesses, so one
+    // outside the storage is a bug of the caller.
+    bool IsSlot(int32_t index) const { return index >= 0 && static_cast<uint32_t>(index) < capacity; }
+
     // nextIndex[slot], predicted to be slot + 1: chains built by loading or copying run through
     // consecutive slots, and the predicted branch lets a walk run ahead of the load.
     int32_t NextInChain(int32_t slot) const

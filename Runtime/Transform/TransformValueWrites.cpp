@@ -1,5 +1,6 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Transform/TransformMath.h"
 
 namespace
@@ -16,6 +17,7 @@ template <typename T> bool StoreIfChanged(T& stored, const T& value)
 bool TransformHierarchy::WriteLocalPosition(int32_t index, const Vector3f& value, uint64_t selfMask,
                                             uint64_t descendantsMask)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     if (!StoreIfChanged(trs[index].localPosition, value))
         return false;
     MarkChanged(index, selfMask, descendantsMask);
@@ -25,6 +27,7 @@ bool TransformHierarchy::WriteLocalPosition(int32_t index, const Vector3f& value
 bool TransformHierarchy::WriteLocalRotation(int32_t index, const Quaternionf& value, uint64_t selfMask,
                                             uint64_t descendantsMask)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     if (!StoreIfChanged(trs[index].localRotation, value))
         return false;
     MarkChanged(index, selfMask, descendantsMask);
@@ -34,6 +37,7 @@ bool TransformHierarchy::WriteLocalRotation(int32_t index, const Quaternionf& va
 bool TransformHierarchy::WriteLocalScale(int32_t index, const Vector3f& value, uint64_t selfMask,
                                          uint64_t descendantsMask)
 {
+    VORUN_ASSERT(IsSlot(index), "the index is a slot");
     if (!StoreIfChanged(trs[index].localScale, value))
         return false;
     UpdateTransformType(index);
@@ -44,6 +48,7 @@ bool TransformHierarchy::WriteLocalScale(int32_t index, const Vector3f& value, u
 void TransformHierarchy::SetWorldPose(TransformHierarchy& h, int32_t slot, const Vector3f& worldPosition,
                                       const Quaternionf& worldRotation, const Matrix3x3f& worldScaleMatrix)
 {
+    VORUN_ASSERT(h.IsSlot(slot), "the index is a slot");
     const int32_t parent = h.parentIndex[slot];
     const Vector3f localPosition =
         parent == -1 ? worldPosition : InverseTransformPointThrough(h, parent, worldPosition);
