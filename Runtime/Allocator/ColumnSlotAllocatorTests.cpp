@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/ColumnSlotAllocator.h"
 
+#include "Runtime/TestSupport/AssertDeathTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,5 +126,17 @@ TEST(ColumnSlotAllocatorFillWordsTest, SetsExactlyTheGivenWords)
     EXPECT_EQ(words[1], 0xFFFFFFFFu);
     EXPECT_EQ(words[2], 0xFFFFFFFFu);
     EXPECT_EQ(words[3], 0u);
+}
+
+using ColumnSlotAllocatorDeathTest = ColumnSlotAllocatorTest;
+
+TEST_F(ColumnSlotAllocatorDeathTest, ReleasingASlotTwiceAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    m_Slots.AllocateSlot();
+    m_Slots.AllocateSlot();
+    m_Slots.ReleaseSlot(1);
+    EXPECT_DEATH(m_Slots.ReleaseSlot(1), "a slot is released once");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Geometry/PolygonClipping.h"
 
 #include "Runtime/Geometry/GeometryTestHelpers.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <vector>
 
@@ -104,4 +105,17 @@ TEST(PolygonClipping, FullBuffersDropPointsAndSaySo)
     // A full buffer still reports whether the polygon had a front part.
     EXPECT_FALSE(ClipPolygonByPlane(kSquare, 4, Plane(0, 0, 1, -1), out, cap));
     EXPECT_TRUE(ClipPolygonByPlane(kSquare, 4, Plane(0, 0, 1, 1), out, cap));
+}
+
+TEST(PolygonClippingDeathTest, PolygonInsideTheOutputStorageAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Vector3f storage[8] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    Vector3f capStorage[8];
+    ClipPointBuffer out(storage, 8);
+    ClipPointBuffer cap(capStorage, 8);
+    const Plane plane(1, 0, 0, -1);
+    EXPECT_DEATH(ClipPolygonByPlane(storage, 4, plane, out, cap), "while out and capPoints are written");
+    EXPECT_DEATH(ClipPolygonByPlane(storage, 4, plane, cap, out), "while out and capPoints are written");
 }

@@ -4,12 +4,14 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobTestHelpers.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using JobTest::CountJob;
@@ -393,4 +395,21 @@ TEST(JobQueue, StopWhenIdleFinishesQueuedWorkFirst)
     EXPECT_EQ(counter.load(), 100);
     for (const JobFence& fence : fences)
         EXPECT_TRUE(IsFenceComplete(fence));
+}
+
+TEST(JobQueueDeathTest, GroupAndThreadPreconditionsAssert)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    JobQueue queue("Test Queue", "TestWorker", 1);
+    EXPECT_DEATH(queue.CreateParallelGroup([](void*, uint32_t) {}, nullptr, 0, nullptr, queue.GetDefaultDependency()),
+                 "at least one job");
+    EXPECT_DEATH(queue.ScheduleGroup(nullptr, kJobGroupModeDeferred), "a group to schedule");
+    // Queues are made and destroyed on the main thread only.
+    EXPECT_DEATH(
+        {
+            std::thread maker([] { JobQueue other("Other Queue", "OtherWorker", 1); });
+            maker.join();
+        },
+        "called off the main thread");
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 
 #include "Runtime/Math/KeyframeInterpolation.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
 
@@ -540,5 +541,14 @@ TEST(AnimationCurveTests, VectorCurvesShareTheKeyOperations)
     EXPECT_EQ(rotation.GetKey(1).inSlope, Quaternionf(0.0f, 1.0f, 0.0f, -1.0f));
     EXPECT_EQ(rotation.GetSecondCache().index, 0);
     EXPECT_EQ(rotation.GetSecondCache().time, kInf);
+}
+
+TEST(AnimationCurveDeathTest, AssigningKeysOutOfTimeOrderAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Keyframe keys[] = {MakeKey(0.0f, 1.0f), MakeKey(2.0f, 2.0f), MakeKey(1.0f, 3.0f)};
+    AnimationCurve curve;
+    EXPECT_DEATH(curve.Assign(keys, keys + 3), "sorted by time");
 }
 } // namespace

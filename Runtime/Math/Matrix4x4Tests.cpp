@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/MathTestUtilities.h"
 #include "Runtime/Math/Matrix4x4Variants.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
 
@@ -490,3 +491,13 @@ TEST_P(Matrix4x4Strided, PointsAndDirections)
 INSTANTIATE_TEST_SUITE_P(AllPaths, Matrix4x4Strided, testing::ValuesIn(kStridedVariants),
                          [](const testing::TestParamInfo<StridedVariant>& info)
                          { return std::string(info.param.name); });
+
+TEST(Matrix4x4DeathTest, AffineProductIntoAnOperandAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Matrix4x4f a = Matrix4x4f::identity;
+    Matrix4x4f b = Matrix4x4f::identity;
+    EXPECT_DEATH(MultiplyMatrices3x4(a, b, a), "while a and b are read");
+    EXPECT_DEATH(MultiplyMatrices3x4(a, b, b), "while a and b are read");
+}

@@ -1,10 +1,12 @@
 #include "Runtime/Misc/NativeMessageQueue.h"
 
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -116,5 +118,18 @@ TEST(NativeMessageQueue, TextsAreOwnedCopies)
     EXPECT_STREQ(text.c_str(), "Target");
     EXPECT_EQ(text.length, 6);
     EXPECT_STREQ(NativeMessageText(nullptr).c_str(), "");
+}
+
+TEST(NativeMessageQueueDeathTest, DeliveringOffTheMainThreadAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            NativeMessageQueue queue;
+            std::thread deliverer([&queue] { queue.Process([](QueuedNativeMessage&, void*) {}, nullptr); });
+            deliverer.join();
+        },
+        "called off the main thread");
 }
 } // namespace

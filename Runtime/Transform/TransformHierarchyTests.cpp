@@ -1,5 +1,6 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -130,5 +131,33 @@ TEST_F(TransformHierarchyTree, DetachKeepsTheValuesInTheFields)
     // Any access builds storage again from the fields.
     EXPECT_EQ(child.GetLocalPosition(), Vector3f(1, 2, 3));
     ExpectConsistent(root);
+}
+
+TEST(TransformHierarchyDeathTest, SlotArgumentsOutsideTheStorageAssert)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* name;
+        void (*call)(TransformHierarchy& h, int32_t slot);
+    } cases[] = {
+        {"MarkChanged", [](TransformHierarchy& h, int32_t slot) { h.MarkChanged(slot, 1, 1); }},
+        {"WriteLocalPosition",
+         [](TransformHierarchy& h, int32_t slot) {
+             h.WriteLocalPosition(slot, {1, 2, 3}, 1, 1);
+         }},
+        {"UpdateTransformType", [](TransformHierarchy& h, int32_t slot) { h.UpdateTransformType(slot); }},
+        {"GetWorldTransformType", [](TransformHierarchy& h, int32_t slot) { h.GetWorldTransformType(slot); }},
+        {"InsertAfter", [](TransformHierarchy& h, int32_t slot) { h.InsertAfter(0, slot, slot); }},
+        {"Unlink", [](TransformHierarchy& h, int32_t slot) { h.Unlink(slot, slot); }},
+    };
+    TransformHierarchy* h = TransformHierarchy::Create(3, kMemTransform);
+    for (const auto& c : cases)
+    {
+        for (const int32_t slot : {-1, 3})
+            EXPECT_DEATH(c.call(*h, slot), "IsSlot\\(") << c.name << " at slot " << slot;
+    }
+    TransformHierarchy::Destroy(h);
 }
 } // namespace

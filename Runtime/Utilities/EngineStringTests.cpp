@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/EngineString.h"
 
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Utilities/TrackedLabel.h"
 
 #include <gtest/gtest.h>
@@ -451,4 +452,13 @@ TEST(EngineStringOperations, EnsureCapacityReservesOnlyWhenNeeded)
     external.ensure_capacity(sizeof(kLongText) - 1);
     EXPECT_FALSE(external.is_external());
     EXPECT_EQ(external, kLongText);
+}
+
+TEST(EngineStringDeathTest, SubstringStartingPastTheEndAsserts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const EngineString source("abc");
+    EXPECT_EQ(EngineString(source, 3, 5), "");
+    EXPECT_DEATH(EngineString(source, 4, 1), "starts inside the source");
 }
