@@ -252,12 +252,15 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offsetInBlock, u
         !IsBlockCached(index))
         return DecodeIntoDestination(index, destination, count);
     CachedBlock* entry = AcquireCachedBlock(index, offsetInBlock, streamed);
-    if (entry == nullptr)
+    while (entry == nullptr)
     {
         int verdict;
         entry = LoadBlock(index, streamed, verdict);
-        if (entry == nullptr)
+        if (entry != nullptr)
+            break;
+        if (verdict != kDecodeLoadedElsewhere)
             return verdict == kDecodeShort;
+        entry = AcquireCachedBlock(index, offsetInBlock, streamed);
     }
     bool ok = true;
     int lastResult = kDecodeDone;
@@ -339,6 +342,15 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::LoadBlock(size_t index,
     CachedBlock* chosen = nullptr;
     {
         Mutex::AutoLock lock(m_CacheMutex);
+        // Two readers can both miss the cache before either loads: the later one must share the
+        // first one's entry rather than decode the block into a second entry.
+        if (!streamed)
+            for (const CachedBlock* entry : m_Cache)
+                if (entry->blockIndex == index)
+                {
+                    verdict = kDecodeLoadedElsewhere;
+                    return nullptr;
+                }
         for (CachedBlock* entry : m_Cache)
         {
             if (entry->users.load(std::memory_order_acquire) != 0 || !entry->TryLock())

@@ -65,6 +65,8 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
         kDecodeDone = 0,
         // Success with what is there: a short stored read, or a window that cannot go on.
         kDecodeShort = 1,
+        // Another reader started loading the same whole block first: share its entry.
+        kDecodeLoadedElsewhere = 2,
         kDecodeFailed = -1,
         kDecodeReadFailed = -2,
     };
