@@ -1,7 +1,8 @@
 // Stored type trees in both forms and byte orders, then a checked read of the bytes that follow
 // through the tree. Input: byte 0 = file format version (2 to 17), byte 1 bit 0 = big-endian,
 // then the stored tree, then object data. The read asks for every stored field by name and
-// type, as class code would, with arrays capped so that a run stays short.
+// type, as class code would: an array count the bytes left cannot hold is refused, and arrays
+// are capped so that a run stays short.
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -21,7 +22,7 @@ void Check(bool condition)
 
 constexpr int32_t kMaxElements = 64;
 
-void ReadField(TypeTreeCheckedRead& read, const TypeTreeIterator& stored, int32_t depth)
+void ReadField(TypeTreeCheckedRead& read, const TypeTreeIterator& stored, int64_t objectSize, int32_t depth)
 {
     if (depth > 40)
         return;
@@ -31,10 +32,13 @@ void ReadField(TypeTreeCheckedRead& read, const TypeTreeIterator& stored, int32_
         int32_t count = 0;
         if (!read.BeginArrayTransfer(stored.GetName(), stored.GetType(), count))
             return;
+        // Every element takes at least one byte after the count.
+        if (count > objectSize - (read.CurrentPosition() + 4))
+            count = 0;
         const TypeTreeIterator size = stored.Children();
         const TypeTreeIterator element = size.IsNull() ? TypeTreeIterator() : size.Next();
         for (int32_t i = 0; !element.IsNull() && i < count && i < kMaxElements; ++i)
-            ReadField(read, element, depth + 1);
+            ReadField(read, element, objectSize, depth + 1);
         read.EndArrayTransfer();
         return;
     }
@@ -50,7 +54,7 @@ void ReadField(TypeTreeCheckedRead& read, const TypeTreeIterator& stored, int32_
         (void)value;
     }
     for (TypeTreeIterator child = stored.Children(); !child.IsNull(); child = child.Next())
-        ReadField(read, child, depth + 1);
+        ReadField(read, child, objectSize, depth + 1);
     read.EndTransfer();
 }
 } // namespace
@@ -95,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TypeTreeCheckedRead read;
     read.Begin(tree, 0, static_cast<int64_t>(objectSize), swap ? kTransferOptionSwapEndian : 0, kMemTempAlloc);
     read.GetCachedReader().InitRead(cacher, 0, objectSize);
-    ReadField(read, tree.Root(), 0);
+    ReadField(read, tree.Root(), static_cast<int64_t>(objectSize), 0);
     read.GetCachedReader().EndRead();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using TransferTest::Bytes;
 
@@ -282,6 +283,48 @@ struct Mixed
         transfer.Transfer("d", d);
     }
 };
+
+using NestedLists = One<std::vector<std::vector<std::vector<int32_t>>>>;
+
+size_t CountElements(const NestedLists& lists)
+{
+    size_t count = lists.v.size();
+    for (const auto& middle : lists.v)
+    {
+        count += middle.size();
+        for (const auto& inner : middle)
+            count += inner.size();
+    }
+    return count;
+}
+
+// Stored trees with fixed sizes on nodes that hold arrays, as a corrupt file may carry them; the
+// files that store no meta flags have no alignment to make such a node variable either.
+struct FixedSizeClaim
+{
+    const char* what;
+    bool onArrays;
+    bool onHolders;
+};
+const FixedSizeClaim kFixedSizeClaims[] = {
+    {"arrays", true, false},
+    {"holders", false, true},
+    {"both", true, true},
+};
+
+TypeTree WithFixedSizeClaim(TypeTree tree, const FixedSizeClaim& claim)
+{
+    for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        TypeTreeNode& node = tree.Node(TypeTreeIterator(&tree, i));
+        // Only arrays and the nodes above them are variable in a built tree.
+        const bool holder = !node.IsArray() && node.m_ByteSize < 0;
+        if ((node.IsArray() && claim.onArrays) || (holder && claim.onHolders))
+            node.m_ByteSize = 4;
+        node.m_MetaFlag = 0;
+    }
+    return tree;
+}
 
 struct WideThird
 {
@@ -713,6 +756,47 @@ TEST_F(TransferFixture, CheckedReadSwapsBigEndianData)
     EXPECT_EQ(read.list[1], -2);
     EXPECT_EQ(read.list[2], 0x1234);
     EXPECT_EQ(read.d, 2.5);
+}
+
+// Elements are found by walking the stored data: a claimed size that would place them over
+// each other is not used.
+TEST_F(TransferFixture, CheckedReadWalksArraysWhateverSizeTheTreeClaims)
+{
+    NestedLists written;
+    written.v = {{{1, 2}, {3}}, {}, {{}, {4, 5, 6}}};
+    const Bytes bytes = TransferTest::WriteStream(written);
+    const TypeTree built = TransferTest::BuildTree(written);
+    for (const FixedSizeClaim& claim : kFixedSizeClaims)
+    {
+        NestedLists read;
+        bool failed = true;
+        EXPECT_EQ(TransferTest::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed), bytes.size())
+            << claim.what;
+        EXPECT_FALSE(failed) << claim.what;
+        EXPECT_EQ(read.v, written.v) << claim.what;
+    }
+}
+
+// Counts read from overlapping places would each fit the bytes left and multiply with every
+// level of nesting; walked, the elements are bounded by the bytes.
+TEST_F(TransferFixture, CheckedReadOfNestedArraysReadsNoMoreElementsThanTheBytesHold)
+{
+    One<std::vector<int32_t>> words;
+    words.v.assign(64, 16);
+    const Bytes bytes = TransferTest::WriteStream(words);
+    NestedLists shape;
+    const TypeTree built = TransferTest::BuildTree(shape);
+    for (const FixedSizeClaim& claim : kFixedSizeClaims)
+    {
+        LogCapture log;
+        NestedLists read;
+        bool failed = false;
+        TransferTest::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed);
+        EXPECT_LE(CountElements(read), bytes.size()) << claim.what;
+        // The data does not have the shape: a count that cannot fit is reported.
+        EXPECT_TRUE(failed) << claim.what;
+        EXPECT_GE(log.CountMessage(kCorrupted), 1u) << claim.what;
+    }
 }
 
 TEST_F(TransferFixture, CheckedReadOfHash128ConvertsOneWiderByte)

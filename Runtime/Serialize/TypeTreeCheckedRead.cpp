@@ -9,10 +9,35 @@ namespace
 {
 constexpr uint32_t kAlignmentFlags = kTransferMetaAlignAfter | kTransferMetaContainsAlignedData;
 
-// Stored trees may carry any negative size; all of them mean variable.
-bool FixedWithoutAlignment(const TypeTreeNode& node)
+// True when the node or any node below it is an array.
+bool HoldsArray(const TypeTreeIterator& it)
 {
-    return node.m_ByteSize >= 0 && (node.m_MetaFlag & kAlignmentFlags) == 0;
+    const TypeTree& tree = *it.GetTree();
+    const uint8_t level = it.GetNode().m_Level;
+    for (uint32_t i = it.GetIndex(); i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.Node(i);
+        if (i != it.GetIndex() && node.m_Level <= level)
+            break;
+        if (node.IsArray())
+            return true;
+    }
+    return false;
+}
+
+// Whether the stored size may stand for the field's bytes. Stored trees may carry any negative
+// size; all of them mean variable. A subtree holding an array is variable whatever it claims:
+// trusting the claim would place elements over each other, and the overlapping counts would
+// multiply the work with every level of nesting.
+bool StoredSizeIsFixed(const TypeTreeIterator& it)
+{
+    const TypeTreeNode& node = it.GetNode();
+    return node.m_ByteSize >= 0 && (node.m_MetaFlag & kTransferMetaContainsAlignedData) == 0 && !HoldsArray(it);
+}
+
+bool FixedWithoutAlignment(const TypeTreeIterator& it)
+{
+    return (it.GetNode().m_MetaFlag & kTransferMetaAlignAfter) == 0 && StoredSizeIsFixed(it);
 }
 
 bool NamesEqual(const char* stored, const char* requested) { return CommonStringTable::Equals(stored, requested); }
@@ -23,7 +48,7 @@ size_t MinimumStoredSize(const TypeTreeIterator& it)
     const TypeTreeNode& node = it.GetNode();
     if (node.IsArray())
         return 4;
-    if (node.m_ByteSize >= 0 && (node.m_MetaFlag & kTransferMetaContainsAlignedData) == 0)
+    if (StoredSizeIsFixed(it))
         return static_cast<size_t>(node.m_ByteSize);
     size_t size = 0;
     for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())
@@ -85,7 +110,7 @@ bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int6
 int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t position)
 {
     const TypeTreeNode& node = it.GetNode();
-    if (node.m_ByteSize < 0 || (node.m_MetaFlag & kTransferMetaContainsAlignedData) != 0)
+    if (!StoredSizeIsFixed(it))
     {
         if (node.IsArray())
         {
@@ -95,7 +120,7 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
             if (!element.IsNull())
             {
                 const TypeTreeNode& elementNode = element.GetNode();
-                const bool fixed = FixedWithoutAlignment(elementNode);
+                const bool fixed = FixedWithoutAlignment(element);
                 const size_t minSize =
                     fixed && elementNode.m_ByteSize > 0 ? static_cast<size_t>(elementNode.m_ByteSize) : 1;
                 // A corrupt count moves the position past the object rather than looping.
@@ -201,7 +226,7 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
         ArrayRecord& array = *m_CurrentArray;
         const int32_t k = array.elementCounter;
         const TypeTreeNode& element = match.GetNode();
-        if (FixedWithoutAlignment(element))
+        if (FixedWithoutAlignment(match))
         {
             fieldPosition = matchPosition + static_cast<int64_t>(k) * element.m_ByteSize;
         }
@@ -303,7 +328,7 @@ bool TypeTreeCheckedRead::BeginArray(const char* name, const char* typeName, int
     const TypeTreeIterator sizeNode = m_Current->node.Children();
     const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
     size_t minSize = minElementSize;
-    if (!element.IsNull() && FixedWithoutAlignment(element.GetNode()) &&
+    if (!element.IsNull() && FixedWithoutAlignment(element) &&
         static_cast<size_t>(element.GetNode().m_ByteSize) > minSize)
         minSize = static_cast<size_t>(element.GetNode().m_ByteSize);
     if (!BytesRemain(stored, minSize, FirstElementPosition()))
