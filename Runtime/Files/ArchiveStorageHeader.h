@@ -2,20 +2,13 @@
 // In-memory description of an archive file: header, block list and node directory. Every
 // accepted form on disk ("VorunFS" and the older "VorunWeb", "VorunRaw", "VorunArchive") is
 // turned into these records. On disk every integer is big-endian and strings end with a NUL.
+#include "Runtime/Files/ArchiveCompression.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
-
-enum ArchiveCompression : uint32_t
-{
-    kArchiveCompressionNone = 0,
-    kArchiveCompressionLzma = 1,
-    kArchiveCompressionLz4 = 2,
-    // Written by the high-compression encoder; decoded exactly like kArchiveCompressionLz4.
-    kArchiveCompressionLz4HighCompression = 3,
-};
 
 enum ArchiveFlags : uint32_t
 {
@@ -54,7 +47,12 @@ struct ArchiveStorageBlock
     // A block whose stored size equals its uncompressed size is stored, whatever its code says.
     bool IsStored() const { return GetCompression() == kArchiveCompressionNone || compressedSize == uncompressedSize; }
 };
-static_assert(sizeof(uint32_t) * 2 + sizeof(uint16_t) == 10, "block entry size on disk");
+// The record keeps the on-disk fields in their on-disk order (it is padded to 12 in memory).
+static_assert(offsetof(ArchiveStorageBlock, uncompressedSize) == 0);
+static_assert(offsetof(ArchiveStorageBlock, compressedSize) == 4);
+static_assert(offsetof(ArchiveStorageBlock, flags) == 8);
+static_assert(offsetof(ArchiveStorageBlock, flags) + sizeof(ArchiveStorageBlock::flags) == 10,
+              "block entry size on disk");
 
 struct ArchiveNode
 {
