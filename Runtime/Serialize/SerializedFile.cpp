@@ -2,11 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedMetadataReader.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -26,6 +25,8 @@ constexpr PersistentTypeID kBuiltinScriptReplacementClassID = 218;
 constexpr int64_t kBuiltinScriptLocalID = 12000;
 constexpr int32_t kBuiltinResourceHideFlags = 63;
 
+ScriptClassNameHint g_ScriptClassNameHint = nullptr;
+
 uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
@@ -38,6 +39,8 @@ bool IsBuiltinDefaultResourcesScript(const ExternalReference& external)
             external.guid.data[3] == 0);
 }
 } // namespace
+
+void SetScriptClassNameHint(ScriptClassNameHint hint) { g_ScriptClassNameHint = hint; }
 
 const RuntimeType* FindTypeForClassID(int32_t classID)
 {
@@ -360,9 +363,9 @@ void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType*
         EngineString scriptName("script unknown or not yet loaded");
         const InstanceID scriptID = FileIDAndPathIDToInstanceID({script.fileIndex, script.localID});
         const Object* loaded = Object::IDToPointerThreadSafe(scriptID, kIDToPointerLocked);
-        if (loaded != nullptr && loaded->Is(MonoScript::GetClassType()))
-            scriptName =
-                FormatString("probably %s?", static_cast<const MonoScript*>(loaded)->GetScriptFullClassName().c_str());
+        EngineString className;
+        if (loaded != nullptr && g_ScriptClassNameHint != nullptr && g_ScriptClassNameHint(*loaded, className))
+            scriptName = FormatString("probably %s?", className.c_str());
         message = FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                "bytes but expected %d bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized "
                                "properties in any of your scripts?",

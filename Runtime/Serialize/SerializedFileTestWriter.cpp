@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 
 #include <cstdio>
 
