@@ -10,6 +10,26 @@
 #include <cstdint>
 #include <type_traits>
 
+// Archive format versions.
+namespace ArchiveVersion
+{
+// The newest "VorunFS" version; a "VorunWeb" archive of this version is read as the current form.
+inline constexpr uint32_t kCurrent = 6;
+// The legacy stream forms store the complete file size from version 2 on, a reserved word from 3
+// on and a hash and CRC from 4 on.
+inline constexpr uint32_t kStreamFileSize = 2;
+inline constexpr uint32_t kStreamReservedWord = 3;
+inline constexpr uint32_t kStreamHashAndCRC = 4;
+// The only "VorunArchive" version read.
+inline constexpr uint32_t kLegacyArchive = 5;
+} // namespace ArchiveVersion
+
+// The header length of the current form is its strings' characters plus its fixed fields (the
+// three NULs, the version, the u64 archive size and three u32), or, with
+// ArchiveFlagWebCompatibleHeader, the version strings' characters plus a fixed 36.
+inline constexpr uint64_t kArchiveHeaderFixedSize = 3 + 4 + 8 + 3 * 4;
+inline constexpr uint64_t kArchiveWebCompatibleHeaderFixedSize = 36;
+
 enum ArchiveFlags : uint32_t
 {
     // Compression of the block-information section.
@@ -35,7 +55,8 @@ enum ArchiveNodeFlags : uint32_t
     NodeFlagSerializedFile = 4,
 };
 
-// 10 bytes on disk: u32, u32, u16.
+// On disk: u32, u32, u16.
+inline constexpr uint64_t kArchiveBlockEntrySize = 10;
 struct ArchiveStorageBlock
 {
     uint32_t uncompressedSize;
@@ -51,7 +72,7 @@ struct ArchiveStorageBlock
 static_assert(offsetof(ArchiveStorageBlock, uncompressedSize) == 0);
 static_assert(offsetof(ArchiveStorageBlock, compressedSize) == 4);
 static_assert(offsetof(ArchiveStorageBlock, flags) == 8);
-static_assert(offsetof(ArchiveStorageBlock, flags) + sizeof(ArchiveStorageBlock::flags) == 10,
+static_assert(offsetof(ArchiveStorageBlock, flags) + sizeof(ArchiveStorageBlock::flags) == kArchiveBlockEntrySize,
               "block entry size on disk");
 
 struct ArchiveNode
@@ -76,7 +97,7 @@ struct ArchiveBlocksInfo
 struct ArchiveStorageHeader
 {
     EngineString signature{"VorunFS", kMemFile};
-    uint32_t version = 6;
+    uint32_t version = ArchiveVersion::kCurrent;
     EngineString playerVersion{"5.x.x", kMemFile};
     EngineString engineRevision{"2018.1.6f1", kMemFile};
     // From the archive start; 0 when a legacy header does not say.
