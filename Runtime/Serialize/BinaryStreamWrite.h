@@ -88,6 +88,7 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
     uint32_t m_Options;
     void* m_UserData;
     int32_t m_TargetPlatform;
-    int32_t m_Reserved;
+    // Kept from the caller; no write depends on it.
+    [[maybe_unused]] int32_t m_Reserved;
     int32_t m_Version = 1;
 };

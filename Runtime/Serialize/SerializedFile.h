@@ -73,10 +73,8 @@ void SetScriptClassNameHint(ScriptClassNameHint hint);
 class SerializedFile
 {
   public:
-    static constexpr int32_t kCurrentFormatVersion = 17;
     static constexpr int32_t kTargetPlatform = 9;
     static constexpr const char* kEngineVersion = "2018.1.6f1";
-    static constexpr uint32_t kHeaderSize = 20;
 
     enum OpenResult : int32_t
     {
