@@ -3,74 +3,13 @@
 // terrain, grid) are still numbered; their parameter classes have no record, so they carry none.
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
-extern MessageIdentifier kForceRecreateCollider;
-extern MessageIdentifier kOnAnimatorIK;
-extern MessageIdentifier kOnAnimatorMove;
-extern MessageIdentifier kOnAnimatorMoveBuiltin;
-extern MessageIdentifier kOnApplicationFocus;
-extern MessageIdentifier kOnApplicationPause;
-extern MessageIdentifier kOnApplicationQuit;
-extern MessageIdentifier kOnBecameInvisible;
-extern MessageIdentifier kOnBecameVisible;
-extern MessageIdentifier kOnBeforeTransformParentChanged;
-extern MessageIdentifier kOnCanvasGroupChanged;
-extern MessageIdentifier kOnCanvasHierarchyChanged;
-extern MessageIdentifier kOnCollisionEnter;
-extern MessageIdentifier kOnCollisionEnter2D;
-extern MessageIdentifier kOnCollisionExit;
-extern MessageIdentifier kOnCollisionExit2D;
-extern MessageIdentifier kOnCollisionStay;
-extern MessageIdentifier kOnCollisionStay2D;
-extern MessageIdentifier kOnCompositeColliderAdded;
-extern MessageIdentifier kOnCompositeColliderRemoved;
-extern MessageIdentifier kOnConnectedToServer;
-extern MessageIdentifier kOnControllerColliderHit;
-extern MessageIdentifier kOnCullSceneChanged;
-extern MessageIdentifier kOnDidAddComponent;
-extern MessageIdentifier kOnDidDeleteMotion;
-extern MessageIdentifier kOnDidModifyAnimatorController;
-extern MessageIdentifier kOnDidModifyAvatar;
-extern MessageIdentifier kOnDidModifyMesh;
-extern MessageIdentifier kOnDidModifyMeshBounds;
-extern MessageIdentifier kOnDidModifyMeshDelete;
-extern MessageIdentifier kOnDidModifyMotion;
-extern MessageIdentifier kOnDidModifyOverrideClip;
-extern MessageIdentifier kOnDidRemoveComponent;
-extern MessageIdentifier kOnDidVelocityChange;
-extern MessageIdentifier kOnDisconnectedFromMasterServer;
-extern MessageIdentifier kOnDisconnectedFromServer;
-extern MessageIdentifier kOnFailedToConnect;
-extern MessageIdentifier kOnFailedToConnectToMasterServer;
-extern MessageIdentifier kOnGridDimensionsChanged;
-extern MessageIdentifier kOnJointBreak;
-extern MessageIdentifier kOnJointBreak2D;
-extern MessageIdentifier kOnLayersChanged;
-extern MessageIdentifier kOnLevelWasLoaded;
-extern MessageIdentifier kOnMasterServerEvent;
-extern MessageIdentifier kOnMeshFilterChanged;
-extern MessageIdentifier kOnParticleCollision;
-extern MessageIdentifier kOnParticleSystemStopped;
-extern MessageIdentifier kOnParticleTrigger;
-extern MessageIdentifier kOnPlayerConnected;
-extern MessageIdentifier kOnPlayerDisconnected;
-extern MessageIdentifier kOnPostRender;
-extern MessageIdentifier kOnPreCull;
-extern MessageIdentifier kOnPreRender;
-extern MessageIdentifier kOnRectTransformDimensionsChange;
-extern MessageIdentifier kOnRectTransformRemoved;
-extern MessageIdentifier kOnServerInitialized;
-extern MessageIdentifier kOnSetPolygon2D;
-extern MessageIdentifier kOnSpriteTilingPropertyChange;
-extern MessageIdentifier kOnTerrainChanged;
-extern MessageIdentifier kOnTilemapChanged;
-extern MessageIdentifier kOnTransformChildrenChanged;
-extern MessageIdentifier kOnTransformParentChanged;
-extern MessageIdentifier kOnTriggerEnter;
-extern MessageIdentifier kOnTriggerEnter2D;
-extern MessageIdentifier kOnTriggerExit;
-extern MessageIdentifier kOnTriggerExit2D;
-extern MessageIdentifier kOnTriggerStay;
-extern MessageIdentifier kOnTriggerStay2D;
-extern MessageIdentifier kOnWillRenderObject;
-extern MessageIdentifier kOnTilemapTileChanged;
-extern MessageIdentifier kOnTilemapTilePreChange;
+#define ENGINE_MESSAGE(identifier, ...) extern MessageIdentifier identifier;
+#include "Runtime/BaseClasses/EngineMessages.def"
+#undef ENGINE_MESSAGE
+
+#define ENGINE_MESSAGE(...) +1
+constexpr int kEngineMessageCount = 0
+#include "Runtime/BaseClasses/EngineMessages.def"
+    ;
+#undef ENGINE_MESSAGE
+static_assert(kEngineMessageCount == 71, "the player numbers 71 engine messages");

@@ -245,16 +245,6 @@ void Object::ClearLoadedInstanceIDs(InstanceID* ids, size_t count)
             ids[i] = kInstanceIDNone;
 }
 
-LocalSerializedObjectIdentifier InstanceIDToFileIDAndPathID(InstanceID id)
-{
-    return GetObjectPersistence().InstanceIDToLocalIdentifier(id);
-}
-
-InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier)
-{
-    return GetObjectPersistence().LocalIdentifierToInstanceID(identifier);
-}
-
 void Object::FindObjectsOfType(const RuntimeType* type, dynamic_array<Object*>& out, bool sortByInstanceID)
 {
     dynamic_array<const RuntimeType*> classes(kMemTempAlloc);

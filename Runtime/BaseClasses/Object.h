@@ -7,31 +7,23 @@
 // threads produce objects unregistered and hand them over to the main thread, and look ids up
 // with IDToPointerThreadSafe.
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/ObjectEvent.h"
-#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/ObjectPersistence.h"
+#include "Runtime/Serialize/TransferKindList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Transfer back-ends; their field transfers come with the serialization layer.
-class BinaryStreamWrite;
-class BinaryStreamRead;
-class ReferenceRemapTransfer;
-class TypeTreeBuilder;
-class TypeTreeCheckedRead;
-
 // Declares a class's TransferFields overrides for the five kinds; IMPLEMENT_TRANSFER_FIELDS
 // (Runtime/Serialize/TransferKinds.h) defines them from the class's transfer template.
+#define VORUN_DECLARE_TRANSFER_FIELDS_OVERRIDE(Kind, ...) void TransferFields(Kind& transfer) override;
 #define DECLARE_TRANSFER_FIELDS()                                                                                      \
-    void TransferFields(BinaryStreamWrite& transfer) override;                                                         \
-    void TransferFields(BinaryStreamRead& transfer) override;                                                          \
-    void TransferFields(ReferenceRemapTransfer& transfer) override;                                                    \
-    void TransferFields(TypeTreeBuilder& transfer) override;                                                           \
-    void TransferFields(TypeTreeCheckedRead& transfer) override
+    VORUN_TRANSFER_KINDS(VORUN_DECLARE_TRANSFER_FIELDS_OVERRIDE)                                                       \
+    static_assert(true)
 
 // Type indices must stay below this for the per-type object sets.
 constexpr uint32_t kMaxRuntimeTypeIndexForObjectSets = 1024;
@@ -71,12 +63,10 @@ class Object
     virtual bool IsScriptBehaviourQuery() const { return false; }
     // Each class runs its own field transfer of that kind after its base class's; Object's
     // own transfer has no fields.
-    virtual void TransferFields(BinaryStreamWrite& transfer) {}
-    virtual void TransferFields(BinaryStreamRead& transfer) {}
-    virtual void TransferFields(ReferenceRemapTransfer& transfer) {}
-    virtual void TransferFields(TypeTreeBuilder& transfer) {}
-    virtual void TransferEntryPointReserved() {}
-    virtual void TransferFields(TypeTreeCheckedRead& transfer) {}
+#define VORUN_DECLARE_TRANSFER_FIELDS_SLOT(Kind, ...)                                                                  \
+    virtual void TransferFields(Kind& transfer) {}
+    VORUN_TRANSFER_KINDS_WITH_GAP(VORUN_DECLARE_TRANSFER_FIELDS_SLOT, virtual void TransferEntryPointReserved(){})
+#undef VORUN_DECLARE_TRANSFER_FIELDS_SLOT
     virtual void TransferEntryPointReservedLast() {}
 
     static RuntimeType s_RuntimeType;
@@ -159,8 +149,9 @@ Object* LookUpRegistered(InstanceID id);
 // Ids <= 0 give null: a run-time object that is gone stays gone.
 Object* ReadObjectFromPersistentStorage(InstanceID id);
 bool IsInstanceIDAvailable(InstanceID id);
-LocalSerializedObjectIdentifier InstanceIDToFileIDAndPathID(InstanceID id);
-InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier);
+// The installed persistence, else the in-memory behaviour: no serialized identities, nothing
+// to load, and unpersisting clears the registered object's persistent bit.
+ObjectPersistence& GetObjectPersistence();
 
 // Destruction, main thread. The NoLock form is for callers holding the object-creation lock and
 // does not tell the persistent manager.

@@ -1,8 +1,8 @@
 #pragma once
 // Classes registered in the test executable's registry, and the global set-up that starts the
 // object model the way engine start-up does.
-#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <vector>
 

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr uint64_t kBlockEntrySize = 10;
 // offset, size, flags and at least the path's NUL.
 constexpr uint64_t kMinNodeEntrySize = 8 + 8 + 4 + 1;
 // path NUL, offset, size.
@@ -20,6 +19,12 @@ constexpr uint64_t kLevelEntrySize = 8;
 // One cumulative end and one stored record per block.
 constexpr uint64_t kLegacyArchiveBlockEntrySize = 8 + 16;
 constexpr size_t kMaxSignatureLength = 32;
+constexpr uint64_t kDataHashSize = sizeof(ArchiveBlocksInfo::dataHash);
+// Skipped: the hash and CRC of a legacy stream header, the hash and two words of a legacy
+// archive's main header, the reserved word of a legacy stream header.
+constexpr uint64_t kLegacyStreamHashAndCRCSize = kDataHashSize + 4;
+constexpr uint64_t kLegacyArchiveIgnoredSize = kDataHashSize + 4 + 4;
+constexpr uint64_t kReservedWordSize = 4;
 // Decoded block information is trusted to grow at most this much over its stored bytes (plus a
 // fixed allowance), so a damaged header cannot ask for gigabytes before the decoder runs.
 constexpr uint64_t kMaxBlocksInfoExpansion = 1024;
@@ -83,7 +88,7 @@ int ReadBlocksInfo(ArchiveByteReader& reader, bool withDirectory, ArchiveStorage
 {
     uint32_t count;
     if (!reader.ReadBytes(layout.blocksInfo.dataHash, sizeof(layout.blocksInfo.dataHash)) || !reader.ReadU32(count) ||
-        !reader.CanHold(count, kBlockEntrySize))
+        !reader.CanHold(count, kArchiveBlockEntrySize))
         return kArchiveParseReadFailure;
     layout.blocksInfo.blocks.resize_uninitialized(count);
     for (ArchiveStorageBlock& block : layout.blocksInfo.blocks)
@@ -130,7 +135,7 @@ int ParseCurrentForm(ArchiveByteReader& reader, uint64_t archiveStart, ArchiveSt
     ArchiveStorageHeader& header = layout.header;
     if (!reader.ReadU32(header.version))
         return kArchiveParseReadFailure;
-    if (header.version > 6)
+    if (header.version > ArchiveVersion::kCurrent)
         return kArchiveParseFormatError;
     if (!reader.ReadString(header.playerVersion) || !reader.ReadString(header.engineRevision) ||
         !reader.ReadU64(header.size) || !reader.ReadU32(header.blocksInfoCompressedSize) ||
@@ -141,7 +146,8 @@ int ParseCurrentForm(ArchiveByteReader& reader, uint64_t archiveStart, ArchiveSt
 
     const uint64_t headerLength =
         header.playerVersion.size() + header.engineRevision.size() +
-        ((header.flags & ArchiveFlagWebCompatibleHeader) != 0 ? 36 : header.signature.size() + 27);
+        ((header.flags & ArchiveFlagWebCompatibleHeader) != 0 ? kArchiveWebCompatibleHeaderFixedSize
+                                                              : header.signature.size() + kArchiveHeaderFixedSize);
     const bool atEnd = (header.flags & ArchiveFlagBlocksInfoAtEnd) != 0;
     uint64_t infoPosition = headerLength;
     if (atEnd)
@@ -173,8 +179,7 @@ int ParseLegacyStreamForm(ArchiveByteReader& reader, uint64_t archiveStart, bool
     if (!reader.ReadU32(header.version) || !reader.ReadString(header.playerVersion) ||
         !reader.ReadString(header.engineRevision))
         return kArchiveParseReadFailure;
-    // Hash and CRC.
-    if (header.version >= 4 && !reader.Skip(16 + 4))
+    if (header.version >= ArchiveVersion::kStreamHashAndCRC && !reader.Skip(kLegacyStreamHashAndCRCSize))
         return kArchiveParseReadFailure;
     if (!reader.ReadU32(minimumStreamedBytes) || !reader.ReadU32(headerSize) ||
         !reader.ReadU32(levelsBeforeStreaming) || !reader.ReadU32(levelCount))
@@ -188,14 +193,14 @@ int ParseLegacyStreamForm(ArchiveByteReader& reader, uint64_t archiveStart, bool
             return kArchiveParseReadFailure;
     }
     header.size = 0;
-    if (header.version >= 2)
+    if (header.version >= ArchiveVersion::kStreamFileSize)
     {
         uint32_t completeFileSize;
         if (!reader.ReadU32(completeFileSize))
             return kArchiveParseReadFailure;
         header.size = completeFileSize;
     }
-    if (header.version >= 3 && !reader.Skip(4))
+    if (header.version >= ArchiveVersion::kStreamReservedWord && !reader.Skip(kReservedWordSize))
         return kArchiveParseReadFailure;
 
     if (levelCount > 0)
@@ -212,10 +217,10 @@ int ParseLegacyStreamForm(ArchiveByteReader& reader, uint64_t archiveStart, bool
     if (isWeb)
     {
         // The directory lies inside the LZMA stream: it becomes known as its bytes are decoded.
-        if (!layout.blocksInfo.blocks.empty() && layout.blocksInfo.blocks[0].compressedSize > 8)
+        if (!layout.blocksInfo.blocks.empty() && layout.blocksInfo.blocks[0].compressedSize > kHiddenLzmaSizeField)
         {
             layout.hideLzmaSize = true;
-            layout.blocksInfo.blocks[0].compressedSize -= 8;
+            layout.blocksInfo.blocks[0].compressedSize -= static_cast<uint32_t>(kHiddenLzmaSizeField);
         }
         return kArchiveParseSuccess;
     }
@@ -232,12 +237,13 @@ int ParseLegacyArchiveForm(ArchiveByteReader& reader, uint64_t archiveStart, Arc
     if (!reader.ReadU64(mainHeader) || mainHeader > reader.FileSize() || !reader.Seek(archiveStart + mainHeader) ||
         !reader.ReadU32(header.version))
         return kArchiveParseReadFailure;
-    if (header.version != 5)
+    if (header.version != ArchiveVersion::kLegacyArchive)
         return kArchiveParseFormatError;
     uint32_t directoryOffset, dataOffset, blockCount;
-    if (!reader.ReadString(header.playerVersion) || !reader.ReadString(header.engineRevision) || !reader.Skip(16 + 8) ||
-        !reader.ReadU32(directoryOffset) || !reader.Seek(archiveStart + mainHeader + directoryOffset) ||
-        !reader.ReadU32(dataOffset) || !ReadNodes(reader, layout.nodes) || !reader.ReadU32(blockCount) ||
+    if (!reader.ReadString(header.playerVersion) || !reader.ReadString(header.engineRevision) ||
+        !reader.Skip(kLegacyArchiveIgnoredSize) || !reader.ReadU32(directoryOffset) ||
+        !reader.Seek(archiveStart + mainHeader + directoryOffset) || !reader.ReadU32(dataOffset) ||
+        !ReadNodes(reader, layout.nodes) || !reader.ReadU32(blockCount) ||
         !reader.CanHold(blockCount, kLegacyArchiveBlockEntrySize))
         return kArchiveParseReadFailure;
 
@@ -329,7 +335,7 @@ int ParseArchiveStorage(FileAccessor& file, uint64_t archiveStart, ArchiveStorag
     if (header.signature == "VorunWeb")
     {
         uint32_t version;
-        if (reader.PeekU32(version) && version == 6)
+        if (reader.PeekU32(version) && version == ArchiveVersion::kCurrent)
         {
             // Read exactly as the current form, header-length rule included.
             header.signature = "VorunFS";

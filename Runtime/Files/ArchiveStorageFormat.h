@@ -6,6 +6,11 @@
 class ArchiveByteReader;
 class FileAccessor;
 
+// The LZMA stream of a legacy web archive: its properties, then an 8-byte size field that the
+// stored reads hide, then the compressed data.
+inline constexpr uint64_t kLzmaPropertiesSize = 5;
+inline constexpr uint64_t kHiddenLzmaSizeField = 8;
+
 struct ArchiveStorageLayout
 {
     ArchiveStorageHeader header;
@@ -15,8 +20,7 @@ struct ArchiveStorageLayout
     uint64_t dataStart = 0;
     // False only for a legacy web archive, whose directory lies inside its compressed data.
     bool directoryComplete = false;
-    // Legacy web archives carry an 8-byte size field after the LZMA properties that the stored
-    // reads skip.
+    // Legacy web archives carry kHiddenLzmaSizeField, which the stored reads skip.
     bool hideLzmaSize = false;
 };
 

@@ -2,20 +2,33 @@
 // In-memory description of an archive file: header, block list and node directory. Every
 // accepted form on disk ("VorunFS" and the older "VorunWeb", "VorunRaw", "VorunArchive") is
 // turned into these records. On disk every integer is big-endian and strings end with a NUL.
+#include "Runtime/Files/ArchiveCompression.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-enum ArchiveCompression : uint32_t
+// Archive format versions.
+namespace ArchiveVersion
 {
-    kArchiveCompressionNone = 0,
-    kArchiveCompressionLzma = 1,
-    kArchiveCompressionLz4 = 2,
-    // Written by the high-compression encoder; decoded exactly like kArchiveCompressionLz4.
-    kArchiveCompressionLz4HighCompression = 3,
-};
+// The newest "VorunFS" version; a "VorunWeb" archive of this version is read as the current form.
+inline constexpr uint32_t kCurrent = 6;
+// The legacy stream forms store the complete file size from version 2 on, a reserved word from 3
+// on and a hash and CRC from 4 on.
+inline constexpr uint32_t kStreamFileSize = 2;
+inline constexpr uint32_t kStreamReservedWord = 3;
+inline constexpr uint32_t kStreamHashAndCRC = 4;
+// The only "VorunArchive" version read.
+inline constexpr uint32_t kLegacyArchive = 5;
+} // namespace ArchiveVersion
+
+// The header length of the current form is its strings' characters plus its fixed fields (the
+// three NULs, the version, the u64 archive size and three u32), or, with
+// ArchiveFlagWebCompatibleHeader, the version strings' characters plus a fixed 36.
+inline constexpr uint64_t kArchiveHeaderFixedSize = 3 + 4 + 8 + 3 * 4;
+inline constexpr uint64_t kArchiveWebCompatibleHeaderFixedSize = 36;
 
 enum ArchiveFlags : uint32_t
 {
@@ -42,7 +55,8 @@ enum ArchiveNodeFlags : uint32_t
     NodeFlagSerializedFile = 4,
 };
 
-// 10 bytes on disk: u32, u32, u16.
+// On disk: u32, u32, u16.
+inline constexpr uint64_t kArchiveBlockEntrySize = 10;
 struct ArchiveStorageBlock
 {
     uint32_t uncompressedSize;
@@ -54,7 +68,12 @@ struct ArchiveStorageBlock
     // A block whose stored size equals its uncompressed size is stored, whatever its code says.
     bool IsStored() const { return GetCompression() == kArchiveCompressionNone || compressedSize == uncompressedSize; }
 };
-static_assert(sizeof(uint32_t) * 2 + sizeof(uint16_t) == 10, "block entry size on disk");
+// The record keeps the on-disk fields in their on-disk order (it is padded to 12 in memory).
+static_assert(offsetof(ArchiveStorageBlock, uncompressedSize) == 0);
+static_assert(offsetof(ArchiveStorageBlock, compressedSize) == 4);
+static_assert(offsetof(ArchiveStorageBlock, flags) == 8);
+static_assert(offsetof(ArchiveStorageBlock, flags) + sizeof(ArchiveStorageBlock::flags) == kArchiveBlockEntrySize,
+              "block entry size on disk");
 
 struct ArchiveNode
 {
@@ -78,7 +97,7 @@ struct ArchiveBlocksInfo
 struct ArchiveStorageHeader
 {
     EngineString signature{"VorunFS", kMemFile};
-    uint32_t version = 6;
+    uint32_t version = ArchiveVersion::kCurrent;
     EngineString playerVersion{"5.x.x", kMemFile};
     EngineString engineRevision{"2018.1.6f1", kMemFile};
     // From the archive start; 0 when a legacy header does not say.

@@ -19,24 +19,26 @@ namespace
 constexpr uint64_t kStreamWindowSize = 65536;
 constexpr uint64_t kStreamInputChunkSize = 65536;
 constexpr double kBlockWaitPollSeconds = 0.01;
-// Legacy web streams carry an 8-byte size after their 5 property bytes.
-constexpr uint64_t kLzmaPropertiesSize = 5;
-constexpr uint64_t kHiddenLzmaSizeField = 8;
 constexpr uint32_t kMinLzmaDictionarySize = 4096;
+// The LZMA properties: one byte of coder settings, then the dictionary size, little-endian.
+constexpr size_t kLzmaDictionarySizeOffset = 1;
+constexpr size_t kLzmaDictionarySizeBytes = 4;
 
 // A valid stream never refers further back than what it has produced, so a dictionary larger
 // than the block is never needed: the properties are lowered to the block size before the
 // decoder allocates from them.
 void BoundLzmaDictionary(uint8_t* properties, uint64_t blockSize)
 {
-    const uint32_t asked = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) | (uint32_t(properties[3]) << 16) |
-                           (uint32_t(properties[4]) << 24);
+    uint8_t* const dictionarySize = properties + kLzmaDictionarySizeOffset;
+    uint32_t asked = 0;
+    for (size_t i = 0; i < kLzmaDictionarySizeBytes; ++i)
+        asked |= uint32_t(dictionarySize[i]) << (8 * i);
     uint64_t bound = blockSize > kMinLzmaDictionarySize ? blockSize : kMinLzmaDictionarySize;
     if (asked <= bound)
         return;
     const uint32_t lowered = static_cast<uint32_t>(bound);
-    for (int i = 0; i < 4; ++i)
-        properties[1 + i] = static_cast<uint8_t>(lowered >> (8 * i));
+    for (size_t i = 0; i < kLzmaDictionarySizeBytes; ++i)
+        dictionarySize[i] = static_cast<uint8_t>(lowered >> (8 * i));
 }
 } // namespace
 
@@ -173,7 +175,7 @@ void ArchiveStorageReader::SetArchiveDirectoryFromPath(const char* path)
 
 IDecompressor* ArchiveStorageReader::GetDecompressor(uint32_t compression)
 {
-    if (compression >= sizeof(m_Decompressors) / sizeof(m_Decompressors[0]))
+    if (compression >= kDecompressorSlotCount)
     {
         // No such code has a decoder: this only reports it (and answers null).
         return CreateDecompressor(static_cast<int>(compression), kMemFile);
@@ -604,7 +606,7 @@ bool ArchiveStorageReader::ReadStored(uint64_t storedOffset, uint64_t size, void
     const uint64_t position = m_Layout.dataStart + storedOffset;
     if (!m_Layout.hideLzmaSize)
         return ReadFileFully(position, size, out, count);
-    // Bytes below logical offset 5 are read as they are; the rest 8 bytes further on.
+    // Bytes below the end of the properties are read as they are; the rest after the hidden size.
     uint64_t head = 0;
     if (storedOffset < kLzmaPropertiesSize)
     {

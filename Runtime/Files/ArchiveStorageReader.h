@@ -71,6 +71,9 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
         kDecodeReadFailed = -2,
     };
     static constexpr uint32_t kNoBlock = UINT32_MAX;
+    // One decompressor slot per compression code 0 to 4; codes without a decoder keep theirs null.
+    static constexpr uint32_t kDecompressorSlotCount = 5;
+    static_assert(kDecompressorSlotCount >= kArchiveCompressionCodeCount, "every code has a slot");
 
     bool FindBlock(uint64_t offset, size_t& index) const;
     static bool IsPlainStored(const ArchiveStorageBlock& block);
@@ -118,6 +121,6 @@ class ArchiveStorageReader : public ThreadSharedObject<ArchiveStorageReader>
     Mutex m_CacheMutex;
     int32_t m_UseStamp;
 
-    // By compression code 0 to 4, made on first need.
-    IDecompressor* m_Decompressors[5];
+    // By compression code, made on first need.
+    IDecompressor* m_Decompressors[kDecompressorSlotCount];
 };

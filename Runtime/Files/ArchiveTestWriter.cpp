@@ -1,6 +1,9 @@
 #include "Runtime/Files/ArchiveTestWriter.h"
 
+#include "Runtime/Files/ArchiveStorageFormat.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -127,9 +130,10 @@ ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const
     AppendU32(out, static_cast<uint32_t>(storedInfo.size()));
     AppendU32(out, static_cast<uint32_t>(info.size()));
     AppendU32(out, flags);
-    // The reader's header length: the web-compatible rule counts a fixed 36 plus the versions.
-    const size_t headerLength =
-        options.playerVersion.size() + options.engineRevision.size() + (options.webCompatibleHeader ? 36 : 7 + 27);
+    // The reader's header length, which counts the signature as "VorunFS".
+    const size_t headerLength = options.playerVersion.size() + options.engineRevision.size() +
+                                (options.webCompatibleHeader ? kArchiveWebCompatibleHeaderFixedSize
+                                                             : std::strlen("VorunFS") + kArchiveHeaderFixedSize);
     out.resize(std::max(out.size(), headerLength), 0);
 
     if (!options.blocksInfoAtEnd)
@@ -168,10 +172,10 @@ ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& 
     {
         // Properties, the 8-byte little-endian size the reader hides, then the raw stream.
         const ByteVector lzma = CompressLzmaForTests(stream.data(), stream.size());
-        stored.assign(lzma.begin(), lzma.begin() + 5);
-        for (int i = 0; i < 8; ++i)
+        stored.assign(lzma.begin(), lzma.begin() + kLzmaPropertiesSize);
+        for (uint64_t i = 0; i < kHiddenLzmaSizeField; ++i)
             stored.push_back(static_cast<uint8_t>(uint64_t(stream.size()) >> (8 * i)));
-        stored.insert(stored.end(), lzma.begin() + 5, lzma.end());
+        stored.insert(stored.end(), lzma.begin() + kLzmaPropertiesSize, lzma.end());
     }
 
     ByteVector out;
@@ -179,7 +183,7 @@ ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& 
     AppendU32(out, version);
     AppendString(out, "5.x.x");
     AppendString(out, "2018.1.6f1");
-    if (version >= 4)
+    if (version >= ArchiveVersion::kStreamHashAndCRC)
         out.insert(out.end(), 20, 0x33);
     AppendU32(out, 0);
     const size_t headerSizeField = out.size();
@@ -189,13 +193,13 @@ ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& 
     AppendU32(out, static_cast<uint32_t>(stored.size()));
     AppendU32(out, static_cast<uint32_t>(stream.size()));
     const size_t fileSizeField = out.size();
-    if (version >= 2)
+    if (version >= ArchiveVersion::kStreamFileSize)
         AppendU32(out, 0);
-    if (version >= 3)
+    if (version >= ArchiveVersion::kStreamReservedWord)
         AppendU32(out, 0);
     PutU32(out, headerSizeField, static_cast<uint32_t>(out.size()));
     out.insert(out.end(), stored.begin(), stored.end());
-    if (version >= 2)
+    if (version >= ArchiveVersion::kStreamFileSize)
         PutU32(out, fileSizeField, static_cast<uint32_t>(out.size()));
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only archive writers: the engine reads archives but contains no writer, so tests build
 // theirs here, compressing blocks with the real LZ4 and LZMA encoders.
+#include "Runtime/Files/ArchiveStorageHeader.h"
 #include "Runtime/Files/CompressionTestHelpers.h"
 
 #include <cstdint>
@@ -16,9 +17,9 @@ struct ArchiveTestNode
 
 struct ArchiveTestOptions
 {
-    // "VorunFS", or "VorunWeb" read as the current form (version 6).
+    // "VorunFS", or "VorunWeb" read as the current form (ArchiveVersion::kCurrent).
     std::string signature = "VorunFS";
-    uint32_t version = 6;
+    uint32_t version = ArchiveVersion::kCurrent;
     std::string playerVersion = "5.x.x";
     std::string engineRevision = "2018.1.6f1";
     // Compression code written into every block's flags: 0 stored, 1 LZMA, 2 LZ4, 3 LZ4 HC.
@@ -39,8 +40,9 @@ ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const
 ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& nodes, bool web, uint32_t version);
 
 // "VorunArchive" with a main header of the given version and blocks of the given code and size.
-ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveTestNode>& nodes, uint32_t version = 5,
-                                      uint32_t blockCompression = 0, uint32_t blockSize = 1u << 17);
+ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveTestNode>& nodes,
+                                      uint32_t version = ArchiveVersion::kLegacyArchive, uint32_t blockCompression = 0,
+                                      uint32_t blockSize = 1u << 17);
 
 // Big-endian appends, for tests that assemble odd headers by hand.
 void AppendU16(ByteVector& out, uint16_t value);

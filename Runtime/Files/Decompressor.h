@@ -10,7 +10,7 @@ class IDecompressor
   public:
     virtual ~IDecompressor() = default;
 
-    // 1 for LZMA, 2 for LZ4.
+    // kArchiveCompressionLzma or kArchiveCompressionLz4.
     virtual int GetCompressionType() const = 0;
 
     // Decodes one complete stream. On entry the sizes are the bytes available; on success they

@@ -24,47 +24,24 @@ struct MethodEntry
     const char* name;
 };
 
-#define COMMON_CLASS(field, nameSpace)                                                                                 \
-    {                                                                                                                  \
-        &CommonScriptingClasses::field, nameSpace, #field                                                              \
-    }
+#define COMMON_SCRIPTING_CLASS(field, nameSpace) {&CommonScriptingClasses::field, nameSpace, #field},
+#define COMMON_SCRIPTING_DERIVED_CLASS(field)
+#define COMMON_SCRIPTING_METHOD(field, nameSpace, className, name)
 const ClassEntry kClasses[] = {
-    COMMON_CLASS(Enum, "System"),
-    COMMON_CLASS(IEnumerator, "System.Collections"),
-    COMMON_CLASS(Object, "System"),
-    COMMON_CLASS(Type, "System"),
-    COMMON_CLASS(ValueType, "System"),
-    COMMON_CLASS(Attribute, "System"),
-    COMMON_CLASS(FixedBufferAttribute, "System.Runtime.CompilerServices"),
-    COMMON_CLASS(IntPtr, "System"),
-    COMMON_CLASS(UInt16, "System"),
-    COMMON_CLASS(UInt32, "System"),
-    COMMON_CLASS(UInt64, "System"),
-    COMMON_CLASS(Int16, "System"),
-    COMMON_CLASS(Int32, "System"),
-    COMMON_CLASS(Int64, "System"),
-    COMMON_CLASS(Boolean, "System"),
-    COMMON_CLASS(MulticastDelegate, "System"),
-    COMMON_CLASS(AttributeUsageAttribute, "System"),
-    COMMON_CLASS(Hashtable, "System.Collections"),
-    COMMON_CLASS(ArrayList, "System.Collections"),
-    COMMON_CLASS(DateTime, "System"),
-    COMMON_CLASS(IDictionary, "System.Collections"),
-    COMMON_CLASS(IList, "System.Collections"),
-    COMMON_CLASS(SByte, "System"),
-    COMMON_CLASS(Byte, "System"),
-    COMMON_CLASS(Char, "System"),
-    COMMON_CLASS(String, "System"),
-    COMMON_CLASS(Single, "System"),
-    COMMON_CLASS(Double, "System"),
+#include "Runtime/Mono/CommonScriptingClasses.def"
 };
-#undef COMMON_CLASS
+#undef COMMON_SCRIPTING_CLASS
+#undef COMMON_SCRIPTING_METHOD
 
+#define COMMON_SCRIPTING_CLASS(field, nameSpace)
+#define COMMON_SCRIPTING_METHOD(field, nameSpace, className, name)                                                     \
+    {&CommonScriptingClasses::field, nameSpace, className, name},
 const MethodEntry kMethods[] = {
-    {&CommonScriptingClasses::IEnumerator_MoveNext, "System.Collections", "IEnumerator", "MoveNext"},
-    {&CommonScriptingClasses::IEnumerator_get_Current, "System.Collections", "IEnumerator", "get_Current"},
-    {&CommonScriptingClasses::IDisposable_Dispose, "System", "IDisposable", "Dispose"},
+#include "Runtime/Mono/CommonScriptingClasses.def"
 };
+#undef COMMON_SCRIPTING_CLASS
+#undef COMMON_SCRIPTING_DERIVED_CLASS
+#undef COMMON_SCRIPTING_METHOD
 } // namespace
 
 void InitCommonScriptingClasses(CommonScriptingClasses& classes)

@@ -4,46 +4,36 @@
 // null when the script manager goes away. A missing entry is logged once at load and stays null.
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstddef>
+
 struct CommonScriptingClasses
 {
     // The image of the core class table's VorunEngine.Object class.
     ScriptingImagePtr image;
-    ScriptingClassPtr Enum;
-    ScriptingClassPtr IEnumerator;
-    ScriptingClassPtr Object;
-    ScriptingClassPtr Type;
-    ScriptingClassPtr ValueType;
-    ScriptingClassPtr Attribute;
-    ScriptingClassPtr FixedBufferAttribute;
-    ScriptingClassPtr IntPtr;
-    ScriptingClassPtr UInt16;
-    ScriptingClassPtr UInt32;
-    ScriptingClassPtr UInt64;
-    ScriptingClassPtr Int16;
-    ScriptingClassPtr Int32;
-    ScriptingClassPtr Int64;
-    ScriptingClassPtr Boolean;
-    ScriptingClassPtr MulticastDelegate;
-    ScriptingClassPtr AttributeUsageAttribute;
-    ScriptingClassPtr Hashtable;
-    ScriptingClassPtr ArrayList;
-    ScriptingClassPtr DateTime;
-    ScriptingClassPtr IDictionary;
-    ScriptingClassPtr IList;
-    ScriptingClassPtr SByte;
-    ScriptingClassPtr Byte;
-    ScriptingClassPtr Char;
-    ScriptingClassPtr String;
-    ScriptingClassPtr Single;
-    // System.Single[], derived last.
-    ScriptingClassPtr SingleArray;
-    ScriptingClassPtr Double;
-    ScriptingMethodPtr IEnumerator_MoveNext;
-    ScriptingMethodPtr IEnumerator_get_Current;
-    ScriptingMethodPtr IDisposable_Dispose;
+#define COMMON_SCRIPTING_CLASS(field, nameSpace) ScriptingClassPtr field;
+#define COMMON_SCRIPTING_DERIVED_CLASS(field) ScriptingClassPtr field;
+#define COMMON_SCRIPTING_METHOD(field, nameSpace, className, name) ScriptingMethodPtr field;
+#include "Runtime/Mono/CommonScriptingClasses.def"
+#undef COMMON_SCRIPTING_CLASS
+#undef COMMON_SCRIPTING_DERIVED_CLASS
+#undef COMMON_SCRIPTING_METHOD
 };
 
-static_assert(sizeof(CommonScriptingClasses) == 33 * sizeof(void*));
+#define COMMON_SCRIPTING_CLASS(...) +1
+#define COMMON_SCRIPTING_DERIVED_CLASS(...) +1
+#define COMMON_SCRIPTING_METHOD(...) +1
+constexpr size_t kCommonScriptingEntryCount = 0
+#include "Runtime/Mono/CommonScriptingClasses.def"
+    ;
+#undef COMMON_SCRIPTING_CLASS
+#undef COMMON_SCRIPTING_DERIVED_CLASS
+#undef COMMON_SCRIPTING_METHOD
+static_assert(kCommonScriptingEntryCount == 32, "the image and 32 entries");
+// One pointer per entry after the image, with nothing in between.
+static_assert(offsetof(CommonScriptingClasses, IDisposable_Dispose) ==
+              kCommonScriptingEntryCount * sizeof(ScriptingMethodPtr));
+static_assert(sizeof(CommonScriptingClasses) ==
+              offsetof(CommonScriptingClasses, IDisposable_Dispose) + sizeof(ScriptingMethodPtr));
 
 // Looks every class up in the core library ("Unable to find corlib type %s.%s") and every method
 // by name in its class ("Unable to find method %s in corlib %s.%s"). The image is not touched.

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Mono/MonoScriptLayout.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 #include <cstring>
@@ -57,4 +58,19 @@ void MonoScript::SetAssemblyFromIdentifier(const char* identifier)
     }
 }
 
-void RegisterMonoScriptClass(TypeRegistry& registry) { REGISTER_CLASS(MonoScript); }
+namespace
+{
+bool MonoScriptClassName(const Object& object, EngineString& className)
+{
+    if (!object.Is(MonoScript::GetClassType()))
+        return false;
+    className = static_cast<const MonoScript&>(object).GetScriptFullClassName();
+    return true;
+}
+} // namespace
+
+void RegisterMonoScriptClass(TypeRegistry& registry)
+{
+    REGISTER_CLASS(MonoScript);
+    SetScriptClassNameHint(&MonoScriptClassName);
+}

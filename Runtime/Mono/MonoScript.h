@@ -39,5 +39,6 @@ class MonoScript : public NamedObject
 };
 
 class TypeRegistry;
-// Adds the class to the registry before it is numbered.
+// Adds the class to the registry before it is numbered, and installs the script-name hint of
+// the serialized files' size-mismatch message.
 void RegisterMonoScriptClass(TypeRegistry& registry);

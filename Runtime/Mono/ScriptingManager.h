@@ -4,9 +4,9 @@
 // reverse map, the common core-library classes and the per-class script caches. Loading,
 // rebuilding and destruction run on the main thread; readers come after the load sequence.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

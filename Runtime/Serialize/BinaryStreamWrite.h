@@ -1,17 +1,14 @@
 #pragma once
 // The fast write kind: fields in declaration order as raw little-endian values through the
 // block-cached writer, zero padding to 4 where the transfer code aligns.
-#include "Runtime/BaseClasses/InstanceID.h"
-#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Serialize/BlockCachedWriter.h"
+#include "Runtime/Serialize/ObjectPersistence.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
 #include <cstddef>
 #include <cstdint>
-
-LocalSerializedObjectIdentifier InstanceIDToFileIDAndPathID(InstanceID id);
 
 // Cloning writes for this platform: the value a serialized file holds before it names one.
 constexpr int32_t kTargetPlatformUnknown = -2;
@@ -91,6 +88,7 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
     uint32_t m_Options;
     void* m_UserData;
     int32_t m_TargetPlatform;
-    int32_t m_Reserved;
+    // Kept from the caller; no write depends on it.
+    [[maybe_unused]] int32_t m_Reserved;
     int32_t m_Version = 1;
 };

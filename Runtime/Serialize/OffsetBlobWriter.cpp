@@ -26,13 +26,13 @@ void OffsetBlobWriter::WriteOffsetValue(int64_t bufferPosition, int64_t value)
     if (m_WideOffsets)
     {
         const int64_t stored = m_Swap ? SwapBytes(value) : value;
-        std::memcpy(at, &stored, 8);
+        std::memcpy(at, &stored, sizeof(stored));
     }
     else
     {
         const int32_t low = static_cast<int32_t>(value);
         const int32_t stored = m_Swap ? SwapBytes(low) : low;
-        std::memcpy(at, &stored, 4);
+        std::memcpy(at, &stored, sizeof(stored));
     }
 }
 

@@ -4,6 +4,14 @@ namespace
 {
 ScriptTransferBackends s_Provided;
 ScriptTransferBackends s_Installed;
+
+// No instance, or no back-end for the kind: the object has no managed fields to transfer.
+template <typename Function, typename... Arguments>
+void CallIfInstalled(Function backend, TorvicObject* instance, Arguments&&... arguments)
+{
+    if (instance != nullptr && backend != nullptr)
+        backend(arguments...);
+}
 } // namespace
 
 void CreateScriptTransferBackends() { s_Installed = s_Provided; }
@@ -12,38 +20,32 @@ void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends) { 
 
 const ScriptTransferBackends& GetScriptTransferBackends() { return s_Installed; }
 
-// No instance, or no back-end for the kind: the object has no managed fields to transfer.
-void TransferScriptingObject(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(BinaryStreamWrite& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    if (instance != nullptr && s_Installed.write != nullptr)
-        s_Installed.write(transfer, instance, klass, cache);
+    CallIfInstalled(s_Installed.write, instance, transfer, instance, klass, cache);
 }
 
-void TransferScriptingObject(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(BinaryStreamRead& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    if (instance != nullptr && s_Installed.read != nullptr)
-        s_Installed.read(transfer, instance, klass, cache);
+    CallIfInstalled(s_Installed.read, instance, transfer, instance, klass, cache);
 }
 
-void TransferScriptingObject(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(ReferenceRemapTransfer& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    if (instance != nullptr && s_Installed.remap != nullptr)
-        s_Installed.remap(transfer, instance, klass, cache);
+    CallIfInstalled(s_Installed.remap, instance, transfer, instance, klass, cache);
 }
 
-void TransferScriptingObject(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(TypeTreeBuilder& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    if (instance != nullptr && s_Installed.buildTypeTree != nullptr)
-        s_Installed.buildTypeTree(transfer, instance, klass, cache);
+    CallIfInstalled(s_Installed.buildTypeTree, instance, transfer, instance, klass, cache);
 }
 
-void TransferScriptingObject(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
-                             ScriptingClassPtr klass, const MonoScriptCache* cache)
+void TransferScriptingObject(const char* className, TypeTreeCheckedRead& transfer, TorvicObject* instance,
+                             TorvicClass* klass, const MonoScriptCache* cache)
 {
-    if (instance != nullptr && s_Installed.checkedRead != nullptr)
-        s_Installed.checkedRead(className, transfer, instance, klass, cache);
+    CallIfInstalled(s_Installed.checkedRead, instance, className, transfer, instance, klass, cache);
 }

@@ -4,34 +4,31 @@
 // manager's load sequence); until then, and for kinds it leaves out, a script object has no
 // managed fields: nothing is written, read, visited or added to a type tree.
 // Back-ends are installed on the main thread before any load and only read afterwards.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialize/TransferKindList.h"
 
-class BinaryStreamWrite;
-class BinaryStreamRead;
-class ReferenceRemapTransfer;
-class TypeTreeBuilder;
-class TypeTreeCheckedRead;
+// The managed records stay opaque here (they are the scripting bridge's ScriptingObjectPtr and
+// ScriptingClassPtr); the transfer layer only passes them on.
+struct TorvicObject;
+struct TorvicClass;
+
 class MonoScriptCache;
 
 template <typename Kind> struct ScriptTransferBackend
 {
-    using Function = void (*)(Kind& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
-                              const MonoScriptCache* cache);
+    using Function = void (*)(Kind& transfer, TorvicObject* instance, TorvicClass* klass, const MonoScriptCache* cache);
 };
 // The read through a stored type tree also receives the class name, first.
 template <> struct ScriptTransferBackend<TypeTreeCheckedRead>
 {
-    using Function = void (*)(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
-                              ScriptingClassPtr klass, const MonoScriptCache* cache);
+    using Function = void (*)(const char* className, TypeTreeCheckedRead& transfer, TorvicObject* instance,
+                              TorvicClass* klass, const MonoScriptCache* cache);
 };
 
 struct ScriptTransferBackends
 {
-    ScriptTransferBackend<BinaryStreamWrite>::Function write = nullptr;
-    ScriptTransferBackend<BinaryStreamRead>::Function read = nullptr;
-    ScriptTransferBackend<ReferenceRemapTransfer>::Function remap = nullptr;
-    ScriptTransferBackend<TypeTreeBuilder>::Function buildTypeTree = nullptr;
-    ScriptTransferBackend<TypeTreeCheckedRead>::Function checkedRead = nullptr;
+#define VORUN_SCRIPT_TRANSFER_BACKEND(Kind, backend, ...) ScriptTransferBackend<Kind>::Function backend = nullptr;
+    VORUN_TRANSFER_KINDS(VORUN_SCRIPT_TRANSFER_BACKEND)
+#undef VORUN_SCRIPT_TRANSFER_BACKEND
 };
 
 // Installs the back-ends of the managed runtime; without one linked in, the empty set.
@@ -40,13 +37,13 @@ void CreateScriptTransferBackends();
 void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends);
 const ScriptTransferBackends& GetScriptTransferBackends();
 
-void TransferScriptingObject(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(BinaryStreamWrite& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache);
-void TransferScriptingObject(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(BinaryStreamRead& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache);
-void TransferScriptingObject(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(ReferenceRemapTransfer& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache);
-void TransferScriptingObject(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+void TransferScriptingObject(TypeTreeBuilder& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache);
-void TransferScriptingObject(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
-                             ScriptingClassPtr klass, const MonoScriptCache* cache);
+void TransferScriptingObject(const char* className, TypeTreeCheckedRead& transfer, TorvicObject* instance,
+                             TorvicClass* klass, const MonoScriptCache* cache);

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/ScriptTransfer.h"
 
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>

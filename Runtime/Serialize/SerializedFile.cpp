@@ -2,12 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
-#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedMetadataReader.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
@@ -21,10 +21,11 @@
 
 namespace
 {
-constexpr PersistentTypeID kMonoBehaviourClassID = 114;
 constexpr PersistentTypeID kBuiltinScriptReplacementClassID = 218;
 constexpr int64_t kBuiltinScriptLocalID = 12000;
 constexpr int32_t kBuiltinResourceHideFlags = 63;
+
+ScriptClassNameHint g_ScriptClassNameHint = nullptr;
 
 uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
@@ -38,6 +39,8 @@ bool IsBuiltinDefaultResourcesScript(const ExternalReference& external)
             external.guid.data[3] == 0);
 }
 } // namespace
+
+void SetScriptClassNameHint(ScriptClassNameHint hint) { g_ScriptClassNameHint = hint; }
 
 const RuntimeType* FindTypeForClassID(int32_t classID)
 {
@@ -83,9 +86,9 @@ int32_t SerializedFile::Open(const char* path, const ResourceImageSet& images, s
     m_Cacher = VORUN_NEW(FileCacherRead, m_Label)(m_Label, path, cacheBlockSize, secondCacherOption != 0);
     const uint64_t fileSize = m_Cacher->GetFileSize();
     m_ResourceImages = images;
-    if (fileSize > 0xFFFFFFFFull)
+    if (fileSize > SerializedFileHeader::kMaxFileSize)
     {
-        const uint64_t limit = 0xFFFFFFFFull;
+        const uint64_t limit = SerializedFileHeader::kMaxFileSize;
         ErrorString(
             FormatString("Serialized file size of %s (%llu bytes) exceeds maximum. File name: %s.  Serialized files "
                          "over %s (%llu bytes) cannot be loaded by the player.  Some likely ways to reduce this "
@@ -104,36 +107,38 @@ int32_t SerializedFile::Open(const char* path, const ResourceImageSet& images, s
 
 int32_t SerializedFile::ReadHeader()
 {
-    if (m_AvailableSize < kHeaderSize || m_Cacher->GetFileSize() < m_StartOffset + kHeaderSize)
+    using namespace SerializedFileHeader;
+    if (m_AvailableSize < kSize || m_Cacher->GetFileSize() < m_StartOffset + kSize)
         return kOpenInvalid;
-    uint8_t header[kHeaderSize];
-    ReadCacherRange(*m_Cacher, header, m_StartOffset, kHeaderSize);
-    const uint32_t metadataSize = ReadBigEndian32(header);
-    const uint32_t fileSize = ReadBigEndian32(header + 4);
-    const uint32_t version = ReadBigEndian32(header + 8);
-    const uint32_t dataOffset = ReadBigEndian32(header + 12);
-    if (metadataSize == 0xFFFFFFFFu || version == 1 || version == 0)
+    uint8_t header[kSize];
+    ReadCacherRange(*m_Cacher, header, m_StartOffset, kSize);
+    const uint32_t metadataSize = ReadBigEndian32(header + kMetadataSizeOffset);
+    const uint32_t fileSize = ReadBigEndian32(header + kFileSizeOffset);
+    const uint32_t version = ReadBigEndian32(header + kVersionOffset);
+    const uint32_t dataOffset = ReadBigEndian32(header + kDataOffsetOffset);
+    if (metadataSize == kInvalidSize || version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable))
         return kOpenInvalid;
-    if (version > static_cast<uint32_t>(kCurrentFormatVersion))
+    if (version > static_cast<uint32_t>(SerializedFileVersion::kCurrent))
         return kOpenVersionTooNew;
 
     uint64_t metadataStart;
     uint64_t metadataLength;
     uint64_t objectDataOffset;
     uint64_t dataEnd;
-    if (version >= 9)
+    if (version >= static_cast<uint32_t>(SerializedFileVersion::kMetadataAfterHeader))
     {
         if (dataOffset > fileSize || m_StartOffset + fileSize > m_AvailableSize || fileSize == 0 ||
-            fileSize == 0xFFFFFFFFu)
+            fileSize == kInvalidSize)
             return kOpenInvalid;
-        m_BigEndian = header[16];
-        metadataStart = kHeaderSize;
+        m_BigEndian = header[kEndiannessOffset];
+        metadataStart = kSize;
         metadataLength = metadataSize;
         objectDataOffset = dataOffset;
         dataEnd = fileSize;
     }
     else
     {
+        // The endianness byte is the first of the metadata-size bytes that end the file.
         if (metadataSize == 0 || fileSize < metadataSize || m_StartOffset + fileSize > m_AvailableSize)
             return kOpenInvalid;
         const uint64_t endiannessPosition = fileSize - metadataSize;
@@ -360,9 +365,9 @@ void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType*
         EngineString scriptName("script unknown or not yet loaded");
         const InstanceID scriptID = FileIDAndPathIDToInstanceID({script.fileIndex, script.localID});
         const Object* loaded = Object::IDToPointerThreadSafe(scriptID, kIDToPointerLocked);
-        if (loaded != nullptr && loaded->Is(MonoScript::GetClassType()))
-            scriptName =
-                FormatString("probably %s?", static_cast<const MonoScript*>(loaded)->GetScriptFullClassName().c_str());
+        EngineString className;
+        if (loaded != nullptr && g_ScriptClassNameHint != nullptr && g_ScriptClassNameHint(*loaded, className))
+            scriptName = FormatString("probably %s?", className.c_str());
         message = FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d "
                                "bytes but expected %d bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized "
                                "properties in any of your scripts?",

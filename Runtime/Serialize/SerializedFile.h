@@ -64,13 +64,17 @@ struct ResourceImageSet
     ResourceImage* images[3] = {};
 };
 
+// Gives the full class name of a script object; false when the object is not a script. The
+// script class installs it when it registers; without it, no script is ever named.
+using ScriptClassNameHint = bool (*)(const Object& object, EngineString& className);
+// Main thread, during start-up, before any file is read.
+void SetScriptClassNameHint(ScriptClassNameHint hint);
+
 class SerializedFile
 {
   public:
-    static constexpr int32_t kCurrentFormatVersion = 17;
     static constexpr int32_t kTargetPlatform = 9;
     static constexpr const char* kEngineVersion = "2018.1.6f1";
-    static constexpr uint32_t kHeaderSize = 20;
 
     enum OpenResult : int32_t
     {
@@ -120,7 +124,8 @@ class SerializedFile
     EngineString GetPathName() const;
 
     // Logs the size-mismatch message of the class. A script behaviour's message names its
-    // script's class when the script reference resolves to a loaded script.
+    // script's class when the script reference resolves to an object the script-name hint
+    // knows (SetScriptClassNameHint).
     static void ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read,
                                    const ScriptTypeReference& script = ScriptTypeReference());
 

@@ -1,8 +1,11 @@
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 
-#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 
 #include <cstdio>
+
+using namespace SerializedFileVersion;
 
 class SerializedFileTestWriter::MetadataWriter
 {
@@ -33,7 +36,7 @@ class SerializedFileTestWriter::MetadataWriter
     }
     void PutLocalID(int32_t version, int64_t localID)
     {
-        if (version < 14)
+        if (version < kWideLocalIDs)
             Put(static_cast<int32_t>(localID));
         else
         {
@@ -66,11 +69,11 @@ void Pad(TransferTest::Bytes& out, size_t multiple)
 TransferTest::Bytes SerializedFileTestWriter::Build() const
 {
     const int32_t v = version;
-    // Object data first, so that byte starts are known; relative to the data offset (v >= 9)
-    // or to the file start after the header (earlier).
+    // Object data first, so that byte starts are known; relative to the data offset, or, before
+    // the metadata follows the header, to the file start after the header.
     TransferTest::Bytes data;
     std::vector<uint32_t> starts;
-    const size_t firstStart = v >= 9 ? 0 : 20;
+    const size_t firstStart = v >= kMetadataAfterHeader ? 0 : SerializedFileHeader::kSize;
     for (const TestSerializedObject& object : objects)
     {
         Pad(data, 8);
@@ -79,27 +82,27 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     }
 
     MetadataWriter meta(bigEndian);
-    if (v >= 7)
+    if (v >= kEngineVersionString)
         meta.PutString(engineVersion);
-    if (v >= 8)
+    if (v >= kTargetPlatform)
         meta.Put(targetPlatform);
-    if (v >= 13)
+    if (v >= kTypeTreesFlag)
         meta.Put(static_cast<uint8_t>(typeTrees ? 1 : 0));
     meta.Put(static_cast<int32_t>(types.size()));
     for (const TestSerializedType& type : types)
     {
         meta.Put(type.classID);
-        if (v >= 16)
+        if (v >= kTypeIndexedObjects)
             meta.Put(type.stripped);
-        if (v >= 17)
+        if (v >= kTypeScriptIndex)
             meta.Put(type.scriptTypeIndex);
-        if (v >= 13)
+        if (v >= kTypeHashes)
         {
-            if (type.classID < 0 || type.classID == 114)
+            if (type.classID < 0 || type.classID == kMonoBehaviourClassID)
                 meta.PutWords(type.scriptID.bytes);
             meta.PutWords(type.oldTypeHash.bytes);
         }
-        if (typeTrees || v < 13)
+        if (typeTrees || v < kTypeTreesFlag)
         {
             TypeTree rootOnly;
             rootOnly.SetTypeName(rootOnly.Root(), "");
@@ -111,7 +114,7 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
                 TransferTest::WriteTreeNested(tree.Root(), v, meta.out, bigEndian);
         }
     }
-    if (v >= 7 && v <= 13)
+    if (v >= kTypesTrailingWord && v <= kLastTypesTrailingWord)
         meta.Put(int32_t(0));
     meta.Put(static_cast<int32_t>(objects.size()));
     for (size_t i = 0; i < objects.size(); ++i)
@@ -121,18 +124,18 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
         meta.PutLocalID(v, object.localID);
         meta.Put(starts[i]);
         meta.Put(static_cast<uint32_t>(object.data.size()));
-        const uint32_t typeField = v >= 16 ? object.typeIndex : static_cast<uint32_t>(type.classID);
+        const uint32_t typeField = v >= kTypeIndexedObjects ? object.typeIndex : static_cast<uint32_t>(type.classID);
         meta.Put(rawTypeOverride >= 0 ? static_cast<uint32_t>(rawTypeOverride) : typeField);
-        if (v <= 15)
-            meta.Put(static_cast<uint16_t>(type.classID < 0 ? 114 : type.classID));
-        if (v <= 10)
+        if (v < kTypeIndexedObjects)
+            meta.Put(static_cast<uint16_t>(type.classID < 0 ? kMonoBehaviourClassID : type.classID));
+        if (v <= kLastObjectDestroyedFlag)
             meta.Put(uint16_t(0));
-        if (v >= 11 && v <= 16)
+        if (v >= kScriptTypes && v < kTypeScriptIndex)
             meta.Put(type.scriptTypeIndex);
-        if (v >= 15 && v <= 16)
+        if (v >= kObjectStripped && v < kTypeScriptIndex)
             meta.Put(type.stripped);
     }
-    if (v >= 11)
+    if (v >= kScriptTypes)
     {
         meta.Put(static_cast<int32_t>(scriptTypes.size()));
         for (const ScriptTypeReference& script : scriptTypes)
@@ -144,29 +147,29 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     meta.Put(static_cast<int32_t>(externals.size()));
     for (const TestExternal& external : externals)
     {
-        if (v >= 6)
+        if (v >= kExternalDroppedString)
             meta.PutString("");
-        if (v >= 5)
+        if (v >= kExternalGUIDs)
         {
             meta.PutWords(external.guid.data);
             meta.Put(external.type);
         }
         meta.PutString(external.path);
     }
-    if (v >= 5)
+    if (v >= kExternalGUIDs)
         meta.PutString("");
 
-    TransferTest::Bytes file(20, 0);
+    TransferTest::Bytes file(SerializedFileHeader::kSize, 0);
     uint32_t metadataSize;
     uint32_t dataOffset = 0;
-    if (v >= 9)
+    if (v >= kMetadataAfterHeader)
     {
         metadataSize = static_cast<uint32_t>(meta.out.size());
         file.insert(file.end(), meta.out.begin(), meta.out.end());
         Pad(file, 16);
         dataOffset = static_cast<uint32_t>(file.size());
         file.insert(file.end(), data.begin(), data.end());
-        file[16] = bigEndian ? 1 : 0;
+        file[SerializedFileHeader::kEndiannessOffset] = bigEndian ? 1 : 0;
     }
     else
     {
@@ -175,10 +178,10 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
         file.insert(file.end(), meta.out.begin(), meta.out.end());
         metadataSize = static_cast<uint32_t>(meta.out.size() + 1);
     }
-    PutBigEndian32(file, 0, metadataSize);
-    PutBigEndian32(file, 4, static_cast<uint32_t>(file.size()));
-    PutBigEndian32(file, 8, static_cast<uint32_t>(v));
-    PutBigEndian32(file, 12, dataOffset);
+    PutBigEndian32(file, SerializedFileHeader::kMetadataSizeOffset, metadataSize);
+    PutBigEndian32(file, SerializedFileHeader::kFileSizeOffset, static_cast<uint32_t>(file.size()));
+    PutBigEndian32(file, SerializedFileHeader::kVersionOffset, static_cast<uint32_t>(v));
+    PutBigEndian32(file, SerializedFileHeader::kDataOffsetOffset, dataOffset);
     return file;
 }
 

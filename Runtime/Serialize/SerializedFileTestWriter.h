@@ -4,6 +4,7 @@
 // the engine's own transfers (WriteObjectData) or is given as bytes.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ struct TestSerializedType
     const TypeTree* tree = nullptr;
     int16_t scriptTypeIndex = -1;
     uint8_t stripped = 0;
-    Hash128 scriptID;
-    Hash128 oldTypeHash;
+    Hash128 scriptID{};
+    Hash128 oldTypeHash{};
 };
 
 struct TestSerializedObject
@@ -40,7 +41,7 @@ struct TestExternal
 class SerializedFileTestWriter
 {
   public:
-    int32_t version = SerializedFile::kCurrentFormatVersion;
+    int32_t version = SerializedFileVersion::kCurrent;
     bool bigEndian = false;
     bool typeTrees = true;
     std::string engineVersion = SerializedFile::kEngineVersion;

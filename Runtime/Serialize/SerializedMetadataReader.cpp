@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/ByteSwap.h"
@@ -10,9 +11,19 @@
 
 #include <cstring>
 
+using namespace SerializedFileVersion;
+
 namespace
 {
-constexpr PersistentTypeID kMonoBehaviourClassID = 114;
+// Lower bounds of the stored records, so that a damaged count fails before anything is sized by
+// it: a type record holds at least its int32 class id, an object entry its 32-bit local id, byte
+// start, byte size and type, a script type its file index and 32-bit local id.
+constexpr size_t kMinTypeRecordSize = 4;
+constexpr size_t kMinObjectEntrySize = 16;
+constexpr size_t kMinScriptTypeSize = 8;
+// Hashes and GUIDs are stored as 32-bit words.
+constexpr size_t kHashWords = sizeof(Hash128::bytes) / sizeof(uint32_t);
+static_assert(sizeof(GUID::data) == sizeof(Hash128::bytes));
 } // namespace
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::Fail(const char* message)
@@ -66,7 +77,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::AlignFromStart()
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ReadLocalID(int64_t& localID)
 {
-    if (m_Version < 14)
+    if (m_Version < kWideLocalIDs)
     {
         int32_t narrow;
         if (!Read(narrow))
@@ -80,9 +91,9 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ReadLocalID(int64_t&
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
 {
     SerializedFile& file = m_File;
-    if (m_Version >= 7 && !ReadString(file.m_VersionString))
+    if (m_Version >= kEngineVersionString && !ReadString(file.m_VersionString))
         return false;
-    if (m_Version >= 8)
+    if (m_Version >= kTargetPlatform)
     {
         if (!Read(file.m_TargetPlatform))
             return false;
@@ -95,28 +106,28 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
                     .c_str());
     }
     file.m_HasTypeTrees = 1;
-    if (m_Version >= 13 && !Read(file.m_HasTypeTrees))
+    if (m_Version >= kTypeTreesFlag && !Read(file.m_HasTypeTrees))
         return false;
 
     int32_t typeCount;
     if (!Read(typeCount))
         return false;
-    if (m_Version <= 15 && typeCount <= 0)
+    // Entries that name a raw class id fall back to the first type record.
+    if (m_Version < kTypeIndexedObjects && typeCount <= 0)
         return Fail("Unable to load type information from this file.");
-    // Every record takes at least its 4-byte class id.
-    if (typeCount < 0 || static_cast<size_t>(typeCount) > static_cast<size_t>(m_End - m_Cursor) / 4)
+    if (typeCount < 0 || static_cast<size_t>(typeCount) > static_cast<size_t>(m_End - m_Cursor) / kMinTypeRecordSize)
         return false;
     file.m_Types.resize_initialized(static_cast<size_t>(typeCount), SerializedTypeRecord());
-    m_TypeSeen.resize_initialized(static_cast<size_t>(typeCount), m_Version >= 17 ? 1 : 0);
+    m_TypeSeen.resize_initialized(static_cast<size_t>(typeCount), m_Version >= kTypeScriptIndex ? 1 : 0);
     for (int32_t i = 0; i < typeCount; ++i)
     {
         int32_t rawClassID;
         if (!ParseTypeRecord(file.m_Types[static_cast<size_t>(i)], rawClassID))
             return false;
-        if (m_Version < 16)
+        if (m_Version < kTypeIndexedObjects)
             m_RawClassIDToType.push_back({rawClassID, static_cast<uint32_t>(i)});
     }
-    if (m_Version >= 7 && m_Version <= 13)
+    if (m_Version >= kTypesTrailingWord && m_Version <= kLastTypesTrailingWord)
     {
         int32_t skipped;
         if (!Read(skipped))
@@ -126,11 +137,11 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
         return false;
     if (!CheckVersionString())
         return false;
-    if (m_Version >= 11 && !ParseScriptTypes())
+    if (m_Version >= kScriptTypes && !ParseScriptTypes())
         return false;
     if (!ParseExternals())
         return false;
-    if (m_Version >= 5)
+    if (m_Version >= kExternalGUIDs)
     {
         EngineString userInformation{MemLabelId(kMemTempAlloc)};
         if (!ReadString(userInformation))
@@ -145,19 +156,18 @@ bool SerializedMetadataReader<kSwap>::ParseTypeRecord(SerializedTypeRecord& reco
     if (!Read(rawClassID))
         return false;
     int32_t classID = rawClassID;
-    if (m_Version >= 16 && !Read(record.stripped))
+    if (m_Version >= kTypeIndexedObjects && !Read(record.stripped))
         return false;
-    if (m_Version >= 17 && !Read(record.scriptTypeIndex))
+    if (m_Version >= kTypeScriptIndex && !Read(record.scriptTypeIndex))
         return false;
-    // Before version 16 a negative id marks a script class.
-    if (m_Version < 16 && classID < 0)
+    if (m_Version < kTypeIndexedObjects && classID < 0)
         classID = -1;
-    if (m_Version >= 13)
+    if (m_Version >= kTypeHashes)
     {
         if ((classID == -1 || classID == kMonoBehaviourClassID) &&
-            !ReadWords(reinterpret_cast<uint32_t*>(record.scriptID.bytes), 4))
+            !ReadWords(reinterpret_cast<uint32_t*>(record.scriptID.bytes), kHashWords))
             return false;
-        if (!ReadWords(reinterpret_cast<uint32_t*>(record.oldTypeHash.bytes), 4))
+        if (!ReadWords(reinterpret_cast<uint32_t*>(record.oldTypeHash.bytes), kHashWords))
             return false;
     }
     record.type = FindTypeForClassID(classID);
@@ -207,9 +217,10 @@ bool SerializedMetadataReader<kSwap>::ExtractScriptReference(const SerializedObj
     {
         if (std::strcmp(child.GetName(), "m_Script") == 0)
         {
-            if (offset + 8 > entry.byteSize)
-                return Fail("Script extraction failure");
+            // The reference's file id and path id, both int32.
             int32_t reference[2];
+            if (offset + sizeof(reference) > entry.byteSize)
+                return Fail("Script extraction failure");
             ReadCacherRange(*m_File.m_Cacher, reference,
                             static_cast<size_t>(m_File.m_StartOffset + entry.byteStart + offset), sizeof(reference));
             if constexpr (kSwap)
@@ -234,8 +245,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
     int32_t count;
     if (!Read(count))
         return false;
-    // An entry takes at least 16 bytes.
-    if (count < 0 || static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / 16)
+    if (count < 0 || static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / kMinObjectEntrySize)
         return false;
     file.m_Objects.reserve(static_cast<size_t>(count));
     const EngineString invalid = FormatString("Invalid serialized file. File: \"%s\"", file.GetPathName().c_str());
@@ -249,16 +259,16 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
         uint8_t stripped = 0;
         if (!ReadLocalID(entry.localID) || !Read(entry.byteStart) || !Read(entry.byteSize) || !Read(type))
             return false;
-        if (m_Version <= 15 && !Read(classID))
+        if (m_Version < kTypeIndexedObjects && !Read(classID))
             return false;
-        if (m_Version <= 10 && !Read(destroyed))
+        if (m_Version <= kLastObjectDestroyedFlag && !Read(destroyed))
             return false;
-        if (m_Version >= 11 && m_Version <= 16 && !Read(scriptTypeIndex))
+        if (m_Version >= kScriptTypes && m_Version < kTypeScriptIndex && !Read(scriptTypeIndex))
             return false;
-        if (m_Version >= 15 && m_Version <= 16 && !Read(stripped))
+        if (m_Version >= kObjectStripped && m_Version < kTypeScriptIndex && !Read(stripped))
             return false;
 
-        if (m_Version < 16)
+        if (m_Version < kTypeIndexedObjects)
             ResolveLegacyType(entry, static_cast<int32_t>(type), classID, stripped, scriptTypeIndex);
         else if (type >= file.m_Types.size())
             // Outside the format: the entry would name a type that does not exist.
@@ -267,13 +277,15 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
             entry.typeIndex = type;
 
         const uint64_t start = uint64_t(entry.byteStart) + m_DataOffset;
-        if (start + entry.byteSize > 0xFFFFFFFFull || start + entry.byteSize > m_DataEnd)
+        if (start + entry.byteSize > SerializedFileHeader::kMaxFileSize || start + entry.byteSize > m_DataEnd)
             return false;
         entry.byteStart = static_cast<uint32_t>(start);
 
-        if (m_Version <= 16)
+        if (m_Version < kTypeScriptIndex)
         {
-            if (m_Version <= 10 && file.m_Types[entry.typeIndex].GetPersistentTypeID() == kMonoBehaviourClassID &&
+            // An entry without a script type index of its own takes it from its object data.
+            if (m_Version < kScriptTypes &&
+                file.m_Types[entry.typeIndex].GetPersistentTypeID() == kMonoBehaviourClassID &&
                 !ExtractScriptReference(entry, scriptTypeIndex))
                 return false;
             SerializedTypeRecord& record = file.m_Types[entry.typeIndex];
@@ -317,7 +329,8 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::CheckVersionString()
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseScriptTypes()
 {
     int32_t count;
-    if (!Read(count) || count < 0 || static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / 8)
+    if (!Read(count) || count < 0 ||
+        static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / kMinScriptTypeSize)
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -338,9 +351,9 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseExternals()
     for (int32_t i = 0; i < count; ++i)
     {
         ExternalReference& external = m_File.m_Externals.emplace_back();
-        if (m_Version >= 6 && !ReadString(dropped))
+        if (m_Version >= kExternalDroppedString && !ReadString(dropped))
             return false;
-        if (m_Version >= 5 && (!ReadWords(external.guid.data, 4) || !Read(external.type)))
+        if (m_Version >= kExternalGUIDs && (!ReadWords(external.guid.data, kHashWords) || !Read(external.type)))
             return false;
         if (!ReadString(external.path))
             return false;

@@ -4,18 +4,15 @@
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/TransferKindList.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
 
-#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, Kind)                                                 \
+#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Kind, backend, Class, Base, Function)                                        \
     void Class::TransferFields(Kind& transfer)                                                                         \
     {                                                                                                                  \
         Base::TransferFields(transfer);                                                                                \
         Function(*this, transfer);                                                                                     \
     }
 #define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                               \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamWrite)                                        \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, BinaryStreamRead)                                         \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, ReferenceRemapTransfer)                                   \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeBuilder)                                          \
-    IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Class, Base, Function, TypeTreeCheckedRead)
+    VORUN_TRANSFER_KINDS(IMPLEMENT_TRANSFER_FIELDS_OF_KIND, Class, Base, Function)

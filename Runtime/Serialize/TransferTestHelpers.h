@@ -130,7 +130,7 @@ inline void WriteTreeFlat(const TypeTree& tree, Bytes& out, bool swap = false)
     out.insert(out.end(), tree.GetStringBuffer().begin(), tree.GetStringBuffer().end());
 }
 
-// Nested form of a file format version (2 to 9, 11).
+// Nested form of a file format version (those for which TypeTree::UsesFlatForm is false).
 inline void WriteTreeNested(const TypeTreeIterator& it, int32_t fileVersion, Bytes& out, bool swap = false)
 {
     const TypeTreeNode& node = it.GetNode();
@@ -139,13 +139,13 @@ inline void WriteTreeNested(const TypeTreeIterator& it, int32_t fileVersion, Byt
     out.insert(out.end(), type, type + std::strlen(type) + 1);
     out.insert(out.end(), name, name + std::strlen(name) + 1);
     PutInt32(out, node.m_ByteSize, swap);
-    if (fileVersion == 2)
+    if (fileVersion == SerializedFileVersion::kNestedNodeSkippedWord)
         PutInt32(out, 0, swap);
-    if (fileVersion != 3)
+    if (fileVersion != SerializedFileVersion::kNestedNodeWithoutIndex)
         PutInt32(out, node.m_Index, swap);
     PutInt32(out, node.m_TypeFlags, swap);
     PutInt32(out, node.m_Version, swap);
-    if (fileVersion != 3)
+    if (fileVersion != SerializedFileVersion::kNestedNodeWithoutIndex)
         PutInt32(out, static_cast<int32_t>(node.m_MetaFlag), swap);
     int32_t children = 0;
     for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())

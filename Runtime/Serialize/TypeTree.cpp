@@ -11,11 +11,11 @@ constexpr int32_t kMaxNestedDepth = 50;
 
 bool ReadInt32(const uint8_t*& cursor, const uint8_t* end, bool swap, int32_t& out)
 {
-    if (end - cursor < 4)
-        return false;
     uint32_t v;
-    std::memcpy(&v, cursor, 4);
-    cursor += 4;
+    if (end - cursor < static_cast<ptrdiff_t>(sizeof(v)))
+        return false;
+    std::memcpy(&v, cursor, sizeof(v));
+    cursor += sizeof(v);
     out = static_cast<int32_t>(swap ? SwapBytes(v) : v);
     return true;
 }
@@ -163,11 +163,13 @@ bool TypeTree::ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap)
 
 namespace
 {
-// Type and field names, then five to seven int32 by version, then the child count.
+// The NULs of type and field name, then the int32 fields: byte size, type flags, version and child
+// count, and the skipped word, index and meta flags of the versions that store them.
 size_t MinimumNestedNodeSize(int32_t fileVersion)
 {
-    const size_t words = fileVersion == 3 ? 4 : fileVersion == 2 ? 7 : 6;
-    return 2 + 4 * words;
+    const size_t words = 4 + (fileVersion == SerializedFileVersion::kNestedNodeSkippedWord ? 1 : 0) +
+                         (fileVersion != SerializedFileVersion::kNestedNodeWithoutIndex ? 2 : 0);
+    return 2 + sizeof(int32_t) * words;
 }
 
 bool ReadNestedNode(TypeTree& tree, const TypeTreeIterator& it, const uint8_t*& cursor, const uint8_t* end,
@@ -188,13 +190,13 @@ bool ReadNestedNode(TypeTree& tree, const TypeTreeIterator& it, const uint8_t*& 
     int32_t byteSize = 0, skipped = 0, index = -1, typeFlags = 0, version = 1, metaFlags = 0, childCount = 0;
     if (!ReadInt32(cursor, end, swap, byteSize))
         return false;
-    if (fileVersion == 2 && !ReadInt32(cursor, end, swap, skipped))
+    if (fileVersion == SerializedFileVersion::kNestedNodeSkippedWord && !ReadInt32(cursor, end, swap, skipped))
         return false;
-    if (fileVersion != 3 && !ReadInt32(cursor, end, swap, index))
+    if (fileVersion != SerializedFileVersion::kNestedNodeWithoutIndex && !ReadInt32(cursor, end, swap, index))
         return false;
     if (!ReadInt32(cursor, end, swap, typeFlags) || !ReadInt32(cursor, end, swap, version))
         return false;
-    if (fileVersion != 3 && !ReadInt32(cursor, end, swap, metaFlags))
+    if (fileVersion != SerializedFileVersion::kNestedNodeWithoutIndex && !ReadInt32(cursor, end, swap, metaFlags))
         return false;
     if (!ReadInt32(cursor, end, swap, childCount))
         return false;

@@ -7,6 +7,7 @@
 // afterwards, so iterators over a finished tree may be used from any thread.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -33,10 +34,16 @@ struct TypeTreeNode
     static constexpr uint8_t kTypeFlagIsArray = 1;
     bool IsArray() const { return (m_TypeFlags & kTypeFlagIsArray) != 0; }
 };
+// The flat form copies stored records into the nodes as they are.
 static_assert(sizeof(TypeTreeNode) == 24, "stored as 24-byte records");
-static_assert(offsetof(TypeTreeNode, m_TypeStrOffset) == 4 && offsetof(TypeTreeNode, m_ByteSize) == 12 &&
-                  offsetof(TypeTreeNode, m_MetaFlag) == 20,
-              "stored layout");
+static_assert(offsetof(TypeTreeNode, m_Version) == 0);
+static_assert(offsetof(TypeTreeNode, m_Level) == 2);
+static_assert(offsetof(TypeTreeNode, m_TypeFlags) == 3);
+static_assert(offsetof(TypeTreeNode, m_TypeStrOffset) == 4);
+static_assert(offsetof(TypeTreeNode, m_NameStrOffset) == 8);
+static_assert(offsetof(TypeTreeNode, m_ByteSize) == 12);
+static_assert(offsetof(TypeTreeNode, m_Index) == 16);
+static_assert(offsetof(TypeTreeNode, m_MetaFlag) == 20);
 
 // A stored node of big-endian data: every multi-byte field swapped.
 inline TypeTreeNode SwapStoredNode(TypeTreeNode node)
@@ -131,12 +138,15 @@ class TypeTree
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
     // Reads the stored form of the given file format version, advancing the cursor: the flat
-    // form for 10 and 12 and later, the nested form otherwise. Swap: big-endian data. False
-    // leaves the tree in an unspecified but valid state.
+    // form or the nested form (UsesFlatForm). Swap: big-endian data. False leaves the tree in an
+    // unspecified but valid state.
     bool Read(const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion, bool swap);
     bool ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap);
     bool ReadNodeRecursive(const uint8_t*& cursor, const uint8_t* end, int32_t fileVersion, bool swap);
-    static bool UsesFlatForm(int32_t fileVersion) { return fileVersion == 10 || fileVersion >= 12; }
+    static bool UsesFlatForm(int32_t fileVersion)
+    {
+        return fileVersion == SerializedFileVersion::kFlatTreesOnce || fileVersion >= SerializedFileVersion::kFlatTrees;
+    }
     // "SInt32" was stored as "int" and "UInt32" as "unsigned int" by old files.
     static const char* NormalizeOldTypeName(const char* name);
 

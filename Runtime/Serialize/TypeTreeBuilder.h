@@ -2,7 +2,7 @@
 // The transfer kind that builds a TypeTree instead of moving data: every visited field becomes a
 // node, byte sizes are summed bottom-up and alignment requests are recorded in the meta flags.
 // A stack object of one thread.
-#include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"

@@ -4,9 +4,8 @@
 // former name) among the stored children of the enclosing field, read at its stored position,
 // converted when the stored basic type differs, and left untouched when the file lacks it.
 // All reads use absolute positions in the object's byte range. A stack object of one thread.
-#include "Runtime/BaseClasses/InstanceID.h"
-#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Serialize/BlockCachedReader.h"
+#include "Runtime/Serialize/ObjectPersistence.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -15,8 +14,6 @@
 
 #include <cstdint>
 #include <cstring>
-
-InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier);
 
 class TypeTreeCheckedRead;
 // Reads the stored value at the reader's current field and writes the requested type.

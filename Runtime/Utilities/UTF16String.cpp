@@ -1,6 +1,5 @@
 #include "Runtime/Utilities/UTF16String.h"
 
-#include "Platform/Torvic/TorvicString.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
@@ -51,11 +50,11 @@ void UTF16String::AssignFromUTF8(const char* utf8)
     m_Length = static_cast<int32_t>(units);
 }
 
-void UTF16String::AssignFromScriptingString(const TorvicString* managed)
+void UTF16String::ReferToCharacters(const char16_t* characters, int32_t length)
 {
     release();
-    if (managed == nullptr || managed->length <= 0)
+    if (characters == nullptr || length <= 0)
         return;
-    m_Data = const_cast<char16_t*>(managed->chars);
-    m_Length = managed->length;
+    m_Data = const_cast<char16_t*>(characters);
+    m_Length = length;
 }

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-struct TorvicString;
-
 class UTF16String
 {
   public:
@@ -26,7 +24,15 @@ class UTF16String
     void assign(const UTF16String& other);
     void AssignFromUTF8(const char* utf8);
     // Refers to the managed string's characters without copying; null or empty gives empty.
-    void AssignFromScriptingString(const TorvicString* managed);
+    // Only the record's length and characters are read, so the managed runtime's string type
+    // is the caller's and this layer needs no definition of it.
+    template <typename ManagedString> void AssignFromScriptingString(const ManagedString* managed)
+    {
+        if (managed == nullptr)
+            ReferToCharacters(nullptr, 0);
+        else
+            ReferToCharacters(managed->chars, managed->length);
+    }
 
     const char16_t* data() const { return m_Data; }
     int32_t length() const { return m_Length; }
@@ -36,6 +42,7 @@ class UTF16String
 
   private:
     void release();
+    void ReferToCharacters(const char16_t* characters, int32_t length);
 
     char16_t* m_Data = nullptr;
     int32_t m_Length = 0;

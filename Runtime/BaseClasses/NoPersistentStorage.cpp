@@ -1,5 +1,3 @@
-#include "Runtime/BaseClasses/ObjectPersistence.h"
-
 #include "Runtime/BaseClasses/Object.h"
 
 namespace
@@ -23,14 +21,11 @@ class NoPersistentStorage final : public ObjectPersistence
     Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
     bool CanProduceObject(InstanceID) override { return false; }
 };
-
-ObjectPersistence* g_InstalledPersistence = nullptr;
 } // namespace
 
 ObjectPersistence& GetObjectPersistence()
 {
     static NoPersistentStorage none;
-    return g_InstalledPersistence ? *g_InstalledPersistence : none;
+    ObjectPersistence* installed = GetInstalledObjectPersistence();
+    return installed != nullptr ? *installed : none;
 }
-
-void SetObjectPersistence(ObjectPersistence* persistence) { g_InstalledPersistence = persistence; }

@@ -1,8 +1,8 @@
 #pragma once
-// What the object model needs of the persistent manager: the mapping between instance ids and
-// serialized identities, and loading by id. The persistent manager installs itself here; until
-// then nothing has a serialized identity and nothing can be loaded.
-#include "Runtime/BaseClasses/InstanceID.h"
+// What the object model and the transfers need of the persistent manager: the mapping between
+// instance ids and serialized identities, and loading by id. The persistent manager installs
+// itself here; until then nothing has a serialized identity and nothing can be loaded.
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <cstdint>
 
@@ -36,6 +36,12 @@ class ObjectPersistence
     virtual bool CanProduceObject(InstanceID id) = 0;
 };
 
-ObjectPersistence& GetObjectPersistence();
+// Null until the persistent manager installs itself; the object model supplies the in-memory
+// behaviour for that case (GetObjectPersistence, Runtime/BaseClasses/Object.h).
+ObjectPersistence* GetInstalledObjectPersistence();
 // Null reinstalls the in-memory mapping. Main thread, while no load runs.
 void SetObjectPersistence(ObjectPersistence* persistence);
+
+// Through the installed persistence; without one, {0, 0} and kInstanceIDNone.
+LocalSerializedObjectIdentifier InstanceIDToFileIDAndPathID(InstanceID id);
+InstanceID FileIDAndPathIDToInstanceID(const LocalSerializedObjectIdentifier& identifier);
