@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/UTF16String.h"
 
 #include "Platform/Torvic/TorvicString.h"
-#include "Runtime/Utilities/TrackedLabel.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 
 #include <gtest/gtest.h>
 
