@@ -24,6 +24,9 @@ Indices Split(const void* ptr)
             (lo >> 9) & 15,
             (lo >> 4) & 31};
 }
+// The 4 GiB window of memory an upper-32-bit key stands for.
+constexpr uint32_t kSizeClassKeyBits = static_cast<uint32_t>(Platform::kSystemHeapSizeClassAddressBits >> 32);
+constexpr uint32_t MemoryWindow(uint32_t key) { return key & ~kSizeClassKeyBits; }
 } // namespace
 
 AllocationOwnershipMap::~AllocationOwnershipMap()
@@ -97,6 +100,11 @@ AllocationOwnershipMap::Region* AllocationOwnershipMap::AcquireRegion(uint32_t k
 {
     if (Region* region = FindRegion(key))
         return region;
+    if (!m_RegionWarningGiven && OpensSixthWindow(key))
+    {
+        m_RegionWarningGiven = true;
+        m_RegionWarningPending = true;
+    }
     for (int i = 1; i < kRegionCount; ++i)
         if (!m_Regions[i].root)
         {
@@ -104,13 +112,8 @@ AllocationOwnershipMap::Region* AllocationOwnershipMap::AcquireRegion(uint32_t k
             return &m_Regions[i];
         }
 
-    // A sixth distinct upper half: warn once, then keep tracking it in the overflow table so the
-    // blocks stay owned (a lost block would later reach the system free through the owner search).
-    if (!m_RegionWarningGiven)
-    {
-        m_RegionWarningGiven = true;
-        m_RegionWarningPending = true;
-    }
+    // A sixth distinct upper half: tracked in the overflow table so the blocks stay owned (a lost
+    // block would later reach the system free through the owner search).
     for (int i = 0; i < m_OverflowCapacity; ++i)
         if (!m_OverflowRegions[i].root)
         {
@@ -129,6 +132,39 @@ AllocationOwnershipMap::Region* AllocationOwnershipMap::AcquireRegion(uint32_t k
     m_OverflowCapacity = capacity;
     region->key = key;
     return region;
+}
+
+bool AllocationOwnershipMap::OpensSixthWindow(uint32_t key) const
+{
+    const uint32_t window = MemoryWindow(key);
+    if (window == 0)
+        return false;
+    // Distinct windows other than 0 among the keys in use; a handful at most.
+    uint32_t windows[kRegionCount - 1];
+    int windowCount = 0;
+    auto countWindowOf = [&](const Region& region)
+    {
+        if (!region.root)
+            return true;
+        const uint32_t inUse = MemoryWindow(region.key);
+        if (inUse == window)
+            return false;
+        if (inUse == 0)
+            return true;
+        for (int i = 0; i < windowCount; ++i)
+            if (windows[i] == inUse)
+                return true;
+        if (windowCount < kRegionCount - 1)
+            windows[windowCount++] = inUse;
+        return true;
+    };
+    for (const Region& region : m_Regions)
+        if (!countWindowOf(region))
+            return false;
+    for (int i = 0; i < m_OverflowCapacity; ++i)
+        if (!countWindowOf(m_OverflowRegions[i]))
+            return false;
+    return windowCount == kRegionCount - 1;
 }
 
 bool AllocationOwnershipMap::Insert(const void* ptr)

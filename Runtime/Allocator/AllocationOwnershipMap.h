@@ -6,8 +6,11 @@
 //   bits 9-12 -> one of the leaf's 16 words of 32 bits, bits 4-8 -> the bit in that word.
 // Nodes are created on first use from the zero-filled system heap and freed when their last
 // child (or last bit) goes. Addresses below 4 GiB always use region 0; five regions cover the
-// usual heap layouts, and a sixth distinct upper half is still tracked (in an overflow table)
-// after the owner has been asked to log a warning once.
+// usual heap layouts, and a sixth distinct upper half is still tracked (in an overflow table).
+// The owner is asked once to log a warning when the blocks come to lie in a sixth 4 GiB window of
+// memory: an upper half that differs from the others only in the system heap's size-class bits
+// (Platform::kSystemHeapSizeClassAddressBits) lies in the same window, as the heap keeps each size
+// class apart by those bits and not by the memory in use.
 //
 // Not thread-safe: the owning allocator serialises every call under its own mutex. Never
 // allocates through the memory manager, so it can be used from inside an allocator.
@@ -33,8 +36,8 @@ class AllocationOwnershipMap
 
     // Node bytes currently held (what the bookkeeping counter was given).
     uint64_t GetNodeBytes() const { return m_NodeBytes; }
-    // True once, after an Insert met a sixth distinct upper-32-bit key: the caller logs the warning
-    // outside its lock ("Using memoryadresses from more that 16GB of memory").
+    // True once, after an Insert met a sixth memory window: the caller logs the warning outside its
+    // lock ("Using memoryadresses from more that 16GB of memory").
     bool TakeRegionWarning()
     {
         bool pending = m_RegionWarningPending;
@@ -74,6 +77,9 @@ class AllocationOwnershipMap
 
     Region* FindRegion(uint32_t key) const;
     Region* AcquireRegion(uint32_t key);
+    // Whether a new key opens a sixth window: its window is not among those of the keys in use,
+    // which already cover the four beside window 0.
+    bool OpensSixthWindow(uint32_t key) const;
     void* NewNode(size_t bytes);
     void FreeNode(void* node, size_t bytes);
     static void FreeTree(Node128High* root);

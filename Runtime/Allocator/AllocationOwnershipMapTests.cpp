@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
 
+#include "Platform/System/PlatformSystemHeap.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -99,6 +101,30 @@ TEST(AllocationOwnershipMap, SixthUpperHalfWarnsOnceAndIsStillTracked)
     // A freed region is taken by a new key without a new warning.
     ASSERT_TRUE(map.Insert(Address((uint64_t(40) << 32) | 0x100)));
     EXPECT_FALSE(map.TakeRegionWarning());
+}
+
+TEST(AllocationOwnershipMap, UpperHalvesApartOnlyByTheHeapsSizeClassesShareAWindow)
+{
+    constexpr uint64_t kClassBits = Platform::kSystemHeapSizeClassAddressBits;
+    if (kClassBits == 0)
+        GTEST_SKIP() << "the system heap lays its blocks out by address";
+    // The lowest class bit steps from one size class region to the next.
+    const uint64_t classStep = kClassBits & ~(kClassBits - 1);
+    const uint64_t heapBase = uint64_t(0x6000) << 32;
+    AllocationOwnershipMap map;
+    // Twelve size classes, one block each: twelve upper halves in one window, no warning.
+    for (uint64_t sizeClass = 0; sizeClass < 12; ++sizeClass)
+        ASSERT_TRUE(map.Insert(Address(heapBase + sizeClass * classStep + 0x100)));
+    EXPECT_EQ(map.GetRegionsInUse(), 12);
+    EXPECT_FALSE(map.TakeRegionWarning());
+    // With window 0 and the classes' window, three more of one class make five; the next is the sixth.
+    for (uint64_t window = 1; window <= 3; ++window)
+        ASSERT_TRUE(map.Insert(Address(heapBase + (window << 32) + 0x100)));
+    EXPECT_FALSE(map.TakeRegionWarning());
+    ASSERT_TRUE(map.Insert(Address(heapBase + (uint64_t(4) << 32) + 0x100)));
+    EXPECT_TRUE(map.TakeRegionWarning());
+    for (uint64_t sizeClass = 0; sizeClass < 12; ++sizeClass)
+        EXPECT_TRUE(map.Contains(Address(heapBase + sizeClass * classStep + 0x100))) << sizeClass;
 }
 
 TEST(AllocationOwnershipMap, AgreesWithASetUnderRandomTraffic)

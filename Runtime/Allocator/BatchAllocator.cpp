@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -24,7 +24,7 @@ BatchAllocator::BatchAllocator() : m_TotalSize(0), m_EntryCount(0), m_Alignment(
 void BatchAllocator::Invalidate(const char* reason)
 {
     if (!m_Invalid)
-        ErrorString(reason);
+        AllocatorErrorString(reason);
     m_Invalid = true;
 }
 

@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/ColumnSlotAllocator.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,7 +75,7 @@ bool ColumnSlotAllocator::Grow()
 {
     if (m_Capacity > INT32_MAX / 2)
     {
-        ErrorString("ColumnSlotAllocator: too many slots");
+        AllocatorErrorString("ColumnSlotAllocator: too many slots");
         return false;
     }
     const int32_t newCapacity = m_Capacity == 0 ? 1 : 2 * m_Capacity;

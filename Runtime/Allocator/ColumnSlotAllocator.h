@@ -4,7 +4,7 @@
 // entries to the column defaults when the slot is taken or released. Columns register
 // themselves while they exist; the allocator must outlive them. Not locked: the owner
 // serialises access.
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,15 +4,16 @@
 // and those no pool can serve, get a direct system block. `SystemMemory` is a type with static
 // Malloc/Free (LowLevelAllocator in the engine). Thread-safe when built with locking.
 #include "Runtime/Allocator/AllocatorLock.h"
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/TLSFPool.h"
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
 #include "Runtime/Primitives/CurrentThread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <bit>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -161,7 +162,7 @@ template <class SystemMemory> void* DynamicHeapAllocator<SystemMemory>::Allocate
     size_t rounded;
     if (!RoundRequestSize(size, align, rounded))
     {
-        LogStringWithMode("Size overflow in allocator.", kLogModeError | kLogModeFatal);
+        AllocatorLogWithMode("Size overflow in allocator.", kLogModeError | kLogModeFatal);
         return nullptr;
     }
     if (rounded < m_PoolSize)
@@ -268,15 +269,20 @@ template <class SystemMemory> void* DynamicHeapAllocator<SystemMemory>::Allocate
         raw = SystemMemory::Malloc(rawSize);
         if (raw)
             break;
+        char text[160];
         if (probe == kDirectBlockProbes)
         {
-            PrintToConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
-                           static_cast<unsigned long long>(size));
+            std::snprintf(text, sizeof(text),
+                          "DynamicHeapAllocator out of memory - Could not get memory for large allocation %llu!\n",
+                          static_cast<unsigned long long>(size));
+            PrintAllocatorConsoleText(text);
             return nullptr;
         }
-        PrintToConsole("DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation "
-                       "%llu.\n",
-                       probe, static_cast<unsigned long long>(size));
+        std::snprintf(text, sizeof(text),
+                      "DynamicHeapAllocator allocation probe %d failed - Could not get memory for large allocation "
+                      "%llu.\n",
+                      probe, static_cast<unsigned long long>(size));
+        PrintAllocatorConsoleText(text);
         // Gives other threads a chance to return memory before the next probe.
         std::this_thread::sleep_for(std::chrono::milliseconds(50 * probe));
     }

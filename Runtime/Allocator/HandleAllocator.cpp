@@ -1,6 +1,6 @@
 #include "Runtime/Allocator/HandleAllocator.h"
 
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Allocator/AllocatorLog.h"
 
 HandleAllocator::HandleAllocator(MemLabelId label) : m_Slots(label), m_FreeHead(1) { m_Slots.push_back(kIndexMask); }
 
@@ -18,7 +18,7 @@ uint32_t HandleAllocator::Allocate()
         // A larger index would run into the generation bits.
         if (index >= kMaxSlots)
         {
-            ErrorString("HandleAllocator: all handles are in use");
+            AllocatorErrorString("HandleAllocator: all handles are in use");
             return 0;
         }
         m_Slots.push_back(index + 1);

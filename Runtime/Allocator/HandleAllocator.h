@@ -4,7 +4,7 @@
 // index bits and keep their generation. Slot 0 is reserved: 0 is never a valid handle. Not
 // locked: the owner serialises access.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 

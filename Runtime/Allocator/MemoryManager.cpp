@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Platform/System/PlatformSystemHeap.h"
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
@@ -11,8 +12,6 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
 #include "Runtime/Primitives/CurrentThread.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 #include <thread>
@@ -40,9 +39,9 @@ inline bool SizeOverflows(size_t size, size_t align)
 void ReportSizeOverflow(int32_t options)
 {
     if (options & kAllocateOptionReturnNullIfOutOfMemory)
-        WarningString("Overflow in memory allocator.");
+        AllocatorWarningString("Overflow in memory allocator.");
     else
-        ErrorString("Overflow in memory allocator.");
+        AllocatorErrorString("Overflow in memory allocator.");
 }
 
 // The calling thread's temp stack for a TempAlloc request, found under the thread temp
@@ -392,7 +391,7 @@ void* MemoryManager::MoveToNewBlock(void* ptr, size_t size, size_t align, MemLab
     {
         // Neither the size nor the heap of the block is known: asking the system heap about a
         // foreign pointer is not safe. The block is left as it was, like a failed reallocation.
-        ErrorString("Could not reallocate memory: no allocator owns the block.");
+        AllocatorErrorString("Could not reallocate memory: no allocator owns the block.");
         return nullptr;
     }
     void* result = Allocate(size, align, label, options, file, line);
@@ -415,15 +414,20 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator, bool retireOnShu
     m_Allocators[m_AllocatorCount++] = allocator;
 }
 
+void MemoryManager::UseDebugAllocator(int guardMode)
+{
+    if (m_AllocatorsSetUp)
+        return;
+    m_DebugAllocatorMode = true;
+    m_DebugGuardMode = guardMode;
+}
+
 void MemoryManager::InitializeAllocators()
 {
     if (m_AllocatorsSetUp)
         return;
-    if (HasCommandLineArgument("debugallocator") || m_DebugAllocatorMode)
-    {
+    if (m_DebugAllocatorMode)
         InitializeDebugAllocator();
-        m_DebugAllocatorMode = true;
-    }
     else
         InitializeDefaultAllocators();
 
@@ -444,16 +448,7 @@ void MemoryManager::InitializeAllocators()
 void MemoryManager::InitializeDebugAllocator()
 {
     DebugAllocator* debug = StaticArenaNew<DebugAllocator>("ALLOC_DEBUG");
-    int mode = DebugAllocator::kGuardInaccessible;
-    {
-        // Still served by the fallback, and freed before set-up ends.
-        const EngineString value = GetCommandLineArgumentValue("debugallocator");
-        if (value.c_str()[0] == '0')
-            mode = DebugAllocator::kGuardAccessible;
-        else if (value.c_str()[0] == '1')
-            mode = DebugAllocator::kGuardReadOnly;
-    }
-    debug->SetGuardMode(mode);
+    debug->SetGuardMode(m_DebugGuardMode);
     RegisterAllocator(debug);
     PointAllLabelsAt(debug);
 }
@@ -584,7 +579,7 @@ MemLabelId MemoryManager::AddCustomAllocator(BaseAllocator* allocator)
     }
     if (slot >= kCustomLabelSlotCount)
     {
-        ErrorString("No free custom memory label: all 512 custom allocator slots are taken.");
+        AllocatorErrorString("No free custom memory label: all 512 custom allocator slots are taken.");
         return kMemDefault;
     }
     return MemLabelId(kMemLabelCount + slot);
@@ -648,7 +643,7 @@ void* SystemCallocChecked(size_t count, size_t size)
 {
     if (count != 0 && size > SIZE_MAX / count)
     {
-        ErrorString("Overflow in memory allocator.");
+        AllocatorErrorString("Overflow in memory allocator.");
         return nullptr;
     }
     return Platform::SystemCalloc(count, size);

@@ -87,6 +87,9 @@ class MemoryManager
     void OnGarbageCollectionStart() {}
     void OnGarbageCollectionEnd() {}
 
+    // Before InitializeAllocators: puts the guard-page allocator, with this DebugAllocator guard
+    // mode, behind every label instead of the default set (the switch "debugallocator"). Main thread.
+    void UseDebugAllocator(int guardMode);
     void InitializeAllocators();
 
     // Binds an allocator (kept alive by the caller) to a free custom label; kMemDefault and an
@@ -153,6 +156,7 @@ class MemoryManager
     bool m_AllocatorsSetUp = false;
     std::atomic<bool> m_Initialized{false};
     bool m_DebugAllocatorMode = false;
+    int m_DebugGuardMode = 0;
     std::atomic<int32_t> m_EarlyTempAllocations{0};
 };
 

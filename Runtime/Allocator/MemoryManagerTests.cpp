@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/TestSupport/RefusingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,6 @@ namespace
 // Made by a static initialiser, before runtime start-up.
 void* const g_BlockMadeBeforeSetUp = AllocateWithLabel(48, 16, kMemDefault, kAllocateOptionNone, "", __LINE__);
 const bool g_ManagerWasInitialisedAtStaticInit = GetMemoryManager().IsInitialized();
-
-// Refuses everything: the out-of-memory paths.
-class RefusingAllocator : public BaseAllocator
-{
-  public:
-    RefusingAllocator() : BaseAllocator("ALLOC_REFUSING") {}
-    void* Allocate(size_t, size_t) override { return nullptr; }
-    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
-    void Deallocate(void*) override {}
-    bool Owns(const void*) const override { return false; }
-    size_t GetAllocationSize(const void*) const override { return 0; }
-};
 
 constexpr size_t kImpossibleSize = size_t(1) << 46; // 64 TiB: passes the overflow guard, the system refuses it
 const char kOutOfMemoryStart[] = "Could not allocate memory: System out of memory!\n";

@@ -1,10 +1,10 @@
 #include "Runtime/Allocator/MemoryPool.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/FormatString.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/StaticObjectSlot.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -14,17 +14,8 @@ struct MemoryPoolList
     dynamic_array<MemoryPool*> pools{kMemPoolAlloc};
 };
 
-constinit StaticObjectSlot<MemoryPoolList> g_MemoryPools(kMemPoolAlloc);
-
-struct MemoryPoolListSetup
-{
-    // Created before the order-0 initialisations that build and register pools, and so
-    // destroyed after their cleanups.
-    MemoryPoolListSetup()
-    {
-        g_MemoryPools.Setup("Allocator", "MemoryPools", StaticObjectSlotBase::kCreateAtStartup, -1);
-    }
-} g_MemoryPoolListSetup;
+// Set by runtime start-up and cleared by shutdown, both on the main thread.
+constinit std::atomic<MemoryPoolList*> g_MemoryPools{nullptr};
 
 constexpr uint32_t RoundBubbleSize(uint32_t size)
 {
@@ -54,7 +45,7 @@ MemoryPool::MemoryPool(MemLabelId label, bool, const char*, uint32_t blockSize, 
 MemoryPool::~MemoryPool()
 {
     DeallocateAll();
-    if (MemoryPoolList* list = g_MemoryPools.Get())
+    if (MemoryPoolList* list = g_MemoryPools.load(std::memory_order_acquire))
     {
         for (size_t i = 0; i < list->pools.size(); ++i)
         {
@@ -92,14 +83,15 @@ void* MemoryPool::Allocate(size_t size)
 {
     if (size > m_BlockSize)
     {
-        ErrorString(FormatString("requested larger amount than block size! requested: %d, blocksize: %d",
-                                 static_cast<int>(size > INT32_MAX ? INT32_MAX : size), static_cast<int>(m_BlockSize))
-                        .c_str());
+        char message[128];
+        std::snprintf(message, sizeof(message), "requested larger amount than block size! requested: %d, blocksize: %d",
+                      static_cast<int>(size > INT32_MAX ? INT32_MAX : size), static_cast<int>(m_BlockSize));
+        AllocatorErrorString(message);
         return nullptr;
     }
     if (m_FreeHead == nullptr && !AddBubble())
     {
-        ErrorString("out of memory!");
+        AllocatorErrorString("out of memory!");
         return nullptr;
     }
     void* block = m_FreeHead;
@@ -125,12 +117,30 @@ void MemoryPool::DeallocateAll()
 
 void RegisterMemoryPool(MemoryPool* pool)
 {
-    if (MemoryPoolList* list = g_MemoryPools.Get())
+    if (MemoryPoolList* list = g_MemoryPools.load(std::memory_order_acquire))
         list->pools.push_back(pool);
 }
 
 const dynamic_array<MemoryPool*>* GetRegisteredMemoryPools()
 {
-    MemoryPoolList* list = g_MemoryPools.Get();
+    MemoryPoolList* list = g_MemoryPools.load(std::memory_order_acquire);
     return list != nullptr ? &list->pools : nullptr;
+}
+
+void CreateMemoryPoolList()
+{
+    if (g_MemoryPools.load(std::memory_order_relaxed) != nullptr)
+        return;
+    void* storage = AllocateWithLabel(sizeof(MemoryPoolList), alignof(MemoryPoolList), kMemPoolAlloc,
+                                      kAllocateOptionNone, "", __LINE__);
+    g_MemoryPools.store(new (storage) MemoryPoolList, std::memory_order_release);
+}
+
+void DestroyMemoryPoolList()
+{
+    MemoryPoolList* list = g_MemoryPools.exchange(nullptr, std::memory_order_acq_rel);
+    if (list == nullptr)
+        return;
+    list->~MemoryPoolList();
+    FreeWithLabel(list, kMemPoolAlloc);
 }

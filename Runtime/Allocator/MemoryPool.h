@@ -2,7 +2,7 @@
 // A pool of fixed-size blocks carved from larger bubbles under one memory label. Free blocks
 // form a list through their first word. Not locked: the pool's owner serialises access.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,8 +50,12 @@ class MemoryPool
     MemLabelId m_Label;
 };
 
-// Adds the pool to the process-wide pool list, which exists from runtime start-up to shutdown
-// (before and after, nothing is recorded). Main thread.
+// The process-wide pool list exists from runtime start-up, which creates it before the registered
+// initialisations, to shutdown, which destroys it after the registered cleanups. Main thread.
+void CreateMemoryPoolList();
+void DestroyMemoryPoolList();
+// Adds the pool to the pool list; before start-up and after shutdown nothing is recorded. Main
+// thread.
 void RegisterMemoryPool(MemoryPool* pool);
 // The registered pools, or null outside start-up and shutdown.
 const dynamic_array<MemoryPool*>* GetRegisteredMemoryPools();

@@ -1,6 +1,9 @@
 #include "Runtime/Allocator/MemoryPool.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/TestSupport/RefusingAllocator.h"
+#include "Runtime/TestSupport/TrackingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,46 @@ TEST(MemoryPoolTest, DeallocateAllFreesTheBubblesAndStartsOver)
     EXPECT_EQ(pool.GetBubbleCount(), 0u);
     EXPECT_NE(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.GetBubbleCount(), 1u);
+}
+
+TEST(MemoryPoolTest, BubblesComeFromThePoolsLabelAndAllGoBack)
+{
+    TrackingAllocator tracker;
+    const MemLabelId poolLabel = tracker.AddLabel();
+    const MemLabelId otherLabel = tracker.AddLabel();
+    {
+        MemoryPool pool(poolLabel, false, "mempoolalloc", 64, 4096, 32);
+        for (uint32_t i = 0; i < 2 * pool.GetBlocksPerBubble() + 1; ++i)
+            ASSERT_NE(pool.Allocate(), nullptr);
+        // Three bubbles and the list that holds them, all under the pool's label.
+        EXPECT_EQ(pool.GetBubbleCount(), 3u);
+        EXPECT_EQ(tracker.GetLiveBlockCount(poolLabel), 4);
+        EXPECT_EQ(tracker.GetLiveBlockCount(otherLabel), 0);
+        EXPECT_GE(tracker.GetLiveBytes(), 3u * 4096u);
+        pool.DeallocateAll();
+        EXPECT_EQ(tracker.GetLiveBlockCount(), 0);
+        ASSERT_NE(pool.Allocate(), nullptr);
+        EXPECT_EQ(tracker.GetLiveBlockCount(poolLabel), 2);
+    }
+    EXPECT_EQ(tracker.GetLiveBlockCount(), 0);
+    EXPECT_EQ(tracker.GetLiveBytes(), 0u);
+}
+
+TEST(MemoryPoolTest, ARefusedBubbleIsReportedAndThePoolStaysEmpty)
+{
+    RefusingAllocator refusing;
+    const MemLabelId label = GetMemoryManager().AddCustomAllocator(&refusing);
+    {
+        LogCapture capture;
+        MemoryPool pool(label, false, "mempoolalloc", 64, 4096, 16);
+        EXPECT_EQ(pool.Allocate(), nullptr);
+        EXPECT_EQ(pool.Allocate(), nullptr);
+        EXPECT_EQ(pool.GetBubbleCount(), 0u);
+        EXPECT_EQ(capture.CountMessage("out of memory!"), 2u);
+        pool.DeallocateAll();
+        EXPECT_EQ(pool.GetBubbleCount(), 0u);
+    }
+    GetMemoryManager().RemoveCustomAllocator(label);
 }
 
 TEST(MemoryPoolTest, RegisteredPoolsAreListedUntilDestroyed)

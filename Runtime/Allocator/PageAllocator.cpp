@@ -1,9 +1,10 @@
 #include "Runtime/Allocator/PageAllocator.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
+#include "Runtime/Allocator/ByteCountText.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/FormatBytes.h"
-#include "Runtime/Utilities/FormatString.h"
-#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -28,10 +29,10 @@ void* PageAllocator::AllocatePage(size_t size)
     {
         if (index >= kMaxPages)
         {
-            PostLogMessage(FormatString("%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name,
-                                        FormatBytes(kMaxAllowedBytes).c_str())
-                               .c_str(),
-                           kPageExhaustedLogMode, 0, "", __LINE__);
+            char message[1024];
+            std::snprintf(message, sizeof(message), "%s Page Allocator out of memory. Maximum allowed memory: %s",
+                          m_Name, FormatByteCount(kMaxAllowedBytes).text);
+            AllocatorLogWithMode(message, kPageExhaustedLogMode);
             return nullptr;
         }
     } while (!m_PageCount.compare_exchange_weak(index, index + 1, std::memory_order_relaxed));

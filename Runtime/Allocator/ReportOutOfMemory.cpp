@@ -1,7 +1,7 @@
 // The out-of-memory report: what was asked, where, and an overview of every allocator.
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,8 +31,8 @@ void ReportOutOfMemory(size_t size, size_t align, MemLabelId label, int32_t line
                                       size, align, GetMemoryLabelName(label), line, file ? file : "");
     if (written < 0 || static_cast<size_t>(written) >= capacity)
     {
-        PrintToConsole("%s", kShortReport);
-        LogStringWithMode(kShortReport, kOutOfMemoryLogMode);
+        PrintAllocatorConsoleText(kShortReport);
+        AllocatorLogWithMode(kShortReport, kOutOfMemoryLogMode);
     }
     else
     {
@@ -57,8 +57,8 @@ void ReportOutOfMemory(size_t size, size_t align, MemLabelId label, int32_t line
                 length += static_cast<size_t>(n);
             }
         }
-        PrintToConsole("%s", buffer);
-        LogStringWithMode(buffer, kOutOfMemoryLogMode);
+        PrintAllocatorConsoleText(buffer);
+        AllocatorLogWithMode(buffer, kOutOfMemoryLogMode);
     }
 
     if (heapBuffer)

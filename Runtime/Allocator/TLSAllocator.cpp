@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <atomic>
 
@@ -16,8 +16,8 @@ template <class StackAllocatorType>
 TLSAllocator<StackAllocatorType>::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     if (g_TLSAllocatorInstances.fetch_add(1) != 0)
-        LogStringWithMode("Only one instance of the TLS allocator is allowed because of TLS implementation",
-                          kLogModeError);
+        AllocatorLogWithMode("Only one instance of the TLS allocator is allowed because of TLS implementation",
+                             kLogModeError);
     Platform::CreateThreadLocalKey(m_CurrentStackKey);
 }
 

@@ -1,9 +1,9 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 #include <new>
@@ -47,7 +47,8 @@ bool HasMagic(uint64_t word) { return ((word >> kMagicShift) & kMagicMask) == Th
 
 void ReportInvalidPointer()
 {
-    LogStringWithMode("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kLogModeError);
+    AllocatorLogWithMode("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!",
+                         kLogModeError);
 }
 } // namespace
 
@@ -303,9 +304,9 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     const int32_t nextFrame = (m_FrameIndex.load() + 1) % kFrameCount;
     // What is still counted under the next index was allocated four frames ago.
     if (m_LiveAllocationsPerFrame[nextFrame].exchange(0) > 0)
-        LogStringWithMode("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not "
-                          "allowed and likely a leak",
-                          kLogModeWarning);
+        AllocatorLogWithMode("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not "
+                             "allowed and likely a leak",
+                             kLogModeWarning);
     m_FrameIndex.store(nextFrame);
     if (!cleanup)
         return;
@@ -314,9 +315,10 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     {
         if (m_Blocks[i].liveAllocations.load() != 0)
         {
-            LogStringWithMode("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will "
-                              "impact performance",
-                              kLogModeWarning);
+            AllocatorLogWithMode(
+                "Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will "
+                "impact performance",
+                kLogModeWarning);
             return;
         }
     }

@@ -10,10 +10,10 @@
 // hand memory out happen outside it, those that give memory back after the map forgot the block.
 // `LLAlloc` is the system memory source (LowLevelAllocator, or a test double).
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Primitives/Mutex.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdint>
 #include <cstring>
@@ -94,7 +94,7 @@ template <class LLAlloc> void VorunDefaultAllocator<LLAlloc>::LogRegionWarningIf
         warn = m_OwnershipMap.TakeRegionWarning();
     }
     if (warn)
-        PostLogMessage("Using memoryadresses from more that 16GB of memory", kLogModeError);
+        PostAllocatorMessage("Using memoryadresses from more that 16GB of memory", kLogModeError, 0);
 }
 
 template <class LLAlloc> void* VorunDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t align)
@@ -121,7 +121,7 @@ template <class LLAlloc> void* VorunDefaultAllocator<LLAlloc>::Allocate(size_t s
         }
     }
     if (warn)
-        PostLogMessage("Using memoryadresses from more that 16GB of memory", kLogModeError);
+        PostAllocatorMessage("Using memoryadresses from more that 16GB of memory", kLogModeError, 0);
     if (!recorded)
     {
         // A block this allocator cannot recognise later must not be handed out.

@@ -1,8 +1,12 @@
 #include "Runtime/Misc/RuntimeStartup.h"
 
+#include "Runtime/Allocator/DebugAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -17,6 +21,22 @@ enum class RuntimeState
 
 // Main thread only.
 RuntimeState g_RuntimeState = RuntimeState::NotStarted;
+
+// The switch "debugallocator" selects the guard-page allocator; its value's first digit, 0 or 1,
+// the guard mode (any other value, or none, keeps the pages inaccessible).
+void HandDebugAllocatorSwitchToMemoryManager()
+{
+    if (!HasCommandLineArgument("debugallocator"))
+        return;
+    // Served by the fallback allocator and freed before the allocators are set up.
+    const EngineString value = GetCommandLineArgumentValue("debugallocator");
+    int guardMode = DebugAllocator::kGuardInaccessible;
+    if (value.c_str()[0] == '0')
+        guardMode = DebugAllocator::kGuardAccessible;
+    else if (value.c_str()[0] == '1')
+        guardMode = DebugAllocator::kGuardReadOnly;
+    GetMemoryManager().UseDebugAllocator(guardMode);
+}
 } // namespace
 
 void RuntimeStartup()
@@ -26,8 +46,10 @@ void RuntimeStartup()
     g_RuntimeState = RuntimeState::Started;
 
     SetMainThreadID(CurrentThread::GetID());
+    HandDebugAllocatorSwitchToMemoryManager();
     GetMemoryManager().SetupMainThreadTempAllocator();
     CreateFileSystem();
+    CreateMemoryPoolList();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
 }
 
@@ -38,6 +60,7 @@ void RuntimeShutdown()
     g_RuntimeState = RuntimeState::ShutDown;
 
     RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    DestroyMemoryPoolList();
     DestroyFileSystem();
     FileSystem::SetCurrentDirectory("");
     GetMemoryManager().FrameMaintenance(true);

@@ -1,6 +1,6 @@
 // UTF16String over the managed runtime's string record: referring to its characters.
 #include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Utilities/TrackedLabel.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/UTF16String.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TrackedLabel.h"
 
 #include <gtest/gtest.h>
 

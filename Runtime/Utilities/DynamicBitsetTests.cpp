@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/dynamic_bitset.h"
 
-#include "Runtime/Utilities/TrackedLabel.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 #include <gtest/gtest.h>
 
 namespace

@@ -1,7 +1,7 @@
+#include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineHashSet.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/TrackedLabel.h"
 
 #include <gtest/gtest.h>
 

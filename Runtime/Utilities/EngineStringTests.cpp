@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include "Runtime/TestSupport/AssertDeathTest.h"
-#include "Runtime/Utilities/TrackedLabel.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include "Platform/System/PlatformThreadLocal.h"
+#include "Runtime/Allocator/AllocatorLog.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -13,11 +14,26 @@
 
 namespace
 {
-constexpr int32_t kLogModeExceptionMask = 0x20000;
-constexpr int32_t kLogModeErrorMask = 0x2951;
-constexpr int32_t kLogModeAssertMask = 0x200002;
-constexpr int32_t kLogModeWarningMask = 0x1280;
-constexpr int32_t kLogModeLongFormMask = kLogModeErrorLongForm | kLogModeWarning;
+// Mode bits without a name of their own that still pick a log type or console level.
+constexpr int32_t kUnnamedErrorModeBits = 0x40 | 0x800 | 0x2000;
+constexpr int32_t kUnnamedAssertModeBits = 0x200000;
+constexpr int32_t kUnnamedWarningModeBits = 0x80 | 0x1000;
+constexpr int32_t kUnnamedMessageModeBits = 0x400;
+
+// Any of these bits gives the entry its log type; they are tested in this order.
+constexpr int32_t kExceptionTypeModeBits = kLogModeException;
+constexpr int32_t kErrorTypeModeBits = kLogModeError | kLogModeFatal | kLogModeErrorLongForm | kUnnamedErrorModeBits;
+constexpr int32_t kAssertTypeModeBits = kLogModeAssert | kUnnamedAssertModeBits;
+constexpr int32_t kWarningTypeModeBits = kLogModeWarning | kUnnamedWarningModeBits;
+static_assert(kErrorTypeModeBits == 0x2951 && kAssertTypeModeBits == 0x200002 && kWarningTypeModeBits == 0x1280);
+
+// Any of these bits gives the console level 3, 2 or 1; tested in this order.
+constexpr int32_t kConsoleLevel3ModeBits = kLogModeLog | kUnnamedMessageModeBits;
+constexpr int32_t kConsoleLevel2ModeBits = kLogModeWarning | 0x80;
+constexpr int32_t kConsoleLevel1ModeBits = kAssertTypeModeBits;
+static_assert(kConsoleLevel3ModeBits == 0x404 && kConsoleLevel2ModeBits == 0x280);
+
+constexpr int32_t kLongFormModeBits = kLogModeErrorLongForm | kLogModeWarning;
 
 constexpr const char* kStacktraceNotSupported = "Stacktrace is not supported on this platform.";
 constexpr const char* kAssertionFailedPrefix = "Assertion failed: ";
@@ -36,6 +52,19 @@ struct NestingDepthKeyOwner
     NestingDepthKeyOwner() { Platform::CreateThreadLocalKey(g_NestingDepthKey); }
     ~NestingDepthKeyOwner() { Platform::DeleteThreadLocalKey(g_NestingDepthKey); }
 } g_NestingDepthKeyOwner;
+
+// The allocators sit below logging: their reports reach the log and the console through hooks
+// installed here, as early as this unit's static initialisation.
+void PostAllocatorReportToLog(const char* message, int32_t mode, int32_t line)
+{
+    PostLogMessage(message, mode, 0, "", line);
+}
+void PrintAllocatorTextToConsole(const char* text) { PrintToConsole("%s", text); }
+
+struct AllocatorReportHookInstaller
+{
+    AllocatorReportHookInstaller() { SetAllocatorReportHooks(&PostAllocatorReportToLog, &PrintAllocatorTextToConsole); }
+} g_AllocatorReportHookInstaller;
 
 // Threads' depths are forgotten when the runtime is cleaned up; runs last (lowest order).
 void RecreateNestingDepthKey(void*)
@@ -137,7 +166,7 @@ void JoinMessageAndTrace(LogText& out, const char* message, const char* trace)
 void PrintEntryToConsole(const LogEntry& entry, LogType type)
 {
     const int32_t level = GetConsoleLevelFromMode(entry.mode);
-    const bool longForm = GetStackTraceLogType(type) != kStackTraceLogNone || (entry.mode & kLogModeLongFormMask) != 0;
+    const bool longForm = GetStackTraceLogType(type) != kStackTraceLogNone || (entry.mode & kLongFormModeBits) != 0;
     if (!longForm)
     {
         PrintToConsoleWithLevel(level, "%s\n", OrEmpty(entry.message));
@@ -167,24 +196,24 @@ void CallLogCallback(LogCallback callback, const LogEntry& entry, LogType type)
 
 LogType GetLogTypeFromMode(int32_t mode)
 {
-    if (mode & kLogModeExceptionMask)
+    if (mode & kExceptionTypeModeBits)
         return kLogTypeException;
-    if (mode & kLogModeErrorMask)
+    if (mode & kErrorTypeModeBits)
         return kLogTypeError;
-    if (mode & kLogModeAssertMask)
+    if (mode & kAssertTypeModeBits)
         return kLogTypeAssert;
-    if (mode & kLogModeWarningMask)
+    if (mode & kWarningTypeModeBits)
         return kLogTypeWarning;
     return kLogTypeLog;
 }
 
 int32_t GetConsoleLevelFromMode(int32_t mode)
 {
-    if (mode & 0x404)
+    if (mode & kConsoleLevel3ModeBits)
         return 3;
-    if (mode & 0x280)
+    if (mode & kConsoleLevel2ModeBits)
         return 2;
-    if (mode & 0x200002)
+    if (mode & kConsoleLevel1ModeBits)
         return 1;
     return 0;
 }

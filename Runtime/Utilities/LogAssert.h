@@ -2,28 +2,12 @@
 // The engine's one log path. Any thread may post. Each entry is printed on the console in the
 // log line format, handed to the log listeners (GlobalCallbacks::logMessage) and to the log
 // callback. Hooks may be changed from any thread; they are normally set during start-up.
+#include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdint>
 
 class EngineString;
-
-// Mode bits of a log entry. The log type and console level are derived from them.
-enum LogMode : int32_t
-{
-    kLogModeError = 0x1,
-    kLogModeAssert = 0x2,
-    kLogModeLog = 0x4,
-    kLogModeFatal = 0x10,
-    // 0x100 and 0x200 always select the long line form.
-    kLogModeErrorLongForm = 0x100,
-    kLogModeWarning = 0x200,
-    kLogModeOutOfMemory = 0x8000,
-    kLogModeException = 0x20000,
-    kLogModeNoStacktrace = 0x40000,
-    // Printed as posted, without the stack-trace step.
-    kLogModeUnchanged = 0x400000,
-};
 
 // The same numbering as the managed log type.
 enum LogType : int32_t
@@ -33,6 +17,8 @@ enum LogType : int32_t
     kLogTypeWarning = 2,
     kLogTypeLog = 3,
     kLogTypeException = 4,
+    // Not the number of types (five): the stack-trace settings keep six slots, and slot 5, which no
+    // type selects, is still set and read like the others.
     kLogTypeCount = 6,
 };
 

@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/UTF16String.h"
 
-#include "Runtime/Utilities/TrackedLabel.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 
 #include <gtest/gtest.h>
 
