@@ -1,8 +1,8 @@
 // The engine's containers next to their standard counterparts, in one process so the ratios
 // compare like with like.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <benchmark/benchmark.h>
 

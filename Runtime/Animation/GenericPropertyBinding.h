@@ -2,8 +2,8 @@
 // Float properties of native components, registered by name with a getter and a setter and
 // looked up by the CRC-32 of the name. Built at class registration, read-only afterwards, so the
 // animation system may read it from any thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/AnimationBinding.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class GenericPropertyBinding : public IAnimationBinding
 {

@@ -3,11 +3,11 @@
 // build order, the rendering features compiled in, the engine version the data was made with,
 // the graphics APIs in order of preference and hashes of the build's classes and scripts.
 // Read from the global game managers file at start-up; main thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <utility>

@@ -3,11 +3,11 @@
 // tag, and its own and its hierarchy's active state. Main thread only; loading threads create
 // and read game objects, and their repair and activation happen when the main thread
 // integrates them.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ComponentPair.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class MessageIdentifier;
 class Transform;

@@ -2,10 +2,10 @@
 // Which classes handle which engine messages, with which function. After ResolveCallbacks a bit
 // matrix answers "does class j handle message k" with one bit test; until then it is empty and
 // nothing is delivered. Built and changed on the main thread during start-up and shutdown.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
 #include <type_traits>

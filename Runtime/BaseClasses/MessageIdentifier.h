@@ -3,9 +3,9 @@
 // with the start-up registry, which appends it to the message list; numbering sorts the list
 // (messages tracked in game objects' supported-messages masks first, then by name) and gives
 // each message its position as index.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 

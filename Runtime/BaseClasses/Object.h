@@ -6,6 +6,7 @@
 // thread, which therefore reads them without the lock (ResolvePPtr, FindObjectsOfType). Loading
 // threads produce objects unregistered and hand them over to the main thread, and look ids up
 // with IDToPointerThreadSafe.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Serialize/ObjectPersistence.h"
 #include "Runtime/Serialize/TransferKindList.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

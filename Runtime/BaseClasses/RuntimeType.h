@@ -3,7 +3,7 @@
 // Numbering gives every class and its descendants one contiguous range of runtime type
 // indices, so the derived-from test is one subtraction and one comparison.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The global manager (context slot 2) that names the 32 layers, maps tag names to the tag ids
 // game objects carry, and keeps the ordered sorting layers of 2D and UI rendering. Main thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <map>

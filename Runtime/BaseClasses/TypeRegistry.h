@@ -3,11 +3,11 @@
 // no class claims, the numbering, and the static class callbacks. Registration, numbering and the
 // callbacks run on the main thread during start-up and shutdown; afterwards the registry is
 // read-only except for the placeholder map, which loading threads extend under its lock.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
 #include "Runtime/BaseClasses/RuntimeTypeAttributeKind.h"
 #include "Runtime/Files/ReadWriteLock.h"
 #include "Runtime/Utilities/EngineHashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/dynamic_bitset.h"
 
 #include <map>

@@ -7,11 +7,11 @@
 // The mutex guards the node map and every lookup; it may be held while a reader's file mutex
 // is taken, never the other way round. Reads through open node files take no file-system lock.
 // Archives are never unmounted; readers still used by open node files outlive the file system.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/StringHashPolicy.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <map>
 

@@ -2,9 +2,9 @@
 // In-memory description of an archive file: header, block list and node directory. Every
 // accepted form on disk ("VorunFS" and the older "VorunWeb", "VorunRaw", "VorunArchive") is
 // turned into these records. On disk every integer is big-endian and strings end with a NUL.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/ArchiveCompression.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

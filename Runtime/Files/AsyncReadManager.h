@@ -2,12 +2,12 @@
 // Reads byte ranges of files on one background thread, "AsyncReadManager", keeping up to 10
 // files open between requests. Commands are owned by their callers, who keep them alive until
 // they complete; they are served strictly in request order.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include <atomic>
 #include <cstdint>
 

@@ -9,10 +9,10 @@
 //
 // The current directory, which the local file system joins relative paths to, is a process-wide
 // text outside the FileSystem: it is set during start-up and read without a lock.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/FileEnumeration.h"
 #include "Runtime/Files/ReadWriteLock.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class ArchiveFileSystem;
 class FileSystemEntry;

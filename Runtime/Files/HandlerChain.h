@@ -4,8 +4,8 @@
 // ends up attached to the member that opened it; queries about an existing entry are answered
 // by the first member that has it. Members are not owned and must outlive the chain. Members
 // are added during start-up, before other threads use the chain.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/FileSystemHandler.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class HandlerChain : public FileSystemHandler
 {

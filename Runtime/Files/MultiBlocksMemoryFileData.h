@@ -1,9 +1,9 @@
 #pragma once
 // Memory file bytes in fixed-size blocks that never move. A null block is a block of zeros that
 // was never written, so a write far past the end allocates only the block it touches.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Primitives/Mutex.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class MultiBlocksMemoryFileData : public MemoryFileData
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Working storage of the sweep: two stages of polygons (vertices one polygon after another,
 // one size per polygon) and the cap points of one box plane.

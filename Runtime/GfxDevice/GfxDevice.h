@@ -1,7 +1,7 @@
 #pragma once
 // The graphics device interface, with the operations the core runtime calls. Backends derive
 // from it; the render-thread worker calls the real device on its own thread.
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 

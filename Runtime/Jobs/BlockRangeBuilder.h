@@ -2,7 +2,7 @@
 // Cuts successive batches of items into ranges that never cross a block of `blockCapacity`
 // items, so per-block output (culling results, transform dispatch) can be written without
 // sharing. Single-threaded: the thread that prepares the jobs owns it.
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 // Threads that evaluate one curve at the same time each pass their own Cache. Key edits are
 // single-threaded and invalidate the curve's own caches; caches held by callers are theirs to
 // reset (Cache::Invalidate) after they change the curve.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Keyframe.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // Arrays across the internal-call boundary: engine strings out as a System.String array,
 // managed arrays of plain values in as views (nothing copied) or, where the engine keeps the
 // bytes beyond the call, as an owned copy.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <vector>

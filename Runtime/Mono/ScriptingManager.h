@@ -3,12 +3,12 @@
 // the loaded assemblies and their images, the managed class of each engine type and the
 // reverse map, the common core-library classes and the per-class script caches. Loading,
 // rebuilding and destruction run on the main thread; readers come after the load sequence.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <map>

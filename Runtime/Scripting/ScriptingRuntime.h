@@ -4,9 +4,9 @@
 // forward to the runtime; null-safe ones answer null, 0 or false for a null handle. The
 // calling thread must be attached (ScopedScriptingThreadAttach).
 #include "Platform/Torvic/TorvicApi.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

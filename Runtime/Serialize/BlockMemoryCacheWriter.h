@@ -3,8 +3,8 @@
 // MemoryCacherReadBlocks over GetCacheBlocks reads them back. The blocks are reused across
 // writes and trimmed by each FinishWriting.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/CacheWriterBase.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class BlockMemoryCacheWriter final : public CacheWriterBase
 {

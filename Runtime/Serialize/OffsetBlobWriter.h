@@ -3,9 +3,9 @@
 // platform: one contiguous buffer in which nested blocks follow each other and refer to each
 // other through offsets relative to the offset field (0 for null). Offsets are 8 bytes on
 // 64-bit targets, else 4; the swap option writes big-endian values. A stack object of one thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/ByteSwap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,6 +4,7 @@
 // object's identity (file index, local id) translates to an instance id and back. One manager
 // per process; any thread. Lock masks say which mutexes the caller already holds: bit 0 the
 // main mutex, bit 1 the integration mutex (always locked in that order).
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 #include "Runtime/Serialize/InstanceID.h"
@@ -11,7 +12,6 @@
 #include "Runtime/Serialize/ObjectPersistence.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <utility>

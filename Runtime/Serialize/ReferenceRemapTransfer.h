@@ -2,11 +2,11 @@
 // The transfer kind that visits only object references: each one goes to a functor with the
 // meta flags of the fields around it, and with write-back the reference becomes the id the
 // functor returns. Basic values, strings and typeless data are not visited. A stack object.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 

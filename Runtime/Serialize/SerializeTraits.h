@@ -13,9 +13,9 @@
 // Every Transfer returns false when a read found no such field (the value is left untouched);
 // the writing, building and remapping kinds always return true. A structure type provides
 // `static const char* GetTypeString()` and a member `template <typename T> void Transfer(T&)`.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <type_traits>

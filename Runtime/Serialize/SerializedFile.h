@@ -4,11 +4,11 @@
 // afterwards single objects are read on request into already created objects. One thread at a
 // time; only the reference count is atomic.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/Hash128.h"
-#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/dynamic_block_array.h"
 
 #include <atomic>

@@ -6,10 +6,10 @@
 // Built by one thread (TypeTreeBuilder) or read from a serialized file's metadata; read-only
 // afterwards, so iterators over a finished tree may be used from any thread.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Utilities/ByteSwap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,12 +3,12 @@
 // tree. The values live in the TransformHierarchy shared by the whole tree (the fields below are
 // only the serialized copy); every access through a Transform completes the hierarchy's job
 // fence first. Main thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class RuntimeScene;
 

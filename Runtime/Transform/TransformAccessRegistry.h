@@ -2,9 +2,9 @@
 // Holders of a transform's access outside the transform (by the transform's instance id). When
 // the transform's storage moves, each holder gets the new access and its dirty flag is set; when
 // the transform is destroyed, each gets a null access and the entries go. Main thread.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Transform/TransformHierarchy.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class TransformAccessRegistry
 {

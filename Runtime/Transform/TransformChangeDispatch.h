@@ -3,10 +3,10 @@
 // of interested systems per slot; each system collects and clears its bits once per frame in
 // jobs over the queued hierarchies. Registration, queueing and interest changes run on the main
 // thread; the collection callbacks run on job threads, several at once.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineHashMap.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 class JobQueue;
 

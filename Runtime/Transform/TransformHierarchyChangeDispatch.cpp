@@ -1,9 +1,9 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Transform/TransformMath.h"
 
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/EngineString.h"

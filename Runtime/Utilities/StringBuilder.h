@@ -2,9 +2,9 @@
 // Collects text piece by piece in fixed-size chunks, so nothing written is ever moved, and joins
 // the pieces once at the end. Typically on the stack with 512-byte chunks under TempAlloc.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/NonCopyable.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>

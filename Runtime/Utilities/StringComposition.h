@@ -1,7 +1,7 @@
 #pragma once
 // Joining, trimming and splitting text. Results are new strings under label String.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 // Reserved once, so each concatenation allocates at most one buffer.
 EngineString Concat(const char* a, const char* b);

@@ -1,7 +1,7 @@
 #pragma once
 // A growable list stored in fixed-size blocks: elements never move while it grows, so pointers
 // to them stay valid until the list is cleared. Each block is allocated under the list's label.
-#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstddef>
 #include <new>

@@ -3,8 +3,8 @@
 // returns a result, so it does not travel in the command stream: the caller queues a request on
 // the worker's creation queue, tells the worker (a command, or a wake-up while it waits), and
 // waits on the request's own semaphore.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
