@@ -18,8 +18,8 @@ struct TestSerializedType
     const TypeTree* tree = nullptr;
     int16_t scriptTypeIndex = -1;
     uint8_t stripped = 0;
-    Hash128 scriptID;
-    Hash128 oldTypeHash;
+    Hash128 scriptID{};
+    Hash128 oldTypeHash{};
 };
 
 struct TestSerializedObject

@@ -169,7 +169,9 @@ TEST_F(SerializedFileTest, EverySupportedVersionOpensAndReadsItsObjectsInBothByt
             EXPECT_EQ(file->GetExternal(0).guid, version >= 5 ? (GUID{{1, 2, 3, 4}}) : GUID());
             EXPECT_EQ(file->GetScriptTypes().size(), version >= 11 ? 1u : 0u);
             if (version >= 11)
+            {
                 EXPECT_EQ(file->GetScriptTypes()[0].localID, 12345);
+            }
             EXPECT_EQ(file->GetTargetPlatform(), version >= 8 ? SerializedFile::kTargetPlatform : -2);
 
             for (size_t i = 0; i < assets.size(); ++i)
@@ -294,8 +296,10 @@ TEST_F(SerializedFileTest, VersionStringIsCheckedForFilesWithoutTypeTrees)
         EXPECT_EQ(Open(writer.Build(), file, c.options) == SerializedFile::kOpenSucceeded, c.opens);
         EXPECT_EQ(log.GetCount(), c.opens ? 0u : 1u);
         if (!c.opens)
+        {
             EXPECT_NE(log.GetEntries()[0].message.find("Expected version: 2018.1.6f1. Actual version: "),
                       std::string::npos);
+        }
     }
 }
 
