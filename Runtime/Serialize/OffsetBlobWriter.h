@@ -74,7 +74,6 @@ class OffsetBlobWriter
     void FillTo(int64_t size);
 
     Buffer& m_Output;
-    uint32_t m_Options;
     int32_t m_TargetPlatform;
     bool m_Root = true;
     bool m_Reduce = false;
