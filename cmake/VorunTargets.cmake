@@ -19,6 +19,10 @@ if(VORUN_SANITIZE)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
   add_link_options(-fsanitize=${VORUN_SANITIZE})
+  if(VORUN_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # TSan does not model standalone fences; gcc says so at each one, which is no fault of ours.
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 # The test executables whose tests run real threads: the tsan preset builds only these (target
