@@ -11,12 +11,17 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
   - a header-only header lies in a folder of several libraries and that README.md does not say
     which one it belongs to.
 
-Who owns a header: the target that lists it, else the targets that compile its same-stem .cpp
-or .c, else the single library of its folder, else the library the folder's README names in a
-line "Header-only headers belong to `Target`." (or "`Name.h` belongs to `Target`." for one
-header), else, in a folder without libraries, every target of the folder. An object library
-whose objects another target hands to executables (INTERFACE_SOURCES with $<TARGET_OBJECTS>)
-counts as part of that target. Includes in <...> are external and not checked.
+Who owns a header, first rule that applies:
+  1. the target that lists it, else the targets that compile its same-stem .cpp or .c;
+  2. the target its folder's README.md names in "`Name.h` belongs to `Target`";
+  3. for a header named *Test*, beside test sources: those tests, and any test may include it;
+  4. the target that README.md names in "Header-only headers belong to `Target`";
+  5. the single library of its folder (compiling sources there, else declared by the folder's
+     CMakeLists.txt); in a folder with other targets only, all of them; in a folder without
+     targets, the owner by this rule of the nearest parent folder.
+A test is an executable that links the shared test support. An object library whose objects
+another target hands to executables (INTERFACE_SOURCES with $<TARGET_OBJECTS>) counts as part of
+that target. Includes in <...> are external and not checked.
 """
 import json
 import os
