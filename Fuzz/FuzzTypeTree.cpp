@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t objectSize = static_cast<size_t>(end - cursor);
     MemoryCacherReadBlocks cacher(blocks.data(), objectSize, kBlockSize);
     TypeTreeCheckedRead read;
-    read.Begin(tree, 0, static_cast<int64_t>(objectSize), swap ? kTransferOptionSwapEndian : 0, kMemTempAlloc);
+    read.Begin(tree, 0, static_cast<int64_t>(objectSize), swap ? uint32_t(kTransferOptionSwapEndian) : 0u,
+               kMemTempAlloc);
     read.GetCachedReader().InitRead(cacher, 0, objectSize);
     ReadField(read, tree.Root(), static_cast<int64_t>(objectSize), 0);
     read.GetCachedReader().EndRead();

@@ -2,14 +2,46 @@
 
 add_library(VorunWarnings INTERFACE)
 target_compile_options(VorunWarnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(VORUN_WARNINGS_AS_ERRORS)
+  # Our own targets only: external headers come in as system headers and stay outside the rule.
+  target_compile_options(VorunWarnings INTERFACE -Werror)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   # 128-bit compare-exchange as one instruction.
   target_compile_options(VorunWarnings INTERFACE -mcx16)
 endif()
 
+option(VORUN_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's header for each test executable" ON)
+
 if(VORUN_SANITIZE)
-  add_compile_options(-fsanitize=${VORUN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=${VORUN_SANITIZE} -fno-omit-frame-pointer)
+  if(VORUN_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
   add_link_options(-fsanitize=${VORUN_SANITIZE})
+  if(VORUN_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # TSan does not model standalone fences; gcc says so at each one, which is no fault of ours.
+    add_compile_options(-Wno-tsan)
+  endif()
+endif()
+
+# The test executables whose tests run real threads: the tsan preset builds only these (target
+# "vorun-threaded-tests") and runs only their tests (label "threaded").
+set(VORUN_THREADED_TESTS
+  PlatformSystemTests
+  PlatformTorvicTests
+  RuntimeAllocatorTests
+  RuntimeAsyncReadTests
+  RuntimeBaseClassesTests
+  RuntimeFilesTests
+  RuntimeGfxDeviceTests
+  RuntimeJobsTests
+  RuntimeNativeMessagesTests
+  RuntimeScriptingTests
+  RuntimeThreadsTests
+  RuntimeUtilitiesTests)
+if(VORUN_BUILD_TESTS)
+  add_custom_target(vorun-threaded-tests)
 endif()
 
 # vorun_add_library(NAME SOURCES ... [DEPS ...])
@@ -30,5 +62,14 @@ function(vorun_add_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} VorunTestSupport GTest::gtest VorunWarnings)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(VORUN_PRECOMPILE_TEST_HEADERS)
+    # GoogleTest's header is most of a test source's compile time.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
+  set(labels "")
+  if(name IN_LIST VORUN_THREADED_TESTS)
+    set(labels threaded)
+    add_dependencies(vorun-threaded-tests ${name})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
 endfunction()

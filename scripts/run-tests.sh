@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs all tests, then replays the fuzz corpora.
+# Sets up the machine, checks the formatting, builds the tests under ASan and UBSan with warnings
+# as errors, and runs them all: the unit tests, the include-graph check and one replay of each
+# fuzz corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh debug
-ctest --preset debug
-bash scripts/run-fuzz-corpora.sh
+bash scripts/check-format.sh
+bash scripts/build.sh ci
+ctest --preset ci -j "$(nproc)"

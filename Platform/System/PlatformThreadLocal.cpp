@@ -6,7 +6,7 @@ namespace Platform
 {
 namespace ThreadLocalDetail
 {
-constinit thread_local Slot t_Slots[kMaxThreadLocalKeys] [[gnu::tls_model("initial-exec")]] = {};
+[[gnu::tls_model("initial-exec")]] constinit thread_local Slot t_Slots[kMaxThreadLocalKeys] = {};
 } // namespace ThreadLocalDetail
 
 namespace

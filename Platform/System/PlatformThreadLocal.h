@@ -36,8 +36,9 @@ struct Slot
 };
 // Zero-initialised per thread, so the table is usable on any thread, at any time in its life.
 // Initial-exec: the engine is linked into executables, where this is one load off the thread
-// pointer instead of a call.
-extern constinit thread_local Slot t_Slots[kMaxThreadLocalKeys] [[gnu::tls_model("initial-exec")]];
+// pointer instead of a call. The attribute leads the declaration: after the array bound it would
+// belong to the type, where clang ignores it.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local Slot t_Slots[kMaxThreadLocalKeys];
 } // namespace ThreadLocalDetail
 
 // Null for an invalid key and for a thread that has not set the key.

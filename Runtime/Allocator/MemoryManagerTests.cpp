@@ -725,8 +725,10 @@ TEST(MemoryManagerDeathTest, AfterShutdownTheFallbackServesEverything)
             failed |= manager.FindOwningAllocator(text) == manager.GetFallbackAllocator() ? 0 : 2048;
             FreeWithLabel(text, kMemString);
             failed |= std::strcmp(manager.FindOwningAllocator(early)->GetName(), "IOS new_delete") == 0 ? 0 : 4096;
+            // The query is about the address alone, once the block is gone.
+            const void* volatile freedAddress = early;
             delete early;
-            failed |= manager.FindOwningAllocator(early) == nullptr ? 0 : 8192;
+            failed |= manager.FindOwningAllocator(freedAddress) == nullptr ? 0 : 8192;
             if (failed)
                 std::fprintf(stderr, "failed checks: %d\n", failed);
             std::_Exit(failed ? 1 : 0);

@@ -95,7 +95,8 @@ TEST_F(FileSystemTest, EntriesUseForwardSlashesAndCopiesShareTheHandler)
     FileSystemEntry assigned;
     assigned = entry;
     EXPECT_EQ(assigned.Handler(), &m_Mem);
-    assigned = assigned;
+    FileSystemEntry& self = assigned; // through a reference: the self-assignment is the point
+    assigned = self;
     EXPECT_STREQ(assigned.Path(), "mem:/dir/file");
     entry.SetHandlerData(nullptr);
 }

@@ -91,7 +91,8 @@ TEST_F(ScriptingArgumentsTest, CopiesOwnTheirValuesAndKeepReferences)
     EXPECT_EQ(*static_cast<const int64_t*>(copy.GetArgumentPointers()[3]), -5);
     EXPECT_EQ(copy.GetArgumentPointers()[4], &structData);
 
-    copy = copy;
+    ScriptingArguments& self = copy; // through a reference: the self-assignment is the point
+    copy = self;
     EXPECT_EQ(copy.GetCount(), 5);
 }
 

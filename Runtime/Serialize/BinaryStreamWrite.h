@@ -18,7 +18,7 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
   public:
     explicit BinaryStreamWrite(uint32_t options = 0, int32_t targetPlatform = kTargetPlatformUnknown,
                                int32_t reserved = 0, void* userData = nullptr)
-        : m_Options(options), m_UserData(userData), m_TargetPlatform(targetPlatform), m_Reserved(reserved)
+        : m_Options(options), m_UserData(userData), m_TargetPlatform(targetPlatform)
     {
     }
 
@@ -88,7 +88,5 @@ class BinaryStreamWrite : public TransferBase<BinaryStreamWrite>
     uint32_t m_Options;
     void* m_UserData;
     int32_t m_TargetPlatform;
-    // Kept from the caller; no write depends on it.
-    [[maybe_unused]] int32_t m_Reserved;
     int32_t m_Version = 1;
 };

@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/OffsetBlobWriter.h"
 
 OffsetBlobWriter::OffsetBlobWriter(Buffer& output, uint32_t options, int32_t targetPlatform)
-    : m_Output(output), m_Options(options), m_TargetPlatform(targetPlatform),
-      m_WideOffsets(HasWideOffsets(targetPlatform)), m_Swap((options & kTransferOptionSwapEndian) != 0)
+    : m_Output(output), m_TargetPlatform(targetPlatform), m_WideOffsets(HasWideOffsets(targetPlatform)),
+      m_Swap((options & kTransferOptionSwapEndian) != 0)
 {
 }
 

@@ -74,8 +74,6 @@ class OffsetBlobWriter
     void FillTo(int64_t size);
 
     Buffer& m_Output;
-    // Kept from the caller; only the swap flag is taken from it.
-    [[maybe_unused]] uint32_t m_Options;
     int32_t m_TargetPlatform;
     bool m_Root = true;
     bool m_Reduce = false;

@@ -63,9 +63,13 @@ Transform& TransformTest::MakeNode(const char* name, Transform* parent, bool rec
     Transform& transform = rect ? static_cast<Transform&>(Make<RectTransform>()) : Make<Transform>();
     EXPECT_TRUE(AddComponent(gameObject, transform));
     if (recorded)
+    {
         EXPECT_TRUE(AddComponent(gameObject, Make<TransformTestRecorder>()));
+    }
     if (parent != nullptr)
+    {
         EXPECT_TRUE(transform.SetParent(parent, Transform::kLocalPositionStays));
+    }
     gameObject.Activate();
     return transform;
 }
@@ -102,7 +106,9 @@ void TransformTest::ExpectConsistent(Transform& transform)
             node->GetParent() != nullptr ? int32_t(node->GetParent()->GetTransformAccessUnsynced().index) : -1;
         EXPECT_EQ(h.parentIndex[slot], parentSlot);
         if (i > 0)
+        {
             EXPECT_EQ(h.nextIndex[h.prevIndex[slot]], slot);
+        }
     }
     EXPECT_EQ(slot, -1);
     size_t freeCount = 0;

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-include-graph.py on small trees it writes, and checks its verdict and messages."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-include-graph.py")
+
+
+def library(folder, *sources, links=(), objects_of=None, kind="STATIC_LIBRARY"):
+    return {"type": kind, "folder": folder, "sources": list(sources), "links": list(links), "objects": objects_of}
+
+
+def tests(folder, *sources, links=()):
+    return library(folder, *sources, links=["VorunTestSupport", *links], kind="EXECUTABLE")
+
+
+# Every tree has the shared test support, as the project's has.
+SUPPORT = {"VorunTestSupport": library("Runtime/TestSupport", "TestMain.cpp")}
+
+# name: (files with their include lines, targets, expected exit status, lines the output must hold)
+CASES = {
+    "a deliberately bad include names the file, the header and the two targets": (
+        {"a/A.cpp": ["b/B.h"], "b/B.cpp": []},
+        {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
+        1,
+        ["a/A.cpp: includes b/B.h of target B, but A does not depend on it"],
+    ),
+    "a deliberate cycle names its targets": (
+        {"a/A.cpp": [], "b/B.cpp": [], "c/C.cpp": []},
+        {"A": library("a", "A.cpp", links=["B"]), "B": library("b", "B.cpp", links=["C"]),
+         "C": library("c", "C.cpp", links=["A"])},
+        1,
+        ["target cycle: A -> B -> C -> A (depending on each other: A, B, C)"],
+    ),
+    "a header includes a header of a target its owner does not reach": (
+        {"a/A.cpp": ["a/A.h"], "a/A.h": ["b/B.h"], "b/B.cpp": []},
+        {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
+        1,
+        ["a/A.h: includes b/B.h of target B, but A does not depend on it"],
+    ),
+    "a library includes a test-support header": (
+        {"a/A.cpp": ["a/ATestHelpers.h"], "a/ATests.cpp": ["a/ATestHelpers.h"], "a/ATestHelpers.h": []},
+        {"A": library("a", "A.cpp"), "ATests": tests("a", "ATests.cpp", links=["A"])},
+        1,
+        ["a/A.cpp: includes a/ATestHelpers.h of target ATests, but A does not depend on it"],
+    ),
+    "a folder of two libraries without a README naming them": (
+        {"a/A.cpp": [], "a/A2.cpp": []},
+        {"A": library("a", "A.cpp"), "A2": library("a", "A2.cpp")},
+        1,
+        ["a/ holds the libraries A, A2: its README.md must name A, A2 and say why they share the folder"],
+    ),
+    "a header-only header in a folder of two libraries that the README does not assign": (
+        {"a/A.cpp": ["a/Types.h"], "a/A2.cpp": [], "a/Types.h": [], "a/README.md": "`A` and `A2`."},
+        {"A": library("a", "A.cpp"), "A2": library("a", "A2.cpp")},
+        1,
+        ["a/Types.h is header-only in a/, which holds A, A2: its README.md must say which one it belongs to"],
+    ),
+    "a clean tree passes": (
+        {
+            # Transitive dependency, same-stem header, header-only header of a one-library folder.
+            "a/A.cpp": ["a/A.h", "c/C.h", "c/CTypes.h"],
+            "a/A.h": ["b/B.h"],
+            "b/B.cpp": ["b/B.h", "c/C.h"],
+            "c/C.cpp": [],
+            # Sources compiled from another folder make that folder's library (the transform case).
+            "t/T.cpp": ["t/T.h", "t/TTypes.h"],
+            "t/TTypes.h": [],
+            # An object library whose objects another library hands to executables.
+            "a/AObjects.cpp": ["a/A.h"],
+            "a/AObjects.h": ["b/B.h"],
+            # A README assigns header-only headers in a folder of two libraries, one by one too.
+            "d/D.cpp": ["d/Shared.h"],
+            "d/D2.cpp": ["d/Low.h"],
+            "d/Shared.h": ["d/Low.h"],
+            "d/README.md": "`D` and `D2`. Header-only headers belong to\n`D`. `Low.h` belongs\nto `D2`.",
+            # Tests include their library, their own helpers and other folders' test helpers.
+            "a/ATests.cpp": ["a/A.h", "a/AObjects.h", "b/BTestHelpers.h", "Runtime/TestSupport/TestMain.h"],
+            "b/BTests.cpp": ["b/BTestHelpers.h"],
+            "b/BTestHelpers.h": ["b/B.h"],
+            "Runtime/TestSupport/TestMain.cpp": [],
+            # External headers are not checked; a folder without libraries owns its headers itself.
+            "tool/Main.cpp": ["tool/Options.h", "<vector>"],
+            "tool/Options.h": [],
+        },
+        {
+            "A": library("a", "A.cpp", "../t/T.cpp", links=["B"]),
+            "B": library("b", "B.cpp", links=["C"]),
+            "C": library("c", "C.cpp"),
+            "AObjects": library("a", "AObjects.cpp", links=["B"], objects_of="A", kind="OBJECT_LIBRARY"),
+            "D": library("d", "D.cpp", links=["D2"]),
+            "D2": library("d", "D2.cpp"),
+            "ATests": tests("a", "ATests.cpp", links=["A"]),
+            "BTests": tests("b", "BTests.cpp", links=["B"]),
+            "tool": library("tool", "Main.cpp", links=["A"], kind="EXECUTABLE"),
+        },
+        0,
+        ["include graph: 10 targets, no problem"],
+    ),
+}
+
+
+def write_tree(root, files, targets):
+    # Headers that are included but not listed exist, empty.
+    included = {c for content in files.values() if isinstance(content, list) for c in content if c[0] != "<"}
+    files = {**{path: [] for path in included}, **files}
+    for path, content in files.items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        if isinstance(content, list):
+            content = "".join(f"#include {c}\n" if c.startswith("<") else f'#include "{c}"\n' for c in content)
+        with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+            f.write(content)
+    graph = {"sourceRoot": root, "targets": {}}
+    for name, t in {**SUPPORT, **targets}.items():
+        graph["targets"][name] = {
+            "type": t["type"],
+            "sourceDir": os.path.join(root, t["folder"]),
+            "sources": t["sources"],
+            "links": t["links"] + ["GTest::gtest"],
+            "interfaceLinks": [f"$<LINK_ONLY:{link}>" for link in t["links"]],
+            "interfaceSources": [],
+        }
+    for name, t in targets.items():
+        if t["objects"]:
+            graph["targets"][t["objects"]]["interfaceSources"].append(
+                f"$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:{name}>>"
+            )
+    path = os.path.join(root, "graph.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(graph, f)
+    return path
+
+
+class CheckIncludeGraphTest(unittest.TestCase):
+    def test_cases(self):
+        for name, (files, targets, status, lines) in CASES.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                graph = write_tree(os.path.realpath(root), files, targets)
+                run = subprocess.run([sys.executable, CHECKER, graph], capture_output=True, text=True)
+                self.assertEqual(run.returncode, status, run.stdout + run.stderr)
+                output = run.stdout.splitlines()
+                for line in lines:
+                    self.assertIn(line, output)
+                if status:
+                    self.assertEqual(len(output), len(lines) + 1, run.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main()

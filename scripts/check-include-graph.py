@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""Checks the include lines of the source tree against its CMake target graph.
+
+Usage: check-include-graph.py GRAPH_JSON
+
+GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
+  - the link graph of the project's targets has a cycle;
+  - a source or header includes a header of a target that the including target does not
+    depend on, directly or through its dependencies;
+  - a folder holds more than one library and its README.md does not name each of them;
+  - a header-only header lies in a folder of several libraries and that README.md does not say
+    which one it belongs to.
+
+Who owns a header, first rule that applies:
+  1. the target that lists it, else the targets that compile its same-stem .cpp or .c;
+  2. the target its folder's README.md names in "`Name.h` belongs to `Target`";
+  3. for a header named *Test*, beside test sources: those tests, and any test may include it;
+  4. the target that README.md names in "Header-only headers belong to `Target`";
+  5. the single library of its folder (compiling sources there, else declared by the folder's
+     CMakeLists.txt); in a folder with other targets only, all of them; in a folder without
+     targets, the owner by this rule of the nearest parent folder.
+A test is an executable that links the shared test support. An object library whose objects
+another target hands to executables (INTERFACE_SOURCES with $<TARGET_OBJECTS>) counts as part of
+that target. Includes in <...> are external and not checked.
+"""
+import json
+import os
+import re
+import sys
+from collections import defaultdict
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+TARGET_OBJECTS = re.compile(r"\$<TARGET_OBJECTS:([^>]+)>")
+LINK_ONLY = re.compile(r"^\$<LINK_ONLY:([^>]+)>$")
+TEST_SUPPORT = "VorunTestSupport"
+COMPILED = (".cpp", ".cc", ".c")
+HEADERS = (".h", ".hpp", ".inl")
+LIBRARIES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
+README_ALL = re.compile(r"[Hh]eader-only headers\s+belong\s+to\s+`(\w+)`")
+README_ONE = re.compile(r"`([\w./]+\.h)`\s+belongs\s+to\s+`(\w+)`")
+
+
+class Graph:
+    """The project's targets, their sources relative to the root, and their link edges."""
+
+    def __init__(self, data):
+        self.root = os.path.realpath(data["sourceRoot"])
+        raw = data["targets"]
+        self.types = {name: t["type"] for name, t in raw.items()}
+        self.source_dirs = {name: t["sourceDir"] for name, t in raw.items()}
+        self.edges = {name: self._links(t, raw) for name, t in raw.items()}
+        self.host = {}
+        for name, t in raw.items():
+            for source in t["interfaceSources"]:
+                for objects in TARGET_OBJECTS.findall(source):
+                    if objects in raw:
+                        self.host[objects] = name
+        self.sources = {name: self._sources(t) for name, t in raw.items()}
+
+    @staticmethod
+    def _links(target, raw):
+        items = target.get("links", []) if target["type"] != "INTERFACE_LIBRARY" else target["interfaceLinks"]
+        links = []
+        for item in items:
+            match = LINK_ONLY.match(item)
+            item = match.group(1) if match else item
+            if item in raw and item not in links:
+                links.append(item)
+        return links
+
+    def _sources(self, target):
+        files = []
+        for source in target.get("sources", []):
+            if "$<" in source:
+                continue
+            path = os.path.realpath(os.path.join(target["sourceDir"], source))
+            if path.startswith(self.root + os.sep):
+                files.append(os.path.relpath(path, self.root))
+        return files
+
+    def folder(self, name):
+        path = os.path.realpath(self.source_dirs[name])
+        return os.path.relpath(path, self.root) if path.startswith(self.root + os.sep) else "\0outside"
+
+    def is_test(self, name):
+        """Test executables are the executables that link the shared test support."""
+        return self.types[name] == "EXECUTABLE" and TEST_SUPPORT in self.edges[name]
+
+    def unit(self, name):
+        """The target whose consumers receive NAME's objects: itself, or the host of an object library."""
+        return self.host.get(name, name)
+
+    def reachable(self, name):
+        """Every target NAME may include from: itself, its host, and what either links, transitively."""
+        seen = set()
+        stack = [name, self.unit(name)]
+        while stack:
+            current = stack.pop()
+            if current in seen:
+                continue
+            seen.add(current)
+            stack.extend(self.edges[current])
+        return seen
+
+    def cycles(self):
+        """Per strongly connected set of targets: one cycle through it (closing on itself) and its members."""
+        index, low, on_stack, stack, found = {}, {}, set(), [], []
+        counter = [0]
+
+        def visit(node):
+            index[node] = low[node] = counter[0]
+            counter[0] += 1
+            stack.append(node)
+            on_stack.add(node)
+            for succ in self.edges[node]:
+                if succ not in index:
+                    visit(succ)
+                    low[node] = min(low[node], low[succ])
+                elif succ in on_stack:
+                    low[node] = min(low[node], index[succ])
+            if low[node] == index[node]:
+                component = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.add(member)
+                    if member == node:
+                        break
+                if len(component) > 1 or node in self.edges[node]:
+                    found.append((self._cycle_through(min(component), component), sorted(component)))
+
+        for node in sorted(self.edges):
+            if node not in index:
+                visit(node)
+        return found
+
+    def _cycle_through(self, start, component):
+        # Shortest path back to start inside the component, so the message is short.
+        previous = {start: None}
+        queue = [start]
+        for node in queue:
+            for succ in self.edges[node]:
+                if succ == start:
+                    path = [node]
+                    while previous[path[-1]] is not None:
+                        path.append(previous[path[-1]])
+                    return list(reversed(path)) + [start]
+                if succ in component and succ not in previous:
+                    previous[succ] = node
+                    queue.append(succ)
+        return [start, start]
+
+
+class Ownership:
+    """Which targets each header of the tree belongs to."""
+
+    def __init__(self, graph):
+        self.graph = graph
+        self.listed = defaultdict(set)
+        self.by_stem = defaultdict(set)
+        self.compiled_in = defaultdict(set)
+        self.declared_in = defaultdict(set)
+        for name, files in graph.sources.items():
+            unit = graph.unit(name)
+            self.declared_in[graph.folder(name)].add(unit)
+            for path in files:
+                stem, ext = os.path.splitext(path)
+                if ext in HEADERS:
+                    self.listed[path].add(unit)
+                elif ext in COMPILED:
+                    self.by_stem[stem].add(unit)
+                    self.compiled_in[os.path.dirname(path)].add(unit)
+        self.readmes = {}
+
+    def libraries(self, folder):
+        """The libraries a folder holds: those compiling sources there, else those its CMakeLists.txt declares."""
+        for targets in (self.compiled_in[folder], self.declared_in[folder]):
+            libraries = sorted(t for t in targets if self.graph.types[t] in LIBRARIES)
+            if libraries:
+                return libraries
+        return []
+
+    def tests(self, folder):
+        return {t for t in self.compiled_in[folder] if self.graph.is_test(t)}
+
+    def is_test_support(self, header):
+        """A header-only header named for tests, beside test sources: any test may include it."""
+        folder, name = os.path.split(header)
+        stem = os.path.splitext(header)[0]
+        return "Test" in name and header not in self.listed and stem not in self.by_stem and bool(self.tests(folder))
+
+    def readme(self, folder):
+        if folder not in self.readmes:
+            path = os.path.join(self.graph.root, folder, "README.md")
+            self.readmes[folder] = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+        return self.readmes[folder]
+
+    def check_folders(self):
+        errors = []
+        for folder in sorted(set(self.compiled_in) | set(self.declared_in)):
+            libraries = self.libraries(folder)
+            if len(libraries) < 2:
+                continue
+            missing = [t for t in libraries if f"`{t}`" not in self.readme(folder)]
+            if missing:
+                errors.append(
+                    f"{folder}/ holds the libraries {', '.join(libraries)}: its README.md must name "
+                    f"{', '.join(missing)} and say why they share the folder"
+                )
+        return errors
+
+    def owners(self, header):
+        if header in self.listed:
+            return self.listed[header]
+        stem = os.path.splitext(header)[0]
+        if stem in self.by_stem:
+            return self.by_stem[stem]
+        folder, name = os.path.split(header)
+        text = self.readme(folder)
+        for match in README_ONE.finditer(text):
+            if match.group(1) == name:
+                return {match.group(2)} & set(self.graph.types)
+        if self.is_test_support(header):
+            return self.tests(folder)
+        match = README_ALL.search(text)
+        if match:
+            return {match.group(1)} & set(self.graph.types)
+        while True:
+            libraries = self.libraries(folder)
+            if len(libraries) == 1:
+                return set(libraries)
+            if libraries:
+                return set()
+            if self.compiled_in[folder]:
+                return set(self.compiled_in[folder])
+            if not folder:
+                return set()
+            folder = os.path.dirname(folder)
+
+
+def resolve(root, includer, spelled):
+    for base in (os.path.dirname(includer), ""):
+        candidate = os.path.normpath(os.path.join(base, spelled))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def includes_of(root, path, cache):
+    if path not in cache:
+        try:
+            text = open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
+        except OSError:
+            text = ""
+        cache[path] = [(spelled, resolve(root, path, spelled)) for spelled in INCLUDE.findall(text)]
+    return cache[path]
+
+
+def check(graph):
+    errors = [
+        f"target cycle: {' -> '.join(cycle)} (depending on each other: {', '.join(members)})"
+        for cycle, members in graph.cycles()
+    ]
+    ownership = Ownership(graph)
+    errors.extend(ownership.check_folders())
+    return errors + sorted(check_includes(graph, ownership))
+
+
+def check_includes(graph, ownership):
+    """Checks each compiled source against its target and each header it reaches against the
+    header's owners; an include passes when one of the includers reaches one of the owners."""
+    errors = set()
+    cache = {}
+    work = [
+        (path, (name,))
+        for name, files in sorted(graph.sources.items())
+        for path in files
+        if os.path.splitext(path)[1] in COMPILED
+    ]
+    queued = set()
+    while work:
+        path, includers = work.pop()
+        reachable = set().union(*(graph.reachable(t) for t in includers))
+        for _, header in includes_of(graph.root, path, cache):
+            if header is None or os.path.splitext(header)[1] not in HEADERS:
+                continue
+            owners = ownership.owners(header)
+            if not owners:
+                folder = os.path.dirname(header)
+                errors.add(
+                    f"{header} is header-only in {folder}/, which holds "
+                    f"{', '.join(ownership.libraries(folder))}: its README.md must say which one it belongs to"
+                )
+                continue
+            if header not in queued:
+                queued.add(header)
+                work.append((header, tuple(sorted(owners))))
+            if owners & reachable:
+                continue
+            if ownership.is_test_support(header) and any(graph.is_test(t) for t in includers):
+                continue
+            units = sorted({graph.unit(t) for t in includers})
+            who = units[0] + " does" if len(units) == 1 else "none of " + ", ".join(units) + " does"
+            errors.add(f"{path}: includes {header} of target {' or '.join(sorted(owners))}, but {who} not depend on it")
+    return errors
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    with open(argv[1], encoding="utf-8") as f:
+        graph = Graph(json.load(f))
+    errors = check(graph)
+    for error in errors:
+        print(error)
+    if errors:
+        print(f"include graph: {len(errors)} problem(s)")
+        return 1
+    print(f"include graph: {len(graph.sources)} targets, no problem")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
