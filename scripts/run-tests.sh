@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, checks the formatting, builds the tests under ASan and UBSan with warnings
 # as errors, and runs them all: the unit tests, the include-graph check and one replay of each
-# fuzz corpus.
+# fuzz corpus. Then builds the tests that run real threads under TSan and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
 bash scripts/build.sh ci
 ctest --preset ci -j "$(nproc)"
+bash scripts/run-thread-tests.sh
