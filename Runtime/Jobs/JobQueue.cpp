@@ -11,7 +11,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/JobSystem.h"
 
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"

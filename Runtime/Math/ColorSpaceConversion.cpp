@@ -7,7 +7,7 @@ namespace
 {
 // Written on the main thread while settings load; read from render and job threads. A plain
 // value with no ordering against other data is all readers need.
-std::atomic<int32_t> s_ActiveColorSpace{kUninitializedColorSpace};
+std::atomic<int32_t> g_ActiveColorSpace{kUninitializedColorSpace};
 } // namespace
 
 float GammaToLinearSpace(float value)
@@ -44,6 +44,6 @@ ColorRGBAf LinearToGammaSpace(const ColorRGBAf& color)
     return ColorRGBAf(LinearToGammaSpace(color.r), LinearToGammaSpace(color.g), LinearToGammaSpace(color.b), color.a);
 }
 
-int32_t GetActiveColorSpace() { return s_ActiveColorSpace.load(std::memory_order_relaxed); }
+int32_t GetActiveColorSpace() { return g_ActiveColorSpace.load(std::memory_order_relaxed); }
 
-void SetActiveColorSpace(int32_t colorSpace) { s_ActiveColorSpace.store(colorSpace, std::memory_order_relaxed); }
+void SetActiveColorSpace(int32_t colorSpace) { g_ActiveColorSpace.store(colorSpace, std::memory_order_relaxed); }

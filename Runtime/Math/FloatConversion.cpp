@@ -32,7 +32,7 @@ constexpr std::array<uint32_t, 256> ComputeFloatToHalfTable()
 
 void InitializeFloatToHalfTableCallback(void*) { InitializeFloatToHalfTable(); }
 
-RegisterRuntimeInitializeAndCleanup s_FloatToHalfTableRegistration(InitializeFloatToHalfTableCallback, nullptr);
+RegisterRuntimeInitializeAndCleanup g_FloatToHalfTableRegistration(InitializeFloatToHalfTableCallback, nullptr);
 } // namespace
 
 constinit std::array<uint32_t, 256> FloatToHalfTable = ComputeFloatToHalfTable();

@@ -6,11 +6,11 @@
 
 namespace
 {
-constinit Rand s_GlobalRand(0);
+constinit Rand g_GlobalRand(0);
 
-void SeedGlobalRand(void*) { s_GlobalRand.SetSeed(static_cast<uint32_t>(std::time(nullptr))); }
+void SeedGlobalRand(void*) { g_GlobalRand.SetSeed(static_cast<uint32_t>(std::time(nullptr))); }
 
-RegisterRuntimeInitializeAndCleanup s_GlobalRandRegistration(SeedGlobalRand, nullptr);
+RegisterRuntimeInitializeAndCleanup g_GlobalRandRegistration(SeedGlobalRand, nullptr);
 } // namespace
 
 void Rand4::SetSeed(Rand4& state, uint32_t seed)
@@ -25,4 +25,4 @@ void Rand4::SetSeed(Rand4& state, uint32_t seed)
     }
 }
 
-Rand& GetGlobalRand() { return s_GlobalRand; }
+Rand& GetGlobalRand() { return g_GlobalRand; }

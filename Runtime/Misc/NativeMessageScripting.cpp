@@ -9,9 +9,9 @@ namespace
 {
 constexpr int32_t kMaximumArgumentNesting = 10;
 
-std::atomic<const NativeMessageScriptingBridge*> s_Bridge{nullptr};
+std::atomic<const NativeMessageScriptingBridge*> g_Bridge{nullptr};
 // Process-wide, like the conversion itself: only the main thread converts.
-int32_t s_ArgumentNesting = 0;
+int32_t g_ArgumentNesting = 0;
 
 ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const NativeMessageScriptingBridge& bridge)
 {
@@ -35,22 +35,22 @@ ScriptingObjectPtr ConvertNested(const NativeMessageArgument& argument, const Na
 void SetNativeMessageScriptingBridge(const NativeMessageScriptingBridge* bridge)
 {
     VORUN_ASSERT_MAIN_THREAD();
-    s_Bridge.store(bridge, std::memory_order_release);
+    g_Bridge.store(bridge, std::memory_order_release);
 }
 
 const NativeMessageScriptingBridge* GetNativeMessageScriptingBridge()
 {
-    return s_Bridge.load(std::memory_order_acquire);
+    return g_Bridge.load(std::memory_order_acquire);
 }
 
 ScriptingObjectPtr ConvertNativeMessageArgument(const NativeMessageArgument& argument,
                                                 const NativeMessageScriptingBridge& bridge)
 {
     VORUN_ASSERT_MAIN_THREAD();
-    if (s_ArgumentNesting >= kMaximumArgumentNesting)
+    if (g_ArgumentNesting >= kMaximumArgumentNesting)
         return nullptr;
-    ++s_ArgumentNesting;
+    ++g_ArgumentNesting;
     ScriptingObjectPtr result = ConvertNested(argument, bridge);
-    --s_ArgumentNesting;
+    --g_ArgumentNesting;
     return result;
 }

@@ -113,7 +113,7 @@ void RecreatePersistentManagerKey(void*)
     Platform::DeleteThreadLocalKey(g_PersistentManagerKey);
     Platform::CreateThreadLocalKey(g_PersistentManagerKey);
 }
-RegisterRuntimeInitializeAndCleanup s_PersistentManagerKeyCleanup(nullptr, &RecreatePersistentManagerKey, -1000000);
+RegisterRuntimeInitializeAndCleanup g_PersistentManagerKeyCleanup(nullptr, &RecreatePersistentManagerKey, -1000000);
 } // namespace
 
 void SetThreadLocalPointer(void* value) { Platform::SetThreadLocalValue(g_PersistentManagerKey, value); }

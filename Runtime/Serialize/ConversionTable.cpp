@@ -14,8 +14,8 @@ ConverterMap& Converters()
     static ConverterMap map;
     return map;
 }
-bool s_BasicConvertersRegistered = false;
-ClassIDToTypeLookup s_ClassIDToType = nullptr;
+bool g_BasicConvertersRegistered = false;
+ClassIDToTypeLookup g_ClassIDToType = nullptr;
 
 // Stored integers are widened by their own signedness, then cut to the requested width; a
 // requested bool is 1 for any non-zero value. A stored bool is its raw byte.
@@ -36,7 +36,7 @@ template <typename Stored> void ConvertToType(void* destination, TypeTreeChecked
     const Stored value = reader.ReadCurrentValue<Stored>();
     const bool none = value == static_cast<Stored>(-1);
     const RuntimeType* type =
-        none || s_ClassIDToType == nullptr ? nullptr : s_ClassIDToType(static_cast<int32_t>(value));
+        none || g_ClassIDToType == nullptr ? nullptr : g_ClassIDToType(static_cast<int32_t>(value));
     std::memcpy(destination, &type, sizeof(type));
 }
 
@@ -73,9 +73,9 @@ void ConversionTable::Clear() { Converters().clear(); }
 
 void RegisterBasicConverters()
 {
-    if (s_BasicConvertersRegistered)
+    if (g_BasicConvertersRegistered)
         return;
-    s_BasicConvertersRegistered = true;
+    g_BasicConvertersRegistered = true;
     ConversionTable::Register(CommonStringTable::Name("float"), CommonStringTable::Name("double"),
                               &Convert<float, double>);
     ConversionTable::Register(CommonStringTable::Name("double"), CommonStringTable::Name("float"),
@@ -96,10 +96,10 @@ void RegisterBasicConverters()
 void ShutdownConversionTable()
 {
     ConversionTable::Clear();
-    s_BasicConvertersRegistered = true;
+    g_BasicConvertersRegistered = true;
 }
 
-void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup) { s_ClassIDToType = lookup; }
+void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup) { g_ClassIDToType = lookup; }
 
 bool TextPairLess::operator()(const std::pair<const char*, const char*>& a,
                               const std::pair<const char*, const char*>& b) const

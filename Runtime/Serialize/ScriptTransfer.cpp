@@ -2,8 +2,8 @@
 
 namespace
 {
-ScriptTransferBackends s_Provided;
-ScriptTransferBackends s_Installed;
+ScriptTransferBackends g_Provided;
+ScriptTransferBackends g_Installed;
 
 // No instance, or no back-end for the kind: the object has no managed fields to transfer.
 template <typename Function, typename... Arguments>
@@ -14,38 +14,38 @@ void CallIfInstalled(Function backend, TorvicObject* instance, Arguments&&... ar
 }
 } // namespace
 
-void CreateScriptTransferBackends() { s_Installed = s_Provided; }
+void CreateScriptTransferBackends() { g_Installed = g_Provided; }
 
-void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends) { s_Provided = backends; }
+void SetScriptTransferBackendProvider(const ScriptTransferBackends& backends) { g_Provided = backends; }
 
-const ScriptTransferBackends& GetScriptTransferBackends() { return s_Installed; }
+const ScriptTransferBackends& GetScriptTransferBackends() { return g_Installed; }
 
 void TransferScriptingObject(BinaryStreamWrite& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    CallIfInstalled(s_Installed.write, instance, transfer, instance, klass, cache);
+    CallIfInstalled(g_Installed.write, instance, transfer, instance, klass, cache);
 }
 
 void TransferScriptingObject(BinaryStreamRead& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    CallIfInstalled(s_Installed.read, instance, transfer, instance, klass, cache);
+    CallIfInstalled(g_Installed.read, instance, transfer, instance, klass, cache);
 }
 
 void TransferScriptingObject(ReferenceRemapTransfer& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    CallIfInstalled(s_Installed.remap, instance, transfer, instance, klass, cache);
+    CallIfInstalled(g_Installed.remap, instance, transfer, instance, klass, cache);
 }
 
 void TransferScriptingObject(TypeTreeBuilder& transfer, TorvicObject* instance, TorvicClass* klass,
                              const MonoScriptCache* cache)
 {
-    CallIfInstalled(s_Installed.buildTypeTree, instance, transfer, instance, klass, cache);
+    CallIfInstalled(g_Installed.buildTypeTree, instance, transfer, instance, klass, cache);
 }
 
 void TransferScriptingObject(const char* className, TypeTreeCheckedRead& transfer, TorvicObject* instance,
                              TorvicClass* klass, const MonoScriptCache* cache)
 {
-    CallIfInstalled(s_Installed.checkedRead, instance, className, transfer, instance, klass, cache);
+    CallIfInstalled(g_Installed.checkedRead, instance, className, transfer, instance, klass, cache);
 }

@@ -30,11 +30,11 @@ void MoveManaged(Kind& transfer, ScriptingObjectPtr instance, ScriptingClassPtr,
 {
     transfer.Transfer("m_Speed", *reinterpret_cast<int32_t*>(instance));
 }
-const char* s_CheckedClassName = nullptr;
+const char* g_CheckedClassName = nullptr;
 void ReadManagedChecked(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
                         ScriptingClassPtr, const MonoScriptCache*)
 {
-    s_CheckedClassName = className;
+    g_CheckedClassName = className;
     transfer.Transfer("m_Speed", *reinterpret_cast<int32_t*>(instance));
 }
 } // namespace
@@ -71,7 +71,7 @@ TEST(ScriptTransfer, InstalledBackendsTransferTheManagedFields)
     EXPECT_EQ(streamed.managed, 9);
     TransferTest::ReadChecked(tree, bytes, checked);
     EXPECT_EQ(checked.managed, 9);
-    EXPECT_STREQ(s_CheckedClassName, "Player");
+    EXPECT_STREQ(g_CheckedClassName, "Player");
 
     SetScriptTransferBackendProvider(ScriptTransferBackends{});
     CreateScriptTransferBackends();

@@ -1,7 +1,7 @@
 #pragma once
 // One host semaphore object, created with count 0. Create and Destroy belong to the owner; wait
 // and signal may be called from any thread. Waits have no time-out.
-#include "Platform/System/SystemSemaphore.h"
+#include "Platform/System/PlatformSystemSemaphore.h"
 
 class PlatformSemaphore
 {

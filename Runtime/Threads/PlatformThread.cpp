@@ -1,6 +1,6 @@
 #include "Runtime/Threads/PlatformThread.h"
 
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -2,7 +2,7 @@
 // The platform part of a Thread and the calls that create, prioritise, join and name host
 // threads. Engine priorities run from 0 (background) to 5; 2 is the default and leaves the
 // scheduler priority as the thread was created with.
-#include "Platform/System/SystemThreadScheduler.h"
+#include "Platform/System/PlatformSystemThreadScheduler.h"
 
 #include <cstddef>
 #include <cstdint>

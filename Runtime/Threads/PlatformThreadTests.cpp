@@ -1,6 +1,6 @@
 #include "Runtime/Threads/PlatformThread.h"
 
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/ProcessorYield.h"

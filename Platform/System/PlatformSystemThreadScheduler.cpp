@@ -1,4 +1,4 @@
-#include "Platform/System/SystemThreadScheduler.h"
+#include "Platform/System/PlatformSystemThreadScheduler.h"
 
 #include <pthread.h>
 #include <sched.h>

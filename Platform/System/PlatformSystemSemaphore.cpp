@@ -1,4 +1,4 @@
-#include "Platform/System/SystemSemaphore.h"
+#include "Platform/System/PlatformSystemSemaphore.h"
 
 #include "Platform/System/PlatformSystemHeap.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/System/SystemThread.h"
+#include "Platform/System/PlatformSystemThread.h"
 
 #include <atomic>
 #include <cerrno>
