@@ -4,11 +4,11 @@
 //
 // mimalloc's shared library exports malloc itself, so plain malloc in this process is mimalloc;
 // the glibc baseline calls glibc's own entry points.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Primitives/CurrentThread.h"
 
 #include <benchmark/benchmark.h>
@@ -172,15 +172,13 @@ ALLOCATOR_BENCHMARK(BM_Ring<ManagerHeapSource>);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
     // Keeps a pool of the manager's heap alive, like the private heap's resident block.
-    void* resident = AllocateWithLabel(16, 16, kMemBootstrap, 0, "", 0);
-    benchmark::RunSpecifiedBenchmarks();
-    FreeWithLabel(resident, kMemBootstrap);
-    benchmark::Shutdown();
-    RuntimeShutdown();
-    return 0;
+    void* resident = nullptr;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[&]
+                                   {
+                                       resident = AllocateWithLabel(16, 16, kMemBootstrap, 0, "", 0);
+                                       return true;
+                                   },
+                                   [&] { FreeWithLabel(resident, kMemBootstrap); }});
 }

@@ -2,12 +2,12 @@
 // same bytes: LZ4 blocks decoded with liblz4 straight from pread input, and a stored node read
 // with one pread. The archives live in a temporary folder (in the page cache after the first
 // pass), so the figures compare the layers, not the disk.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Files/ArchiveTestWriter.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -202,18 +202,13 @@ BENCHMARK(BM_PreadStoredNode)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    if (!SetUpArchives())
-    {
-        std::fprintf(stderr, "could not write the benchmark archives\n");
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    TearDownArchives();
-    benchmark::Shutdown();
-    RuntimeShutdown();
-    return 0;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       if (SetUpArchives())
+                                           return true;
+                                       std::fprintf(stderr, "could not write the benchmark archives\n");
+                                       return false;
+                                   },
+                                   [] { TearDownArchives(); }});
 }

@@ -2,11 +2,11 @@
 // jobs, and a parallel-for over 1M floats, both on 4 threads (3 workers plus the calling thread,
 // a TBB arena of 4). Then the lock-free stack and queue against a mutex-protected std::deque,
 // with 4 threads each pushing and popping.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobRange.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 
@@ -247,27 +247,26 @@ BENCHMARK(BM_Queue_MutexDeque)->Threads(kThreads)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    g_Queue = CreateJobQueue("Benchmark Job System", "Worker Thread", kThreads - 1);
-    g_Arena = new tbb::task_arena(kThreads);
-    g_Stack = CreateAtomicStack();
-    g_AtomicQueue = CreateAtomicQueue(kMemThread);
-    for (AtomicQueueNode*& node : g_QueueNodes)
-        node = NewQueueNode();
-
-    benchmark::RunSpecifiedBenchmarks();
-
-    benchmark::Shutdown();
-    // Every thread dequeued as often as it enqueued, so the queue keeps only its dummy.
-    for (AtomicQueueNode* node : g_QueueNodes)
-        VORUN_FREE(kMemThread, node);
-    DestroyAtomicQueue(g_AtomicQueue);
-    DestroyAtomicStack(g_Stack);
-    delete g_Arena;
-    DestroyJobQueue(g_Queue);
-    RuntimeShutdown();
-    return 0;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       g_Queue = CreateJobQueue("Benchmark Job System", "Worker Thread", kThreads - 1);
+                                       g_Arena = new tbb::task_arena(kThreads);
+                                       g_Stack = CreateAtomicStack();
+                                       g_AtomicQueue = CreateAtomicQueue(kMemThread);
+                                       for (AtomicQueueNode*& node : g_QueueNodes)
+                                           node = NewQueueNode();
+                                       return true;
+                                   },
+                                   []
+                                   {
+                                       // Every thread dequeued as often as it enqueued, so the queue
+                                       // keeps only its dummy.
+                                       for (AtomicQueueNode* node : g_QueueNodes)
+                                           VORUN_FREE(kMemThread, node);
+                                       DestroyAtomicQueue(g_AtomicQueue);
+                                       DestroyAtomicStack(g_Stack);
+                                       delete g_Arena;
+                                       DestroyJobQueue(g_Queue);
+                                   }});
 }

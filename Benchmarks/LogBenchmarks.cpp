@@ -1,8 +1,8 @@
 // The log path: an entry posted by engine code, and a report that an allocator makes through its
 // hook (a memory pool asked for more than its block size). The console text is swallowed by a
 // callback so that the terminal's speed is not measured.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Allocator/MemoryPool.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -33,14 +33,11 @@ BENCHMARK(BM_AllocatorReport);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    SetConsoleCallback(&SwallowConsoleText);
-    benchmark::RunSpecifiedBenchmarks();
-    SetConsoleCallback(nullptr);
-    benchmark::Shutdown();
-    RuntimeShutdown();
-    return 0;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       SetConsoleCallback(&SwallowConsoleText);
+                                       return true;
+                                   },
+                                   [] { SetConsoleCallback(nullptr); }});
 }

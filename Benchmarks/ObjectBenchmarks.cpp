@@ -1,12 +1,12 @@
 // Instance-id lookup over 100k live objects: the object table against std::unordered_map.
 // Component lookup by class on a game object with 10 components.
 // A behaviour update pass over 10k behaviours against a plain loop of the same virtual calls.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
@@ -203,21 +203,18 @@ BENCHMARK(BM_BehaviourUpdatePass_PlainVirtualLoop);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    TypeRegistry& registry = GetTypeRegistry();
-    RegisterAllClasses(registry);
-    REGISTER_CLASS(BenchmarkObject);
-    REGISTER_CLASS(BenchmarkComponent);
-    REGISTER_CLASS(BenchmarkLastComponent);
-    REGISTER_CLASS(BenchmarkBehaviour);
-    registry.Initialize();
-    g_LiveObjects = new LiveObjects();
-    benchmark::RunSpecifiedBenchmarks();
-    delete g_LiveObjects;
-    benchmark::Shutdown();
-    RuntimeShutdown();
-    return 0;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       TypeRegistry& registry = GetTypeRegistry();
+                                       RegisterAllClasses(registry);
+                                       REGISTER_CLASS(BenchmarkObject);
+                                       REGISTER_CLASS(BenchmarkComponent);
+                                       REGISTER_CLASS(BenchmarkLastComponent);
+                                       REGISTER_CLASS(BenchmarkBehaviour);
+                                       registry.Initialize();
+                                       g_LiveObjects = new LiveObjects();
+                                       return true;
+                                   },
+                                   [] { delete g_LiveObjects; }});
 }

@@ -2,7 +2,7 @@
 // mutex and two condition variables, in the same run. Both carry batches of 16-byte values and of
 // 4 KiB blocks through 1 MiB of ring; the reading thread lives for the whole benchmark and signals
 // the end of each batch, so every iteration measures the transfer, not thread start-up.
-#include "Runtime/Misc/RuntimeStartup.h"
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -198,14 +198,4 @@ void BM_MutexQueue(benchmark::State& state)
 BENCHMARK(BM_StreamBuffer)->Arg(kSmallValueSize)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MutexQueue)->Arg(kSmallValueSize)->Arg(4096)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    RuntimeShutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv); }

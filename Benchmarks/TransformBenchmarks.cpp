@@ -4,10 +4,10 @@
 // - read every world position only;
 // - collect the changed transforms of 10k transforms in 64 hierarchies with 0, 1, 2 and 4
 //   workers, against a scan of per-node changed flags.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -261,17 +261,17 @@ BENCHMARK(BM_CollectChanged_TransformChangeDispatch)->ArgsProduct({{0, 1, 2, 4},
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RuntimeStartup();
-    InitializeObjectModel();
-    g_OneHierarchy = new OneHierarchy();
-    g_ManyHierarchies = new ManyHierarchies(64);
-    benchmark::RunSpecifiedBenchmarks();
-    delete g_ManyHierarchies;
-    benchmark::Shutdown();
-    CleanupObjectModel();
-    RuntimeShutdown();
-    return 0;
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       InitializeObjectModel();
+                                       g_OneHierarchy = new OneHierarchy();
+                                       g_ManyHierarchies = new ManyHierarchies(64);
+                                       return true;
+                                   },
+                                   []
+                                   {
+                                       delete g_ManyHierarchies;
+                                       CleanupObjectModel();
+                                   }});
 }

@@ -1,0 +1,24 @@
+#include "Benchmarks/RuntimeBenchmarkMain.h"
+
+#include "Runtime/Misc/RuntimeStartup.h"
+
+#include <benchmark/benchmark.h>
+
+int RunBenchmarksInRuntime(int argc, char** argv, const RuntimeBenchmarkHooks& hooks)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RuntimeStartup();
+    if (hooks.setUp && !hooks.setUp())
+    {
+        RuntimeShutdown();
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    if (hooks.tearDown)
+        hooks.tearDown();
+    benchmark::Shutdown();
+    RuntimeShutdown();
+    return 0;
+}
