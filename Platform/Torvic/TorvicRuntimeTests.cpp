@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicTestEnvironment.h"
 
 #include <thread>
 
@@ -245,6 +246,9 @@ TORVIC_CLASS("Tests.dll", Caller, Object, "Torvic.Tests", "Caller", kTorvicTypeP
 namespace
 {
 using namespace Managed::TorvicTests;
+
+// For the whole executable, the core library's tests included.
+testing::Environment* const g_TorvicEnvironment = testing::AddGlobalTestEnvironment(new TorvicTestEnvironment);
 
 class TorvicRuntime : public ::testing::Test
 {

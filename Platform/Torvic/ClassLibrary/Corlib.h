@@ -3,8 +3,6 @@
 // Field names follow the .NET 2.0 profile where the engine reads them directly.
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
-inline constexpr const char kTorvicCorlib[] = "mscorlib.dll";
-
 namespace Managed::System
 {
 using String = TorvicString;
