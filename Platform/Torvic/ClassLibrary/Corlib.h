@@ -248,10 +248,3 @@ struct KeyNotFoundException : SystemException
 {
 };
 } // namespace Managed::System::Collections::Generic
-
-// Classes of the core library the runtime itself needs.
-TorvicClass* TorvicCorlibObjectClass();
-TorvicClass* TorvicCorlibStringClass();
-TorvicClass* TorvicCorlibTypeClass();
-TorvicClass* TorvicCorlibValueTypeClass();
-TorvicClass* TorvicCorlibEnumClass();
