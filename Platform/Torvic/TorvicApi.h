@@ -19,8 +19,14 @@ TorvicDomain* torvic_init(const char* rootDomainName, const char* configurationF
 // The domain, created on first use.
 TorvicDomain* torvic_domain_get();
 bool torvic_is_initialized();
+// Stops the runtime's own thread (the finaliser thread) and waits until it has ended. Whoever
+// started the runtime calls it before the engine's memory manager shuts down. No finaliser runs
+// after it, and the runtime does not start again; without a started runtime it does nothing.
+void torvic_shutdown();
 
 // ---- images -----------------------------------------------------------------------------
+// The core library's file name.
+inline constexpr const char kTorvicCorlib[] = "mscorlib.dll";
 TorvicImage* torvic_get_corlib();
 // By file name ("VorunEngine.CoreModule.dll"); a name without ".dll" or ".exe" is also tried
 // with each of them appended. Null when no such image is loaded.

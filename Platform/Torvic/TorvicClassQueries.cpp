@@ -1,5 +1,4 @@
 // Questions about classes and types: hierarchy, arrays, generic instances, type objects, sizes.
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -68,7 +67,7 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 
     std::string name(elementClass->name);
     name += rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]";
-    TorvicClass* arrayBase = TorvicClassOf<Managed::System::Array>();
+    TorvicClass* arrayBase = TorvicCore().array;
     TorvicEnsureClassDescribed(arrayBase);
     TorvicClass* klass = TorvicNewClassRecord(elementClass->image, elementClass->namespaze, name.c_str(), arrayBase,
                                               kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable);
@@ -134,27 +133,39 @@ TorvicField* torvic_class_get_field_from_name(const TorvicClass* klass, const ch
     return nullptr;
 }
 
+namespace
+{
+// Where a System.Type object keeps the class it stands for. Resolved on first use, which may
+// describe System.Type under the metadata lock: callers ask before taking the type-object lock.
+int32_t TypeObjectClassOffset()
+{
+    static const int32_t offset = TorvicCoreFieldOffset(TorvicCore().type, "_impl");
+    return offset;
+}
+} // namespace
+
 TorvicObject* torvic_class_get_system_type(TorvicClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
     if (TorvicObject* type = klass->systemType.load(std::memory_order_acquire))
         return type;
+    const int32_t classOffset = TypeObjectClassOffset();
     static std::mutex typeObjectMutex;
     std::lock_guard lock(typeObjectMutex);
     if (TorvicObject* type = klass->systemType.load(std::memory_order_acquire))
         return type;
-    TorvicObject* type = TorvicAllocateUncollectable(TorvicCorlibTypeClass());
-    reinterpret_cast<Managed::System::Type*>(type)->_impl = klass;
+    TorvicObject* type = TorvicAllocateUncollectable(TorvicCore().type);
+    TorvicFieldAt<TorvicClass*>(type, classOffset) = klass;
     klass->systemType.store(type, std::memory_order_release);
     return type;
 }
 
 TorvicClass* torvic_class_from_system_type(const TorvicObject* type)
 {
-    if (type == nullptr || !torvic_class_has_parent(type->klass, TorvicCorlibTypeClass()))
+    if (type == nullptr || !torvic_class_has_parent(type->klass, TorvicCore().type))
         return nullptr;
-    return reinterpret_cast<const Managed::System::Type*>(type)->_impl;
+    return TorvicFieldAt<TorvicClass*>(type, TypeObjectClassOffset());
 }
 
 TorvicClass* torvic_class_from_type(const TorvicType* type)

@@ -1,6 +1,5 @@
 // Class records: creation, inheritance of the parent's tables, and the description steps that
 // TorvicClassBuilder forwards to.
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -46,9 +45,9 @@ void TorvicBeginClass(TorvicClass* klass)
     }
     klass->ancestors.push_back(klass);
     klass->depth = static_cast<uint16_t>(klass->ancestors.size() - 1);
-    TorvicClass* enumClass = TorvicCorlibEnumClass();
-    klass->enumType = parent != nullptr && parent == enumClass;
-    if (parent != nullptr && (parent->valueType || parent == TorvicCorlibValueTypeClass() || klass->enumType))
+    const TorvicCoreClasses& core = TorvicCore();
+    klass->enumType = parent != nullptr && parent == core.enumBase;
+    if (parent != nullptr && (parent->valueType || parent == core.valueType || klass->enumType))
         klass->valueType = true;
     if (klass->valueType)
         klass->byValType.elementType = klass->thisArgType.elementType = kTorvicTypeValueType;
@@ -85,7 +84,7 @@ void TorvicEndClass(TorvicClass* klass)
                     entry.methods[i] = implementation;
         }
     }
-    TorvicClass* object = TorvicCorlibObjectClass();
+    const TorvicClass* object = TorvicCore().object;
     for (const TorvicMethod* method : klass->vtable)
         if (method != nullptr && method->klass != object && std::strcmp(method->name, "Finalize") == 0 &&
             method->parameterCount == 0)
@@ -98,10 +97,6 @@ const TorvicType* TorvicTypeOfClass(TorvicClass* klass, bool byRef)
         return nullptr;
     return byRef ? &klass->thisArgType : &klass->byValType;
 }
-
-TorvicClass* TorvicIntPtrClass() { return TorvicClassOf<Managed::System::IntPtr>(); }
-
-TorvicClass* TorvicVoidClass() { return TorvicClassOf<Managed::System::Void>(); }
 
 TorvicMemberAttributes TorvicClassBuilderBase::AddField(const char* name, const TorvicType* type, int32_t offset,
                                                         uint16_t flags, void* staticAddress)

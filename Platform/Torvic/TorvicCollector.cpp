@@ -96,7 +96,8 @@ void RunFinalizer(void* object, void*)
 }
 
 // Finalisers run on their own attached thread, as .NET's do, never inside an allocation of the
-// thread that happened to trigger the collection.
+// thread that happened to trigger the collection. The thread runs from collector start-up until
+// Stop, which joins it, so it has detached (and freed its record) when Stop returns.
 struct FinalizerThread
 {
     std::mutex mutex;
@@ -104,6 +105,13 @@ struct FinalizerThread
     std::condition_variable drained;
     uint64_t requested = 0;
     uint64_t completed = 0;
+    bool stopping = false;
+    std::thread thread;
+
+    void Start()
+    {
+        thread = std::thread([this] { Run(); });
+    }
 
     void Request()
     {
@@ -118,7 +126,9 @@ struct FinalizerThread
         std::unique_lock lock(mutex);
         for (;;)
         {
-            wake.wait(lock, [this] { return requested != completed; });
+            wake.wait(lock, [this] { return stopping || requested != completed; });
+            if (stopping)
+                return;
             const uint64_t seen = requested;
             lock.unlock();
             while (GC_should_invoke_finalizers())
@@ -129,12 +139,30 @@ struct FinalizerThread
         }
     }
 
+    void Stop()
+    {
+        std::thread running;
+        {
+            std::lock_guard lock(mutex);
+            if (!thread.joinable())
+                return;
+            running = std::move(thread);
+            stopping = true;
+            wake.notify_one();
+            // Nothing would ever answer a waiter now.
+            drained.notify_all();
+        }
+        running.join();
+    }
+
     void WaitForPending()
     {
         std::unique_lock lock(mutex);
+        if (stopping)
+            return;
         const uint64_t target = ++requested;
         wake.notify_one();
-        drained.wait(lock, [this, target] { return completed >= target; });
+        drained.wait(lock, [this, target] { return stopping || completed >= target; });
     }
 };
 
@@ -151,8 +179,10 @@ void TorvicCollectorInitialize()
     GC_allow_register_threads();
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier([] { Finalizers().Request(); });
-    std::thread([] { Finalizers().Run(); }).detach();
+    Finalizers().Start();
 }
+
+void torvic_shutdown() { Finalizers().Stop(); }
 
 TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size)
 {

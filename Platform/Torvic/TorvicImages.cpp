@@ -1,5 +1,4 @@
 // Images and the building of classes from their declarations.
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -91,11 +90,12 @@ void BuildDeclaredClasses()
         klass->instanceSize = d->instanceSize;
         klass->valueType = d->valueType;
         *d->slot = klass;
+        TorvicBindCoreClass(klass);
     }
     for (const TorvicClassDeclaration* d : ordered)
         (*d->slot)->parent = d->parentSlot != nullptr ? *d->parentSlot : nullptr;
     // The bare header type stands for System.Object in signatures.
-    g_TorvicClass<TorvicObject> = TorvicCorlibObjectClass();
+    g_TorvicClass<TorvicObject> = TorvicCore().object;
     for (const TorvicClassDeclaration* d : ordered)
         Describe(*d->slot);
     for (const TorvicClassDeclaration* d : ordered)
@@ -201,7 +201,7 @@ TorvicClass* torvic_class_define(TorvicImage* image, const char* namespaze, cons
                 return nested;
     }
     if (parent == nullptr && (flags & kTorvicTypeInterface) == 0)
-        parent = TorvicCorlibObjectClass();
+        parent = TorvicCore().object;
     TorvicClass* klass = TorvicNewClassRecord(image, namespaze, name, parent, flags);
     klass->instanceSize = parent != nullptr ? parent->instanceSize : static_cast<int32_t>(kTorvicObjectHeaderSize);
     klass->valueType = parent != nullptr && parent->valueType;

@@ -39,5 +39,32 @@ void TorvicForEachClass(void (*fn)(TorvicClass* klass, void* userData), void* us
 // The invoker of methods without a body: raises System.MissingMethodException.
 TorvicObject* TorvicInvokeAbstract(const TorvicMethod* method, void* target, void** args);
 
-// Primitive classes by element-type code (null when the code has none).
+// The core library's classes the runtime itself works with, found by namespace and name among
+// the classes declared for "mscorlib.dll": torvic_init binds each declared class record as soon
+// as it exists, before any class is described. Null until then.
+struct TorvicCoreClasses
+{
+    TorvicClass* object;
+    TorvicClass* string;
+    TorvicClass* type;
+    TorvicClass* valueType;
+    TorvicClass* enumBase;
+    TorvicClass* array;
+    TorvicClass* exception;
+    TorvicClass* intPtr;
+    TorvicClass* voidType;
+};
+const TorvicCoreClasses& TorvicCore();
+// Keeps the class if it is one of the core classes or primitives; other classes are ignored.
+void TorvicBindCoreClass(TorvicClass* klass);
+// Primitive classes, System.String and System.Object by element-type code (null when the code
+// has none).
 TorvicClass* TorvicPrimitiveClass(TorvicElementType code);
+// Byte offset of an instance field of a core class that the runtime reads or writes itself
+// (System.Type's "_impl", System.Exception's "_message"); the field must exist.
+int32_t TorvicCoreFieldOffset(TorvicClass* klass, const char* name);
+// The field at a byte offset of an object (header included).
+template <class T> T& TorvicFieldAt(const TorvicObject* object, int32_t offset)
+{
+    return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(const_cast<TorvicObject*>(object)) + offset);
+}

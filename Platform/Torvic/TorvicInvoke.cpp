@@ -1,5 +1,4 @@
 // Calls into managed code, virtual dispatch and the travel of managed exceptions.
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -96,6 +95,22 @@ bool TorvicManagedException::IsInstanceOf(const TorvicClass* klass) const
     return object != nullptr && torvic_class_is_subclass_of(object->klass, klass, true);
 }
 
+namespace
+{
+// Stores a new string of the UTF-8 text into a string field of the object.
+void StoreString(TorvicObject* object, int32_t offset, const char* text)
+{
+    TorvicString* string = torvic_string_new_utf8(text, std::strlen(text));
+    TorvicFieldAt<TorvicString*>(object, offset) = string;
+}
+
+void StoreMessage(TorvicObject* exception, const char* message)
+{
+    static const int32_t offset = TorvicCoreFieldOffset(TorvicCore().exception, "_message");
+    StoreString(exception, offset, message);
+}
+} // namespace
+
 TorvicObject* torvic_exception_from_name_msg(const TorvicImage* image, const char* namespaze, const char* name,
                                              const char* message)
 {
@@ -103,10 +118,8 @@ TorvicObject* torvic_exception_from_name_msg(const TorvicImage* image, const cha
     if (klass == nullptr)
         return nullptr;
     TorvicObject* object = torvic_object_new(klass);
-    if (object != nullptr && message != nullptr &&
-        torvic_class_has_parent(klass, TorvicClassOf<Managed::System::Exception>()))
-        reinterpret_cast<Managed::System::Exception*>(object)->_message =
-            torvic_string_new_utf8(message, std::strlen(message));
+    if (object != nullptr && message != nullptr && torvic_class_has_parent(klass, TorvicCore().exception))
+        StoreMessage(object, message);
     return object;
 }
 
@@ -115,8 +128,11 @@ TorvicObject* torvic_get_argument_null_exception(const char* parameterName)
     TorvicObject* object =
         torvic_exception_from_name_msg(torvic_get_corlib(), "System", "ArgumentNullException", nullptr);
     if (object != nullptr && parameterName != nullptr)
-        reinterpret_cast<Managed::System::ArgumentException*>(object)->m_paramName =
-            torvic_string_new_utf8(parameterName, std::strlen(parameterName));
+    {
+        // Declared by System.ArgumentException.
+        static const int32_t offset = TorvicCoreFieldOffset(object->klass, "m_paramName");
+        StoreString(object, offset, parameterName);
+    }
     return object;
 }
 
@@ -141,7 +157,8 @@ TorvicObject* torvic_get_null_reference_exception(const char* message)
 
 [[noreturn]] void TorvicRaiseParameterCountMismatch()
 {
-    TorvicThrow(TorvicClassOf<Managed::System::ArgumentException>(), "Parameter count mismatch.");
+    torvic_raise_exception(torvic_exception_from_name_msg(torvic_get_corlib(), "System", "ArgumentException",
+                                                          "Parameter count mismatch."));
 }
 
 [[noreturn]] void TorvicRaiseMissingInternalCall(const char* signature)
@@ -154,7 +171,6 @@ TorvicObject* torvic_get_null_reference_exception(const char* message)
 {
     TorvicObject* object = torvic_object_new(exceptionClass);
     if (object != nullptr && message != nullptr)
-        reinterpret_cast<Managed::System::Exception*>(object)->_message =
-            torvic_string_new_utf8(message, std::strlen(message));
+        StoreMessage(object, message);
     torvic_raise_exception(object);
 }

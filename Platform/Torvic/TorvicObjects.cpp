@@ -1,5 +1,4 @@
 // Objects, boxes, arrays and strings.
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
@@ -45,7 +44,7 @@ TorvicString* torvic_string_new_utf16(const char16_t* text, int32_t length)
 {
     if (length < 0 || (text == nullptr && length > 0))
         return nullptr;
-    TorvicClass* stringClass = TorvicCorlibStringClass();
+    TorvicClass* stringClass = TorvicCore().string;
     // One extra unit keeps the characters NUL-terminated for native readers.
     const size_t size = offsetof(TorvicString, chars) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
     TorvicString* string = reinterpret_cast<TorvicString*>(TorvicAllocate(stringClass, size));
@@ -109,7 +108,7 @@ TorvicString* torvic_string_new_utf8(const char* text, size_t byteCount)
         return nullptr;
     if (units == 0)
         return torvic_string_new_utf16(nullptr, 0);
-    TorvicClass* stringClass = TorvicCorlibStringClass();
+    TorvicClass* stringClass = TorvicCore().string;
     const size_t size = offsetof(TorvicString, chars) + (units + 1) * sizeof(char16_t);
     TorvicString* string = reinterpret_cast<TorvicString*>(TorvicAllocate(stringClass, size));
     if (string == nullptr)
@@ -138,7 +137,7 @@ TorvicString* torvic_string_empty()
     static TorvicString* empty = nullptr;
     if (empty == nullptr)
     {
-        empty = reinterpret_cast<TorvicString*>(TorvicAllocateUncollectable(TorvicCorlibStringClass()));
+        empty = reinterpret_cast<TorvicString*>(TorvicAllocateUncollectable(TorvicCore().string));
         // The string class's instance size covers the header, length and one terminating unit.
     }
     return empty;

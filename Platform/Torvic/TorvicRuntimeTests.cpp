@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicTestEnvironment.h"
 
 #include <thread>
 
@@ -246,6 +247,9 @@ namespace
 {
 using namespace Managed::TorvicTests;
 
+// For the whole executable, the core library's tests included.
+testing::Environment* const g_TorvicEnvironment = testing::AddGlobalTestEnvironment(new TorvicTestEnvironment);
+
 class TorvicRuntime : public ::testing::Test
 {
   protected:
@@ -328,6 +332,41 @@ TEST_F(TorvicRuntime, CoreLibraryHasTheClassesTheEngineLooksUp)
         EXPECT_NE(torvic_class_from_name(corlib, entry.ns, entry.name), nullptr) << entry.ns << "." << entry.name;
     // Nested classes are not top-level.
     EXPECT_EQ(torvic_class_from_name(corlib, "", "bucket"), nullptr);
+}
+
+TEST_F(TorvicRuntime, ElementTypeCodesMapToTheCoreLibrarysClasses)
+{
+    using namespace Managed::System;
+    const struct
+    {
+        TorvicElementType code;
+        TorvicClass* klass;
+    } kCases[] = {
+        {kTorvicTypeVoid, TorvicClassOf<Void>()},     {kTorvicTypeBoolean, TorvicClassOf<bool>()},
+        {kTorvicTypeChar, TorvicClassOf<char16_t>()}, {kTorvicTypeI1, TorvicClassOf<int8_t>()},
+        {kTorvicTypeU1, TorvicClassOf<uint8_t>()},    {kTorvicTypeI2, TorvicClassOf<int16_t>()},
+        {kTorvicTypeU2, TorvicClassOf<uint16_t>()},   {kTorvicTypeI4, TorvicClassOf<int32_t>()},
+        {kTorvicTypeU4, TorvicClassOf<uint32_t>()},   {kTorvicTypeI8, TorvicClassOf<int64_t>()},
+        {kTorvicTypeU8, TorvicClassOf<uint64_t>()},   {kTorvicTypeR4, TorvicClassOf<float>()},
+        {kTorvicTypeR8, TorvicClassOf<double>()},     {kTorvicTypeI, TorvicClassOf<IntPtr>()},
+        {kTorvicTypeU, TorvicClassOf<UIntPtr>()},     {kTorvicTypeString, TorvicClassOf<TorvicString>()},
+        {kTorvicTypeObject, TorvicClassOf<Object>()},
+    };
+    TorvicClass* const shape = TorvicClassOf<Shape>();
+    for (const auto& entry : kCases)
+    {
+        ASSERT_NE(entry.klass, nullptr) << int(entry.code);
+        // A code with a class of its own wins over the descriptor's class.
+        const TorvicType type{shape, entry.code, false};
+        EXPECT_EQ(torvic_class_from_type(&type), entry.klass) << int(entry.code);
+    }
+    for (TorvicElementType code : {kTorvicTypeClass, kTorvicTypeValueType, kTorvicTypeSzArray, kTorvicTypeSentinel})
+    {
+        const TorvicType type{shape, code, false};
+        EXPECT_EQ(torvic_class_from_type(&type), shape) << int(code);
+    }
+    // The bare object header stands for System.Object in signatures.
+    EXPECT_EQ(TorvicClassOf<TorvicObject>(), TorvicClassOf<Object>());
 }
 
 TEST_F(TorvicRuntime, DeclaredClassHasItsLayoutAndMembersInOrder)

@@ -13,11 +13,6 @@ struct TorvicString
     void* monitor;
     int32_t length;
     char16_t chars[];
-
-    // System.String's overrides of System.Object: equality and hash by value.
-    bool Equals(TorvicObject* other);
-    int32_t GetHashCode();
-    TorvicString* ToString() { return this; }
 };
 
 static_assert(offsetof(TorvicString, klass) == 0);

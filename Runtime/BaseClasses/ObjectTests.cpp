@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicTestEnvironment.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 
@@ -295,6 +296,8 @@ TORVIC_CLASS("ObjectTests.dll", Wrapper, Managed::System::Object, "ObjectTests",
 
 namespace
 {
+// ManagedWrapperBindsStronglyAndDetaches starts the managed runtime.
+testing::Environment* const g_TorvicEnvironment = testing::AddGlobalTestEnvironment(new TorvicTestEnvironment);
 
 TEST_F(ObjectTest, ManagedWrapperBindsStronglyAndDetaches)
 {

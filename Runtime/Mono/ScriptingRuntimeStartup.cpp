@@ -40,4 +40,5 @@ void CleanupScriptingRuntime()
     SetStackTraceProvider(nullptr);
     if (g_Profiler != nullptr)
         VORUN_DELETE(g_Profiler, kMemProfiler);
+    torvic_shutdown();
 }

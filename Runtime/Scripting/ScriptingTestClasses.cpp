@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
+#include "Platform/Torvic/TorvicTestEnvironment.h"
 #include "Runtime/Scripting/CoreModuleClassDeclarations.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -77,6 +78,12 @@ TORVIC_CLASS(kBridgeTestAssembly, Inner, Object, kBridgeTestNamespace, "Inner", 
     NestedIn<Middle>();
 }
 } // namespace Managed::BridgeTests
+
+namespace
+{
+// Every executable built with these classes starts the runtime in its tests.
+testing::Environment* const g_TorvicEnvironment = testing::AddGlobalTestEnvironment(new TorvicTestEnvironment);
+} // namespace
 
 void EnsureTestScriptingRuntime()
 {

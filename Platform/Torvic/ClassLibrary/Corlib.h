@@ -3,8 +3,6 @@
 // Field names follow the .NET 2.0 profile where the engine reads them directly.
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
-inline constexpr const char kTorvicCorlib[] = "mscorlib.dll";
-
 namespace Managed::System
 {
 using String = TorvicString;
@@ -250,10 +248,3 @@ struct KeyNotFoundException : SystemException
 {
 };
 } // namespace Managed::System::Collections::Generic
-
-// Classes of the core library the runtime itself needs.
-TorvicClass* TorvicCorlibObjectClass();
-TorvicClass* TorvicCorlibStringClass();
-TorvicClass* TorvicCorlibTypeClass();
-TorvicClass* TorvicCorlibValueTypeClass();
-TorvicClass* TorvicCorlibEnumClass();

@@ -177,7 +177,7 @@ template <class K, class V> struct Dictionary : Dictionary_2
         static TorvicClass* entry = []
         {
             TorvicClass* klass = torvic_class_define(
-                Class()->image, "", "Entry", TorvicCorlibValueTypeClass(),
+                Class()->image, "", "Entry", TorvicClassOf<ValueType>(),
                 kTorvicTypeNestedPrivate | kTorvicTypeSealed | kTorvicTypeSequentialLayout, Class());
             klass->instanceSize = static_cast<int32_t>(kTorvicObjectHeaderSize + sizeof(Entry));
             TorvicClassBuilder<Entry> builder(klass);

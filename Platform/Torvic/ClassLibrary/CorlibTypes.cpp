@@ -1,6 +1,5 @@
 // System.Object, the value types, primitives, strings, arrays, System.Type and the attributes.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Platform/Torvic/TorvicInternal.h"
 
 #include <cstring>
 #include <string>
@@ -51,51 +50,37 @@ int32_t ValueType::GetHashCode()
     return HashBytes(torvic_object_unbox(this), static_cast<size_t>(klass->instanceSize) - kTorvicObjectHeaderSize);
 }
 
-bool TorvicString::Equals(TorvicObject* other)
+namespace
+{
+// System.String's overrides of System.Object: equality and hash by value. The runtime owns the
+// string record (TorvicString); these methods are called with one as `this`.
+struct StringOverrides : Object
+{
+    const TorvicString* Text() const { return reinterpret_cast<const TorvicString*>(this); }
+    bool Equals(TorvicObject* other);
+    int32_t GetHashCode();
+    TorvicString* ToString() { return reinterpret_cast<TorvicString*>(this); }
+};
+
+bool StringOverrides::Equals(TorvicObject* other)
 {
     if (other == nullptr || other->klass != klass)
         return false;
+    const TorvicString* self = Text();
     const TorvicString* text = reinterpret_cast<const TorvicString*>(other);
-    return text->length == length &&
-           std::memcmp(text->chars, chars, static_cast<size_t>(length) * sizeof(char16_t)) == 0;
+    return text->length == self->length &&
+           std::memcmp(text->chars, self->chars, static_cast<size_t>(self->length) * sizeof(char16_t)) == 0;
 }
 
-int32_t TorvicString::GetHashCode() { return HashBytes(chars, static_cast<size_t>(length) * sizeof(char16_t)); }
+int32_t StringOverrides::GetHashCode()
+{
+    return HashBytes(Text()->chars, static_cast<size_t>(Text()->length) * sizeof(char16_t));
+}
+} // namespace
 
 TorvicString* Type::get_Name() { return NewString(_impl->name); }
 
 TorvicString* Type::get_FullName() { return NewString(FullName(_impl)); }
-
-TorvicClass* TorvicCorlibObjectClass() { return TorvicClassOf<Object>(); }
-TorvicClass* TorvicCorlibStringClass() { return TorvicClassOf<TorvicString>(); }
-TorvicClass* TorvicCorlibTypeClass() { return TorvicClassOf<Type>(); }
-TorvicClass* TorvicCorlibValueTypeClass() { return TorvicClassOf<ValueType>(); }
-TorvicClass* TorvicCorlibEnumClass() { return TorvicClassOf<Enum>(); }
-
-TorvicClass* TorvicPrimitiveClass(TorvicElementType code)
-{
-    switch (code)
-    {
-    case kTorvicTypeVoid: return TorvicClassOf<Void>();
-    case kTorvicTypeBoolean: return TorvicClassOf<bool>();
-    case kTorvicTypeChar: return TorvicClassOf<char16_t>();
-    case kTorvicTypeI1: return TorvicClassOf<int8_t>();
-    case kTorvicTypeU1: return TorvicClassOf<uint8_t>();
-    case kTorvicTypeI2: return TorvicClassOf<int16_t>();
-    case kTorvicTypeU2: return TorvicClassOf<uint16_t>();
-    case kTorvicTypeI4: return TorvicClassOf<int32_t>();
-    case kTorvicTypeU4: return TorvicClassOf<uint32_t>();
-    case kTorvicTypeI8: return TorvicClassOf<int64_t>();
-    case kTorvicTypeU8: return TorvicClassOf<uint64_t>();
-    case kTorvicTypeR4: return TorvicClassOf<float>();
-    case kTorvicTypeR8: return TorvicClassOf<double>();
-    case kTorvicTypeI: return TorvicClassOf<IntPtr>();
-    case kTorvicTypeU: return TorvicClassOf<UIntPtr>();
-    case kTorvicTypeString: return TorvicClassOf<TorvicString>();
-    case kTorvicTypeObject: return TorvicClassOf<Object>();
-    default: return nullptr;
-    }
-}
 
 constexpr uint32_t kPublicClass = kTorvicTypePublic | kTorvicTypeSerializable;
 constexpr uint32_t kPublicStruct =
@@ -156,9 +141,9 @@ TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicCla
 {
     SetElementType(kTorvicTypeString);
     Field("m_stringLength", &TorvicString::length, kTorvicFieldPrivate);
-    Virtual<&TorvicString::Equals>("Equals");
-    Virtual<&TorvicString::GetHashCode>("GetHashCode");
-    Virtual<&TorvicString::ToString>("ToString");
+    Virtual<&StringOverrides::Equals>("Equals");
+    Virtual<&StringOverrides::GetHashCode>("GetHashCode");
+    Virtual<&StringOverrides::ToString>("ToString");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Array, Object, "System", "Array", kPublicClass | kTorvicTypeAbstract)
