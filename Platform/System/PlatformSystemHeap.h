@@ -10,7 +10,14 @@ namespace Platform
 // its blocks out by address. The address sanitizer's heap on x86-64 gives each of its 64 size
 // classes a 64 GiB region of its own (address bits 36 to 41), so that a few small blocks of
 // different sizes already lie hundreds of gigabytes apart.
-#if defined(__SANITIZE_ADDRESS__) && defined(__x86_64__)
+#if defined(__SANITIZE_ADDRESS__)
+#define PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP) && defined(__x86_64__)
 inline constexpr uint64_t kSystemHeapSizeClassAddressBits = uint64_t(63) << 36;
 #else
 inline constexpr uint64_t kSystemHeapSizeClassAddressBits = 0;
