@@ -44,6 +44,18 @@ bool torvic_class_is_assignable_from(const TorvicClass* to, const TorvicClass* f
     return false;
 }
 
+namespace
+{
+// "[]" for a vector, "[,]" for rank 2 and so on.
+std::string ArrayNameSuffix(uint32_t rank)
+{
+    std::string suffix(1, '[');
+    suffix.append(rank > 1 ? rank - 1 : 0, ',');
+    suffix += ']';
+    return suffix;
+}
+} // namespace
+
 TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
 {
     if (elementClass == nullptr || rank == 0)
@@ -66,7 +78,7 @@ TorvicClass* torvic_array_class_get(TorvicClass* elementClass, uint32_t rank)
         return it->second;
 
     std::string name(elementClass->name);
-    name += rank == 1 ? "[]" : "[" + std::string(rank - 1, ',') + "]";
+    name += ArrayNameSuffix(rank);
     TorvicClass* arrayBase = TorvicCore().array;
     TorvicEnsureClassDescribed(arrayBase);
     TorvicClass* klass = TorvicNewClassRecord(elementClass->image, elementClass->namespaze, name.c_str(), arrayBase,
@@ -262,8 +274,7 @@ const char* torvic_type_get_name(const TorvicType* type)
     if (type == nullptr)
         return "";
     TorvicClass* klass = torvic_class_from_type(type);
-    std::string name = klass->rank != 0 ? ClassDisplayName(klass->elementClass) +
-                                              (klass->rank == 1 ? "[]" : "[" + std::string(klass->rank - 1, ',') + "]")
+    std::string name = klass->rank != 0 ? ClassDisplayName(klass->elementClass) + ArrayNameSuffix(klass->rank)
                                         : ClassDisplayName(klass);
     if (type->byRef)
         name += "&";
