@@ -39,7 +39,6 @@ const ParentRule kParents[] = {
     {"VorunException", nullptr, "Exception"},
     {"ContextMenu", nullptr, "Attribute"},
     {"HideInInspector", nullptr, "Attribute"},
-    {"SerializeField", nullptr, "Attribute"},
     {"SerializePrivateVariables", nullptr, "Attribute"},
     {"PreferBinarySerialization", nullptr, "Attribute"},
     {"RPC", nullptr, "Attribute"},
@@ -85,9 +84,6 @@ TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* 
     }
     if (TorvicClass* existing = torvic_class_from_name(image, nameSpace, className))
         return existing;
-    if (std::strcmp(className, "ISerializationCallbackReceiver") == 0)
-        return torvic_class_define(image, nameSpace, className, nullptr,
-                                   kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract);
     TorvicClass* parent = ParentOf(image, nameSpace, className);
     TorvicClass* klass = torvic_class_define(image, nameSpace, className, parent, kTorvicTypePublic);
     if (std::strcmp(className, "Object") == 0 && std::strcmp(nameSpace, "VorunEngine") == 0 && klass->fields.empty())

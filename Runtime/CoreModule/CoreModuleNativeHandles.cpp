@@ -1,0 +1,80 @@
+#include "Runtime/CoreModule/CoreModuleNativeHandles.h"
+
+#include "Runtime/CoreModule/CoreModuleAssembly.h"
+
+#include <atomic>
+
+namespace Managed::VorunEngine
+{
+void AnimationCurve::ConstructWithKeys(TorvicArrayOf<Keyframe>* keys) { Init(keys); }
+
+void AnimationCurve::Construct() { Init(nullptr); }
+
+void AnimationCurve::Init(TorvicArrayOf<Keyframe>* keys)
+{
+    static std::atomic<void (*)(AnimationCurve*, TorvicArrayOf<Keyframe>*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.AnimationCurve::Init(VorunEngine.Keyframe[])")(this, keys);
+}
+
+void Gradient::Construct() { Init(); }
+
+void Gradient::Init()
+{
+    static std::atomic<void (*)(Gradient*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.Gradient::Init()")(this);
+}
+
+void RectOffset::Construct() { Init(); }
+
+void RectOffset::ConstructOver(System::Object* style, void* offsets)
+{
+    sourceStyle = style;
+    nativeOffsets = offsets;
+}
+
+void RectOffset::Init()
+{
+    static std::atomic<void (*)(RectOffset*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.RectOffset::Init()")(this);
+}
+
+void BootConfigData::Construct(void* configuration)
+{
+    if (configuration == nullptr)
+        TorvicThrow(TorvicClassOf<System::ArgumentException>(), "The boot configuration pointer is zero.");
+    m_Ptr = configuration;
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, AnimationCurve, System::Object, "VorunEngine", "AnimationCurve",
+             kCoreModuleClass | kTorvicTypeSealed | kTorvicTypeSequentialLayout)
+{
+    Field("nativeCurve", &AnimationCurve::nativeCurve, kTorvicFieldPrivate);
+    Constructor<&AnimationCurve::ConstructWithKeys>();
+    Constructor<&AnimationCurve::Construct>();
+    Method<&AnimationCurve::Init>("Init", kTorvicMethodPrivate);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, Gradient, System::Object, "VorunEngine", "Gradient",
+             kCoreModuleClass | kTorvicTypeSequentialLayout)
+{
+    Field("m_Ptr", &Gradient::m_Ptr, kTorvicFieldPrivate);
+    Constructor<&Gradient::Construct>();
+    Method<&Gradient::Init>("Init", kTorvicMethodPrivate);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, RectOffset, System::Object, "VorunEngine", "RectOffset",
+             kCoreModuleClass | kTorvicTypeSequentialLayout)
+{
+    Field("nativeOffsets", &RectOffset::nativeOffsets, kTorvicFieldPrivate);
+    Field("sourceStyle", &RectOffset::sourceStyle, kTorvicFieldPrivate);
+    Constructor<&RectOffset::Construct>();
+    Constructor<&RectOffset::ConstructOver>();
+    Method<&RectOffset::Init>("Init", kTorvicMethodPrivate);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, BootConfigData, System::Object, "VorunEngine", "BootConfigData", kCoreModuleClass)
+{
+    Field("m_Ptr", &BootConfigData::m_Ptr, kTorvicFieldPrivate);
+    Constructor<&BootConfigData::Construct>();
+}
+} // namespace Managed::VorunEngine

@@ -1,0 +1,53 @@
+#pragma once
+// Core module classes that hold a pointer to an engine record: the animation curve, the colour
+// gradient, the rect offset and the boot configuration. The constructors that create a record
+// call into the engine; the record lives until the engine frees it.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Runtime/CoreModule/CoreModuleSmallValues.h"
+
+namespace Managed::VorunEngine
+{
+struct AnimationCurve : System::Object
+{
+    // The engine's curve record; the object is marshalled to native code as this pointer.
+    void* nativeCurve;
+
+    // The engine creates the record, stores it in nativeCurve and sets the keys (none for null).
+    void ConstructWithKeys(TorvicArrayOf<Keyframe>* keys);
+    void Construct();
+    void Init(TorvicArrayOf<Keyframe>* keys);
+};
+
+struct Gradient : System::Object
+{
+    // The engine's gradient record; marshalled by value as a record holding only this pointer.
+    void* m_Ptr;
+
+    // The engine allocates a record with two white, opaque colour and alpha keys at 0 and 1.
+    void Construct();
+    void Init();
+};
+
+struct RectOffset : System::Object
+{
+    // Four int32 margins: left, right, top, bottom.
+    void* nativeOffsets;
+    // The owner of the record (an immediate-mode GUI style); null when the offset owns it.
+    System::Object* sourceStyle;
+
+    // The engine allocates a record of four zeros.
+    void Construct();
+    // Wraps a record that the style owns.
+    void ConstructOver(System::Object* style, void* offsets);
+    void Init();
+};
+
+struct BootConfigData : System::Object
+{
+    // The engine's boot configuration.
+    void* m_Ptr;
+
+    // System.ArgumentException for a zero pointer.
+    void Construct(void* configuration);
+};
+} // namespace Managed::VorunEngine

@@ -1,0 +1,54 @@
+#include "Runtime/CoreModule/CoreModuleSmallValues.h"
+
+#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Runtime/Math/Keyframe.h"
+
+#include <cstddef>
+
+namespace Managed::VorunEngine
+{
+using EngineKeyframe = KeyframeTpl<float>;
+static_assert(sizeof(Keyframe) == sizeof(EngineKeyframe) && sizeof(Keyframe) == 28);
+static_assert(offsetof(Keyframe, value) == offsetof(EngineKeyframe, value) &&
+              offsetof(Keyframe, inTangent) == offsetof(EngineKeyframe, inSlope) &&
+              offsetof(Keyframe, outTangent) == offsetof(EngineKeyframe, outSlope) &&
+              offsetof(Keyframe, weightedMode) == offsetof(EngineKeyframe, weightedMode) &&
+              offsetof(Keyframe, inWeight) == offsetof(EngineKeyframe, inWeight) &&
+              offsetof(Keyframe, outWeight) == offsetof(EngineKeyframe, outWeight));
+
+void Keyframe::Construct(float inTime, float inValue)
+{
+    time = inTime;
+    value = inValue;
+    inTangent = 0.0f;
+    outTangent = 0.0f;
+    weightedMode = 0;
+    inWeight = 0.0f;
+    outWeight = 0.0f;
+}
+
+void PropertyName::Construct(int32_t inId) { id = inId; }
+
+TORVIC_CLASS(kCoreModuleAssembly, Keyframe, System::ValueType, "VorunEngine", "Keyframe", kCoreModuleStruct)
+{
+    Field("time", &Keyframe::time);
+    Field("value", &Keyframe::value);
+    Field("inTangent", &Keyframe::inTangent);
+    Field("outTangent", &Keyframe::outTangent);
+    Field("weightedMode", &Keyframe::weightedMode);
+    Field("inWeight", &Keyframe::inWeight);
+    Field("outWeight", &Keyframe::outWeight);
+    Constructor<&Keyframe::Construct>();
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, LayerMask, System::ValueType, "VorunEngine", "LayerMask", kCoreModuleStruct)
+{
+    Field("mask", &LayerMask::mask);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, PropertyName, System::ValueType, "VorunEngine", "PropertyName", kCoreModuleStruct)
+{
+    Field("id", &PropertyName::id);
+    Constructor<&PropertyName::Construct>();
+}
+} // namespace Managed::VorunEngine

@@ -1,0 +1,37 @@
+#pragma once
+// The small value records of the core module: the curve key, whose layout is the engine's float
+// curve key (arrays of it are copied to and from the engine byte for byte), the layer mask and
+// the hashed property name.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine
+{
+struct Keyframe
+{
+    float time;
+    float value;
+    float inTangent;
+    float outTangent;
+    int32_t weightedMode;
+    float inWeight;
+    float outWeight;
+
+    // Every other field 0, the weights included.
+    void Construct(float inTime, float inValue);
+};
+
+struct LayerMask
+{
+    int32_t mask;
+};
+
+struct PropertyName
+{
+    // The CRC-32 of the name's UTF-8 text; 0 for a null or empty name.
+    int32_t id;
+
+    void Construct(int32_t inId);
+};
+} // namespace Managed::VorunEngine
