@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 
 #include <atomic>
 

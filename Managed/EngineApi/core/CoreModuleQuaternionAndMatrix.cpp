@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleQuaternionAndMatrix.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 

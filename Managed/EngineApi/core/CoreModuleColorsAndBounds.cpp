@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"

@@ -2,8 +2,8 @@
 // Core module classes that hold a pointer to an engine record: the animation curve, the colour
 // gradient, the rect offset and the boot configuration. The constructors that create a record
 // call into the engine; the record lives until the engine frees it.
+#include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/CoreModule/CoreModuleSmallValues.h"
 
 namespace Managed::VorunEngine
 {

@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleSerialization.h"
+#include "Managed/EngineApi/core/CoreModuleSerialization.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 
 namespace Managed::VorunEngine
 {

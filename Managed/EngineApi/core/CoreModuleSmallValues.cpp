@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleSmallValues.h"
+#include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Runtime/Math/Keyframe.h"
 
 #include <cstddef>

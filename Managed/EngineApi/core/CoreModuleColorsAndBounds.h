@@ -1,8 +1,8 @@
 #pragma once
 // The colours, rectangle and box of the core module. Their layouts are the engine's ColorRGBAf,
 // ColorRGBA32, Rectf and AABB, so internal calls pass them by reference unchanged.
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/CoreModule/CoreModuleVectors.h"
 
 #include <cstdint>
 

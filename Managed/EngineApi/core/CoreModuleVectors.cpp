@@ -1,6 +1,6 @@
-#include "Runtime/CoreModule/CoreModuleVectors.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 
-#include "Runtime/CoreModule/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The rotation and 4x4 matrix of the core module. Their layouts are the engine's Quaternionf
 // and Matrix4x4f (column-major), so internal calls pass them by reference unchanged.
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/CoreModule/CoreModuleVectors.h"
 
 namespace Managed::VorunEngine
 {
