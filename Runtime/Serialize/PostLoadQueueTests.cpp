@@ -369,6 +369,30 @@ TEST_F(PostLoadQueueTest, RegisterObjectsEntersLoadedObjectsInTheInstanceIdMap)
     EXPECT_EQ(Calls(), expected);
 }
 
+TEST_F(PostLoadQueueTest, ActivationAwakesAllTransformsBeforeTheOtherComponentsChildrenFirst)
+{
+    GameObject& parent = Make<GameObject>();
+    PLTestTransform& parentTransform = Make<PLTestTransform>();
+    PLTestComponent& parentComponent = Make<PLTestComponent>();
+    ASSERT_TRUE(AddComponent(parent, parentTransform));
+    ASSERT_TRUE(AddComponent(parent, parentComponent));
+    GameObject& child = Make<GameObject>();
+    PLTestTransform& childTransform = Make<PLTestTransform>();
+    PLTestComponent& childComponent = Make<PLTestComponent>();
+    ASSERT_TRUE(AddComponent(child, childTransform));
+    ASSERT_TRUE(AddComponent(child, childComponent));
+    childTransform.SetParent(&parentTransform);
+    child.Activate();
+    Calls().clear();
+
+    parent.Activate();
+    const std::vector<PostLoadCall> expected = {{childTransform.GetInstanceID(), kActivateAwake},
+                                                {parentTransform.GetInstanceID(), kActivateAwake},
+                                                {childComponent.GetInstanceID(), kActivateAwake},
+                                                {parentComponent.GetInstanceID(), kActivateAwake}};
+    EXPECT_EQ(Calls(), expected);
+}
+
 TEST_F(PostLoadQueueTest, ClearEmptiesEveryBucket)
 {
     PostLoadQueue queue(kMemTempAlloc);
