@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/SceneRootList.h"
 #include "Runtime/Transform/Transform.h"
@@ -269,7 +270,7 @@ bool GameObject::IsActive(const GameObject& gameObject)
     return gameObject.ComputeIsActive();
 }
 
-void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Vorun::Component*>& awakeQueue)
+void GameObject::ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awakeQueue)
 {
     if ((m_ActivationState & kActivationInProgressMask) != 0)
     {
@@ -315,7 +316,7 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Voru
             if (active)
             {
                 component->SetGameObjectInternal(this);
-                awakeQueue.push_back(component);
+                awakeQueue.Add(*component);
             }
             else
             {
@@ -332,25 +333,10 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, dynamic_array<Voru
 
 void GameObject::RunActivationWalk(int32_t deactivationMode)
 {
-    dynamic_array<Vorun::Component*> awakeQueue(kMemTempAlloc);
+    PostLoadQueue awakeQueue(kMemTempAlloc);
     ActivationWalkStep(deactivationMode, awakeQueue);
-
-    // Ids, not pointers: an awake call may destroy a component queued behind it.
-    dynamic_array<InstanceID> queuedIDs(kMemTempAlloc);
-    queuedIDs.reserve(awakeQueue.size());
-    for (Vorun::Component* component : awakeQueue)
-        queuedIDs.push_back(component->GetInstanceID());
-    for (size_t i = 0; i < queuedIDs.size(); ++i)
-    {
-        if (queuedIDs[i] == kInstanceIDNone)
-        {
-            // Unregistered components can not be looked up again; they run as queued.
-            awakeQueue[i]->OnCreatedOrLoaded(kActivateAwake);
-            continue;
-        }
-        if (Object* component = ResolvePPtr(queuedIDs[i]))
-            component->OnCreatedOrLoaded(kActivateAwake);
-    }
+    // The queue keeps ids: an awake call may destroy a component queued behind it.
+    awakeQueue.RunAllOrdered(kActivateAwake);
 }
 
 void GameObject::Activate()

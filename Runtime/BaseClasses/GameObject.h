@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 class MessageIdentifier;
+class PostLoadQueue;
 class Transform;
 
 namespace Vorun
@@ -151,7 +152,7 @@ class GameObject : public EditorExtension
 
     void AttachComponent(Vorun::Component& component);
     void RunActivationWalk(int32_t deactivationMode);
-    void ActivationWalkStep(int32_t deactivationMode, dynamic_array<Vorun::Component*>& awakeQueue);
+    void ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awakeQueue);
     bool ComputeIsActive() const;
     void LinkIntoActiveList();
     void UnlinkFromActiveList();

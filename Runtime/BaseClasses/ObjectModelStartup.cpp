@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/ExecutionOrderTable.h"
 
 void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
 {
@@ -12,6 +13,7 @@ void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
     if (registerExtraClasses != nullptr)
         registerExtraClasses(registry);
     registry.Initialize();
+    CreateExecutionOrderTable();
     GetMessageHandler().Initialize(Object::GetClassType());
     registry.CallInitializeClass();
     registry.CallPostInitializeClass();
@@ -22,4 +24,5 @@ void CleanupObjectModel()
 {
     GetMessageHandler().Cleanup();
     GetTypeRegistry().CallCleanupClass();
+    DestroyExecutionOrderTable();
 }

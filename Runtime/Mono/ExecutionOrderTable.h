@@ -1,0 +1,33 @@
+#pragma once
+// The execution order of every class, by runtime type index: the order in which objects of one
+// class run against those of another after loading. Every class runs at order 0. Created at
+// object-model start-up once the registry is numbered; read on the main thread and while
+// loading, never changed.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/BaseClasses/RuntimeType.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+#include <cstdint>
+
+class ExecutionOrderTable
+{
+  public:
+    explicit ExecutionOrderTable(uint32_t typeCount);
+
+    // The order of a live object; 0 for an absent one.
+    int32_t GetExecutionOrderForInstanceID(InstanceID id) const;
+    // The same, with the object's class already known.
+    int32_t GetExecutionOrder(InstanceID id, const RuntimeType* type) const;
+
+  private:
+    int32_t GetClassExecutionOrder(const RuntimeType* type) const;
+
+    dynamic_array<int32_t> m_ClassOrder;
+};
+
+void CreateExecutionOrderTable();
+void DestroyExecutionOrderTable();
+const ExecutionOrderTable& GetExecutionOrderTable();
+
+// True when the order of a is below that of b.
+bool CompareExecutionOrder(InstanceID a, InstanceID b);
