@@ -93,6 +93,12 @@ class Transform : public Vorun::Component
     // The per-class interest of this slot (change systems and the rect hierarchy system), after
     // the transform's class or its game object's components changed.
     void RefreshClassInterest();
+    // Cloning: from `firstSlot` along the chain, each slot's transform takes its access, its
+    // parent from parentIndex (none for -1) and, as children, the transforms at the copied slots
+    // of its source's children, in the source's order. `sources` is indexed by slot of
+    // `hierarchy`, `sourceToCopy` by slot of the sources' hierarchy.
+    static void RebuildClonedTransforms(TransformHierarchy& hierarchy, Transform* const* sources,
+                                        const int32_t* sourceToCopy, int32_t firstSlot);
 
     // The tree.
     Transform* GetParent() const { return m_Father; }
