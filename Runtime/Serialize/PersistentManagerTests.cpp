@@ -1,11 +1,13 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
@@ -60,6 +62,15 @@ class PersistentManagerTest : public testing::Test
         const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
         return path;
+    }
+
+    // Registered under the identity of `localID` in the file at `path`.
+    Object* ProduceAt(const RuntimeType* type, const std::string& path, int64_t localID)
+    {
+        Object* object = Object::Produce(nullptr, type, m_Manager->InstanceIDForPathAndLocalID(path.c_str(), localID),
+                                         kMemBaseObject, kCreateObjectDefault);
+        m_Made.push_back(object);
+        return object;
     }
 
     SerializedTestAsset* Make(InstanceID id)
@@ -200,21 +211,14 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
     const std::string copy = m_Directory / "copy";
     const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
     const int32_t copyIndex = m_Manager->PathNameToFileIndex(copy.c_str(), true);
-    const auto produce = [&](const RuntimeType* type, const std::string& path, int64_t localID)
-    {
-        Object* object = Object::Produce(nullptr, type, m_Manager->InstanceIDForPathAndLocalID(path.c_str(), localID),
-                                         kMemBaseObject, kCreateObjectDefault);
-        m_Made.push_back(object);
-        return object;
-    };
-    TagManager& tags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), written, 1));
+    TagManager& tags = *static_cast<TagManager*>(ProduceAt(TagManager::GetClassType(), written, 1));
     dynamic_array<EngineString> tagNames(kMemTest);
     tagNames.push_back("Enemy");
     tags.ApplyStoredTags(tagNames);
-    GameObject& owner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), written, 2));
-    Transform& transform = *static_cast<Transform*>(produce(Transform::GetClassType(), written, 3));
+    GameObject& owner = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), written, 2));
+    Transform& transform = *static_cast<Transform*>(ProduceAt(Transform::GetClassType(), written, 3));
     GameObject::AppendComponentUnattached(owner, transform);
-    RectTransform& rect = *static_cast<RectTransform*>(produce(RectTransform::GetClassType(), written, 4));
+    RectTransform& rect = *static_cast<RectTransform*>(ProduceAt(RectTransform::GetClassType(), written, 4));
     rect.SetParentInternal(&transform);
     transform.GetChildrenInternal().push_back(&rect);
     rect.SetAnchoredPositionDirect(Vector2f(7, 8));
@@ -242,10 +246,10 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
 
     SerializedFile* file = m_Manager->GetSerializedFile(copyIndex);
     ASSERT_NE(file, nullptr);
-    TagManager& loadedTags = *static_cast<TagManager*>(produce(TagManager::GetClassType(), copy, 1));
-    GameObject& loadedOwner = *static_cast<GameObject*>(produce(GameObject::GetClassType(), copy, 2));
-    Transform& loadedTransform = *static_cast<Transform*>(produce(Transform::GetClassType(), copy, 3));
-    RectTransform& loadedRect = *static_cast<RectTransform*>(produce(RectTransform::GetClassType(), copy, 4));
+    TagManager& loadedTags = *static_cast<TagManager*>(ProduceAt(TagManager::GetClassType(), copy, 1));
+    GameObject& loadedOwner = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), copy, 2));
+    Transform& loadedTransform = *static_cast<Transform*>(ProduceAt(Transform::GetClassType(), copy, 3));
+    RectTransform& loadedRect = *static_cast<RectTransform*>(ProduceAt(RectTransform::GetClassType(), copy, 4));
     LogCapture log;
     m_Manager->SetReadFileIndex(copyIndex);
     Object* loaded[] = {&loadedTags, &loadedOwner, &loadedTransform, &loadedRect};
@@ -403,3 +407,122 @@ TEST_F(PersistentManagerTest, DestroyedObjectsKeepTheirFileOpenUntilUnloaded)
     EXPECT_EQ(ids.size(), 3u);
 }
 } // namespace
+
+TEST_F(PersistentManagerTest, LoadedObjectsCloneIntoRunTimeCopies)
+{
+    // A loaded tree (a game object with a transform, a child game object with a rect transform)
+    // and a loaded asset that refers to the tree's game object.
+    const std::string written = m_Directory / "written";
+    const std::string scene = m_Directory / "scene";
+    const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
+    const int32_t sceneIndex = m_Manager->PathNameToFileIndex(scene.c_str(), true);
+    const auto makeTree = [&](const std::string& path)
+    {
+        GameObject& owner = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), path, 1));
+        Transform& transform = *static_cast<Transform*>(ProduceAt(Transform::GetClassType(), path, 2));
+        GameObject& child = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), path, 3));
+        RectTransform& rect = *static_cast<RectTransform*>(ProduceAt(RectTransform::GetClassType(), path, 4));
+        SerializedTestAsset& asset =
+            *static_cast<SerializedTestAsset*>(ProduceAt(SerializedTestAsset::GetClassType(), path, 5));
+        Object* objects[] = {&owner, &transform, &child, &rect, &asset};
+        return std::vector<Object*>(std::begin(objects), std::end(objects));
+    };
+    const std::vector<Object*> sources = makeTree(written);
+    GameObject& owner = *static_cast<GameObject*>(sources[0]);
+    Transform& transform = *static_cast<Transform*>(sources[1]);
+    GameObject& child = *static_cast<GameObject*>(sources[2]);
+    RectTransform& rect = *static_cast<RectTransform*>(sources[3]);
+    SerializedTestAsset& asset = *static_cast<SerializedTestAsset*>(sources[4]);
+    GameObject::AppendComponentUnattached(owner, transform);
+    GameObject::AppendComponentUnattached(child, rect);
+    rect.SetParentInternal(&transform);
+    transform.GetChildrenInternal().push_back(&rect);
+    transform.SetSerializedValues(Vector3f(1, 2, 3), Quaternionf::identity, Vector3f(1, 1, 1));
+    rect.SetAnchoredPositionDirect(Vector2f(7, 8));
+    owner.SetName("Player");
+    child.SetName("Panel");
+    owner.SetSelfActiveForLoading(true);
+    child.SetSelfActiveForLoading(true);
+    asset.m_Count = 12;
+    asset.m_Link = owner.GetInstanceID();
+
+    std::vector<TypeTree> trees;
+    for (Object* object : sources)
+        trees.push_back(SerializedFileTestWriter::BuildTree(*object));
+    SerializedFileTestWriter writer;
+    SerializedFile collected(kMemSerialization);
+    m_Manager->SetWriteFile(writtenIndex, &collected);
+    for (uint32_t i = 0; i < sources.size(); ++i)
+    {
+        writer.types.push_back({sources[i]->GetTypeDescriptor()->persistentTypeID, &trees[i]});
+        writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
+    }
+    m_Manager->SetWriteFile(-1, nullptr);
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, writer.Build()));
+
+    SerializedFile* file = m_Manager->GetSerializedFile(sceneIndex);
+    ASSERT_NE(file, nullptr);
+    const std::vector<Object*> loaded = makeTree(scene);
+    m_Manager->SetReadFileIndex(sceneIndex);
+    for (size_t i = 0; i < loaded.size(); ++i)
+    {
+        const TypeTree* tree;
+        bool converted = true;
+        file->ReadObjectData(int64_t(i + 1), 1, true, &tree, &converted, *loaded[i]);
+    }
+    m_Manager->SetReadFileIndex(-1);
+    PostLoadQueue queue(kMemTempAlloc);
+    for (Object* object : loaded)
+        queue.Add(*object);
+    queue.RunAll();
+
+    GameObject& loadedOwner = *static_cast<GameObject*>(loaded[0]);
+    GameObject& copy = *static_cast<GameObject*>(CloneObject(loadedOwner));
+    Transform& copyRoot = *copy.QueryTransform();
+    EXPECT_LT(copy.GetInstanceID(), 0);
+    EXPECT_STREQ(copy.GetName(), "Player(Clone)");
+    EXPECT_EQ(copyRoot.GetParent(), nullptr);
+    EXPECT_NE(&copyRoot, loaded[1]);
+    EXPECT_EQ(copyRoot.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_TRUE(copyRoot.GetHasChanged());
+    ASSERT_EQ(copyRoot.GetChildCount(), 1u);
+    RectTransform& copyRect = static_cast<RectTransform&>(copyRoot.GetChild(0));
+    EXPECT_EQ(copyRect.GetTypeDescriptor(), RectTransform::GetClassType());
+    EXPECT_NE(&copyRect, loaded[3]);
+    EXPECT_LT(copyRect.GetInstanceID(), 0);
+    EXPECT_STREQ(copyRect.GetGameObject().GetName(), "Panel");
+    Vector2f* rectFields[5];
+    copyRect.GetLayoutFieldsForTransfer(rectFields);
+    EXPECT_EQ(*rectFields[2], Vector2f(7, 8));
+
+    const SerializedTestAsset& loadedAsset = *static_cast<SerializedTestAsset*>(loaded[4]);
+    ASSERT_EQ(loadedAsset.m_Link, loadedOwner.GetInstanceID());
+    SerializedTestAsset& assetCopy = *static_cast<SerializedTestAsset*>(CloneObject(*loaded[4]));
+    EXPECT_LT(assetCopy.GetInstanceID(), 0);
+    EXPECT_EQ(assetCopy.m_Count, 12);
+    EXPECT_EQ(assetCopy.m_Link, loadedOwner.GetInstanceID()) << "a reference outside the copy keeps its target";
+    DestroySingleObject(&assetCopy);
+    for (Object* component : {static_cast<Object*>(&copyRect), static_cast<Object*>(&copyRoot)})
+    {
+        static_cast<Transform*>(component)->SetParentInternal(nullptr);
+        static_cast<Transform*>(component)->GetChildrenInternal().clear();
+    }
+    GameObject& copyChild = copyRect.GetGameObject();
+    for (Object* each : {static_cast<Object*>(&copyRect), static_cast<Object*>(&copyRoot),
+                         static_cast<Object*>(&copyChild), static_cast<Object*>(&copy)})
+        DestroySingleObject(each);
+
+    // Components go first (each detaches itself from its game object), unlinked from each other.
+    for (const std::vector<Object*>* tree : {&sources, &loaded})
+    {
+        for (size_t index : {size_t(3), size_t(1)})
+        {
+            Transform* component = static_cast<Transform*>((*tree)[index]);
+            component->SetParentInternal(nullptr);
+            component->GetChildrenInternal().clear();
+            m_Made.erase(std::find(m_Made.begin(), m_Made.end(), component));
+            Object::SetIsPersistent(component, false);
+            DestroySingleObject(component);
+        }
+    }
+}
