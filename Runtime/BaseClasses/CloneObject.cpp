@@ -22,8 +22,9 @@ namespace
 // The copy's fields are written and read in memory, without the links between game objects,
 // components and transforms, which the copies already have.
 constexpr uint32_t kCloneWriteOptions = kTransferOptionOmitComponentLinks;
-constexpr uint32_t kCloneReadOptions = 0x10000000u | kTransferOptionOmitComponentLinks | 0x80u;
-constexpr uint32_t kCloneRemapOptions = kTransferOptionOmitComponentLinks | 0x80u;
+constexpr uint32_t kCloneReadOptions =
+    kTransferOptionCloneRead | kTransferOptionOmitComponentLinks | kTransferOptionSkipSerializationCallbacks;
+constexpr uint32_t kCloneRemapOptions = kTransferOptionOmitComponentLinks | kTransferOptionSkipSerializationCallbacks;
 constexpr size_t kCloneReadBlockSize = 256;
 constexpr const char* kCloneNameSuffix = "(Clone)";
 
@@ -38,8 +39,8 @@ class CloneScratch
         std::byte* storage = m_Stack;
         if (bytes >= sizeof(m_Stack))
         {
-            m_Heap.resize_uninitialized(bytes);
-            storage = m_Heap.data();
+            m_Heap.resize_uninitialized((bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+            storage = reinterpret_cast<std::byte*>(m_Heap.data());
         }
         m_Sources = reinterpret_cast<Transform**>(storage);
         m_SourceToCopy = reinterpret_cast<int32_t*>(storage + sourcesBytes);
@@ -50,7 +51,8 @@ class CloneScratch
 
   private:
     alignas(Transform*) std::byte m_Stack[2000];
-    dynamic_array<std::byte> m_Heap;
+    // Words, so the pointers at its start are aligned.
+    dynamic_array<uint64_t> m_Heap;
     Transform** m_Sources;
     int32_t* m_SourceToCopy;
 };

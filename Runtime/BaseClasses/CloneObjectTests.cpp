@@ -200,6 +200,24 @@ TEST_F(CloneObjectTest, HierarchyCopyIsARootWithRemappedInsideReferences)
         EXPECT_EQ(each->GetHideFlags(), 0);
 }
 
+TEST_F(CloneObjectTest, WideAndDeepTreesKeepTheirShape)
+{
+    // Enough transforms that the copy's per-slot scratch no longer fits on the stack.
+    for (const size_t branching : {size_t(1), size_t(3), size_t(400)})
+    {
+        SCOPED_TRACE(branching);
+        std::vector<Transform*> nodes{&MakeNode("Top")};
+        for (size_t i = 1; i < 400; ++i)
+            nodes.push_back(&MakeNode(("N" + std::to_string(i)).c_str(), nodes[(i - 1) / branching]));
+        Transform& copy = *static_cast<GameObject*>(CloneObject(nodes[0]->GetGameObject()))->QueryTransform();
+        Track(copy);
+        ExpectConsistent(copy);
+        std::vector<std::string> expected = NamesInSlotOrder(*nodes[0]);
+        expected[0] += "(Clone)";
+        EXPECT_EQ(NamesInSlotOrder(copy), expected);
+    }
+}
+
 TEST_F(CloneObjectTest, EveryCopiedTransformStartsChanged)
 {
     BuildTree();

@@ -9,6 +9,8 @@ enum TransferOption : uint32_t
     kTransferOptionFileData = 0x1,
     // The type-tree builder leaves fields with kTransferMetaIgnoreInIndex out of the index count.
     kTransferOptionIndexSkipsIgnored = 0x20,
+    // The managed serialization callbacks are not invoked.
+    kTransferOptionSkipSerializationCallbacks = 0x80,
     // Set by every read of a serialized file.
     kTransferOptionSerializedFileRead = 0x100,
     // Stored data is big-endian.
@@ -21,6 +23,8 @@ enum TransferOption : uint32_t
     kTransferOptionThreaded = 0x800000,
     // The file is a built-in resource file.
     kTransferOptionBuiltinResourceFile = 0x1000000,
+    // The in-memory read of object cloning.
+    kTransferOptionCloneRead = 0x10000000,
 };
 
 enum TransferMetaFlag : uint32_t
