@@ -1,8 +1,17 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include "Runtime/Serialize/TransferKinds.h"
+
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(NamedObject, EditorExtension, "Core", 130, kClassAbstract)
+
+template <typename Transfer> void TransferNamedObjectLayout(NamedObject& object, Transfer& transfer)
+{
+    transfer.Transfer("m_Name", object.m_Name, kTransferMetaHideInEditor | kTransferMetaAlignAfter);
+}
+
+IMPLEMENT_TRANSFER_FIELDS(NamedObject, EditorExtension, TransferNamedObjectLayout)
 
 void NamedObject::SetName(const char* name)
 {

@@ -13,7 +13,11 @@ class NamedObject : public EditorExtension
     const char* GetName() const override { return m_Name.c_str(); }
     // The current name is kept as it is, not reassigned.
     void SetName(const char* name) override;
+    // "m_Name" after the base fields; derived classes' fields follow it.
+    DECLARE_TRANSFER_FIELDS();
 
   private:
+    template <typename Transfer> friend void TransferNamedObjectLayout(NamedObject& object, Transfer& transfer);
+
     EngineString m_Name;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
@@ -65,6 +66,7 @@ TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
 {
     MonoScript& script = Make();
     script.Init("Player/Inner", "Game", "Assembly-CSharp.dll");
+    script.SetName("Inner");
     script.m_ExecutionOrder = -5;
     script.m_PropertiesHash.bytes[3] = 9;
     script.m_IsEditorScript = true;
@@ -73,6 +75,7 @@ TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
     MonoScript& read = Make();
     const StreamCopyResult copy = CopyObjectThroughStream(script, read);
     EXPECT_EQ(copy.consumed, copy.written);
+    EXPECT_STREQ(read.GetName(), "Inner");
     EXPECT_EQ(read.GetScriptClassName(), "Player/Inner");
     EXPECT_EQ(read.GetNameSpace(), "Game");
     EXPECT_EQ(read.GetAssemblyName(), "Assembly-CSharp.dll");
@@ -83,6 +86,20 @@ TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
     MonoScript& plain = Make();
     plain.Init("Bare", "", "A.dll");
     EXPECT_EQ(plain.GetScriptFullClassName(), "Bare");
+}
+
+TEST_F(MonoScriptTest, TheAssetNameIsTheFirstStoredField)
+{
+    MonoScript& script = Make();
+    TypeTree tree;
+    BuildTypeTreeForObject(script, tree, 0);
+    const TypeTreeIterator name = tree.Root().Children();
+    ASSERT_FALSE(name.IsNull());
+    EXPECT_STREQ(name.GetName(), "m_Name");
+    EXPECT_STREQ(name.GetType(), "string");
+    const uint32_t hiddenAndAligned = kTransferMetaHideInEditor | kTransferMetaAlignAfter;
+    EXPECT_EQ(name.GetNode().m_MetaFlag & hiddenAndAligned, hiddenAndAligned);
+    EXPECT_STREQ(name.Next().GetName(), "m_ExecutionOrder");
 }
 
 TEST_F(MonoScriptTest, VersionOneAssemblyIdentifiersMapToAssemblies)
