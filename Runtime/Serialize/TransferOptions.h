@@ -9,6 +9,8 @@ enum TransferOption : uint32_t
     kTransferOptionFileData = 0x1,
     // The type-tree builder leaves fields with kTransferMetaIgnoreInIndex out of the index count.
     kTransferOptionIndexSkipsIgnored = 0x20,
+    // Script serialization callbacks (OnBeforeSerialize, OnAfterDeserialize) are not invoked.
+    kTransferOptionSkipCallbacks = 0x80,
     // Set by every read of a serialized file.
     kTransferOptionSerializedFileRead = 0x100,
     // Stored data is big-endian.
