@@ -193,31 +193,17 @@ template <bool Swapped> struct Kind
         ResizeManagedArrayValue(*arrayFrame.value, command.elementClass, count);
         RunManagedArrayElementCommands(command, arrayFrame);
     }
-
-    static ManagedKindHandlers MakeHandlers()
-    {
-        ManagedKindHandlers handlers = {};
-        handlers.entries[kManagedEntryString] = {&StringField, &StringArray, nullptr};
-        FillFixedSizeEntryHandlers<FixedSizeHandlers>(handlers.entries);
-        handlers.callbackHandler = &Callback;
-        handlers.arrayHandler = &ArrayCommand;
-        handlers.nestedFieldHandler = &NestedObject;
-        handlers.nestedArrayHandler = &NestedArray;
-        handlers.engineObjectFieldHandler = &ReferenceField;
-        handlers.engineObjectArrayHandler = &ReferenceArray;
-        return handlers;
-    }
 };
 } // namespace
 
 const ManagedKindHandlers& GetManagedBinaryReadHandlers()
 {
-    static const ManagedKindHandlers s_Handlers = Kind<false>::MakeHandlers();
+    static const ManagedKindHandlers s_Handlers = MakeManagedKindHandlers<Kind<false>>();
     return s_Handlers;
 }
 
 const ManagedKindHandlers& GetManagedBinaryReadSwappedHandlers()
 {
-    static const ManagedKindHandlers s_Handlers = Kind<true>::MakeHandlers();
+    static const ManagedKindHandlers s_Handlers = MakeManagedKindHandlers<Kind<true>>();
     return s_Handlers;
 }

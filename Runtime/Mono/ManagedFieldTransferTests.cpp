@@ -539,6 +539,8 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
     source->list = list;
     source->holder.values = {1, {2, 3, 4}};
     const Bytes bytes = Write(source, cache.get());
+    EXPECT_NE(source->item, nullptr) << "writing a null nested object creates and stores a default one";
+    EXPECT_EQ(source->numbers, nullptr) << "a null array is written empty and left null";
 
     Script* target = NewInstance<Script>("Script");
     auto* existing = Managed::System::Collections::Generic::List<int32_t>::New(6);
@@ -550,6 +552,8 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
     EXPECT_EQ(target->list, existing);
     EXPECT_EQ(target->list->_items, items) << "a list of the stream's size keeps its longer items array";
     EXPECT_EQ(target->list->_size, 2);
+    ASSERT_NE(target->numbers, nullptr);
+    EXPECT_EQ(LengthOf(target->numbers), 0u) << "a null array is read back empty";
 
     // A fixed buffer reads min(count, capacity) elements: 6 in the stream fill 4, 2 change only 2.
     struct Case
