@@ -7,8 +7,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -207,6 +209,21 @@ struct CycleScript : System::Object
 TORVIC_CLASS(kAssembly, CycleScript, System::Object, "Fields", "CycleScript", kSerializableClass)
 {
     Field("start", &CycleScript::start);
+}
+
+// The fields hold VorunEngine.Object wrappers; the runtime defines that class at start-up, so the
+// test gives the fields their types then.
+struct ReferenceScript : System::Object
+{
+    System::Object* target;
+    System::Object* missing;
+    TorvicArrayOf<System::Object*>* targets;
+};
+TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScript", kSerializableClass)
+{
+    Field("target", &ReferenceScript::target);
+    Field("missing", &ReferenceScript::missing);
+    Field("targets", &ReferenceScript::targets);
 }
 } // namespace Managed::FieldTransferTests
 
@@ -699,6 +716,40 @@ TEST_F(ManagedFieldTransferTest, CountsAreCheckedAgainstTheBytesLeftAndEmptyElem
                       testCase.length);
         }
     }
+}
+
+TEST_F(ManagedFieldTransferTest, EngineObjectReferencesTravelAsInstanceIds)
+{
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
+    ScriptingClassPtr referenceClass = TestClass("ReferenceScript");
+    for (const char* name : {"target", "missing"})
+        ScriptingClassGetFieldByName(referenceClass, name)->type = ScriptingClassGetType(engineObject);
+    ScriptingClassGetFieldByName(referenceClass, "targets")->type =
+        ScriptingClassGetType(ScriptingArrayClassOf(engineObject, 1));
+    const auto cache = CreateMonoScriptCache(referenceClass);
+
+    ReferenceScript* source = NewInstance<ReferenceScript>("ReferenceScript");
+    ScriptingObjectPtr wrapper = ScriptingObjectNewForObject(engineObject, m_Manager);
+    ASSERT_NE(wrapper, nullptr);
+    source->target = reinterpret_cast<Managed::System::Object*>(wrapper);
+    ScriptingArrayPtr targets = ScriptingArrayNew(engineObject, 8, 2);
+    SetScriptingArrayObjectElement(targets, 1, wrapper);
+    source->targets = reinterpret_cast<TorvicArrayOf<Managed::System::Object*>*>(targets);
+    const Bytes bytes = Write(source, cache.get());
+    // m_FileID (the instance id without file data) and an m_PathID of 0, per reference.
+    ASSERT_EQ(bytes.size(), 12u + 12u + 4u + 24u);
+    int32_t fileID = 0;
+    std::memcpy(&fileID, bytes.data(), sizeof(fileID));
+    EXPECT_EQ(fileID, m_Manager->GetInstanceID());
+
+    ReferenceScript* target = NewInstance<ReferenceScript>("ReferenceScript");
+    target->missing = reinterpret_cast<Managed::System::Object*>(wrapper);
+    EXPECT_FALSE(Read(bytes, target, cache.get()));
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(target->target), wrapper);
+    EXPECT_EQ(target->missing, nullptr) << "instance id 0 reads as null";
+    ASSERT_EQ(LengthOf(target->targets), 2u);
+    EXPECT_EQ(GetScriptingArrayObjectElement(reinterpret_cast<ScriptingArrayPtr>(target->targets), 0), nullptr);
+    EXPECT_EQ(GetScriptingArrayObjectElement(reinterpret_cast<ScriptingArrayPtr>(target->targets), 1), wrapper);
 }
 
 // Adds five lists: the fifth would be the tenth of the cache.
