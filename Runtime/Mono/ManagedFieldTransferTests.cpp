@@ -375,6 +375,33 @@ class ManagedFieldTransferTest : public testing::Test
     MonoManager* m_Manager = nullptr;
 };
 
+TEST_F(ManagedFieldTransferTest, TheBinaryTablesListTheSameClassesAndShareHandlersOfEqualForms)
+{
+    const ManagedTransferHandlerTable* write = GetManagedTransferHandlerTable(kManagedBinaryWrite);
+    ASSERT_NE(write, nullptr);
+    for (ManagedTransferKind kind : {kManagedBinaryRead, kManagedBinaryReadSwapped, kManagedBinaryWrite})
+    {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const ManagedTransferHandlerTable& table = *GetManagedTransferHandlerTable(kind);
+        ASSERT_EQ(table.entries.size(), write->entries.size());
+        for (size_t index = 0; index < table.entries.size(); ++index)
+            EXPECT_EQ(table.entries[index].klass, write->entries[index].klass);
+        // Boolean and Byte, Char and UInt16 store the same bytes.
+        EXPECT_STREQ(ScriptingClassGetName(table.entries[1].klass), "Boolean");
+        EXPECT_EQ(table.entries[1].fieldHandler, table.entries[12].fieldHandler);
+        EXPECT_EQ(table.entries[1].arrayHandler, table.entries[12].arrayHandler);
+        EXPECT_EQ(table.entries[15].fieldHandler, table.entries[27].fieldHandler);
+        EXPECT_EQ(table.entries[1].metaFlags, kManagedMetaBoolean);
+        EXPECT_EQ(table.entries[15].metaFlags, kManagedMetaChar);
+        EXPECT_NE(table.entries[0].fixedBufferHandler, nullptr);
+        EXPECT_EQ(table.entries[4].fixedBufferHandler, nullptr) << "only primitives have fixed buffers";
+        EXPECT_EQ(table.nestedEntry.klass, nullptr);
+        EXPECT_EQ(table.engineObjectEntry.holdsReferences, 1);
+    }
+    EXPECT_EQ(GetManagedTransferHandlerTable(kManagedTypeTreeBuild), nullptr);
+    EXPECT_EQ(GetManagedTransferHandlerTable(0x40), nullptr);
+}
+
 std::vector<std::string> CommandNames(const ManagedCommandArray& commands)
 {
     std::vector<std::string> names;
