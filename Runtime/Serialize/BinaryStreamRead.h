@@ -77,7 +77,6 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
         return true;
     }
 
-  private:
     // False (and the count 0) for a negative count or one whose elements cannot fit in the
     // bytes left; the reader logs the corruption and yields zeros from then on.
     bool CountFits(int32_t& count, size_t minElementSize)
@@ -93,6 +92,8 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
         count = 0;
         return false;
     }
+
+  private:
     void ReportBadCount(int32_t count, size_t minElementSize);
 
     BlockCachedReader m_Reader;

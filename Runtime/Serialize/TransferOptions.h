@@ -9,7 +9,7 @@ enum TransferOption : uint32_t
     kTransferOptionFileData = 0x1,
     // The type-tree builder leaves fields with kTransferMetaIgnoreInIndex out of the index count.
     kTransferOptionIndexSkipsIgnored = 0x20,
-    // The managed serialization callbacks are not invoked.
+    // Script serialization callbacks (OnBeforeSerialize, OnAfterDeserialize) are not invoked.
     kTransferOptionSkipSerializationCallbacks = 0x80,
     // Set by every read of a serialized file.
     kTransferOptionSerializedFileRead = 0x100,

@@ -1,0 +1,167 @@
+#include "Runtime/Mono/ManagedTransferHandlers.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <cstring>
+
+ScriptingObjectPtr ManagedObjectAt(const ManagedTransferTarget& target, int32_t offset)
+{
+    ScriptingObjectPtr object;
+    std::memcpy(&object, target.FieldAddress(offset), sizeof(object));
+    return object;
+}
+
+void StoreManagedObjectAt(const ManagedTransferTarget& target, int32_t offset, ScriptingObjectPtr object)
+{
+    std::memcpy(target.FieldAddress(offset), &object, sizeof(object));
+}
+
+ManagedTransferTarget GetOrCreateNestedObject(ScriptingFieldPtr field, const ManagedTransferTarget& target, bool store)
+{
+    ScriptingClassPtr klass = ScriptingClassFromType(ScriptingFieldGetType(field));
+    const int32_t offset = ScriptingFieldGetOffset(field);
+    ScriptingObjectPtr object = ManagedObjectAt(target, offset);
+    if (object == nullptr)
+    {
+        object = ScriptingObjectNewAndConstructLogged(klass);
+        if (store)
+            StoreManagedObjectAt(target, offset, object);
+    }
+    return {1, object, klass, -1};
+}
+
+ManagedTransferTarget NestedManagedTarget(const ManagedTransferCommand& command, const ManagedTransferTarget& target)
+{
+    if (target.data == nullptr)
+        return {1, command.isValueType != 0 ? ScriptingObjectNew(command.klass) : nullptr, command.klass, -1};
+    if (command.isValueType == 0)
+        return GetOrCreateNestedObject(command.field, target, true);
+    const int32_t valueOffset = target.isObject != 0 ? command.offset : command.offset + target.valueOffset - 16;
+    return {0, target.data, command.klass, valueOffset};
+}
+
+void ManagedArrayAccess::Init(const ManagedTransferTarget& target, const ManagedTransferCommand& command)
+{
+    elementClass = command.elementClass;
+    isList = ScriptingClassIsCorlibList(command.klass) ? 1 : 0;
+    if (isList == 0)
+    {
+        itemsField = command.field;
+        holder = target;
+        listField = nullptr;
+        owner = {};
+        return;
+    }
+    holder = target.data != nullptr ? GetOrCreateNestedObject(command.field, target, false)
+                                    : ManagedTransferTarget{1, nullptr, command.klass, -1};
+    itemsField = ScriptingListGetItemsField(command.klass);
+    listField = command.field;
+    owner = target;
+}
+
+namespace
+{
+// The List's int32 size follows its items array.
+int32_t ListSizeOffset(ScriptingFieldPtr itemsField)
+{
+    return ScriptingFieldGetOffset(itemsField) + static_cast<int32_t>(sizeof(ScriptingArrayPtr));
+}
+} // namespace
+
+ManagedArrayValue ManagedArrayAccess::Get() const
+{
+    if (holder.data == nullptr)
+        return {nullptr, -1};
+    ScriptingArrayPtr array =
+        reinterpret_cast<ScriptingArrayPtr>(ManagedObjectAt(holder, ScriptingFieldGetOffset(itemsField)));
+    if (array == nullptr)
+        return {nullptr, -1};
+    if (isList == 0)
+        return {array, static_cast<int32_t>(ScriptingArrayGetLength(array))};
+    int32_t size;
+    std::memcpy(&size, holder.FieldAddress(ListSizeOffset(itemsField)), sizeof(size));
+    return {array, size};
+}
+
+void ManagedArrayAccess::Set(const ManagedArrayValue& value) const
+{
+    if (holder.data == nullptr)
+        return;
+    StoreManagedObjectAt(holder, ScriptingFieldGetOffset(itemsField),
+                         reinterpret_cast<ScriptingObjectPtr>(value.array));
+    if (isList == 0)
+        return;
+    std::memcpy(holder.FieldAddress(ListSizeOffset(itemsField)), &value.count, sizeof(value.count));
+    StoreManagedObjectAt(owner, ScriptingFieldGetOffset(listField), static_cast<ScriptingObjectPtr>(holder.data));
+}
+
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading)
+{
+    ManagedArrayAccess access;
+    access.Init(frame.target, command);
+    ManagedArrayValue value = access.Get();
+    if (!isReading && value.array == nullptr)
+        value = {ScriptingArrayNew(command.elementClass, ScriptingClassArrayElementSize(command.elementClass), 0), 0};
+    ManagedArrayFrame arrayFrame;
+    static_cast<ManagedTransferFrame&>(arrayFrame) = frame;
+    arrayFrame.value = &value;
+    command.elementHandler(command, arrayFrame);
+    if (isReading && value.count != -1)
+        access.Set(value);
+}
+
+void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)
+{
+    if (value.array == nullptr || static_cast<int32_t>(ScriptingArrayGetLength(value.array)) != count)
+        value.array = ScriptingArrayNew(elementClass, ScriptingClassArrayElementSize(elementClass), count);
+    value.count = count;
+}
+
+void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame)
+{
+    ManagedCommandCursor& outer = *frame.cursor;
+    const ManagedTransferCommand* first = outer.current;
+    outer.current += command.nestedCount;
+    outer.remaining = static_cast<int32_t>(outer.end - outer.current);
+    ManagedArrayValue& value = *frame.value;
+    const bool isValueType = ScriptingClassIsValueType(command.elementClass);
+    const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.elementClass));
+    for (int32_t index = 0; index < value.count; ++index)
+    {
+        ManagedTransferTarget element;
+        if (isValueType)
+        {
+            uint8_t* address = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, index, elementSize));
+            // The element's value starts at array + valueOffset.
+            const int32_t valueOffset = static_cast<int32_t>(address - reinterpret_cast<uint8_t*>(value.array));
+            element = {0, value.array, command.elementClass, valueOffset};
+        }
+        else
+        {
+            ScriptingObjectPtr object = GetScriptingArrayObjectElement(value.array, index);
+            if (object == nullptr)
+            {
+                object = ScriptingObjectNewAndConstructLogged(command.elementClass);
+                SetScriptingArrayObjectElement(value.array, index, object);
+            }
+            element = {1, object, command.elementClass, -1};
+        }
+        ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,
+                                       command.nestedCount};
+        RunManagedTransferCommands(cursor, frame.transfer, element);
+    }
+}
+
+void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target)
+{
+    if (target.data == nullptr)
+        return;
+    ScriptingInvocation invocation(command.callbackMethod);
+    if (target.isObject != 0)
+        invocation.object = static_cast<ScriptingObjectPtr>(target.data);
+    else
+        invocation.structTarget = target.FieldAddress(16);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}

@@ -1,0 +1,168 @@
+#pragma once
+// What a transfer kind supplies to fill its handler table, and the mechanics its handlers share:
+// nested targets, array and list access, element targets.
+#include "Runtime/Mono/ManagedFieldTransfer.h"
+
+#include <cstddef>
+#include <utility>
+
+// The classes of every kind's entries, in table order.
+enum ManagedHandlerEntryIndex
+{
+    kManagedEntryInt32,
+    kManagedEntryBoolean,
+    kManagedEntrySingle,
+    kManagedEntryString,
+    kManagedEntryVector3,
+    kManagedEntryVector3Int,
+    kManagedEntryVector2,
+    kManagedEntryVector2Int,
+    kManagedEntryQuaternion,
+    kManagedEntryColor,
+    kManagedEntryBounds,
+    kManagedEntryBoundsInt,
+    kManagedEntryByte,
+    kManagedEntryInt16,
+    kManagedEntryInt64,
+    kManagedEntryChar,
+    kManagedEntryVector4,
+    kManagedEntryRect,
+    kManagedEntryRectInt,
+    kManagedEntryMatrix4x4,
+    kManagedEntryColor32,
+    kManagedEntryLayerMask,
+    kManagedEntryPropertyName,
+    kManagedEntryAnimationCurve,
+    kManagedEntryGradient,
+    kManagedEntryRectOffset,
+    kManagedEntrySByte,
+    kManagedEntryUInt16,
+    kManagedEntryUInt32,
+    kManagedEntryUInt64,
+    kManagedEntryDouble,
+    kManagedEntryCount
+};
+
+// The stored form of an entry's fixed-size values: size in bytes (0: not fixed-size), the width
+// of the units a byte-swapped stream reverses (1: none), and whether it is a primitive, the only
+// element types of fixed-size buffers. 1- and 2-byte single values are followed by alignment.
+struct ManagedEntryLayout
+{
+    uint8_t size;
+    uint8_t swapUnit;
+    bool isPrimitive;
+};
+// A Color32 is four one-byte channels: a swapped stream keeps their order.
+inline constexpr ManagedEntryLayout kManagedEntryLayouts[kManagedEntryCount] = {
+    {4, 4, true},  {1, 1, true},   {4, 4, true},   {0, 1, false},  {12, 4, false}, {12, 4, false}, {8, 4, false},
+    {8, 4, false}, {16, 4, false}, {16, 4, false}, {24, 4, false}, {24, 4, false}, {1, 1, true},   {2, 2, true},
+    {8, 8, true},  {2, 2, true},   {16, 4, false}, {16, 4, false}, {16, 4, false}, {64, 4, false}, {4, 1, false},
+    {4, 4, false}, {4, 4, false},  {0, 1, false},  {0, 1, false},  {0, 1, false},  {1, 1, true},   {2, 2, true},
+    {4, 4, true},  {8, 8, true},   {8, 8, true}};
+
+struct ManagedEntryHandlers
+{
+    ManagedFieldHandler fieldHandler;
+    ManagedFieldHandler arrayHandler;
+    ManagedFieldHandler fixedBufferHandler;
+};
+
+struct ManagedKindHandlers
+{
+    // A null field handler leaves fields of that class untransferred by the kind.
+    ManagedEntryHandlers entries[kManagedEntryCount];
+    ManagedFieldHandler callbackHandler;
+    ManagedFieldHandler arrayHandler;
+    ManagedFieldHandler nestedFieldHandler;
+    ManagedFieldHandler nestedArrayHandler;
+    ManagedFieldHandler engineObjectFieldHandler;
+    ManagedFieldHandler engineObjectArrayHandler;
+};
+
+// The fixed-size entries of a kind from its handler templates, indexed by layout; the other
+// entries are left to the kind.
+template <template <size_t Size, size_t SwapUnit> class Handlers>
+void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCount])
+{
+    [&]<size_t... Index>(std::index_sequence<Index...>)
+    {
+        ((entries[Index] = kManagedEntryLayouts[Index].size == 0
+                               ? entries[Index]
+                               : ManagedEntryHandlers{&Handlers<kManagedEntryLayouts[Index].size,
+                                                                kManagedEntryLayouts[Index].swapUnit>::Field,
+                                                      &Handlers<kManagedEntryLayouts[Index].size,
+                                                                kManagedEntryLayouts[Index].swapUnit>::Array,
+                                                      kManagedEntryLayouts[Index].isPrimitive
+                                                          ? &Handlers<kManagedEntryLayouts[Index].size,
+                                                                      kManagedEntryLayouts[Index].swapUnit>::FixedBuffer
+                                                          : nullptr}),
+         ...);
+    }
+    (std::make_index_sequence<kManagedEntryCount>());
+}
+
+// A kind's handlers from a struct of static handlers: StringField, StringArray, Callback,
+// ArrayCommand, NestedObject, NestedArray, ReferenceField, ReferenceArray and the template
+// FixedSizeHandlers.
+template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
+{
+    ManagedKindHandlers handlers = {};
+    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
+    handlers.callbackHandler = &Kind::Callback;
+    handlers.arrayHandler = &Kind::ArrayCommand;
+    handlers.nestedFieldHandler = &Kind::NestedObject;
+    handlers.nestedArrayHandler = &Kind::NestedArray;
+    handlers.engineObjectFieldHandler = &Kind::ReferenceField;
+    handlers.engineObjectArrayHandler = &Kind::ReferenceArray;
+    return handlers;
+}
+
+const ManagedKindHandlers& GetManagedBinaryReadHandlers();
+const ManagedKindHandlers& GetManagedBinaryReadSwappedHandlers();
+const ManagedKindHandlers& GetManagedBinaryWriteHandlers();
+
+// ---- shared handler mechanics ----------------------------------------------------------------
+template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
+{
+    return *static_cast<Transfer*>(frame.transfer);
+}
+
+ScriptingObjectPtr ManagedObjectAt(const ManagedTransferTarget& target, int32_t offset);
+void StoreManagedObjectAt(const ManagedTransferTarget& target, int32_t offset, ScriptingObjectPtr object);
+
+// The object in the field; a null field gets a new object of the field's class with its
+// constructor run, stored into the field when store is set.
+ManagedTransferTarget GetOrCreateNestedObject(ScriptingFieldPtr field, const ManagedTransferTarget& target, bool store);
+// The target of a nested object's commands (the read and write kinds alike).
+ManagedTransferTarget NestedManagedTarget(const ManagedTransferCommand& command, const ManagedTransferTarget& target);
+
+// A T[] field, or a List<T> field with its items array and size.
+struct ManagedArrayAccess
+{
+    ScriptingFieldPtr itemsField;
+    ManagedTransferTarget holder;
+    ScriptingClassPtr elementClass;
+    int32_t isList;
+    ScriptingFieldPtr listField;
+    ManagedTransferTarget owner;
+
+    void Init(const ManagedTransferTarget& target, const ManagedTransferCommand& command);
+    ManagedArrayValue Get() const;
+    void Set(const ManagedArrayValue& value) const;
+};
+
+// The array command handler of every kind: the element handler runs on the field's array value;
+// the read kinds store the result back, the write kind first replaces a missing array with an
+// empty one.
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading);
+
+// The value's array, replaced by a new zeroed one of the element class when its length differs.
+void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count);
+
+// Runs the element commands after the command once per element of the array value; null
+// reference elements become new objects stored into the array. Moves the cursor past them.
+void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame);
+
+// Runs the callback on the target (the object, or the value in place); exceptions are logged.
+void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);
