@@ -88,6 +88,9 @@ template <bool Swapped> struct Kind
             BlockCachedReader& reader = Reader(frame);
             ReadBytes<Swapped>(reader, elements.data(), elements.size(), SwapUnit);
             reader.Align4();
+            // An empty or failed count leaves the buffer as it was (and no null source reaches memcpy).
+            if (count <= 0)
+                return;
             const int32_t capacity = ScriptingClassArrayElementSize(command.klass) / static_cast<int32_t>(Size);
             std::memcpy(frame.target.FieldAddress(command.offset), elements.data(),
                         Size * static_cast<size_t>(std::min(count, capacity)));

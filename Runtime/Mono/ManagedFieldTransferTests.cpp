@@ -599,13 +599,14 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
     ASSERT_NE(target->numbers, nullptr);
     EXPECT_EQ(LengthOf(target->numbers), 0u) << "a null array is read back empty";
 
-    // A fixed buffer reads min(count, capacity) elements: 6 in the stream fill 4, 2 change only 2.
+    // A fixed buffer reads min(count, capacity) elements: 6 in the stream fill 4, 2 change only 2,
+    // none leave it as it was.
     struct Case
     {
         std::vector<int32_t> stored;
         std::vector<int32_t> expected;
     };
-    const Case cases[] = {{{5, 6, 7, 8, 9, 10}, {5, 6, 7, 8}}, {{5, 6}, {5, 6, 3, 4}}};
+    const Case cases[] = {{{5, 6, 7, 8, 9, 10}, {5, 6, 7, 8}}, {{5, 6}, {5, 6, 3, 4}}, {{}, {1, 2, 3, 4}}};
     const auto holderCache = CreateMonoScriptCache(TestClass("Script"));
     for (const Case& testCase : cases)
     {
