@@ -1,0 +1,261 @@
+// Feeds arbitrary bytes to the binary read of a script's managed fields, plain and byte-swapped.
+// The read must stop cleanly on any input; what it read is written back and read again, and the
+// second write gives the bytes of the first (a read leaves the fields in a writable state).
+#include "Fuzz/FuzzCheck.h"
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/BinaryStreamRead.h"
+#include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace Managed::FuzzFields
+{
+using VorunEngine::Color32;
+using VorunEngine::Vector3;
+
+inline constexpr char kAssembly[] = "FuzzManagedFields.dll";
+inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
+inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
+
+struct Pair
+{
+    uint8_t flag;
+    int16_t small;
+    int32_t value;
+};
+TORVIC_CLASS(kAssembly, Pair, System::ValueType, "Fuzz", "Pair", kSerializableStruct)
+{
+    Field("flag", &Pair::flag);
+    Field("small", &Pair::small);
+    Field("value", &Pair::value);
+}
+
+// A fixed-size buffer of four Int32, as the compiler lays it out.
+struct Buffer4
+{
+    int32_t FixedElementField;
+    int32_t rest[3];
+};
+TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fuzz", "Buffer4", kSerializableStruct)
+{
+    Field("FixedElementField", &Buffer4::FixedElementField);
+}
+
+struct BufferHolder
+{
+    Buffer4 values;
+};
+TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fuzz", "BufferHolder", kSerializableStruct)
+{
+    Field("values", &BufferHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
+}
+
+struct Leaf : System::Object
+{
+    int32_t id;
+    TorvicString* label;
+    TorvicArrayOf<float>* weights;
+};
+TORVIC_CLASS(kAssembly, Leaf, System::Object, "Fuzz", "Leaf", kSerializableClass)
+{
+    Field("id", &Leaf::id);
+    Field("label", &Leaf::label);
+    Field("weights", &Leaf::weights);
+}
+
+struct Node : System::Object
+{
+    Leaf* leaf;
+    TorvicArrayOf<Leaf*>* children;
+};
+TORVIC_CLASS(kAssembly, Node, System::Object, "Fuzz", "Node", kSerializableClass)
+{
+    Field("leaf", &Node::leaf);
+    Field("children", &Node::children);
+}
+
+struct Script : System::Object
+{
+    int32_t number;
+    float single;
+    uint8_t flag;
+    char16_t letter;
+    int64_t big;
+    double ratio;
+    Vector3 position;
+    Color32 tint;
+    TorvicString* text;
+    TorvicArrayOf<int32_t>* numbers;
+    TorvicArrayOf<TorvicString*>* names;
+    TorvicArrayOf<Vector3>* path;
+    TorvicArrayOf<Pair>* pairs;
+    TorvicArrayOf<uint8_t>* flags;
+    System::Collections::Generic::List_1* list;
+    Pair pair;
+    BufferHolder holder;
+    Node* node;
+    System::Object* target;
+    TorvicArrayOf<System::Object*>* targets;
+};
+TORVIC_CLASS(kAssembly, Script, System::Object, "Fuzz", "Script", kSerializableClass)
+{
+    Field("number", &Script::number);
+    Field("single", &Script::single);
+    Field("flag", &Script::flag);
+    Field("letter", &Script::letter);
+    Field("big", &Script::big);
+    Field("ratio", &Script::ratio);
+    Field("position", &Script::position);
+    Field("tint", &Script::tint);
+    Field("text", &Script::text);
+    Field("numbers", &Script::numbers);
+    Field("names", &Script::names);
+    Field("path", &Script::path);
+    Field("pairs", &Script::pairs);
+    Field("flags", &Script::flags);
+    Field("list", &Script::list);
+    Field("pair", &Script::pair);
+    Field("holder", &Script::holder);
+    Field("node", &Script::node);
+    Field("target", &Script::target);
+    Field("targets", &Script::targets);
+}
+} // namespace Managed::FuzzFields
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+ScriptingClassPtr ScriptClass()
+{
+    return ScriptingClassFromName(torvic_image_loaded(Managed::FuzzFields::kAssembly), "Fuzz", "Script");
+}
+
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
+// The runtime, the manager that loads the assembly, the handler tables and the script's cache;
+// never torn down, as the process ends after the last input.
+struct ManagedFieldsState
+{
+    MonoManager* manager = nullptr;
+    std::unique_ptr<MonoScriptCache> cache;
+
+    ManagedFieldsState()
+    {
+        RuntimeStartup();
+        SetConsoleCallback(&SwallowConsole);
+        torvic_init("TORVIC Root Domain", "unused_application_configuration");
+        ScriptingThreadAttach(ScriptingDomainGet());
+        DeclareMissingCoreModuleClasses();
+        GetCoreScriptingClasses();
+        InitCoreScriptingClasses();
+        FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+        manager = static_cast<MonoManager*>(
+            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
+                                           EngineString("Managed/FuzzManagedFields.dll")};
+        dynamic_array<int32_t> types;
+        for (int32_t type : {0, 2, 0})
+            types.push_back(type);
+        manager->SetAssemblies(std::move(names), std::move(types));
+        manager->OnCreatedOrLoaded(0);
+        // Compiled code declares these fields as List<int> and VorunEngine.Object; those classes
+        // exist only once the runtime runs.
+        ScriptingClassPtr script = ScriptClass();
+        FUZZ_CHECK(script != nullptr);
+        ScriptingClassGetFieldByName(script, "list")->type =
+            ScriptingClassGetType(Managed::System::Collections::Generic::List<int32_t>::Class());
+        ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
+        ScriptingClassGetFieldByName(script, "target")->type = ScriptingClassGetType(engineObject);
+        ScriptingClassGetFieldByName(script, "targets")->type =
+            ScriptingClassGetType(ScriptingArrayClassOf(engineObject, 1));
+        CreateManagedTransferHandlerTables();
+        // Before the table array itself goes, so that the leak check at exit finds nothing lost.
+        std::atexit(&DestroyManagedTransferHandlerTables);
+        cache = CreateMonoScriptCache(script);
+        FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
+    }
+};
+
+ManagedFieldsState& State()
+{
+    static ManagedFieldsState state;
+    return state;
+}
+
+Bytes WriteScript(ScriptingObjectPtr instance)
+{
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    BinaryStreamWrite write(0);
+    write.GetCachedWriter().InitWrite(cache);
+    RunManagedFieldTransfer(write, instance, ScriptClass(), State().cache.get());
+    write.GetCachedWriter().FinishWriting();
+    Bytes bytes(cache.GetWrittenSize());
+    for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
+        std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
+                    std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - offset));
+    return bytes;
+}
+
+// Small blocks, so that reads cross them. Returns whether the read failed.
+bool ReadScript(const Bytes& bytes, ScriptingObjectPtr instance, bool swapped)
+{
+    constexpr size_t kBlockSize = 64;
+    Bytes padded(bytes);
+    padded.resize(bytes.size() + kBlockSize);
+    std::vector<uint8_t*> blocks;
+    for (size_t offset = 0; offset < padded.size(); offset += kBlockSize)
+        blocks.push_back(padded.data() + offset);
+    MemoryCacherReadBlocks source(blocks.data(), bytes.size(), kBlockSize);
+    BinaryStreamRead read(0);
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    if (swapped)
+        RunManagedFieldTransferSwapped(read, instance, ScriptClass(), State().cache.get());
+    else
+        RunManagedFieldTransfer(read, instance, ScriptClass(), State().cache.get());
+    const bool failed = read.HasFailed();
+    read.GetCachedReader().EndRead();
+    return failed;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    State();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const Bytes input(data, data + size);
+    for (bool swapped : {false, true})
+    {
+        ScriptingObjectPtr instance = ScriptingObjectNew(ScriptClass());
+        FUZZ_CHECK(instance != nullptr);
+        ReadScript(input, instance, swapped);
+        const Bytes written = WriteScript(instance);
+        ScriptingObjectPtr again = ScriptingObjectNew(ScriptClass());
+        FUZZ_CHECK(!ReadScript(written, again, false));
+        FUZZ_CHECK(WriteScript(again) == written);
+    }
+    return 0;
+}
