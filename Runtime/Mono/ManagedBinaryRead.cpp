@@ -83,14 +83,18 @@ template <bool Swapped> struct Kind
         static void FixedBuffer(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
             const int32_t count = ReadCount<Swapped>(frame, Size);
+            BlockCachedReader& reader = Reader(frame);
+            // An empty or failed count leaves the buffer as it was; no empty element storage (a null
+            // pointer) reaches the reader or memcpy.
+            if (count <= 0)
+            {
+                reader.Align4();
+                return;
+            }
             dynamic_array<uint8_t> elements{MemLabelId(kMemTempAlloc)};
             elements.resize_uninitialized(Size * static_cast<size_t>(count));
-            BlockCachedReader& reader = Reader(frame);
             ReadBytes<Swapped>(reader, elements.data(), elements.size(), SwapUnit);
             reader.Align4();
-            // An empty or failed count leaves the buffer as it was (and no null source reaches memcpy).
-            if (count <= 0)
-                return;
             const int32_t capacity = ScriptingClassArrayElementSize(command.klass) / static_cast<int32_t>(Size);
             std::memcpy(frame.target.FieldAddress(command.offset), elements.data(),
                         Size * static_cast<size_t>(std::min(count, capacity)));

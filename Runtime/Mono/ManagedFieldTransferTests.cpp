@@ -600,13 +600,15 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
     EXPECT_EQ(LengthOf(target->numbers), 0u) << "a null array is read back empty";
 
     // A fixed buffer reads min(count, capacity) elements: 6 in the stream fill 4, 2 change only 2,
-    // none leave it as it was.
+    // none, or a stream that the reader has already passed the end of, leave it as it was.
     struct Case
     {
         std::vector<int32_t> stored;
         std::vector<int32_t> expected;
+        bool pastTheEnd = false;
     };
-    const Case cases[] = {{{5, 6, 7, 8, 9, 10}, {5, 6, 7, 8}}, {{5, 6}, {5, 6, 3, 4}}, {{}, {1, 2, 3, 4}}};
+    const Case cases[] = {
+        {{5, 6, 7, 8, 9, 10}, {5, 6, 7, 8}}, {{5, 6}, {5, 6, 3, 4}}, {{}, {1, 2, 3, 4}}, {{}, {1, 2, 3, 4}, true}};
     const auto holderCache = CreateMonoScriptCache(TestClass("Script"));
     for (const Case& testCase : cases)
     {
@@ -623,13 +625,23 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
         const Bytes stream = StreamOf(
             [&](BlockCachedWriter& writer)
             {
-                writer.Write(static_cast<int32_t>(testCase.stored.size()));
+                if (testCase.pastTheEnd)
+                    writer.Write(uint8_t{1});
+                else
+                    writer.Write(static_cast<int32_t>(testCase.stored.size()));
                 for (int32_t value : testCase.stored)
                     writer.Write(value);
             });
         TransferTest::ReadStreamOf(stream,
                                    [&](BinaryStreamRead& read)
                                    {
+                                       // One byte, then aligned: the cursor stands past the end.
+                                       if (testCase.pastTheEnd)
+                                       {
+                                           uint8_t lead = 0;
+                                           read.GetCachedReader().Read(lead);
+                                           read.GetCachedReader().Align4();
+                                       }
                                        ManagedCommandCursor cursor = {buffer, buffer, buffer + 1, 1, 1};
                                        RunManagedTransferCommands(cursor, &read,
                                                                   {0, bufferTarget, TestClass("BufferHolder"),
