@@ -2,6 +2,7 @@
 // a nested struct and an engine object reference) through the binary read's command lists,
 // against a native class of the same fields read by its own transfer.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Benchmarks/SerializedObjectStream.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Math/Vector3.h"
@@ -72,7 +73,7 @@ namespace
 using namespace Managed::FieldBenchmarks;
 
 constexpr size_t kObjectCount = 100000;
-constexpr size_t kBlockSize = kSerializedFileBlockSize;
+constexpr size_t kBlockSize = SerializedObjectStream::kBlockSize;
 
 struct NativePair
 {
@@ -129,37 +130,6 @@ struct ScriptingState
 };
 ScriptingState g_State;
 
-// The objects back to back, each starting on a multiple of 8, in one buffer cut into blocks.
-struct SerializedObjects
-{
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> starts;
-    std::vector<uint8_t*> blocks;
-
-    template <typename WriteOne> explicit SerializedObjects(const WriteOne& writeOne)
-    {
-        BlockMemoryCacheWriter cache(kMemTempAlloc);
-        BinaryStreamWrite write;
-        write.GetCachedWriter().InitWrite(cache);
-        for (size_t i = 0; i < kObjectCount; ++i)
-        {
-            static const uint8_t kZeros[8] = {};
-            write.GetCachedWriter().WriteBytes(kZeros, (8 - write.GetCachedWriter().GetPosition() % 8) % 8);
-            starts.push_back(write.GetCachedWriter().GetPosition());
-            writeOne(write, i);
-        }
-        starts.push_back(write.GetCachedWriter().GetPosition());
-        write.GetCachedWriter().FinishWriting();
-        bytes.resize(cache.GetWrittenSize() + kBlockSize);
-        for (size_t offset = 0; offset < cache.GetWrittenSize(); offset += BlockMemoryCacheWriter::kBlockSize)
-            std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
-                        std::min(BlockMemoryCacheWriter::kBlockSize, cache.GetWrittenSize() - offset));
-        for (size_t offset = 0; offset < bytes.size(); offset += kBlockSize)
-            blocks.push_back(bytes.data() + offset);
-    }
-    size_t Size() const { return starts.back(); }
-};
-
 Script* InstanceAt(size_t index) { return reinterpret_cast<Script*>(g_State.instancePointers[index]); }
 
 bool SetUpScripting()
@@ -209,9 +179,10 @@ void TearDownScripting()
 }
 
 // Both streams hold the same values; the managed one is the script written by its write kind.
-SerializedObjects& ManagedData()
+SerializedObjectStream& ManagedData()
 {
-    static SerializedObjects data(
+    static SerializedObjectStream data(
+        kObjectCount,
         [](BinaryStreamWrite& write, size_t i)
         {
             Script* script = InstanceAt(i);
@@ -233,38 +204,29 @@ SerializedObjects& ManagedData()
     return data;
 }
 
-SerializedObjects& NativeData()
+SerializedObjectStream& NativeData()
 {
-    static SerializedObjects data(
-        [](BinaryStreamWrite& write, size_t i)
-        {
-            NativeObject object;
-            object.number = static_cast<int32_t>(i);
-            object.single = static_cast<float>(i) * 0.5f;
-            object.flag = i % 2;
-            object.position = {1.0f, static_cast<float>(i), 3.0f};
-            object.text = i % 2 ? "Crate" : "Lamp post";
-            for (size_t n = 0; n < 8; ++n)
-                object.numbers.push_back(static_cast<int32_t>(i + n));
-            object.pair = {static_cast<int32_t>(i * 3), 0.25f};
-            object.target = g_State.manager->GetInstanceID();
-            write.Transfer("Base", object);
-        });
+    static SerializedObjectStream data(kObjectCount,
+                                       [](BinaryStreamWrite& write, size_t i)
+                                       {
+                                           NativeObject object;
+                                           object.number = static_cast<int32_t>(i);
+                                           object.single = static_cast<float>(i) * 0.5f;
+                                           object.flag = i % 2;
+                                           object.position = {1.0f, static_cast<float>(i), 3.0f};
+                                           object.text = i % 2 ? "Crate" : "Lamp post";
+                                           for (size_t n = 0; n < 8; ++n)
+                                               object.numbers.push_back(static_cast<int32_t>(i + n));
+                                           object.pair = {static_cast<int32_t>(i * 3), 0.25f};
+                                           object.target = g_State.manager->GetInstanceID();
+                                           write.Transfer("Base", object);
+                                       });
     return data;
-}
-
-// The serialized file reads through a source of unknown type: keep the compiler from calling
-// the memory source's functions directly.
-CacheReaderBase& OpaqueSource(CacheReaderBase& source)
-{
-    CacheReaderBase* pointer = &source;
-    benchmark::DoNotOptimize(pointer);
-    return *pointer;
 }
 
 void BM_ManagedFieldRead(benchmark::State& state)
 {
-    SerializedObjects& data = ManagedData();
+    SerializedObjectStream& data = ManagedData();
     MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
     CacheReaderBase& cacher = OpaqueSource(blocks);
     for (auto _ : state)
@@ -284,7 +246,7 @@ BENCHMARK(BM_ManagedFieldRead)->Unit(benchmark::kMicrosecond);
 
 void BM_NativeFieldRead(benchmark::State& state)
 {
-    SerializedObjects& data = NativeData();
+    SerializedObjectStream& data = NativeData();
     MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
     CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<NativeObject> objects(kObjectCount);

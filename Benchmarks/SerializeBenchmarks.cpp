@@ -1,6 +1,7 @@
 // Reading 100k small objects (three ints, a short string, eight floats) from serialized data in
 // memory: the binary stream read and the checked read through the stored type tree, against a
 // memcpy of the same bytes.
+#include "Benchmarks/SerializedObjectStream.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -17,7 +18,7 @@
 namespace
 {
 constexpr size_t kObjectCount = 100000;
-constexpr size_t kBlockSize = kSerializedFileBlockSize;
+constexpr size_t kBlockSize = SerializedObjectStream::kBlockSize;
 
 struct SmallObject
 {
@@ -38,59 +39,34 @@ struct SmallObject
     }
 };
 
-// The objects back to back, each starting on a multiple of 8, in one buffer cut into blocks.
-struct SerializedObjects
+// The small objects, and the type tree of their class for the checked read.
+struct SerializedObjects : SerializedObjectStream
 {
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> starts;
-    std::vector<uint8_t*> blocks;
     TypeTree tree;
 
     SerializedObjects()
+        : SerializedObjectStream(kObjectCount,
+                                 [](BinaryStreamWrite& write, size_t i)
+                                 {
+                                     SmallObject object;
+                                     object.a = static_cast<int32_t>(i);
+                                     object.b = static_cast<int32_t>(i * 3);
+                                     object.c = -static_cast<int32_t>(i);
+                                     object.name = i % 2 ? "Crate" : "Lamp post";
+                                     object.values.resize_initialized(8, static_cast<float>(i));
+                                     write.Transfer("Base", object);
+                                 })
     {
-        BlockMemoryCacheWriter cache(kMemTempAlloc);
-        BinaryStreamWrite write;
-        write.GetCachedWriter().InitWrite(cache);
         SmallObject object;
-        for (size_t i = 0; i < kObjectCount; ++i)
-        {
-            object.a = static_cast<int32_t>(i);
-            object.b = static_cast<int32_t>(i * 3);
-            object.c = -static_cast<int32_t>(i);
-            object.name = i % 2 ? "Crate" : "Lamp post";
-            object.values.resize_initialized(8, static_cast<float>(i));
-            static const uint8_t kZeros[8] = {};
-            write.GetCachedWriter().WriteBytes(kZeros, (8 - write.GetCachedWriter().GetPosition() % 8) % 8);
-            starts.push_back(write.GetCachedWriter().GetPosition());
-            write.Transfer("Base", object);
-        }
-        starts.push_back(write.GetCachedWriter().GetPosition());
-        write.GetCachedWriter().FinishWriting();
-        bytes.resize(cache.GetWrittenSize() + kBlockSize);
-        for (size_t offset = 0; offset < cache.GetWrittenSize(); offset += BlockMemoryCacheWriter::kBlockSize)
-            std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
-                        std::min(BlockMemoryCacheWriter::kBlockSize, cache.GetWrittenSize() - offset));
-        for (size_t offset = 0; offset < bytes.size(); offset += kBlockSize)
-            blocks.push_back(bytes.data() + offset);
         TypeTreeBuilder builder(tree, 0);
         builder.Transfer("Base", object);
     }
-    size_t Size() const { return starts.back(); }
 };
 
 SerializedObjects& Data()
 {
     static SerializedObjects data;
     return data;
-}
-
-// The serialized file reads through a source of unknown type: keep the compiler from calling
-// the memory source's functions directly.
-CacheReaderBase& OpaqueSource(CacheReaderBase& source)
-{
-    CacheReaderBase* pointer = &source;
-    benchmark::DoNotOptimize(pointer);
-    return *pointer;
 }
 
 void BM_Memcpy(benchmark::State& state)

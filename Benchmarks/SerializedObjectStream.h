@@ -1,0 +1,55 @@
+#pragma once
+// Objects written back to back by the binary stream write, each starting on a multiple of 8, in
+// one buffer cut into the serialized file's blocks: what the read benchmarks read, one object
+// over its own range at a time.
+#include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+struct SerializedObjectStream
+{
+    static constexpr size_t kBlockSize = kSerializedFileBlockSize;
+
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> starts;
+    std::vector<uint8_t*> blocks;
+
+    // writeOne(write, index) writes object index.
+    template <typename WriteOne> SerializedObjectStream(size_t count, const WriteOne& writeOne)
+    {
+        BlockMemoryCacheWriter cache(kMemTempAlloc);
+        BinaryStreamWrite write;
+        write.GetCachedWriter().InitWrite(cache);
+        for (size_t i = 0; i < count; ++i)
+        {
+            static const uint8_t kZeros[8] = {};
+            write.GetCachedWriter().WriteBytes(kZeros, (8 - write.GetCachedWriter().GetPosition() % 8) % 8);
+            starts.push_back(write.GetCachedWriter().GetPosition());
+            writeOne(write, i);
+        }
+        starts.push_back(write.GetCachedWriter().GetPosition());
+        write.GetCachedWriter().FinishWriting();
+        bytes.resize(cache.GetWrittenSize() + kBlockSize);
+        for (size_t offset = 0; offset < cache.GetWrittenSize(); offset += BlockMemoryCacheWriter::kBlockSize)
+            std::memcpy(bytes.data() + offset, cache.GetCacheBlocks()[offset / BlockMemoryCacheWriter::kBlockSize],
+                        std::min(BlockMemoryCacheWriter::kBlockSize, cache.GetWrittenSize() - offset));
+        for (size_t offset = 0; offset < bytes.size(); offset += kBlockSize)
+            blocks.push_back(bytes.data() + offset);
+    }
+    size_t Size() const { return starts.back(); }
+};
+
+// The serialized file reads through a source of unknown type: keep the compiler from calling
+// the memory source's functions directly.
+inline CacheReaderBase& OpaqueSource(CacheReaderBase& source)
+{
+    CacheReaderBase* pointer = &source;
+    benchmark::DoNotOptimize(pointer);
+    return *pointer;
+}
