@@ -6,6 +6,7 @@ namespace
 {
 std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
+std::atomic<IIMGUI*> g_IMGUI{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -24,3 +25,6 @@ void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager)
 {
     g_CanvasManagerInterface.store(canvasManager, std::memory_order_release);
 }
+
+IIMGUI* GetIIMGUI() { return g_IMGUI.load(std::memory_order_acquire); }
+void SetIIMGUI(IIMGUI* imgui) { g_IMGUI.store(imgui, std::memory_order_release); }

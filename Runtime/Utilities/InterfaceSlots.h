@@ -7,6 +7,7 @@ class ColliderEventInterface;
 class PauseListenerInterface;
 class VRDevice;
 class CanvasManagerInterface;
+class IIMGUI;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -20,3 +21,8 @@ VRDevice* GetVRDevice();
 // Receives the UI module's canvas manager at the module's registration.
 CanvasManagerInterface* GetCanvasManagerInterface();
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
+
+// The immediate-mode GUI module's interface, published when the module loads and cleared when it
+// unloads.
+IIMGUI* GetIIMGUI();
+void SetIIMGUI(IIMGUI* imgui);

@@ -13,12 +13,17 @@ TEST(InterfaceSlots, OnlyTheSettableSlotsHoldAValue)
 
     int textRendering = 0;
     int canvasManager = 0;
+    int imgui = 0;
     SetTextRenderingInterface(reinterpret_cast<TextRenderingInterface*>(&textRendering));
     SetCanvasManagerInterface(reinterpret_cast<CanvasManagerInterface*>(&canvasManager));
+    SetIIMGUI(reinterpret_cast<IIMGUI*>(&imgui));
     EXPECT_EQ(static_cast<void*>(GetTextRenderingInterface()), &textRendering);
     EXPECT_EQ(static_cast<void*>(GetCanvasManagerInterface()), &canvasManager);
     SetTextRenderingInterface(nullptr);
+    EXPECT_EQ(static_cast<void*>(GetIIMGUI()), &imgui);
     SetCanvasManagerInterface(nullptr);
+    SetIIMGUI(nullptr);
     EXPECT_EQ(GetTextRenderingInterface(), nullptr);
+    EXPECT_EQ(GetIIMGUI(), nullptr);
 }
 } // namespace
