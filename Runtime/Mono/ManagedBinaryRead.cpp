@@ -203,14 +203,12 @@ template <bool Swapped> struct Kind
 };
 } // namespace
 
-const ManagedKindHandlers& GetManagedBinaryReadHandlers()
+void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table)
 {
-    static const ManagedKindHandlers s_Handlers = MakeManagedKindHandlers<Kind<false>>();
-    return s_Handlers;
+    FillManagedHandlerTable(table, MakeManagedKindHandlers<Kind<false>>());
 }
 
-const ManagedKindHandlers& GetManagedBinaryReadSwappedHandlers()
+void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table)
 {
-    static const ManagedKindHandlers s_Handlers = MakeManagedKindHandlers<Kind<true>>();
-    return s_Handlers;
+    FillManagedHandlerTable(table, MakeManagedKindHandlers<Kind<true>>());
 }

@@ -116,8 +116,7 @@ struct BinaryWrite
 };
 } // namespace
 
-const ManagedKindHandlers& GetManagedBinaryWriteHandlers()
+void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table)
 {
-    static const ManagedKindHandlers s_Handlers = MakeManagedKindHandlers<BinaryWrite>();
-    return s_Handlers;
+    FillManagedHandlerTable(table, MakeManagedKindHandlers<BinaryWrite>());
 }

@@ -1,7 +1,9 @@
+#include "Modules/IMGUI/Public/IIMGUI.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 namespace
 {
@@ -31,28 +33,13 @@ uint32_t ManagedEntryMetaFlags(int32_t index)
     return index == kManagedEntryChar ? kManagedMetaChar : 0;
 }
 
-ManagedTransferHandlerTable* CreateManagedTransferHandlerTable(const ManagedKindHandlers& handlers)
+// A new table of the kind, filled by its Fill function.
+void CreateKindTable(ManagedTransferKind kind, void (*fill)(ManagedTransferHandlerTable&))
 {
     ManagedTransferHandlerTable* table = VORUN_NEW(ManagedTransferHandlerTable, kMemSerialization)();
     table->entries = dynamic_array<ManagedTransferHandlerEntry>(MemLabelId(kMemSerialization));
-    ScriptingClassPtr classes[kManagedEntryCount];
-    GetManagedEntryClasses(classes);
-    for (int32_t index = 0; index < kManagedEntryCount; ++index)
-    {
-        const ManagedEntryHandlers& entry = handlers.entries[index];
-        table->entries.push_back({classes[index], entry.fieldHandler, entry.arrayHandler, entry.fixedBufferHandler,
-                                  ManagedEntryMetaFlags(index), 0});
-    }
-    table->callbackHandler = handlers.callbackHandler;
-    table->arrayHandler = handlers.arrayHandler;
-    table->nestedEntry = {nullptr, handlers.nestedFieldHandler, handlers.nestedArrayHandler, nullptr, 0, 0};
-    table->engineObjectEntry = {GetCoreScriptingClasses()->Object,
-                                handlers.engineObjectFieldHandler,
-                                handlers.engineObjectArrayHandler,
-                                nullptr,
-                                0,
-                                1};
-    return table;
+    fill(*table);
+    SetManagedTransferHandlerTable(kind, table);
 }
 } // namespace
 
@@ -69,14 +56,39 @@ void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHan
     g_ManagedTransferHandlerTables[kind] = table;
 }
 
+void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKindHandlers& handlers)
+{
+    table.entries.clear_dealloc();
+    ScriptingClassPtr classes[kManagedEntryCount];
+    GetManagedEntryClasses(classes);
+    for (int32_t index = 0; index < kManagedEntryCount; ++index)
+    {
+        const ManagedEntryHandlers& entry = handlers.entries[index];
+        table.entries.push_back({classes[index], entry.fieldHandler, entry.arrayHandler, entry.fixedBufferHandler,
+                                 ManagedEntryMetaFlags(index), 0});
+    }
+    if (IIMGUI* imgui = GetIIMGUI())
+    {
+        const ManagedEntryHandlers& entry = handlers.guiStyle;
+        table.entries.push_back(
+            {imgui->GetGUIStyleClass(), entry.fieldHandler, entry.arrayHandler, entry.fixedBufferHandler, 0, 1});
+    }
+    table.callbackHandler = handlers.callbackHandler;
+    table.arrayHandler = handlers.arrayHandler;
+    table.nestedEntry = {nullptr, handlers.nestedFieldHandler, handlers.nestedArrayHandler, nullptr, 0, 0};
+    table.engineObjectEntry = {GetCoreScriptingClasses()->Object,
+                               handlers.engineObjectFieldHandler,
+                               handlers.engineObjectArrayHandler,
+                               nullptr,
+                               0,
+                               1};
+}
+
 void CreateManagedTransferHandlerTables()
 {
-    SetManagedTransferHandlerTable(kManagedBinaryRead,
-                                   CreateManagedTransferHandlerTable(GetManagedBinaryReadHandlers()));
-    SetManagedTransferHandlerTable(kManagedBinaryReadSwapped,
-                                   CreateManagedTransferHandlerTable(GetManagedBinaryReadSwappedHandlers()));
-    SetManagedTransferHandlerTable(kManagedBinaryWrite,
-                                   CreateManagedTransferHandlerTable(GetManagedBinaryWriteHandlers()));
+    CreateKindTable(kManagedBinaryRead, &FillBinaryReadHandlerTable);
+    CreateKindTable(kManagedBinaryReadSwapped, &FillBinaryReadSwappedHandlerTable);
+    CreateKindTable(kManagedBinaryWrite, &FillBinaryWriteHandlerTable);
 }
 
 void DestroyManagedTransferHandlerTables()

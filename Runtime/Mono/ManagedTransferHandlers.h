@@ -71,6 +71,9 @@ struct ManagedKindHandlers
 {
     // A null field handler leaves fields of that class untransferred by the kind.
     ManagedEntryHandlers entries[kManagedEntryCount];
+    // The entry of the immediate-mode GUI's style class, appended only while that module is
+    // registered.
+    ManagedEntryHandlers guiStyle;
     ManagedFieldHandler callbackHandler;
     ManagedFieldHandler arrayHandler;
     ManagedFieldHandler nestedFieldHandler;
@@ -118,9 +121,14 @@ template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
     return handlers;
 }
 
-const ManagedKindHandlers& GetManagedBinaryReadHandlers();
-const ManagedKindHandlers& GetManagedBinaryReadSwappedHandlers();
-const ManagedKindHandlers& GetManagedBinaryWriteHandlers();
+// Empties the table's entries, appends one per class in table order (the GUI style's last, when
+// the immediate-mode GUI is registered) with the kind's handlers, then sets the table-level
+// members. Every kind's Fill function goes through it.
+void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKindHandlers& handlers);
+
+void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table);
+void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
+void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
