@@ -356,7 +356,8 @@ constexpr NodeEmitter kEntryEmitters[kManagedEntryCount] = {&EmitShape<kInt>,
 template <size_t Index> constexpr ManagedEntryHandlers MakeEntryHandlers()
 {
     constexpr ManagedEntryLayout layout = kManagedEntryLayouts[Index];
-    using Handlers = EntryHandlers < kEntryEmitters[Index], layout.isPrimitive&& layout.size<4>;
+    constexpr bool alignAfter = layout.isPrimitive && layout.size < 4;
+    using Handlers = EntryHandlers<kEntryEmitters[Index], alignAfter>;
     return {&Handlers::Field, &Handlers::Array, layout.isPrimitive ? &Handlers::Array : nullptr};
 }
 
@@ -468,12 +469,7 @@ ManagedKindHandlers MakeTypeTreeBuildHandlers()
     (std::make_index_sequence<kManagedEntryCount>());
     using GUIStyleHandlers = EntryHandlers<&EmitShape<kGUIStyle>, false>;
     handlers.guiStyle = {&GUIStyleHandlers::Field, &GUIStyleHandlers::Array, nullptr};
-    handlers.callbackHandler = &TypeTreeBuild::Callback;
-    handlers.arrayHandler = &TypeTreeBuild::ArrayCommand;
-    handlers.nestedFieldHandler = &TypeTreeBuild::NestedObject;
-    handlers.nestedArrayHandler = &TypeTreeBuild::NestedArray;
-    handlers.engineObjectFieldHandler = &TypeTreeBuild::ReferenceField;
-    handlers.engineObjectArrayHandler = &TypeTreeBuild::ReferenceArray;
+    SetManagedTableLevelHandlers<TypeTreeBuild>(handlers);
     return handlers;
 }
 } // namespace
