@@ -153,6 +153,19 @@ template <typename T> class AnimationCurveTpl
     const KeyframeType& GetKey(int32_t index) const { return m_Curve[static_cast<size_t>(index)]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
 
+    // The serialized part ("m_Curve", "m_PreInfinity", "m_PostInfinity", "m_RotationOrder"), for
+    // any transfer kind; the key type's transfer comes with the kind's serialization headers. A
+    // read leaves the caches invalid.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("m_Curve", m_Curve);
+        transfer.Transfer("m_PreInfinity", m_PreInfinity);
+        transfer.Transfer("m_PostInfinity", m_PostInfinity);
+        transfer.Transfer("m_RotationOrder", m_RotationOrder);
+        if constexpr (TransferFunction::IsReading())
+            InvalidateCache();
+    }
+
   private:
     bool IsWeightedSegment(int32_t lhs, int32_t rhs) const
     {

@@ -15,6 +15,7 @@ struct CoreScriptingClasses;
 class MonoScriptCache;
 class BinaryStreamRead;
 class BinaryStreamWrite;
+class TypeTreeBuilder;
 
 // The index into the table array and the low byte of every key.
 enum ManagedTransferKind : uint8_t
@@ -164,7 +165,7 @@ ManagedTransferHandlerTable* GetManagedTransferHandlerTable(ManagedTransferKey k
 // Takes ownership and frees the table it replaces; storing past the end grows the table array
 // with null slots.
 void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHandlerTable* table);
-// Creates the tables of the binary kinds from the class tables, replacing those of an earlier
+// Creates the tables of the transfer kinds from the class tables, replacing those of an earlier
 // load; called once the managed class tables exist. DestroyManagedTransferHandlerTables frees
 // every table.
 void CreateManagedTransferHandlerTables();
@@ -231,6 +232,10 @@ void RunNestedManagedCommands(const ManagedTransferCommand& command, ManagedTran
 void RunManagedFieldTransfer(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache);
 void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const MonoScriptCache* cache);
+// Describes the fields as type-tree nodes under the builder's current node; null nested objects
+// of the instance are created and kept.
+void RunManagedFieldTransfer(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache);
 // The byte-swapped read of the same layout (no caller selects it yet).
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 
+#include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
+
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
@@ -29,7 +31,7 @@ namespace Managed::FieldTransferTests
 using VorunEngine::Color32;
 using VorunEngine::Vector3;
 
-inline constexpr char kAssembly[] = "FieldTransferTests.dll";
+inline constexpr const char* kAssembly = kFieldTransferTestAssembly;
 inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
 inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
 
@@ -266,31 +268,19 @@ uint32_t LengthOf(void* array) { return ScriptingArrayLength(static_cast<Scripti
 
 std::string TextOf(TorvicString* string) { return ScriptingStringToCore(string).c_str(); }
 
-class ManagedFieldTransferTest : public testing::Test
+class ManagedFieldTransferTest : public ManagedFieldTransferFixture
 {
   protected:
     void SetUp() override
     {
-        EnsureTestScriptingRuntime();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        m_Manager = static_cast<MonoManager*>(
-            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                           EngineString("Managed/FieldTransferTests.dll")};
-        dynamic_array<int32_t> types;
-        for (int32_t type : {0, 2, 0})
-            types.push_back(type);
-        m_Manager->SetAssemblies(std::move(names), std::move(types));
-        {
-            LogCapture quiet;
-            m_Manager->OnCreatedOrLoaded(0);
-        }
+        ManagedFieldTransferFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Compiled code declares the field as List<int>; the inflated class exists only once
         // the runtime runs.
         ScriptingClassGetFieldByName(TestClass("Script"), "list")->type =
             ScriptingClassGetType(Managed::System::Collections::Generic::List<int32_t>::Class());
     }
-    void TearDown() override { DestroySingleObject(m_Manager); }
 
     // Writes the instance with the write kind and the class's cache.
     template <typename T> Bytes Write(T* instance, const MonoScriptCache* cache, uint32_t options = 0)
@@ -370,15 +360,14 @@ class ManagedFieldTransferTest : public testing::Test
     {
         return ScriptingClassFromName(torvic_image_loaded("VorunEngine.CoreModule.dll"), "VorunEngine", "Vector3");
     }
-
-    MonoManager* m_Manager = nullptr;
 };
 
-TEST_F(ManagedFieldTransferTest, TheBinaryTablesListTheSameClassesAndShareHandlersOfEqualForms)
+TEST_F(ManagedFieldTransferTest, TheKindTablesListTheSameClassesAndShareHandlersOfEqualForms)
 {
     const ManagedTransferHandlerTable* write = GetManagedTransferHandlerTable(kManagedBinaryWrite);
     ASSERT_NE(write, nullptr);
-    for (ManagedTransferKind kind : {kManagedBinaryRead, kManagedBinaryReadSwapped, kManagedBinaryWrite})
+    for (ManagedTransferKind kind :
+         {kManagedBinaryRead, kManagedBinaryReadSwapped, kManagedBinaryWrite, kManagedTypeTreeBuild})
     {
         SCOPED_TRACE(static_cast<int>(kind));
         const ManagedTransferHandlerTable& table = *GetManagedTransferHandlerTable(kind);
@@ -397,7 +386,7 @@ TEST_F(ManagedFieldTransferTest, TheBinaryTablesListTheSameClassesAndShareHandle
         EXPECT_EQ(table.nestedEntry.klass, nullptr);
         EXPECT_EQ(table.engineObjectEntry.holdsReferences, 1);
     }
-    EXPECT_EQ(GetManagedTransferHandlerTable(kManagedTypeTreeBuild), nullptr);
+    EXPECT_EQ(GetManagedTransferHandlerTable(4), nullptr) << "kind 4 has no table";
     EXPECT_EQ(GetManagedTransferHandlerTable(0x40), nullptr);
 }
 
@@ -494,8 +483,12 @@ TEST_F(ManagedFieldTransferTest, TheListKeepsBaseFieldsFirstAndFiltersAndInlines
         "id",         "label", "(after)", "items",      "(before)", "id",     "label",       "(after)", "points",
         "flag",       "small", "x",       "empties",    "kept"};
     EXPECT_EQ(CommandNames(*commands), expected);
-    // Once for each list built with a table (the read and the write kind).
-    EXPECT_EQ(log.CountMessage("Unsupported enum type 'Fields.Wide' used for field 'wide' in class 'Script'"), 2u);
+    // Once for each prebuilt list whose kind has a table.
+    size_t listsWithTables = 0;
+    for (ManagedTransferKey key : {0x0001, 0x0003, 0x0006, 0x0107, 0x0005})
+        listsWithTables += GetManagedTransferHandlerTable(key) != nullptr ? 1 : 0;
+    EXPECT_EQ(log.CountMessage("Unsupported enum type 'Fields.Wide' used for field 'wide' in class 'Script'"),
+              listsWithTables);
     EXPECT_EQ((*commands)[1].metaFlags, 0u) << "a byte field carries no Boolean flag";
     EXPECT_EQ((*commands)[4].metaFlags, kManagedMetaChar);
     EXPECT_EQ((*commands)[24].metaFlags, kManagedMetaFixedBuffer);

@@ -8,6 +8,7 @@ void ProvideManagedScriptTransferBackends()
     ScriptTransferBackends backends;
     backends.write = &RunManagedFieldTransfer;
     backends.read = &RunManagedFieldTransfer;
+    backends.buildTypeTree = &RunManagedFieldTransfer;
     SetScriptTransferBackendProvider(backends);
 }
 

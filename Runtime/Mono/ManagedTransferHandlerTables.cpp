@@ -92,6 +92,7 @@ void CreateManagedTransferHandlerTables()
     CreateKindTable(kManagedBinaryRead, &FillBinaryReadHandlerTable);
     CreateKindTable(kManagedBinaryReadSwapped, &FillBinaryReadSwappedHandlerTable);
     CreateKindTable(kManagedBinaryWrite, &FillBinaryWriteHandlerTable);
+    CreateKindTable(kManagedTypeTreeBuild, &FillTypeTreeBuildHandlerTable);
 }
 
 void DestroyManagedTransferHandlerTables()

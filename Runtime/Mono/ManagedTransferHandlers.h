@@ -104,20 +104,26 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
     (std::make_index_sequence<kManagedEntryCount>());
 }
 
-// A kind's handlers from a struct of static handlers: StringField, StringArray, Callback,
-// ArrayCommand, NestedObject, NestedArray, ReferenceField, ReferenceArray and the template
-// FixedSizeHandlers.
-template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
+// A kind's table-level handlers from a struct of static handlers: Callback, ArrayCommand,
+// NestedObject, NestedArray, ReferenceField and ReferenceArray.
+template <class Kind> void SetManagedTableLevelHandlers(ManagedKindHandlers& handlers)
 {
-    ManagedKindHandlers handlers = {};
-    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
-    FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     handlers.callbackHandler = &Kind::Callback;
     handlers.arrayHandler = &Kind::ArrayCommand;
     handlers.nestedFieldHandler = &Kind::NestedObject;
     handlers.nestedArrayHandler = &Kind::NestedArray;
     handlers.engineObjectFieldHandler = &Kind::ReferenceField;
     handlers.engineObjectArrayHandler = &Kind::ReferenceArray;
+}
+
+// A kind's handlers from a struct of static handlers: the table-level ones, StringField,
+// StringArray and the template FixedSizeHandlers.
+template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
+{
+    ManagedKindHandlers handlers = {};
+    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
+    SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
 }
 
@@ -129,6 +135,7 @@ void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKi
 void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
+void FillTypeTreeBuildHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)

@@ -8,8 +8,10 @@
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace TransferTest
@@ -86,6 +88,36 @@ template <typename T> TypeTree BuildTree(T& value, uint32_t options = 0)
     TypeTreeBuilder builder(tree, options, &value, sizeof(T));
     builder.Transfer("Base", value);
     return tree;
+}
+
+// "name:type:size[:meta flags in hex][:array][:vN for versions other than 1]" per node of the
+// subtree in depth-first order, indented by the level below the subtree's top.
+inline std::string DescribeTypeTree(const TypeTreeIterator& top)
+{
+    const TypeTree& tree = *top.GetTree();
+    const uint8_t topLevel = top.GetNode().m_Level;
+    std::string out;
+    for (uint32_t index = top.GetIndex(); index < tree.GetNodeCount(); ++index)
+    {
+        const TypeTreeIterator it(&tree, index);
+        const TypeTreeNode& node = it.GetNode();
+        if (index != top.GetIndex() && node.m_Level <= topLevel)
+            break;
+        out += std::string(node.m_Level - topLevel, ' ') + it.GetName() + ":" + it.GetType() + ":" +
+               std::to_string(node.m_ByteSize);
+        if (node.m_MetaFlag != 0)
+        {
+            char flags[16];
+            std::snprintf(flags, sizeof(flags), ":%x", node.m_MetaFlag);
+            out += flags;
+        }
+        if (node.IsArray())
+            out += ":array";
+        if (node.m_Version != 1)
+            out += ":v" + std::to_string(node.m_Version);
+        out += "\n";
+    }
+    return out;
 }
 
 template <typename Root>

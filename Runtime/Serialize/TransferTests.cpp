@@ -129,28 +129,7 @@ template <typename T> struct One
     template <typename K> void Transfer(K& transfer) { transfer.Transfer("v", v); }
 };
 
-// "name:type:size:flags" per node in depth-first order, children indented by level.
-std::string Describe(const TypeTree& tree)
-{
-    std::string out;
-    for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
-    {
-        const TypeTreeIterator it(&tree, i);
-        const TypeTreeNode& node = it.GetNode();
-        out +=
-            std::string(node.m_Level, ' ') + it.GetName() + ":" + it.GetType() + ":" + std::to_string(node.m_ByteSize);
-        if (node.m_MetaFlag != 0)
-        {
-            char flags[16];
-            std::snprintf(flags, sizeof(flags), ":%x", node.m_MetaFlag);
-            out += flags;
-        }
-        if (node.IsArray())
-            out += ":array";
-        out += "\n";
-    }
-    return out;
-}
+std::string Describe(const TypeTree& tree) { return TransferTest::DescribeTypeTree(tree.Root()); }
 
 struct Holder
 {

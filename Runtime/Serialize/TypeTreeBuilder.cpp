@@ -121,14 +121,17 @@ bool TypeTreeBuilder::TransferObjectReference(const char* name, const char* type
                                               uint32_t metaFlags)
 {
     BeginTransfer(name, typeName, &id, metaFlags);
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    BeginTransfer("m_FileID", CommonStringTable::Name("int"), nullptr, kTransferMetaObjectReferenceField);
-    SetByteSize(sizeof(fileID));
-    EndTransfer();
-    BeginTransfer("m_PathID", CommonStringTable::Name("SInt64"), nullptr, kTransferMetaObjectReferenceField);
-    SetByteSize(sizeof(pathID));
-    EndTransfer();
+    TransferObjectReferenceFields();
     EndTransfer();
     return true;
+}
+
+void TypeTreeBuilder::TransferObjectReferenceFields()
+{
+    BeginTransfer("m_FileID", CommonStringTable::Name("int"), nullptr, kTransferMetaObjectReferenceField);
+    SetByteSize(sizeof(int32_t));
+    EndTransfer();
+    BeginTransfer("m_PathID", CommonStringTable::Name("SInt64"), nullptr, kTransferMetaObjectReferenceField);
+    SetByteSize(sizeof(int64_t));
+    EndTransfer();
 }

@@ -55,6 +55,8 @@ class TypeTreeBuilder : public TransferBase<TypeTreeBuilder>
     void TransferStreamingInfo(const char* name, StreamingInfo& info);
     // "m_FileID" ("int") and "m_PathID" ("SInt64") under a node of the reference's type name.
     bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
+    // The two children of a reference, under the reference node the caller has begun.
+    void TransferObjectReferenceFields();
 
     // TransferBase primitives.
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)
