@@ -92,6 +92,19 @@ template <typename T> class AnimationCurveTpl
     AnimationCurveTpl() : AnimationCurveTpl(MemLabelId(kMemAnimation)) {}
     explicit AnimationCurveTpl(MemLabelId label);
 
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    // The keys, then the stored wrap codes and the rotation order; a read resets the caches.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer("m_Curve", m_Curve);
+        transfer.Transfer("m_PreInfinity", m_PreInfinity);
+        transfer.Transfer("m_PostInfinity", m_PostInfinity);
+        transfer.Transfer("m_RotationOrder", m_RotationOrder);
+        if constexpr (TransferFunction::IsReading())
+            InvalidateCache();
+    }
+
     // Without a cache the curve's own first cache is used and updated.
     T Evaluate(float time, Cache* cache = nullptr) const;
     // Wraps the time and interpolates the segment; reads the own cache as a search hint only.

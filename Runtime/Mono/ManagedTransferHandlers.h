@@ -2,6 +2,7 @@
 // What a transfer kind supplies to fill its handler table, and the mechanics its handlers share:
 // nested targets, array and list access, element targets.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <cstddef>
 #include <utility>
@@ -104,13 +105,24 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
     (std::make_index_sequence<kManagedEntryCount>());
 }
 
+// The field and array handler of an entry from a struct with static Field and Array handlers.
+template <class Handlers> constexpr ManagedEntryHandlers EntryHandlersOf()
+{
+    return {&Handlers::Field, &Handlers::Array, nullptr};
+}
+
 // A kind's handlers from a struct of static handlers: StringField, StringArray, Callback,
-// ArrayCommand, NestedObject, NestedArray, ReferenceField, ReferenceArray and the template
-// FixedSizeHandlers.
+// ArrayCommand, NestedObject, NestedArray, ReferenceField, ReferenceArray, the template
+// FixedSizeHandlers, and the entries of the engine-backed classes CurveHandlers,
+// GradientHandlers, RectOffsetHandlers and StyleHandlers (each with Field and Array).
 template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
 {
     ManagedKindHandlers handlers = {};
     handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
+    handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
+    handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
+    handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
     FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     handlers.callbackHandler = &Kind::Callback;
     handlers.arrayHandler = &Kind::ArrayCommand;
@@ -171,6 +183,11 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
 // Runs the element commands after the command once per element of the array value; null
 // reference elements become new objects stored into the array. Moves the cursor past them.
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame);
+
+// The managed wrapper of the engine object an instance id read from a stream names, or null (id
+// 0, or no such object). With kTransferOptionThreaded the object is looked up, or loaded, in the
+// way a loading thread may.
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options);
 
 // Runs the callback on the target (the object, or the value in place); exceptions are logged.
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);

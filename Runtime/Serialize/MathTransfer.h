@@ -1,19 +1,25 @@
 #pragma once
 // Stored forms of the small math values: "Vector2f", "Vector3f" and "Quaternionf" fields hold
-// their components as "float" children ("x", "y", "z", "w"), marked compact in type trees.
+// their components as "float" children ("x", "y", "z", "w"), "ColorRGBA" fields theirs as "r",
+// "g", "b", "a"; all are marked compact in type trees.
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
-template <typename TransferFunction> void TransferFloatComponents(TransferFunction& transfer, float* values, int count)
+inline constexpr const char* kVectorComponentNames[] = {"x", "y", "z", "w"};
+inline constexpr const char* kColorComponentNames[] = {"r", "g", "b", "a"};
+
+template <typename TransferFunction>
+void TransferFloatComponents(TransferFunction& transfer, float* values, int count,
+                             const char* const* names = kVectorComponentNames)
 {
-    static const char* const kNames[] = {"x", "y", "z", "w"};
     if constexpr (TransferFunction::IsBuildingTypeTree())
         transfer.AddMetaFlags(kTransferMetaCompactLayout);
     for (int i = 0; i < count; ++i)
-        transfer.Transfer(kNames[i], values[i]);
+        transfer.Transfer(names[i], values[i]);
 }
 
 template <typename Value, int Count> struct FloatComponentsSerializeTraits
@@ -35,4 +41,12 @@ template <> struct SerializeTraits<Vector3f> : FloatComponentsSerializeTraits<Ve
 template <> struct SerializeTraits<Quaternionf> : FloatComponentsSerializeTraits<Quaternionf, 4>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Quaternionf"); }
+};
+template <> struct SerializeTraits<ColorRGBAf>
+{
+    static const char* GetTypeString() { return CommonStringTable::Name("ColorRGBA"); }
+    template <typename TransferFunction> static void Transfer(ColorRGBAf& value, TransferFunction& transfer)
+    {
+        TransferFloatComponents(transfer, value.GetPtr(), 4, kColorComponentNames);
+    }
 };
