@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/NativeRecordTestRelease.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -27,7 +28,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace Managed::FieldTransferTests
 {
@@ -239,7 +242,7 @@ TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScr
 struct EngineBackedScript : System::Object
 {
     VorunEngine::AnimationCurve* curve;
-    VorunEngine::AnimationCurve* missingCurve;
+    VorunEngine::AnimationCurve* emptyCurve;
     VorunEngine::Gradient* gradient;
     VorunEngine::RectOffset* offset;
     TorvicArrayOf<VorunEngine::RectOffset*>* offsets;
@@ -248,7 +251,7 @@ struct EngineBackedScript : System::Object
 TORVIC_CLASS(kAssembly, EngineBackedScript, System::Object, "Fields", "EngineBackedScript", kSerializableClass)
 {
     Field("curve", &EngineBackedScript::curve);
-    Field("missingCurve", &EngineBackedScript::missingCurve);
+    Field("emptyCurve", &EngineBackedScript::emptyCurve);
     Field("gradient", &EngineBackedScript::gradient);
     Field("offset", &EngineBackedScript::offset);
     Field("offsets", &EngineBackedScript::offsets);
@@ -269,26 +272,32 @@ TORVIC_CLASS(kAssembly, TestStyleBase, System::Object, "Fields", "TestStyleBase"
     Field("afterDeserializeCalls", &TestStyleBase::afterDeserializeCalls, kTorvicFieldPrivate);
     Method<&TestStyleBase::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", kTorvicMethodPrivate);
 }
+// The records belong to the test, which frees them all at its end.
 struct TestStyle : TestStyleBase
 {
-    void Construct() { m_Ptr = new GUIStyle(); }
-    void Finalize() { delete static_cast<GUIStyle*>(m_Ptr); }
+    static inline std::vector<std::unique_ptr<GUIStyle>> s_Records;
+    void Construct()
+    {
+        s_Records.push_back(std::make_unique<GUIStyle>());
+        m_Ptr = s_Records.back().get();
+    }
 };
 TORVIC_CLASS(kAssembly, TestStyle, TestStyleBase, "Fields", "TestStyle", kTorvicTypePublic)
 {
     Constructor<&TestStyle::Construct>();
-    Finalizer<&TestStyle::Finalize>();
 }
 
 struct StyleScript : System::Object
 {
     TestStyle* style;
+    TestStyle* missingStyle;
     TorvicArrayOf<TestStyle*>* styles;
     int32_t after;
 };
 TORVIC_CLASS(kAssembly, StyleScript, System::Object, "Fields", "StyleScript", kSerializableClass)
 {
     Field("style", &StyleScript::style);
+    Field("missingStyle", &StyleScript::missingStyle);
     Field("styles", &StyleScript::styles);
     Field("after", &StyleScript::after);
 }
@@ -929,6 +938,7 @@ class EngineBackedEntryTest : public ManagedFieldTransferTest
         curve.AddKey(Keyframe(0.0f, 1.0f));
         curve.AddKey(Keyframe(2.0f, 3.0f));
         curve.SetPostInfinity(kCurveWrapLoop);
+        source->emptyCurve = NewObject<Managed::VorunEngine::AnimationCurve>();
         source->gradient = NewObject<Managed::VorunEngine::Gradient>();
         Gradient& gradient = RecordOf<Gradient>(source->gradient);
         gradient.m_Keys[0] = ColorRGBAf(0.5f, 0.25f, 0.125f, 0.75f);
@@ -959,8 +969,8 @@ class EngineBackedEntryTest : public ManagedFieldTransferTest
         EXPECT_EQ(curve.GetKey(1).value, 3.0f);
         EXPECT_EQ(curve.GetPostInfinity(), kCurveWrapLoop);
         EXPECT_EQ(curve.Evaluate(3.0f), curve.Evaluate(1.0f)) << "the caches were reset after the keys";
-        ASSERT_NE(target->missingCurve, nullptr) << "a null curve was written as a new curve's";
-        EXPECT_EQ(RecordOf<AnimationCurve>(target->missingCurve).GetKeyCount(), 0);
+        ASSERT_NE(target->emptyCurve, nullptr) << "a null field receives a new curve";
+        EXPECT_EQ(RecordOf<AnimationCurve>(target->emptyCurve).GetKeyCount(), 0);
         const Gradient& gradient = RecordOf<Gradient>(target->gradient);
         EXPECT_EQ(gradient.m_Keys[0], ColorRGBAf(0.5f, 0.25f, 0.125f, 0.75f));
         EXPECT_EQ(gradient.m_ColorTimes[1], 1000);
@@ -984,7 +994,6 @@ TEST_F(EngineBackedEntryTest, CurvesGradientsAndOffsetsRoundTripThroughBothByteO
     LogCapture log;
     EngineBackedScript* source = MakeSource();
     const Bytes bytes = Write(source, cache.get());
-    EXPECT_EQ(source->missingCurve, nullptr) << "writing a null curve stores nothing";
     // Curve of two keys, empty curve, gradient, offset, two offsets, the Int32.
     ASSERT_EQ(bytes.size(), (16u + 56u) + 16u + 168u + 16u + (4u + 32u) + 4u);
 
@@ -1002,6 +1011,11 @@ TEST_F(EngineBackedEntryTest, CurvesGradientsAndOffsetsRoundTripThroughBothByteO
     EXPECT_FALSE(Read(swapped, swappedTarget, cache.get(), 0, true));
     ExpectReadBack(swappedTarget);
     EXPECT_EQ(log.GetCount(), 0u);
+    for (EngineBackedScript* script : {source, target, swappedTarget})
+    {
+        ReleaseNativeRecords({script->curve, script->emptyCurve, script->gradient, script->offset});
+        ReleaseNativeRecordArray(script->offsets);
+    }
 }
 
 // The module interface the style entry is taken from.
@@ -1044,9 +1058,10 @@ TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerOb
         ScriptingArrayNew(TestClass("TestStyle"), 8, 2));
     source->after = 77;
     const Bytes bytes = Write(source, cache.get());
-    // Name "box" with its length and padding, 8 states, 4 offsets, the font, the rest; twice 348
-    // for the array's default styles.
-    EXPECT_EQ(bytes.size(), 352u + (4u + 2u * 348u) + 4u);
+    EXPECT_EQ(source->missingStyle, nullptr) << "a null style is written as a new one's record, not stored";
+    // Name "box" with its length and padding, 8 states, 4 offsets, the font, the rest; 348 for
+    // the null style and twice for the array's null elements, all written as default styles.
+    EXPECT_EQ(bytes.size(), 352u + 348u + (4u + 2u * 348u) + 4u);
 
     StyleScript* target = NewInstance<StyleScript>("StyleScript");
     EXPECT_FALSE(Read(bytes, target, cache.get()));
@@ -1061,6 +1076,9 @@ TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerOb
     EXPECT_EQ(read.m_ContentOffset.y, -2.5f);
     EXPECT_EQ(read.m_StretchHeight, 1);
     EXPECT_EQ(target->style->afterDeserializeCalls, 1);
+    ASSERT_NE(target->missingStyle, nullptr);
+    EXPECT_EQ(RecordOf<GUIStyle>(target->missingStyle).m_RichText, 1);
+    EXPECT_EQ(target->missingStyle->afterDeserializeCalls, 1);
     ASSERT_EQ(LengthOf(target->styles), 2u);
     for (uint32_t index = 0; index < 2; ++index)
     {
@@ -1071,6 +1089,7 @@ TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerOb
         EXPECT_EQ(RecordOf<GUIStyle>(element).m_StretchWidth, 1) << "default styles were written";
     }
     EXPECT_EQ(target->after, 77);
+    Managed::FieldTransferTests::TestStyle::s_Records.clear();
 }
 
 // Adds the lists of kinds 9 and 8 to every class's cache, as a serialization module would.

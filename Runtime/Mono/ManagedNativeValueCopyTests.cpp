@@ -5,6 +5,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/ManagedElementIterator.h"
+#include "Runtime/Mono/NativeRecordTestRelease.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -68,6 +69,7 @@ TEST_F(ManagedNativeValueCopyTest, ANullSlotReceivesANewConstructedObjectInBothD
     CopyManagedToNative(OffsetClass(), empty, offset);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(offset.left | offset.right | offset.top | offset.bottom, 0) << "a new offset's record is zero";
+    ReleaseNativeRecords({slot, empty});
 }
 
 TEST_F(ManagedNativeValueCopyTest, AnObjectWithoutARecordCopiesNothing)
@@ -89,6 +91,7 @@ TEST_F(ManagedNativeValueCopyTest, ArraysAreReplacedOnlyWhenTheCountDiffersAndNu
     EXPECT_EQ(value.array, sameLength);
     ASSERT_NE(ElementOf(value, 1), nullptr);
     EXPECT_EQ(GetManagedNativeRecord<RectOffset>(ElementOf(value, 1))->left, 2);
+    ReleaseNativeRecordArray(sameLength);
 
     const std::vector<RectOffset> three = {{5, 0, 0, 0}, {6, 0, 0, 0}, {7, 0, 0, 0}};
     CopyNativeArrayToManaged(three, value, OffsetClass());
@@ -97,6 +100,7 @@ TEST_F(ManagedNativeValueCopyTest, ArraysAreReplacedOnlyWhenTheCountDiffersAndNu
     EXPECT_EQ(ScriptingArrayLength(value.array), 3u);
 
     // Back to native: null elements leave default records.
+    ReleaseNativeRecord(ElementOf(value, 1));
     SetScriptingArrayObjectElement(value.array, 1, nullptr);
     std::vector<RectOffset> out;
     CopyManagedArrayToNative(out, value);
@@ -105,6 +109,7 @@ TEST_F(ManagedNativeValueCopyTest, ArraysAreReplacedOnlyWhenTheCountDiffersAndNu
     EXPECT_EQ(out[1].left, 0);
     EXPECT_EQ(out[2].left, 7);
 
+    ReleaseNativeRecordArray(value.array);
     CopyManagedArrayToNative(out, {nullptr, -1});
     EXPECT_TRUE(out.empty()) << "no array gives an empty list";
 }
@@ -158,6 +163,7 @@ TEST_F(ManagedNativeValueCopyTest, TheElementIteratorRewindsTheCursorAndFillsNul
         ++steps;
     }
     EXPECT_EQ(steps, 2);
+    ReleaseNativeRecordArray(objects.array);
 
     ScriptingClassPtr int32Class = CorlibClass("Int32");
     ManagedArrayValue numbers = NewArrayValue(int32Class, 3);
