@@ -92,6 +92,19 @@ template <typename T> class AnimationCurveTpl
     AnimationCurveTpl() : AnimationCurveTpl(MemLabelId(kMemAnimation)) {}
     explicit AnimationCurveTpl(MemLabelId label);
 
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    // The keys, then the stored wrap codes and the rotation order; a read resets the caches.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer("m_Curve", m_Curve);
+        transfer.Transfer("m_PreInfinity", m_PreInfinity);
+        transfer.Transfer("m_PostInfinity", m_PostInfinity);
+        transfer.Transfer("m_RotationOrder", m_RotationOrder);
+        if constexpr (TransferFunction::IsReading())
+            InvalidateCache();
+    }
+
     // Without a cache the curve's own first cache is used and updated.
     T Evaluate(float time, Cache* cache = nullptr) const;
     // Wraps the time and interpolates the segment; reads the own cache as a search hint only.
@@ -152,19 +165,6 @@ template <typename T> class AnimationCurveTpl
     int32_t GetKeyCount() const { return static_cast<int32_t>(m_Curve.size()); }
     const KeyframeType& GetKey(int32_t index) const { return m_Curve[static_cast<size_t>(index)]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
-
-    // The serialized part ("m_Curve", "m_PreInfinity", "m_PostInfinity", "m_RotationOrder"), for
-    // any transfer kind; the key type's transfer comes with the kind's serialization headers. A
-    // read leaves the caches invalid.
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer("m_Curve", m_Curve);
-        transfer.Transfer("m_PreInfinity", m_PreInfinity);
-        transfer.Transfer("m_PostInfinity", m_PostInfinity);
-        transfer.Transfer("m_RotationOrder", m_RotationOrder);
-        if constexpr (TransferFunction::IsReading())
-            InvalidateCache();
-    }
 
   private:
     bool IsWeightedSegment(int32_t lhs, int32_t rhs) const

@@ -57,6 +57,10 @@ class Gradient
 
     void BuildOptimized(OptimizedGradient& out) const;
 
+    static const char* GetTypeString() { return "Gradient"; }
+    // The serialized field order; a read validates both kinds of keys afterwards.
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+
     // The colour and alpha at four times in 0..1 (times outside take the end keys), blended or
     // stepped. A kind with fewer than two keys evaluates to 1.0 in its channels. Counts above 8
     // from corrupt data are read as 8.
@@ -76,3 +80,28 @@ class Gradient
 static_assert(offsetof(Gradient, m_ColorTimes) == 128 && offsetof(Gradient, m_AlphaTimes) == 144 &&
               offsetof(Gradient, m_NumColorKeys) == 160 && offsetof(Gradient, m_NumAlphaKeys) == 161 &&
               offsetof(Gradient, m_Mode) == 164 && sizeof(Gradient) == 168);
+
+template <typename TransferFunction> void Gradient::Transfer(TransferFunction& transfer)
+{
+    static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+    static const char* const kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                          "ctime4", "ctime5", "ctime6", "ctime7"};
+    static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
+                                                          "atime4", "atime5", "atime6", "atime7"};
+    transfer.SetVersion(2);
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(kKeyNames[i], m_Keys[i]);
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(kColorTimeNames[i], m_ColorTimes[i]);
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(kAlphaTimeNames[i], m_AlphaTimes[i]);
+    transfer.Transfer("m_Mode", m_Mode);
+    transfer.Transfer("m_NumColorKeys", m_NumColorKeys);
+    transfer.Transfer("m_NumAlphaKeys", m_NumAlphaKeys);
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        ValidateColorKeys();
+        ValidateAlphaKeys();
+    }
+}

@@ -51,6 +51,18 @@ template <typename T> struct KeyframeTpl
     T outWeight;
 
     KeyframeTpl() = default;
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("time", time);
+        transfer.Transfer("value", value);
+        transfer.Transfer("inSlope", inSlope);
+        transfer.Transfer("outSlope", outSlope);
+        transfer.Transfer("weightedMode", weightedMode);
+        transfer.Transfer("inWeight", inWeight);
+        transfer.Transfer("outWeight", outWeight);
+    }
     constexpr KeyframeTpl(float inTime, const T& inValue)
         : time(inTime), value(inValue), inSlope(SplatCurveValue<T>(0.0f)), outSlope(SplatCurveValue<T>(0.0f)),
           weightedMode(kKeyframeWeightedNone), inWeight(SplatCurveValue<T>(kDefaultKeyframeWeight)),

@@ -1,15 +1,24 @@
 // The binary read kinds: kind 1 reads the layout the write kind writes in the platform's byte
 // order, kind 2 the same layout with every multi-byte number byte-swapped. Counts from the
-// stream are checked against the bytes left before anything is allocated.
+// stream are checked against the bytes left before anything is allocated. Temporaries (texts,
+// id lists, records) live only for the handler that reads them.
+#include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
+#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -54,6 +63,75 @@ template <bool Swapped> int32_t ReadCount(const ManagedTransferFrame& frame, siz
         count = -1;
     transfer.CountFits(count, minElementSize);
     return count;
+}
+
+// The byte-swapped counterpart of BinaryStreamRead for the records that transfer themselves
+// (curves, gradients, rect offsets, styles): every multi-byte number is read and reversed on its
+// own; counts are checked by the stream it reads from.
+class SwappedRecordRead : public TransferBase<SwappedRecordRead>
+{
+  public:
+    explicit SwappedRecordRead(BinaryStreamRead& transfer) : m_Transfer(transfer) {}
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapping() { return false; }
+    static constexpr bool kFillsEveryBasicElement = true;
+    static constexpr bool IsBuildingTypeTree() { return false; }
+    uint32_t GetOptions() const { return m_Transfer.GetOptions(); }
+    void SetVersion(int32_t) {}
+    void Align() { Reader().Align4(); }
+
+    bool TransferObjectReference(const char*, const char*, InstanceID& id, uint32_t = 0)
+    {
+        const int32_t fileID = ReadInt32<true>(Reader());
+        int64_t pathID = 0;
+        ReadBytes<true>(Reader(), &pathID, sizeof(pathID), sizeof(pathID));
+        id = (GetOptions() & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID}) : fileID;
+        return true;
+    }
+
+    // TransferBase primitives.
+    template <typename T> bool TransferBasic(const char*, T& value, uint32_t)
+    {
+        ReadBytes<true>(Reader(), &value, sizeof(T), sizeof(T));
+        return true;
+    }
+    bool BeginField(const char*, const char*, uint32_t, const void*) { return true; }
+    void EndField() {}
+    bool BeginArray(const char*, const char*, int32_t& count, uint32_t, size_t minElementSize)
+    {
+        count = ReadInt32<true>(Reader());
+        return m_Transfer.CountFits(count, minElementSize);
+    }
+    void EndArray() { Reader().Align4(); }
+    template <typename T> bool TransferBasicElements(const char*, T* elements, int32_t count)
+    {
+        ReadBytes<true>(Reader(), elements, sizeof(T) * static_cast<size_t>(count), sizeof(T));
+        return true;
+    }
+
+  private:
+    BlockCachedReader& Reader() { return m_Transfer.GetCachedReader(); }
+
+    BinaryStreamRead& m_Transfer;
+};
+
+// Every stored record of an engine-backed class takes at least 16 bytes.
+constexpr size_t kMinStoredRecordSize = 16;
+
+// After a style's values are read the managed style re-reads its record; exceptions are logged.
+void InvokeStyleAfterDeserialize(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingClassFindMethodByName(styleClass, "InternalOnAfterDeserialize");
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = style;
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 template <bool Swapped> struct Kind
@@ -101,73 +179,125 @@ template <bool Swapped> struct Kind
         }
     };
 
-    // The text ends at its first NUL byte.
-    static ScriptingStringPtr ReadString(const ManagedTransferFrame& frame)
+    static EngineString ReadText(const ManagedTransferFrame& frame)
     {
         const int32_t length = ReadCount<Swapped>(frame, 1);
-        dynamic_array<char> text{MemLabelId(kMemTempAlloc)};
-        text.resize_initialized(static_cast<size_t>(length) + 1, '\0');
+        EngineString text(kMemTempAlloc);
+        text.resize(static_cast<size_t>(length));
         BlockCachedReader& reader = Reader(frame);
         reader.ReadBytes(text.data(), static_cast<size_t>(length));
         reader.Align4();
-        return ScriptingStringNew(text.data());
+        return text;
     }
 
+    // The text ends at its first NUL byte.
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        StoreManagedObjectAt(frame.target, command.offset, reinterpret_cast<ScriptingObjectPtr>(ReadString(frame)));
+        StoreManagedObjectAt(frame.target, command.offset,
+                             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(ReadText(frame).c_str())));
     }
 
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
         const int32_t count = ReadCount<Swapped>(frame, sizeof(int32_t));
-        if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
+        dynamic_array<EngineString> texts{MemLabelId(kMemTempAlloc)};
+        texts.reserve(static_cast<size_t>(count));
         for (int32_t index = 0; index < count; ++index)
-            SetScriptingArrayObjectElement(value.array, index, reinterpret_cast<ScriptingObjectPtr>(ReadString(frame)));
+            texts.push_back(ReadText(frame));
         Reader(frame).Align4();
+        CopyStringsToManagedArray(texts, *static_cast<ManagedArrayFrame&>(frame).value, command.elementClass);
     }
 
-    // Kind 1 takes the back-end's own reference read; kind 2 swaps the file id and the path id.
-    static ScriptingObjectPtr ReadReference(const ManagedTransferFrame& frame)
+    static uint32_t Options(const ManagedTransferFrame& frame)
+    {
+        return FrameTransfer<BinaryStreamRead>(frame).GetOptions();
+    }
+
+    // Calls read with the kind's reader of records that transfer themselves: the stream itself,
+    // or for kind 2 its swapping counterpart.
+    template <typename Read> static void WithRecordReader(const ManagedTransferFrame& frame, Read read)
     {
         BinaryStreamRead& transfer = FrameTransfer<BinaryStreamRead>(frame);
-        InstanceID id = kInstanceIDNone;
-        if (!Swapped)
-            transfer.TransferObjectReference(nullptr, nullptr, id);
+        if constexpr (Swapped)
+        {
+            SwappedRecordRead swapped(transfer);
+            read(swapped);
+        }
         else
         {
-            BlockCachedReader& reader = transfer.GetCachedReader();
-            int32_t fileID = ReadInt32<true>(reader);
-            int64_t pathID = 0;
-            ReadBytes<true>(reader, &pathID, sizeof(pathID), sizeof(pathID));
-            id = (transfer.GetOptions() & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID})
-                                                                        : fileID;
+            read(transfer);
         }
-        return ScriptingWrapperForInstanceID(id);
+    }
+    template <typename Record> static void ReadRecord(const ManagedTransferFrame& frame, Record& record)
+    {
+        WithRecordReader(frame, [&](auto& reader) { record.Transfer(reader); });
+    }
+
+    // AnimationCurve, Gradient, RectOffset and the GUI style: the stored form into a default
+    // native record, which is then copied into the managed object's own (created when null).
+    template <typename Record> struct EngineBackedHandlers
+    {
+        static constexpr bool kIsStyle = std::is_same_v<Record, GUIStyle>;
+
+        static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            Record record;
+            ReadRecord(frame, record);
+            ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
+            CopyNativeToManaged(command.elementClass, record, object);
+            StoreManagedObjectAt(frame.target, command.offset, object);
+            if constexpr (kIsStyle)
+                InvokeStyleAfterDeserialize(command.elementClass, object);
+        }
+        static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
+            const int32_t count = ReadCount<Swapped>(frame, kMinStoredRecordSize);
+            std::vector<Record> records(static_cast<size_t>(count));
+            for (Record& record : records)
+                ReadRecord(frame, record);
+            Reader(frame).Align4();
+            CopyNativeArrayToManaged(records, value, command.elementClass);
+            if constexpr (kIsStyle)
+                for (int32_t index = 0; index < count; ++index)
+                    InvokeStyleAfterDeserialize(command.elementClass,
+                                                GetScriptingArrayObjectElement(value.array, index));
+        }
+    };
+
+    static InstanceID ReadInstanceID(const ManagedTransferFrame& frame)
+    {
+        InstanceID id = kInstanceIDNone;
+        WithRecordReader(frame, [&](auto& reader) { reader.TransferObjectReference(nullptr, nullptr, id); });
+        return id;
     }
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        StoreManagedObjectAt(frame.target, command.offset, ReadReference(frame));
+        StoreManagedObjectAt(frame.target, command.offset,
+                             ResolveManagedObjectReference(ReadInstanceID(frame), Options(frame)));
     }
 
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
         const int32_t count = ReadCount<Swapped>(frame, sizeof(int32_t) + sizeof(int64_t));
-        if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
-        for (int32_t index = 0; index < count; ++index)
-            SetScriptingArrayObjectElement(value.array, index, ReadReference(frame));
+        dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
+        ids.resize_uninitialized(static_cast<size_t>(count));
+        for (InstanceID& id : ids)
+            id = ReadInstanceID(frame);
         Reader(frame).Align4();
+        CopyIDsToManagedObjectArray(ids, Options(frame), *static_cast<ManagedArrayFrame&>(frame).value,
+                                    command.elementClass);
     }
+
+    using CurveHandlers = EngineBackedHandlers<AnimationCurve>;
+    using GradientHandlers = EngineBackedHandlers<Gradient>;
+    using RectOffsetHandlers = EngineBackedHandlers<RectOffset>;
+    using StyleHandlers = EngineBackedHandlers<GUIStyle>;
 
     static void Callback(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        if (command.isAfterDeserialize == 0 ||
-            (FrameTransfer<BinaryStreamRead>(frame).GetOptions() & kTransferOptionSkipSerializationCallbacks) != 0)
+        if (command.isAfterDeserialize == 0 || (Options(frame) & kTransferOptionSkipSerializationCallbacks) != 0)
             return;
         InvokeManagedCallback(command, frame.target);
     }

@@ -1,11 +1,19 @@
 // The binary write kind: fields in the layout the binary read kinds read, in the platform's byte
-// order, with the OnBeforeSerialize callbacks run first.
+// order, with the OnBeforeSerialize callbacks run first. Temporaries (texts, id lists, records)
+// live only for the handler that writes them.
+#include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferOptions.h"
+
+#include <vector>
 
 namespace
 {
@@ -44,48 +52,74 @@ struct BinaryWrite
         }
     };
 
-    static void WriteString(BlockCachedWriter& writer, ScriptingStringPtr string)
+    static void WriteText(BlockCachedWriter& writer, const EngineString& text)
     {
-        const EngineString text = ScriptingStringToCore(string);
         writer.Write(static_cast<int32_t>(text.size()));
         writer.WriteBytes(text.c_str(), text.size());
         writer.Align4();
     }
 
+    // A null string is written as the empty text.
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        WriteString(Writer(frame), reinterpret_cast<ScriptingStringPtr>(ManagedObjectAt(frame.target, command.offset)));
+        WriteText(Writer(frame), ScriptingStringToCore(reinterpret_cast<ScriptingStringPtr>(
+                                     ManagedObjectAt(frame.target, command.offset))));
     }
 
     static void StringArray(const ManagedTransferCommand&, ManagedTransferFrame& frame)
     {
-        const ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
+        dynamic_array<EngineString> texts{MemLabelId(kMemTempAlloc)};
+        CopyManagedArrayToStrings(texts, *static_cast<ManagedArrayFrame&>(frame).value);
         BlockCachedWriter& writer = Writer(frame);
-        writer.Write(value.count);
-        for (int32_t index = 0; index < value.count; ++index)
-            WriteString(writer,
-                        reinterpret_cast<ScriptingStringPtr>(GetScriptingArrayObjectElement(value.array, index)));
+        writer.Write(static_cast<int32_t>(texts.size()));
+        for (const EngineString& text : texts)
+            WriteText(writer, text);
         writer.Align4();
     }
 
-    static void WriteReference(BinaryStreamWrite& transfer, ScriptingObjectPtr wrapper)
+    // AnimationCurve, Gradient, RectOffset and the GUI style: the stored form of a copy of the
+    // managed object's native record. A null field is written as the record a new object of the
+    // class gets from its constructor; that object is not stored.
+    template <typename Record> struct EngineBackedHandlers
     {
-        InstanceID id = GetInstanceIDFromScriptingWrapper(wrapper);
-        transfer.TransferObjectReference(nullptr, nullptr, id);
-    }
+        static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+        {
+            ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
+            Record record;
+            CopyManagedToNative(command.elementClass, object, record);
+            record.Transfer(FrameTransfer<BinaryStreamWrite>(frame));
+        }
+        // Null elements are written as default records.
+        static void Array(const ManagedTransferCommand&, ManagedTransferFrame& frame)
+        {
+            std::vector<Record> records;
+            CopyManagedArrayToNative(records, *static_cast<ManagedArrayFrame&>(frame).value);
+            BinaryStreamWrite& transfer = FrameTransfer<BinaryStreamWrite>(frame);
+            transfer.GetCachedWriter().Write(static_cast<int32_t>(records.size()));
+            for (Record& record : records)
+                record.Transfer(transfer);
+            transfer.GetCachedWriter().Align4();
+        }
+    };
+    using CurveHandlers = EngineBackedHandlers<AnimationCurve>;
+    using GradientHandlers = EngineBackedHandlers<Gradient>;
+    using RectOffsetHandlers = EngineBackedHandlers<RectOffset>;
+    using StyleHandlers = EngineBackedHandlers<GUIStyle>;
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        WriteReference(FrameTransfer<BinaryStreamWrite>(frame), ManagedObjectAt(frame.target, command.offset));
+        InstanceID id = GetInstanceIDFromScriptingWrapper(ManagedObjectAt(frame.target, command.offset));
+        FrameTransfer<BinaryStreamWrite>(frame).TransferObjectReference(nullptr, nullptr, id);
     }
 
     static void ReferenceArray(const ManagedTransferCommand&, ManagedTransferFrame& frame)
     {
-        const ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
+        dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
+        CopyManagedObjectArrayToIDs(ids, *static_cast<ManagedArrayFrame&>(frame).value);
         BinaryStreamWrite& transfer = FrameTransfer<BinaryStreamWrite>(frame);
-        transfer.GetCachedWriter().Write(value.count);
-        for (int32_t index = 0; index < value.count; ++index)
-            WriteReference(transfer, GetScriptingArrayObjectElement(value.array, index));
+        transfer.GetCachedWriter().Write(static_cast<int32_t>(ids.size()));
+        for (InstanceID& id : ids)
+            transfer.TransferObjectReference(nullptr, nullptr, id);
         transfer.GetCachedWriter().Align4();
     }
 

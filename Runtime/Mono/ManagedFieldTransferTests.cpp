@@ -3,14 +3,21 @@
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Modules/IMGUI/Public/GUIStyle.h"
+#include "Modules/IMGUI/Public/IIMGUI.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/NativeRecordTestRelease.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -20,11 +27,15 @@
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace Managed::FieldTransferTests
 {
@@ -230,6 +241,70 @@ TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScr
     Field("target", &ReferenceScript::target);
     Field("missing", &ReferenceScript::missing);
     Field("targets", &ReferenceScript::targets);
+}
+
+// The engine-backed classes of the core module; the trailing Int32 shows the forms' alignment.
+struct EngineBackedScript : System::Object
+{
+    VorunEngine::AnimationCurve* curve;
+    VorunEngine::AnimationCurve* emptyCurve;
+    VorunEngine::Gradient* gradient;
+    VorunEngine::RectOffset* offset;
+    TorvicArrayOf<VorunEngine::RectOffset*>* offsets;
+    int32_t after;
+};
+TORVIC_CLASS(kAssembly, EngineBackedScript, System::Object, "Fields", "EngineBackedScript", kSerializableClass)
+{
+    Field("curve", &EngineBackedScript::curve);
+    Field("emptyCurve", &EngineBackedScript::emptyCurve);
+    Field("gradient", &EngineBackedScript::gradient);
+    Field("offset", &EngineBackedScript::offset);
+    Field("offsets", &EngineBackedScript::offsets);
+    Field("after", &EngineBackedScript::after);
+}
+
+// Stands for the immediate-mode GUI's style class: the first field points at the native record,
+// and the after-read method is declared on the base.
+struct TestStyleBase : System::Object
+{
+    void* m_Ptr;
+    int32_t afterDeserializeCalls;
+    void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
+};
+TORVIC_CLASS(kAssembly, TestStyleBase, System::Object, "Fields", "TestStyleBase", kTorvicTypePublic)
+{
+    Field("m_Ptr", &TestStyleBase::m_Ptr, kTorvicFieldPrivate);
+    Field("afterDeserializeCalls", &TestStyleBase::afterDeserializeCalls, kTorvicFieldPrivate);
+    Method<&TestStyleBase::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", kTorvicMethodPrivate);
+}
+// The records belong to the test, which frees them all at its end.
+struct TestStyle : TestStyleBase
+{
+    static inline std::vector<std::unique_ptr<GUIStyle>> s_Records;
+    void Construct()
+    {
+        s_Records.push_back(std::make_unique<GUIStyle>());
+        m_Ptr = s_Records.back().get();
+    }
+};
+TORVIC_CLASS(kAssembly, TestStyle, TestStyleBase, "Fields", "TestStyle", kTorvicTypePublic)
+{
+    Constructor<&TestStyle::Construct>();
+}
+
+struct StyleScript : System::Object
+{
+    TestStyle* style;
+    TestStyle* missingStyle;
+    TorvicArrayOf<TestStyle*>* styles;
+    int32_t after;
+};
+TORVIC_CLASS(kAssembly, StyleScript, System::Object, "Fields", "StyleScript", kSerializableClass)
+{
+    Field("style", &StyleScript::style);
+    Field("missingStyle", &StyleScript::missingStyle);
+    Field("styles", &StyleScript::styles);
+    Field("after", &StyleScript::after);
 }
 } // namespace Managed::FieldTransferTests
 
@@ -889,5 +964,220 @@ TEST_F(ManagedFieldTransferTest, ATenthListIsRefusedAndItsKeyFallsBackToATempora
     TransferTest::ReadStreamOf(stream, [&](BinaryStreamRead& read)
                                { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), cache.get()); });
     EXPECT_EQ(static_cast<Point*>(ScriptingObjectUnbox(boxed))->x, 77);
+}
+template <typename Record> Record& RecordOf(void* object)
+{
+    return *GetManagedNativeRecord<Record>(static_cast<ScriptingObjectPtr>(object));
+}
+
+// The stream with each run's bytes reversed in units of its width: {byte count, unit}.
+Bytes SwapRuns(const Bytes& bytes, std::initializer_list<std::pair<size_t, size_t>> runs)
+{
+    Bytes swapped = bytes;
+    size_t at = 0;
+    for (const auto& [count, unit] : runs)
+    {
+        for (size_t start = at; unit > 1 && start + unit <= at + count; start += unit)
+            std::reverse(swapped.begin() + static_cast<ptrdiff_t>(start),
+                         swapped.begin() + static_cast<ptrdiff_t>(start + unit));
+        at += count;
+    }
+    EXPECT_EQ(at, bytes.size()) << "the runs cover the stream";
+    return swapped;
+}
+
+class EngineBackedEntryTest : public ManagedFieldTransferTest
+{
+  protected:
+    EngineBackedScript* MakeSource()
+    {
+        EngineBackedScript* source = NewInstance<EngineBackedScript>("EngineBackedScript");
+        source->curve = NewObject<Managed::VorunEngine::AnimationCurve>();
+        AnimationCurve& curve = RecordOf<AnimationCurve>(source->curve);
+        curve.AddKey(Keyframe(0.0f, 1.0f));
+        curve.AddKey(Keyframe(2.0f, 3.0f));
+        curve.SetPostInfinity(kCurveWrapLoop);
+        source->emptyCurve = NewObject<Managed::VorunEngine::AnimationCurve>();
+        source->gradient = NewObject<Managed::VorunEngine::Gradient>();
+        Gradient& gradient = RecordOf<Gradient>(source->gradient);
+        gradient.m_Keys[0] = ColorRGBAf(0.5f, 0.25f, 0.125f, 0.75f);
+        gradient.m_ColorTimes[1] = 1000;
+        gradient.m_NumAlphaKeys = 1;
+        gradient.m_Mode = kGradientModeFixed;
+        source->offset = NewObject<Managed::VorunEngine::RectOffset>();
+        RecordOf<RectOffset>(source->offset) = {1, -2, 3, -4};
+        ScriptingClassPtr offsetClass = TorvicClassOf<Managed::VorunEngine::RectOffset>();
+        ScriptingArrayPtr offsets = ScriptingArrayNew(offsetClass, 8, 2);
+        Managed::VorunEngine::RectOffset* second = NewObject<Managed::VorunEngine::RectOffset>();
+        RecordOf<RectOffset>(second).bottom = 9;
+        SetScriptingArrayObjectElement(offsets, 1, reinterpret_cast<ScriptingObjectPtr>(second));
+        source->offsets = reinterpret_cast<TorvicArrayOf<Managed::VorunEngine::RectOffset*>*>(offsets);
+        source->after = 0x12345678;
+        return source;
+    }
+    template <typename T> static T* NewObject()
+    {
+        return reinterpret_cast<T*>(ScriptingObjectNewAndConstructLogged(TorvicClassOf<T>()));
+    }
+
+    static void ExpectReadBack(EngineBackedScript* target)
+    {
+        ASSERT_NE(target->curve, nullptr);
+        const AnimationCurve& curve = RecordOf<AnimationCurve>(target->curve);
+        ASSERT_EQ(curve.GetKeyCount(), 2);
+        EXPECT_EQ(curve.GetKey(1).value, 3.0f);
+        EXPECT_EQ(curve.GetPostInfinity(), kCurveWrapLoop);
+        EXPECT_EQ(curve.Evaluate(3.0f), curve.Evaluate(1.0f)) << "the caches were reset after the keys";
+        ASSERT_NE(target->emptyCurve, nullptr) << "a null field receives a new curve";
+        EXPECT_EQ(RecordOf<AnimationCurve>(target->emptyCurve).GetKeyCount(), 0);
+        const Gradient& gradient = RecordOf<Gradient>(target->gradient);
+        EXPECT_EQ(gradient.m_Keys[0], ColorRGBAf(0.5f, 0.25f, 0.125f, 0.75f));
+        EXPECT_EQ(gradient.m_ColorTimes[1], 1000);
+        EXPECT_EQ(gradient.m_NumAlphaKeys, 2) << "the read validates the alpha keys";
+        EXPECT_EQ(gradient.m_Mode, kGradientModeFixed);
+        const RectOffset& offset = RecordOf<RectOffset>(target->offset);
+        EXPECT_EQ(offset.left, 1);
+        EXPECT_EQ(offset.bottom, -4);
+        ASSERT_EQ(LengthOf(target->offsets), 2u);
+        ScriptingArrayPtr offsets = reinterpret_cast<ScriptingArrayPtr>(target->offsets);
+        EXPECT_EQ(RecordOf<RectOffset>(GetScriptingArrayObjectElement(offsets, 0)).left, 0)
+            << "a null element was written as a default record";
+        EXPECT_EQ(RecordOf<RectOffset>(GetScriptingArrayObjectElement(offsets, 1)).bottom, 9);
+        EXPECT_EQ(target->after, 0x12345678);
+    }
+};
+
+TEST_F(EngineBackedEntryTest, CurvesGradientsAndOffsetsRoundTripThroughBothByteOrders)
+{
+    const auto cache = CreateMonoScriptCache(TestClass("EngineBackedScript"));
+    LogCapture log;
+    EngineBackedScript* source = MakeSource();
+    const Bytes bytes = Write(source, cache.get());
+    // Curve of two keys, empty curve, gradient, offset, two offsets, the Int32.
+    ASSERT_EQ(bytes.size(), (16u + 56u) + 16u + 168u + 16u + (4u + 32u) + 4u);
+
+    EngineBackedScript* target = NewInstance<EngineBackedScript>("EngineBackedScript");
+    target->curve = NewObject<Managed::VorunEngine::AnimationCurve>();
+    void* const sameCurve = target->curve;
+    void* const sameRecord = target->curve->nativeCurve;
+    EXPECT_FALSE(Read(bytes, target, cache.get()));
+    ExpectReadBack(target);
+    EXPECT_EQ(target->curve, sameCurve) << "an existing curve is updated in place";
+    EXPECT_EQ(target->curve->nativeCurve, sameRecord);
+
+    const Bytes swapped = SwapRuns(bytes, {{16 + 56 + 16, 4}, {128, 4}, {32, 2}, {4, 4}, {4, 1}, {16 + 36 + 4, 4}});
+    EngineBackedScript* swappedTarget = NewInstance<EngineBackedScript>("EngineBackedScript");
+    EXPECT_FALSE(Read(swapped, swappedTarget, cache.get(), 0, true));
+    ExpectReadBack(swappedTarget);
+    EXPECT_EQ(log.GetCount(), 0u);
+    for (EngineBackedScript* script : {source, target, swappedTarget})
+    {
+        ReleaseNativeRecords({script->curve, script->emptyCurve, script->gradient, script->offset});
+        ReleaseNativeRecordArray(script->offsets);
+    }
+}
+
+// The module interface the style entry is taken from.
+class TestIMGUI : public IIMGUI
+{
+  public:
+    ScriptingClassPtr GetGUIStyleClass() override { return TestClass("TestStyle"); }
+};
+
+// Registers the interface for the scope.
+struct ScopedIMGUI
+{
+    explicit ScopedIMGUI(IIMGUI* imgui) { SetIIMGUI(imgui); }
+    ~ScopedIMGUI() { SetIIMGUI(nullptr); }
+};
+
+TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerObject)
+{
+    TestIMGUI imgui;
+    ScopedIMGUI registered(&imgui);
+    DestroyManagedTransferHandlerTables();
+    CreateManagedTransferHandlerTables();
+    const ManagedTransferHandlerTable& table = *GetManagedTransferHandlerTable(kManagedBinaryRead);
+    ASSERT_EQ(table.entries.size(), static_cast<size_t>(kManagedEntryCount) + 1);
+    EXPECT_EQ(table.entries.back().klass, TestClass("TestStyle"));
+    EXPECT_EQ(table.entries.back().holdsReferences, 1);
+
+    const auto cache = CreateMonoScriptCache(TestClass("StyleScript"));
+    StyleScript* source = NewInstance<StyleScript>("StyleScript");
+    source->style = NewObject<Managed::FieldTransferTests::TestStyle>();
+    GUIStyle& style = RecordOf<GUIStyle>(source->style);
+    style.m_Name = "box";
+    style.m_States[7].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    style.m_Padding.top = 6;
+    style.m_FontSize = 14;
+    style.m_WordWrap = 1;
+    style.m_ContentOffset = Vector2f(1.5f, -2.5f);
+    style.m_StretchHeight = 1;
+    source->styles = reinterpret_cast<TorvicArrayOf<Managed::FieldTransferTests::TestStyle*>*>(
+        ScriptingArrayNew(TestClass("TestStyle"), 8, 2));
+    source->after = 77;
+    const Bytes bytes = Write(source, cache.get());
+    EXPECT_EQ(source->missingStyle, nullptr) << "a null style is written as a new one's record, not stored";
+    // Name "box" with its length and padding, 8 states, 4 offsets, the font, the rest; 348 for
+    // the null style and twice for the array's null elements, all written as default styles.
+    EXPECT_EQ(bytes.size(), 352u + 348u + (4u + 2u * 348u) + 4u);
+
+    StyleScript* target = NewInstance<StyleScript>("StyleScript");
+    EXPECT_FALSE(Read(bytes, target, cache.get()));
+    ASSERT_NE(target->style, nullptr);
+    const GUIStyle& read = RecordOf<GUIStyle>(target->style);
+    EXPECT_STREQ(read.m_Name.c_str(), "box");
+    EXPECT_EQ(read.m_States[7].textColor, ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(read.m_Padding.top, 6);
+    EXPECT_EQ(read.m_FontSize, 14);
+    EXPECT_EQ(read.m_WordWrap, 1);
+    EXPECT_EQ(read.m_RichText, 1);
+    EXPECT_EQ(read.m_ContentOffset.y, -2.5f);
+    EXPECT_EQ(read.m_StretchHeight, 1);
+    EXPECT_EQ(target->style->afterDeserializeCalls, 1);
+    ASSERT_NE(target->missingStyle, nullptr);
+    EXPECT_EQ(RecordOf<GUIStyle>(target->missingStyle).m_RichText, 1);
+    EXPECT_EQ(target->missingStyle->afterDeserializeCalls, 1);
+    ASSERT_EQ(LengthOf(target->styles), 2u);
+    for (uint32_t index = 0; index < 2; ++index)
+    {
+        auto* element = reinterpret_cast<Managed::FieldTransferTests::TestStyle*>(
+            GetScriptingArrayObjectElement(reinterpret_cast<ScriptingArrayPtr>(target->styles), index));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->afterDeserializeCalls, 1);
+        EXPECT_EQ(RecordOf<GUIStyle>(element).m_StretchWidth, 1) << "default styles were written";
+    }
+    EXPECT_EQ(target->after, 77);
+    Managed::FieldTransferTests::TestStyle::s_Records.clear();
+}
+
+// Adds the lists of kinds 9 and 8 to every class's cache, as a serialization module would.
+void AddKindsNineAndEight(ScriptingClassPtr klass, ManagedTransferCache& cache, uint8_t* depthErrorReported)
+{
+    for (ManagedTransferKey key : {0x0009, 0x0008})
+        BuildExtraCommandList(key, klass, cache, depthErrorReported);
+}
+
+TEST_F(ManagedFieldTransferTest, ACacheBuilderAddsItsKeysWithTheTablesOfTheirKinds)
+{
+    // Kind 9 shares kind 1's handlers; kind 8 has no table and gets an empty list.
+    auto* nine = VORUN_NEW(ManagedTransferHandlerTable, kMemSerialization)();
+    nine->entries = dynamic_array<ManagedTransferHandlerEntry>(MemLabelId(kMemSerialization));
+    FillBinaryReadHandlerTable(*nine);
+    SetManagedTransferHandlerTable(static_cast<ManagedTransferKind>(9), nine);
+    ASSERT_TRUE(RegisterManagedTransferCacheBuilder(&AddKindsNineAndEight));
+    const auto cache = CreateMonoScriptCache(TestClass("Item"));
+    const ManagedCommandArray* read = GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr);
+    const ManagedCommandArray* extra = GetManagedTransferCommands(cache.get(), 0x0009, nullptr);
+    const ManagedCommandArray* empty = GetManagedTransferCommands(cache.get(), 0x0008, nullptr);
+    EXPECT_TRUE(UnregisterManagedTransferCacheBuilder(&AddKindsNineAndEight));
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(cache->GetTransferCache()->count, 7);
+    EXPECT_EQ(cache->GetTransferCache()->slots[5].key, 0x0009);
+    EXPECT_EQ(cache->GetTransferCache()->slots[6].key, 0x0008);
+    EXPECT_EQ(CommandNames(*extra), CommandNames(*read));
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(GetManagedTransferCommands(cache.get(), 0x0109, nullptr), nullptr) << "both key bytes are compared";
 }
 } // namespace

@@ -1,7 +1,10 @@
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/ManagedElementIterator.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/TransferOptions.h"
 
 #include <cstring>
 
@@ -124,33 +127,15 @@ void RunManagedArrayElementCommands(const ManagedTransferCommand& command, Manag
     const ManagedTransferCommand* first = outer.current;
     outer.current += command.nestedCount;
     outer.remaining = static_cast<int32_t>(outer.end - outer.current);
-    ManagedArrayValue& value = *frame.value;
-    const bool isValueType = ScriptingClassIsValueType(command.elementClass);
-    const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.elementClass));
-    for (int32_t index = 0; index < value.count; ++index)
-    {
-        ManagedTransferTarget element;
-        if (isValueType)
-        {
-            uint8_t* address = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, index, elementSize));
-            // The element's value starts at array + valueOffset.
-            const int32_t valueOffset = static_cast<int32_t>(address - reinterpret_cast<uint8_t*>(value.array));
-            element = {0, value.array, command.elementClass, valueOffset};
-        }
-        else
-        {
-            ScriptingObjectPtr object = GetScriptingArrayObjectElement(value.array, index);
-            if (object == nullptr)
-            {
-                object = ScriptingObjectNewAndConstructLogged(command.elementClass);
-                SetScriptingArrayObjectElement(value.array, index, object);
-            }
-            element = {1, object, command.elementClass, -1};
-        }
-        ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,
-                                       command.nestedCount};
-        RunManagedTransferCommands(cursor, frame.transfer, element);
-    }
+    ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount, command.nestedCount};
+    ManagedElementIterator elements(*frame.value, command.elementClass, cursor);
+    while (elements.Next())
+        RunManagedTransferCommands(cursor, frame.transfer, elements.GetTarget());
+}
+
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options)
+{
+    return ScriptingWrapperForObject(Object::ResolveForTransfer(id, (options & kTransferOptionThreaded) != 0));
 }
 
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target)

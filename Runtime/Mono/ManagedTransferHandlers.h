@@ -2,6 +2,7 @@
 // What a transfer kind supplies to fill its handler table, and the mechanics its handlers share:
 // nested targets, array and list access, element targets.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <cstddef>
 #include <utility>
@@ -104,6 +105,12 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
     (std::make_index_sequence<kManagedEntryCount>());
 }
 
+// The field and array handler of an entry from a struct with static Field and Array handlers.
+template <class Handlers> constexpr ManagedEntryHandlers EntryHandlersOf()
+{
+    return {&Handlers::Field, &Handlers::Array, nullptr};
+}
+
 // A kind's table-level handlers from a struct of static handlers: Callback, ArrayCommand,
 // NestedObject, NestedArray, ReferenceField and ReferenceArray.
 template <class Kind> void SetManagedTableLevelHandlers(ManagedKindHandlers& handlers)
@@ -117,11 +124,17 @@ template <class Kind> void SetManagedTableLevelHandlers(ManagedKindHandlers& han
 }
 
 // A kind's handlers from a struct of static handlers: the table-level ones, StringField,
-// StringArray and the template FixedSizeHandlers.
+// StringArray, the template FixedSizeHandlers, and the entries of the engine-backed classes
+// CurveHandlers, GradientHandlers, RectOffsetHandlers and StyleHandlers (each with Field and
+// Array).
 template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
 {
     ManagedKindHandlers handlers = {};
     handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
+    handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
+    handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
+    handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
     FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
@@ -178,6 +191,11 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
 // Runs the element commands after the command once per element of the array value; null
 // reference elements become new objects stored into the array. Moves the cursor past them.
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame);
+
+// The managed wrapper of the engine object an instance id read from a stream names, or null (id
+// 0, or no such object). With kTransferOptionThreaded the object is looked up, or loaded, in the
+// way a loading thread may.
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options);
 
 // Runs the callback on the target (the object, or the value in place); exceptions are logged.
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);

@@ -307,7 +307,7 @@ std::string MatrixNode()
 
 std::string GradientNode()
 {
-    std::string out = "gradient:Gradient:166:8000\n";
+    std::string out = "gradient:Gradient:166:8000:v2\n";
     for (int index = 0; index < 8; ++index)
         out += " key" + std::to_string(index) + ":ColorRGBA:16:200000\n" + Indented(kFloatRGBA);
     for (const char* times : {"ctime", "atime"})
@@ -407,7 +407,7 @@ TEST_F(ManagedTypeTreeBuildTest, EveryEntryDescribesItsFieldWithItsOwnNodes)
         {"tint", "tint:ColorRGBA:4:v2\n rgba:unsigned int:4:1\n"},
         {"layers", "layers:BitField:4:v2\n m_Bits:unsigned int:4:400001\n"},
         {"property", "property:string:4:8000\n id:int:4:4000\n"},
-        {"curve", "curve:AnimationCurve:-1:8000\n m_Curve:vector:-1:8000\n  Array:Array:-1:4000:array\n"
+        {"curve", "curve:AnimationCurve:-1:8000:v2\n m_Curve:vector:-1:8000\n  Array:Array:-1:4000:array\n"
                   "   size:int:4\n   data:Keyframe:28\n    time:float:4\n    value:float:4\n    inSlope:float:4\n"
                   "    outSlope:float:4\n    weightedMode:int:4\n    inWeight:float:4\n    outWeight:float:4\n"
                   " m_PreInfinity:int:4\n m_PostInfinity:int:4\n m_RotationOrder:int:4\n"},

@@ -6,6 +6,24 @@
 
 namespace Managed::VorunEngine
 {
+namespace
+{
+// The base finaliser runs after Cleanup, also when Cleanup raises; the exception is raised again.
+template <class Handle> void CleanupThenFinalize(Handle& handle)
+{
+    try
+    {
+        handle.Cleanup();
+    }
+    catch (...)
+    {
+        handle.System::Object::Finalize();
+        throw;
+    }
+    handle.System::Object::Finalize();
+}
+} // namespace
+
 void AnimationCurve::ConstructWithKeys(TorvicArrayOf<Keyframe>* keys) { Init(keys); }
 
 void AnimationCurve::Construct() { Init(nullptr); }
@@ -16,6 +34,14 @@ void AnimationCurve::Init(TorvicArrayOf<Keyframe>* keys)
     TorvicInternalCall(slot, "VorunEngine.AnimationCurve::Init(VorunEngine.Keyframe[])")(this, keys);
 }
 
+void AnimationCurve::Cleanup()
+{
+    static std::atomic<void (*)(AnimationCurve*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.AnimationCurve::Cleanup()")(this);
+}
+
+void AnimationCurve::Finalize() { CleanupThenFinalize(*this); }
+
 void Gradient::Construct() { Init(); }
 
 void Gradient::Init()
@@ -23,6 +49,14 @@ void Gradient::Init()
     static std::atomic<void (*)(Gradient*)> slot;
     TorvicInternalCall(slot, "VorunEngine.Gradient::Init()")(this);
 }
+
+void Gradient::Cleanup()
+{
+    static std::atomic<void (*)(Gradient*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.Gradient::Cleanup()")(this);
+}
+
+void Gradient::Finalize() { CleanupThenFinalize(*this); }
 
 void RectOffset::Construct() { Init(); }
 
@@ -36,6 +70,20 @@ void RectOffset::Init()
 {
     static std::atomic<void (*)(RectOffset*)> slot;
     TorvicInternalCall(slot, "VorunEngine.RectOffset::Init()")(this);
+}
+
+void RectOffset::Cleanup()
+{
+    static std::atomic<void (*)(RectOffset*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.RectOffset::Cleanup()")(this);
+}
+
+void RectOffset::Finalize()
+{
+    if (sourceStyle == nullptr)
+        CleanupThenFinalize(*this);
+    else
+        System::Object::Finalize();
 }
 
 void BootConfigData::Construct(void* configuration)
@@ -52,6 +100,8 @@ TORVIC_CLASS(kCoreModuleAssembly, AnimationCurve, System::Object, "VorunEngine",
     Constructor<&AnimationCurve::ConstructWithKeys>();
     Constructor<&AnimationCurve::Construct>();
     Method<&AnimationCurve::Init>("Init", kTorvicMethodPrivate);
+    Method<&AnimationCurve::Cleanup>("Cleanup", kTorvicMethodPrivate);
+    Finalizer<&AnimationCurve::Finalize>();
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Gradient, System::Object, "VorunEngine", "Gradient",
@@ -60,6 +110,8 @@ TORVIC_CLASS(kCoreModuleAssembly, Gradient, System::Object, "VorunEngine", "Grad
     Field("m_Ptr", &Gradient::m_Ptr, kTorvicFieldPrivate);
     Constructor<&Gradient::Construct>();
     Method<&Gradient::Init>("Init", kTorvicMethodPrivate);
+    Method<&Gradient::Cleanup>("Cleanup", kTorvicMethodPrivate);
+    Finalizer<&Gradient::Finalize>();
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, RectOffset, System::Object, "VorunEngine", "RectOffset",
@@ -70,6 +122,8 @@ TORVIC_CLASS(kCoreModuleAssembly, RectOffset, System::Object, "VorunEngine", "Re
     Constructor<&RectOffset::Construct>();
     Constructor<&RectOffset::ConstructOver>();
     Method<&RectOffset::Init>("Init", kTorvicMethodPrivate);
+    Method<&RectOffset::Cleanup>("Cleanup", kTorvicMethodPrivate);
+    Finalizer<&RectOffset::Finalize>();
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, BootConfigData, System::Object, "VorunEngine", "BootConfigData", kCoreModuleClass)

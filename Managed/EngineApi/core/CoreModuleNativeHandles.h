@@ -16,6 +16,10 @@ struct AnimationCurve : System::Object
     void ConstructWithKeys(TorvicArrayOf<Keyframe>* keys);
     void Construct();
     void Init(TorvicArrayOf<Keyframe>* keys);
+    // The engine frees the record.
+    void Cleanup();
+    // Cleanup, then the base finaliser, which runs even when Cleanup raises.
+    void Finalize();
 };
 
 struct Gradient : System::Object
@@ -26,6 +30,9 @@ struct Gradient : System::Object
     // The engine allocates a record with two white, opaque colour and alpha keys at 0 and 1.
     void Construct();
     void Init();
+    // The engine destroys the record when the pointer is not null; the field keeps its value.
+    void Cleanup();
+    void Finalize();
 };
 
 struct RectOffset : System::Object
@@ -40,6 +47,10 @@ struct RectOffset : System::Object
     // Wraps a record that the style owns.
     void ConstructOver(System::Object* style, void* offsets);
     void Init();
+    // The engine frees the record when the pointer is not zero; only the finaliser calls it.
+    void Cleanup();
+    // Frees the record only when the offset owns it (no source style).
+    void Finalize();
 };
 
 struct BootConfigData : System::Object

@@ -1,6 +1,7 @@
 #pragma once
 // The native records behind managed GUI styles: how a control looks in its eight states, its
-// offsets and its font and text settings. Textures and fonts are held by instance id.
+// offsets and its font and text settings. Textures and fonts are held by instance id. The
+// Transfer functions give the stored form, whose field order differs from the member order.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -13,12 +14,28 @@ struct RectOffset
     int32_t right = 0;
     int32_t top = 0;
     int32_t bottom = 0;
+
+    static const char* GetTypeString() { return "RectOffset"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("m_Left", left);
+        transfer.Transfer("m_Right", right);
+        transfer.Transfer("m_Top", top);
+        transfer.Transfer("m_Bottom", bottom);
+    }
 };
 
 struct GUIStyleState
 {
     int32_t background = 0;
     ColorRGBAf textColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferObjectReference("m_Background", "PPtr<Texture2D>", background);
+        transfer.Transfer("m_TextColor", textColor);
+    }
 };
 
 inline constexpr int kGUIStyleStateCount = 8;
@@ -26,6 +43,9 @@ inline constexpr int kGUIStyleStateCount = 8;
 struct GUIStyle
 {
     GUIStyle();
+
+    static const char* GetTypeString() { return "GUIStyle"; }
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
     EngineString m_Name;
     // m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused.
@@ -51,3 +71,30 @@ struct GUIStyle
 
 // The serialized names of the eight states, in record order.
 extern const char* const kGUIStyleStateNames[kGUIStyleStateCount];
+
+template <typename TransferFunction> void GUIStyle::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer("m_Name", m_Name);
+    transfer.Align();
+    for (int i = 0; i < kGUIStyleStateCount; ++i)
+        transfer.Transfer(kGUIStyleStateNames[i], m_States[i]);
+    transfer.Transfer("m_Border", m_Border);
+    transfer.Transfer("m_Margin", m_Margin);
+    transfer.Transfer("m_Padding", m_Padding);
+    transfer.Transfer("m_Overflow", m_Overflow);
+    transfer.TransferObjectReference("m_Font", "PPtr<Font>", m_Font);
+    transfer.Transfer("m_FontSize", m_FontSize);
+    transfer.Transfer("m_FontStyle", m_FontStyle);
+    transfer.Transfer("m_Alignment", m_Alignment);
+    transfer.Transfer("m_WordWrap", m_WordWrap);
+    transfer.Transfer("m_RichText", m_RichText);
+    transfer.Align();
+    transfer.Transfer("m_TextClipping", m_TextClipping);
+    transfer.Transfer("m_ImagePosition", m_ImagePosition);
+    transfer.Transfer("m_ContentOffset", m_ContentOffset);
+    transfer.Transfer("m_FixedWidth", m_FixedWidth);
+    transfer.Transfer("m_FixedHeight", m_FixedHeight);
+    transfer.Transfer("m_StretchWidth", m_StretchWidth);
+    transfer.Transfer("m_StretchHeight", m_StretchHeight);
+    transfer.Align();
+}

@@ -8,6 +8,7 @@ class IIMGUI
   public:
     virtual ~IIMGUI() = default;
 
-    // The managed GUIStyle class, so that transfers recognise style fields.
+    // The managed GUIStyle class, so that transfers recognise style fields. Its first instance
+    // field holds the pointer to the object's native GUIStyle record.
     virtual ScriptingClassPtr GetGUIStyleClass() = 0;
 };
