@@ -15,6 +15,7 @@ struct CoreScriptingClasses;
 class MonoScriptCache;
 class BinaryStreamRead;
 class BinaryStreamWrite;
+class TypeTreeCheckedRead;
 
 // The index into the table array and the low byte of every key.
 enum ManagedTransferKind : uint8_t
@@ -163,7 +164,7 @@ struct alignas(16) ManagedTransferCache
 ManagedTransferHandlerTable* GetManagedTransferHandlerTable(ManagedTransferKey key);
 // Takes ownership; storing past the end grows the table array with null slots.
 void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHandlerTable* table);
-// Creates the tables of the binary kinds from the class tables; called once the managed class
+// Creates the tables of the implemented kinds from the class tables; called once the managed class
 // tables exist. DestroyManagedTransferHandlerTables frees every table.
 void CreateManagedTransferHandlerTables();
 void DestroyManagedTransferHandlerTables();
@@ -233,3 +234,8 @@ void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr inst
 // The byte-swapped read of the same layout (no caller selects it yet).
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                     const MonoScriptCache* cache);
+// Reads the fields through the stored type tree of the node the reader stands in (the script
+// data of the class className was stored as): fields are matched by name, converted when stored
+// as another basic type, and keep their values when not stored.
+void RunManagedFieldTransfer(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
+                             ScriptingClassPtr klass, const MonoScriptCache* cache);

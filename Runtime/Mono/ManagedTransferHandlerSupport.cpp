@@ -118,38 +118,44 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
     value.count = count;
 }
 
+const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCommand& command,
+                                                        ManagedCommandCursor& cursor)
+{
+    const ManagedTransferCommand* first = cursor.current;
+    cursor.current += command.nestedCount;
+    cursor.remaining = static_cast<int32_t>(cursor.end - cursor.current);
+    return first;
+}
+
+ManagedTransferTarget ManagedArrayElementTarget(const ManagedTransferCommand& command, const ManagedArrayValue& value,
+                                                int32_t index)
+{
+    if (ScriptingClassIsValueType(command.elementClass))
+    {
+        const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.elementClass));
+        uint8_t* address = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, index, elementSize));
+        // The element's value starts at array + valueOffset.
+        const int32_t valueOffset = static_cast<int32_t>(address - reinterpret_cast<uint8_t*>(value.array));
+        return {0, value.array, command.elementClass, valueOffset};
+    }
+    ScriptingObjectPtr object = GetScriptingArrayObjectElement(value.array, index);
+    if (object == nullptr)
+    {
+        object = ScriptingObjectNewAndConstructLogged(command.elementClass);
+        SetScriptingArrayObjectElement(value.array, index, object);
+    }
+    return {1, object, command.elementClass, -1};
+}
+
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame)
 {
-    ManagedCommandCursor& outer = *frame.cursor;
-    const ManagedTransferCommand* first = outer.current;
-    outer.current += command.nestedCount;
-    outer.remaining = static_cast<int32_t>(outer.end - outer.current);
-    ManagedArrayValue& value = *frame.value;
-    const bool isValueType = ScriptingClassIsValueType(command.elementClass);
-    const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(command.elementClass));
+    const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
+    const ManagedArrayValue& value = *frame.value;
     for (int32_t index = 0; index < value.count; ++index)
     {
-        ManagedTransferTarget element;
-        if (isValueType)
-        {
-            uint8_t* address = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, index, elementSize));
-            // The element's value starts at array + valueOffset.
-            const int32_t valueOffset = static_cast<int32_t>(address - reinterpret_cast<uint8_t*>(value.array));
-            element = {0, value.array, command.elementClass, valueOffset};
-        }
-        else
-        {
-            ScriptingObjectPtr object = GetScriptingArrayObjectElement(value.array, index);
-            if (object == nullptr)
-            {
-                object = ScriptingObjectNewAndConstructLogged(command.elementClass);
-                SetScriptingArrayObjectElement(value.array, index, object);
-            }
-            element = {1, object, command.elementClass, -1};
-        }
         ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,
                                        command.nestedCount};
-        RunManagedTransferCommands(cursor, frame.transfer, element);
+        RunManagedTransferCommands(cursor, frame.transfer, ManagedArrayElementTarget(command, value, index));
     }
 }
 

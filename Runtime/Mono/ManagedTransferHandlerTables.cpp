@@ -89,6 +89,7 @@ void CreateManagedTransferHandlerTables()
     CreateKindTable(kManagedBinaryRead, &FillBinaryReadHandlerTable);
     CreateKindTable(kManagedBinaryReadSwapped, &FillBinaryReadSwappedHandlerTable);
     CreateKindTable(kManagedBinaryWrite, &FillBinaryWriteHandlerTable);
+    CreateKindTable(kManagedTypeTreeCheckedRead, &FillTypeTreeCheckedReadHandlerTable);
 }
 
 void DestroyManagedTransferHandlerTables()

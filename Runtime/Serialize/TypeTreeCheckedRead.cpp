@@ -299,6 +299,19 @@ void TypeTreeCheckedRead::EndArrayTransfer()
     EndTransfer();
 }
 
+bool TypeTreeCheckedRead::StoredCountFits(int32_t& count, int32_t maxEmptyElements)
+{
+    const TypeTreeIterator sizeNode = m_Current->node.Children();
+    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
+    const size_t minSize = element.IsNull() ? 0 : MinimumStoredSize(element);
+    // Only their number bounds the work of elements without bytes.
+    const int64_t checked = minSize == 0 && count > maxEmptyElements ? -1 : count;
+    if (BytesRemain(checked, minSize, FirstElementPosition()))
+        return true;
+    count = 0;
+    return false;
+}
+
 bool TypeTreeCheckedRead::BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void* address)
 {
     const int32_t match = BeginTransfer(name, typeName, nullptr);
