@@ -121,10 +121,9 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
             {
                 const TypeTreeNode& elementNode = element.GetNode();
                 const bool fixed = FixedWithoutAlignment(element);
-                const size_t minSize =
-                    fixed && elementNode.m_ByteSize > 0 ? static_cast<size_t>(elementNode.m_ByteSize) : 1;
-                // A corrupt count moves the position past the object rather than looping.
-                if (!BytesRemain(count, minSize, position))
+                // A corrupt count moves the position past the object rather than looping. Elements
+                // of no bytes never loop (see below), so any number of them may be stored.
+                if (!BytesRemain(count, MinimumStoredSize(element), position))
                     return m_BasePosition + m_ByteSize;
                 if (fixed)
                     position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
