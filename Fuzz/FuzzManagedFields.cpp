@@ -20,6 +20,7 @@
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/StoredValueRecords.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTreeBuilder.h"
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
@@ -154,29 +155,6 @@ using Bytes = std::vector<uint8_t>;
 // script's type tree does; their tree is the stored one the checked read follows.
 namespace StoredLayout
 {
-struct Reference
-{
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("m_FileID", fileID);
-        transfer.Transfer("m_PathID", pathID);
-    }
-};
-
-struct Color32
-{
-    uint32_t rgba = 0;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer("rgba", rgba);
-    }
-};
-
 struct Pair
 {
     uint8_t flag = 0;
@@ -235,7 +213,7 @@ struct Script
     int64_t big = 0;
     double ratio = 0;
     Vector3f position = Vector3f(0, 0, 0);
-    Color32 tint;
+    StoredColor32 tint;
     EngineString text;
     dynamic_array<int32_t> numbers{MemLabelId(kMemTempAlloc)};
     std::vector<EngineString> names;
@@ -246,8 +224,8 @@ struct Script
     Pair pair;
     BufferHolder holder;
     Node node;
-    Reference target;
-    std::vector<Reference> targets;
+    StoredObjectReference target;
+    std::vector<StoredObjectReference> targets;
     static const char* GetTypeString() { return "MonoBehaviour"; }
     template <typename T> void Transfer(T& transfer)
     {

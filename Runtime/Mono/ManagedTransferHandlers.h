@@ -104,20 +104,26 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
     (std::make_index_sequence<kManagedEntryCount>());
 }
 
-// A kind's handlers from a struct of static handlers: StringField, StringArray, Callback,
-// ArrayCommand, NestedObject, NestedArray, ReferenceField, ReferenceArray and the template
-// FixedSizeHandlers.
-template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
+// A kind's table-level handlers from a struct of static handlers: Callback, ArrayCommand,
+// NestedObject, NestedArray, ReferenceField and ReferenceArray.
+template <class Kind> void SetManagedTableHandlers(ManagedKindHandlers& handlers)
 {
-    ManagedKindHandlers handlers = {};
-    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
-    FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     handlers.callbackHandler = &Kind::Callback;
     handlers.arrayHandler = &Kind::ArrayCommand;
     handlers.nestedFieldHandler = &Kind::NestedObject;
     handlers.nestedArrayHandler = &Kind::NestedArray;
     handlers.engineObjectFieldHandler = &Kind::ReferenceField;
     handlers.engineObjectArrayHandler = &Kind::ReferenceArray;
+}
+
+// A kind's handlers from a struct of static handlers: StringField, StringArray, the table-level
+// ones and the template FixedSizeHandlers.
+template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
+{
+    ManagedKindHandlers handlers = {};
+    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
+    SetManagedTableHandlers<Kind>(handlers);
     return handlers;
 }
 

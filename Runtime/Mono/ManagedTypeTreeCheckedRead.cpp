@@ -430,12 +430,7 @@ ManagedKindHandlers MakeTypeTreeCheckedReadHandlers()
     entries[kManagedEntryUInt32] = FormHandlers<PrimitiveForm<uint32_t>>::Entry();
     entries[kManagedEntryUInt64] = FormHandlers<PrimitiveForm<uint64_t>>::Entry();
     entries[kManagedEntryDouble] = FormHandlers<PrimitiveForm<double>>::Entry();
-    handlers.callbackHandler = &Kind::Callback;
-    handlers.arrayHandler = &Kind::ArrayCommand;
-    handlers.nestedFieldHandler = &Kind::NestedObject;
-    handlers.nestedArrayHandler = &Kind::NestedArray;
-    handlers.engineObjectFieldHandler = &Kind::ReferenceField;
-    handlers.engineObjectArrayHandler = &Kind::ReferenceArray;
+    SetManagedTableHandlers<Kind>(handlers);
     return handlers;
 }
 } // namespace

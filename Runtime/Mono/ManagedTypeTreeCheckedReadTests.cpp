@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MathTransfer.h"
+#include "Runtime/Serialize/StoredValueRecords.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Utilities/ByteSwap.h"
@@ -157,18 +158,6 @@ using namespace Managed::CheckedReadTests;
 using TransferTest::Bytes;
 
 // ---- native mirrors of stored layouts: their transfer gives the stored tree and the data -------
-struct StoredReference
-{
-    int32_t fileID = 0;
-    int64_t pathID = 0;
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("m_FileID", fileID);
-        transfer.Transfer("m_PathID", pathID);
-    }
-};
-
 struct StoredInner
 {
     int32_t id = 0;
@@ -209,17 +198,6 @@ struct OldVector
         transfer.Transfer("x", x);
         transfer.Transfer("y", y);
         transfer.Transfer("z", z);
-    }
-};
-
-struct StoredColor32
-{
-    uint32_t rgba = 0;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer("rgba", rgba);
     }
 };
 
@@ -274,8 +252,8 @@ struct StoredScript
     std::vector<StoredInner> inners;
     dynamic_array<StoredCell> cells{MemLabelId(kMemTempAlloc)};
     std::vector<StoredEmpty> empties;
-    StoredReference target;
-    dynamic_array<StoredReference> targets{MemLabelId(kMemTempAlloc)};
+    StoredObjectReference target;
+    dynamic_array<StoredObjectReference> targets{MemLabelId(kMemTempAlloc)};
 
     static const char* GetTypeString() { return "MonoBehaviour"; }
     template <typename T> void Transfer(T& transfer)
@@ -422,7 +400,7 @@ TEST_F(ManagedTypeTreeCheckedReadTest, AnOlderLayoutIsMatchedByNameConvertedAndK
     ScriptingObjectPtr wrapper = ScriptingObjectNewForObject(GetCoreScriptingClasses()->Object, m_Manager);
     ASSERT_NE(wrapper, nullptr);
     stored.target.fileID = m_Manager->GetInstanceID();
-    stored.targets.resize_initialized(2, StoredReference());
+    stored.targets.resize_initialized(2, StoredObjectReference());
     stored.targets[1].fileID = m_Manager->GetInstanceID();
 
     Script* script = NewInstance<Script>("Script");
@@ -661,8 +639,8 @@ TEST_F(ManagedTypeTreeCheckedReadTest, CountsAreCheckedAgainstTheBytesLeftAndEmp
     OneArray<std::vector<EngineString>> names{"names", {}};
     OneArray<std::vector<StoredEmpty>> empties{"empties", {}};
     OneArray<std::vector<StoredInner>> inners{"inners", {}};
-    OneArray<dynamic_array<StoredReference>> targets{"targets",
-                                                     dynamic_array<StoredReference>(MemLabelId(kMemTempAlloc))};
+    OneArray<dynamic_array<StoredObjectReference>> targets{
+        "targets", dynamic_array<StoredObjectReference>(MemLabelId(kMemTempAlloc))};
     struct Case
     {
         TypeTree tree;
