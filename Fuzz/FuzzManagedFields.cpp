@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the binary read of a script's managed fields, plain and byte-swapped.
-// The read must stop cleanly on any input; what it read is written back and read again, and the
-// second write gives the bytes of the first (a read leaves the fields in a writable state).
+// Feeds arbitrary bytes to the reads of a script's managed fields: the binary read, plain and
+// byte-swapped, and the read through a stored type tree of the script's layout, in either byte
+// order. Each read must stop cleanly on any input; what it read is written back and read again,
+// and the second write gives the bytes of the first (a read leaves the fields in a writable state).
 #include "Fuzz/FuzzCheck.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
@@ -17,7 +18,12 @@
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/StoredValueRecords.h"
+#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/TypeTreeCheckedRead.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdint>
@@ -145,6 +151,111 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
+// The script's stored layout, as native records whose transfer names every field as the
+// script's type tree does; their tree is the stored one the checked read follows.
+namespace StoredLayout
+{
+struct Pair
+{
+    uint8_t flag = 0;
+    int16_t small = 0;
+    int32_t value = 0;
+    static const char* GetTypeString() { return "Pair"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("flag", flag);
+        transfer.Align();
+        transfer.Transfer("small", small);
+        transfer.Align();
+        transfer.Transfer("value", value);
+    }
+};
+
+struct BufferHolder
+{
+    dynamic_array<int32_t> values{MemLabelId(kMemTempAlloc)};
+    static const char* GetTypeString() { return "BufferHolder"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("values", values); }
+};
+
+struct Leaf
+{
+    int32_t id = 0;
+    EngineString label;
+    dynamic_array<float> weights{MemLabelId(kMemTempAlloc)};
+    static const char* GetTypeString() { return "Leaf"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("id", id);
+        transfer.Transfer("label", label);
+        transfer.Transfer("weights", weights);
+    }
+};
+
+struct Node
+{
+    Leaf leaf;
+    std::vector<Leaf> children;
+    static const char* GetTypeString() { return "Node"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("leaf", leaf);
+        transfer.Transfer("children", children);
+    }
+};
+
+struct Script
+{
+    int32_t number = 0;
+    float single = 0;
+    uint8_t flag = 0;
+    uint16_t letter = 0;
+    int64_t big = 0;
+    double ratio = 0;
+    Vector3f position = Vector3f(0, 0, 0);
+    StoredColor32 tint;
+    EngineString text;
+    dynamic_array<int32_t> numbers{MemLabelId(kMemTempAlloc)};
+    std::vector<EngineString> names;
+    dynamic_array<Vector3f> path{MemLabelId(kMemTempAlloc)};
+    std::vector<Pair> pairs;
+    dynamic_array<uint8_t> flags{MemLabelId(kMemTempAlloc)};
+    dynamic_array<int32_t> list{MemLabelId(kMemTempAlloc)};
+    Pair pair;
+    BufferHolder holder;
+    Node node;
+    StoredObjectReference target;
+    std::vector<StoredObjectReference> targets;
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("number", number);
+        transfer.Transfer("single", single);
+        transfer.Transfer("flag", flag);
+        transfer.Align();
+        transfer.Transfer("letter", letter);
+        transfer.Align();
+        transfer.Transfer("big", big);
+        transfer.Transfer("ratio", ratio);
+        transfer.Transfer("position", position);
+        transfer.Transfer("tint", tint);
+        transfer.Transfer("text", text);
+        transfer.Transfer("numbers", numbers);
+        transfer.Transfer("names", names);
+        transfer.Transfer("path", path);
+        transfer.Transfer("pairs", pairs);
+        transfer.Transfer("flags", flags);
+        transfer.Align();
+        transfer.Transfer("list", list);
+        transfer.Transfer("pair", pair);
+        transfer.Transfer("holder", holder);
+        transfer.Transfer("node", node);
+        transfer.Transfer("target", target);
+        transfer.Transfer("targets", targets);
+    }
+};
+} // namespace StoredLayout
+
 ScriptingClassPtr ScriptClass()
 {
     return ScriptingClassFromName(torvic_image_loaded(Managed::FuzzFields::kAssembly), "Fuzz", "Script");
@@ -158,6 +269,7 @@ struct ManagedFieldsState
 {
     MonoManager* manager = nullptr;
     std::unique_ptr<MonoScriptCache> cache;
+    TypeTree storedTree;
 
     ManagedFieldsState()
     {
@@ -193,6 +305,9 @@ struct ManagedFieldsState
         std::atexit(&DestroyManagedTransferHandlerTables);
         cache = CreateMonoScriptCache(script);
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
+        StoredLayout::Script stored;
+        TypeTreeBuilder builder(storedTree, 0, &stored, sizeof(stored));
+        builder.Transfer("Base", stored);
     }
 };
 
@@ -216,18 +331,39 @@ Bytes WriteScript(ScriptingObjectPtr instance)
     return bytes;
 }
 
-// Small blocks, so that reads cross them. Returns whether the read failed.
+// The bytes in small blocks, so that reads cross them.
+struct BlockSource
+{
+    static constexpr size_t kBlockSize = 64;
+    Bytes padded;
+    std::vector<uint8_t*> blocks;
+    MemoryCacherReadBlocks cacher;
+
+    explicit BlockSource(const Bytes& bytes)
+        : padded(Padded(bytes)), blocks(BlocksOf(padded)), cacher(blocks.data(), bytes.size(), kBlockSize)
+    {
+    }
+    static Bytes Padded(const Bytes& bytes)
+    {
+        Bytes padded(bytes);
+        padded.resize(bytes.size() + kBlockSize);
+        return padded;
+    }
+    static std::vector<uint8_t*> BlocksOf(Bytes& padded)
+    {
+        std::vector<uint8_t*> blocks;
+        for (size_t offset = 0; offset < padded.size(); offset += kBlockSize)
+            blocks.push_back(padded.data() + offset);
+        return blocks;
+    }
+};
+
+// Returns whether the read failed.
 bool ReadScript(const Bytes& bytes, ScriptingObjectPtr instance, bool swapped)
 {
-    constexpr size_t kBlockSize = 64;
-    Bytes padded(bytes);
-    padded.resize(bytes.size() + kBlockSize);
-    std::vector<uint8_t*> blocks;
-    for (size_t offset = 0; offset < padded.size(); offset += kBlockSize)
-        blocks.push_back(padded.data() + offset);
-    MemoryCacherReadBlocks source(blocks.data(), bytes.size(), kBlockSize);
+    BlockSource source(bytes);
     BinaryStreamRead read(0);
-    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    read.GetCachedReader().InitRead(source.cacher, 0, bytes.size());
     if (swapped)
         RunManagedFieldTransferSwapped(read, instance, ScriptClass(), State().cache.get());
     else
@@ -235,6 +371,19 @@ bool ReadScript(const Bytes& bytes, ScriptingObjectPtr instance, bool swapped)
     const bool failed = read.HasFailed();
     read.GetCachedReader().EndRead();
     return failed;
+}
+
+// The bytes as the data of the script's stored layout.
+void ReadScriptChecked(const Bytes& bytes, ScriptingObjectPtr instance, uint32_t options)
+{
+    BlockSource source(bytes);
+    TypeTreeCheckedRead read;
+    read.Begin(State().storedTree, 0, static_cast<int64_t>(bytes.size()), options, kMemTempAlloc);
+    read.GetCachedReader().InitRead(source.cacher, 0, bytes.size());
+    FUZZ_CHECK(read.BeginTransfer("Base", "MonoBehaviour", nullptr, true) != TypeTreeCheckedRead::kFieldAbsent);
+    RunManagedFieldTransfer("Script", read, instance, ScriptClass(), State().cache.get());
+    read.EndTransfer();
+    read.GetCachedReader().EndRead();
 }
 } // namespace
 
@@ -247,11 +396,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Bytes input(data, data + size);
-    for (bool swapped : {false, true})
+    const auto reads = {
+        +[](const Bytes& bytes, ScriptingObjectPtr instance) { ReadScript(bytes, instance, false); },
+        +[](const Bytes& bytes, ScriptingObjectPtr instance) { ReadScript(bytes, instance, true); },
+        +[](const Bytes& bytes, ScriptingObjectPtr instance) { ReadScriptChecked(bytes, instance, 0); },
+        +[](const Bytes& bytes, ScriptingObjectPtr instance)
+        { ReadScriptChecked(bytes, instance, kTransferOptionSwapEndian); },
+    };
+    for (void (*read)(const Bytes&, ScriptingObjectPtr) : reads)
     {
         ScriptingObjectPtr instance = ScriptingObjectNew(ScriptClass());
         FUZZ_CHECK(instance != nullptr);
-        ReadScript(input, instance, swapped);
+        read(input, instance);
         const Bytes written = WriteScript(instance);
         ScriptingObjectPtr again = ScriptingObjectNew(ScriptClass());
         FUZZ_CHECK(!ReadScript(written, again, false));

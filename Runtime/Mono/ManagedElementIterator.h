@@ -3,8 +3,6 @@
 // each step gives the element's target and rewinds the element cursor to the first command.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 
-#include <cstddef>
-
 class ManagedElementIterator
 {
   public:
@@ -23,8 +21,6 @@ class ManagedElementIterator
     ScriptingClassPtr m_ElementClass;
     ManagedCommandCursor& m_Cursor;
     const ManagedTransferCommand* m_First;
-    bool m_IsValueType;
-    size_t m_ElementSize;
     int32_t m_Index = 0;
     ManagedTransferTarget m_Target = {};
 };

@@ -16,6 +16,7 @@ class MonoScriptCache;
 class BinaryStreamRead;
 class BinaryStreamWrite;
 class TypeTreeBuilder;
+class TypeTreeCheckedRead;
 
 // The index into the table array and the low byte of every key.
 enum ManagedTransferKind : uint8_t
@@ -240,3 +241,8 @@ void RunManagedFieldTransfer(TypeTreeBuilder& transfer, ScriptingObjectPtr insta
 // The byte-swapped read of the same layout (no caller selects it yet).
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                     const MonoScriptCache* cache);
+// Reads the fields through the stored type tree of the node the reader stands in (the script
+// data of the class className was stored as): fields are matched by name, converted when stored
+// as another basic type, and keep their values when not stored.
+void RunManagedFieldTransfer(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
+                             ScriptingClassPtr klass, const MonoScriptCache* cache);

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 
@@ -322,26 +322,6 @@ template <typename T> T* NewInstance(const char* name)
 {
     return reinterpret_cast<T*>(ScriptingObjectNew(TestClass(name)));
 }
-
-template <typename T> TorvicArrayOf<T>* NewArray(ScriptingClassPtr elementClass, std::initializer_list<T> values)
-{
-    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, sizeof(T), values.size());
-    size_t index = 0;
-    for (const T& value : values)
-        std::memcpy(ScriptingArrayElementPtr(array, index++, sizeof(T)), &value, sizeof(T));
-    return reinterpret_cast<TorvicArrayOf<T>*>(array);
-}
-
-template <typename T> T ElementAt(void* array, size_t index)
-{
-    T value;
-    std::memcpy(&value, ScriptingArrayElementPtr(static_cast<ScriptingArrayPtr>(array), index, sizeof(T)), sizeof(T));
-    return value;
-}
-
-uint32_t LengthOf(void* array) { return ScriptingArrayLength(static_cast<ScriptingArrayPtr>(array)); }
-
-std::string TextOf(TorvicString* string) { return ScriptingStringToCore(string).c_str(); }
 
 class ManagedFieldTransferTest : public ManagedFieldTransferFixture
 {

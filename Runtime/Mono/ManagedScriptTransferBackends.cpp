@@ -9,6 +9,7 @@ void ProvideManagedScriptTransferBackends()
     backends.write = &RunManagedFieldTransfer;
     backends.read = &RunManagedFieldTransfer;
     backends.buildTypeTree = &RunManagedFieldTransfer;
+    backends.checkedRead = &RunManagedFieldTransfer;
     SetScriptTransferBackendProvider(backends);
 }
 

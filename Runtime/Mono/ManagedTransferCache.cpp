@@ -1,5 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -139,10 +139,7 @@ void RunManagedTransferCommands(ManagedCommandCursor& cursor, void* transfer, co
 void RunNestedManagedCommands(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
                               const ManagedTransferTarget& nested)
 {
-    ManagedCommandCursor& outer = *frame.cursor;
-    const ManagedTransferCommand* first = outer.current;
-    outer.current += command.nestedCount;
-    outer.remaining = static_cast<int32_t>(outer.end - outer.current);
+    const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
     ManagedCommandCursor inner = {first, first, first + command.nestedCount, command.nestedCount, command.nestedCount};
     RunManagedTransferCommands(inner, frame.transfer, nested);
 }
@@ -169,4 +166,12 @@ void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectP
                                     const MonoScriptCache* cache)
 {
     RunFieldTransfer(transfer, kManagedBinaryReadSwapped, instance, klass, cache);
+}
+
+void RunManagedFieldTransfer(const char* className, TypeTreeCheckedRead& transfer, ScriptingObjectPtr instance,
+                             ScriptingClassPtr klass, const MonoScriptCache* cache)
+{
+    // The stored class name is the node the reader already stands in; the fields need nothing more.
+    static_cast<void>(className);
+    RunFieldTransfer(transfer, kManagedTypeTreeCheckedRead, instance, klass, cache);
 }

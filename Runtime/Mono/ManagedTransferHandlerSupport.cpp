@@ -121,12 +121,38 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
     value.count = count;
 }
 
+const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCommand& command,
+                                                        ManagedCommandCursor& cursor)
+{
+    const ManagedTransferCommand* first = cursor.current;
+    cursor.current += command.nestedCount;
+    cursor.remaining = static_cast<int32_t>(cursor.end - cursor.current);
+    return first;
+}
+
+ManagedTransferTarget ManagedArrayElementTarget(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
+                                                int32_t index)
+{
+    if (ScriptingClassIsValueType(elementClass))
+    {
+        const size_t elementSize = static_cast<size_t>(ScriptingClassArrayElementSize(elementClass));
+        uint8_t* address = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, index, elementSize));
+        // The element's value starts at array + valueOffset.
+        const int32_t valueOffset = static_cast<int32_t>(address - reinterpret_cast<uint8_t*>(value.array));
+        return {0, value.array, elementClass, valueOffset};
+    }
+    ScriptingObjectPtr object = GetScriptingArrayObjectElement(value.array, index);
+    if (object == nullptr)
+    {
+        object = ScriptingObjectNewAndConstructLogged(elementClass);
+        SetScriptingArrayObjectElement(value.array, index, object);
+    }
+    return {1, object, elementClass, -1};
+}
+
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame)
 {
-    ManagedCommandCursor& outer = *frame.cursor;
-    const ManagedTransferCommand* first = outer.current;
-    outer.current += command.nestedCount;
-    outer.remaining = static_cast<int32_t>(outer.end - outer.current);
+    const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
     ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount, command.nestedCount};
     ManagedElementIterator elements(*frame.value, command.elementClass, cursor);
     while (elements.Next())

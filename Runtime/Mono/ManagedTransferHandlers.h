@@ -149,6 +149,7 @@ void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeBuildHandlerTable(ManagedTransferHandlerTable& table);
+void FillTypeTreeCheckedReadHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
@@ -187,6 +188,15 @@ void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransf
 
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
 void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count);
+
+// Moves the cursor past the command's nested commands; returns the first of them.
+const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCommand& command,
+                                                        ManagedCommandCursor& cursor);
+
+// The target of element index's commands: a value element in place, a reference element whose
+// null slot first receives a new object of the element class (constructor run).
+ManagedTransferTarget ManagedArrayElementTarget(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
+                                                int32_t index);
 
 // Runs the element commands after the command once per element of the array value; null
 // reference elements become new objects stored into the array. Moves the cursor past them.

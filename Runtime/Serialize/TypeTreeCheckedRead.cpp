@@ -121,10 +121,9 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
             {
                 const TypeTreeNode& elementNode = element.GetNode();
                 const bool fixed = FixedWithoutAlignment(element);
-                const size_t minSize =
-                    fixed && elementNode.m_ByteSize > 0 ? static_cast<size_t>(elementNode.m_ByteSize) : 1;
-                // A corrupt count moves the position past the object rather than looping.
-                if (!BytesRemain(count, minSize, position))
+                // A corrupt count moves the position past the object rather than looping. Elements
+                // of no bytes never loop (see below), so any number of them may be stored.
+                if (!BytesRemain(count, MinimumStoredSize(element), position))
                     return m_BasePosition + m_ByteSize;
                 if (fixed)
                     position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
@@ -297,6 +296,19 @@ void TypeTreeCheckedRead::EndArrayTransfer()
     m_ArrayStack.pop_back();
     m_CurrentArray = m_ArrayStack.empty() ? nullptr : &m_ArrayStack.back();
     EndTransfer();
+}
+
+bool TypeTreeCheckedRead::StoredCountFits(int32_t& count, int32_t maxEmptyElements)
+{
+    const TypeTreeIterator sizeNode = m_Current->node.Children();
+    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
+    const size_t minSize = element.IsNull() ? 0 : MinimumStoredSize(element);
+    // Only their number bounds the work of elements without bytes.
+    const int64_t checked = minSize == 0 && count > maxEmptyElements ? -1 : count;
+    if (BytesRemain(checked, minSize, FirstElementPosition()))
+        return true;
+    count = 0;
+    return false;
 }
 
 bool TypeTreeCheckedRead::BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void* address)

@@ -55,6 +55,10 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
     bool DidEndTransfer() const { return m_Ended; }
+    // Inside an array just begun: false (and the count 0, the corruption logged) for a negative
+    // count or one whose stored elements cannot fit in the bytes left. Elements that store no
+    // bytes at all are refused beyond maxEmptyElements.
+    bool StoredCountFits(int32_t& count, int32_t maxEmptyElements);
     // A stored count that could not fit in the object was met; the object's data is incomplete.
     bool HasFailed() const { return m_Failed; }
 
