@@ -31,6 +31,7 @@ set(VORUN_THREADED_TESTS
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
+  RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
   RuntimeFilesTests

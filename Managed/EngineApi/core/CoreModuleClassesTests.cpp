@@ -1,3 +1,4 @@
+#include "Managed/EngineApi/core/CoreModuleAsyncOperation.h"
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleIntegerValues.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
@@ -120,6 +121,12 @@ const std::vector<ClassCase>& ClassCases()
          {{"nativeOffsets", 16, "System.IntPtr"}, {"sourceStyle", 24, "System.Object"}}},
         {&CoreScriptingClasses::ISerializationCallbackReceiver, "ISerializationCallbackReceiver", false, 16, {}},
         {&CoreScriptingClasses::SerializeField, "SerializeField", false, 16, {}},
+        {&CoreScriptingClasses::YieldInstruction, "YieldInstruction", false, 16, {}},
+        {&CoreScriptingClasses::AsyncOperation,
+         "AsyncOperation",
+         false,
+         32,
+         {{"nativeOperation", 16, "System.IntPtr"}, {"completionCallback", 24, "System.MulticastDelegate"}}},
     };
     return cases;
 }

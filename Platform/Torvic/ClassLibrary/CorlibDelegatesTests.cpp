@@ -1,0 +1,189 @@
+#include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Managed::DelegateTests
+{
+using namespace Managed::System;
+
+std::vector<std::string>& CallLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+struct Listener : Object
+{
+    int32_t offset;
+    TorvicString* name;
+
+    int32_t Add(int32_t value, TorvicString* label)
+    {
+        CallLog().push_back(Utf8(name) + ":" + Utf8(label));
+        return offset + value;
+    }
+    int32_t Fail(int32_t, TorvicString*)
+    {
+        CallLog().push_back("fail");
+        TorvicThrow(TorvicClassOf<InvalidOperationException>(), "listener failed");
+    }
+    static int32_t Twice(int32_t value, TorvicString*) { return 2 * value; }
+
+    static std::string Utf8(TorvicString* text)
+    {
+        std::string utf8;
+        for (int32_t i = 0; text != nullptr && i < text->length; ++i)
+            utf8 += static_cast<char>(text->chars[i]);
+        return utf8;
+    }
+};
+
+struct Tally
+{
+    int32_t count;
+    int32_t Bump(int32_t step, TorvicString*) { return count += step; }
+};
+
+// A delegate type over (int, string) -> int, as the compiler would emit it.
+struct Callback : MulticastDelegate
+{
+};
+
+TORVIC_CLASS("CorlibDelegateTests.dll", Listener, Object, "DelegateTests", "Listener", kTorvicTypePublic)
+{
+    Field("offset", &Listener::offset);
+    Field("name", &Listener::name);
+    Method<&Listener::Add>("Add");
+    Method<&Listener::Fail>("Fail");
+    Method<&Listener::Twice>("Twice");
+}
+TORVIC_CLASS("CorlibDelegateTests.dll", Tally, ValueType, "DelegateTests", "Tally",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Field("count", &Tally::count);
+    Method<&Tally::Bump>("Bump");
+}
+TORVIC_CLASS("CorlibDelegateTests.dll", Callback, MulticastDelegate, "DelegateTests", "Callback",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+}
+} // namespace Managed::DelegateTests
+
+namespace
+{
+using namespace Managed::System;
+using namespace Managed::DelegateTests;
+
+class CorlibDelegates : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        torvic_init("TORVIC Root Domain", nullptr);
+        CallLog().clear();
+    }
+
+    static TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+    static Listener* NewListener(const char* name, int32_t offset)
+    {
+        auto* listener = reinterpret_cast<Listener*>(torvic_object_new(TorvicClassOf<Listener>()));
+        listener->name = Text(name);
+        listener->offset = offset;
+        return listener;
+    }
+    template <auto F> static Callback* Bind(TorvicObject* target)
+    {
+        auto* callback = reinterpret_cast<Callback*>(torvic_object_new(TorvicClassOf<Callback>()));
+        callback->method = TorvicMethodOf<F>();
+        callback->m_target = static_cast<Object*>(target);
+        return callback;
+    }
+    static Callback* Combine(std::vector<Callback*> parts)
+    {
+        TorvicArray* array = torvic_array_new(TorvicClassOf<Delegate>(), parts.size());
+        for (size_t i = 0; i < parts.size(); ++i)
+            reinterpret_cast<Delegate**>(array->elements)[i] = parts[i];
+        Callback* combined = Bind<&Listener::Add>(parts.back()->m_target);
+        combined->method = parts.back()->method;
+        combined->delegates = reinterpret_cast<TorvicArrayOf<Delegate*>*>(array);
+        return combined;
+    }
+    // The class name of the managed exception the call raised, or "".
+    template <class F> static std::string Raised(F call)
+    {
+        try
+        {
+            call();
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            return exception.GetObject()->klass->name;
+        }
+        return "";
+    }
+};
+
+TEST_F(CorlibDelegates, ASingleDelegateRunsItsMethodOnItsTargetAndReturnsTheResult)
+{
+    Callback* onTarget = Bind<&Listener::Add>(NewListener("first", 10));
+    EXPECT_EQ(TorvicInvokeDelegate<int32_t>(onTarget, 5, Text("go")), 15);
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"first:go"});
+
+    // A static method ignores the target.
+    EXPECT_EQ(TorvicInvokeDelegate<int32_t>(Bind<&Listener::Twice>(nullptr), 21, Text("")), 42);
+
+    // A method of a value type runs on the boxed value the delegate holds.
+    int32_t start = 3;
+    TorvicObject* box = torvic_value_box(TorvicClassOf<Tally>(), &start);
+    Callback* onValue = Bind<&Tally::Bump>(box);
+    TorvicInvokeDelegate(onValue, 4, Text(""));
+    EXPECT_EQ(TorvicInvokeDelegate<int32_t>(onValue, 4, Text("")), 11);
+    EXPECT_EQ(static_cast<Tally*>(torvic_object_unbox(box))->count, 11);
+}
+
+TEST_F(CorlibDelegates, ACombinedDelegateRunsItsPartsInOrderAndReturnsTheLastResult)
+{
+    Callback* combined = Combine({Bind<&Listener::Add>(NewListener("a", 1)), Bind<&Listener::Add>(NewListener("b", 2)),
+                                  Bind<&Listener::Add>(NewListener("c", 3))});
+    EXPECT_EQ(TorvicInvokeDelegate<int32_t>(combined, 100, Text("x")), 103);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a:x", "b:x", "c:x"}));
+}
+
+TEST_F(CorlibDelegates, AThrowingPartPropagatesAndStopsTheLaterParts)
+{
+    Listener* listener = NewListener("a", 0);
+    Callback* combined =
+        Combine({Bind<&Listener::Add>(listener), Bind<&Listener::Fail>(listener), Bind<&Listener::Add>(listener)});
+    EXPECT_EQ(Raised([&] { TorvicInvokeDelegate<int32_t>(combined, 1, Text("x")); }), "InvalidOperationException");
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"a:x", "fail"}));
+}
+
+TEST_F(CorlibDelegates, MisusedDelegatesRaiseTheManagedExceptions)
+{
+    Callback* withoutMethod = Bind<&Listener::Add>(NewListener("a", 0));
+    withoutMethod->method = nullptr;
+    Callback* nullInCombination = Combine({Bind<&Listener::Add>(NewListener("a", 0))});
+    reinterpret_cast<Delegate**>(reinterpret_cast<TorvicArray*>(nullInCombination->delegates)->elements)[0] = nullptr;
+    const struct
+    {
+        const char* what;
+        Callback* callback;
+        const char* exception;
+    } cases[] = {
+        {"null delegate", nullptr, "NullReferenceException"},
+        {"instance method without a target", Bind<&Listener::Add>(nullptr), "NullReferenceException"},
+        {"no method", withoutMethod, "MissingMethodException"},
+        {"null part", nullInCombination, "NullReferenceException"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raised([&] { TorvicInvokeDelegate<int32_t>(c.callback, 1, Text("x")); }), c.exception) << c.what;
+
+    EXPECT_EQ(Raised([&] { TorvicInvokeDelegate<int32_t>(Bind<&Listener::Add>(NewListener("a", 0)), 1); }),
+              "ArgumentException");
+    EXPECT_TRUE(CallLog().empty());
+}
+} // namespace
