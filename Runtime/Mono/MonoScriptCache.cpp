@@ -66,9 +66,18 @@ void MonoScriptCache::Free()
 
 void MonoScriptCache::Retain()
 {
+    ScriptingManager* manager = GetMonoManagerPtr();
+    const bool mapTakesIt = manager != nullptr && manager->FindScriptCache(m_Key) == nullptr;
+    // Without a map to keep it (no script manager, or another cache under the key) the first
+    // holder adopts the creation reference, so its release frees the record.
+    if (!mapTakesIt && m_CreationReferenceUnclaimed.exchange(false, std::memory_order_acq_rel))
+        return;
     m_RefCount.fetch_add(1, std::memory_order_acq_rel);
-    if (ScriptingManager* manager = GetMonoManagerPtr())
+    if (mapTakesIt)
+    {
         manager->RegisterScriptCache(m_Key, this);
+        m_CreationReferenceUnclaimed.store(false, std::memory_order_release);
+    }
 }
 
 int32_t MonoScriptCache::Release()

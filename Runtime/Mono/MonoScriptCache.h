@@ -78,7 +78,8 @@ class MonoScriptCache
         return messageIndex < 0 ? nullptr : GetMethod(kScriptMessageSlotCount + static_cast<size_t>(messageIndex));
     }
 
-    // Takes a reference; enters the cache in the script manager's map when its key is free.
+    // Takes a reference; enters the cache in the script manager's map when its key is free. When
+    // no map keeps the reference the cache was born with, the first holder adopts that one.
     void Retain();
     // Drops a reference and returns the count left. At 0 the record is freed. When only the
     // map's reference is left, the map entry is erased and the record freed as well.
@@ -99,6 +100,8 @@ class MonoScriptCache
     void Free();
 
     std::atomic<int32_t> m_RefCount{1};
+    // Set until the map or the first holder owns the reference the record was born with.
+    std::atomic<bool> m_CreationReferenceUnclaimed{true};
     ScriptingClassPtr m_Class;
     dynamic_array<ScriptingMethodPtr> m_Methods;
     int32_t m_ScriptKind = kScriptKindNotYetClassified;

@@ -324,6 +324,18 @@ TEST_F(MonoScriptCacheTest, AScriptWhoseNamesResolveToNoClassKeepsAMissingClassC
     EXPECT_EQ(script.GetScriptCache()->GetRefCount(), 2);
 }
 
+TEST_F(MonoScriptCacheTest, WithoutAScriptManagerTheScriptOwnsItsCacheAlone)
+{
+    ScriptClass alone("Alone", m_Core->MonoBehaviour);
+    MonoScript& script = Script("Alone", "Game");
+    script.RebuildFromNames();
+    ASSERT_NE(script.GetScriptCache(), nullptr);
+    EXPECT_EQ(script.GetScriptCache()->GetRefCount(), 1);
+    // Released (and freed, which the leak check of the sanitized build sees) on rebuild.
+    script.RebuildFromNames();
+    EXPECT_EQ(script.GetScriptCache()->GetRefCount(), 1);
+}
+
 TEST_F(MonoScriptCacheTest, NewCachesAreAnnouncedToTheCreatedCallbacks)
 {
     static std::vector<MonoScriptCache*> s_Announced;
