@@ -120,7 +120,7 @@ struct NativeObject
 struct ScriptingState
 {
     MonoManager* manager = nullptr;
-    std::unique_ptr<MonoScriptCache> cache;
+    MonoScriptCacheHandle cache;
     ScriptingClassPtr scriptClass = nullptr;
     ScriptingObjectPtr wrapper = nullptr;
     ScriptingArrayPtr instances = nullptr;

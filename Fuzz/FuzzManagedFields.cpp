@@ -268,7 +268,7 @@ bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 struct ManagedFieldsState
 {
     MonoManager* manager = nullptr;
-    std::unique_ptr<MonoScriptCache> cache;
+    MonoScriptCacheHandle cache;
     TypeTree storedTree;
 
     ManagedFieldsState()

@@ -344,7 +344,7 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
         return Read(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), instance, options);
     }
 
-    std::unique_ptr<MonoScriptCache> m_Cache;
+    MonoScriptCacheHandle m_Cache;
 };
 
 TEST_F(ManagedTypeTreeCheckedReadTest, TheTableListsTheBinaryKindsClassesAndLeavesTheWrappedValuesOut)

@@ -65,8 +65,7 @@ class MonoScriptTest : public testing::Test
 TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
 {
     MonoScript& script = Make();
-    script.Init("Player/Inner", "Game", "Assembly-CSharp.dll");
-    script.SetName("Inner");
+    script.SetNames("Inner", "Player/Inner", "Game", "Assembly-CSharp.dll", false);
     script.m_ExecutionOrder = -5;
     script.m_PropertiesHash.bytes[3] = 9;
     script.m_IsEditorScript = true;
@@ -84,7 +83,7 @@ TEST_F(MonoScriptTest, NamesRoundTripThroughTheStreamTransfers)
     EXPECT_TRUE(read.IsEditorScript());
 
     MonoScript& plain = Make();
-    plain.Init("Bare", "", "A.dll");
+    plain.SetNames("", "Bare", "", "A.dll", false);
     EXPECT_EQ(plain.GetScriptFullClassName(), "Bare");
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -19,7 +20,17 @@ ScriptingManager::ScriptingManager(MemLabelId label)
     SetManagerPtrInContext(kMonoManager, this);
 }
 
-ScriptingManager::~ScriptingManager() = default;
+ScriptingManager::~ScriptingManager()
+{
+    // Caches still held elsewhere live on until their last holder releases them.
+    std::map<uint64_t, MonoScriptCache*> caches;
+    caches.swap(m_ScriptCaches);
+    for (const auto& [key, cache] : caches)
+    {
+        if (cache != nullptr)
+            cache->Release();
+    }
+}
 
 EngineString ScriptingManager::GetAssemblyName(size_t index) const
 {

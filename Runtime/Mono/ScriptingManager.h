@@ -43,9 +43,12 @@ class ScriptingManager : public GlobalGameManager
     const RuntimeType* GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const;
     void RebuildClassIDToScriptingClass();
 
+    // The map holds one reference to each cache in it; the manager's destruction drops them.
     MonoScriptCache* FindScriptCache(uint64_t key) const;
     // Entered when the key is absent or maps to null.
     void RegisterScriptCache(uint64_t key, MonoScriptCache* cache);
+    // Forgets the entry without touching the cache's count.
+    void EraseScriptCache(uint64_t key) { m_ScriptCaches.erase(key); }
 
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
     const dynamic_array<InstanceID>& GetScripts() const { return m_Scripts; }

@@ -7,6 +7,7 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineHashSet.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -40,5 +41,6 @@ void CleanupScriptingRuntime()
     SetStackTraceProvider(nullptr);
     if (g_Profiler != nullptr)
         VORUN_DELETE(g_Profiler, kMemProfiler);
+    GlobalCallbacks::Get().beforeDomainUnload.Invoke();
     torvic_shutdown();
 }

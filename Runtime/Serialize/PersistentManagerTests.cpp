@@ -372,7 +372,7 @@ TEST_F(PersistentManagerTest, SizeMismatchesNameTheClassOrTheScript)
         Object::Produce(nullptr, MonoScript::GetClassType(), m_Manager->InstanceIDForPathAndLocalID(scripts.c_str(), 4),
                         kMemBaseObject, kCreateObjectDefault));
     m_Made.push_back(script);
-    script->Init("Mover", "Game", "Assembly-CSharp.dll");
+    script->SetNames("", "Mover", "Game", "Assembly-CSharp.dll", false);
     SerializedTestAsset* object = Make(0);
     const char kScriptTail[] = " has a different serialization layout when loading. (Read 8 bytes but expected 12 "
                                "bytes)\nDid you #ifdef VORUN_EDITOR a section of your serialized properties in any of "

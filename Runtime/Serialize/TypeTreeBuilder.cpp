@@ -20,10 +20,12 @@ void TypeTreeBuilder::BeginTransfer(const char* name, const char* typeName, cons
     }
     else
     {
-        const uint32_t inherited = m_Tree.Node(m_Current).m_MetaFlag;
+        // Alignment belongs to the node that asked for it: a child inheriting it would be padded
+        // on its own (every character of a string).
+        const uint32_t inherited = m_Tree.Node(m_Current).m_MetaFlag &
+                                   ~static_cast<uint32_t>(kTransferMetaContainsAlignedData | kTransferMetaAlignAfter);
         m_Current = m_Tree.AddChild(m_Current);
-        m_Tree.Node(m_Current).m_MetaFlag =
-            (inherited | metaFlags) & ~static_cast<uint32_t>(kTransferMetaContainsAlignedData);
+        m_Tree.Node(m_Current).m_MetaFlag = inherited | metaFlags;
     }
     m_Tree.SetTypeName(m_Current, typeName);
     m_Tree.SetFieldName(m_Current, name);

@@ -26,8 +26,8 @@ void LogCapture::OnLogEntry(const void* userData, const LogEntry& entry, LogType
 {
     LogCapture* capture = static_cast<LogCapture*>(const_cast<void*>(userData));
     std::lock_guard<std::mutex> lock(capture->m_Mutex);
-    capture->m_Entries.push_back(
-        {entry.message != nullptr ? entry.message : "", entry.mode, entry.instanceID, type, onMainThread});
+    capture->m_Entries.push_back({entry.message != nullptr ? entry.message : "", entry.mode, entry.instanceID, type,
+                                  onMainThread, entry.file != nullptr ? entry.file : ""});
 }
 
 std::vector<CapturedLogEntry> LogCapture::GetEntries() const

@@ -16,6 +16,8 @@ struct CapturedLogEntry
     int32_t instanceID;
     LogType type;
     bool onMainThread;
+    // The source file the entry names ("" at most engine call sites).
+    std::string file;
 };
 
 class LogCapture

@@ -14,6 +14,9 @@ struct GlobalCallbacks
     // The script manager's load sequence, on the main thread, once the managed assemblies are
     // loaded and every class table is set up.
     FixedCallbackList<> didLoadScriptingAssemblies;
+    // Main thread, before the managed domain unloads: managed classes and methods go away after
+    // it, so everything that caches them lets go here.
+    FixedCallbackList<> beforeDomainUnload;
 
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.
