@@ -1,12 +1,11 @@
 #include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -24,10 +23,6 @@ namespace Managed::FieldTransferTests
 {
 using VorunEngine::Color32;
 using VorunEngine::Vector3;
-
-inline constexpr char kAssembly[] = "FieldTransferTests.dll";
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
 
 struct Point
 {
@@ -230,67 +225,19 @@ TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScr
 namespace
 {
 using namespace Managed::FieldTransferTests;
+using namespace ManagedFieldTransferTesting;
 using TransferTest::Bytes;
 
-ScriptingClassPtr TestClass(const char* name)
-{
-    return ScriptingClassFromName(torvic_image_loaded(kAssembly), "Fields", name);
-}
-
-template <typename T> T* NewInstance(const char* name)
-{
-    return reinterpret_cast<T*>(ScriptingObjectNew(TestClass(name)));
-}
-
-template <typename T> TorvicArrayOf<T>* NewArray(ScriptingClassPtr elementClass, std::initializer_list<T> values)
-{
-    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, sizeof(T), values.size());
-    size_t index = 0;
-    for (const T& value : values)
-        std::memcpy(ScriptingArrayElementPtr(array, index++, sizeof(T)), &value, sizeof(T));
-    return reinterpret_cast<TorvicArrayOf<T>*>(array);
-}
-
-template <typename T> T ElementAt(void* array, size_t index)
-{
-    T value;
-    std::memcpy(&value, ScriptingArrayElementPtr(static_cast<ScriptingArrayPtr>(array), index, sizeof(T)), sizeof(T));
-    return value;
-}
-
-uint32_t LengthOf(void* array) { return ScriptingArrayLength(static_cast<ScriptingArrayPtr>(array)); }
-
-std::string TextOf(TorvicString* string) { return ScriptingStringToCore(string).c_str(); }
-
-class ManagedFieldTransferTest : public testing::Test
+class ManagedFieldTransferTest : public ManagedFieldTransferFixture
 {
   protected:
     void SetUp() override
     {
-        EnsureTestScriptingRuntime();
-        ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-        m_Manager = static_cast<MonoManager*>(
-            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-        std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                           EngineString("Managed/FieldTransferTests.dll")};
-        dynamic_array<int32_t> types;
-        for (int32_t type : {0, 2, 0})
-            types.push_back(type);
-        m_Manager->SetAssemblies(std::move(names), std::move(types));
-        {
-            LogCapture quiet;
-            m_Manager->OnCreatedOrLoaded(0);
-        }
+        ManagedFieldTransferFixture::SetUp();
         // Compiled code declares the field as List<int>; the inflated class exists only once
         // the runtime runs.
         ScriptingClassGetFieldByName(TestClass("Script"), "list")->type =
             ScriptingClassGetType(Managed::System::Collections::Generic::List<int32_t>::Class());
-        CreateManagedTransferHandlerTables();
-    }
-    void TearDown() override
-    {
-        DestroyManagedTransferHandlerTables();
-        DestroySingleObject(m_Manager);
     }
 
     // Writes the instance with the write kind and the class's cache.
@@ -371,8 +318,6 @@ class ManagedFieldTransferTest : public testing::Test
     {
         return ScriptingClassFromName(torvic_image_loaded("VorunEngine.CoreModule.dll"), "VorunEngine", "Vector3");
     }
-
-    MonoManager* m_Manager = nullptr;
 };
 
 TEST_F(ManagedFieldTransferTest, TheBinaryTablesListTheSameClassesAndShareHandlersOfEqualForms)
@@ -427,8 +372,12 @@ TEST_F(ManagedFieldTransferTest, TheListKeepsBaseFieldsFirstAndFiltersAndInlines
         "id",         "label", "(after)", "items",      "(before)", "id",     "label",       "(after)", "points",
         "flag",       "small", "x",       "empties",    "kept"};
     EXPECT_EQ(CommandNames(*commands), expected);
-    // Once for each list built with a table (the read and the write kind).
-    EXPECT_EQ(log.CountMessage("Unsupported enum type 'Fields.Wide' used for field 'wide' in class 'Script'"), 2u);
+    // Once for each prebuilt list whose kind has a table.
+    size_t listsWithTables = 0;
+    for (ManagedTransferKey key : {0x0001, 0x0003, 0x0006, 0x0107, 0x0005})
+        listsWithTables += GetManagedTransferHandlerTable(key) != nullptr ? 1 : 0;
+    EXPECT_EQ(log.CountMessage("Unsupported enum type 'Fields.Wide' used for field 'wide' in class 'Script'"),
+              listsWithTables);
     EXPECT_EQ((*commands)[1].metaFlags, 0u) << "a byte field carries no Boolean flag";
     EXPECT_EQ((*commands)[4].metaFlags, kManagedMetaChar);
     EXPECT_EQ((*commands)[24].metaFlags, kManagedMetaFixedBuffer);
