@@ -145,7 +145,7 @@ template <bool Swapped> struct Kind
             id = (transfer.GetOptions() & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID})
                                                                         : fileID;
         }
-        return ScriptingWrapperForInstanceID(id);
+        return ResolveManagedObjectReference(id, transfer.GetOptions());
     }
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)

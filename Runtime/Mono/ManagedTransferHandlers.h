@@ -2,6 +2,7 @@
 // What a transfer kind supplies to fill its handler table, and the mechanics its handlers share:
 // nested targets, array and list access, element targets.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <cstddef>
 #include <utility>
@@ -160,9 +161,17 @@ struct ManagedArrayAccess
     void Set(const ManagedArrayValue& value) const;
 };
 
-// The array command handler of every kind: the element handler runs on the field's array value;
-// the read kinds store the result back, the write kind first replaces a missing array with an
-// empty one.
+// What an array command does around its element handler: first replace a missing array with an
+// empty one of the element class, afterwards store the value back (unless its count is -1).
+struct ManagedArrayCommandMode
+{
+    bool replaceMissing;
+    bool storeBack;
+};
+// The array command handler of every kind: the element handler runs on the field's array value.
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                            ManagedArrayCommandMode mode);
+// The read kinds store the result back, the write kind first replaces a missing array.
 void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading);
 
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
@@ -171,6 +180,11 @@ void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr element
 // Runs the element commands after the command once per element of the array value; null
 // reference elements become new objects stored into the array. Moves the cursor past them.
 void RunManagedArrayElementCommands(const ManagedTransferCommand& command, ManagedArrayFrame& frame);
+
+// The wrapper of the engine object with the id, or null (id 0, or no such object). With
+// kTransferOptionThreaded the object is looked up under the object-creation lock, and loaded
+// through the persistent manager when it is not registered, so loading threads may call it.
+ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t transferOptions);
 
 // Runs the callback on the target (the object, or the value in place); exceptions are logged.
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);
