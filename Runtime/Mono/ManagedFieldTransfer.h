@@ -15,6 +15,7 @@ struct CoreScriptingClasses;
 class MonoScriptCache;
 class BinaryStreamRead;
 class BinaryStreamWrite;
+class ReferenceRemapTransfer;
 
 // The index into the table array and the low byte of every key.
 enum ManagedTransferKind : uint8_t
@@ -163,8 +164,8 @@ struct alignas(16) ManagedTransferCache
 ManagedTransferHandlerTable* GetManagedTransferHandlerTable(ManagedTransferKey key);
 // Takes ownership; storing past the end grows the table array with null slots.
 void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHandlerTable* table);
-// Creates the tables of the binary kinds from the class tables; called once the managed class
-// tables exist. DestroyManagedTransferHandlerTables frees every table.
+// Creates the tables of the binary kinds and of the reference remap from the class tables;
+// called once the managed class tables exist. DestroyManagedTransferHandlerTables frees every table.
 void CreateManagedTransferHandlerTables();
 void DestroyManagedTransferHandlerTables();
 
@@ -229,6 +230,9 @@ void RunNestedManagedCommands(const ManagedTransferCommand& command, ManagedTran
 void RunManagedFieldTransfer(BinaryStreamWrite& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache);
 void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const MonoScriptCache* cache);
+// Visits the engine object references of the fields through the references-only list.
+void RunManagedFieldTransfer(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache);
 // The byte-swapped read of the same layout (no caller selects it yet).
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -159,6 +159,12 @@ void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr inst
     RunFieldTransfer(transfer, kManagedBinaryRead, instance, klass, cache);
 }
 
+void RunManagedFieldTransfer(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const MonoScriptCache* cache)
+{
+    RunFieldTransfer(transfer, kManagedReferenceRemap | kManagedReferencesOnly, instance, klass, cache);
+}
+
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                     const MonoScriptCache* cache)
 {

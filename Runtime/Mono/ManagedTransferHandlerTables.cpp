@@ -89,6 +89,7 @@ void CreateManagedTransferHandlerTables()
     CreateKindTable(kManagedBinaryRead, &FillBinaryReadHandlerTable);
     CreateKindTable(kManagedBinaryReadSwapped, &FillBinaryReadSwappedHandlerTable);
     CreateKindTable(kManagedBinaryWrite, &FillBinaryWriteHandlerTable);
+    CreateKindTable(kManagedReferenceRemap, &FillReferenceRemapHandlerTable);
 }
 
 void DestroyManagedTransferHandlerTables()

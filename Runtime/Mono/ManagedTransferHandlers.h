@@ -130,6 +130,7 @@ void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKi
 void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
+void FillReferenceRemapHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
