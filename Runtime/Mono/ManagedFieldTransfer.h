@@ -162,10 +162,12 @@ struct alignas(16) ManagedTransferCache
 
 // ---- handler tables -------------------------------------------------------------------------
 ManagedTransferHandlerTable* GetManagedTransferHandlerTable(ManagedTransferKey key);
-// Takes ownership; storing past the end grows the table array with null slots.
+// Takes ownership and frees the table it replaces; storing past the end grows the table array
+// with null slots.
 void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHandlerTable* table);
-// Creates the tables of the binary kinds and of the reference remap from the class tables;
-// called once the managed class tables exist. DestroyManagedTransferHandlerTables frees every table.
+// Creates the tables of the binary kinds and of the reference remap from the class tables,
+// replacing those of an earlier load; called once the managed class tables exist.
+// DestroyManagedTransferHandlerTables frees every table.
 void CreateManagedTransferHandlerTables();
 void DestroyManagedTransferHandlerTables();
 

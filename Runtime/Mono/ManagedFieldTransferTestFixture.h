@@ -1,7 +1,7 @@
 #pragma once
 // What the managed field transfer tests share: the test assembly, whose classes each test file
-// declares with TORVIC_CLASS in namespace "Fields", a script manager that lists it, the handler
-// tables, and helpers over managed instances and arrays.
+// declares with TORVIC_CLASS in namespace "Fields", a script manager that lists it, and helpers
+// over managed instances and arrays.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -55,7 +55,8 @@ inline uint32_t LengthOf(void* array) { return ScriptingArrayLength(static_cast<
 
 inline std::string TextOf(TorvicString* string) { return ScriptingStringToCore(string).c_str(); }
 
-// The managed runtime with the test assembly loaded by a script manager, and every kind's table.
+// The managed runtime with the test assembly loaded by a script manager; its load creates every
+// kind's table and its destruction frees them.
 class ManagedFieldTransferFixture : public testing::Test
 {
   protected:
@@ -75,13 +76,8 @@ class ManagedFieldTransferFixture : public testing::Test
             LogCapture quiet;
             m_Manager->OnCreatedOrLoaded(0);
         }
-        CreateManagedTransferHandlerTables();
     }
-    void TearDown() override
-    {
-        DestroyManagedTransferHandlerTables();
-        DestroySingleObject(m_Manager);
-    }
+    void TearDown() override { DestroySingleObject(m_Manager); }
 
     MonoManager* m_Manager = nullptr;
 };

@@ -5,11 +5,16 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/ManagedTransferHandlers.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/ScriptTransfer.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -345,6 +350,74 @@ TEST_F(ManagedFieldTransferTest, TheBinaryTablesListTheSameClassesAndShareHandle
     }
     EXPECT_EQ(GetManagedTransferHandlerTable(kManagedTypeTreeBuild), nullptr);
     EXPECT_EQ(GetManagedTransferHandlerTable(0x40), nullptr);
+}
+
+TEST_F(ManagedFieldTransferTest, EveryEntryClassIsDeclaredByCompiledCode)
+{
+    const ManagedTransferHandlerTable& table = *GetManagedTransferHandlerTable(kManagedBinaryRead);
+    ASSERT_GE(table.entries.size(), size_t(kManagedEntryCount));
+    for (int32_t index = 0; index < kManagedEntryCount; ++index)
+    {
+        ScriptingClassPtr klass = table.entries[index].klass;
+        ASSERT_NE(klass, nullptr) << index;
+        EXPECT_NE(klass->declaration, nullptr) << ScriptingClassGetName(klass) << " is a run-time shell";
+    }
+    EXPECT_EQ(table.entries[kManagedEntryBoundsInt].klass, GetCoreScriptingClasses()->BoundsInt);
+    EXPECT_TRUE(ScriptingClassIsValueType(table.entries[kManagedEntryRectInt].klass));
+}
+
+TEST_F(ManagedFieldTransferTest, AfterTheLoadSequenceScriptObjectsTransferTheirManagedFields)
+{
+    const ScriptTransferBackends& installed = GetScriptTransferBackends();
+    EXPECT_NE(installed.write, nullptr);
+    EXPECT_NE(installed.read, nullptr);
+    const auto cache = CreateMonoScriptCache(TestClass("Item"));
+    Item* source = NewInstance<Item>("Item");
+    source->id = 31;
+    const Bytes bytes = TransferTest::WriteStreamOf(
+        [&](BinaryStreamWrite& write) {
+            TransferScriptingObject(write, reinterpret_cast<ScriptingObjectPtr>(source), TestClass("Item"),
+                                    cache.get());
+        });
+    EXPECT_EQ(bytes, Write(source, cache.get()));
+
+    Item* target = NewInstance<Item>("Item");
+    bool failed = false;
+    TransferTest::ReadStreamOf(
+        bytes,
+        [&](BinaryStreamRead& read) {
+            TransferScriptingObject(read, reinterpret_cast<ScriptingObjectPtr>(target), TestClass("Item"), cache.get());
+        },
+        0, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(target->id, 31);
+    EXPECT_EQ(TextOf(target->label), "saved");
+    EXPECT_EQ(target->afterDeserializeCalls, 1);
+}
+
+TEST_F(ManagedFieldTransferTest, AReloadRebuildsTheTablesAndFreesTheOnesItReplaces)
+{
+    const BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemSerialization));
+    const auto reload = [this]
+    {
+        LogCapture quiet;
+        m_Manager->OnCreatedOrLoaded(0);
+    };
+    const ManagedTransferHandlerTable* first = GetManagedTransferHandlerTable(kManagedBinaryWrite);
+    ASSERT_NE(first, nullptr);
+    reload();
+    const ManagedTransferHandlerTable* second = GetManagedTransferHandlerTable(kManagedBinaryWrite);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "the new table is built while the old one still lives";
+    const int32_t allocations = allocator->GetAllocationCount();
+    reload();
+    EXPECT_EQ(allocator->GetAllocationCount(), allocations) << "each reload frees what the one before built";
+
+    Item* item = NewInstance<Item>("Item");
+    item->id = 9;
+    const Bytes bytes = Write(item, nullptr);
+    ASSERT_GE(bytes.size(), 4u) << "the rebuilt tables transfer the fields";
+    EXPECT_EQ(bytes[0], 9);
 }
 
 std::vector<std::string> CommandNames(const ManagedCommandArray& commands)

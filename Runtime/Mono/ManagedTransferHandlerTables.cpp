@@ -53,7 +53,10 @@ void SetManagedTransferHandlerTable(ManagedTransferKind kind, ManagedTransferHan
 {
     while (g_ManagedTransferHandlerTables.size() <= kind)
         g_ManagedTransferHandlerTables.push_back(nullptr);
-    g_ManagedTransferHandlerTables[kind] = table;
+    ManagedTransferHandlerTable*& slot = g_ManagedTransferHandlerTables[kind];
+    if (slot != table)
+        VORUN_DELETE(slot, kMemSerialization);
+    slot = table;
 }
 
 void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKindHandlers& handlers)

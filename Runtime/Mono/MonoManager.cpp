@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Mono/ManagedScriptTransferBackends.h"
 #include "Runtime/Mono/MonoManagerLayout.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/ScriptTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -67,6 +70,8 @@ MonoManager::MonoManager(MemLabelId label) : ScriptingManager(label), m_Assembly
 
 MonoManager::~MonoManager()
 {
+    WithdrawManagedScriptTransferBackends();
+    DestroyManagedTransferHandlerTables();
     SetStackTraceProvider(nullptr);
     CleanupCommonScriptingClasses();
     SetScriptingClassInAssemblyFinder(nullptr);
@@ -167,6 +172,10 @@ void MonoManager::OnCreatedOrLoaded(int32_t mode)
     RebuildClassIDToScriptingClass();
     SetScriptingClassForNativeTypeLookup(ClassForNativeType);
     SetStackTraceProvider(ExtractStackTraceForLogEntry);
+    CreateManagedTransferHandlerTables();
+    GetManagedTransferTableCallbacks().Invoke();
+    ProvideManagedScriptTransferBackends();
+    CreateScriptTransferBackends();
     GlobalCallbacks::Get().didLoadScriptingAssemblies.Invoke();
 }
 

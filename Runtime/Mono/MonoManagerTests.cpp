@@ -6,12 +6,14 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/CachedScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Serialize/ScriptTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -162,19 +164,45 @@ TEST_F(MonoManagerTest, ClassesAreFoundInTheirAssemblyTheCoreLibraryAndThroughTh
     }
 }
 
+// What the load sequence had set up when a callback list ran.
+struct LoadStepSeen
+{
+    int calls = 0;
+    bool tables = false;
+    bool backends = false;
+};
+LoadStepSeen g_TableCallbackSaw;
+LoadStepSeen g_AnnouncementSaw;
+void RecordLoadStep(LoadStepSeen& seen)
+{
+    ++seen.calls;
+    seen.tables = GetManagedTransferHandlerTable(kManagedBinaryRead) != nullptr &&
+                  GetManagedTransferHandlerTable(kManagedBinaryWrite) != nullptr;
+    seen.backends = GetScriptTransferBackends().read != nullptr && GetScriptTransferBackends().write != nullptr;
+}
+
 TEST_F(MonoManagerTest, TheLoadSequenceSetsUpEveryTableAndDestructionClearsThem)
 {
-    static int s_Announced = 0;
-    s_Announced = 0;
-    auto announce = [] { ++s_Announced; };
+    g_TableCallbackSaw = {};
+    g_AnnouncementSaw = {};
+    auto addTables = [] { RecordLoadStep(g_TableCallbackSaw); };
+    auto announce = [] { RecordLoadStep(g_AnnouncementSaw); };
+    GetManagedTransferTableCallbacks().Register(addTables);
     GlobalCallbacks::Get().didLoadScriptingAssemblies.Register(announce);
     MonoManager& manager = Make();
     // A start-up method that is missing is skipped, not called.
     GetCoreScriptingClasses()->VorunSynchronizationContext_InitializeSynchronizationContext = nullptr;
     LogCapture log;
+    ASSERT_EQ(GetScriptTransferBackends().write, nullptr);
     manager.OnCreatedOrLoaded(0);
     EXPECT_EQ(log.GetCount(), 0u);
-    EXPECT_EQ(s_Announced, 1);
+    // Modules add their tables once the built-in ones exist, before the back-ends are installed.
+    EXPECT_EQ(g_TableCallbackSaw.calls, 1);
+    EXPECT_TRUE(g_TableCallbackSaw.tables);
+    EXPECT_FALSE(g_TableCallbackSaw.backends);
+    EXPECT_EQ(g_AnnouncementSaw.calls, 1);
+    EXPECT_TRUE(g_AnnouncementSaw.backends);
+    GetManagedTransferTableCallbacks().Unregister(addTables);
     const EngineString folder = GetCurrentDirectory();
     EXPECT_EQ(Managed::MonoManagerTests::StackTraceUtility::s_ProjectFolder,
               folder.empty() ? std::string() : std::string(folder.c_str()) + "/");
@@ -195,6 +223,9 @@ TEST_F(MonoManagerTest, TheLoadSequenceSetsUpEveryTableAndDestructionClearsThem)
     m_Manager = nullptr;
     EXPECT_EQ(g_CoreScriptingClassesRecord.load(), nullptr);
     EXPECT_EQ(CachedScriptingClasses::VorunEngine_Component.klass, nullptr);
+    EXPECT_EQ(GetManagedTransferHandlerTable(kManagedBinaryRead), nullptr);
+    EXPECT_EQ(GetScriptTransferBackends().read, nullptr) << "no script object transfers through freed tables";
+    EXPECT_EQ(GetScriptTransferBackends().write, nullptr);
     EXPECT_EQ(FindScriptingClassInAssembly("BridgeTests.dll", "Bridge.Tests", "Target"), BridgeTestClass("Target"))
         << "lookups fall back to the runtime's images";
 }

@@ -112,6 +112,12 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
                         m_NativeTypes.end());
 }
 
+FixedCallbackList<>& GetManagedTransferTableCallbacks()
+{
+    static FixedCallbackList<> s_Callbacks;
+    return s_Callbacks;
+}
+
 ScriptingClassPtr FindEngineModuleClass(const char* className, const char* moduleName)
 {
     static const char* const kNamespaces[] = {

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -67,6 +68,11 @@ class ScriptingManager : public GlobalGameManager
     dynamic_array<int32_t> m_AssemblyTypes;
     std::vector<ScriptingImagePtr> m_AssemblyImages;
 };
+
+// Modules that bring managed transfer tables of their own register here at their start-up and
+// unregister at shutdown. The load sequence invokes the list on the main thread right after it
+// created the built-in kinds' tables, and before it installs the script transfer back-ends.
+FixedCallbackList<>& GetManagedTransferTableCallbacks();
 
 // The engine type of a managed class: walks from the class towards its bases while they derive
 // from VorunEngine.Object; "ScriptableObject" reads as "MonoBehaviour".

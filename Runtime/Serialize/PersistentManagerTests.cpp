@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Serialize/SerializedTestLink.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -71,6 +72,82 @@ class PersistentManagerTest : public testing::Test
                                          kMemBaseObject, kCreateObjectDefault);
         m_Made.push_back(object);
         return object;
+    }
+
+    // Objects of the given classes under local ids 1, 2, ... of the file at `path`.
+    std::vector<Object*> ProduceInFile(const std::string& path, const std::vector<const RuntimeType*>& types)
+    {
+        std::vector<Object*> objects;
+        for (size_t i = 0; i < types.size(); ++i)
+            objects.push_back(ProduceAt(types[i], path, int64_t(i + 1)));
+        return objects;
+    }
+
+    // Writes `sources` (made by ProduceInFile for the file `written`, so references among them are
+    // stored as references within the file) to a file at `scene`, then reads them back into new
+    // objects of the same classes at the scene's identities and runs their post-load calls.
+    std::vector<Object*> WriteAndLoad(const std::vector<Object*>& sources, const std::string& written,
+                                      const std::string& scene)
+    {
+        const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
+        const int32_t sceneIndex = m_Manager->PathNameToFileIndex(scene.c_str(), true);
+        std::vector<TypeTree> trees;
+        std::vector<const RuntimeType*> types;
+        for (Object* object : sources)
+        {
+            trees.push_back(SerializedFileTestWriter::BuildTree(*object));
+            types.push_back(object->GetTypeDescriptor());
+        }
+        SerializedFileTestWriter writer;
+        SerializedFile collected(kMemSerialization);
+        m_Manager->SetWriteFile(writtenIndex, &collected);
+        for (uint32_t i = 0; i < sources.size(); ++i)
+        {
+            writer.types.push_back({types[i]->persistentTypeID, &trees[i]});
+            writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
+        }
+        m_Manager->SetWriteFile(-1, nullptr);
+        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(scene, writer.Build()));
+
+        SerializedFile* file = m_Manager->GetSerializedFile(sceneIndex);
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr)
+            return {};
+        const std::vector<Object*> loaded = ProduceInFile(scene, types);
+        m_Manager->SetReadFileIndex(sceneIndex);
+        for (size_t i = 0; i < loaded.size(); ++i)
+        {
+            const TypeTree* tree;
+            bool converted = true;
+            file->ReadObjectData(int64_t(i + 1), 1, true, &tree, &converted, *loaded[i]);
+        }
+        m_Manager->SetReadFileIndex(-1);
+        PostLoadQueue queue(kMemTempAlloc);
+        for (Object* object : loaded)
+            queue.Add(*object);
+        queue.RunAll();
+        return loaded;
+    }
+
+    // Destroys the game objects and all their components, components first (a transform leaves
+    // its parent and children on destruction); the fixture no longer destroys any of them.
+    void DestroyGameObjects(const std::vector<GameObject*>& gameObjects)
+    {
+        std::vector<Object*> order;
+        for (GameObject* gameObject : gameObjects)
+        {
+            for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                order.push_back(&gameObject->GetComponentAtIndex(i));
+        }
+        order.insert(order.end(), gameObjects.begin(), gameObjects.end());
+        for (Object* object : order)
+        {
+            auto made = std::find(m_Made.begin(), m_Made.end(), object);
+            if (made != m_Made.end())
+                m_Made.erase(made);
+            Object::SetIsPersistent(object, false);
+            DestroySingleObject(object);
+        }
     }
 
     SerializedTestAsset* Make(InstanceID id)
@@ -414,20 +491,9 @@ TEST_F(PersistentManagerTest, LoadedObjectsCloneIntoRunTimeCopies)
     // and a loaded asset that refers to the tree's game object.
     const std::string written = m_Directory / "written";
     const std::string scene = m_Directory / "scene";
-    const int32_t writtenIndex = m_Manager->PathNameToFileIndex(written.c_str(), true);
-    const int32_t sceneIndex = m_Manager->PathNameToFileIndex(scene.c_str(), true);
-    const auto makeTree = [&](const std::string& path)
-    {
-        GameObject& owner = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), path, 1));
-        Transform& transform = *static_cast<Transform*>(ProduceAt(Transform::GetClassType(), path, 2));
-        GameObject& child = *static_cast<GameObject*>(ProduceAt(GameObject::GetClassType(), path, 3));
-        RectTransform& rect = *static_cast<RectTransform*>(ProduceAt(RectTransform::GetClassType(), path, 4));
-        SerializedTestAsset& asset =
-            *static_cast<SerializedTestAsset*>(ProduceAt(SerializedTestAsset::GetClassType(), path, 5));
-        Object* objects[] = {&owner, &transform, &child, &rect, &asset};
-        return std::vector<Object*>(std::begin(objects), std::end(objects));
-    };
-    const std::vector<Object*> sources = makeTree(written);
+    const std::vector<Object*> sources =
+        ProduceInFile(written, {GameObject::GetClassType(), Transform::GetClassType(), GameObject::GetClassType(),
+                                RectTransform::GetClassType(), SerializedTestAsset::GetClassType()});
     GameObject& owner = *static_cast<GameObject*>(sources[0]);
     Transform& transform = *static_cast<Transform*>(sources[1]);
     GameObject& child = *static_cast<GameObject*>(sources[2]);
@@ -446,35 +512,8 @@ TEST_F(PersistentManagerTest, LoadedObjectsCloneIntoRunTimeCopies)
     asset.m_Count = 12;
     asset.m_Link = owner.GetInstanceID();
 
-    std::vector<TypeTree> trees;
-    for (Object* object : sources)
-        trees.push_back(SerializedFileTestWriter::BuildTree(*object));
-    SerializedFileTestWriter writer;
-    SerializedFile collected(kMemSerialization);
-    m_Manager->SetWriteFile(writtenIndex, &collected);
-    for (uint32_t i = 0; i < sources.size(); ++i)
-    {
-        writer.types.push_back({sources[i]->GetTypeDescriptor()->persistentTypeID, &trees[i]});
-        writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
-    }
-    m_Manager->SetWriteFile(-1, nullptr);
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, writer.Build()));
-
-    SerializedFile* file = m_Manager->GetSerializedFile(sceneIndex);
-    ASSERT_NE(file, nullptr);
-    const std::vector<Object*> loaded = makeTree(scene);
-    m_Manager->SetReadFileIndex(sceneIndex);
-    for (size_t i = 0; i < loaded.size(); ++i)
-    {
-        const TypeTree* tree;
-        bool converted = true;
-        file->ReadObjectData(int64_t(i + 1), 1, true, &tree, &converted, *loaded[i]);
-    }
-    m_Manager->SetReadFileIndex(-1);
-    PostLoadQueue queue(kMemTempAlloc);
-    for (Object* object : loaded)
-        queue.Add(*object);
-    queue.RunAll();
+    const std::vector<Object*> loaded = WriteAndLoad(sources, written, scene);
+    ASSERT_EQ(loaded.size(), sources.size());
 
     GameObject& loadedOwner = *static_cast<GameObject*>(loaded[0]);
     GameObject& copy = *static_cast<GameObject*>(CloneObject(loadedOwner));
@@ -525,4 +564,124 @@ TEST_F(PersistentManagerTest, LoadedObjectsCloneIntoRunTimeCopies)
             DestroySingleObject(component);
         }
     }
+}
+
+TEST_F(PersistentManagerTest, ACopyOfALoadedHierarchyRefersToItsOwnCopiesAndKeepsOuterReferences)
+{
+    // Root > {Leaf > Panel (rect)}; the root's link refers to Leaf, the leaf's link to an asset
+    // outside the hierarchy.
+    const std::string written = m_Directory / "written";
+    const std::string scene = m_Directory / "scene";
+    enum : size_t
+    {
+        kRoot,
+        kRootTransform,
+        kRootLink,
+        kLeaf,
+        kLeafTransform,
+        kLeafLink,
+        kPanel,
+        kPanelRect,
+        kAsset,
+        kNone,
+    };
+    const RuntimeType* const gameObject = GameObject::GetClassType();
+    const RuntimeType* const link = SerializedTestLink::GetClassType();
+    const std::vector<Object*> sources =
+        ProduceInFile(written, {gameObject, Transform::GetClassType(), link, gameObject, Transform::GetClassType(),
+                                link, gameObject, RectTransform::GetClassType(), SerializedTestAsset::GetClassType()});
+    const auto at = [](const std::vector<Object*>& objects, size_t index) -> auto& { return *objects[index]; };
+    const struct
+    {
+        size_t gameObject;
+        const char* name;
+        size_t transform;
+        size_t parent;
+        size_t link;
+    } nodes[] = {{kRoot, "Root", kRootTransform, kNone, kRootLink},
+                 {kLeaf, "Leaf", kLeafTransform, kRootTransform, kLeafLink},
+                 {kPanel, "Panel", kPanelRect, kLeafTransform, kNone}};
+    for (const auto& node : nodes)
+    {
+        GameObject& owner = static_cast<GameObject&>(at(sources, node.gameObject));
+        Transform& transform = static_cast<Transform&>(at(sources, node.transform));
+        owner.SetName(node.name);
+        owner.SetSelfActiveForLoading(true);
+        GameObject::AppendComponentUnattached(owner, transform);
+        if (node.link != kNone)
+            GameObject::AppendComponentUnattached(owner, static_cast<Vorun::Component&>(at(sources, node.link)));
+        if (node.parent != kNone)
+        {
+            Transform& parent = static_cast<Transform&>(at(sources, node.parent));
+            transform.SetParentInternal(&parent);
+            parent.GetChildrenInternal().push_back(&transform);
+        }
+    }
+    static_cast<SerializedTestLink&>(at(sources, kRootLink)).m_Target = sources[kLeaf]->GetInstanceID();
+    static_cast<SerializedTestLink&>(at(sources, kLeafLink)).m_Target = sources[kAsset]->GetInstanceID();
+    static_cast<Transform&>(at(sources, kLeafTransform))
+        .SetSerializedValues(Vector3f(0, 5, 0), Quaternionf::identity, Vector3f(1, 1, 1));
+    RectTransform& sourceRect = static_cast<RectTransform&>(at(sources, kPanelRect));
+    Vector2f* sourceLayout[5];
+    sourceRect.GetLayoutFieldsForTransfer(sourceLayout);
+    *sourceLayout[2] = Vector2f(7, 8);
+    *sourceLayout[3] = Vector2f(40, 30);
+
+    const std::vector<Object*> loaded = WriteAndLoad(sources, written, scene);
+    ASSERT_EQ(loaded.size(), sources.size());
+    GameObject& loadedRoot = static_cast<GameObject&>(at(loaded, kRoot));
+    ASSERT_EQ(static_cast<SerializedTestLink&>(at(loaded, kRootLink)).m_Target, loaded[kLeaf]->GetInstanceID());
+    ASSERT_EQ(static_cast<SerializedTestLink&>(at(loaded, kLeafLink)).m_Target, loaded[kAsset]->GetInstanceID());
+    loadedRoot.SetHideFlags(1);
+    static_cast<GameObject&>(at(loaded, kLeaf)).SetHideFlags(4);
+    RectTransform& loadedRect = static_cast<RectTransform&>(at(loaded, kPanelRect));
+    const Rectf loadedRectangle = loadedRect.GetRect();
+
+    GameObject& copy = *static_cast<GameObject*>(CloneObject(loadedRoot));
+    Transform& copyRoot = *copy.QueryTransform();
+    ASSERT_EQ(copyRoot.GetChildCount(), 1u);
+    Transform& copyLeafTransform = copyRoot.GetChild(0);
+    GameObject& copyLeaf = copyLeafTransform.GetGameObject();
+    ASSERT_EQ(copyLeafTransform.GetChildCount(), 1u);
+    GameObject& copyPanel = copyLeafTransform.GetChild(0).GetGameObject();
+    const std::vector<GameObject*> copies = {&copy, &copyLeaf, &copyPanel};
+
+    EXPECT_STREQ(copy.GetName(), "Root(Clone)");
+    EXPECT_EQ(copyRoot.GetParent(), nullptr) << "the copy is a root";
+    for (GameObject* each : copies)
+    {
+        SCOPED_TRACE(each->GetName());
+        EXPECT_LT(each->GetInstanceID(), 0);
+        EXPECT_EQ(each->GetHideFlags(), 0);
+        for (size_t i = 0; i < each->GetComponentCount(); ++i)
+            EXPECT_EQ(each->GetComponentAtIndex(i).GetHideFlags(), 0);
+    }
+    EXPECT_NE(&copyLeaf, loaded[kLeaf]);
+    EXPECT_TRUE(copyRoot.GetHasChanged());
+    EXPECT_TRUE(copyLeafTransform.GetHasChanged());
+    EXPECT_EQ(copyLeafTransform.GetLocalPosition(), Vector3f(0, 5, 0));
+
+    const SerializedTestLink* rootLink = copy.QueryComponent<SerializedTestLink>();
+    const SerializedTestLink* leafLink = copyLeaf.QueryComponent<SerializedTestLink>();
+    ASSERT_NE(rootLink, nullptr);
+    ASSERT_NE(leafLink, nullptr);
+    EXPECT_NE(rootLink, loaded[kRootLink]);
+    EXPECT_EQ(rootLink->m_Target, copyLeaf.GetInstanceID()) << "a reference into the copied set goes to the copy";
+    EXPECT_EQ(leafLink->m_Target, loaded[kAsset]->GetInstanceID()) << "a reference outside keeps its target";
+    EXPECT_EQ(static_cast<SerializedTestLink&>(at(loaded, kRootLink)).m_Target, loaded[kLeaf]->GetInstanceID())
+        << "the source is untouched";
+
+    RectTransform* copyRect = copyPanel.QueryComponent<RectTransform>();
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_NE(copyRect, &loadedRect);
+    EXPECT_EQ(copyRect->GetSizeDelta(), Vector2f(40, 30));
+    EXPECT_EQ(copyRect->GetAnchoredPosition(), Vector2f(7, 8));
+    const Rectf copyRectangle = copyRect->GetRect();
+    EXPECT_EQ(copyRectangle, loadedRectangle);
+    EXPECT_EQ(copyRectangle.width, 40.0f);
+
+    DestroyGameObjects(copies);
+    for (const std::vector<Object*>* objects : {&sources, &loaded})
+        DestroyGameObjects({static_cast<GameObject*>((*objects)[kRoot]), static_cast<GameObject*>((*objects)[kLeaf]),
+                            static_cast<GameObject*>((*objects)[kPanel])});
 }

@@ -1,6 +1,7 @@
-// The test executable's global set-up: the engine's classes and the test asset, registered and
+// The test executable's global set-up: the engine's classes and the test classes, registered and
 // numbered as engine start-up does.
 #include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Serialize/SerializedTestLink.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
@@ -19,6 +20,7 @@ class SerializeTestEnvironment : public testing::Environment
         TypeRegistry& registry = GetTypeRegistry();
         RegisterAllClasses(registry);
         REGISTER_CLASS(SerializedTestAsset);
+        REGISTER_CLASS(SerializedTestLink);
         RegisterMonoScriptClass(registry);
         registry.Initialize();
         registry.CallInitializeClass();

@@ -1,4 +1,5 @@
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleIntegerValues.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
@@ -44,16 +45,27 @@ struct ClassCase
     std::vector<FieldCase> fields;
 };
 
-std::vector<FieldCase> FloatFields(std::initializer_list<const char*> names)
+// Consecutive four-byte fields of one type, the first right after the header.
+std::vector<FieldCase> PackedFields(const char* type, std::initializer_list<const char*> names)
 {
     std::vector<FieldCase> fields;
     int32_t offset = 16;
     for (const char* name : names)
     {
-        fields.push_back({name, offset, "System.Single"});
+        fields.push_back({name, offset, type});
         offset += 4;
     }
     return fields;
+}
+
+std::vector<FieldCase> FloatFields(std::initializer_list<const char*> names)
+{
+    return PackedFields("System.Single", names);
+}
+
+std::vector<FieldCase> IntFields(std::initializer_list<const char*> names)
+{
+    return PackedFields("System.Int32", names);
 }
 
 const std::vector<ClassCase>& ClassCases()
@@ -78,6 +90,14 @@ const std::vector<ClassCase>& ClassCases()
          true,
          40,
          {{"center", 16, "VorunEngine.Vector3"}, {"extents", 28, "VorunEngine.Vector3"}}},
+        {&CoreScriptingClasses::Vector2Int, "Vector2Int", true, 24, IntFields({"x", "y"})},
+        {&CoreScriptingClasses::Vector3Int, "Vector3Int", true, 28, IntFields({"x", "y", "z"})},
+        {&CoreScriptingClasses::RectInt, "RectInt", true, 32, IntFields({"x", "y", "width", "height"})},
+        {&CoreScriptingClasses::BoundsInt,
+         "BoundsInt",
+         true,
+         40,
+         {{"m_Position", 16, "VorunEngine.Vector3Int"}, {"m_Size", 28, "VorunEngine.Vector3Int"}}},
         {&CoreScriptingClasses::Keyframe,
          "Keyframe",
          true,
@@ -247,6 +267,43 @@ TEST_F(CoreModuleClassesTest, ValueConstructorsSetEveryField)
         EXPECT_EQ(k.outWeight, 0.0f);
         int32_t id = -17;
         EXPECT_EQ(ConstructValue<PropertyName>(core->PropertyName, {&id}).id, -17);
+    }
+}
+
+// Stands in for the engine's name hash: the length, so the test sees which text arrived.
+int32_t g_IdSeenBeforeTheCall;
+void WriteNameLengthAsId(TorvicString* name, PropertyName& result)
+{
+    g_IdSeenBeforeTheCall = result.id;
+    result.id = name != nullptr ? name->length : 0;
+}
+
+TEST_F(CoreModuleClassesTest, APropertyNameFromATextTakesTheIdTheEngineWritesIntoAZeroedRecord)
+{
+    torvic_add_internal_call(
+        "VorunEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,VorunEngine.PropertyName&)",
+        reinterpret_cast<const void*>(&WriteNameLengthAsId));
+    ScriptingClassPtr klass = GetCoreScriptingClasses()->PropertyName;
+    ScriptingMethodPtr fromName = nullptr;
+    for (ScriptingMethodPtr method : klass->methods)
+    {
+        if (std::strcmp(method->name, ".ctor") == 0 && ScriptingMethodGetParamCount(method) == 1 &&
+            ScriptingTypeGetClassOrElementClass(ScriptingMethodGetParamType(method, 0)) ==
+                ScriptingClassFromName(ScriptingGetCorlib(), "System", "String"))
+            fromName = method;
+    }
+    ASSERT_NE(fromName, nullptr);
+    for (const char* text : {"_MainTex", "", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(text != nullptr ? text : "(null)");
+        PropertyName name = {-1};
+        g_IdSeenBeforeTheCall = -1;
+        void* arguments[] = {text != nullptr ? ScriptingStringNew(text) : nullptr};
+        ScriptingObjectPtr exception = nullptr;
+        ScriptingInvokeMethod(fromName, &name, arguments, 1, &exception, false);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(g_IdSeenBeforeTheCall, 0);
+        EXPECT_EQ(name.id, text != nullptr ? static_cast<int32_t>(std::strlen(text)) : 0);
     }
 }
 

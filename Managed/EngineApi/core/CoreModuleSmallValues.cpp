@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Runtime/Math/Keyframe.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace Managed::VorunEngine
@@ -29,6 +30,22 @@ void Keyframe::Construct(float inTime, float inValue)
 
 void PropertyName::Construct(int32_t inId) { id = inId; }
 
+void PropertyName::ConstructFromName(TorvicString* name) { id = PropertyNameUtils::PropertyNameFromString(name).id; }
+
+PropertyName PropertyNameUtils::PropertyNameFromString(TorvicString* name)
+{
+    PropertyName result = {0};
+    PropertyNameFromString_Injected(name, result);
+    return result;
+}
+
+void PropertyNameUtils::PropertyNameFromString_Injected(TorvicString* name, PropertyName& result)
+{
+    static std::atomic<void (*)(TorvicString*, PropertyName&)> slot;
+    TorvicInternalCall(slot, "VorunEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,"
+                             "VorunEngine.PropertyName&)")(name, result);
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, Keyframe, System::ValueType, "VorunEngine", "Keyframe", kCoreModuleStruct)
 {
     Field("time", &Keyframe::time);
@@ -50,5 +67,13 @@ TORVIC_CLASS(kCoreModuleAssembly, PropertyName, System::ValueType, "VorunEngine"
 {
     Field("id", &PropertyName::id);
     Constructor<&PropertyName::Construct>();
+    Constructor<&PropertyName::ConstructFromName>();
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, PropertyNameUtils, System::Object, "VorunEngine", "PropertyNameUtils",
+             kCoreModuleClass | kTorvicTypeAbstract | kTorvicTypeSealed)
+{
+    Method<&PropertyNameUtils::PropertyNameFromString>("PropertyNameFromString");
+    Method<&PropertyNameUtils::PropertyNameFromString_Injected>("PropertyNameFromString_Injected");
 }
 } // namespace Managed::VorunEngine

@@ -33,5 +33,14 @@ struct PropertyName
     int32_t id;
 
     void Construct(int32_t inId);
+    // The id that PropertyNameUtils gives the name.
+    void ConstructFromName(TorvicString* name);
+};
+
+struct PropertyNameUtils : System::Object
+{
+    static PropertyName PropertyNameFromString(TorvicString* name);
+    // The engine writes the name's id into the record.
+    static void PropertyNameFromString_Injected(TorvicString* name, PropertyName& result);
 };
 } // namespace Managed::VorunEngine

@@ -105,7 +105,6 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector3, System::ValueType, "VorunEngine", "Ve
     Field("x", &Vector3::x);
     Field("y", &Vector3::y);
     Field("z", &Vector3::z);
-    Constructor<&Vector3::Construct>();
     StaticField("zeroVector", &Vector3::s_Zero, kStaticValue);
     StaticField("oneVector", &Vector3::s_One, kStaticValue);
     StaticField("upVector", &Vector3::s_Up, kStaticValue);

@@ -1,0 +1,18 @@
+#include "Runtime/Mono/ManagedScriptTransferBackends.h"
+
+#include "Runtime/Mono/ManagedFieldTransfer.h"
+#include "Runtime/Serialize/ScriptTransfer.h"
+
+void ProvideManagedScriptTransferBackends()
+{
+    ScriptTransferBackends backends;
+    backends.write = &RunManagedFieldTransfer;
+    backends.read = &RunManagedFieldTransfer;
+    SetScriptTransferBackendProvider(backends);
+}
+
+void WithdrawManagedScriptTransferBackends()
+{
+    SetScriptTransferBackendProvider(ScriptTransferBackends{});
+    CreateScriptTransferBackends();
+}
