@@ -42,10 +42,6 @@ namespace Managed::FieldTransferTests
 using VorunEngine::Color32;
 using VorunEngine::Vector3;
 
-inline constexpr const char* kAssembly = kFieldTransferTestAssembly;
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
-
 struct Point
 {
     uint8_t flag;

@@ -131,10 +131,14 @@ template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
 {
     ManagedKindHandlers handlers = {};
     handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
-    handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
-    handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
-    handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
-    handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
+    // A kind without them leaves the engine-backed classes' fields untransferred.
+    if constexpr (requires { typename Kind::CurveHandlers; })
+    {
+        handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
+        handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
+        handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
+        handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
+    }
     FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
@@ -150,6 +154,7 @@ void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeBuildHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeCheckedReadHandlerTable(ManagedTransferHandlerTable& table);
+void FillReferenceRemapHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
@@ -181,9 +186,17 @@ struct ManagedArrayAccess
     void Set(const ManagedArrayValue& value) const;
 };
 
-// The array command handler of every kind: the element handler runs on the field's array value;
-// the read kinds store the result back, the write kind first replaces a missing array with an
-// empty one.
+// What an array command does around its element handler: first replace a missing array with an
+// empty one of the element class, afterwards store the value back (unless its count is -1).
+struct ManagedArrayCommandMode
+{
+    bool replaceMissing;
+    bool storeBack;
+};
+// The array command handler of every kind: the element handler runs on the field's array value.
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                            ManagedArrayCommandMode mode);
+// The read kinds store the result back, the write kind first replaces a missing array.
 void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading);
 
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
