@@ -83,6 +83,22 @@ struct ManagedKindHandlers
     ManagedFieldHandler engineObjectArrayHandler;
 };
 
+// The handlers of one fixed-size entry; only fixed-size layouts instantiate a kind's templates,
+// primitives alone with a fixed-buffer handler.
+template <template <size_t Size, size_t SwapUnit> class Handlers, size_t Index>
+void FillFixedSizeEntryHandler(ManagedEntryHandlers& entry)
+{
+    constexpr ManagedEntryLayout layout = kManagedEntryLayouts[Index];
+    if constexpr (layout.size != 0)
+    {
+        using Entry = Handlers<layout.size, layout.swapUnit>;
+        ManagedFieldHandler fixedBuffer = nullptr;
+        if constexpr (layout.isPrimitive)
+            fixedBuffer = &Entry::FixedBuffer;
+        entry = {&Entry::Field, &Entry::Array, fixedBuffer};
+    }
+}
+
 // The fixed-size entries of a kind from its handler templates, indexed by layout; the other
 // entries are left to the kind.
 template <template <size_t Size, size_t SwapUnit> class Handlers>
@@ -90,17 +106,7 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
 {
     [&]<size_t... Index>(std::index_sequence<Index...>)
     {
-        ((entries[Index] = kManagedEntryLayouts[Index].size == 0
-                               ? entries[Index]
-                               : ManagedEntryHandlers{&Handlers<kManagedEntryLayouts[Index].size,
-                                                                kManagedEntryLayouts[Index].swapUnit>::Field,
-                                                      &Handlers<kManagedEntryLayouts[Index].size,
-                                                                kManagedEntryLayouts[Index].swapUnit>::Array,
-                                                      kManagedEntryLayouts[Index].isPrimitive
-                                                          ? &Handlers<kManagedEntryLayouts[Index].size,
-                                                                      kManagedEntryLayouts[Index].swapUnit>::FixedBuffer
-                                                          : nullptr}),
-         ...);
+        (FillFixedSizeEntryHandler<Handlers, Index>(entries[Index]), ...);
     }
     (std::make_index_sequence<kManagedEntryCount>());
 }
