@@ -684,6 +684,23 @@ template <typename Body> Bytes StreamOf(Body body)
     return TransferTest::WriteStreamOf([&](BinaryStreamWrite& write) { body(write.GetCachedWriter()); });
 }
 
+TEST_F(ManagedFieldTransferTest, TextsOfEveryLengthRoundTrip)
+{
+    const auto cache = CreateMonoScriptCache(TestClass("Script"));
+    // Around the reader's short-text buffer, with a two-byte character at the end of each.
+    for (size_t length : {0u, 1u, 254u, 255u, 256u, 257u, 1000u})
+    {
+        std::string text(length, 'x');
+        if (length >= 2)
+            text.replace(length - 2, 2, "\xC3\xA9");
+        Script* source = NewInstance<Script>("Script");
+        source->text = reinterpret_cast<TorvicString*>(ScriptingStringNewLength(text.data(), text.size()));
+        Script* target = NewInstance<Script>("Script");
+        EXPECT_FALSE(Read(Write(source, cache.get()), target, cache.get()));
+        EXPECT_EQ(TextOf(target->text), text) << length;
+    }
+}
+
 TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
 {
     const auto cache = CreateMonoScriptCache(TestClass("Script"));
