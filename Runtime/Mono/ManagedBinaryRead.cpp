@@ -221,17 +221,11 @@ template <bool Swapped> struct Kind
     // native record, which is then copied into the managed object's own (created when null).
     template <typename Record> struct EngineBackedHandlers
     {
-        static constexpr bool kIsStyle = std::is_same_v<Record, GUIStyle>;
-
         static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
             Record record;
             ReadRecord(frame, record);
-            ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
-            CopyNativeToManaged(command.elementClass, record, object);
-            StoreManagedObjectAt(frame.target, command.offset, object);
-            if constexpr (kIsStyle)
-                InvokeManagedStyleAfterDeserialize(command.elementClass, object);
+            StoreReadRecordInField(command, frame.target, record);
         }
         static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
@@ -241,11 +235,7 @@ template <bool Swapped> struct Kind
             for (Record& record : records)
                 ReadRecord(frame, record);
             Reader(frame).Align4();
-            CopyNativeArrayToManaged(records, value, command.elementClass);
-            if constexpr (kIsStyle)
-                for (int32_t index = 0; index < count; ++index)
-                    InvokeManagedStyleAfterDeserialize(command.elementClass,
-                                                       GetScriptingArrayObjectElement(value.array, index));
+            StoreReadRecordsInArray(records, value, command.elementClass);
         }
     };
 

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -260,8 +259,6 @@ template <typename Form> struct FormHandlers
 // object (created when null); a field that is not stored is left untouched.
 template <typename Record> struct EngineBackedHandlers
 {
-    static constexpr bool kIsStyle = std::is_same_v<Record, GUIStyle>;
-
     // Matched by name alone; the record's own children are matched by name and type.
     struct RecordForm
     {
@@ -281,11 +278,7 @@ template <typename Record> struct EngineBackedHandlers
         Record record;
         if (!RecordForm::Read(Reader(frame), command.name, record))
             return;
-        ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
-        CopyNativeToManaged(command.elementClass, record, object);
-        StoreManagedObjectAt(frame.target, command.offset, object);
-        if constexpr (kIsStyle)
-            InvokeManagedStyleAfterDeserialize(command.elementClass, object);
+        StoreReadRecordInField(command, frame.target, record);
     }
 
     // Elements not stored stay default records; null elements become new objects.
@@ -295,12 +288,7 @@ template <typename Record> struct EngineBackedHandlers
         std::vector<Record> records;
         if (!ReadStoredVector(reader, command.name, records, ReadEachElement<RecordForm>{reader}))
             return;
-        ManagedArrayValue& value = ArrayValue(frame);
-        CopyNativeArrayToManaged(records, value, command.elementClass);
-        if constexpr (kIsStyle)
-            for (int32_t index = 0; index < value.count; ++index)
-                InvokeManagedStyleAfterDeserialize(command.elementClass,
-                                                   GetScriptingArrayObjectElement(value.array, index));
+        StoreReadRecordsInArray(records, ArrayValue(frame), command.elementClass);
     }
 
     static ManagedEntryHandlers Entry() { return {&Field, &Array, nullptr}; }
