@@ -733,6 +733,41 @@ TEST_F(ManagedFieldRoundTripTest, ARemapReplacesEveryReferenceThroughTheTable)
     EXPECT_EQ(RecordOf<AnimationCurve>(script->curve).GetKeyCount(), 2) << "fields without references are not visited";
 }
 
+// Sees the ids in visiting order and maps each to another.
+class RecordingFunctor : public GenerateIDFunctor
+{
+  public:
+    InstanceID MapInstanceID(InstanceID id, uint32_t) override
+    {
+        seen.push_back(id);
+        return id + 1;
+    }
+    std::vector<InstanceID> seen;
+};
+
+TEST_F(ManagedFieldRoundTripTest, ACollectingPassSeesTheStylesReferencesInFieldOrderAndChangesNothing)
+{
+    RoundTripScript* script = MakeFilledScript();
+    const GUIStyle before = RecordOf<GUIStyle>(script->style);
+    const ScriptingObjectPtr target = AsObject(script->target);
+    RecordingFunctor functor;
+    ReferenceRemapTransfer transfer(0, false, &functor);
+    TransferScriptingObject(transfer, AsObject(script), Klass(), m_Cache.get());
+
+    std::vector<InstanceID> expected;
+    // style, then styles (a null element is visited as a default style), then the references.
+    for (InstanceID base : {1000, 0, 2000})
+        for (InstanceID offset = 1; offset <= 9; ++offset)
+            expected.push_back(base == 0 ? 0 : base + offset);
+    for (ScriptingObjectPtr reference :
+         {target, ElementOf(script->targets, 0), ElementOf(script->targets, 1), ElementOf(script->targets, 2)})
+        expected.push_back(GetInstanceIDFromScriptingWrapper(reference));
+    EXPECT_EQ(functor.seen, expected);
+    EXPECT_EQ(RecordOf<GUIStyle>(script->style).m_Font, before.m_Font);
+    EXPECT_EQ(RecordOf<GUIStyle>(script->style).m_States[0].background, before.m_States[0].background);
+    EXPECT_EQ(AsObject(script->target), target);
+}
+
 TEST_F(ManagedFieldRoundTripTest, ARemapOfTheFullListCopiesEngineBackedValuesOutAndBack)
 {
     // The full list of the kind (not only the fields that can hold references) reaches the
