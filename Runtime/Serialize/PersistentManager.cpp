@@ -425,13 +425,19 @@ bool PersistentManager::IsObjectAvailable(InstanceID id)
 {
     Mutex::AutoLock lock(m_MainMutex);
     FileObjectKey key;
-    if (!m_Identities.InstanceIDToFileObject(id, key))
-        return false;
-    SerializedFile* file = GetSerializedFileForObject(key.fileIndex, key.localID, kLockMain);
+    SerializedFile* file = FindFileOfObject(id, key, kLockMain);
     if (file == nullptr)
         return false;
     const RuntimeType* type = file->ClassOfObject(key.localID);
     return type != nullptr && type->factory != nullptr && !type->isAbstract;
+}
+
+SerializedFile* PersistentManager::FindFileOfObject(InstanceID id, FileObjectKey& key, int32_t lockMask)
+{
+    ScopedLock lock(*this, lockMask, kLockMain);
+    if (!m_Identities.InstanceIDToFileObject(id, key))
+        return nullptr;
+    return GetSerializedFileForObject(key.fileIndex, key.localID, lockMask);
 }
 
 void PersistentManager::MarkLocalIDDestroyed(InstanceID id)

@@ -222,6 +222,8 @@ class PersistentManager
         bool read = false;
     };
 
+    // The file holding the id's stored object, with the id's key; null without either.
+    SerializedFile* FindFileOfObject(InstanceID id, FileObjectKey& key, int32_t lockMask);
     void ResolveLoadRequests(const InstanceID* ids, size_t count, bool sort, dynamic_array<LoadRequest>& requests);
     void DropAlreadyLoaded(InstanceID* ids, size_t count);
     LoadedObject LoadObjectFromFile(InstanceID id, const FileObjectKey& key, SerializedFile* file, bool persistent,

@@ -263,12 +263,8 @@ Object* PersistentManager::GetOrProduceObject(InstanceID id, int32_t lockMask)
     if (found != m_Pending.end())
         return found->value.object;
     FileObjectKey key;
-    if (!m_Identities.InstanceIDToFileObject(id, key))
-        return nullptr;
-    SerializedFile* file = GetSerializedFileForObject(key.fileIndex, key.localID, lockMask);
-    if (file == nullptr)
-        return nullptr;
-    return ProducePendingObject(*file, key, id, false, lockMask).object;
+    SerializedFile* file = FindFileOfObject(id, key, lockMask);
+    return file != nullptr ? ProducePendingObject(*file, key, id, false, lockMask).object : nullptr;
 }
 
 void PersistentManager::LoadPendingObjects(int32_t lockMask)
