@@ -1,5 +1,6 @@
 // System.Reflection.BindingFlags, System.Reflection.Binder and System.Type's InvokeMember.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <string>
 
@@ -13,33 +14,6 @@ constexpr uint16_t kMethodAccessMask = 0x7;
 bool Has(BindingFlags flags, BindingFlags flag)
 {
     return (static_cast<int32_t>(flags) & static_cast<int32_t>(flag)) != 0;
-}
-
-// Method names are stored as UTF-8; unpaired surrogates become U+FFFD.
-std::string Utf8(const TorvicString* text)
-{
-    std::string utf8;
-    for (int32_t i = 0; i < text->length; ++i)
-    {
-        uint32_t c = text->chars[i];
-        if (c >= 0xD800 && c <= 0xDFFF)
-        {
-            const bool paired =
-                c <= 0xDBFF && i + 1 < text->length && text->chars[i + 1] >= 0xDC00 && text->chars[i + 1] <= 0xDFFF;
-            c = paired ? 0x10000 + ((c - 0xD800) << 10) + (text->chars[++i] - 0xDC00) : 0xFFFD;
-        }
-        if (c < 0x80)
-            utf8 += static_cast<char>(c);
-        else if (c < 0x800)
-            utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-            utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                     static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            utf8 += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                     static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-    }
-    return utf8;
 }
 
 bool FlagsAdmit(const TorvicMethod& method, BindingFlags flags, bool declaredByBase)
@@ -107,7 +81,7 @@ Object* Type::InvokeMember(TorvicString* name, BindingFlags invokeAttr, Reflecti
     auto* arguments = reinterpret_cast<TorvicArray*>(args);
     const int32_t count = arguments != nullptr ? static_cast<int32_t>(arguments->length) : 0;
     Object* const* values = arguments != nullptr ? reinterpret_cast<Object* const*>(arguments->elements) : nullptr;
-    const std::string methodName = Utf8(name);
+    const std::string methodName = TorvicStringToUtf8(name);
     const TorvicMethod* method = FindMethod(_impl, methodName, invokeAttr, values, count);
     if (method == nullptr)
     {
