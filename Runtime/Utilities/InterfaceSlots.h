@@ -8,6 +8,8 @@ class PauseListenerInterface;
 class VRDevice;
 class CanvasManagerInterface;
 class IIMGUI;
+class IAudio;
+class IPhysics;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -26,3 +28,10 @@ void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
 // unloads.
 IIMGUI* GetIIMGUI();
 void SetIIMGUI(IIMGUI* imgui);
+
+// The audio and physics modules' interfaces, published by each module's initialise callback and
+// cleared by its clean-up; null while the module is not loaded, and callers then skip the call.
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
