@@ -103,10 +103,12 @@ TEST_F(SendMessageToEveryoneTest, AReceiverDestroyingItsOwnGameObjectEndsTheDeli
 {
     // The first probe destroys its game object; the second, already unregistered, hears nothing.
     GameObject& self = MakeReceiver("self", 2);
-    self.QueryComponent<LifetimeProbe>()->destroyOnMessage = self.GetInstanceID();
+    // The deletion thread may free the game object once it is destroyed: keep only its id.
+    const InstanceID selfID = self.GetInstanceID();
+    self.QueryComponent<LifetimeProbe>()->destroyOnMessage = selfID;
     MakeReceiver("later");
     Broadcast(3);
     EXPECT_EQ((std::vector<std::string>{"later:message 3", "self:message 3"}), Heard());
-    EXPECT_EQ(nullptr, LookUpRegistered(self.GetInstanceID()));
+    EXPECT_EQ(nullptr, LookUpRegistered(selfID));
 }
 } // namespace
