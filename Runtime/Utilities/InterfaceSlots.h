@@ -8,6 +8,8 @@ class PauseListenerInterface;
 class VRDevice;
 class CanvasManagerInterface;
 class IIMGUI;
+class IAssetBundle;
+class IEnlighten;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -21,6 +23,15 @@ VRDevice* GetVRDevice();
 // Receives the UI module's canvas manager at the module's registration.
 CanvasManagerInterface* GetCanvasManagerInterface();
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
+
+// The asset-bundle module's interface, installed by its initialise callback and cleared by its
+// clean-up callback.
+IAssetBundle* GetIAssetBundle();
+void SetIAssetBundle(IAssetBundle* assetBundle);
+
+// The realtime global illumination interface, published by its set-up.
+IEnlighten* GetIEnlighten();
+void SetIEnlighten(IEnlighten* enlighten);
 
 // The immediate-mode GUI module's interface, published when the module loads and cleared when it
 // unloads.

@@ -4,6 +4,22 @@
 
 namespace
 {
+TEST(InterfaceSlots, TheAssetBundleAndRealtimeGISlotsAreNullUntilSetAndAfterClearing)
+{
+    EXPECT_EQ(GetIAssetBundle(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+    int assetBundle = 0;
+    int enlighten = 0;
+    SetIAssetBundle(reinterpret_cast<IAssetBundle*>(&assetBundle));
+    SetIEnlighten(reinterpret_cast<IEnlighten*>(&enlighten));
+    EXPECT_EQ(static_cast<void*>(GetIAssetBundle()), &assetBundle);
+    EXPECT_EQ(static_cast<void*>(GetIEnlighten()), &enlighten);
+    SetIAssetBundle(nullptr);
+    SetIEnlighten(nullptr);
+    EXPECT_EQ(GetIAssetBundle(), nullptr);
+    EXPECT_EQ(GetIEnlighten(), nullptr);
+}
+
 TEST(InterfaceSlots, OnlyTheSettableSlotsHoldAValue)
 {
     EXPECT_EQ(GetOcclusionCullingInterface(), nullptr);
