@@ -1,7 +1,6 @@
 #include "Runtime/Misc/AssetBundle.h"
 
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Misc/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/StoredValueRecords.h"
 
@@ -13,19 +12,6 @@
 
 namespace
 {
-class AssetBundleEnvironment : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        REGISTER_CLASS(AssetBundle);
-        registry.Initialize();
-    }
-};
-testing::Environment* const g_AssetBundleEnvironment = testing::AddGlobalTestEnvironment(new AssetBundleEnvironment);
-
 using Ids = std::vector<InstanceID>;
 
 Ids Assets(AssetBundle::AssetRange range)
