@@ -2,7 +2,6 @@
 
 #include "Runtime/Misc/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/StoredValueRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -279,34 +278,6 @@ TEST_F(AssetBundleTest, TheTypeTreeIsVersionThreeWithTheFieldsInTransferOrder)
                                                                                       "   m_FileID:int:4:800001\n"
                                                                                       "   m_PathID:SInt64:8:800001\n");
 }
-
-// The version 1 layout: the container holds plain references.
-struct OldBundleEntry
-{
-    EngineString first;
-    StoredObjectReference second;
-    static const char* GetTypeString() { return "pair"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.Transfer("first", first);
-        transfer.Transfer("second", second);
-    }
-};
-
-struct OldBundleLayout
-{
-    EngineString m_Name;
-    std::vector<OldBundleEntry> m_Container;
-    StoredObjectReference m_MainAsset;
-    static const char* GetTypeString() { return "AssetBundle"; }
-    template <typename T> void Transfer(T& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer("m_Name", m_Name);
-        transfer.TransferContainer("m_Container", CommonStringTable::Name("map"), m_Container);
-        transfer.Transfer("m_MainAsset", m_MainAsset);
-    }
-};
 
 TEST_F(AssetBundleTest, AVersionOneBundleGetsEmptyPreloadSlicesAndTheDefaultPathFlags)
 {
