@@ -9,10 +9,11 @@
 
 namespace
 {
-struct ContainerEntry
+// A stored "pair" of "first" and "second".
+template <typename First, typename Second> struct StoredPair
 {
-    EngineString first;
-    AssetInfo second;
+    First first;
+    Second second;
     static const char* GetTypeString() { return "pair"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -20,6 +21,8 @@ struct ContainerEntry
         transfer.Transfer("second", second);
     }
 };
+using ContainerEntry = StoredPair<EngineString, AssetInfo>;
+using SceneHashEntry = StoredPair<EngineString, EngineString>;
 
 // The version 1 container entry: the asset without a preload slice.
 struct OldContainerEntry
@@ -31,18 +34,6 @@ struct OldContainerEntry
     {
         transfer.Transfer("first", first);
         transfer.TransferObjectReference("second", CommonStringTable::Name("PPtr<Object>"), second);
-    }
-};
-
-struct SceneHashEntry
-{
-    EngineString first;
-    EngineString second;
-    static const char* GetTypeString() { return "pair"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer("first", first);
-        transfer.Transfer("second", second);
     }
 };
 
