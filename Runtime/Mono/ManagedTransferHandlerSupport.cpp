@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ManagedElementIterator.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -99,19 +100,25 @@ void ManagedArrayAccess::Set(const ManagedArrayValue& value) const
     StoreManagedObjectAt(owner, ScriptingFieldGetOffset(listField), static_cast<ScriptingObjectPtr>(holder.data));
 }
 
-void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading)
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                            ManagedArrayCommandMode mode)
 {
     ManagedArrayAccess access;
     access.Init(frame.target, command);
     ManagedArrayValue value = access.Get();
-    if (!isReading && value.array == nullptr)
+    if (mode.replaceMissing && value.array == nullptr)
         value = {ScriptingArrayNew(command.elementClass, ScriptingClassArrayElementSize(command.elementClass), 0), 0};
     ManagedArrayFrame arrayFrame;
     static_cast<ManagedTransferFrame&>(arrayFrame) = frame;
     arrayFrame.value = &value;
     command.elementHandler(command, arrayFrame);
-    if (isReading && value.count != -1)
+    if (mode.storeBack && value.count != -1)
         access.Set(value);
+}
+
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading)
+{
+    RunManagedArrayCommand(command, frame, ManagedArrayCommandMode{!isReading, isReading});
 }
 
 void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)
@@ -173,6 +180,19 @@ void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedT
         invocation.object = static_cast<ScriptingObjectPtr>(target.data);
     else
         invocation.structTarget = target.FieldAddress(16);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void InvokeManagedStyleAfterDeserialize(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingClassFindMethodByName(styleClass, "InternalOnAfterDeserialize");
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = style;
     ScriptingObjectPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

@@ -9,6 +9,8 @@ std::atomic<IEnlighten*> g_EnlightenInterface{nullptr};
 std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
+std::atomic<IAudio*> g_Audio{nullptr};
+std::atomic<IPhysics*> g_Physics{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -39,3 +41,9 @@ void SetIEnlighten(IEnlighten* enlighten) { g_EnlightenInterface.store(enlighten
 
 IIMGUI* GetIIMGUI() { return g_IMGUI.load(std::memory_order_acquire); }
 void SetIIMGUI(IIMGUI* imgui) { g_IMGUI.store(imgui, std::memory_order_release); }
+
+IAudio* GetIAudio() { return g_Audio.load(std::memory_order_acquire); }
+void SetIAudio(IAudio* audio) { g_Audio.store(audio, std::memory_order_release); }
+
+IPhysics* GetIPhysics() { return g_Physics.load(std::memory_order_acquire); }
+void SetIPhysics(IPhysics* physics) { g_Physics.store(physics, std::memory_order_release); }

@@ -8,6 +8,8 @@ class PauseListenerInterface;
 class VRDevice;
 class CanvasManagerInterface;
 class IIMGUI;
+class IAudio;
+class IPhysics;
 class IAssetBundle;
 class IEnlighten;
 
@@ -37,3 +39,10 @@ void SetIEnlighten(IEnlighten* enlighten);
 // unloads.
 IIMGUI* GetIIMGUI();
 void SetIIMGUI(IIMGUI* imgui);
+
+// The audio and physics modules' interfaces, published by each module's initialise callback and
+// cleared by its clean-up; null while the module is not loaded, and callers then skip the call.
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
