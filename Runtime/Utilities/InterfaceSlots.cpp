@@ -4,6 +4,8 @@
 
 namespace
 {
+std::atomic<IAssetBundle*> g_AssetBundleInterface{nullptr};
+std::atomic<IEnlighten*> g_EnlightenInterface{nullptr};
 std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
@@ -27,6 +29,15 @@ void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager)
 {
     g_CanvasManagerInterface.store(canvasManager, std::memory_order_release);
 }
+
+IAssetBundle* GetIAssetBundle() { return g_AssetBundleInterface.load(std::memory_order_acquire); }
+void SetIAssetBundle(IAssetBundle* assetBundle)
+{
+    g_AssetBundleInterface.store(assetBundle, std::memory_order_release);
+}
+
+IEnlighten* GetIEnlighten() { return g_EnlightenInterface.load(std::memory_order_acquire); }
+void SetIEnlighten(IEnlighten* enlighten) { g_EnlightenInterface.store(enlighten, std::memory_order_release); }
 
 IIMGUI* GetIIMGUI() { return g_IMGUI.load(std::memory_order_acquire); }
 void SetIIMGUI(IIMGUI* imgui) { g_IMGUI.store(imgui, std::memory_order_release); }

@@ -10,6 +10,8 @@ class CanvasManagerInterface;
 class IIMGUI;
 class IAudio;
 class IPhysics;
+class IAssetBundle;
+class IEnlighten;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -23,6 +25,15 @@ VRDevice* GetVRDevice();
 // Receives the UI module's canvas manager at the module's registration.
 CanvasManagerInterface* GetCanvasManagerInterface();
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
+
+// The asset-bundle module's interface, installed by its initialise callback and cleared by its
+// clean-up callback.
+IAssetBundle* GetIAssetBundle();
+void SetIAssetBundle(IAssetBundle* assetBundle);
+
+// The realtime global illumination interface, published by its set-up.
+IEnlighten* GetIEnlighten();
+void SetIEnlighten(IEnlighten* enlighten);
 
 // The immediate-mode GUI module's interface, published when the module loads and cleared when it
 // unloads.

@@ -29,13 +29,15 @@ template <class T, T* (*Get)(), void (*Set)(T*)> SettableSlot MakeSlot(const cha
 
 TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
 {
-    constexpr size_t kSlotCount = 5;
+    constexpr size_t kSlotCount = 7;
     const SettableSlot slots[kSlotCount] = {
         MakeSlot<TextRenderingInterface, &GetTextRenderingInterface, &SetTextRenderingInterface>("text rendering"),
         MakeSlot<CanvasManagerInterface, &GetCanvasManagerInterface, &SetCanvasManagerInterface>("canvas manager"),
         MakeSlot<IIMGUI, &GetIIMGUI, &SetIIMGUI>("imgui"),
         MakeSlot<IAudio, &GetIAudio, &SetIAudio>("audio"),
         MakeSlot<IPhysics, &GetIPhysics, &SetIPhysics>("physics"),
+        MakeSlot<IAssetBundle, &GetIAssetBundle, &SetIAssetBundle>("asset bundle"),
+        MakeSlot<IEnlighten, &GetIEnlighten, &SetIEnlighten>("realtime GI"),
     };
     int values[kSlotCount] = {};
     for (const SettableSlot& slot : slots)
