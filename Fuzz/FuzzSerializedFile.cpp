@@ -3,6 +3,7 @@
 // Asset bundles are read into a bundle object, whose lookups then run over what was read.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Misc/AssetBundle.h"
@@ -27,6 +28,7 @@ bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 std::string g_Path;
 SerializedTestAsset* g_Object = nullptr;
 AssetBundle* g_Bundle = nullptr;
+PreloadData* g_Preload = nullptr;
 constexpr size_t kMaxObjectsRead = 64;
 // Lookups by name may each find every entry: a bound keeps an input's work small.
 constexpr size_t kMaxBundleKeysLookedUp = 64;
@@ -61,6 +63,14 @@ void RunBundleLookups(AssetBundle& bundle)
         out.push_back(id);
     bundles.CollectPreloadDependencies(dependencies, out, false);
 }
+// What the loader asks of a preload list: its assets' ids and its dependencies.
+void RunPreloadLookups(PreloadData& preload)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    preload.GetAssetInstanceIDs(ids);
+    for (const EngineString& dependency : preload.GetDependencies())
+        PathLastComponent(dependency);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -79,6 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Object::Produce(nullptr, SerializedTestAsset::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     g_Bundle = static_cast<AssetBundle*>(
         Object::Produce(nullptr, AssetBundle::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    g_Preload = static_cast<PreloadData*>(
+        Object::Produce(nullptr, PreloadData::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     return 0;
 }
 
@@ -103,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 file->ReadObjectData(localID, 1, false, &tree, &converted, *g_Bundle);
                 RunBundleLookups(*g_Bundle);
+            }
+            else if (file->ClassOfObject(localID) == PreloadData::GetClassType())
+            {
+                file->ReadObjectData(localID, 1, false, &tree, &converted, *g_Preload);
+                RunPreloadLookups(*g_Preload);
             }
             else
                 file->ReadObjectData(localID, 1, false, &tree, &converted, *g_Object);

@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/AnimationBinding.h"
 
-class GenericPropertyBinding : public IAnimationBinding
+class GenericPropertyBinding final : public IAnimationBinding
 {
   public:
     using Getter = float (*)(void* object);

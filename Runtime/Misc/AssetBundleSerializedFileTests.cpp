@@ -1,6 +1,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/AssetBundleTestClasses.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,7 @@ class AssetBundleSerializedFileTest : public testing::Test
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
-        if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-            SerializedFileTestWriter::WriteFile(std::string(seeds) + "/AssetBundle" +
-                                                    testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                    "-" + name,
-                                                bytes);
+        WriteFuzzSeed(name, bytes);
         SerializedFile* file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
         if (file->Open(path.c_str(), ResourceImageSet(), 7168, 0, 0) != SerializedFile::kOpenSucceeded)

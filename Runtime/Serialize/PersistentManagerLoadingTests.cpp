@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
@@ -100,7 +101,9 @@ class PersistentManagerLoadingTest : public testing::Test
         }
         std::sort(writer.objects.begin(), writer.objects.end(),
                   [](const TestSerializedObject& a, const TestSerializedObject& b) { return a.localID < b.localID; });
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+        const TransferTest::Bytes bytes = writer.Build();
+        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
+        WriteFuzzSeed(name, bytes);
         for (const auto& entry : objects)
             DestroySingleObject(entry.second);
         return path;

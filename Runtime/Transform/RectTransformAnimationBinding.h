@@ -8,7 +8,7 @@ constexpr int32_t kRectTransformBindingKind = 28;
 // Of the eight binding operations, the float accessors, the object-value getter, GenerateBinding
 // and BindValue forward to the generic binding; the object-value setter does nothing and the two
 // string queries answer an empty string.
-class RectTransformPropertyBinding : public IAnimationBinding
+class RectTransformPropertyBinding final : public IAnimationBinding
 {
   public:
     RectTransformPropertyBinding();
