@@ -50,7 +50,7 @@ void LoadSceneOperation::CollectPreloadList(dynamic_array<InstanceID>& preload)
         return;
     PersistentManager& manager = GetPersistentManager();
     const InstanceID id = manager.InstanceIDForPathAndLocalID(sharedAssets.c_str(), 1);
-    Object* object = Object::IDToPointerThreadSafe(id, 0);
+    Object* object = Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
     if (object == nullptr)
         object = manager.LoadObject(id);
     if (object != nullptr && object->Is(PreloadData::GetClassType()))
