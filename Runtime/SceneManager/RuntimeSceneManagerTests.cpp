@@ -106,7 +106,9 @@ class RuntimeSceneManagerTest : public testing::Test
         EXPECT_TRUE(AddComponent(gameObject, Make<Transform>()));
         EXPECT_TRUE(AddComponent(gameObject, Make<LifetimeProbe>()));
         if (parent != nullptr)
+        {
             EXPECT_TRUE(gameObject.QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>()));
+        }
         gameObject.Activate();
         m_Made.push_back(gameObject.GetInstanceID());
         return gameObject;
