@@ -228,7 +228,9 @@ TEST_F(RuntimeSceneManagerTest, OnlyRootsAndTheirComponentsMoveToTheDontDestroyO
         EXPECT_FALSE(m_Scenes->DontDestroyOnLoad(&child));
         EXPECT_TRUE(
             log.Contains("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
-        EXPECT_FALSE(m_Scenes->DontDestroyOnLoad(&Make<DeletionProbe>())) << "an asset is ignored";
+        DeletionProbe& asset = Make<DeletionProbe>();
+        EXPECT_FALSE(m_Scenes->DontDestroyOnLoad(&asset)) << "an asset is ignored";
+        DestroySingleObject(&asset);
         EXPECT_FALSE(m_Scenes->DontDestroyOnLoad(nullptr));
         EXPECT_EQ(log.GetCount(), 1u);
     }
