@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -34,4 +35,5 @@ void RegisterAllClasses(TypeRegistry& registry)
     REGISTER_CLASS(BuildSettings);
     REGISTER_CLASS(DelayedCallManager);
     REGISTER_CLASS(PreloadData);
+    REGISTER_CLASS(TimeManager);
 }

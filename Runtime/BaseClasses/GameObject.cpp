@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRootList.h"
+#include "Runtime/Transform/SceneRecord.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -238,10 +238,10 @@ void GameObject::ReplaceTransform(GameObject& gameObject, Transform& newTransfor
         newTransform.SetParentInternal(parent);
         oldTransform->SetParentInternal(nullptr);
     }
-    else if (RuntimeScene* scene = oldTransform->IsInRootList() ? oldTransform->GetSceneInternal() : nullptr)
+    else if (SceneRecord* scene = oldTransform->IsInRootList() ? oldTransform->GetSceneInternal() : nullptr)
     {
-        RemoveRootTransformFromScene(*oldTransform);
-        AddRootTransformToScene(*scene, newTransform);
+        SceneRecord::RemoveRootTransform(*oldTransform);
+        SceneRecord::AddRootTransform(*scene, newTransform);
     }
     std::swap(oldTransform->GetChildrenInternal(), newTransform.GetChildrenInternal());
     for (Transform* child : newTransform.GetChildrenInternal())
@@ -644,11 +644,11 @@ void GameObject::MergeTransform(Transform& from, Transform& into)
     const Quaternionf rotation = from.GetSerializedLocalRotation();
     const Vector3f scale = from.GetSerializedLocalScale();
 
-    RuntimeScene* fromScene = from.GetScene();
+    SceneRecord* fromScene = from.GetScene();
     if (fromScene != nullptr && fromScene != into.GetScene())
     {
-        RemoveRootTransformFromScene(into);
-        AddRootTransformToScene(*fromScene, into);
+        SceneRecord::RemoveRootTransform(into);
+        SceneRecord::AddRootTransform(*fromScene, into);
     }
     if (Transform* parent = from.GetParent())
     {
@@ -659,7 +659,7 @@ void GameObject::MergeTransform(Transform& from, Transform& into)
         }
         else
         {
-            RemoveRootTransformFromScene(into);
+            SceneRecord::RemoveRootTransform(into);
             dynamic_array<Transform*>& siblings = parent->GetChildrenInternal();
             std::replace(siblings.begin(), siblings.end(), &from, &into);
             into.SetParentInternal(parent);

@@ -27,6 +27,10 @@ class LoadOperation : public PreloadManagerOperation
     void SetName(const EngineString& name) { m_Name = name; }
     EngineString GetDebugName() override { return m_Name; }
 
+  protected:
+    PersistentManager& GetPersistentManager() const { return m_Manager; }
+    LoadIntegrationQueues& GetIntegrationQueues() { return m_Queues; }
+
   private:
     PersistentManager& m_Manager;
     MachClock m_Now;

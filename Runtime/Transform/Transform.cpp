@@ -6,7 +6,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRootList.h"
+#include "Runtime/Transform/SceneRecord.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Transform/TransformLayout.h"
@@ -549,14 +549,15 @@ void Transform::OnCreatedOrLoaded(int32_t mode)
     }
     if (!IsInRootList() && m_Father == nullptr && !IsPersistent())
     {
-        if (RuntimeScene* scene = GetRuntimeSceneManager().GetSceneForLoadedRoots())
-            AddRootTransformToScene(*scene, *this);
+        SceneRootTargets& targets = GetSceneRootTargets();
+        if (SceneRecord* scene = targets.sceneForLoadedRoots != nullptr ? targets.sceneForLoadedRoots() : nullptr)
+            SceneRecord::AddRootTransform(*scene, *this);
     }
 }
 
 void Transform::CleanupOnMainThread()
 {
-    RemoveRootTransformFromScene(*this);
+    SceneRecord::RemoveRootTransform(*this);
     if (m_Father != nullptr)
         RemoveFromParent();
     DetachChildrenForDestruction();

@@ -10,7 +10,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineString.h"
 
-class RuntimeScene;
+class SceneRecord;
 
 class Transform : public Vorun::Component
 {
@@ -117,9 +117,9 @@ class Transform : public Vorun::Component
     Transform* Find(const char* path, bool requireActive = false);
 
     // Scene root list membership.
-    RuntimeScene* GetScene();
-    RuntimeScene* GetSceneInternal() const { return m_Scene; }
-    void SetSceneInternal(RuntimeScene* scene) { m_Scene = scene; }
+    SceneRecord* GetScene();
+    SceneRecord* GetSceneInternal() const { return m_Scene; }
+    void SetSceneInternal(SceneRecord* scene) { m_Scene = scene; }
     bool IsInRootList() const { return m_RootListNode.next != nullptr; }
     struct RootListNode
     {
@@ -176,7 +176,7 @@ class Transform : public Vorun::Component
     dynamic_array<Transform*> m_Children;
     Transform* m_Father = nullptr;
     RootListNode m_RootListNode;
-    RuntimeScene* m_Scene = nullptr;
+    SceneRecord* m_Scene = nullptr;
 };
 
 // Lookup from the active game objects; "/A" only matches roots.

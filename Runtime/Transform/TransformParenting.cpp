@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/SceneRootList.h"
+#include "Runtime/Transform/SceneRecord.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -102,7 +102,7 @@ void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageDat
         m_Children[i]->BroadcastMessageAny(message, data);
 }
 
-RuntimeScene* Transform::GetScene()
+SceneRecord* Transform::GetScene()
 {
     if (IsInRootList())
         return m_Scene;
@@ -255,19 +255,19 @@ bool Transform::SetParent(Transform* newParent, uint32_t options)
 void Transform::UpdateRootListAfterReparent(Transform* oldParent)
 {
     if (oldParent == nullptr)
-        RemoveRootTransformFromScene(*this);
+        SceneRecord::RemoveRootTransform(*this);
     if (m_Father != nullptr)
         return;
-    RuntimeScene* scene = nullptr;
+    SceneRecord* scene = nullptr;
     if (oldParent != nullptr)
     {
         Transform* source = oldParent->IsInRootList() ? oldParent : oldParent->GetRoot();
         scene = source->m_Scene;
     }
-    if (scene == nullptr)
-        scene = GetRuntimeSceneManager().GetActiveScene();
+    if (scene == nullptr && GetSceneRootTargets().activeScene != nullptr)
+        scene = GetSceneRootTargets().activeScene();
     if (scene != nullptr && !IsPersistent())
-        AddRootTransformToScene(*scene, *this);
+        SceneRecord::AddRootTransform(*scene, *this);
 }
 
 void Transform::SetSiblingIndex(int32_t index, bool notify)

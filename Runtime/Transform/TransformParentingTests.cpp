@@ -1,5 +1,5 @@
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/SceneRootList.h"
+#include "Runtime/Transform/SceneRecord.h"
 #include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -298,8 +298,11 @@ TEST_F(TransformParenting, DestroyingAParentLeavesItsChildrenUsable)
 
 TEST_F(TransformParenting, RootsJoinTheActiveScene)
 {
-    RuntimeScene scene;
-    GetRuntimeSceneManager().SetActiveScene(&scene);
+    static SceneRecord* s_Scene = nullptr;
+    SceneRecord scene(kMemTest);
+    s_Scene = &scene;
+    GetSceneRootTargets().activeScene = [] { return s_Scene; };
+    GetSceneRootTargets().sceneForLoadedRoots = [] { return s_Scene; };
     Transform& root = MakeNode("root");
     Transform& child = MakeNode("child", &root);
     EXPECT_EQ(root.GetScene(), &scene);
@@ -307,11 +310,14 @@ TEST_F(TransformParenting, RootsJoinTheActiveScene)
     EXPECT_FALSE(child.IsInRootList());
     ASSERT_TRUE(child.SetParent(nullptr));
     EXPECT_TRUE(child.IsInRootList());
-    EXPECT_EQ(scene.GetFirstRoot(), &child);
+    // Roots are appended: the one made first stays in front.
+    EXPECT_EQ(scene.GetFirstRoot(), &root);
+    EXPECT_EQ(SceneRecord::GetNextRoot(root), &child);
     ASSERT_TRUE(root.SetParent(&child));
+    EXPECT_EQ(scene.GetFirstRoot(), &child);
     EXPECT_FALSE(root.IsInRootList());
     EXPECT_EQ(scene.GetRootCount(), 1u);
-    GetRuntimeSceneManager().SetActiveScene(nullptr);
+    GetSceneRootTargets() = SceneRootTargets();
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 class GenericSlowGarbageCollector;
+class PostLoadQueue;
 
 struct GlobalCallbacks
 {
@@ -22,6 +23,14 @@ struct GlobalCallbacks
     // Main thread, while the collector of unused assets marks: each entry marks what it keeps
     // loaded through MarkInstanceIDReachable (Runtime/Misc/GarbageCollectSharedAssets.h).
     FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
+    // Main thread, when a scene's objects are gone: (scene handle).
+    FixedCallbackList<int32_t> sceneUnloaded;
+    // Main thread, when the active scene changes: (previous scene handle or 0, new scene handle).
+    FixedCallbackList<int32_t, int32_t> activeSceneChanged;
+    // Main thread, while a scene load integrates: its objects are read and its level managers
+    // collected, nothing has run OnCreatedOrLoaded yet. (scene handle, the scene's objects,
+    // load mode).
+    FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsLoaded;
 
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.

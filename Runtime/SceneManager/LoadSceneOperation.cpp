@@ -1,0 +1,232 @@
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/SceneManager/PlayerSceneChange.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <set>
+
+namespace
+{
+// Hide flag 4 (flags-word bit 15): set on what survives a single load while the rest goes.
+constexpr int32_t kKeepDuringUnloadHideFlag = 4;
+} // namespace
+
+LoadSceneOperation::LoadSceneOperation(MemLabelId label, PersistentManager& manager, SceneRecord& scene,
+                                       const EngineString& levelFile, SceneLoadMode mode, bool mustCompleteNextFrame)
+    : LoadOperation(label, manager), m_Scene(scene), m_LevelFile(levelFile), m_PostLoadQueue(label), m_Mode(mode),
+      m_MustCompleteNextFrame(mustCompleteNextFrame ? 1 : 0)
+{
+    m_Scene.AddRef();
+}
+
+LoadSceneOperation::~LoadSceneOperation() { m_Scene.Release(); }
+
+bool LoadSceneOperation::IsSceneAssetClass(const RuntimeType* type)
+{
+    for (const char* name : {"Material", "Sprite", "AnimationClip", "Texture", "AudioClip", "Mesh"})
+    {
+        const RuntimeType* assetType = RuntimeType::FindTypeByName(name);
+        if (assetType != nullptr && type->IsDerivedFrom(assetType))
+            return true;
+    }
+    return false;
+}
+
+void LoadSceneOperation::CollectPreloadList(dynamic_array<InstanceID>& preload)
+{
+    const EngineString& sharedAssets = m_Scene.GetSharedAssetsPath();
+    if (sharedAssets.empty())
+        return;
+    PersistentManager& manager = GetPersistentManager();
+    const InstanceID id = manager.InstanceIDForPathAndLocalID(sharedAssets.c_str(), 1);
+    Object* object = Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
+    if (object == nullptr)
+        object = manager.LoadObject(id);
+    if (object != nullptr && object->Is(PreloadData::GetClassType()))
+        static_cast<PreloadData*>(object)->GetAssetInstanceIDs(preload);
+}
+
+void LoadSceneOperation::PushPendingForIntegration()
+{
+    dynamic_array<InstanceID> pending(kMemTempAlloc);
+    GetPersistentManager().QueuePendingForIntegration(pending);
+    for (InstanceID id : pending)
+        GetIntegrationQueues().PushID(id);
+}
+
+void LoadSceneOperation::Perform()
+{
+    PersistentManager& manager = GetPersistentManager();
+    dynamic_array<InstanceID> preload(kMemTempAlloc);
+    CollectPreloadList(preload);
+
+    const char* levelFile = m_LevelFile.c_str();
+    const EngineString openError = manager.GetFileOpenErrorText(levelFile);
+    if (!openError.empty())
+        ErrorString(openError.c_str());
+
+    // The level file's objects but its global managers; the scene's own objects among them go to
+    // the post-load queue, its assets to the time-sliced integration.
+    dynamic_array<int64_t> levelObjects(kMemTempAlloc);
+    dynamic_array<size_t> sceneObjectPositions(kMemTempAlloc);
+    {
+        int32_t mask = kLockNone;
+        PersistentManager::ScopedLock lock(manager, mask, kLockMain);
+        dynamic_array<int64_t> localIDs(kMemTempAlloc);
+        dynamic_array<const RuntimeType*> types(kMemTempAlloc);
+        manager.ListObjectsInFile(levelFile, localIDs, types);
+        for (size_t i = 0; i < localIDs.size(); ++i)
+        {
+            const RuntimeType* type = types[i];
+            if (type != nullptr && type->IsDerivedFrom(GlobalGameManager::GetClassType()))
+                continue;
+            if (type != nullptr && !IsSceneAssetClass(type))
+                sceneObjectPositions.push_back(levelObjects.size());
+            levelObjects.push_back(localIDs[i]);
+        }
+    }
+
+    float progress = 0.0f;
+    ObjectLoadProgress record;
+    record.output = &progress;
+    record.maximum = kReadProgress;
+    record.total = static_cast<float>(preload.size() + levelObjects.size());
+    record.callbacks.push_back({&LoadIntegrationQueues::ClassifyLoadedObject, &GetIntegrationQueues()});
+
+    manager.LoadObjectsThreaded(preload.data(), preload.size(), &record, false);
+    SetProgress(progress);
+    const EngineString& sharedAssets = m_Scene.GetSharedAssetsPath();
+    if (!sharedAssets.empty())
+        manager.LoadFileCompletelyThreaded(sharedAssets.c_str(), nullptr, nullptr, -1, 0, &record);
+    SetProgress(progress);
+    PushPendingForIntegration();
+
+    dynamic_array<InstanceID> levelIDs(kMemTempAlloc);
+    levelIDs.resize_initialized(levelObjects.size(), kInstanceIDNone);
+    bool levelFailed = false;
+    {
+        int32_t mask = kLockNone;
+        PersistentManager::ScopedLock lock(manager, mask, kLockMain);
+        levelFailed = manager.LoadFileCompletelyThreaded(levelFile, levelObjects.data(), levelIDs.data(),
+                                                         static_cast<int32_t>(levelObjects.size()),
+                                                         kLoadFilePreallocateIDs, &record, mask);
+    }
+    // A level file that is simply missing gives no open error of its own.
+    if (levelFailed && openError.empty())
+        ErrorString(FormatString("Could not open the level file '%s' of the scene '%s'; the scene is loaded "
+                                 "without its objects.",
+                                 levelFile, m_Scene.GetName().c_str())
+                        .c_str());
+    SetProgress(progress);
+
+    dynamic_array<InstanceID> sceneIDs(kMemTempAlloc);
+    for (size_t position : sceneObjectPositions)
+        if (levelIDs[position] != kInstanceIDNone)
+            sceneIDs.push_back(levelIDs[position]);
+    manager.TakePendingObjects(sceneIDs.data(), sceneIDs.size(), m_PostLoadQueue);
+    PushPendingForIntegration();
+
+    manager.UnloadFile(levelFile, true);
+    if (!sharedAssets.empty())
+        manager.UnloadFile(sharedAssets.c_str(), true);
+    SetProgress(kReadProgress);
+}
+
+bool LoadSceneOperation::IntegrateTimeSliced(int32_t budgetMs)
+{
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
+        return false;
+    // The final step comes one step after the integration finished at the earliest.
+    if (m_ActivationDelayed == 0 && GetState() == kPerformed)
+    {
+        m_ActivationDelayed = 1;
+        return false;
+    }
+    return true;
+}
+
+void LoadSceneOperation::IntegrateMainThread()
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.PushIntegratingScene(m_Scene);
+    LoadOperation::IntegrateMainThread();
+    switch (m_Mode)
+    {
+    case kSceneLoadSingle: IntegrateSingle(); break;
+    case kSceneLoadAdditive: IntegrateAdditive(); break;
+    case kSceneLoadFirstScene: IntegrateFirstScene(); break;
+    }
+    scenes.FinishSceneLoad(m_Scene, m_Mode);
+    m_PostLoadQueue.Clear();
+    SetProgress(1.0f);
+}
+
+void LoadSceneOperation::RunPostLoad()
+{
+    SceneRecord::CollectLevelManagers(m_Scene, m_PostLoadQueue);
+    if (m_Mode != kSceneLoadAdditive)
+        m_Scene.InstallLevelManagers();
+    GlobalCallbacks::Get().sceneObjectsLoaded.Invoke(m_Scene.GetHandle(), m_PostLoadQueue, m_Mode);
+    m_PostLoadQueue.RunAll();
+}
+
+void LoadSceneOperation::IntegrateAdditive()
+{
+    m_PostLoadQueue.RegisterObjects();
+    RunPostLoad();
+}
+
+void LoadSceneOperation::IntegrateSceneObjects()
+{
+    m_PostLoadQueue.RegisterObjects();
+    RunPostLoad();
+    AfterSceneLoad();
+}
+
+void LoadSceneOperation::IntegrateSingle()
+{
+    std::set<InstanceID> kept;
+    GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(kept);
+    dynamic_array<InstanceID> marked(kMemTempAlloc);
+    for (InstanceID id : kept)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object == nullptr || (object->GetHideFlags() & kKeepDuringUnloadHideFlag) != 0)
+            continue;
+        object->SetHideFlags(object->GetHideFlags() | kKeepDuringUnloadHideFlag);
+        marked.push_back(id);
+    }
+    UnloadCurrentScene();
+    for (InstanceID id : marked)
+        if (Object* object = LookUpRegistered(id))
+            object->SetHideFlags(object->GetHideFlags() & ~kKeepDuringUnloadHideFlag);
+
+    IntegrateSceneObjects();
+    if (m_Mode != kSceneLoadFirstScene)
+    {
+        MessageData data;
+        data.type = &BuiltinType::Int;
+        data.data = m_Scene.GetBuildIndex();
+        SendMessageToEveryone(kOnLevelWasLoaded, data);
+    }
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->DidLoadScene();
+}
+
+void LoadSceneOperation::IntegrateFirstScene()
+{
+    IntegrateSingle();
+    if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
+        physics->OnCreatedOrLoaded(0);
+}

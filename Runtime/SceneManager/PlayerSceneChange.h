@@ -1,0 +1,8 @@
+#pragma once
+// The player's steps around a scene change, called by the scene load. Main thread.
+
+// Before a scene that replaces the loaded ones is integrated: destroys every game object that
+// is neither persistent nor kept (hide flag 4) and lets the scene manager release its scenes.
+void UnloadCurrentScene();
+// When a scene has finished loading.
+void AfterSceneLoad();
