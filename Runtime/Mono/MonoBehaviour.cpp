@@ -13,9 +13,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/FormatString.h"
 
 namespace
 {

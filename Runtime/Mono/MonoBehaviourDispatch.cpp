@@ -14,9 +14,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/FormatString.h"
 
 #include <cstring>
 
@@ -100,8 +100,8 @@ void LogWrongParameterCount(const MonoBehaviour& behaviour, ScriptingMethodPtr m
                             int32_t count)
 {
     const char* name = ScriptingMethodGetName(method);
-    EngineString message = FormatString("Failed to call function %s of class %s\n", name,
-                                        behaviour.GetScriptClassName().c_str());
+    EngineString message =
+        FormatString("Failed to call function %s of class %s\n", name, behaviour.GetScriptClassName().c_str());
     message.append(FormatString("Calling function %s with %s but the function requires %d.", name, calling, count));
     ErrorStringObject(message.c_str(), behaviour.GetInstanceID());
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
+
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -18,6 +20,7 @@ class MonoScriptEnvironment : public testing::Environment
         TypeRegistry& registry = GetTypeRegistry();
         RegisterAllClasses(registry);
         RegisterMonoScriptClass(registry);
+        RegisterMonoBehaviourClass(registry);
         registry.Initialize();
     }
 };
