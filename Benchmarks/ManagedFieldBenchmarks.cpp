@@ -156,7 +156,6 @@ bool SetUpScripting()
     // Compiled code declares the field as VorunEngine.Object, which exists once the runtime runs.
     ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
     ScriptingClassGetFieldByName(g_State.scriptClass, "target")->type = ScriptingClassGetType(engineObject);
-    CreateManagedTransferHandlerTables();
     g_State.cache = CreateMonoScriptCache(g_State.scriptClass);
     g_State.wrapper = ScriptingObjectNewForObject(engineObject, g_State.manager);
     g_State.instances = ScriptingArrayNew(g_State.scriptClass, sizeof(void*), kObjectCount);
@@ -174,7 +173,6 @@ void TearDownScripting()
 {
     torvic_gchandle_free(g_State.instancesHandle);
     g_State.cache.reset();
-    DestroyManagedTransferHandlerTables();
     DestroySingleObject(g_State.manager);
 }
 

@@ -96,9 +96,12 @@ TorvicString* torvic_string_new_utf8(const char* text, size_t byteCount)
     if (text == nullptr && byteCount > 0)
         return nullptr;
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    // Count first so the string is allocated once.
-    size_t units = 0;
-    for (size_t i = 0; i < byteCount;)
+    // Count first so the string is allocated once; plain ASCII (the common case) needs no decoding.
+    size_t ascii = 0;
+    while (ascii < byteCount && s[ascii] < 0x80)
+        ++ascii;
+    size_t units = ascii;
+    for (size_t i = ascii; i < byteCount;)
     {
         size_t used;
         units += DecodeUtf8(s + i, byteCount - i, used) > 0xFFFF ? 2 : 1;
@@ -115,7 +118,9 @@ TorvicString* torvic_string_new_utf8(const char* text, size_t byteCount)
         return nullptr;
     string->length = static_cast<int32_t>(units);
     char16_t* out = string->chars;
-    for (size_t i = 0; i < byteCount;)
+    for (size_t i = 0; i < ascii; ++i)
+        *out++ = static_cast<char16_t>(s[i]);
+    for (size_t i = ascii; i < byteCount;)
     {
         size_t used;
         char32_t cp = DecodeUtf8(s + i, byteCount - i, used);

@@ -622,6 +622,7 @@ TEST_F(TorvicRuntime, StringsConvertFromUtf8)
         {"", u""},
         {"abc", u"abc"},
         {"\xC3\xA9", u"\u00E9"},
+        {"ab\xC3\xA9z", u"ab\u00E9z"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"a\xFF"
          "b",

@@ -190,11 +190,25 @@ template <bool Swapped> struct Kind
         return text;
     }
 
-    // The text ends at its first NUL byte.
+    // The text ends at its first NUL byte. Short texts go through the stack, not the heap.
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
+        const size_t length = static_cast<size_t>(ReadCount<Swapped>(frame, 1));
+        char local[256];
+        EngineString heap(kMemTempAlloc);
+        char* text = local;
+        if (length > sizeof(local))
+        {
+            heap.resize(length);
+            text = heap.data();
+        }
+        BlockCachedReader& reader = Reader(frame);
+        reader.ReadBytes(text, length);
+        reader.Align4();
+        const void* end = std::memchr(text, 0, length);
+        const size_t used = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : length;
         StoreManagedObjectAt(frame.target, command.offset,
-                             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(ReadText(frame).c_str())));
+                             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewLength(text, used)));
     }
 
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)

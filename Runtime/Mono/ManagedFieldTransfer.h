@@ -17,6 +17,7 @@ class BinaryStreamRead;
 class BinaryStreamWrite;
 class TypeTreeBuilder;
 class TypeTreeCheckedRead;
+class ReferenceRemapTransfer;
 
 // The index into the table array and the low byte of every key.
 enum ManagedTransferKind : uint8_t
@@ -237,6 +238,9 @@ void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr inst
 // Describes the fields as type-tree nodes under the builder's current node; null nested objects
 // of the instance are created and kept.
 void RunManagedFieldTransfer(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const MonoScriptCache* cache);
+// Visits the engine object references of the fields through the references-only list.
+void RunManagedFieldTransfer(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache);
 // The byte-swapped read of the same layout (no caller selects it yet).
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -21,6 +21,27 @@
 
 inline constexpr char kFieldTransferTestAssembly[] = "FieldTransferTests.dll";
 
+namespace Managed::FieldTransferTests
+{
+inline constexpr const char* kAssembly = kFieldTransferTestAssembly;
+inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
+inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
+} // namespace Managed::FieldTransferTests
+
+// Classes of the test assembly's namespace "Fields".
+namespace ManagedFieldTransferTesting
+{
+inline ScriptingClassPtr TestClass(const char* name)
+{
+    return ScriptingClassFromName(torvic_image_loaded(kFieldTransferTestAssembly), "Fields", name);
+}
+
+template <typename T> T* NewInstance(const char* name)
+{
+    return reinterpret_cast<T*>(ScriptingObjectNew(TestClass(name)));
+}
+} // namespace ManagedFieldTransferTesting
+
 template <typename T> TorvicArrayOf<T>* NewArray(ScriptingClassPtr elementClass, std::initializer_list<T> values)
 {
     ScriptingArrayPtr array = ScriptingArrayNew(elementClass, sizeof(T), values.size());

@@ -42,10 +42,6 @@ namespace Managed::FieldTransferTests
 using VorunEngine::Color32;
 using VorunEngine::Vector3;
 
-inline constexpr const char* kAssembly = kFieldTransferTestAssembly;
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
-
 struct Point
 {
     uint8_t flag;
@@ -686,6 +682,23 @@ TEST_F(ManagedFieldTransferTest, OptionEightyLeavesTheCallbacksOut)
 template <typename Body> Bytes StreamOf(Body body)
 {
     return TransferTest::WriteStreamOf([&](BinaryStreamWrite& write) { body(write.GetCachedWriter()); });
+}
+
+TEST_F(ManagedFieldTransferTest, TextsOfEveryLengthRoundTrip)
+{
+    const auto cache = CreateMonoScriptCache(TestClass("Script"));
+    // Around the reader's short-text buffer, with a two-byte character at the end of each.
+    for (size_t length : {0u, 1u, 254u, 255u, 256u, 257u, 1000u})
+    {
+        std::string text(length, 'x');
+        if (length >= 2)
+            text.replace(length - 2, 2, "\xC3\xA9");
+        Script* source = NewInstance<Script>("Script");
+        source->text = reinterpret_cast<TorvicString*>(ScriptingStringNewLength(text.data(), text.size()));
+        Script* target = NewInstance<Script>("Script");
+        EXPECT_FALSE(Read(Write(source, cache.get()), target, cache.get()));
+        EXPECT_EQ(TextOf(target->text), text) << length;
+    }
 }
 
 TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)

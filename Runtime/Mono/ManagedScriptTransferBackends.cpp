@@ -10,6 +10,7 @@ void ProvideManagedScriptTransferBackends()
     backends.read = &RunManagedFieldTransfer;
     backends.buildTypeTree = &RunManagedFieldTransfer;
     backends.checkedRead = &RunManagedFieldTransfer;
+    backends.remap = &RunManagedFieldTransfer;
     SetScriptTransferBackendProvider(backends);
 }
 

@@ -162,6 +162,12 @@ void RunManagedFieldTransfer(TypeTreeBuilder& transfer, ScriptingObjectPtr insta
     RunFieldTransfer(transfer, kManagedTypeTreeBuild, instance, klass, cache);
 }
 
+void RunManagedFieldTransfer(ReferenceRemapTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             const MonoScriptCache* cache)
+{
+    RunFieldTransfer(transfer, kManagedReferenceRemap | kManagedReferencesOnly, instance, klass, cache);
+}
+
 void RunManagedFieldTransferSwapped(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                                     const MonoScriptCache* cache)
 {

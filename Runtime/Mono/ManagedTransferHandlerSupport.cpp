@@ -99,19 +99,25 @@ void ManagedArrayAccess::Set(const ManagedArrayValue& value) const
     StoreManagedObjectAt(owner, ScriptingFieldGetOffset(listField), static_cast<ScriptingObjectPtr>(holder.data));
 }
 
-void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading)
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                            ManagedArrayCommandMode mode)
 {
     ManagedArrayAccess access;
     access.Init(frame.target, command);
     ManagedArrayValue value = access.Get();
-    if (!isReading && value.array == nullptr)
+    if (mode.replaceMissing && value.array == nullptr)
         value = {ScriptingArrayNew(command.elementClass, ScriptingClassArrayElementSize(command.elementClass), 0), 0};
     ManagedArrayFrame arrayFrame;
     static_cast<ManagedTransferFrame&>(arrayFrame) = frame;
     arrayFrame.value = &value;
     command.elementHandler(command, arrayFrame);
-    if (isReading && value.count != -1)
+    if (mode.storeBack && value.count != -1)
         access.Set(value);
+}
+
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading)
+{
+    RunManagedArrayCommand(command, frame, ManagedArrayCommandMode{!isReading, isReading});
 }
 
 void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)

@@ -93,6 +93,7 @@ void CreateManagedTransferHandlerTables()
     CreateKindTable(kManagedBinaryReadSwapped, &FillBinaryReadSwappedHandlerTable);
     CreateKindTable(kManagedBinaryWrite, &FillBinaryWriteHandlerTable);
     CreateKindTable(kManagedTypeTreeBuild, &FillTypeTreeBuildHandlerTable);
+    CreateKindTable(kManagedReferenceRemap, &FillReferenceRemapHandlerTable);
     CreateKindTable(kManagedTypeTreeCheckedRead, &FillTypeTreeCheckedReadHandlerTable);
 }
 

@@ -83,6 +83,22 @@ struct ManagedKindHandlers
     ManagedFieldHandler engineObjectArrayHandler;
 };
 
+// The handlers of one fixed-size entry; only fixed-size layouts instantiate a kind's templates,
+// primitives alone with a fixed-buffer handler.
+template <template <size_t Size, size_t SwapUnit> class Handlers, size_t Index>
+void FillFixedSizeEntryHandler(ManagedEntryHandlers& entry)
+{
+    constexpr ManagedEntryLayout layout = kManagedEntryLayouts[Index];
+    if constexpr (layout.size != 0)
+    {
+        using Entry = Handlers<layout.size, layout.swapUnit>;
+        ManagedFieldHandler fixedBuffer = nullptr;
+        if constexpr (layout.isPrimitive)
+            fixedBuffer = &Entry::FixedBuffer;
+        entry = {&Entry::Field, &Entry::Array, fixedBuffer};
+    }
+}
+
 // The fixed-size entries of a kind from its handler templates, indexed by layout; the other
 // entries are left to the kind.
 template <template <size_t Size, size_t SwapUnit> class Handlers>
@@ -90,17 +106,7 @@ void FillFixedSizeEntryHandlers(ManagedEntryHandlers (&entries)[kManagedEntryCou
 {
     [&]<size_t... Index>(std::index_sequence<Index...>)
     {
-        ((entries[Index] = kManagedEntryLayouts[Index].size == 0
-                               ? entries[Index]
-                               : ManagedEntryHandlers{&Handlers<kManagedEntryLayouts[Index].size,
-                                                                kManagedEntryLayouts[Index].swapUnit>::Field,
-                                                      &Handlers<kManagedEntryLayouts[Index].size,
-                                                                kManagedEntryLayouts[Index].swapUnit>::Array,
-                                                      kManagedEntryLayouts[Index].isPrimitive
-                                                          ? &Handlers<kManagedEntryLayouts[Index].size,
-                                                                      kManagedEntryLayouts[Index].swapUnit>::FixedBuffer
-                                                          : nullptr}),
-         ...);
+        (FillFixedSizeEntryHandler<Handlers, Index>(entries[Index]), ...);
     }
     (std::make_index_sequence<kManagedEntryCount>());
 }
@@ -131,10 +137,14 @@ template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
 {
     ManagedKindHandlers handlers = {};
     handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
-    handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
-    handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
-    handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
-    handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
+    // A kind without them leaves the engine-backed classes' fields untransferred.
+    if constexpr (requires { typename Kind::CurveHandlers; })
+    {
+        handlers.entries[kManagedEntryAnimationCurve] = EntryHandlersOf<typename Kind::CurveHandlers>();
+        handlers.entries[kManagedEntryGradient] = EntryHandlersOf<typename Kind::GradientHandlers>();
+        handlers.entries[kManagedEntryRectOffset] = EntryHandlersOf<typename Kind::RectOffsetHandlers>();
+        handlers.guiStyle = EntryHandlersOf<typename Kind::StyleHandlers>();
+    }
     FillFixedSizeEntryHandlers<Kind::template FixedSizeHandlers>(handlers.entries);
     SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
@@ -150,6 +160,7 @@ void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeBuildHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeCheckedReadHandlerTable(ManagedTransferHandlerTable& table);
+void FillReferenceRemapHandlerTable(ManagedTransferHandlerTable& table);
 
 // ---- shared handler mechanics ----------------------------------------------------------------
 template <typename Transfer> Transfer& FrameTransfer(const ManagedTransferFrame& frame)
@@ -181,9 +192,17 @@ struct ManagedArrayAccess
     void Set(const ManagedArrayValue& value) const;
 };
 
-// The array command handler of every kind: the element handler runs on the field's array value;
-// the read kinds store the result back, the write kind first replaces a missing array with an
-// empty one.
+// What an array command does around its element handler: first replace a missing array with an
+// empty one of the element class, afterwards store the value back (unless its count is -1).
+struct ManagedArrayCommandMode
+{
+    bool replaceMissing;
+    bool storeBack;
+};
+// The array command handler of every kind: the element handler runs on the field's array value.
+void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                            ManagedArrayCommandMode mode);
+// The read kinds store the result back, the write kind first replaces a missing array.
 void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading);
 
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
