@@ -1,17 +1,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
-#include "Platform/Torvic/TorvicClassBuilder.h"
-#include "Runtime/BaseClasses/AddComponent.h"
-#include "Runtime/BaseClasses/BehaviourManagers.h"
-#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ManualTimeSource.h"
-#include "Runtime/BaseClasses/ScriptRunBehaviours.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviourTestFixture.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -22,134 +16,7 @@
 
 namespace
 {
-constexpr int kDelayedCallManagerContextSlot = 8;
-
-std::vector<std::string> g_Calls;
-
-// A script component that records its messages; Awake throws while s_ThrowInAwake is set.
-struct LoggingScript : Managed::System::Object
-{
-    void* m_CachedPtr;
-
-    static inline bool s_ThrowInAwake = false;
-
-    void Awake()
-    {
-        g_Calls.push_back("Awake");
-        if (s_ThrowInAwake)
-            TorvicThrow(TorvicClassOf<Managed::System::InvalidOperationException>(), "awake failed");
-    }
-    void OnEnable() { g_Calls.push_back("OnEnable"); }
-    void Start() { g_Calls.push_back("Start"); }
-    void Update() { g_Calls.push_back("Update"); }
-    void LateUpdate() { g_Calls.push_back("LateUpdate"); }
-    void OnDisable() { g_Calls.push_back("OnDisable"); }
-    void OnDestroy() { g_Calls.push_back("OnDestroy"); }
-    void Receive(float value) { g_Calls.push_back("Receive " + std::to_string(value)); }
-    void Tick() { g_Calls.push_back("Tick"); }
-};
-
-// Script classes derive from the engine's MonoBehaviour, itself defined at run time.
-ScriptingClassPtr LoggingScriptClass()
-{
-    static ScriptingClassPtr s_Class = nullptr;
-    if (s_Class != nullptr)
-        return s_Class;
-    s_Class = torvic_class_define(torvic_image_create("BehaviourTests.dll"), "Game", "LoggingScript",
-                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
-    TorvicClassBuilder<LoggingScript> builder(s_Class);
-    builder.Method<&LoggingScript::Awake>("Awake");
-    builder.Method<&LoggingScript::OnEnable>("OnEnable");
-    builder.Method<&LoggingScript::Start>("Start");
-    builder.Method<&LoggingScript::Update>("Update");
-    builder.Method<&LoggingScript::LateUpdate>("LateUpdate");
-    builder.Method<&LoggingScript::OnDisable>("OnDisable");
-    builder.Method<&LoggingScript::OnDestroy>("OnDestroy");
-    builder.Method<&LoggingScript::Receive>("Receive");
-    builder.Method<&LoggingScript::Tick>("Tick");
-    s_Class->instanceSize = static_cast<int32_t>(sizeof(LoggingScript));
-    return s_Class;
-}
-
-class MonoBehaviourTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        EnsureTestScriptingRuntime();
-        g_Calls.clear();
-        LoggingScript::s_ThrowInAwake = false;
-        SetTimeSource(&m_Clock);
-        if (GetBehaviourManagerPtr() == nullptr)
-        {
-            CreateBehaviourManagers();
-            m_OwnsManagers = true;
-        }
-        m_Delayed = &Make<DelayedCallManager>();
-        SetManagerPtrInContext(kDelayedCallManagerContextSlot, m_Delayed);
-    }
-    void TearDown() override
-    {
-        for (auto id = m_Made.rbegin(); id != m_Made.rend(); ++id)
-            if (Object* object = LookUpRegistered(*id); object != nullptr && !object->Is(GameObject::GetClassType()))
-                DestroySingleObject(object);
-        for (InstanceID id : m_Made)
-            if (Object* object = LookUpRegistered(id))
-                DestroySingleObject(object);
-        SetManagerPtrInContext(kDelayedCallManagerContextSlot, nullptr);
-        if (m_OwnsManagers)
-            DestroyBehaviourManagers();
-        SetTimeSource(nullptr);
-    }
-
-    template <typename T> T& Make()
-    {
-        Object* object = Object::Produce(T::GetClassType(), T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Made.push_back(object->GetInstanceID());
-        return *static_cast<T*>(object);
-    }
-
-    GameObject& MakeGameObject(bool active)
-    {
-        GameObject& gameObject = Make<GameObject>();
-        gameObject.OnCreatedOrLoaded(0);
-        EXPECT_TRUE(AddComponent(gameObject, Make<Transform>()));
-        if (active)
-            gameObject.Activate();
-        return gameObject;
-    }
-
-    MonoBehaviour& MakeScript(GameObject& gameObject)
-    {
-        MonoBehaviour& behaviour = Make<MonoBehaviour>();
-        behaviour.AssignScriptClass(LoggingScriptClass());
-        EXPECT_NE(behaviour.GetInstance(), nullptr);
-        EXPECT_TRUE(AddComponent(gameObject, behaviour));
-        return behaviour;
-    }
-
-    // One frame in player-loop order.
-    void RunFrame()
-    {
-        ++m_Clock.frameCount;
-        m_Clock.fixedClockTime += 0.02;
-        m_Clock.frameClockTime += 0.02;
-        m_Clock.visibleTime += 0.02;
-        m_Delayed->RunDueCalls(kRunStartupFrame);
-        m_Delayed->RunDueCalls(kRunFixedFrameRate);
-        ScriptRunBehaviourFixedUpdate(true);
-        ScriptRunBehaviourUpdate();
-        m_Delayed->RunDueCalls(kRunDynamicFrameRate);
-        ScriptRunBehaviourLateUpdate();
-        m_Delayed->RunDueCalls(kRunDynamicFrameRate);
-        m_Delayed->RunDueCalls(32);
-    }
-
-    ManualTimeSource m_Clock;
-    DelayedCallManager* m_Delayed = nullptr;
-    std::vector<InstanceID> m_Made;
-    bool m_OwnsManagers = false;
-};
+using Managed::BehaviourTests::LoggingScript;
 
 TEST_F(MonoBehaviourTest, LifecycleRunsAwakeOnEnableStartThenUpdatesEachFrame)
 {
@@ -158,19 +25,19 @@ TEST_F(MonoBehaviourTest, LifecycleRunsAwakeOnEnableStartThenUpdatesEachFrame)
         RunFrame();
     const std::vector<std::string> expected = {"Awake",      "OnEnable", "Start",     "Update",
                                                "LateUpdate", "Update",   "LateUpdate"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 
 TEST_F(MonoBehaviourTest, InactiveGameObjectGetsNoAwakeUntilActivated)
 {
     GameObject& gameObject = MakeGameObject(false);
     MonoBehaviour& behaviour = MakeScript(gameObject);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(ScriptCalls().empty());
     EXPECT_FALSE(behaviour.GetAwakeDone());
     gameObject.Activate();
     RunFrame();
     const std::vector<std::string> expected = {"Awake", "OnEnable", "Start", "Update", "LateUpdate"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 
 TEST_F(MonoBehaviourTest, AwakeThatThrowsDisablesTheBehaviourWithoutOnEnableOrStart)
@@ -181,7 +48,7 @@ TEST_F(MonoBehaviourTest, AwakeThatThrowsDisablesTheBehaviourWithoutOnEnableOrSt
     RunFrame();
     // Awake was attempted, so leaving the managers sends OnDisable.
     const std::vector<std::string> expected = {"Awake", "OnDisable"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
     EXPECT_FALSE(behaviour.GetEnabled());
     EXPECT_EQ(log.GetEntries().size(), 1u);
 }
@@ -190,33 +57,33 @@ TEST_F(MonoBehaviourTest, DisablingSendsOnDisableAndReenablingOnlyOnEnable)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     RunFrame();
-    g_Calls.clear();
+    ScriptCalls().clear();
     behaviour.SetEnabled(false);
     RunFrame();
     behaviour.SetEnabled(true);
     RunFrame();
     const std::vector<std::string> expected = {"OnDisable", "OnEnable", "Update", "LateUpdate"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 
 TEST_F(MonoBehaviourTest, SendMessageConvertsAnIntToAFloatParameter)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
-    g_Calls.clear();
+    ScriptCalls().clear();
     const int32_t value = 3;
     ScriptingObjectPtr boxed =
         torvic_value_box(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"), &value);
     behaviour.CallMessageOrStartCoroutine(behaviour.FindInstanceMethod("Receive"), boxed);
-    EXPECT_EQ(g_Calls, std::vector<std::string>{"Receive " + std::to_string(3.0f)});
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"Receive " + std::to_string(3.0f)});
 }
 
 TEST_F(MonoBehaviourTest, SendMessageWithoutAValueToAOneParameterMethodIsRefused)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
-    g_Calls.clear();
+    ScriptCalls().clear();
     LogCapture log;
     behaviour.CallMessageOrStartCoroutine(behaviour.FindInstanceMethod("Receive"), nullptr);
-    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(ScriptCalls().empty());
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find("with no parameters but the function requires 1"), std::string::npos);
 }
@@ -225,7 +92,7 @@ TEST_F(MonoBehaviourTest, InvokeRunsTheNamedMethodOnceInTheFirstTimedPass)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     RunFrame();
-    g_Calls.clear();
+    ScriptCalls().clear();
     behaviour.InvokeDelayed("Tick", 0.0f, 0.0f);
     EXPECT_TRUE(behaviour.IsInvoking("Tick"));
     EXPECT_FALSE(behaviour.IsInvoking("Tock"));
@@ -233,7 +100,7 @@ TEST_F(MonoBehaviourTest, InvokeRunsTheNamedMethodOnceInTheFirstTimedPass)
     RunFrame();
     EXPECT_FALSE(behaviour.IsInvokingAll());
     const std::vector<std::string> expected = {"Tick", "Update", "LateUpdate", "Update", "LateUpdate"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 
 TEST_F(MonoBehaviourTest, CancelledInvokeNeverRuns)
@@ -246,20 +113,51 @@ TEST_F(MonoBehaviourTest, CancelledInvokeNeverRuns)
     EXPECT_TRUE(behaviour.IsInvokingAll());
     behaviour.CancelInvokeAll();
     EXPECT_FALSE(behaviour.IsInvokingAll());
-    g_Calls.clear();
+    ScriptCalls().clear();
     RunFrame();
     const std::vector<std::string> expected = {"Start", "Update", "LateUpdate"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 
 TEST_F(MonoBehaviourTest, DestroyingSendsOnDisableThenOnDestroy)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     RunFrame();
-    g_Calls.clear();
+    ScriptCalls().clear();
     behaviour.SetEnabled(false);
     behaviour.OnBeforeDestroy();
     const std::vector<std::string> expected = {"OnDisable", "OnDestroy"};
-    EXPECT_EQ(g_Calls, expected);
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, PostLoadWakesScriptBehavioursAfterNativeComponentsInExecutionOrder)
+{
+    MonoScript& early = MakeScriptAsset("LoggingScript", -10);
+    MonoScript& late = MakeScriptAsset("SecondScript", 10);
+    GameObject& gameObject = Make<GameObject>();
+    gameObject.SetSelfActiveForLoading(true);
+    Transform& transform = Make<Transform>();
+    GameObject::AppendComponentUnattached(gameObject, transform);
+    // The earlier order has the smaller id, so that larger-id-first alone would wake it last.
+    MonoBehaviour& first = Make<MonoBehaviour>();
+    MonoBehaviour& second = Make<MonoBehaviour>();
+    first.AssignScript(early.GetInstanceID());
+    second.AssignScript(late.GetInstanceID());
+    SetScriptLabel(first, "-10");
+    SetScriptLabel(second, "10");
+    ScriptOrderProbe& probe = Make<ScriptOrderProbe>();
+    for (Vorun::Component* component : std::initializer_list<Vorun::Component*>{&second, &first, &probe})
+        GameObject::AppendComponentUnattached(gameObject, *component);
+    EXPECT_EQ(PostLoadQueue::BucketForType(MonoBehaviour::GetClassType()), PostLoadQueue::kScriptBehaviourBucket);
+
+    // Script behaviours added before the native objects still wake after them.
+    PostLoadQueue queue(kMemTempAlloc);
+    for (Object* object : std::initializer_list<Object*>{&second, &first, &probe, &transform, &gameObject})
+        queue.Add(*object);
+    queue.RunAllOrdered(kDidLoadFromDisk);
+    const std::vector<std::string> expected = {"probe", "Awake -10", "OnEnable -10", "Awake 10", "OnEnable 10"};
+    EXPECT_EQ(ScriptCalls(), expected);
+    EXPECT_EQ(first.GetExecutionOrder(), -10);
+    EXPECT_EQ(second.GetExecutionOrder(), 10);
 }
 } // namespace

@@ -1,10 +1,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
-#include "Runtime/Mono/MonoBehaviour.h"
-
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
@@ -12,20 +8,6 @@
 
 namespace
 {
-class MonoScriptEnvironment : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        RegisterMonoScriptClass(registry);
-        RegisterMonoBehaviourClass(registry);
-        registry.Initialize();
-    }
-};
-testing::Environment* const g_MonoScriptEnvironment = testing::AddGlobalTestEnvironment(new MonoScriptEnvironment);
-
 // The version-1 layout: the assembly named by an identifier.
 struct VersionOneScript
 {
