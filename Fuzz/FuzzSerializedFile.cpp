@@ -1,19 +1,39 @@
 // Opening a serialized file from arbitrary bytes and reading each of its objects into a live
 // object, through the binary stream read or, where the stored layout differs, the checked read.
+// Script assets and script behaviours are read into objects of their own classes, under the
+// file's identities, so that a behaviour's "m_Script" finds the script read before it and its
+// managed fields are read into an instance of the test script class; each behaviour read is then
+// written back and its type tree built (a read leaves the behaviour in a writable state).
+#include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/BehaviourTestScripts.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/BinaryStreamWrite.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -24,17 +44,95 @@ SerializedTestAsset* g_Object = nullptr;
 constexpr size_t kMaxObjectsRead = 64;
 
 void RemoveInputFile() { std::remove(g_Path.c_str()); }
+
+// The managed runtime and a script manager that knows the test scripts' assembly; never torn
+// down, as the process ends after the last input.
+void StartScripting()
+{
+    torvic_init("TORVIC Root Domain", "unused_application_configuration");
+    ScriptingThreadAttach(ScriptingDomainGet());
+    DeclareMissingCoreModuleClasses();
+    GetCoreScriptingClasses();
+    InitCoreScriptingClasses();
+    FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    LoggingScriptClass("LoggingScript");
+    LoggingScriptClass("SecondScript");
+    MonoManager* manager = static_cast<MonoManager*>(
+        Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
+                                       EngineString(kBehaviourTestAssembly)};
+    dynamic_array<int32_t> types;
+    for (int32_t type : {0, 2, 0})
+        types.push_back(type);
+    manager->SetAssemblies(std::move(names), std::move(types));
+    manager->OnCreatedOrLoaded(0);
+}
+
+bool ReadsIntoItsOwnClass(const RuntimeType* type)
+{
+    return type == MonoScript::GetClassType() || type == MonoBehaviour::GetClassType();
+}
+
+void WriteBack(MonoBehaviour& behaviour)
+{
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    BinaryStreamWrite write(0);
+    write.GetCachedWriter().InitWrite(cache);
+    TransferObjectRoot(behaviour, write);
+    write.GetCachedWriter().FinishWriting();
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTreeForObject(behaviour, tree, 0);
+}
+
+void ReadObjects(SerializedFile& file, PersistentManager& manager)
+{
+    const size_t count = std::min(file.GetObjects().size(), kMaxObjectsRead);
+    std::vector<Object*> produced;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int64_t localID = file.GetObjects()[i].localID;
+        const RuntimeType* type = file.ClassOfObject(localID);
+        Object* target = g_Object;
+        if (ReadsIntoItsOwnClass(type))
+        {
+            const InstanceID id = manager.InstanceIDForPathAndLocalID(g_Path.c_str(), localID);
+            // A file may list one local id twice; the second read goes into the test asset.
+            if (LookUpRegistered(id) == nullptr)
+            {
+                target = Object::Produce(nullptr, type, id, kMemBaseObject, kCreateObjectDefault);
+                produced.push_back(target);
+            }
+        }
+        const TypeTree* tree = nullptr;
+        bool converted = false;
+        file.ReadObjectData(localID, 1, false, &tree, &converted, *target);
+        if (target != g_Object)
+            target->OnCreatedOrLoadedOnLoadingThread();
+    }
+    for (Object* object : produced)
+        if (object->Is(MonoBehaviour::GetClassType()))
+            WriteBack(*static_cast<MonoBehaviour*>(object));
+    // Behaviours before the scripts they hold.
+    std::stable_partition(produced.begin(), produced.end(),
+                          [](Object* object) { return object->Is(MonoBehaviour::GetClassType()); });
+    for (Object* object : produced)
+        DestroySingleObject(object);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RuntimeStartup();
     SetConsoleCallback(&SwallowConsole);
-    TypeRegistry& registry = GetTypeRegistry();
-    RegisterAllClasses(registry);
-    REGISTER_CLASS(SerializedTestAsset);
-    registry.Initialize();
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            REGISTER_CLASS(SerializedTestAsset);
+            RegisterMonoScriptClass(registry);
+            RegisterMonoBehaviourClass(registry);
+        });
     CreateAsyncReadManager();
+    StartScripting();
     g_Path = "/tmp/vorun-fuzz-serialized-" + std::to_string(getpid());
     std::atexit(&RemoveInputFile);
     g_Object = static_cast<SerializedTestAsset*>(
@@ -50,22 +148,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, out);
     std::fclose(out);
 
+    // A fresh manager per input: the identities of one file do not pile up over a run.
+    CreatePersistentManager();
+    PersistentManager& manager = *GetPersistentManager();
+    manager.SetReadFileIndex(manager.PathNameToFileIndex(g_Path.c_str(), true));
     SerializedFile* file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
     if (file->Open(g_Path.c_str(), ResourceImageSet(), 7168, 0, 0) == SerializedFile::kOpenSucceeded)
     {
+        ReadObjects(*file, manager);
         const size_t count = std::min(file->GetObjects().size(), kMaxObjectsRead);
         for (size_t i = 0; i < count; ++i)
-        {
-            const TypeTree* tree = nullptr;
-            bool converted = false;
-            file->ReadObjectData(file->GetObjects()[i].localID, 1, false, &tree, &converted, *g_Object);
-        }
-        for (size_t i = 0; i < count; ++i)
-        {
-            int64_t localID = file->GetObjects()[i].localID;
-            file->ClassOfObject(localID);
-        }
+            file->ClassOfObject(file->GetObjects()[i].localID);
     }
     file->Release();
+    manager.SetReadFileIndex(-1);
+    DestroyPersistentManager();
     return 0;
 }

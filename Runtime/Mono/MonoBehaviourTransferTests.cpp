@@ -112,7 +112,10 @@ TEST_F(MonoBehaviourTransferTest, ALoadedSceneRunsItsScriptsInPlayerLoopOrder)
         writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
     }
     m_Persistence->SetWriteFile(-1, nullptr);
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, writer.Build()));
+    const TransferTest::Bytes bytes = writer.Build();
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, bytes));
+    SerializedFileTestWriter::WriteFuzzSeed(
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-level0", bytes);
 
     // Read in file order, each followed by its loading-thread step (the script resolves its class
     // there, before the behaviours that use it are read); the scene's own objects are not

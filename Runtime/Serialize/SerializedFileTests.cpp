@@ -123,11 +123,8 @@ class SerializedFileTest : public testing::Test
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
-        // The fuzz target's seed corpus is made from these files.
-        if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-            SerializedFileTestWriter::WriteFile(
-                std::string(seeds) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name,
-                bytes);
+        SerializedFileTestWriter::WriteFuzzSeed(
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name, bytes);
         file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
         return file->Open(path.c_str(), ResourceImageSet(), 7168, 0, options);
