@@ -13,12 +13,8 @@
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
-#include "Runtime/Scripting/CoreModuleClassDeclarations.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -49,23 +45,10 @@ void RemoveInputFile() { std::remove(g_Path.c_str()); }
 // down, as the process ends after the last input.
 void StartScripting()
 {
-    torvic_init("TORVIC Root Domain", "unused_application_configuration");
-    ScriptingThreadAttach(ScriptingDomainGet());
-    DeclareMissingCoreModuleClasses();
-    GetCoreScriptingClasses();
-    InitCoreScriptingClasses();
-    FUZZ_CHECK(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    StartScriptingDomainForTests();
     LoggingScriptClass("LoggingScript");
     LoggingScriptClass("SecondScript");
-    MonoManager* manager = static_cast<MonoManager*>(
-        Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                       EngineString(kBehaviourTestAssembly)};
-    dynamic_array<int32_t> types;
-    for (int32_t type : {0, 2, 0})
-        types.push_back(type);
-    manager->SetAssemblies(std::move(names), std::move(types));
-    manager->OnCreatedOrLoaded(0);
+    FUZZ_CHECK(CreateLoadedScriptManager(kBehaviourTestAssembly) != nullptr);
 }
 
 bool ReadsIntoItsOwnClass(const RuntimeType* type)

@@ -216,6 +216,11 @@ void MonoBehaviour::RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr i
 void MonoBehaviour::ReleaseInstance()
 {
     BindManagedObject(nullptr);
+    ReleaseScriptCache();
+}
+
+void MonoBehaviour::ReleaseScriptCache()
+{
     m_Methods = nullptr;
     m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
@@ -459,14 +464,7 @@ bool MonoBehaviour::SendDisableBeforeUnload()
 void MonoBehaviour::CleanupOnMainThread()
 {
     RemoveFromManagerLists();
-    m_Methods = nullptr;
-    m_MethodCount = 0;
-    if (m_ScriptCache != nullptr)
-    {
-        MonoScriptCache* cache = m_ScriptCache;
-        m_ScriptCache = nullptr;
-        cache->Release();
-    }
+    ReleaseScriptCache();
 }
 
 void MonoBehaviour::ContextualReset()

@@ -141,6 +141,8 @@ class MonoBehaviour : public Behaviour
     template <typename Transfer> void TransferScriptFields(Transfer& transfer);
 
   private:
+    // Drops the method table and the cache reference; the instance stays bound.
+    void ReleaseScriptCache();
     void RunMainAndStartOnce();
     void RunAwake();
     void AddToManagerLists();

@@ -8,9 +8,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -44,20 +43,11 @@ void MonoBehaviourTest::SetUp()
     LoggingScriptClass("LoggingScript");
     LoggingScriptClass("SecondScript");
 
-    // The script manager's load sequence installs the managed-field transfers.
-    ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-    m_Manager = static_cast<MonoManager*>(
-        Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    std::vector<EngineString> names = {EngineString("VorunEngine.dll"), EngineString("VorunEngine.CoreModule.dll"),
-                                       EngineString(kBehaviourTestAssembly)};
-    dynamic_array<int32_t> types;
-    for (int32_t type : {0, 2, 0})
-        types.push_back(type);
-    m_Manager->SetAssemblies(std::move(names), std::move(types));
     {
         LogCapture quiet;
-        m_Manager->OnCreatedOrLoaded(0);
+        m_Manager = CreateLoadedScriptManager(kBehaviourTestAssembly);
     }
+    ASSERT_NE(m_Manager, nullptr);
 
     SetTimeSource(&m_Clock);
     if (GetBehaviourManagerPtr() == nullptr)
