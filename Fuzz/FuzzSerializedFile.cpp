@@ -37,18 +37,24 @@ bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 std::string g_Path;
 SerializedTestAsset* g_Object = nullptr;
+MonoManager* g_ScriptManager = nullptr;
 constexpr size_t kMaxObjectsRead = 64;
 
 void RemoveInputFile() { std::remove(g_Path.c_str()); }
 
-// The managed runtime and a script manager that knows the test scripts' assembly; never torn
-// down, as the process ends after the last input.
+// Its destruction frees the managed-field handler tables its load sequence made.
+void StopScriptManager() { DestroySingleObject(g_ScriptManager); }
+
+// The managed runtime and a script manager that knows the test scripts' assembly; the manager is
+// destroyed at exit, the runtime is left to the process end.
 void StartScripting()
 {
     StartScriptingDomainForTests();
     LoggingScriptClass("LoggingScript");
     LoggingScriptClass("SecondScript");
-    FUZZ_CHECK(CreateLoadedScriptManager(kBehaviourTestAssembly) != nullptr);
+    g_ScriptManager = CreateLoadedScriptManager(kBehaviourTestAssembly);
+    FUZZ_CHECK(g_ScriptManager != nullptr);
+    std::atexit(&StopScriptManager);
 }
 
 bool ReadsIntoItsOwnClass(const RuntimeType* type)
