@@ -3,6 +3,7 @@
 // per-frame dispatch adds to the bare invocation (the liveness and active checks, the start-once
 // step, the manager's list walk).
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,7 +12,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCacheMessages.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -150,27 +150,29 @@ class MonoBehaviour : public Behaviour
     void AddImageEffect();
     void SetAudioFilterBypass(bool bypass);
     bool InvokeLogged(ScriptingMethodPtr method);
+    bool InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method);
     bool IsGameObjectActive() const;
     static int32_t DelayedStartCallback(Object* object, void* userData);
 
-    InstanceID m_Script = kInstanceIDNone;
-    EngineString m_Name;
-    MonoScriptCache* m_ScriptCache = nullptr;
-    // The cache's method table, copied when an instance is bound; null otherwise.
-    const ScriptingMethodPtr* m_Methods = nullptr;
+    // What the per-frame dispatch reads first, together: the method table, the flags and the
+    // Update node.
+    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
     size_t m_MethodCount = 0;
-    CoroutineListHead m_ActiveCoroutines;
-    BehaviourListNode m_UpdateNode{this};
-    BehaviourListNode m_FixedUpdateNode{this};
-    BehaviourListNode m_LateUpdateNode{this};
-    BehaviourListNode m_GUINode{this};
-    BehaviourListNode m_RenderObjectNode{this};
-    MonoBehaviourGUIState* m_GUIState = nullptr;
-    int32_t m_GUIFlag = 1;
     bool m_AwakeDone = false;
     bool m_StartDone = false;
     bool m_UseGUILayout = true;
     bool m_BeingDestroyed = false;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    InstanceID m_Script = kInstanceIDNone;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    EngineString m_Name;
+    CoroutineListHead m_ActiveCoroutines;
+    BehaviourListNode m_GUINode{this};
+    BehaviourListNode m_RenderObjectNode{this};
+    MonoBehaviourGUIState* m_GUIState = nullptr;
+    int32_t m_GUIFlag = 1;
 };
 
 void RegisterMonoBehaviourClass(TypeRegistry& registry);

@@ -153,9 +153,11 @@ bool AddMessageArgument(ScriptingInvocation& invocation, const MessageData& data
 }
 } // namespace
 
-bool MonoBehaviour::InvokeLogged(ScriptingMethodPtr method)
+bool MonoBehaviour::InvokeLogged(ScriptingMethodPtr method) { return InvokeLogged(GetInstance(), method); }
+
+bool MonoBehaviour::InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method)
 {
-    ScriptingInvocation invocation(GetInstance(), method);
+    ScriptingInvocation invocation(instance, method);
     invocation.logContext = GetInstanceID();
     ScriptingExceptionPtr exception;
     invocation.Invoke(&exception);
@@ -168,17 +170,24 @@ void MonoBehaviour::FixedUpdate() { CallUpdateMethod(kScriptFixedUpdate); }
 
 void MonoBehaviour::LateUpdate() { CallUpdateMethod(kScriptLateUpdate); }
 
+// Per frame for every behaviour in a manager: the instance is resolved once, again only when Main
+// or Start ran script code.
 void MonoBehaviour::CallUpdateMethod(uint32_t index)
 {
-    if (GetInstance() == nullptr)
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
         return;
-    RunMainAndStartOnce();
-    if (!IsInstanceAlive())
+    if (!m_StartDone)
+    {
+        RunMainAndStartOnce();
+        instance = GetInstance();
+    }
+    if (instance == nullptr || ScriptingObjectGetCachedPtr(instance) != this)
         return;
     ScriptingMethodPtr method = GetMethod(index);
     if (method == nullptr || !IsGameObjectActive())
         return;
-    InvokeLogged(method);
+    InvokeLogged(instance, method);
 }
 
 void MonoBehaviour::CallOnRenderObject()
