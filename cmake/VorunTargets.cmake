@@ -38,6 +38,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeNativeMessagesTests
+  RuntimeObjectLifetimeTests
   RuntimeScriptingTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests)

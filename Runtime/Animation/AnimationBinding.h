@@ -2,20 +2,42 @@
 // The animation system's view of one class's animatable values, and the animation module's
 // interface that bindings are handed to. The module registers itself when it exists; until
 // then GetIAnimation is null and classes keep their bindings to themselves.
+#include "Runtime/Animation/BoundCurve.h"
+#include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Utilities/EngineString.h"
+
 #include <cstdint>
 
 struct RuntimeType;
 
-// Properties are identified by the CRC-32 of their name ("m_LocalPosition.z").
+// A binding is asked twice per curve: GenerateBinding interprets the clip's attribute path once,
+// BindValue turns the generated binding into the bound curve's value for one target object.
+// After that the getters and setters run every frame with the bound curve. Bindings are built
+// at class registration and read-only afterwards, so the animation system may call them from
+// any thread. The owner frees a binding through its own type, never through this interface.
 class IAnimationBinding
 {
   public:
-    virtual ~IAnimationBinding() = default;
-    // -1 when the class has no property of that hash.
-    virtual int32_t FindProperty(uint32_t nameHash) const = 0;
-    virtual float GetFloatValue(void* object, int32_t property) const = 0;
-    virtual void SetFloatValue(void* object, int32_t property, float value) const = 0;
-    virtual uint32_t GetPropertyCount() const = 0;
+    virtual float GetFloatValue(const BoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const BoundCurve& bound, float value) const = 0;
+    virtual void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const = 0;
+    // 0 when the curve refers to no object.
+    virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
+    // False when this binding does not know the attribute; `outBinding`'s attribute is then
+    // undefined.
+    virtual bool GenerateBinding(const EngineString& attribute, bool isPPtrCurve, GenericBinding& outBinding) const = 0;
+    // The type of the bound value (float, bool, int or an object class), or null when the binding
+    // cannot be bound on this target.
+    virtual const RuntimeType* BindValue(void* targetObject, const GenericBinding& binding,
+                                         uint32_t& outBoundIndex) const = 0;
+    virtual EngineString SerializedPropertyPathToCurveAttribute(void* targetObject, const char* propertyPath) const = 0;
+    virtual EngineString CurveAttributeToSerializedPropertyPath(const BoundCurve& bound) const = 0;
+
+  protected:
+    IAnimationBinding() = default;
+    ~IAnimationBinding() = default;
+    IAnimationBinding(const IAnimationBinding&) = default;
+    IAnimationBinding& operator=(const IAnimationBinding&) = default;
 };
 
 class IAnimation

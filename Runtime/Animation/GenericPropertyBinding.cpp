@@ -15,11 +15,11 @@ void SetIAnimation(IAnimation* animation) { g_Animation = animation; }
 
 GenericPropertyBinding::GenericPropertyBinding() : m_Properties(kMemAnimation) {}
 
-size_t GenericPropertyBinding::Register(const char* name, const RuntimeType* type, Getter getter, Setter setter,
+size_t GenericPropertyBinding::Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter,
                                         uint8_t flag)
 {
     const size_t length = std::strlen(name);
-    m_Properties.push_back(Property{CRC32(name, length), type, getter, setter, flag});
+    m_Properties.push_back(Property{CRC32(name, length), valueType, getter, setter, flag});
     return length;
 }
 
@@ -33,16 +33,40 @@ int32_t GenericPropertyBinding::FindProperty(uint32_t nameHash) const
     return -1;
 }
 
-float GenericPropertyBinding::GetFloatValue(void* object, int32_t property) const
+// A bound index that no registration gave (a curve bound by another binding) reads 0 and writes
+// nothing.
+float GenericPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    if (property < 0 || size_t(property) >= m_Properties.size())
+    if (bound.boundIndex >= m_Properties.size())
         return 0.0f;
-    return m_Properties[size_t(property)].getter(object);
+    return m_Properties[bound.boundIndex].getter(bound.targetObject);
 }
 
-void GenericPropertyBinding::SetFloatValue(void* object, int32_t property, float value) const
+void GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    if (property < 0 || size_t(property) >= m_Properties.size())
+    if (bound.boundIndex >= m_Properties.size())
         return;
-    m_Properties[size_t(property)].setter(object, value);
+    m_Properties[bound.boundIndex].setter(bound.targetObject, value);
+}
+
+bool GenericPropertyBinding::GenerateBinding(const EngineString& attribute, bool isPPtrCurve,
+                                             GenericBinding& outBinding) const
+{
+    if (isPPtrCurve)
+        return false;
+    const uint32_t hash = CRC32(attribute.data(), attribute.size());
+    if (FindProperty(hash) < 0)
+        return false;
+    outBinding.attribute = hash;
+    return true;
+}
+
+const RuntimeType* GenericPropertyBinding::BindValue(void*, const GenericBinding& binding,
+                                                     uint32_t& outBoundIndex) const
+{
+    const int32_t property = FindProperty(binding.attribute);
+    if (property < 0 || binding.isPPtrCurve)
+        return nullptr;
+    outBoundIndex = uint32_t(property);
+    return m_Properties[size_t(property)].valueType;
 }

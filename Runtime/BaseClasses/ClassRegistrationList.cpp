@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
@@ -32,4 +33,5 @@ void RegisterAllClasses(TypeRegistry& registry)
     REGISTER_CLASS(TagManager);
     REGISTER_CLASS(BuildSettings);
     REGISTER_CLASS(DelayedCallManager);
+    REGISTER_CLASS(PreloadData);
 }

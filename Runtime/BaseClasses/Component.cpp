@@ -16,6 +16,16 @@ Component::~Component()
         m_GameObject->DetachDestroyedComponent(*this);
 }
 
+void Component::CleanupOnMainThread()
+{
+    // The destructor may run on the deletion thread, where the game object is not ours to touch.
+    if (m_GameObject == nullptr)
+        return;
+    GameObject* gameObject = m_GameObject;
+    m_GameObject = nullptr;
+    gameObject->DetachDestroyedComponent(*this);
+}
+
 void Component::CheckConsistency()
 {
     if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) != -1)

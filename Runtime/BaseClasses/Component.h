@@ -18,6 +18,8 @@ class Component : public EditorExtension
 
     void OnCreatedOrLoaded(int32_t mode) override {}
     void CheckConsistency() override;
+    // Leaves the game object's list. Classes that override it call it last.
+    void CleanupOnMainThread() override;
     DECLARE_TRANSFER_FIELDS();
     // The owning game object's name, else the class name.
     const char* GetName() const override;

@@ -83,6 +83,22 @@ GameObject::~GameObject()
     }
 }
 
+void GameObject::CleanupOnMainThread()
+{
+    // Everything the destructor would otherwise reach on the deletion thread: deliveries in
+    // progress on the main thread, the active lists, the components still attached.
+    for (DeliveryFrame* frame = m_Delivery; frame != nullptr; frame = frame->outer)
+        frame->destroyed = true;
+    m_Delivery = nullptr;
+    UnlinkFromActiveList();
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr && pair.component->GetGameObjectPtr() == this)
+            pair.component->SetGameObjectInternal(nullptr);
+    }
+    m_Component.clear();
+}
+
 void GameObject::InitializeClass()
 {
     InitializeListHead(g_TaggedActiveList);

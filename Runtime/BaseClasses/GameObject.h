@@ -54,6 +54,8 @@ class GameObject : public EditorExtension
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // Components still attached lose their game object; deliveries in progress stop.
+    void CleanupOnMainThread() override;
     DECLARE_TRANSFER_FIELDS();
     const char* GetName() const override { return m_Name.c_str(); }
     void SetName(const char* name) override;

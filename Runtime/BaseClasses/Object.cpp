@@ -351,6 +351,12 @@ void DestroySingleObjectNoLock(Object* object)
 {
     if (object == nullptr)
         return;
+    Object::UnregisterForDestroy(object);
+    Object::DeleteUnregistered(object);
+}
+
+void Object::UnregisterForDestroy(Object* object)
+{
     if (object->m_EventList != nullptr)
     {
         Object::InvokeEvent(object, kObjectEventWillDestroy);
@@ -369,7 +375,6 @@ void DestroySingleObjectNoLock(Object* object)
     object->m_InstanceID = kInstanceIDNone;
     if (object->m_MonoReference.HasTarget())
         object->BindManagedObject(nullptr);
-    Object::DeleteUnregistered(object);
 }
 
 bool IsWorldPlaying() { return true; }

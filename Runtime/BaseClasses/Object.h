@@ -97,8 +97,13 @@ class Object
     // For a loader that stores a known id before handing the object over.
     void SetInstanceIDAndTypeIndex(InstanceID id);
     static void SetIsPersistent(Object* object, bool persistent);
-    // Destructs and frees an object already taken out of the tables.
+    // Destructs and frees an object already taken out of the tables; any thread once the object
+    // is unregistered.
     static void DeleteUnregistered(Object* object);
+    // Main thread, under the object-creation lock: fires the destroy events, takes the object out
+    // of the tables, runs its main-thread cleanup, clears its instance id and detaches its managed
+    // wrapper. Afterwards nothing else refers to it, and DeleteUnregistered may run elsewhere.
+    static void UnregisterForDestroy(Object* object);
 
     // Lookup.
     static Object* IDToPointerThreadSafe(InstanceID id, uint32_t options);
@@ -116,8 +121,6 @@ class Object
     static void InvokeEvent(Object* object, int32_t kind);
 
   private:
-    friend void DestroySingleObjectNoLock(Object* object);
-
     static constexpr uint32_t kLabelMask = 0xFFFu;
     static constexpr uint32_t kHideFlagsShift = 13;
     static constexpr uint32_t kHideFlagsMask = 0x7Fu;

@@ -8,8 +8,6 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/MathTransfer.h"
@@ -119,20 +117,6 @@ class SwappedRecordRead : public TransferBase<SwappedRecordRead>
 
 // Every stored record of an engine-backed class takes at least 16 bytes.
 constexpr size_t kMinStoredRecordSize = 16;
-
-// After a style's values are read the managed style re-reads its record; exceptions are logged.
-void InvokeStyleAfterDeserialize(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
-{
-    if (style == nullptr)
-        return;
-    ScriptingMethodPtr method = ScriptingClassFindMethodByName(styleClass, "InternalOnAfterDeserialize");
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.object = style;
-    ScriptingObjectPtr exception = nullptr;
-    invocation.Invoke(&exception);
-}
 
 template <bool Swapped> struct Kind
 {
@@ -251,17 +235,11 @@ template <bool Swapped> struct Kind
     // native record, which is then copied into the managed object's own (created when null).
     template <typename Record> struct EngineBackedHandlers
     {
-        static constexpr bool kIsStyle = std::is_same_v<Record, GUIStyle>;
-
         static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
             Record record;
             ReadRecord(frame, record);
-            ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
-            CopyNativeToManaged(command.elementClass, record, object);
-            StoreManagedObjectAt(frame.target, command.offset, object);
-            if constexpr (kIsStyle)
-                InvokeStyleAfterDeserialize(command.elementClass, object);
+            StoreReadRecordInField(command, frame.target, record);
         }
         static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
@@ -271,11 +249,7 @@ template <bool Swapped> struct Kind
             for (Record& record : records)
                 ReadRecord(frame, record);
             Reader(frame).Align4();
-            CopyNativeArrayToManaged(records, value, command.elementClass);
-            if constexpr (kIsStyle)
-                for (int32_t index = 0; index < count; ++index)
-                    InvokeStyleAfterDeserialize(command.elementClass,
-                                                GetScriptingArrayObjectElement(value.array, index));
+            StoreReadRecordsInArray(records, value, command.elementClass);
         }
     };
 

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 
-#include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
+#include "Runtime/Mono/ManagedFieldTransferTestClasses.h"
 
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
@@ -53,45 +53,6 @@ TORVIC_CLASS(kAssembly, Point, System::ValueType, "Fields", "Point", kSerializab
     Field("flag", &Point::flag);
     Field("small", &Point::small);
     Field("x", &Point::x);
-}
-
-// A fixed-size buffer of four Int32, as the compiler lays it out.
-struct Buffer4
-{
-    int32_t FixedElementField;
-    int32_t rest[3];
-};
-TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fields", "Buffer4", kSerializableStruct)
-{
-    Field("FixedElementField", &Buffer4::FixedElementField);
-}
-
-struct BufferHolder
-{
-    Buffer4 values;
-};
-TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fields", "BufferHolder", kSerializableStruct)
-{
-    Field("values", &BufferHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
-}
-
-// Counts its callbacks.
-struct Item : System::Object
-{
-    int32_t id;
-    TorvicString* label;
-    int32_t afterDeserializeCalls;
-    void OnBeforeSerialize() { label = reinterpret_cast<TorvicString*>(ScriptingStringNew("saved")); }
-    void OnAfterDeserialize() { ++afterDeserializeCalls; }
-};
-TORVIC_CLASS(kAssembly, Item, System::Object, "Fields", "Item", kSerializableClass)
-{
-    Implements<VorunEngine::ISerializationCallbackReceiver>();
-    Field("id", &Item::id);
-    Field("label", &Item::label);
-    Field("afterDeserializeCalls", &Item::afterDeserializeCalls, kTorvicFieldPrivate);
-    Virtual<&Item::OnBeforeSerialize>("OnBeforeSerialize");
-    Virtual<&Item::OnAfterDeserialize>("OnAfterDeserialize");
 }
 
 // Serializable, but stores nothing.
@@ -257,35 +218,6 @@ TORVIC_CLASS(kAssembly, EngineBackedScript, System::Object, "Fields", "EngineBac
     Field("offset", &EngineBackedScript::offset);
     Field("offsets", &EngineBackedScript::offsets);
     Field("after", &EngineBackedScript::after);
-}
-
-// Stands for the immediate-mode GUI's style class: the first field points at the native record,
-// and the after-read method is declared on the base.
-struct TestStyleBase : System::Object
-{
-    void* m_Ptr;
-    int32_t afterDeserializeCalls;
-    void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
-};
-TORVIC_CLASS(kAssembly, TestStyleBase, System::Object, "Fields", "TestStyleBase", kTorvicTypePublic)
-{
-    Field("m_Ptr", &TestStyleBase::m_Ptr, kTorvicFieldPrivate);
-    Field("afterDeserializeCalls", &TestStyleBase::afterDeserializeCalls, kTorvicFieldPrivate);
-    Method<&TestStyleBase::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", kTorvicMethodPrivate);
-}
-// The records belong to the test, which frees them all at its end.
-struct TestStyle : TestStyleBase
-{
-    static inline std::vector<std::unique_ptr<GUIStyle>> s_Records;
-    void Construct()
-    {
-        s_Records.push_back(std::make_unique<GUIStyle>());
-        m_Ptr = s_Records.back().get();
-    }
-};
-TORVIC_CLASS(kAssembly, TestStyle, TestStyleBase, "Fields", "TestStyle", kTorvicTypePublic)
-{
-    Constructor<&TestStyle::Construct>();
 }
 
 struct StyleScript : System::Object
@@ -958,10 +890,6 @@ TEST_F(ManagedFieldTransferTest, ATenthListIsRefusedAndItsKeyFallsBackToATempora
                                { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), cache.get()); });
     EXPECT_EQ(static_cast<Point*>(ScriptingObjectUnbox(boxed))->x, 77);
 }
-template <typename Record> Record& RecordOf(void* object)
-{
-    return *GetManagedNativeRecord<Record>(static_cast<ScriptingObjectPtr>(object));
-}
 
 // The stream with each run's bytes reversed in units of its width: {byte count, unit}.
 Bytes SwapRuns(const Bytes& bytes, std::initializer_list<std::pair<size_t, size_t>> runs)
@@ -985,32 +913,28 @@ class EngineBackedEntryTest : public ManagedFieldTransferTest
     EngineBackedScript* MakeSource()
     {
         EngineBackedScript* source = NewInstance<EngineBackedScript>("EngineBackedScript");
-        source->curve = NewObject<Managed::VorunEngine::AnimationCurve>();
+        source->curve = NewConstructedObject<Managed::VorunEngine::AnimationCurve>();
         AnimationCurve& curve = RecordOf<AnimationCurve>(source->curve);
         curve.AddKey(Keyframe(0.0f, 1.0f));
         curve.AddKey(Keyframe(2.0f, 3.0f));
         curve.SetPostInfinity(kCurveWrapLoop);
-        source->emptyCurve = NewObject<Managed::VorunEngine::AnimationCurve>();
-        source->gradient = NewObject<Managed::VorunEngine::Gradient>();
+        source->emptyCurve = NewConstructedObject<Managed::VorunEngine::AnimationCurve>();
+        source->gradient = NewConstructedObject<Managed::VorunEngine::Gradient>();
         Gradient& gradient = RecordOf<Gradient>(source->gradient);
         gradient.m_Keys[0] = ColorRGBAf(0.5f, 0.25f, 0.125f, 0.75f);
         gradient.m_ColorTimes[1] = 1000;
         gradient.m_NumAlphaKeys = 1;
         gradient.m_Mode = kGradientModeFixed;
-        source->offset = NewObject<Managed::VorunEngine::RectOffset>();
+        source->offset = NewConstructedObject<Managed::VorunEngine::RectOffset>();
         RecordOf<RectOffset>(source->offset) = {1, -2, 3, -4};
         ScriptingClassPtr offsetClass = TorvicClassOf<Managed::VorunEngine::RectOffset>();
         ScriptingArrayPtr offsets = ScriptingArrayNew(offsetClass, 8, 2);
-        Managed::VorunEngine::RectOffset* second = NewObject<Managed::VorunEngine::RectOffset>();
+        Managed::VorunEngine::RectOffset* second = NewConstructedObject<Managed::VorunEngine::RectOffset>();
         RecordOf<RectOffset>(second).bottom = 9;
         SetScriptingArrayObjectElement(offsets, 1, reinterpret_cast<ScriptingObjectPtr>(second));
         source->offsets = reinterpret_cast<TorvicArrayOf<Managed::VorunEngine::RectOffset*>*>(offsets);
         source->after = 0x12345678;
         return source;
-    }
-    template <typename T> static T* NewObject()
-    {
-        return reinterpret_cast<T*>(ScriptingObjectNewAndConstructLogged(TorvicClassOf<T>()));
     }
 
     static void ExpectReadBack(EngineBackedScript* target)
@@ -1050,7 +974,7 @@ TEST_F(EngineBackedEntryTest, CurvesGradientsAndOffsetsRoundTripThroughBothByteO
     ASSERT_EQ(bytes.size(), (16u + 56u) + 16u + 168u + 16u + (4u + 32u) + 4u);
 
     EngineBackedScript* target = NewInstance<EngineBackedScript>("EngineBackedScript");
-    target->curve = NewObject<Managed::VorunEngine::AnimationCurve>();
+    target->curve = NewConstructedObject<Managed::VorunEngine::AnimationCurve>();
     void* const sameCurve = target->curve;
     void* const sameRecord = target->curve->nativeCurve;
     EXPECT_FALSE(Read(bytes, target, cache.get()));
@@ -1070,20 +994,6 @@ TEST_F(EngineBackedEntryTest, CurvesGradientsAndOffsetsRoundTripThroughBothByteO
     }
 }
 
-// The module interface the style entry is taken from.
-class TestIMGUI : public IIMGUI
-{
-  public:
-    ScriptingClassPtr GetGUIStyleClass() override { return TestClass("TestStyle"); }
-};
-
-// Registers the interface for the scope.
-struct ScopedIMGUI
-{
-    explicit ScopedIMGUI(IIMGUI* imgui) { SetIIMGUI(imgui); }
-    ~ScopedIMGUI() { SetIIMGUI(nullptr); }
-};
-
 TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerObject)
 {
     TestIMGUI imgui;
@@ -1097,7 +1007,7 @@ TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerOb
 
     const auto cache = CreateMonoScriptCache(TestClass("StyleScript"));
     StyleScript* source = NewInstance<StyleScript>("StyleScript");
-    source->style = NewObject<Managed::FieldTransferTests::TestStyle>();
+    source->style = NewConstructedObject<Managed::FieldTransferTests::TestStyle>();
     GUIStyle& style = RecordOf<GUIStyle>(source->style);
     style.m_Name = "box";
     style.m_States[7].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);

@@ -8,6 +8,8 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
+#include <type_traits>
+
 namespace
 {
 ScriptingObjectPtr ObjectInSlot(ScriptingClassPtr klass, ScriptingObjectPtr& slot)
@@ -70,13 +72,36 @@ void CopyNativeArrayToManaged(const std::vector<T>& list, ManagedArrayValue& val
     }
 }
 
+template <typename T>
+void StoreReadRecordInField(const ManagedTransferCommand& command, const ManagedTransferTarget& target, const T& record)
+{
+    ScriptingObjectPtr object = ManagedObjectAt(target, command.offset);
+    CopyNativeToManaged(command.elementClass, record, object);
+    StoreManagedObjectAt(target, command.offset, object);
+    if constexpr (std::is_same_v<T, GUIStyle>)
+        InvokeManagedStyleAfterDeserialize(command.elementClass, object);
+}
+
+template <typename T>
+void StoreReadRecordsInArray(const std::vector<T>& records, ManagedArrayValue& value, ScriptingClassPtr elementClass)
+{
+    CopyNativeArrayToManaged(records, value, elementClass);
+    if constexpr (std::is_same_v<T, GUIStyle>)
+        for (int32_t index = 0; index < value.count; ++index)
+            InvokeManagedStyleAfterDeserialize(elementClass, GetScriptingArrayObjectElement(value.array, index));
+}
+
 #define VORUN_INSTANTIATE_NATIVE_VALUE_COPY(T)                                                                         \
     template T* GetManagedNativeRecord<T>(ScriptingObjectPtr object);                                                  \
     template void CopyManagedToNative<T>(ScriptingClassPtr klass, ScriptingObjectPtr & slot, T & out);                 \
     template void CopyNativeToManaged<T>(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot);           \
     template void CopyManagedArrayToNative<T>(std::vector<T> & out, const ManagedArrayValue& value);                   \
     template void CopyNativeArrayToManaged<T>(const std::vector<T>& list, ManagedArrayValue& value,                    \
-                                              ScriptingClassPtr elementClass)
+                                              ScriptingClassPtr elementClass);                                         \
+    template void StoreReadRecordInField<T>(const ManagedTransferCommand& command,                                     \
+                                            const ManagedTransferTarget& target, const T& record);                     \
+    template void StoreReadRecordsInArray<T>(const std::vector<T>& records, ManagedArrayValue& value,                  \
+                                             ScriptingClassPtr elementClass)
 VORUN_INSTANTIATE_NATIVE_VALUE_COPY(AnimationCurve);
 VORUN_INSTANTIATE_NATIVE_VALUE_COPY(Gradient);
 VORUN_INSTANTIATE_NATIVE_VALUE_COPY(RectOffset);

@@ -27,6 +27,17 @@ template <typename T> void CopyManagedArrayToNative(std::vector<T>& out, const M
 template <typename T>
 void CopyNativeArrayToManaged(const std::vector<T>& list, ManagedArrayValue& value, ScriptingClassPtr elementClass);
 
+// The read kinds, with a record just read: the field's object (created when null) receives it
+// and is stored into the field; a GUI style then re-reads its record
+// (InvokeManagedStyleAfterDeserialize).
+template <typename T>
+void StoreReadRecordInField(const ManagedTransferCommand& command, const ManagedTransferTarget& target,
+                            const T& record);
+// The same for an array's records (CopyNativeArrayToManaged), every style element re-reading its
+// record afterwards.
+template <typename T>
+void StoreReadRecordsInArray(const std::vector<T>& records, ManagedArrayValue& value, ScriptingClassPtr elementClass);
+
 // One instance id per element, the id behind the element's wrapper (0 for null).
 void CopyManagedObjectArrayToIDs(dynamic_array<InstanceID>& out, const ManagedArrayValue& value);
 // Element i becomes the wrapper of id i (ResolveManagedObjectReference with the transfer's

@@ -7,11 +7,17 @@
 
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/TransferOptions.h"
+
+#include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -53,6 +59,50 @@ ScriptingObjectPtr ResolveReferenceOfClass(InstanceID id, const ReferenceRemapTr
     return wrapper;
 }
 
+// AnimationCurve, Gradient, RectOffset and the GUI style: the native record is copied out of the
+// managed object and back, so a null field or element receives a new object holding a default
+// record. Only the style holds references: its textures and font are visited in between, with
+// the command's meta flags pushed around the style (or around the whole list of styles).
+template <typename Record> struct EngineBackedHandlers
+{
+    static constexpr bool kHoldsReferences = std::is_same_v<Record, GUIStyle>;
+
+    static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+    {
+        if (frame.target.data == nullptr)
+            return;
+        ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
+        Record record;
+        CopyManagedToNative(command.elementClass, object, record);
+        if constexpr (kHoldsReferences)
+        {
+            ReferenceRemapTransfer& transfer = Remap(frame);
+            const ScopedRemapFlags flags(transfer, command.metaFlags);
+            RemapGUIStyleReferences(record, transfer);
+        }
+        CopyNativeToManaged(command.elementClass, record, object);
+        StoreManagedObjectAt(frame.target, command.offset, object);
+    }
+
+    // The same array remains: its length does not change.
+    static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+    {
+        ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
+        if (value.array == nullptr || value.count <= 0)
+            return;
+        std::vector<Record> records;
+        CopyManagedArrayToNative(records, value);
+        if constexpr (kHoldsReferences)
+        {
+            ReferenceRemapTransfer& transfer = Remap(frame);
+            const ScopedRemapFlags flags(transfer, command.metaFlags);
+            for (Record& record : records)
+                RemapGUIStyleReferences(record, transfer);
+        }
+        CopyNativeArrayToManaged(records, value, command.elementClass);
+    }
+};
+
 struct ReferenceRemap
 {
     // Primitives, strings and plain value types hold no references.
@@ -64,6 +114,10 @@ struct ReferenceRemap
     };
     static void StringField(const ManagedTransferCommand&, ManagedTransferFrame&) {}
     static void StringArray(const ManagedTransferCommand&, ManagedTransferFrame&) {}
+    using CurveHandlers = EngineBackedHandlers<AnimationCurve>;
+    using GradientHandlers = EngineBackedHandlers<Gradient>;
+    using RectOffsetHandlers = EngineBackedHandlers<RectOffset>;
+    using StyleHandlers = EngineBackedHandlers<GUIStyle>;
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {

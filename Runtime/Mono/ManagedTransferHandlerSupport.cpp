@@ -2,6 +2,7 @@
 #include "Runtime/Mono/ManagedElementIterator.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -179,6 +180,19 @@ void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedT
         invocation.object = static_cast<ScriptingObjectPtr>(target.data);
     else
         invocation.structTarget = target.FieldAddress(16);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void InvokeManagedStyleAfterDeserialize(ScriptingClassPtr styleClass, ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingClassFindMethodByName(styleClass, "InternalOnAfterDeserialize");
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = style;
     ScriptingObjectPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

@@ -228,3 +228,7 @@ ScriptingObjectPtr ResolveManagedObjectReference(InstanceID id, uint32_t options
 
 // Runs the callback on the target (the object, or the value in place); exceptions are logged.
 void InvokeManagedCallback(const ManagedTransferCommand& command, const ManagedTransferTarget& target);
+// After a style's values are read the managed style re-reads its record: its class's
+// "InternalOnAfterDeserialize", when it has one, runs on the object (null: nothing); exceptions
+// are logged.
+void InvokeManagedStyleAfterDeserialize(ScriptingClassPtr styleClass, ScriptingObjectPtr style);

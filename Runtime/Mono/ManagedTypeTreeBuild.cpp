@@ -170,16 +170,17 @@ constexpr NodeShape kBounds = Inner("AABB", kBoundsChildren);
 constexpr NodeShape kBoundsIntChildren[] = {Child(kVector3Int, "m_Position", 0), Child(kVector3Int, "m_Size", 12)};
 constexpr NodeShape kBoundsInt = Inner("BoundsInt", kBoundsIntChildren);
 
-// "eRC" is row R, column C; the managed matrix stores its columns one after the other.
+// "eRC" is row R, column C. The leaves follow the managed matrix's memory, its columns one after
+// the other, because that is the order in which the binary kinds store the sixteen floats.
 constexpr NodeShape MatrixElement(const char* name, int32_t row, int32_t column)
 {
     return Leaf(name, "float", 4, (column * 4 + row) * 4);
 }
 constexpr NodeShape kMatrixElements[] = {
-    MatrixElement("e00", 0, 0), MatrixElement("e01", 0, 1), MatrixElement("e02", 0, 2), MatrixElement("e03", 0, 3),
-    MatrixElement("e10", 1, 0), MatrixElement("e11", 1, 1), MatrixElement("e12", 1, 2), MatrixElement("e13", 1, 3),
-    MatrixElement("e20", 2, 0), MatrixElement("e21", 2, 1), MatrixElement("e22", 2, 2), MatrixElement("e23", 2, 3),
-    MatrixElement("e30", 3, 0), MatrixElement("e31", 3, 1), MatrixElement("e32", 3, 2), MatrixElement("e33", 3, 3)};
+    MatrixElement("e00", 0, 0), MatrixElement("e10", 1, 0), MatrixElement("e20", 2, 0), MatrixElement("e30", 3, 0),
+    MatrixElement("e01", 0, 1), MatrixElement("e11", 1, 1), MatrixElement("e21", 2, 1), MatrixElement("e31", 3, 1),
+    MatrixElement("e02", 0, 2), MatrixElement("e12", 1, 2), MatrixElement("e22", 2, 2), MatrixElement("e32", 3, 2),
+    MatrixElement("e03", 0, 3), MatrixElement("e13", 1, 3), MatrixElement("e23", 2, 3), MatrixElement("e33", 3, 3)};
 constexpr NodeShape kMatrix4x4 = Inner("Matrix4x4f", kMatrixElements);
 
 constexpr NodeShape kColor32Children[] = {Leaf("rgba", "unsigned int", 4, 0, kTransferMetaHideInEditor)};

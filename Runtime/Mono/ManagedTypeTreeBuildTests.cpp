@@ -298,9 +298,10 @@ std::string StringNode(const std::string& name, const char* flags = "8000")
 
 std::string MatrixNode()
 {
+    // Column by column, as the binary kinds store the floats.
     std::string out = "matrix:Matrix4x4f:64\n";
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
             out += " e" + std::to_string(row) + std::to_string(column) + ":float:4\n";
     return out;
 }

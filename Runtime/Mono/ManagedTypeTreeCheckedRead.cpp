@@ -3,10 +3,15 @@
 // a field that is not stored keeps its value, a basic value stored as another basic type goes
 // through the reader's converter, and everything else is matched by name alone. The reader
 // positions every value itself and swaps multi-byte values of the other byte order.
+#include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TypeTreeCheckedRead.h"
 
@@ -247,6 +252,48 @@ template <typename Form> struct FormHandlers
     static ManagedEntryHandlers Entry() { return {&Field, &Array, Form::kIsPrimitive ? &FixedBuffer : nullptr}; }
 };
 
+// ---- values held by managed objects ------------------------------------------------------------
+// AnimationCurve, Gradient, RectOffset and the GUI style: the stored node is read by the native
+// record's own transfer into a default record, so children that are not stored take the record's
+// defaults rather than the object's previous values. The record is then copied into the managed
+// object (created when null); a field that is not stored is left untouched.
+template <typename Record> struct EngineBackedHandlers
+{
+    // Matched by name alone; the record's own children are matched by name and type.
+    struct RecordForm
+    {
+        static bool Read(TypeTreeCheckedRead& reader, const char* name, Record& record)
+        {
+            if (reader.BeginTransfer(name, SerializeTraits<Record>::GetTypeString(), nullptr, true) ==
+                FieldMatch::kFieldAbsent)
+                return false;
+            SerializeTraits<Record>::Transfer(record, reader);
+            reader.EndTransfer();
+            return true;
+        }
+    };
+
+    static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+    {
+        Record record;
+        if (!RecordForm::Read(Reader(frame), command.name, record))
+            return;
+        StoreReadRecordInField(command, frame.target, record);
+    }
+
+    // Elements not stored stay default records; null elements become new objects.
+    static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
+    {
+        TypeTreeCheckedRead& reader = Reader(frame);
+        std::vector<Record> records;
+        if (!ReadStoredVector(reader, command.name, records, ReadEachElement<RecordForm>{reader}))
+            return;
+        StoreReadRecordsInArray(records, ArrayValue(frame), command.elementClass);
+    }
+
+    static ManagedEntryHandlers Entry() { return {&Field, &Array, nullptr}; }
+};
+
 // ---- strings, references, callbacks, arrays, nested objects ------------------------------------
 struct Kind
 {
@@ -425,11 +472,15 @@ ManagedKindHandlers MakeTypeTreeCheckedReadHandlers()
     entries[kManagedEntryColor32] = FormHandlers<Color32Form>::Entry();
     entries[kManagedEntryLayerMask] = FormHandlers<LayerMaskForm>::Entry();
     entries[kManagedEntryPropertyName] = FormHandlers<PropertyNameForm>::Entry();
+    entries[kManagedEntryAnimationCurve] = EngineBackedHandlers<AnimationCurve>::Entry();
+    entries[kManagedEntryGradient] = EngineBackedHandlers<Gradient>::Entry();
+    entries[kManagedEntryRectOffset] = EngineBackedHandlers<RectOffset>::Entry();
     entries[kManagedEntrySByte] = FormHandlers<PrimitiveForm<int8_t>>::Entry();
     entries[kManagedEntryUInt16] = FormHandlers<PrimitiveForm<uint16_t>>::Entry();
     entries[kManagedEntryUInt32] = FormHandlers<PrimitiveForm<uint32_t>>::Entry();
     entries[kManagedEntryUInt64] = FormHandlers<PrimitiveForm<uint64_t>>::Entry();
     entries[kManagedEntryDouble] = FormHandlers<PrimitiveForm<double>>::Entry();
+    handlers.guiStyle = EngineBackedHandlers<GUIStyle>::Entry();
     SetManagedTableLevelHandlers<Kind>(handlers);
     return handlers;
 }

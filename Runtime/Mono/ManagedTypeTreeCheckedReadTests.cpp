@@ -347,7 +347,7 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
     MonoScriptCacheHandle m_Cache;
 };
 
-TEST_F(ManagedTypeTreeCheckedReadTest, TheTableListsTheBinaryKindsClassesAndLeavesTheWrappedValuesOut)
+TEST_F(ManagedTypeTreeCheckedReadTest, TheTableListsTheBinaryKindsClassesWithHandlersForEveryEntry)
 {
     const ManagedTransferHandlerTable* binary = GetManagedTransferHandlerTable(kManagedBinaryRead);
     const ManagedTransferHandlerTable* table = GetManagedTransferHandlerTable(kManagedTypeTreeCheckedRead);
@@ -359,9 +359,8 @@ TEST_F(ManagedTypeTreeCheckedReadTest, TheTableListsTheBinaryKindsClassesAndLeav
         const ManagedTransferHandlerEntry& entry = table->entries[index];
         EXPECT_EQ(entry.klass, binary->entries[index].klass);
         EXPECT_EQ(entry.metaFlags, binary->entries[index].metaFlags);
-        const bool wrapsNativeValue =
-            index == kManagedEntryAnimationCurve || index == kManagedEntryGradient || index == kManagedEntryRectOffset;
-        EXPECT_EQ(entry.fieldHandler == nullptr, wrapsNativeValue);
+        EXPECT_NE(entry.fieldHandler, nullptr);
+        EXPECT_NE(entry.arrayHandler, nullptr);
         EXPECT_EQ(entry.fixedBufferHandler != nullptr, kManagedEntryLayouts[index].isPrimitive);
     }
     EXPECT_EQ(table->entries[kManagedEntryBoolean].fieldHandler, table->entries[kManagedEntryByte].fieldHandler);

@@ -1,7 +1,8 @@
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Utilities/CRC32.h"
 
 #include <cstring>
 
@@ -11,22 +12,29 @@ constexpr const char kEnabledProperty[] = "m_Enabled";
 constexpr float kEnabledThreshold = 0.001f;
 
 MonoBehaviourPropertyBinding* g_Binding = nullptr;
+
+MonoBehaviour& BoundBehaviour(const BoundCurve& bound) { return *static_cast<MonoBehaviour*>(bound.targetObject); }
 } // namespace
 
-int32_t MonoBehaviourPropertyBinding::FindProperty(uint32_t nameHash) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    const uint32_t enabledHash = CRC32End(CRC32Update(CRC32Begin(), kEnabledProperty, std::strlen(kEnabledProperty)));
-    return nameHash == enabledHash ? 0 : -1;
+    return BoundBehaviour(bound).GetEnabled() ? 1.0f : 0.0f;
 }
 
-float MonoBehaviourPropertyBinding::GetFloatValue(void* object, int32_t) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    return static_cast<MonoBehaviour*>(object)->GetEnabled() ? 1.0f : 0.0f;
+    BoundBehaviour(bound).SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
 }
 
-void MonoBehaviourPropertyBinding::SetFloatValue(void* object, int32_t, float value) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const EngineString& attribute, bool isPPtrCurve,
+                                                   GenericBinding&) const
 {
-    static_cast<MonoBehaviour*>(object)->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
+    return !isPPtrCurve && std::strcmp(attribute.c_str(), kEnabledProperty) == 0;
+}
+
+const RuntimeType* MonoBehaviourPropertyBinding::BindValue(void*, const GenericBinding&, uint32_t&) const
+{
+    return &BuiltinType::Bool;
 }
 
 void RegisterMonoBehaviourPropertyBinding()
@@ -34,7 +42,7 @@ void RegisterMonoBehaviourPropertyBinding()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr || g_Binding != nullptr)
         return;
-    g_Binding = new MonoBehaviourPropertyBinding;
+    g_Binding = VORUN_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
     animation->RegisterBinding(MonoBehaviour::GetClassType(), kMonoBehaviourBindingKind, g_Binding);
 }
 
@@ -44,6 +52,5 @@ void UnregisterMonoBehaviourPropertyBinding()
         return;
     if (IAnimation* animation = GetIAnimation())
         animation->UnregisterBinding(MonoBehaviour::GetClassType(), kMonoBehaviourBindingKind);
-    delete g_Binding;
-    g_Binding = nullptr;
+    VORUN_DELETE(g_Binding, kMemAnimation);
 }

@@ -6,13 +6,22 @@
 
 constexpr int32_t kMonoBehaviourBindingKind = 24;
 
-class MonoBehaviourPropertyBinding : public IAnimationBinding
+// The object-value setter does nothing, the object-value getter answers no object and the two
+// string queries an empty string.
+class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
   public:
-    int32_t FindProperty(uint32_t nameHash) const override;
-    float GetFloatValue(void* object, int32_t property) const override;
-    void SetFloatValue(void* object, int32_t property, float value) const override;
-    uint32_t GetPropertyCount() const override { return 1; }
+    float GetFloatValue(const BoundCurve& bound) const override;
+    void SetFloatValue(const BoundCurve& bound, float value) const override;
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    // Only "m_Enabled" of a number curve.
+    bool GenerateBinding(const EngineString& attribute, bool isPPtrCurve, GenericBinding& outBinding) const override;
+    // The flag is a bool.
+    const RuntimeType* BindValue(void* targetObject, const GenericBinding& binding,
+                                 uint32_t& outBoundIndex) const override;
+    EngineString SerializedPropertyPathToCurveAttribute(void*, const char*) const override { return EngineString(); }
+    EngineString CurveAttributeToSerializedPropertyPath(const BoundCurve&) const override { return EngineString(); }
 };
 
 // Main thread, at class initialisation and clean-up; nothing without the animation module.

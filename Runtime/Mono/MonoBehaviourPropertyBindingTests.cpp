@@ -1,16 +1,12 @@
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
-#include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
-uint32_t HashOf(const char* name) { return CRC32(name, std::strlen(name)); }
-
 // Keeps the one binding handed to it.
 class RecordingAnimation : public IAnimation
 {
@@ -47,22 +43,29 @@ class MonoBehaviourPropertyBindingTest : public MonoBehaviourTest
     RecordingAnimation m_Animation;
 };
 
-TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFlagIsBoundUnderKind24)
+TEST_F(MonoBehaviourPropertyBindingTest, OnlyTheEnabledFlagOfANumberCurveIsBoundUnderKind24)
 {
     ASSERT_NE(m_Animation.binding, nullptr);
+    const IAnimationBinding& binding = *m_Animation.binding;
     EXPECT_EQ(m_Animation.registeredType, MonoBehaviour::GetClassType());
     EXPECT_EQ(m_Animation.registeredKind, 24);
-    EXPECT_EQ(m_Animation.binding->GetPropertyCount(), 1u);
-    EXPECT_EQ(m_Animation.binding->FindProperty(HashOf("m_Enabled")), 0);
-    for (const char* other : {"m_Name", "m_Script", "health", "m_Enabled.x"})
-        EXPECT_EQ(m_Animation.binding->FindProperty(HashOf(other)), -1) << other;
+    GenericBinding generated;
+    EXPECT_TRUE(binding.GenerateBinding(EngineString("m_Enabled"), false, generated));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_Enabled"), true, generated));
+    for (const char* other : {"m_Name", "m_Script", "health", "m_Enabled.x", ""})
+        EXPECT_FALSE(binding.GenerateBinding(EngineString(other), false, generated)) << other;
+    uint32_t boundIndex = 0;
+    EXPECT_EQ(binding.BindValue(nullptr, generated, boundIndex), &BuiltinType::Bool);
+    EXPECT_EQ(binding.GetPPtrValue(BoundCurve{}), 0);
+    EXPECT_TRUE(binding.SerializedPropertyPathToCurveAttribute(nullptr, "m_Enabled").empty());
+    EXPECT_TRUE(binding.CurveAttributeToSerializedPropertyPath(BoundCurve{}).empty());
 }
 
 TEST_F(MonoBehaviourPropertyBindingTest, AnimatedValuesOffZeroByMoreThanAThousandthEnable)
 {
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     const IAnimationBinding& binding = *m_Animation.binding;
-    const int32_t enabled = binding.FindProperty(HashOf("m_Enabled"));
+    const BoundCurve bound{&behaviour, 0};
     const struct
     {
         float value;
@@ -71,9 +74,9 @@ TEST_F(MonoBehaviourPropertyBindingTest, AnimatedValuesOffZeroByMoreThanAThousan
                  {-0.0005f, false}, {1.0f, true}, {0.001f, false}, {0.0011f, true}};
     for (const auto& c : cases)
     {
-        binding.SetFloatValue(&behaviour, enabled, c.value);
+        binding.SetFloatValue(bound, c.value);
         EXPECT_EQ(behaviour.GetEnabled(), c.enables) << c.value;
-        EXPECT_EQ(binding.GetFloatValue(&behaviour, enabled), c.enables ? 1.0f : 0.0f) << c.value;
+        EXPECT_EQ(binding.GetFloatValue(bound), c.enables ? 1.0f : 0.0f) << c.value;
     }
 }
 
@@ -82,7 +85,7 @@ TEST_F(MonoBehaviourPropertyBindingTest, AnimatingTheFlagOffSendsOnDisableAndLea
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     RunFrame();
     ScriptCalls().clear();
-    m_Animation.binding->SetFloatValue(&behaviour, 0, 0.0005f);
+    m_Animation.binding->SetFloatValue(BoundCurve{&behaviour, 0}, 0.0005f);
     RunFrame();
     EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"OnDisable"});
 }

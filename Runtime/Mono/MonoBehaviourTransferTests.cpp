@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -114,8 +115,7 @@ TEST_F(MonoBehaviourTransferTest, ALoadedSceneRunsItsScriptsInPlayerLoopOrder)
     m_Persistence->SetWriteFile(-1, nullptr);
     const TransferTest::Bytes bytes = writer.Build();
     ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, bytes));
-    SerializedFileTestWriter::WriteFuzzSeed(
-        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-level0", bytes);
+    WriteFuzzSeed("level0", bytes);
 
     // Read in file order, each followed by its loading-thread step (the script resolves its class
     // there, before the behaviours that use it are read); the scene's own objects are not

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -34,13 +35,11 @@ class PersistentManagerPersistence final : public ObjectPersistence
         return m_Manager.FileReferenceToInstanceID(identifier);
     }
     void MakeObjectUnpersistent(InstanceID id, int32_t mode) override { m_Manager.MakeObjectUnpersistent(id, mode); }
-    // Producing objects from files belongs to the loading layer above; nothing is loaded here.
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* LoadObjectThreadSafe(InstanceID id) override
-    {
-        return Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
-    }
-    Object* FindObjectBeingLoaded(InstanceID) override { return nullptr; }
+    Object* LoadObject(InstanceID id) override { return m_Manager.ReadObject(id); }
+    // A reference resolved during a read on any thread gets the object pending or produced; the
+    // load call that runs reads it before it ends.
+    Object* LoadObjectThreadSafe(InstanceID id) override { return m_Manager.GetOrProduceObject(id); }
+    Object* FindObjectBeingLoaded(InstanceID id) override { return m_Manager.FindPendingObject(id); }
     bool CanProduceObject(InstanceID id) override { return m_Manager.IsObjectAvailable(id); }
 
   private:
@@ -48,6 +47,7 @@ class PersistentManagerPersistence final : public ObjectPersistence
 };
 
 PersistentManagerPersistence* g_Persistence = nullptr;
+PersistentGameManagerFiles* g_GameManagerFiles = nullptr;
 
 bool IsBuiltinResourcesPath(const EngineString& path)
 {
@@ -60,30 +60,17 @@ bool LessIgnoringCase(const std::pair<EngineString, EngineString>& entry, const 
     return strcasecmp(entry.first.c_str(), path) < 0;
 }
 
-// Locks what the mask does not hold and unlocks it again on scope exit.
-class ScopedMainLock
-{
-  public:
-    ScopedMainLock(PersistentManager& manager, int32_t& mask) : m_Manager(manager), m_Added(~mask & kLockMain)
-    {
-        m_Manager.Lock(m_Added);
-        mask |= m_Added;
-    }
-    ~ScopedMainLock() { m_Manager.Unlock(m_Added); }
-    ScopedMainLock(const ScopedMainLock&) = delete;
-    ScopedMainLock& operator=(const ScopedMainLock&) = delete;
-
-  private:
-    PersistentManager& m_Manager;
-    int32_t m_Added;
-};
 } // namespace
 
-PersistentManager::PersistentManager(MemLabelId label) : m_Label(label) {}
+PersistentManager::PersistentManager(MemLabelId label) : m_Pending(label), m_Label(label) {}
 
 PersistentManager::~PersistentManager()
 {
     Mutex::AutoLock lock(m_MainMutex);
+    // Objects never integrated belong to nobody else.
+    for (auto& entry : m_Pending)
+        Object::DeleteUnregistered(entry.value.object);
+    m_Pending.clear();
     for (FileSlot& slot : m_Files)
     {
         if (slot.file != nullptr)
@@ -173,7 +160,7 @@ InstanceID PersistentManager::ReferenceInFileToInstanceID(int32_t fileIndex,
 {
     if (reference.localIdentifierInFile == 0)
         return kInstanceIDNone;
-    ScopedMainLock lock(*this, lockMask);
+    ScopedLock lock(*this, lockMask, kLockMain);
     if (fileIndex == -1)
         fileIndex = m_ReadFileIndex;
     int32_t globalIndex = fileIndex;
@@ -289,7 +276,7 @@ SerializedFile* PersistentManager::GetSerializedFile(int32_t index, int32_t lock
 {
     if (index < 0)
         return nullptr;
-    ScopedMainLock lock(*this, lockMask);
+    ScopedLock lock(*this, lockMask, kLockMain);
     if (static_cast<size_t>(index) >= m_Files.size())
         return nullptr;
     return GetFileSlot(index).file;
@@ -303,7 +290,7 @@ bool PersistentManager::IsDestroyed(const FileSlot& slot, int64_t localID) const
 
 SerializedFile* PersistentManager::GetSerializedFileForObject(int32_t index, int64_t localID, int32_t lockMask)
 {
-    ScopedMainLock lock(*this, lockMask);
+    ScopedLock lock(*this, lockMask, kLockMain);
     SerializedFile* file = GetSerializedFile(index, lockMask);
     if (file == nullptr || !file->HasObject(localID) || IsDestroyed(m_Files[static_cast<size_t>(index)], localID))
         return nullptr;
@@ -438,13 +425,19 @@ bool PersistentManager::IsObjectAvailable(InstanceID id)
 {
     Mutex::AutoLock lock(m_MainMutex);
     FileObjectKey key;
-    if (!m_Identities.InstanceIDToFileObject(id, key))
-        return false;
-    SerializedFile* file = GetSerializedFileForObject(key.fileIndex, key.localID, kLockMain);
+    SerializedFile* file = FindFileOfObject(id, key, kLockMain);
     if (file == nullptr)
         return false;
     const RuntimeType* type = file->ClassOfObject(key.localID);
     return type != nullptr && type->factory != nullptr && !type->isAbstract;
+}
+
+SerializedFile* PersistentManager::FindFileOfObject(InstanceID id, FileObjectKey& key, int32_t lockMask)
+{
+    ScopedLock lock(*this, lockMask, kLockMain);
+    if (!m_Identities.InstanceIDToFileObject(id, key))
+        return nullptr;
+    return GetSerializedFileForObject(key.fileIndex, key.localID, lockMask);
 }
 
 void PersistentManager::MarkLocalIDDestroyed(InstanceID id)
@@ -481,6 +474,8 @@ void CreatePersistentManager()
     g_PersistentManager = VORUN_NEW(PathNamePersistentManager, kMemSerialization)(MemLabelId(kMemSerialization));
     g_Persistence = VORUN_NEW(PersistentManagerPersistence, kMemSerialization)(*g_PersistentManager);
     SetObjectPersistence(g_Persistence);
+    g_GameManagerFiles = VORUN_NEW(PersistentGameManagerFiles, kMemSerialization)(*g_PersistentManager);
+    SetGlobalGameManagerFiles(g_GameManagerFiles);
     RegisterBasicConverters();
     SetClassIDToTypeLookup(&FindTypeForClassID);
 }
@@ -489,6 +484,9 @@ void DestroyPersistentManager()
 {
     if (g_PersistentManager == nullptr)
         return;
+    SetGlobalGameManagerFiles(nullptr);
+    DeleteWithLabel(g_GameManagerFiles, kMemSerialization);
+    g_GameManagerFiles = nullptr;
     SetObjectPersistence(nullptr);
     DeleteWithLabel(g_Persistence, kMemSerialization);
     g_Persistence = nullptr;

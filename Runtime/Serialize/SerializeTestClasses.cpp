@@ -2,6 +2,7 @@
 // numbered as engine start-up does.
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedTestLink.h"
+#include "Runtime/Serialize/SerializedTestProbe.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
@@ -21,6 +22,7 @@ class SerializeTestEnvironment : public testing::Environment
         RegisterAllClasses(registry);
         REGISTER_CLASS(SerializedTestAsset);
         REGISTER_CLASS(SerializedTestLink);
+        REGISTER_CLASS(SerializedTestProbe);
         RegisterMonoScriptClass(registry);
         registry.Initialize();
         registry.CallInitializeClass();

@@ -4,7 +4,6 @@
 #include "Runtime/Serialize/SerializedFileFormat.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace SerializedFileVersion;
 
@@ -216,10 +215,4 @@ bool SerializedFileTestWriter::WriteFile(const std::string& path, const Transfer
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
-}
-
-void SerializedFileTestWriter::WriteFuzzSeed(const std::string& name, const TransferTest::Bytes& bytes)
-{
-    if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-        WriteFile(std::string(seeds) + "/" + name, bytes);
 }

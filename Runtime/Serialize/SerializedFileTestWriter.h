@@ -58,9 +58,6 @@ class SerializedFileTestWriter
     static TransferTest::Bytes WriteObjectData(Object& object, uint32_t options = kTransferOptionFileData);
     static TypeTree BuildTree(Object& object);
     static bool WriteFile(const std::string& path, const TransferTest::Bytes& bytes);
-    // Into the folder VORUN_FUZZ_SEED_DIRECTORY names, when it is set: the serialized-file fuzz
-    // target's seed corpus is made from the files the tests write.
-    static void WriteFuzzSeed(const std::string& name, const TransferTest::Bytes& bytes);
 
   private:
     class MetadataWriter;

@@ -4,6 +4,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -123,8 +124,8 @@ class SerializedFileTest : public testing::Test
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
-        SerializedFileTestWriter::WriteFuzzSeed(
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name, bytes);
+        // The fuzz target's seed corpus is made from these files.
+        WriteFuzzSeed(name, bytes);
         file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
         return file->Open(path.c_str(), ResourceImageSet(), 7168, 0, options);

@@ -1,6 +1,7 @@
 #include "Runtime/Transform/RectTransformAnimationBinding.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Transform/RectTransform.h"
 
 namespace
@@ -49,7 +50,8 @@ void WriteLocalZ(void* object, float value)
 
 RectTransformPropertyBinding::RectTransformPropertyBinding()
 {
-    const RuntimeType* type = RectTransform::GetClassType();
+    // Every property drives a float.
+    const RuntimeType* type = &BuiltinType::Float;
     m_Properties.Register("m_LocalPosition.z", type, &ReadLocalZ, &WriteLocalZ, 0);
     m_Properties.Register("m_AnchoredPosition.x", type, &AnchoredPositionProperty<0>::Read,
                           &AnchoredPositionProperty<0>::Write, 0);

@@ -1,13 +1,12 @@
 #include "Runtime/Transform/RectTransform.h"
 
+#include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Transform/RectTransformAnimationBinding.h"
 #include "Runtime/Transform/TransformTestFixture.h"
-#include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -152,7 +151,16 @@ class RecordingAnimation : public IAnimation
     IAnimationBinding* binding = nullptr;
 };
 
-uint32_t HashOf(const char* name) { return CRC32(name, std::strlen(name)); }
+// The curve the animation system binds for the property, as it would bind it.
+BoundCurve BindCurve(const IAnimationBinding& binding, RectTransform& rect, const char* property)
+{
+    GenericBinding generated;
+    BoundCurve bound;
+    bound.targetObject = &rect;
+    EXPECT_TRUE(binding.GenerateBinding(EngineString(property), false, generated)) << property;
+    EXPECT_EQ(binding.BindValue(&rect, generated, bound.boundIndex), &BuiltinType::Float) << property;
+    return bound;
+}
 
 TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
 {
@@ -163,17 +171,31 @@ TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
     EXPECT_EQ(animation.registeredType, RectTransform::GetClassType());
     EXPECT_EQ(animation.bindingKind, 28);
     IAnimationBinding& binding = *animation.binding;
-    EXPECT_EQ(binding.GetPropertyCount(), 11u);
+    EXPECT_EQ(static_cast<RectTransformPropertyBinding&>(binding).GetPropertyCount(), 11u);
 
     RectTransform& rect = MakeRect("rect");
-    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_SizeDelta.x")), 40.0f);
-    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y")), -6.0f);
-    binding.SetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z")), 3.0f);
+    const BoundCurve anchoredY = BindCurve(binding, rect, "m_AnchoredPosition.y");
+    const BoundCurve localZ = BindCurve(binding, rect, "m_LocalPosition.z");
+    EXPECT_EQ(localZ.boundIndex, 0u);
+    EXPECT_EQ(anchoredY.boundIndex, 2u);
+    binding.SetFloatValue(BindCurve(binding, rect, "m_SizeDelta.x"), 40.0f);
+    binding.SetFloatValue(anchoredY, -6.0f);
+    binding.SetFloatValue(localZ, 3.0f);
     EXPECT_EQ(rect.GetSizeDelta(), Vector2f(40, 100));
     EXPECT_EQ(rect.GetAnchoredPosition(), Vector2f(0, -6));
-    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_AnchoredPosition.y"))), -6.0f);
-    EXPECT_EQ(binding.GetFloatValue(&rect, binding.FindProperty(HashOf("m_LocalPosition.z"))), 3.0f);
+    EXPECT_EQ(binding.GetFloatValue(anchoredY), -6.0f);
+    EXPECT_EQ(binding.GetFloatValue(localZ), 3.0f);
     ExpectRect(rect.GetRect(), -20, -50, 40, 100);
+
+    // Nothing of a rect transform is an object reference, and no property has a path query.
+    GenericBinding generated;
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_Pivot.x"), true, generated));
+    EXPECT_FALSE(binding.GenerateBinding(EngineString("m_Pivot.z"), false, generated));
+    binding.SetPPtrValue(localZ, 5);
+    EXPECT_EQ(binding.GetPPtrValue(localZ), 0);
+    EXPECT_EQ(rect.GetLocalPosition().z, 3.0f);
+    EXPECT_TRUE(binding.SerializedPropertyPathToCurveAttribute(&rect, "m_Pivot.x").empty());
+    EXPECT_TRUE(binding.CurveAttributeToSerializedPropertyPath(localZ).empty());
 
     UnregisterRectTransformAnimationBinding();
     EXPECT_EQ(animation.binding, nullptr);

@@ -566,4 +566,5 @@ void Transform::CleanupOnMainThread()
             TransformHierarchy::Destroy(h);
         m_Access = TransformAccess();
     }
+    Vorun::Component::CleanupOnMainThread();
 }

@@ -162,6 +162,57 @@ TEST(EngineHashMap, RebuildsWhenTheFreeSlotBudgetRunsOut)
     }
 }
 
+TEST(EngineHashMap, IntegerMapsGrowByDoublingAndDropRemovedBucketsOnTheWay)
+{
+    // Buckets of an int32 map are 12 bytes: hash word, key, value.
+    static_assert(sizeof(EngineHashMap<int32_t, int32_t>::bucket_type) == 12);
+
+    struct Case
+    {
+        int32_t inserted;
+        uint32_t buckets;
+        int32_t freeSlots;
+    };
+    // floor(2/3 x buckets) places, less the live entries.
+    const Case cases[] = {{1, 64, 41}, {42, 64, 0}, {43, 128, 42}, {85, 128, 0}, {86, 256, 84}};
+    for (const Case& c : cases)
+    {
+        EngineHashMap<int32_t, int32_t> map;
+        for (int32_t key = 0; key < c.inserted; ++key)
+            map.insert(key * 7919, key);
+        EXPECT_EQ(c.buckets, map.bucket_count()) << c.inserted;
+        EXPECT_EQ(c.freeSlots, map.free_slots()) << c.inserted;
+        EXPECT_EQ(size_t(c.inserted), map.size());
+    }
+
+    // Removed buckets keep using up the budget until a growth re-places only the live entries.
+    EngineHashMap<int32_t, int32_t> map;
+    for (int32_t key = 0; key < 42; ++key)
+        map.insert(key, key);
+    for (int32_t key = 0; key < 10; ++key)
+        map.erase(key);
+    EXPECT_EQ(0, map.free_slots());
+    map.insert(1000, 1000);
+    EXPECT_EQ(128u, map.bucket_count());
+    EXPECT_EQ(85 - 33, map.free_slots());
+    size_t visited = 0;
+    for (auto& bucket : map)
+        visited += bucket.key >= 10 ? 1 : 0;
+    EXPECT_EQ(33u, visited);
+}
+
+TEST(EngineHashMap, FindAfterEraseMissesAlthoughTheBucketStillHoldsTheKey)
+{
+    EngineHashMap<int32_t, int32_t> map;
+    map.insert(77, 1);
+    auto* bucket = map.find(77).bucket();
+    map.erase(77);
+    EXPECT_EQ(77, bucket->key);
+    EXPECT_EQ(core::kHashBucketDeleted, bucket->hash);
+    EXPECT_TRUE(map.find(77) == map.end());
+    EXPECT_EQ(0u, map.size());
+}
+
 TEST(EngineHashMap, EraseMarksDeletedAndInsertionReusesIt)
 {
     EngineHashMap<int32_t, int32_t> map;

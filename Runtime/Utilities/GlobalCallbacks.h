@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/LockedCallbackList.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+class GenericSlowGarbageCollector;
+
 struct GlobalCallbacks
 {
     // Log listeners, called by the log path on the posting thread with (entry, log type, whether
@@ -17,6 +19,9 @@ struct GlobalCallbacks
     // Main thread, before the managed domain unloads: managed classes and methods go away after
     // it, so everything that caches them lets go here.
     FixedCallbackList<> beforeDomainUnload;
+    // Main thread, while the collector of unused assets marks: each entry marks what it keeps
+    // loaded through MarkInstanceIDReachable (Runtime/Misc/GarbageCollectSharedAssets.h).
+    FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
 
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.

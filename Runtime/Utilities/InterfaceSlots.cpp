@@ -4,9 +4,13 @@
 
 namespace
 {
+std::atomic<IAssetBundle*> g_AssetBundleInterface{nullptr};
+std::atomic<IEnlighten*> g_EnlightenInterface{nullptr};
 std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
+std::atomic<IAudio*> g_Audio{nullptr};
+std::atomic<IPhysics*> g_Physics{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -26,5 +30,20 @@ void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager)
     g_CanvasManagerInterface.store(canvasManager, std::memory_order_release);
 }
 
+IAssetBundle* GetIAssetBundle() { return g_AssetBundleInterface.load(std::memory_order_acquire); }
+void SetIAssetBundle(IAssetBundle* assetBundle)
+{
+    g_AssetBundleInterface.store(assetBundle, std::memory_order_release);
+}
+
+IEnlighten* GetIEnlighten() { return g_EnlightenInterface.load(std::memory_order_acquire); }
+void SetIEnlighten(IEnlighten* enlighten) { g_EnlightenInterface.store(enlighten, std::memory_order_release); }
+
 IIMGUI* GetIIMGUI() { return g_IMGUI.load(std::memory_order_acquire); }
 void SetIIMGUI(IIMGUI* imgui) { g_IMGUI.store(imgui, std::memory_order_release); }
+
+IAudio* GetIAudio() { return g_Audio.load(std::memory_order_acquire); }
+void SetIAudio(IAudio* audio) { g_Audio.store(audio, std::memory_order_release); }
+
+IPhysics* GetIPhysics() { return g_Physics.load(std::memory_order_acquire); }
+void SetIPhysics(IPhysics* physics) { g_Physics.store(physics, std::memory_order_release); }

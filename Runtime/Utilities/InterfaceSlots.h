@@ -8,6 +8,10 @@ class PauseListenerInterface;
 class VRDevice;
 class CanvasManagerInterface;
 class IIMGUI;
+class IAudio;
+class IPhysics;
+class IAssetBundle;
+class IEnlighten;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -22,7 +26,23 @@ VRDevice* GetVRDevice();
 CanvasManagerInterface* GetCanvasManagerInterface();
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager);
 
+// The asset-bundle module's interface, installed by its initialise callback and cleared by its
+// clean-up callback.
+IAssetBundle* GetIAssetBundle();
+void SetIAssetBundle(IAssetBundle* assetBundle);
+
+// The realtime global illumination interface, published by its set-up.
+IEnlighten* GetIEnlighten();
+void SetIEnlighten(IEnlighten* enlighten);
+
 // The immediate-mode GUI module's interface, published when the module loads and cleared when it
 // unloads.
 IIMGUI* GetIIMGUI();
 void SetIIMGUI(IIMGUI* imgui);
+
+// The audio and physics modules' interfaces, published by each module's initialise callback and
+// cleared by its clean-up; null while the module is not loaded, and callers then skip the call.
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);

@@ -2,28 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 namespace
 {
-TEST(InterfaceSlots, OnlyTheSettableSlotsHoldAValue)
+TEST(InterfaceSlots, TheFixedSlotsAreAlwaysNull)
 {
     EXPECT_EQ(GetOcclusionCullingInterface(), nullptr);
     EXPECT_EQ(GetColliderEventInterface(), nullptr);
     EXPECT_EQ(GetPauseListenerInterface(), nullptr);
     EXPECT_EQ(GetVRDevice(), nullptr);
+}
 
-    int textRendering = 0;
-    int canvasManager = 0;
-    int imgui = 0;
-    SetTextRenderingInterface(reinterpret_cast<TextRenderingInterface*>(&textRendering));
-    SetCanvasManagerInterface(reinterpret_cast<CanvasManagerInterface*>(&canvasManager));
-    SetIIMGUI(reinterpret_cast<IIMGUI*>(&imgui));
-    EXPECT_EQ(static_cast<void*>(GetTextRenderingInterface()), &textRendering);
-    EXPECT_EQ(static_cast<void*>(GetCanvasManagerInterface()), &canvasManager);
-    SetTextRenderingInterface(nullptr);
-    EXPECT_EQ(static_cast<void*>(GetIIMGUI()), &imgui);
-    SetCanvasManagerInterface(nullptr);
-    SetIIMGUI(nullptr);
-    EXPECT_EQ(GetTextRenderingInterface(), nullptr);
-    EXPECT_EQ(GetIIMGUI(), nullptr);
+// One settable slot seen through untyped accessors, so one table covers them all.
+struct SettableSlot
+{
+    const char* name;
+    void* (*get)();
+    void (*set)(void* value);
+};
+
+template <class T, T* (*Get)(), void (*Set)(T*)> SettableSlot MakeSlot(const char* name)
+{
+    return {name, [] { return static_cast<void*>(Get()); }, [](void* value) { Set(static_cast<T*>(value)); }};
+}
+
+TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
+{
+    constexpr size_t kSlotCount = 7;
+    const SettableSlot slots[kSlotCount] = {
+        MakeSlot<TextRenderingInterface, &GetTextRenderingInterface, &SetTextRenderingInterface>("text rendering"),
+        MakeSlot<CanvasManagerInterface, &GetCanvasManagerInterface, &SetCanvasManagerInterface>("canvas manager"),
+        MakeSlot<IIMGUI, &GetIIMGUI, &SetIIMGUI>("imgui"),
+        MakeSlot<IAudio, &GetIAudio, &SetIAudio>("audio"),
+        MakeSlot<IPhysics, &GetIPhysics, &SetIPhysics>("physics"),
+        MakeSlot<IAssetBundle, &GetIAssetBundle, &SetIAssetBundle>("asset bundle"),
+        MakeSlot<IEnlighten, &GetIEnlighten, &SetIEnlighten>("realtime GI"),
+    };
+    int values[kSlotCount] = {};
+    for (const SettableSlot& slot : slots)
+        EXPECT_EQ(slot.get(), nullptr) << slot.name;
+    for (size_t i = 0; i < kSlotCount; ++i)
+        slots[i].set(&values[i]);
+    for (size_t i = 0; i < kSlotCount; ++i)
+        EXPECT_EQ(slots[i].get(), &values[i]) << slots[i].name;
+    for (const SettableSlot& slot : slots)
+    {
+        slot.set(nullptr);
+        EXPECT_EQ(slot.get(), nullptr) << slot.name;
+    }
 }
 } // namespace

@@ -48,12 +48,41 @@ struct Array : Object
     int32_t get_Length() { return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(this)->length); }
 };
 
+} // namespace Managed::System
+
+namespace Managed::System::Reflection
+{
+enum class BindingFlags : int32_t
+{
+    Default = 0,
+    Instance = 4,
+    Static = 8,
+    Public = 16,
+    NonPublic = 32,
+    InvokeMethod = 256,
+};
+// Only the default binding exists: a binder passed to InvokeMember is not consulted.
+struct Binder : Object
+{
+};
+} // namespace Managed::System::Reflection
+
+namespace Managed::System
+{
 struct Type : Object
 {
     // The class this type object stands for.
     TorvicClass* _impl;
     TorvicString* get_Name();
     TorvicString* get_FullName();
+    // Calls the method `name` of this type or a base that the flags admit (InvokeMethod with
+    // Instance or Static and Public or NonPublic; a base's private methods are not seen) and
+    // whose parameters take `args` (null: none); the most derived match wins, virtual methods
+    // dispatch on the target. System.MissingMethodException when none matches,
+    // System.NotSupportedException without InvokeMethod, System.NullReferenceException for an
+    // instance method without a target; exceptions of the method propagate as they are.
+    Object* InvokeMember(TorvicString* name, Reflection::BindingFlags invokeAttr, Reflection::Binder* binder,
+                         Object* target, TorvicArrayOf<Object*>* args);
 };
 
 struct Attribute : Object

@@ -156,6 +156,7 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Field("_impl", &Type::_impl, kTorvicFieldPrivate);
     Method<&Type::get_Name>("get_Name");
     Method<&Type::get_FullName>("get_FullName");
+    Method<&Type::InvokeMember>("InvokeMember");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}

@@ -1,0 +1,121 @@
+// System.Reflection.BindingFlags, System.Reflection.Binder and System.Type's InvokeMember.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicInternal.h"
+
+#include <string>
+
+using namespace Managed::System;
+using Reflection::BindingFlags;
+
+namespace
+{
+constexpr uint16_t kMethodAccessMask = 0x7;
+
+bool Has(BindingFlags flags, BindingFlags flag)
+{
+    return (static_cast<int32_t>(flags) & static_cast<int32_t>(flag)) != 0;
+}
+
+bool FlagsAdmit(const TorvicMethod& method, BindingFlags flags, bool declaredByBase)
+{
+    const bool isStatic = (method.flags & kTorvicMethodStatic) != 0;
+    if (!Has(flags, isStatic ? BindingFlags::Static : BindingFlags::Instance))
+        return false;
+    const uint16_t access = method.flags & kMethodAccessMask;
+    if (access == kTorvicMethodPublic)
+        return Has(flags, BindingFlags::Public);
+    if (declaredByBase && access == kTorvicMethodPrivate)
+        return false;
+    return Has(flags, BindingFlags::NonPublic);
+}
+
+// A null argument fits any reference parameter; otherwise the argument's class must be
+// assignable to the parameter's (a boxed value to exactly its own value type).
+bool ArgumentsFit(const TorvicMethod& method, Object* const* args, int32_t count)
+{
+    if (method.isGenericDefinition || method.parameterCount != count)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TorvicType* parameter = method.parameters[static_cast<size_t>(i)];
+        if (parameter->byRef)
+            return false;
+        TorvicClass* parameterClass = torvic_class_from_type(parameter);
+        if (parameterClass == nullptr)
+            return false;
+        if (args[i] == nullptr)
+        {
+            if (parameterClass->valueType)
+                return false;
+            continue;
+        }
+        if (!torvic_class_is_assignable_from(parameterClass, args[i]->klass))
+            return false;
+    }
+    return true;
+}
+
+const TorvicMethod* FindMethod(TorvicClass* klass, const std::string& name, BindingFlags flags, Object* const* args,
+                               int32_t count)
+{
+    for (TorvicClass* declaring = klass; declaring != nullptr; declaring = declaring->parent)
+    {
+        for (const TorvicMethod* method : declaring->methods)
+        {
+            if (name == method->name && FlagsAdmit(*method, flags, declaring != klass) &&
+                ArgumentsFit(*method, args, count))
+                return method;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+Object* Type::InvokeMember(TorvicString* name, BindingFlags invokeAttr, Reflection::Binder*, Object* target,
+                           TorvicArrayOf<Object*>* args)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    if (!Has(invokeAttr, BindingFlags::InvokeMethod))
+        TorvicThrow(TorvicClassOf<NotSupportedException>(), "Only method invocation is supported.");
+    auto* arguments = reinterpret_cast<TorvicArray*>(args);
+    const int32_t count = arguments != nullptr ? static_cast<int32_t>(arguments->length) : 0;
+    Object* const* values = arguments != nullptr ? reinterpret_cast<Object* const*>(arguments->elements) : nullptr;
+    const std::string methodName = TorvicStringToUtf8(name);
+    const TorvicMethod* method = FindMethod(_impl, methodName, invokeAttr, values, count);
+    if (method == nullptr)
+    {
+        const std::string message =
+            "Method '" + std::string(torvic_type_get_name(&_impl->byValType)) + "." + methodName + "' not found.";
+        TorvicThrow(TorvicClassOf<MissingMethodException>(), message.c_str());
+    }
+    const bool isStatic = (method->flags & kTorvicMethodStatic) != 0;
+    if (!isStatic)
+    {
+        if (target == nullptr)
+            TorvicRaiseNullReference();
+        method = torvic_object_get_virtual_method(target, method);
+    }
+    TorvicObject* exception = nullptr;
+    TorvicObject* result = torvic_runtime_invoke_array(
+        method, isStatic ? nullptr : target, reinterpret_cast<TorvicObject* const*>(values), count, &exception);
+    if (exception != nullptr)
+        torvic_raise_exception(exception);
+    return static_cast<Object*>(result);
+}
+
+TORVIC_CLASS(kTorvicCorlib, BindingFlags, Enum, "System.Reflection", "BindingFlags",
+             kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeSealed)
+{
+    Value("Default", BindingFlags::Default);
+    Value("Instance", BindingFlags::Instance);
+    Value("Static", BindingFlags::Static);
+    Value("Public", BindingFlags::Public);
+    Value("NonPublic", BindingFlags::NonPublic);
+    Value("InvokeMethod", BindingFlags::InvokeMethod);
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::Binder, Object, "System.Reflection", "Binder",
+             kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeAbstract)
+{
+}

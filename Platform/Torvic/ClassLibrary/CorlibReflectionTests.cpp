@@ -1,0 +1,200 @@
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace Managed::ReflectionTests
+{
+using namespace Managed::System;
+
+TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+
+struct Caller : Object
+{
+    TorvicString* Ping() { return Text("ping"); }
+    TorvicString* Echo(TorvicString* text) { return text; }
+    TorvicString* EchoNumber(int32_t value) { return Text(std::to_string(value).c_str()); }
+    TorvicString* Hidden() { return Text("hidden"); }
+    TorvicString* Secret() { return Text("secret"); }
+    TorvicString* Describe() { return Text("caller"); }
+    TorvicString* Fail() { TorvicThrow(TorvicClassOf<InvalidOperationException>(), "failed inside"); }
+    static TorvicString* Make() { return Text("static"); }
+};
+
+struct DerivedCaller : Caller
+{
+    TorvicString* Describe() { return Text("derived"); }
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Caller", kTorvicTypePublic)
+{
+    Method<&Caller::Ping>("Ping");
+    Method<&Caller::Echo>("Take");
+    Method<&Caller::EchoNumber>("Take");
+    Method<&Caller::Hidden>("Hidden", kTorvicMethodFamily);
+    Method<&Caller::Secret>("Secret", kTorvicMethodPrivate);
+    Virtual<&Caller::Describe>("Describe");
+    Method<&Caller::Fail>("Fail");
+    Method<&Caller::Make>("Make", kTorvicMethodPublic | kTorvicMethodStatic);
+}
+
+TORVIC_CLASS("CorlibReflectionTests.dll", DerivedCaller, Caller, "ReflectionTests", "DerivedCaller", kTorvicTypePublic)
+{
+    Virtual<&DerivedCaller::Describe>("Describe");
+}
+} // namespace Managed::ReflectionTests
+
+namespace
+{
+using namespace Managed::System;
+using namespace Managed::ReflectionTests;
+using Reflection::BindingFlags;
+
+// Invoke a method, public or non-public, instance: what the engine's call by name uses.
+constexpr auto kInvokeInstanceMethod = static_cast<BindingFlags>(308);
+
+std::string Utf8(const Object* text)
+{
+    if (text == nullptr)
+        return "null";
+    const auto* string = reinterpret_cast<const TorvicString*>(text);
+    std::string utf8;
+    for (int32_t i = 0; i < string->length; ++i)
+        utf8 += static_cast<char>(string->chars[i]);
+    return utf8;
+}
+
+struct InvokeCase
+{
+    const char* description;
+    // The type whose InvokeMember is called, and the target's class.
+    bool onDerivedType;
+    bool derivedTarget;
+    bool nullTarget;
+    const char* name;
+    BindingFlags flags;
+    // No argument array when empty; otherwise the arguments "text" (a string) or "7" (a boxed int).
+    std::vector<const char*> arguments;
+    // The method's result, or the class name of the exception raised.
+    const char* expected;
+};
+
+void PrintTo(const InvokeCase& c, std::ostream* os) { *os << c.description; }
+
+class TypeInvokeMember : public testing::TestWithParam<InvokeCase>
+{
+  protected:
+    void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
+};
+
+TEST_P(TypeInvokeMember, FindsTheMethodTheFlagsAndArgumentsSelect)
+{
+    const InvokeCase& c = GetParam();
+    TorvicClass* typeClass = c.onDerivedType ? TorvicClassOf<DerivedCaller>() : TorvicClassOf<Caller>();
+    auto* type = reinterpret_cast<Type*>(torvic_class_get_system_type(typeClass));
+    Object* target = nullptr;
+    if (!c.nullTarget)
+        target = reinterpret_cast<Object*>(
+            torvic_object_new(c.derivedTarget ? TorvicClassOf<DerivedCaller>() : TorvicClassOf<Caller>()));
+    TorvicArrayOf<Object*>* args = nullptr;
+    if (!c.arguments.empty())
+    {
+        TorvicArray* array = torvic_array_new(TorvicClassOf<Object>(), c.arguments.size());
+        for (size_t i = 0; i < c.arguments.size(); ++i)
+        {
+            int32_t seven = 7;
+            reinterpret_cast<Object**>(array->elements)[i] =
+                std::strcmp(c.arguments[i], "7") == 0
+                    ? reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &seven))
+                    : reinterpret_cast<Object*>(Text(c.arguments[i]));
+        }
+        args = reinterpret_cast<TorvicArrayOf<Object*>*>(array);
+    }
+    std::string outcome;
+    try
+    {
+        outcome = Utf8(type->InvokeMember(Text(c.name), c.flags, nullptr, target, args));
+    }
+    catch (const TorvicManagedException& exception)
+    {
+        outcome = exception.GetObject()->klass->name;
+    }
+    EXPECT_EQ(outcome, c.expected);
+}
+
+const BindingFlags kPublicStatic = static_cast<BindingFlags>(256 | 8 | 16);
+const BindingFlags kGetFieldFlags = static_cast<BindingFlags>(1024 | 4 | 16);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypeInvokeMember,
+    testing::Values(
+        InvokeCase{"no argument list", false, false, false, "Ping", kInvokeInstanceMethod, {}, "ping"},
+        InvokeCase{"string argument", false, false, false, "Take", kInvokeInstanceMethod, {"text"}, "text"},
+        InvokeCase{"boxed int argument", false, false, false, "Take", kInvokeInstanceMethod, {"7"}, "7"},
+        InvokeCase{"argument count mismatch",
+                   false,
+                   false,
+                   false,
+                   "Ping",
+                   kInvokeInstanceMethod,
+                   {"text"},
+                   "MissingMethodException"},
+        InvokeCase{"non-public method", false, false, false, "Secret", kInvokeInstanceMethod, {}, "secret"},
+        InvokeCase{"protected method of a base", true, true, false, "Hidden", kInvokeInstanceMethod, {}, "hidden"},
+        InvokeCase{"private method of a base",
+                   true,
+                   true,
+                   false,
+                   "Secret",
+                   kInvokeInstanceMethod,
+                   {},
+                   "MissingMethodException"},
+        InvokeCase{"virtual call dispatches on the target",
+                   false,
+                   true,
+                   false,
+                   "Describe",
+                   kInvokeInstanceMethod,
+                   {},
+                   "derived"},
+        InvokeCase{"unknown name", false, false, false, "Pong", kInvokeInstanceMethod, {}, "MissingMethodException"},
+        InvokeCase{"static method not admitted by instance flags",
+                   false,
+                   false,
+                   false,
+                   "Make",
+                   kInvokeInstanceMethod,
+                   {},
+                   "MissingMethodException"},
+        InvokeCase{"static method without a target", false, false, true, "Make", kPublicStatic, {}, "static"},
+        InvokeCase{"instance method without a target",
+                   false,
+                   false,
+                   true,
+                   "Ping",
+                   kInvokeInstanceMethod,
+                   {},
+                   "NullReferenceException"},
+        InvokeCase{"the method's own exception",
+                   false,
+                   false,
+                   false,
+                   "Fail",
+                   kInvokeInstanceMethod,
+                   {},
+                   "InvalidOperationException"},
+        InvokeCase{
+            "not a method invocation", false, false, false, "Ping", kGetFieldFlags, {}, "NotSupportedException"}),
+    [](const testing::TestParamInfo<InvokeCase>& info)
+    {
+        std::string name;
+        for (const char* c = info.param.description; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The one record of which cameras exist and which script behaviours receive "OnRenderObject".
+// Cameras add themselves to the on-screen or off-screen list (by instance id, ordered by depth)
+// when enabled and remove themselves when disabled or destroyed; a behaviour whose script defines
+// "OnRenderObject" links its render-object node here. Main thread only.
+#include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+#include <list>
+
+class RenderManager
+{
+  public:
+    using CameraList = std::list<InstanceID>;
+    // Sends "OnRenderObject" to one behaviour; installed by the script behaviour class.
+    using OnRenderObjectCall = void (*)(Behaviour& behaviour);
+
+    RenderManager();
+    // The behaviours still linked are detached (their nodes cleared, not freed).
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    CameraList& GetOnscreenCameras() { return m_OnscreenCameras; }
+    CameraList& GetOffscreenCameras() { return m_OffscreenCameras; }
+
+    // Links the node at the tail, unlinking it first from any list it was in.
+    void AddOnRenderObject(BehaviourListNode& node);
+    // Each behaviour linked when the walk starts receives the message once, in list order; one
+    // linked during the walk waits for the next walk, one unlinked before its turn is skipped.
+    void InvokeOnRenderObjectCallbacks();
+
+    static void SetOnRenderObjectCall(OnRenderObjectCall call);
+
+  private:
+    CameraList m_OnscreenCameras;
+    CameraList m_OffscreenCameras;
+    BehaviourListLink m_OnRenderObjectList;
+};
+
+// Null outside the lifetime that the camera class's start-up and shutdown hooks give it.
+RenderManager* GetRenderManager();
+void CreateRenderManager();
+void DestroyRenderManager();

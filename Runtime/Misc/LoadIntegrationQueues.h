@@ -1,0 +1,37 @@
+#pragma once
+// The objects a load operation hands to the main thread while it still loads: the loading
+// thread pushes the ids of objects read, the main thread integrates them within its budget,
+// never waiting for the loading thread (the integration mutex is only tried).
+#include "Runtime/Misc/MachTime.h"
+#include "Runtime/Misc/SingleProducerQueue.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+#include <cstdint>
+
+class Object;
+class PersistentManager;
+struct RuntimeType;
+
+class LoadIntegrationQueues
+{
+  public:
+    static constexpr size_t kFirstIDChunkBytes = 4096;
+
+    explicit LoadIntegrationQueues(MemLabelId label) : m_IDs(label, kFirstIDChunkBytes) {}
+
+    // Loading thread.
+    void PushID(InstanceID id) { m_IDs.Push(id); }
+    // Loading thread, for each object read: the classes integrated while loading go to the id
+    // queue; the rest waits for the operation's queue of everything pending.
+    static void ClassifyLoadedObject(Object& object, void* queues);
+    static bool IsIntegratedWhileLoading(const RuntimeType* type);
+
+    // Main thread: integrates until the queue is empty (true), the budget's whole milliseconds
+    // have passed or the integration mutex is busy (false: again next frame).
+    bool Integrate(PersistentManager& manager, int32_t budgetMs, MachClock now);
+    // Frees the chunks; no thread may push or integrate meanwhile.
+    void Clear() { m_IDs.Clear(); }
+
+  private:
+    SingleProducerQueue<InstanceID> m_IDs;
+};

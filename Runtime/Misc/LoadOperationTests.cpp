@@ -1,0 +1,157 @@
+#include "Runtime/Misc/LoadOperation.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/Serialize/SerializedTestProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <sched.h>
+#include <string>
+#include <thread>
+
+namespace
+{
+class LoadOperationObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(SerializedTestProbe); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new LoadOperationObjectModel);
+
+constexpr int kProbeCount = 5;
+
+void YieldInsteadOfSleeping(double) { sched_yield(); }
+
+class LoadOperationTest : public testing::Test
+{
+  protected:
+    LoadOperationTest()
+    {
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        m_Manager = static_cast<PathNamePersistentManager*>(GetPersistentManager());
+        m_Path = m_Directory / "assets";
+        WriteProbes();
+    }
+    ~LoadOperationTest() override
+    {
+        for (InstanceID id : m_IDs)
+        {
+            if (Object* object = LookUpRegistered(id))
+            {
+                Object::SetIsPersistent(object, false);
+                DestroySingleObject(object);
+            }
+        }
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+    }
+
+    // Probes with values 1 to kProbeCount under the same local ids.
+    void WriteProbes()
+    {
+        SerializedFileTestWriter writer;
+        SerializedTestProbe* probe = static_cast<SerializedTestProbe*>(Object::Produce(
+            nullptr, SerializedTestProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        m_Tree = SerializedFileTestWriter::BuildTree(*probe);
+        writer.types.push_back({SerializedTestProbe::kClassID, &m_Tree});
+        for (int32_t localID = 1; localID <= kProbeCount; ++localID)
+        {
+            probe->m_Value = localID;
+            writer.objects.push_back({localID, 0, SerializedFileTestWriter::WriteObjectData(*probe)});
+            m_IDs.push_back(m_Manager->InstanceIDForPathAndLocalID(m_Path.c_str(), localID));
+        }
+        DestroySingleObject(probe);
+        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, writer.Build()));
+    }
+
+    LoadOperation* NewOperation()
+    {
+        LoadOperation* operation = VORUN_NEW(LoadOperation, kMemTest)(MemLabelId(kMemTest), *m_Manager);
+        for (InstanceID id : m_IDs)
+            operation->GetObjectList().push_back(id);
+        return operation;
+    }
+
+    SerializedTestProbe* Live(size_t index)
+    {
+        return static_cast<SerializedTestProbe*>(LookUpRegistered(m_IDs[index]));
+    }
+
+    ScopedTemporaryDirectory m_Directory;
+    PathNamePersistentManager* m_Manager;
+    std::string m_Path;
+    TypeTree m_Tree;
+    std::vector<InstanceID> m_IDs;
+};
+
+TEST_F(LoadOperationTest, PerformReadsTheListAndTheMainThreadIntegratesItWithinTheBudget)
+{
+    LoadOperation* operation = NewOperation();
+    operation->Perform();
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_TRUE(operation->GetObjectList().empty());
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), static_cast<size_t>(kProbeCount));
+    EXPECT_EQ(Live(0), nullptr);
+
+    EXPECT_FALSE(operation->IntegrateTimeSliced(0)) << "a budget of 0 ms integrates nothing";
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), static_cast<size_t>(kProbeCount));
+
+    // The integration mutex held elsewhere: the frame gives up instead of waiting.
+    std::latch locked(1);
+    std::latch release(1);
+    std::thread holder(
+        [&]
+        {
+            m_Manager->Lock(kLockIntegration);
+            locked.count_down();
+            release.wait();
+            m_Manager->Unlock(kLockIntegration);
+        });
+    locked.wait();
+    EXPECT_FALSE(operation->IntegrateTimeSliced(1000000));
+    release.count_down();
+    holder.join();
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), static_cast<size_t>(kProbeCount));
+
+    EXPECT_TRUE(operation->IntegrateTimeSliced(1000000));
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), 0u);
+    for (size_t i = 0; i < m_IDs.size(); ++i)
+    {
+        SerializedTestProbe* probe = Live(i);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->m_Value, static_cast<int32_t>(i + 1));
+        EXPECT_EQ(probe->m_CreatedOrLoadedCalls, 1);
+        EXPECT_EQ(probe->m_LastMode, kLoadedByPersistentManager);
+    }
+    EXPECT_TRUE(operation->IntegrateTimeSliced(0)) << "nothing left";
+    operation->IntegrateMainThread();
+    operation->Release();
+}
+
+TEST_F(LoadOperationTest, AQueuedLoadCompletesThroughThePreloadManager)
+{
+    PreloadManager manager(PreloadTiming{&GetMachTime, &YieldInsteadOfSleeping});
+    LoadOperation* operation = NewOperation();
+    operation->SetLoadInListOrder(false);
+    manager.AddToQueue(*operation);
+    manager.CompleteAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetRefCount(), 1) << "the manager let go of its reference";
+    for (size_t i = 0; i < m_IDs.size(); ++i)
+        ASSERT_NE(Live(i), nullptr);
+    operation->Release();
+    manager.Stop();
+}
+} // namespace

@@ -1,0 +1,103 @@
+#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Ids far above the player's classes.
+constexpr PersistentTypeID kFirstTestClassID = 910000;
+
+std::string NameOf(const LifetimeProbe& probe)
+{
+    return probe.GetGameObjectPtr() != nullptr ? probe.GetGameObjectPtr()->GetName() : "?";
+}
+
+void OnBroadcast(Object* receiver, int32_t, MessageData& data)
+{
+    LifetimeProbe& probe = *static_cast<LifetimeProbe*>(receiver);
+    GetLifetimeLog().push_back(NameOf(probe) + ":message " + std::to_string(data.data));
+    if (probe.deactivateOnMessage != kInstanceIDNone)
+    {
+        if (Object* other = LookUpRegistered(probe.deactivateOnMessage))
+            static_cast<GameObject*>(other)->SetActive(false);
+    }
+    if (probe.destroyOnMessage != kInstanceIDNone)
+        DestroyObjectHighLevel(LookUpRegistered(probe.destroyOnMessage));
+}
+
+class ObjectLifetimeEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(DeletionProbe);
+                REGISTER_CLASS(LifetimeProbe);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ObjectLifetimeEnvironment);
+} // namespace
+
+IMPLEMENT_OBJECT_CLASS(DeletionProbe, EditorExtension, "Core", kFirstTestClassID + 1, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(LifetimeProbe, Vorun::Component, "LifetimeProbe", "", "Core", kFirstTestClassID + 2,
+                            kClassFlagsNone, (TypeCallbacks{&LifetimeProbe::InitializeClass, nullptr, nullptr}))
+
+DeletionRecord& GetDeletionRecord()
+{
+    static DeletionRecord record;
+    return record;
+}
+
+std::vector<std::string>& GetLifetimeLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+DeletionProbe::~DeletionProbe()
+{
+    if (gate != nullptr)
+        gate->WaitForSignal();
+    if (CurrentThread::IsMainThread())
+        GetDeletionRecord().destroyedOnMainThread.fetch_add(1);
+    GetDeletionRecord().destroyed.fetch_add(1);
+}
+
+LifetimeProbe::~LifetimeProbe()
+{
+    if (CurrentThread::IsMainThread())
+        GetDeletionRecord().destroyedOnMainThread.fetch_add(1);
+    GetDeletionRecord().destroyed.fetch_add(1);
+}
+
+void LifetimeProbe::OnBeforeDestroy()
+{
+    GetLifetimeLog().push_back(NameOf(*this) + ":before destroy");
+    if (destroyOnBeforeDestroy != kInstanceIDNone)
+        DestroyObjectHighLevel(LookUpRegistered(destroyOnBeforeDestroy));
+}
+
+void LifetimeProbe::Deactivate(int32_t deactivationMode)
+{
+    GetLifetimeLog().push_back(NameOf(*this) + ":deactivate " + std::to_string(deactivationMode));
+    if (destroyOnDeactivate != kInstanceIDNone)
+        DestroyObjectHighLevel(LookUpRegistered(destroyOnDeactivate));
+}
+
+void LifetimeProbe::InitializeClass()
+{
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnLevelWasLoaded, &OnBroadcast, &BuiltinType::Int);
+}

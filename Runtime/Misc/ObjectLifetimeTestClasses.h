@@ -1,0 +1,50 @@
+#pragma once
+// Classes registered in the object-lifetime test executable, and what they record.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class Semaphore;
+
+// Destructor calls, counted from any thread.
+struct DeletionRecord
+{
+    std::atomic<int> destroyed{0};
+    std::atomic<int> destroyedOnMainThread{0};
+};
+DeletionRecord& GetDeletionRecord();
+
+// An asset whose destructor counts itself; with a gate set, it first waits for the gate.
+class DeletionProbe : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(DeletionProbe)
+  public:
+    explicit DeletionProbe(MemLabelId label) : EditorExtension(label) {}
+    ~DeletionProbe() override;
+
+    Semaphore* gate = nullptr;
+};
+
+// A component that logs its destruction steps and the broadcasts it receives ("OnLevelWasLoaded")
+// as "<name>:<event>"; a receiver may destroy or deactivate another game object in reaction.
+class LifetimeProbe : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(LifetimeProbe)
+  public:
+    explicit LifetimeProbe(MemLabelId label) : Vorun::Component(label) {}
+    ~LifetimeProbe() override;
+    void OnBeforeDestroy() override;
+    void Deactivate(int32_t deactivationMode) override;
+    static void InitializeClass();
+
+    InstanceID destroyOnMessage = kInstanceIDNone;
+    InstanceID deactivateOnMessage = kInstanceIDNone;
+    // Destroyed through DestroyObjectHighLevel from OnBeforeDestroy and from Deactivate.
+    InstanceID destroyOnBeforeDestroy = kInstanceIDNone;
+    InstanceID destroyOnDeactivate = kInstanceIDNone;
+};
+std::vector<std::string>& GetLifetimeLog();
