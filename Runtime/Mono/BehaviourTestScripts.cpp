@@ -43,6 +43,7 @@ ScriptingClassPtr LoggingScriptClass(const char* name)
     builder.Method<&LoggingScript::Start>("Start");
     builder.Method<&LoggingScript::Update>("Update");
     builder.Method<&LoggingScript::LateUpdate>("LateUpdate");
+    builder.Method<&LoggingScript::OnRenderObject>("OnRenderObject");
     builder.Method<&LoggingScript::OnDisable>("OnDisable");
     builder.Method<&LoggingScript::OnDestroy>("OnDestroy");
     builder.Method<&LoggingScript::Receive>("Receive");

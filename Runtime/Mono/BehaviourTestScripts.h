@@ -36,6 +36,7 @@ struct LoggingScript : System::Object
     void Start() { Record("Start"); }
     void Update() { Record("Update"); }
     void LateUpdate() { Record("LateUpdate"); }
+    void OnRenderObject() { Record("OnRenderObject"); }
     void OnDisable() { Record("OnDisable"); }
     void OnDestroy() { Record("OnDestroy"); }
     void Receive(float value) { Record("Receive " + std::to_string(value)); }

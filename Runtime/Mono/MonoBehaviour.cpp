@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptLookup.h"
@@ -334,6 +335,8 @@ void MonoBehaviour::AddToManagerLists()
         GetFixedBehaviourManager().AddToPending(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddToPending(m_LateUpdateNode, order);
+    if (RenderManager* renderManager = GetRenderManager(); renderManager != nullptr && GetMethod(kScriptOnRenderObject))
+        renderManager->AddOnRenderObject(m_RenderObjectNode);
     if (GetMethod(kScriptOnGUI) == nullptr)
         return;
     if (IIMGUI* imgui = GetIIMGUI())

@@ -2,6 +2,7 @@
 
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -159,5 +160,21 @@ TEST_F(MonoBehaviourTest, PostLoadWakesScriptBehavioursAfterNativeComponentsInEx
     EXPECT_EQ(ScriptCalls(), expected);
     EXPECT_EQ(first.GetExecutionOrder(), -10);
     EXPECT_EQ(second.GetExecutionOrder(), 10);
+}
+
+TEST_F(MonoBehaviourTest, OnRenderObjectRunsStartFirstAndNoLongerOnceDisabled)
+{
+    const bool ownsRenderManager = GetRenderManager() == nullptr;
+    CreateRenderManager();
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    ScriptCalls().clear();
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    behaviour.SetEnabled(false);
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    if (ownsRenderManager)
+        DestroyRenderManager();
+    const std::vector<std::string> expected = {"Start", "OnRenderObject", "OnRenderObject", "OnDisable"};
+    EXPECT_EQ(ScriptCalls(), expected);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/ExecutionOrderTable.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -46,6 +47,8 @@ void BindCloneToSourceScript(Object& copy, const Object& source)
 {
     MonoBehaviour::BindScriptOfSource(static_cast<MonoBehaviour&>(copy), static_cast<const MonoBehaviour&>(source));
 }
+
+void CallOnRenderObjectOf(Behaviour& behaviour) { static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject(); }
 } // namespace
 
 IMPLEMENT_TRANSFER_FIELDS(MonoBehaviour, Behaviour, TransferMonoBehaviourLayout)
@@ -87,10 +90,12 @@ void MonoBehaviour::InitializeClass()
     RegisterMonoBehaviourPropertyBinding();
     SetScriptExecutionOrderQuery(&ScriptBehaviourExecutionOrder);
     SetScriptBehaviourCloneBinder(&BindCloneToSourceScript);
+    RenderManager::SetOnRenderObjectCall(&CallOnRenderObjectOf);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    RenderManager::SetOnRenderObjectCall(nullptr);
     SetScriptBehaviourCloneBinder(nullptr);
     SetScriptExecutionOrderQuery(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
