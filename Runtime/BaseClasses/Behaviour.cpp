@@ -2,9 +2,22 @@
 
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferKinds.h"
+
+namespace
+{
+template <typename Transfer> void TransferBehaviourLayout(Behaviour& behaviour, Transfer& transfer)
+{
+    uint8_t enabled = behaviour.GetEnabled() ? 1 : 0;
+    if (transfer.Transfer("m_Enabled", enabled) && transfer.IsReading())
+        behaviour.SetEnabledForLoading(enabled != 0);
+    transfer.Align();
+}
+} // namespace
 
 IMPLEMENT_OBJECT_CLASS_FULL(Behaviour, Vorun::Component, "Behaviour", "", "Core", 8, kClassAbstract,
                             (TypeCallbacks{&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass}))
+IMPLEMENT_TRANSFER_FIELDS(Behaviour, Vorun::Component, TransferBehaviourLayout)
 
 void Behaviour::OnCreatedOrLoaded(int32_t mode)
 {

@@ -9,12 +9,15 @@ class Behaviour : public Vorun::Component
     DECLARE_OBJECT_CLASS(Behaviour)
   public:
     explicit Behaviour(MemLabelId label) : Vorun::Component(label) {}
+    DECLARE_TRANSFER_FIELDS();
 
     void OnCreatedOrLoaded(int32_t mode) override;
     void Deactivate(int32_t deactivationMode) override;
     bool HasEnabledFlag() const override { return true; }
     bool GetEnabled() const override { return m_Enabled != 0; }
     void SetEnabled(bool enabled) override;
+    // A read stores the flag without touching the manager registration.
+    void SetEnabledForLoading(bool enabled) { m_Enabled = enabled ? 1 : 0; }
 
     virtual void Update() {}
     virtual void FixedUpdate() {}

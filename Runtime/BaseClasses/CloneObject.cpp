@@ -28,6 +28,8 @@ constexpr uint32_t kCloneRemapOptions = kTransferOptionOmitComponentLinks | kTra
 constexpr size_t kCloneReadBlockSize = 256;
 constexpr const char* kCloneNameSuffix = "(Clone)";
 
+ScriptBehaviourCloneBinder g_ScriptBehaviourCloneBinder = nullptr;
+
 // The two per-slot arrays of a subtree copy: on the stack while small, else temporary memory.
 class CloneScratch
 {
@@ -139,13 +141,16 @@ void AppendCloneSuffix(Object& copy)
 }
 } // namespace
 
+void SetScriptBehaviourCloneBinder(ScriptBehaviourCloneBinder binder) { g_ScriptBehaviourCloneBinder = binder; }
+
 Object* ProduceCloneOf(Object& source)
 {
     Object* copy = Object::Produce(Object::GetClassType(), source.GetTypeDescriptor(), kInstanceIDNone, kMemBaseObject,
                                    kCreateObjectDefaultNoLock);
     VORUN_ASSERT(copy != nullptr, "every clone source has a concrete class");
-    // A script behaviour copy is bound to its source's script at this point, before its fields
-    // are read; the managed field transfer that needs it belongs to the scripting runtime.
+    // Bound now, so that the copy's managed fields can be read.
+    if (g_ScriptBehaviourCloneBinder != nullptr && source.IsScriptBehaviourQuery())
+        g_ScriptBehaviourCloneBinder(*copy, source);
     return copy;
 }
 

@@ -21,6 +21,10 @@ Object* CloneObjectPlaced(Object& source, const Vector3f& position, const Quater
 Object* CloneObjectGraph(Object& source, TempRemapTable& table);
 // Produces the copies and fills the table, sorted by source id.
 void ProduceCloneTargets(Object& source, TempRemapTable& table);
+// Binds a new script behaviour copy to its source's script before its fields are read; installed
+// by the scripting runtime at class start-up (main thread). Without it copies stay unbound.
+using ScriptBehaviourCloneBinder = void (*)(Object& copy, const Object& source);
+void SetScriptBehaviourCloneBinder(ScriptBehaviourCloneBinder binder);
 // One new object of the source's exact class; the caller holds the object-creation lock.
 Object* ProduceCloneOf(Object& source);
 // Copies the tree at `root` (a game object's transform) with new game objects and components.

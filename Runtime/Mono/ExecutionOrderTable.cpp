@@ -8,7 +8,10 @@
 namespace
 {
 ExecutionOrderTable* g_ExecutionOrderTable = nullptr;
-}
+ScriptExecutionOrderQuery g_ScriptExecutionOrderQuery = nullptr;
+} // namespace
+
+void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query) { g_ScriptExecutionOrderQuery = query; }
 
 ExecutionOrderTable::ExecutionOrderTable(uint32_t typeCount) : m_ClassOrder(kMemBaseObject)
 {
@@ -27,6 +30,8 @@ int32_t ExecutionOrderTable::GetExecutionOrderForInstanceID(InstanceID id) const
     const Object* object = ResolvePPtr(id);
     if (object == nullptr)
         return 0;
+    if (g_ScriptExecutionOrderQuery != nullptr && object->IsScriptBehaviourQuery())
+        return g_ScriptExecutionOrderQuery(*object);
     return GetClassExecutionOrder(RuntimeType::GetTypeByIndex(object->GetRuntimeTypeIndex()));
 }
 

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+class Object;
+
 class ExecutionOrderTable
 {
   public:
     explicit ExecutionOrderTable(uint32_t typeCount);
 
-    // The order of a live object; 0 for an absent one.
+    // The order of a live object (a script behaviour's is its script's); 0 for an absent one.
     int32_t GetExecutionOrderForInstanceID(InstanceID id) const;
     // The same, with the object's class already known.
     int32_t GetExecutionOrder(InstanceID id, const RuntimeType* type) const;
@@ -24,6 +26,11 @@ class ExecutionOrderTable
 
     dynamic_array<int32_t> m_ClassOrder;
 };
+
+// Script behaviours run at their script's order, which the scripting runtime answers; until it
+// installs the query they run at their class's order. Set on the main thread at class start-up.
+using ScriptExecutionOrderQuery = int32_t (*)(const Object& scriptBehaviour);
+void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query);
 
 void CreateExecutionOrderTable();
 void DestroyExecutionOrderTable();

@@ -2,9 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -42,20 +40,6 @@ TORVIC_CLASS("VorunEngine.CoreModule.dll", StackTraceUtility, System::Object, "V
 
 namespace
 {
-// The engine's classes numbered, as player start-up leaves them; the script managers registered
-// themselves at runtime initialisation.
-class EngineClassesEnvironment : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.Initialize();
-    }
-};
-const testing::Environment* const g_EngineClasses = testing::AddGlobalTestEnvironment(new EngineClassesEnvironment);
-
 class MonoManagerTest : public testing::Test
 {
   protected:

@@ -72,6 +72,8 @@ class MonoScriptCache
     // Empty unless the class is a script class; then kScriptMessageSlotCount fixed slots and one
     // slot per engine message, by message index. Null: not implemented.
     size_t GetMethodCount() const { return m_Methods.size(); }
+    // The whole table, GetMethodCount() entries; behaviours copy the pointer when they bind.
+    const ScriptingMethodPtr* GetMethodTable() const { return m_Methods.data(); }
     ScriptingMethodPtr GetMethod(size_t slot) const { return slot < m_Methods.size() ? m_Methods[slot] : nullptr; }
     ScriptingMethodPtr GetEngineMessageMethod(int32_t messageIndex) const
     {

@@ -1,8 +1,6 @@
 #include "Runtime/Mono/MonoScript.h"
 
-#include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
@@ -10,19 +8,6 @@
 
 namespace
 {
-class MonoScriptEnvironment : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        RegisterAllClasses(registry);
-        RegisterMonoScriptClass(registry);
-        registry.Initialize();
-    }
-};
-testing::Environment* const g_MonoScriptEnvironment = testing::AddGlobalTestEnvironment(new MonoScriptEnvironment);
-
 // The version-1 layout: the assembly named by an identifier.
 struct VersionOneScript
 {

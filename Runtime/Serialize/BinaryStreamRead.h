@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class BinaryStreamRead : public TransferBase<BinaryStreamRead>
 {
@@ -60,7 +61,15 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     // TransferBase primitives.
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)
     {
-        m_Reader.Read(value);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored byte other than 0 or 1 is no valid bool: true for any non-zero byte.
+            uint8_t stored = 0;
+            m_Reader.Read(stored);
+            value = stored != 0;
+        }
+        else
+            m_Reader.Read(value);
         return true;
     }
     bool BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void* address) { return true; }

@@ -147,8 +147,8 @@ void PostLoadQueue::SortScriptBehavioursByExecutionOrder()
     std::sort(items.begin(), items.end(),
               [&table](const PostLoadItem& a, const PostLoadItem& b)
               {
-                  const int32_t orderA = table.GetExecutionOrder(a.instanceID, a.type);
-                  const int32_t orderB = table.GetExecutionOrder(b.instanceID, b.type);
+                  const int32_t orderA = table.GetExecutionOrderForInstanceID(a.instanceID);
+                  const int32_t orderB = table.GetExecutionOrderForInstanceID(b.instanceID);
                   if (orderA != orderB)
                       return orderA < orderB;
                   return a.instanceID > b.instanceID;

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -674,6 +675,28 @@ TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
     // No converter: the default stays.
     EXPECT_EQ(convert(3.5f, int32_t(-9)), -9);
     EXPECT_EQ(convert(int64_t(5), int32_t(-9)), -9);
+}
+
+TEST_F(TransferFixture, StoredBoolBytesOtherThanZeroAndOneReadAsTrue)
+{
+    One<bool> written{true};
+    const TypeTree tree = TransferTest::BuildTree(written);
+    for (const uint8_t stored : {uint8_t(0), uint8_t(1), uint8_t(118), uint8_t(255)})
+    {
+        TransferTest::Bytes bytes = TransferTest::WriteStream(written);
+        bytes[0] = stored;
+        One<bool> streamed{stored == 0};
+        TransferTest::ReadStream(bytes, streamed);
+        One<bool> checked{stored == 0};
+        TransferTest::ReadChecked(tree, bytes, checked);
+        // Compared through a byte: a bool holding another value would compare unreliably.
+        uint8_t streamedByte;
+        uint8_t checkedByte;
+        std::memcpy(&streamedByte, &streamed.v, 1);
+        std::memcpy(&checkedByte, &checked.v, 1);
+        EXPECT_EQ(streamedByte, stored != 0 ? 1 : 0) << int(stored);
+        EXPECT_EQ(checkedByte, stored != 0 ? 1 : 0) << int(stored);
+    }
 }
 
 TEST_F(TransferFixture, CheckedReadConvertsStoredClassIdsToTypes)

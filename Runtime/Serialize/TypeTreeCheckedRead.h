@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 class TypeTreeCheckedRead;
 // Reads the stored value at the reader's current field and writes the requested type.
@@ -90,6 +91,9 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     // The stored value of the current field, with the stored type's width and byte order.
     template <typename T> T ReadCurrentValue()
     {
+        // A stored byte other than 0 or 1 is no valid bool: true for any non-zero byte.
+        if constexpr (std::is_same_v<T, bool>)
+            return ReadCurrentValue<uint8_t>() != 0;
         T value{};
         ReadAt(m_Current->position, &value, sizeof(T));
         if constexpr (sizeof(T) > 1)

@@ -3,12 +3,27 @@
 // the module on the main thread at load; its operations are only read afterwards.
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstdint>
+
+class BehaviourListNode;
+
 class IIMGUI
 {
   public:
     virtual ~IIMGUI() = default;
 
+    // Runs one behaviour's OnGUI with the values the module handed to the behaviour, its GUI state
+    // record and the behaviour's instance id; false when nothing ran.
+    virtual bool CallOnGUI(int32_t thirdValue, void* guiState, int32_t firstValue, int32_t secondValue,
+                           ScriptingMethodPtr onGUI, int32_t instanceID)
+    {
+        return false;
+    }
+    // Links a behaviour's GUI node into the module's list of GUI behaviours (unlinking it first).
+    virtual void AddGUIBehaviour(BehaviourListNode& node) {}
     // The managed GUIStyle class, so that transfers recognise style fields. Its first instance
     // field holds the pointer to the object's native GUIStyle record.
     virtual ScriptingClassPtr GetGUIStyleClass() = 0;
+    // The display mask a script class draws its GUI on; 1 when the class says nothing.
+    virtual int32_t GetGUITargetDisplays(ScriptingClassPtr klass) { return 1; }
 };

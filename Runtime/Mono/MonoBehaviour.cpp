@@ -1,0 +1,485 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Modules/IMGUI/Public/IIMGUI.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BehaviourManagers.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptLookup.h"
+#include "Runtime/Primitives/VorunAssert.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Fixed-rate, dynamic-rate and start-up-frame passes; already due.
+constexpr int32_t kDelayedStartMode = kRunFixedFrameRate | kRunDynamicFrameRate | kRunStartupFrame;
+constexpr float kDelayedStartAlreadyDue = -10.0f;
+
+MonoBehaviour* AsMonoBehaviour(Object* object) { return static_cast<MonoBehaviour*>(object); }
+} // namespace
+
+MonoBehaviour::MonoBehaviour(MemLabelId label) : Behaviour(label), m_Name(MemLabelId(kMemString)) {}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    if (m_GUIState != nullptr)
+        delete m_GUIState;
+    m_ActiveCoroutines.next = &m_ActiveCoroutines;
+    m_ActiveCoroutines.previous = &m_ActiveCoroutines;
+}
+
+// ---- state queries -------------------------------------------------------------------------
+
+ScriptingObjectPtr MonoBehaviour::GetInstance() const { return GetGCHandle().Resolve(); }
+
+bool MonoBehaviour::IsInstanceAlive() const
+{
+    ScriptingObjectPtr instance = GetInstance();
+    return instance != nullptr && ScriptingObjectGetCachedPtr(instance) == this;
+}
+
+ScriptingMethodPtr MonoBehaviour::GetMethod(uint32_t slot) const
+{
+    return slot < m_MethodCount ? m_Methods[slot] : nullptr;
+}
+
+bool MonoBehaviour::IsGameObjectActive() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    Object* object = ResolvePPtr(m_Script);
+    return object != nullptr && object->Is(MonoScript::GetClassType()) ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+ScriptingClassPtr MonoBehaviour::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetClass() : nullptr;
+}
+
+int32_t MonoBehaviour::GetScriptKind() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetScriptKind() : kScriptKindNotYetClassified;
+}
+
+bool MonoBehaviour::IsScriptableObjectScript() const
+{
+    const int32_t kind = GetScriptKind();
+    return kind == kScriptKindScriptableObject || kind == kScriptKindOtherScript;
+}
+
+int32_t MonoBehaviour::GetExecutionOrder() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->GetExecutionOrder() : 0;
+}
+
+EngineString MonoBehaviour::GetScriptClassName() const
+{
+    LockObjectCreation();
+    MonoScript* script = GetScript();
+    EngineString name = script != nullptr ? script->GetScriptClassName() : EngineString();
+    UnlockObjectCreation();
+    if (script == nullptr && GetClass() != nullptr)
+        name = ScriptingClassGetName(GetClass());
+    return name;
+}
+
+EngineString MonoBehaviour::GetScriptFullClassName() const
+{
+    LockObjectCreation();
+    MonoScript* script = GetScript();
+    EngineString name = script != nullptr ? script->GetScriptFullClassName() : EngineString();
+    UnlockObjectCreation();
+    if (script != nullptr || GetClass() == nullptr)
+        return name;
+    const char* nameSpace = ScriptingClassGetNamespace(GetClass());
+    if (nameSpace != nullptr && nameSpace[0] != '\0')
+    {
+        name = nameSpace;
+        name.append(".");
+    }
+    name.append(ScriptingClassGetName(GetClass()));
+    return name;
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    return GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        GetGameObjectPtr()->SetName(name);
+    else
+        m_Name = name;
+}
+
+MonoBehaviourGUIState& MonoBehaviour::GetGUIState()
+{
+    if (m_GUIState == nullptr)
+        m_GUIState = new MonoBehaviourGUIState;
+    return *m_GUIState;
+}
+
+// ---- binding the script --------------------------------------------------------------------
+
+bool MonoBehaviour::CanAssignScript(InstanceID scriptID) const
+{
+    Object* object = ResolvePPtr(scriptID);
+    if (object == nullptr || !object->Is(MonoScript::GetClassType()))
+        return true;
+    const int32_t kind = static_cast<MonoScript*>(object)->GetScriptKind();
+    const bool scriptable = kind == kScriptKindScriptableObject || kind == kScriptKindOtherScript;
+    if (GetGameObjectPtr() != nullptr)
+        return !scriptable;
+    if (m_Script == kInstanceIDNone)
+        return true;
+    if (IsScriptableObjectScript())
+        return kind != kScriptKindBehaviour;
+    return !scriptable;
+}
+
+void MonoBehaviour::AssignScript(InstanceID scriptID, ScriptingObjectPtr instance)
+{
+    if (m_Script == scriptID)
+    {
+        WarnIfScriptMissing();
+        return;
+    }
+    if (CanAssignScript(scriptID))
+        m_Script = scriptID;
+    else
+    {
+        m_Script = kInstanceIDNone;
+        if (Object* refused = ResolvePPtr(scriptID); refused != nullptr && refused->Is(MonoScript::GetClassType()))
+            static_cast<MonoScript*>(refused)->ReleaseScriptCache();
+    }
+    MonoScript* script = GetScript();
+    RebindInstance(script != nullptr ? script->GetClass() : nullptr, instance);
+}
+
+void MonoBehaviour::AssignScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        WarnIfScriptMissing();
+        return;
+    }
+    if (MonoScript* script = FindMonoScriptForInstantiation(klass))
+        AssignScript(script->GetInstanceID(), instance);
+    else
+        RebindInstance(klass, instance);
+}
+
+void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
+{
+    if (other.GetScript() != nullptr)
+        AssignScript(other.m_Script, nullptr);
+    else
+        AssignScriptClass(other.GetClass(), nullptr);
+}
+
+void MonoBehaviour::WarnIfScriptMissing() const
+{
+    if (!IsWorldPlaying() || (m_ScriptCache != nullptr && m_ScriptCache->GetClass() != nullptr))
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    const char* name = gameObject != nullptr ? gameObject->GetName() : nullptr;
+    WarningStringObject(FormatString("The referenced script on this Behaviour (Game Object '%s') is missing!",
+                                     name != nullptr ? name : "<null>")
+                            .c_str(),
+                        GetInstanceID());
+}
+
+void MonoBehaviour::RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    const bool registered = IsManagerRegistered();
+    if (registered)
+        RemoveFromManager();
+    BindInstance(klass, instance, GetScript());
+    if (registered)
+        AddToManager();
+}
+
+void MonoBehaviour::ReleaseInstance()
+{
+    BindManagedObject(nullptr);
+    ReleaseScriptCache();
+}
+
+void MonoBehaviour::ReleaseScriptCache()
+{
+    m_Methods = nullptr;
+    m_MethodCount = 0;
+    if (m_ScriptCache != nullptr)
+    {
+        MonoScriptCache* cache = m_ScriptCache;
+        m_ScriptCache = nullptr;
+        cache->Release();
+    }
+}
+
+void MonoBehaviour::AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script)
+{
+    MonoScriptCache* cache = script != nullptr
+                                 ? GetOrCreateMonoScriptCache(script->GetClass(), this, script->GetExecutionOrder())
+                                 : GetOrCreateMonoScriptCache(klass, this, 0);
+    cache->Retain();
+    m_ScriptCache = cache;
+}
+
+void MonoBehaviour::BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script)
+{
+    ReleaseInstance();
+    if (script == nullptr && klass == nullptr)
+        return;
+    AcquireScriptCache(klass, script);
+    const int32_t kind = m_ScriptCache->GetScriptKind();
+    if (!IsValidScriptKind(kind))
+    {
+        if (IsWorldPlaying())
+            WarningStringObject(GetScriptKindErrorMessage(kind, GetScriptFullClassName()).c_str(), GetInstanceID());
+        return;
+    }
+    m_MethodCount = m_ScriptCache->GetMethodCount();
+    m_Methods = m_MethodCount != 0 ? m_ScriptCache->GetMethodTable() : nullptr;
+    if (instance != nullptr)
+    {
+        ConnectScriptingWrapperToObject(instance, this);
+        return;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr created = ScriptingObjectNewForObjectAndConstruct(m_ScriptCache->GetClass(), this, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceID(), nullptr, true);
+    if (created == nullptr && IsWorldPlaying())
+        WarningStringObject(
+            FormatString("The script behaviour '%s' could not be instantiated!", GetScriptFullClassName().c_str())
+                .c_str(),
+            GetInstanceID());
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void MonoBehaviour::RunMainAndStartOnce()
+{
+    if (m_StartDone)
+        return;
+    m_StartDone = true;
+    if (ScriptingMethodPtr main = GetMethod(kScriptCoroutineMain))
+        CallMessageOrStartCoroutine(main, nullptr);
+    if (!IsInstanceAlive())
+        return;
+    if (ScriptingMethodPtr start = GetMethod(kScriptCoroutineStart))
+        CallMessageOrStartCoroutine(start, nullptr);
+}
+
+int32_t MonoBehaviour::DelayedStartCallback(Object* object, void*)
+{
+    AsMonoBehaviour(object)->RunMainAndStartOnce();
+    return 1;
+}
+
+void MonoBehaviour::RunAwake()
+{
+    m_AwakeDone = true;
+    if (ScriptingMethodPtr internalAwake = GetMethod(kScriptInternalAwake))
+    {
+        CallMethod(internalAwake);
+        if (!IsInstanceAlive())
+            return;
+    }
+    ScriptingMethodPtr awake = GetMethod(kScriptAwake);
+    if (awake != nullptr && !CallMethod(awake) && IsInstanceAlive())
+        SetEnabled(false);
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr)
+        return;
+    if (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr)
+        GetDelayedCallManager().CallDelayed(&MonoBehaviour::DelayedStartCallback, GetInstanceID(), nullptr, nullptr,
+                                            kDelayedStartAlreadyDue, 0.0f, kDelayedStartMode);
+    AddToManagerLists();
+    if (!m_AwakeDone)
+    {
+        RunAwake();
+        if (!IsInstanceAlive() || !GetEnabled())
+            return;
+    }
+    ScriptingMethodPtr onEnable = GetMethod(kScriptOnEnable);
+    if (onEnable != nullptr && IsGameObjectActive())
+        InvokeLogged(onEnable);
+}
+
+void MonoBehaviour::AddToManagerLists()
+{
+    const int32_t order = GetExecutionOrder();
+    if (GetMethod(kScriptUpdate) != nullptr)
+        GetBehaviourManager().AddToPending(m_UpdateNode, order);
+    if (GetMethod(kScriptFixedUpdate) != nullptr)
+        GetFixedBehaviourManager().AddToPending(m_FixedUpdateNode, order);
+    if (GetMethod(kScriptLateUpdate) != nullptr)
+        GetLateBehaviourManager().AddToPending(m_LateUpdateNode, order);
+    if (RenderManager* renderManager = GetRenderManager(); renderManager != nullptr && GetMethod(kScriptOnRenderObject))
+        renderManager->AddOnRenderObject(m_RenderObjectNode);
+    if (GetMethod(kScriptOnGUI) == nullptr)
+        return;
+    if (IIMGUI* imgui = GetIIMGUI())
+    {
+        m_GUIFlag = imgui->GetGUITargetDisplays(GetClass());
+        imgui->AddGUIBehaviour(m_GUINode);
+    }
+    else
+        PrintToConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+}
+
+void MonoBehaviour::RemoveFromManagerLists()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    RemoveFromManagerLists();
+    if (GetInstance() == nullptr)
+        return;
+    if (!IsInstanceAlive())
+        return;
+    if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable); onDisable != nullptr && m_AwakeDone)
+        CallMethod(onDisable);
+    if (!IsInstanceAlive())
+        return;
+    if (ScriptingMethodPtr onDisableInternal = GetMethod(kScriptOnDisableInternal);
+        onDisableInternal != nullptr && m_AwakeDone)
+        CallMethod(onDisableInternal);
+    if (!IsInstanceAlive())
+        return;
+    if (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr)
+        GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &MonoBehaviour::DelayedStartCallback, nullptr,
+                                                  nullptr);
+}
+
+void MonoBehaviour::Deactivate(int32_t deactivationMode)
+{
+    StopAllCoroutines();
+    Behaviour::Deactivate(deactivationMode);
+}
+
+void MonoBehaviour::OnCreatedOrLoaded(int32_t mode)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->UpdateSupportedMessages();
+    if (GetInstance() == nullptr)
+    {
+        Behaviour::OnCreatedOrLoaded(mode);
+        return;
+    }
+    constexpr int32_t kAnimationWroteProperties = 16;
+    ScriptingMethodPtr didApply = GetMethod(kScriptOnDidApplyAnimationProperties);
+    if ((mode & kAnimationWroteProperties) != 0 && didApply != nullptr && IsGameObjectActive())
+    {
+        InvokeLogged(didApply);
+        if (!IsInstanceAlive())
+            return;
+    }
+    if (GetEnabled() && IsGameObjectActive())
+    {
+        Behaviour::OnCreatedOrLoaded(mode);
+        return;
+    }
+    if (!m_AwakeDone && IsGameObjectActive())
+    {
+        RunAwake();
+        if (!IsInstanceAlive())
+            return;
+    }
+    if (IsScriptableObjectScript() && !m_AwakeDone)
+    {
+        RunAwake();
+        if (!IsInstanceAlive())
+            return;
+        if (ScriptingMethodPtr onEnable = GetMethod(kScriptOnEnable))
+        {
+            CallMethod(onEnable);
+            if (!IsInstanceAlive())
+                return;
+        }
+    }
+    Behaviour::OnCreatedOrLoaded(mode);
+}
+
+void MonoBehaviour::OnBeforeDestroy()
+{
+    if (m_BeingDestroyed)
+    {
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour");
+        return;
+    }
+    m_BeingDestroyed = true;
+    if (GetInstance() == nullptr || !m_AwakeDone)
+        return;
+    if (IsScriptableObjectScript())
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable))
+            CallMethod(onDisable);
+        ScriptingMethodPtr onDisableInternal = GetMethod(kScriptOnDisableInternal);
+        if (onDisableInternal != nullptr && IsInstanceAlive())
+            CallMethod(onDisableInternal);
+    }
+    ScriptingMethodPtr onDestroy = GetMethod(kScriptOnDestroy);
+    if (onDestroy != nullptr && IsInstanceAlive())
+        CallMethod(onDestroy);
+}
+
+bool MonoBehaviour::SendDisableBeforeUnload()
+{
+    if (GetInstance() == nullptr)
+        return true;
+    if (!IsScriptableObjectScript() || m_ScriptCache == nullptr)
+        return IsInstanceAlive();
+    if (ScriptingMethodPtr onDisable = GetMethod(kScriptOnDisable))
+        CallMethod(onDisable);
+    ScriptingMethodPtr onDisableInternal = GetMethod(kScriptOnDisableInternal);
+    if (onDisableInternal != nullptr && IsInstanceAlive())
+        CallMethod(onDisableInternal);
+    return IsInstanceAlive();
+}
+
+void MonoBehaviour::CleanupOnMainThread()
+{
+    RemoveFromManagerLists();
+    ReleaseScriptCache();
+}
+
+void MonoBehaviour::ContextualReset()
+{
+    if (GetInstance() != nullptr && !IsWorldPlaying())
+        CallMethodByName("Reset");
+}
+
+void MonoBehaviour::ResetNewObject(bool callCreatedOrLoaded)
+{
+    Reset();
+    ContextualReset();
+    if (callCreatedOrLoaded)
+        OnCreatedOrLoaded(kAddedComponentToGameObject);
+}

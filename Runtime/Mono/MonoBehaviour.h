@@ -1,0 +1,180 @@
+#pragma once
+// The engine component behind every managed script component, and the native object behind
+// every scriptable-object instance (then without a game object). It ties one native object to
+// one managed instance of its script class, keeps the class's script cache (one reference) and
+// delivers the engine's messages to the instance through the cache's method table.
+//
+// Main thread only. Every step that may run script code is followed by a liveness check: a
+// script that destroys its own object ends the sequence it was called from.
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstdint>
+
+class Coroutine;
+class MonoScript;
+class MonoScriptCache;
+class TypeRegistry;
+
+// The head of the behaviour's list of running coroutine records; empty when it points to itself.
+struct CoroutineListHead
+{
+    CoroutineListHead* next = this;
+    CoroutineListHead* previous = this;
+
+    bool IsEmpty() const { return next == this; }
+};
+
+// Created on the first OnGUI call; only the GUI module reads it.
+struct MonoBehaviourGUIState
+{
+    dynamic_array<uint8_t> layoutData{MemLabelId(kMemDynamicArray)};
+    int32_t firstValue = -1;
+    int32_t secondValue = -1;
+};
+
+class MonoBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(MonoBehaviour)
+  public:
+    static constexpr PersistentTypeID kClassID = 114;
+
+    explicit MonoBehaviour(MemLabelId label);
+    ~MonoBehaviour() override;
+    DECLARE_TRANSFER_FIELDS();
+
+    void CleanupOnMainThread() override;
+    void OnCreatedOrLoaded(int32_t mode) override;
+    void ContextualReset() override;
+    // Its wrapper is the script instance: no native-type wrapper is ever made.
+    bool PreventsAutomaticScriptingWrapper() const override { return true; }
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool IsScriptBehaviourQuery() const override { return true; }
+    uint32_t GetHandledMessageMask() const override;
+    void OnBeforeDestroy() override;
+    void Deactivate(int32_t deactivationMode) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // OnGUI through the GUI module, which gives the three values; false when nothing ran.
+    virtual bool DoGUI(int32_t firstValue, int32_t secondValue, int32_t thirdValue);
+
+    // Binding the script.
+    void AssignScript(InstanceID scriptID, ScriptingObjectPtr instance = nullptr);
+    void AssignScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
+    // A clone takes the other's script, or its cache's class when that script no longer resolves.
+    void CopyScriptFrom(const MonoBehaviour& other);
+    // The script step of cloning: a new copy takes its source's script before its fields are read.
+    static void BindScriptOfSource(MonoBehaviour& copy, const MonoBehaviour& source) { copy.CopyScriptFrom(source); }
+    bool CanAssignScript(InstanceID scriptID) const;
+    void WarnIfScriptMissing() const;
+    void RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
+    void ReleaseInstance();
+    void AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script);
+
+    InstanceID GetScriptID() const { return m_Script; }
+    MonoScript* GetScript() const;
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingClassPtr GetClass() const;
+    int32_t GetScriptKind() const;
+    bool IsScriptableObjectScript() const;
+    int32_t GetExecutionOrder() const;
+    EngineString GetScriptClassName() const;
+    EngineString GetScriptFullClassName() const;
+
+    // The bound managed instance, or null.
+    ScriptingObjectPtr GetInstance() const;
+    // Bound, and its wrapper still points back at this object.
+    bool IsInstanceAlive() const;
+    ScriptingMethodPtr GetMethod(uint32_t slot) const;
+    bool GetAwakeDone() const { return m_AwakeDone; }
+    bool GetStartDone() const { return m_StartDone; }
+
+    // Calling script methods.
+    bool CallMethod(ScriptingMethodPtr method);
+    bool CallMethodByName(const char* name);
+    ScriptingMethodPtr FindInstanceMethod(const char* name) const;
+    ScriptingObjectPtr CallWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                ScriptingExceptionPtr* exception);
+    Coroutine* CallMessageOrStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    Coroutine* StartCoroutineIfEnumerator(ScriptingMethodPtr method, ScriptingObjectPtr result);
+
+    // Dispatch: 0 Update, 1 LateUpdate, 2 FixedUpdate.
+    void CallUpdateMethod(uint32_t index);
+    void CallOnRenderObject();
+    static bool CanHandleEngineMessage(Object* receiver, int32_t messageIndex, MessageData& data);
+    static void DeliverEngineMessage(Object* receiver, int32_t messageIndex, MessageData& data);
+    // Answers whether the instance is still alive (true without an instance).
+    bool SendDisableBeforeUnload();
+    void ResetNewObject(bool callCreatedOrLoaded);
+
+    // Invoke and InvokeRepeating: the named parameterless method after `delay` seconds, then
+    // every `repeatRate` seconds when that is above 0.
+    void InvokeDelayed(const char* methodName, float delay, float repeatRate);
+    void CancelInvoke(const char* methodName);
+    void CancelInvokeAll();
+    bool IsInvoking(const char* methodName) const;
+    bool IsInvokingAll() const;
+
+    MonoBehaviourGUIState& GetGUIState();
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    int32_t GetGUIFlag() const { return m_GUIFlag; }
+
+    // Coroutines: the list of running records, and stopping them.
+    CoroutineListHead& GetActiveCoroutines() { return m_ActiveCoroutines; }
+    Coroutine* StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
+    void StopAllCoroutines();
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // For the transfer templates.
+    template <typename Transfer> void TransferScriptFields(Transfer& transfer);
+
+  private:
+    // Drops the method table and the cache reference; the instance stays bound.
+    void ReleaseScriptCache();
+    void RunMainAndStartOnce();
+    void RunAwake();
+    void AddToManagerLists();
+    void RemoveFromManagerLists();
+    void AddImageEffect();
+    void SetAudioFilterBypass(bool bypass);
+    bool InvokeLogged(ScriptingMethodPtr method);
+    bool InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method);
+    bool IsGameObjectActive() const;
+    static int32_t DelayedStartCallback(Object* object, void* userData);
+
+    // What the per-frame dispatch reads first, together: the method table, the flags and the
+    // Update node.
+    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
+    size_t m_MethodCount = 0;
+    bool m_AwakeDone = false;
+    bool m_StartDone = false;
+    bool m_UseGUILayout = true;
+    bool m_BeingDestroyed = false;
+    BehaviourListNode m_UpdateNode{this};
+    BehaviourListNode m_FixedUpdateNode{this};
+    BehaviourListNode m_LateUpdateNode{this};
+    InstanceID m_Script = kInstanceIDNone;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    EngineString m_Name;
+    CoroutineListHead m_ActiveCoroutines;
+    BehaviourListNode m_GUINode{this};
+    BehaviourListNode m_RenderObjectNode{this};
+    MonoBehaviourGUIState* m_GUIState = nullptr;
+    int32_t m_GUIFlag = 1;
+};
+
+void RegisterMonoBehaviourClass(TypeRegistry& registry);
+// Whether the runtime type is MonoBehaviour or derived from it.
+bool IsMonoBehaviourType(RuntimeTypeIndex typeIndex);

@@ -1,0 +1,180 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Platform/Torvic/TorvicApi.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Mono/MonoBehaviourTestFixture.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Managed::BehaviourTests::LoggingScript;
+
+TEST_F(MonoBehaviourTest, LifecycleRunsAwakeOnEnableStartThenUpdatesEachFrame)
+{
+    MakeScript(MakeGameObject(true));
+    for (int frame = 0; frame < 2; ++frame)
+        RunFrame();
+    const std::vector<std::string> expected = {"Awake",      "OnEnable", "Start",     "Update",
+                                               "LateUpdate", "Update",   "LateUpdate"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, InactiveGameObjectGetsNoAwakeUntilActivated)
+{
+    GameObject& gameObject = MakeGameObject(false);
+    MonoBehaviour& behaviour = MakeScript(gameObject);
+    EXPECT_TRUE(ScriptCalls().empty());
+    EXPECT_FALSE(behaviour.GetAwakeDone());
+    gameObject.Activate();
+    RunFrame();
+    const std::vector<std::string> expected = {"Awake", "OnEnable", "Start", "Update", "LateUpdate"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, AwakeThatThrowsDisablesTheBehaviourWithoutOnEnableOrStart)
+{
+    LoggingScript::s_ThrowInAwake = true;
+    LogCapture log;
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    RunFrame();
+    // Awake was attempted, so leaving the managers sends OnDisable.
+    const std::vector<std::string> expected = {"Awake", "OnDisable"};
+    EXPECT_EQ(ScriptCalls(), expected);
+    EXPECT_FALSE(behaviour.GetEnabled());
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+}
+
+TEST_F(MonoBehaviourTest, DisablingSendsOnDisableAndReenablingOnlyOnEnable)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    RunFrame();
+    ScriptCalls().clear();
+    behaviour.SetEnabled(false);
+    RunFrame();
+    behaviour.SetEnabled(true);
+    RunFrame();
+    const std::vector<std::string> expected = {"OnDisable", "OnEnable", "Update", "LateUpdate"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, SendMessageConvertsAnIntToAFloatParameter)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    ScriptCalls().clear();
+    const int32_t value = 3;
+    ScriptingObjectPtr boxed =
+        torvic_value_box(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"), &value);
+    behaviour.CallMessageOrStartCoroutine(behaviour.FindInstanceMethod("Receive"), boxed);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"Receive " + std::to_string(3.0f)});
+}
+
+TEST_F(MonoBehaviourTest, SendMessageWithoutAValueToAOneParameterMethodIsRefused)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    ScriptCalls().clear();
+    LogCapture log;
+    behaviour.CallMessageOrStartCoroutine(behaviour.FindInstanceMethod("Receive"), nullptr);
+    EXPECT_TRUE(ScriptCalls().empty());
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_NE(log.GetEntries()[0].message.find("with no parameters but the function requires 1"), std::string::npos);
+}
+
+TEST_F(MonoBehaviourTest, InvokeRunsTheNamedMethodOnceInTheFirstTimedPass)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    RunFrame();
+    ScriptCalls().clear();
+    behaviour.InvokeDelayed("Tick", 0.0f, 0.0f);
+    EXPECT_TRUE(behaviour.IsInvoking("Tick"));
+    EXPECT_FALSE(behaviour.IsInvoking("Tock"));
+    RunFrame();
+    RunFrame();
+    EXPECT_FALSE(behaviour.IsInvokingAll());
+    const std::vector<std::string> expected = {"Tick", "Update", "LateUpdate", "Update", "LateUpdate"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, CancelledInvokeNeverRuns)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    behaviour.InvokeDelayed("Tick", 0.01f, 0.01f);
+    behaviour.InvokeDelayed("Receive", 0.0f, 0.0f);
+    behaviour.CancelInvoke("Tick");
+    EXPECT_FALSE(behaviour.IsInvoking("Tick"));
+    EXPECT_TRUE(behaviour.IsInvokingAll());
+    behaviour.CancelInvokeAll();
+    EXPECT_FALSE(behaviour.IsInvokingAll());
+    ScriptCalls().clear();
+    RunFrame();
+    const std::vector<std::string> expected = {"Start", "Update", "LateUpdate"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, DestroyingSendsOnDisableThenOnDestroy)
+{
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    RunFrame();
+    ScriptCalls().clear();
+    behaviour.SetEnabled(false);
+    behaviour.OnBeforeDestroy();
+    const std::vector<std::string> expected = {"OnDisable", "OnDestroy"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+
+TEST_F(MonoBehaviourTest, PostLoadWakesScriptBehavioursAfterNativeComponentsInExecutionOrder)
+{
+    MonoScript& early = MakeScriptAsset("LoggingScript", -10);
+    MonoScript& late = MakeScriptAsset("SecondScript", 10);
+    GameObject& gameObject = Make<GameObject>();
+    gameObject.SetSelfActiveForLoading(true);
+    Transform& transform = Make<Transform>();
+    GameObject::AppendComponentUnattached(gameObject, transform);
+    // The earlier order has the smaller id, so that larger-id-first alone would wake it last.
+    MonoBehaviour& first = Make<MonoBehaviour>();
+    MonoBehaviour& second = Make<MonoBehaviour>();
+    first.AssignScript(early.GetInstanceID());
+    second.AssignScript(late.GetInstanceID());
+    SetScriptLabel(first, "-10");
+    SetScriptLabel(second, "10");
+    ScriptOrderProbe& probe = Make<ScriptOrderProbe>();
+    for (Vorun::Component* component : std::initializer_list<Vorun::Component*>{&second, &first, &probe})
+        GameObject::AppendComponentUnattached(gameObject, *component);
+    EXPECT_EQ(PostLoadQueue::BucketForType(MonoBehaviour::GetClassType()), PostLoadQueue::kScriptBehaviourBucket);
+
+    // Script behaviours added before the native objects still wake after them.
+    PostLoadQueue queue(kMemTempAlloc);
+    for (Object* object : std::initializer_list<Object*>{&second, &first, &probe, &transform, &gameObject})
+        queue.Add(*object);
+    queue.RunAllOrdered(kDidLoadFromDisk);
+    const std::vector<std::string> expected = {"probe", "Awake -10", "OnEnable -10", "Awake 10", "OnEnable 10"};
+    EXPECT_EQ(ScriptCalls(), expected);
+    EXPECT_EQ(first.GetExecutionOrder(), -10);
+    EXPECT_EQ(second.GetExecutionOrder(), 10);
+}
+
+TEST_F(MonoBehaviourTest, OnRenderObjectRunsStartFirstAndNoLongerOnceDisabled)
+{
+    const bool ownsRenderManager = GetRenderManager() == nullptr;
+    CreateRenderManager();
+    MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
+    ScriptCalls().clear();
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    behaviour.SetEnabled(false);
+    GetRenderManager()->InvokeOnRenderObjectCallbacks();
+    if (ownsRenderManager)
+        DestroyRenderManager();
+    const std::vector<std::string> expected = {"Start", "OnRenderObject", "OnRenderObject", "OnDisable"};
+    EXPECT_EQ(ScriptCalls(), expected);
+}
+} // namespace
