@@ -212,13 +212,13 @@ TEST_F(MonoScriptCacheTest, EngineMessagesTakeAtMostOneParameterOfTheirType)
         EXPECT_EQ(cache->GetEngineMessageMethod(c.message->GetMessageIndex()), c.method) << c.message->GetName();
 
     const char* const expected[] = {
-        "OnLevelWasLoaded was found on Messages\nThis message has been deprecated and will be removed in a later "
-        "version of Vorun.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene "
-        "loading has completed",
+        ("OnLevelWasLoaded was found on Messages\nThis message has been deprecated and will be removed in a later "
+         "version of Vorun.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene "
+         "loading has completed"),
         "Script error: OnApplicationQuit\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
         "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe message will be ignored.",
-        "Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be "
-        "ignored.",
+        ("Script error: OnApplicationPause\nThis message parameter has to be of type: bool\nThe message will be "
+         "ignored."),
     };
     for (const char* message : expected)
         EXPECT_EQ(log.CountMessage(message), 1u) << message;
