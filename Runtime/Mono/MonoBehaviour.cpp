@@ -458,6 +458,8 @@ bool MonoBehaviour::SendDisableBeforeUnload()
 
 void MonoBehaviour::CleanupOnMainThread()
 {
+    // Records waiting for another coroutine or an operation would otherwise keep this owner.
+    StopAllCoroutines();
     RemoveFromManagerLists();
     m_Methods = nullptr;
     m_MethodCount = 0;

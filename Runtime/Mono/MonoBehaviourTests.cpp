@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
+#include "Runtime/Mono/CoroutineTestSupport.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -32,6 +33,8 @@ struct LoggingScript : Managed::System::Object
     void* m_CachedPtr;
 
     static inline bool s_ThrowInAwake = false;
+    // Start then runs as a two-frame coroutine.
+    static inline bool s_StartCoroutine = false;
 
     void Awake()
     {
@@ -40,7 +43,24 @@ struct LoggingScript : Managed::System::Object
             TorvicThrow(TorvicClassOf<Managed::System::InvalidOperationException>(), "awake failed");
     }
     void OnEnable() { g_Calls.push_back("OnEnable"); }
-    void Start() { g_Calls.push_back("Start"); }
+    Managed::System::Collections::IEnumerator* Start()
+    {
+        g_Calls.push_back("Start");
+        return s_StartCoroutine ? reinterpret_cast<Managed::System::Collections::IEnumerator*>(NewScriptedRoutine(TwoFrameRoutine()))
+                                : nullptr;
+    }
+    // Yields null, then the end of its second frame.
+    static RoutineStep TwoFrameRoutine()
+    {
+        return [](Managed::CoroutineTests::ScriptedRoutine& routine)
+        {
+            g_Calls.push_back("Routine " + std::to_string(routine.steps));
+            if (routine.steps == 1)
+                routine.current = reinterpret_cast<Managed::System::Object*>(
+                    NewCoreObject(GetCoreScriptingClasses()->WaitForEndOfFrame));
+            return routine.steps < 2;
+        };
+    }
     void Update() { g_Calls.push_back("Update"); }
     void LateUpdate() { g_Calls.push_back("LateUpdate"); }
     void OnDisable() { g_Calls.push_back("OnDisable"); }
@@ -79,6 +99,7 @@ class MonoBehaviourTest : public testing::Test
         EnsureTestScriptingRuntime();
         g_Calls.clear();
         LoggingScript::s_ThrowInAwake = false;
+        LoggingScript::s_StartCoroutine = false;
         SetTimeSource(&m_Clock);
         if (GetBehaviourManagerPtr() == nullptr)
         {
@@ -145,6 +166,7 @@ class MonoBehaviourTest : public testing::Test
         m_Delayed->RunDueCalls(32);
     }
 
+    CoroutineTestScope m_Scripting;
     ManualTimeSource m_Clock;
     DelayedCallManager* m_Delayed = nullptr;
     std::vector<InstanceID> m_Made;
@@ -158,6 +180,20 @@ TEST_F(MonoBehaviourTest, LifecycleRunsAwakeOnEnableStartThenUpdatesEachFrame)
         RunFrame();
     const std::vector<std::string> expected = {"Awake",      "OnEnable", "Start",     "Update",
                                                "LateUpdate", "Update",   "LateUpdate"};
+    EXPECT_EQ(g_Calls, expected);
+}
+
+TEST_F(MonoBehaviourTest, StartCoroutineRunsBetweenTheFramePasses)
+{
+    LoggingScript::s_StartCoroutine = true;
+    MakeScript(MakeGameObject(true));
+    for (int frame = 0; frame < 5; ++frame)
+        RunFrame();
+    // Frame 1 runs Start and the first step; frame 2 resumes after Update and again at its end.
+    const std::vector<std::string> expected = {
+        "Awake",     "OnEnable",   "Start",  "Routine 0", "Update",     "LateUpdate", "Update",
+        "Routine 1", "LateUpdate", "Routine 2", "Update",  "LateUpdate", "Update",     "LateUpdate",
+        "Update",    "LateUpdate"};
     EXPECT_EQ(g_Calls, expected);
 }
 
