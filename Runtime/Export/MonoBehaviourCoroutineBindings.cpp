@@ -43,7 +43,10 @@ void MonoBehaviourStopAllCoroutines(ScriptingObjectPtr self)
     GetNativeObjectOrRaise<MonoBehaviour>(self)->StopAllCoroutines();
 }
 
-void CoroutineReleaseCoroutine(void* nativeHandle) { Coroutine::ReleaseManagedReference(static_cast<Coroutine*>(nativeHandle)); }
+void CoroutineReleaseCoroutine(void* nativeHandle)
+{
+    Coroutine::ReleaseManagedReference(static_cast<Coroutine*>(nativeHandle));
+}
 
 namespace
 {

@@ -34,8 +34,8 @@ struct CoroutineLayout : Managed::System::Object
 template <typename Layout, typename Field>
 ScriptingClassPtr DefineSubclass(ScriptingClassPtr base, const char* name, Field Layout::*field, const char* fieldName)
 {
-    ScriptingClassPtr klass =
-        torvic_class_define(torvic_image_create(kCoroutineTestAssembly), "CoroutineTests", name, base, kTorvicTypePublic);
+    ScriptingClassPtr klass = torvic_class_define(torvic_image_create(kCoroutineTestAssembly), "CoroutineTests", name,
+                                                  base, kTorvicTypePublic);
     TorvicClassBuilder<Layout>(klass).Field(fieldName, field);
     klass->instanceSize = static_cast<int32_t>(sizeof(Layout));
     return klass;
@@ -43,8 +43,8 @@ ScriptingClassPtr DefineSubclass(ScriptingClassPtr base, const char* name, Field
 
 ScriptingClassPtr SecondsClass()
 {
-    static ScriptingClassPtr s_Class = DefineSubclass(GetCoreScriptingClasses()->WaitForSeconds, "Seconds",
-                                                      &SecondsLayout::seconds, "seconds");
+    static ScriptingClassPtr s_Class =
+        DefineSubclass(GetCoreScriptingClasses()->WaitForSeconds, "Seconds", &SecondsLayout::seconds, "seconds");
     return s_Class;
 }
 
@@ -130,7 +130,8 @@ CoroutineTestScope::CoroutineTestScope()
         m_Manager->OnCreatedOrLoaded(0);
     }
     CoreScriptingClasses& core = *GetCoreScriptingClasses();
-    core.SetupCoroutine_InvokeMoveNext = TorvicMethodOf<&Managed::CoroutineTests::SetupCoroutineDouble::InvokeMoveNext>();
+    core.SetupCoroutine_InvokeMoveNext =
+        TorvicMethodOf<&Managed::CoroutineTests::SetupCoroutineDouble::InvokeMoveNext>();
     core.Coroutine = CoroutineClass();
 }
 

@@ -172,10 +172,12 @@ class CoroutineTest : public testing::Test
         m_Clock.fixedClockTime += 0.02;
         m_Clock.frameClockTime += 0.02;
         m_Clock.visibleTime += 0.02;
-        const std::string frame = std::to_string(m_Clock.frameCount);
-        const std::pair<const char*, int32_t> passes[] = {
-            {"startup", kRunStartupFrame}, {"fixed", kRunFixedFrameRate}, {"update", kRunDynamicFrameRate},
-            {"late", kRunDynamicFrameRate}, {"end", 32}};
+        const std::string frame = std::to_string(m_Clock.frameCount - m_FirstFrame);
+        const std::pair<const char*, int32_t> passes[] = {{"startup", kRunStartupFrame},
+                                                          {"fixed", kRunFixedFrameRate},
+                                                          {"update", kRunDynamicFrameRate},
+                                                          {"late", kRunDynamicFrameRate},
+                                                          {"end", 32}};
         for (const auto& [name, mode] : passes)
         {
             g_Log.push_back(frame + ":" + name);
@@ -184,6 +186,8 @@ class CoroutineTest : public testing::Test
                 afterUpdatePass();
         }
     }
+    // Frame labels count from the next frame on.
+    void RestartFrameLabels() { m_FirstFrame = m_Clock.frameCount; }
     void RunFrames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -209,6 +213,7 @@ class CoroutineTest : public testing::Test
     GameObject* m_GameObject = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
     std::vector<InstanceID> m_Made;
+    int32_t m_FirstFrame = 0;
     bool m_OwnsManagers = false;
 };
 
@@ -233,6 +238,7 @@ TEST_F(CoroutineTest, YieldedValuesWakeTheCoroutineInTheirPass)
     {
         SCOPED_TRACE(testCase.name);
         g_Log.clear();
+        RestartFrameLabels();
         // Started inside frame 1, after its Update-phase pass.
         RunFrame([&] { Start(YieldOnce("routine", testCase.yielded)); });
         RunFrames(4);
@@ -268,6 +274,7 @@ TEST_F(CoroutineTest, NestedCoroutineResumesItsWaiterInsideItsFinishingStep)
     {
         SCOPED_TRACE(testCase.name);
         g_Log.clear();
+        RestartFrameLabels();
         MonoBehaviour* behaviour = m_Behaviour;
         const bool managed = testCase.throughManagedObject;
         ScriptingObjectPtr handle = nullptr;
@@ -282,9 +289,9 @@ TEST_F(CoroutineTest, NestedCoroutineResumesItsWaiterInsideItsFinishingStep)
                         }));
         EXPECT_EQ(ListedCount(), 2u);
         RunFrames(2);
-        const std::vector<std::string> expected = {"1:startup", "1:fixed", "1:update", "inner resumed",
-                                                   "outer resumed", "1:late", "1:end", "2:startup",
-                                                   "2:fixed",   "2:update", "2:late", "2:end"};
+        const std::vector<std::string> expected = {"1:startup",     "1:fixed",  "1:update", "inner resumed",
+                                                   "outer resumed", "1:late",   "1:end",    "2:startup",
+                                                   "2:fixed",       "2:update", "2:late",   "2:end"};
         EXPECT_EQ(g_Log, expected);
         EXPECT_EQ(ListedCount(), 0u);
         if (handle != nullptr)
@@ -295,7 +302,8 @@ TEST_F(CoroutineTest, NestedCoroutineResumesItsWaiterInsideItsFinishingStep)
 TEST_F(CoroutineTest, WaitingForFinishedWorkResumesAtTheRightTime)
 {
     // An enumerator that finishes in its first step resumes the outer coroutine next frame.
-    RunFrame([&] { Start(YieldOnce("outer", [] { return NewScriptedRoutine([](ScriptedRoutine&) { return false; }); })); });
+    RunFrame([&]
+             { Start(YieldOnce("outer", [] { return NewScriptedRoutine([](ScriptedRoutine&) { return false; }); })); });
     RunFrame();
     EXPECT_EQ(PassBefore("outer resumed"), "2:update");
 
@@ -385,10 +393,12 @@ TEST_F(CoroutineTest, StopByNameEndsEveryDelayedWaiterButOnlyTheOldestOtherWaite
 
 TEST_F(CoroutineTest, StoppingByEnumeratorOrHandleEndsTheNestedPair)
 {
-    ScriptingObjectPtr outer = NewScriptedRoutine(YieldOnce("outer", [] { return NewScriptedRoutine(Ticking("inner")); }));
+    ScriptingObjectPtr outer =
+        NewScriptedRoutine(YieldOnce("outer", [] { return NewScriptedRoutine(Ticking("inner")); }));
     Coroutine* started = nullptr;
     ASSERT_TRUE(m_Behaviour->StartCoroutineFromEnumerator(outer, nullptr, &started));
-    ScriptingObjectPtr handle = StartManaged(YieldOnce("handled", [] { return NewScriptedRoutine(Ticking("inner2")); }));
+    ScriptingObjectPtr handle =
+        StartManaged(YieldOnce("handled", [] { return NewScriptedRoutine(Ticking("inner2")); }));
     EXPECT_EQ(ListedCount(), 4u);
     m_Behaviour->StopCoroutineByEnumerator(outer);
     MonoBehaviourStopCoroutineManaged(m_Behaviour->GetInstance(), handle);
@@ -418,7 +428,8 @@ TEST_F(CoroutineTest, StartsThatCannotRunAreReported)
 {
     LogCapture log;
     Coroutine* started = nullptr;
-    ScriptingObjectPtr notAnEnumerator = NewCoreObject(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Object"));
+    ScriptingObjectPtr notAnEnumerator =
+        NewCoreObject(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Object"));
     EXPECT_FALSE(m_Behaviour->StartCoroutineFromEnumerator(notAnEnumerator, nullptr, &started));
     ASSERT_EQ(log.GetCount(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "Coroutine couldn't be started!");

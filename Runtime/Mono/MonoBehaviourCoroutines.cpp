@@ -55,9 +55,9 @@ bool MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, 
     if (gameObject != nullptr && (gameObject->GetActivationState() & kBeingDeactivated) != 0)
     {
         ErrorStringObject(
-            CoroutineText(method, "Coroutine '%s' couldn't be started because the game object '%s' is being deactivated!",
-                          "Coroutine couldn't be started because the game object '%s' is being deactivated!",
-                          GetName())
+            CoroutineText(method,
+                          "Coroutine '%s' couldn't be started because the game object '%s' is being deactivated!",
+                          "Coroutine couldn't be started because the game object '%s' is being deactivated!", GetName())
                 .c_str(),
             GetInstanceID());
         return false;
@@ -88,10 +88,11 @@ Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObject
 {
     if (!IsGameObjectActive())
     {
-        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
-                                       name, GetName())
-                              .c_str(),
-                          GetInstanceID());
+        ErrorStringObject(
+            FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                         GetName())
+                .c_str(),
+            GetInstanceID());
         return nullptr;
     }
     ScriptingMethodPtr method = FindInstanceMethod(name);
@@ -177,8 +178,7 @@ void MonoBehaviour::StopCoroutineByRecord(Coroutine* coroutine)
         return;
     // Cancelling may drop every reference the record has left; it must outlive the stop.
     coroutine->Retain();
-    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &Coroutine::Resume, &CoroutineMatchesRecord,
-                                              coroutine);
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &Coroutine::Resume, &CoroutineMatchesRecord, coroutine);
     Coroutine::Stop(*coroutine);
     Coroutine::Release(*coroutine);
 }

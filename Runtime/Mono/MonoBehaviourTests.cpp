@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ struct LoggingScript : Managed::System::Object
     Managed::System::Collections::IEnumerator* Start()
     {
         g_Calls.push_back("Start");
-        return s_StartCoroutine ? reinterpret_cast<Managed::System::Collections::IEnumerator*>(NewScriptedRoutine(TwoFrameRoutine()))
-                                : nullptr;
+        return s_StartCoroutine
+                   ? reinterpret_cast<Managed::System::Collections::IEnumerator*>(NewScriptedRoutine(TwoFrameRoutine()))
+                   : nullptr;
     }
     // Yields null, then the end of its second frame.
     static RoutineStep TwoFrameRoutine()
@@ -97,6 +99,7 @@ class MonoBehaviourTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
+        m_Scripting.emplace();
         g_Calls.clear();
         LoggingScript::s_ThrowInAwake = false;
         LoggingScript::s_StartCoroutine = false;
@@ -166,7 +169,7 @@ class MonoBehaviourTest : public testing::Test
         m_Delayed->RunDueCalls(32);
     }
 
-    CoroutineTestScope m_Scripting;
+    std::optional<CoroutineTestScope> m_Scripting;
     ManualTimeSource m_Clock;
     DelayedCallManager* m_Delayed = nullptr;
     std::vector<InstanceID> m_Made;
@@ -191,9 +194,8 @@ TEST_F(MonoBehaviourTest, StartCoroutineRunsBetweenTheFramePasses)
         RunFrame();
     // Frame 1 runs Start and the first step; frame 2 resumes after Update and again at its end.
     const std::vector<std::string> expected = {
-        "Awake",     "OnEnable",   "Start",  "Routine 0", "Update",     "LateUpdate", "Update",
-        "Routine 1", "LateUpdate", "Routine 2", "Update",  "LateUpdate", "Update",     "LateUpdate",
-        "Update",    "LateUpdate"};
+        "Awake",      "OnEnable",  "Start",  "Routine 0",  "Update", "LateUpdate", "Update", "Routine 1",
+        "LateUpdate", "Routine 2", "Update", "LateUpdate", "Update", "LateUpdate", "Update", "LateUpdate"};
     EXPECT_EQ(g_Calls, expected);
 }
 
