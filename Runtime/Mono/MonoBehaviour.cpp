@@ -466,6 +466,8 @@ bool MonoBehaviour::SendDisableBeforeUnload()
 
 void MonoBehaviour::CleanupOnMainThread()
 {
+    // Records waiting for another coroutine or an operation would otherwise keep this owner.
+    StopAllCoroutines();
     RemoveFromManagerLists();
     ReleaseScriptCache();
 }

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-class Coroutine;
+struct Coroutine;
 class MonoScript;
 class MonoScriptCache;
 class TypeRegistry;
@@ -129,9 +129,20 @@ class MonoBehaviour : public Behaviour
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     int32_t GetGUIFlag() const { return m_GUIFlag; }
 
-    // Coroutines: the list of running records, and stopping them.
+    // Coroutines: the list of running records (newest first), starting and stopping them. The
+    // behaviour must have a game object.
     CoroutineListHead& GetActiveCoroutines() { return m_ActiveCoroutines; }
-    Coroutine* StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method);
+    // True when the coroutine started; *started is its record while it still runs after its
+    // first step. False when it could not start or its first step raised an exception.
+    bool StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method, Coroutine** started);
+    Coroutine* StartCoroutineByName(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineManaged(const char* name, ScriptingObjectPtr argument);
+    ScriptingObjectPtr StartCoroutineManaged2(ScriptingObjectPtr enumerator);
+    // A managed VorunEngine.Coroutine for the record, made without a constructor; null for null.
+    static ScriptingObjectPtr CreateManagedCoroutineObject(Coroutine* coroutine);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineByRecord(Coroutine* coroutine);
     void StopAllCoroutines();
 
     static void InitializeClass();

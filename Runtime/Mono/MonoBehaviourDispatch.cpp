@@ -294,7 +294,10 @@ Coroutine* MonoBehaviour::CallMessageOrStartCoroutine(ScriptingMethodPtr method,
 
 Coroutine* MonoBehaviour::StartCoroutineIfEnumerator(ScriptingMethodPtr method, ScriptingObjectPtr result)
 {
-    return IsCoroutineMethod(method) ? StartCoroutineFromEnumerator(result, method) : nullptr;
+    Coroutine* started = nullptr;
+    if (IsCoroutineMethod(method))
+        StartCoroutineFromEnumerator(result, method, &started);
+    return started;
 }
 
 // ---- engine messages -----------------------------------------------------------------------
