@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -218,7 +219,10 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(extraLoad, nullptr);
     extraLoad->SetAllowSceneActivation(false);
     PreloadManager& preloading = GetPreloadManager();
+    // The loading thread started by the first load may take the operation before this thread.
     preloading.PerformNext();
+    while (extraLoad->GetState() != PreloadManagerOperation::kPerformed)
+        std::this_thread::yield();
     for (int step = 0; step < 4; ++step)
         preloading.UpdatePreloadingSingleStep(0, PreloadManager::kNoBudgetLimit);
     EXPECT_FLOAT_EQ(extraLoad->GetProgress(), 0.9f);
