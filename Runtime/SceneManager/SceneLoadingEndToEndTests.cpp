@@ -11,6 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -32,6 +33,7 @@
 namespace
 {
 constexpr const char* kManagersFile = "globalgamemanagers";
+constexpr int32_t kReferrerValue = 5;
 
 class SceneLoadingObjectModel : public testing::Environment
 {
@@ -65,6 +67,23 @@ class SceneLoadingEndToEndTest : public testing::Test
     void TearDown() override
     {
         GetPreloadManager().CompleteAllOperations();
+        // The assets loaded from the files are the test's to free.
+        for (const auto& [path, localID] : m_Written)
+        {
+            if (Object* object = LookUpRegistered(IDOf(path.c_str(), localID));
+                object != nullptr && object->IsPersistent())
+            {
+                Object::SetIsPersistent(object, false);
+                DestroySingleObject(object);
+            }
+        }
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        DestroyRoots(scenes.GetDontDestroyOnLoadScene());
+        for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
+            DestroyRoots(*scenes.GetSceneAt(i));
+        // A level's probe belongs to no game object, so no scene unload destroys it.
+        if (SerializedTestProbe* referrer = LiveProbe(kReferrerValue))
+            DestroySingleObject(referrer);
         DestroyRuntimeSceneManager();
         SetManagerPtrInContext(kBuildSettings, nullptr);
         DestroyPreloadManager();
@@ -72,6 +91,12 @@ class SceneLoadingEndToEndTest : public testing::Test
         DestroyAsyncReadManager();
         StopBatchDelete();
         FileSystem::SetCurrentDirectory(m_PreviousDirectory.c_str());
+    }
+
+    static void DestroyRoots(const SceneRecord& scene)
+    {
+        while (GameObject* root = RootGameObject(scene))
+            DestroyObjectHighLevel(root);
     }
 
     static InstanceID IDOf(const char* path, int64_t localID)
@@ -134,6 +159,7 @@ class SceneLoadingEndToEndTest : public testing::Test
                 m_Trees.push_back(SerializedFileTestWriter::BuildTree(*object));
                 writer.types.push_back({type->persistentTypeID, &m_Trees.back()});
             }
+            m_Written.emplace_back(name, localID);
             writer.objects.push_back(
                 {localID, static_cast<uint32_t>(index), SerializedFileTestWriter::WriteObjectData(*object)});
         }
@@ -160,7 +186,7 @@ class SceneLoadingEndToEndTest : public testing::Test
         WriteFile("sharedassets1.assets",
                   {{1, &MakePreloadData("sharedassets1.assets", {})}, {2, &MakeProbe("sharedassets1.assets", 2, 42)}});
         std::vector<std::pair<int64_t, Object*>> level1 = MakeRoot("level1", 1, "Extra");
-        level1.push_back({3, &MakeProbe("level1", 3, 5, IDOf("sharedassets1.assets", 2))});
+        level1.push_back({3, &MakeProbe("level1", 3, kReferrerValue, IDOf("sharedassets1.assets", 2))});
         WriteFile("level1", level1);
     }
 
@@ -192,6 +218,7 @@ class SceneLoadingEndToEndTest : public testing::Test
     EngineString m_PreviousDirectory;
     std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
     std::vector<TypeTree> m_Trees;
+    std::vector<std::pair<std::string, int64_t>> m_Written;
 };
 
 TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
@@ -229,7 +256,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_FALSE(extraLoad->IsDone());
     SceneRecord& extra = extraLoad->GetScene();
     EXPECT_EQ(extra.GetLoadState(), SceneRecord::kLoading);
-    EXPECT_EQ(LiveProbe(5), nullptr) << "the scene's own objects stay hidden until activation";
+    EXPECT_EQ(LiveProbe(kReferrerValue), nullptr) << "the scene's own objects stay hidden until activation";
 
     extraLoad->SetAllowSceneActivation(true);
     for (int step = 0; step < 4 && !extraLoad->IsDone(); ++step)
@@ -241,7 +268,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     extraLoad->Release();
 
     // A reference from the level file into its shared-assets file.
-    SerializedTestProbe* referrer = LiveProbe(5);
+    SerializedTestProbe* referrer = LiveProbe(kReferrerValue);
     ASSERT_NE(referrer, nullptr);
     Object* linked = ResolvePPtr(referrer->m_Link);
     ASSERT_NE(dynamic_cast<SerializedTestProbe*>(linked), nullptr);
