@@ -1,0 +1,302 @@
+// Scene loading over a data folder written to disk: build settings in the global managers'
+// file, two level files and their shared-assets files, loaded through the preload manager.
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Serialize/PersistentGameManagerFiles.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr const char* kManagersFile = "globalgamemanagers";
+constexpr int32_t kReferrerValue = 5;
+
+class SceneLoadingObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(SerializedTestProbe); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new SceneLoadingObjectModel);
+
+class SceneLoadingEndToEndTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        StartBatchDelete();
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+        CreateRuntimeSceneManager();
+        // Relative file names of the build resolve in the data folder.
+        m_PreviousDirectory = FileSystem::SetCurrentDirectory(m_Folder.Path().c_str());
+        WriteDataFolder();
+        m_ManagerFiles = std::make_unique<PersistentGameManagerFiles>(*GetPersistentManager());
+        Object* settings = m_ManagerFiles->LoadObject(kManagersFile, kBuildSettings + 1);
+        ASSERT_NE(dynamic_cast<BuildSettings*>(settings), nullptr);
+        SetManagerPtrInContext(kBuildSettings, static_cast<BuildSettings*>(settings));
+    }
+    void TearDown() override
+    {
+        GetPreloadManager().CompleteAllOperations();
+        // The assets loaded from the files are the test's to free.
+        for (const auto& [path, localID] : m_Written)
+        {
+            if (Object* object = LookUpRegistered(IDOf(path.c_str(), localID));
+                object != nullptr && object->IsPersistent())
+            {
+                Object::SetIsPersistent(object, false);
+                DestroySingleObject(object);
+            }
+        }
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        DestroyRoots(scenes.GetDontDestroyOnLoadScene());
+        for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
+            DestroyRoots(*scenes.GetSceneAt(i));
+        // A level's probe belongs to no game object, so no scene unload destroys it.
+        if (SerializedTestProbe* referrer = LiveProbe(kReferrerValue))
+            DestroySingleObject(referrer);
+        DestroyRuntimeSceneManager();
+        SetManagerPtrInContext(kBuildSettings, nullptr);
+        DestroyPreloadManager();
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+        StopBatchDelete();
+        FileSystem::SetCurrentDirectory(m_PreviousDirectory.c_str());
+    }
+
+    static void DestroyRoots(const SceneRecord& scene)
+    {
+        while (GameObject* root = RootGameObject(scene))
+            DestroyObjectHighLevel(root);
+    }
+
+    static InstanceID IDOf(const char* path, int64_t localID)
+    {
+        return GetPersistentManager()->InstanceIDForPathAndLocalID(path, localID);
+    }
+
+    template <typename T> static T& Make(const char* path, int64_t localID)
+    {
+        return *static_cast<T*>(
+            Object::Produce(nullptr, T::GetClassType(), IDOf(path, localID), kMemBaseObject, kCreateObjectDefault));
+    }
+
+    // A root game object with its transform at the next two local ids.
+    static std::vector<std::pair<int64_t, Object*>> MakeRoot(const char* path, int64_t localID, const char* name)
+    {
+        GameObject& gameObject = Make<GameObject>(path, localID);
+        gameObject.SetName(name);
+        Transform& transform = Make<Transform>(path, localID + 1);
+        EXPECT_TRUE(AddComponent(gameObject, transform));
+        return {{localID, &gameObject}, {localID + 1, &transform}};
+    }
+
+    static SerializedTestProbe& MakeProbe(const char* path, int64_t localID, int32_t value,
+                                          InstanceID link = kInstanceIDNone)
+    {
+        SerializedTestProbe& probe = Make<SerializedTestProbe>(path, localID);
+        probe.m_Value = value;
+        probe.m_Link = link;
+        return probe;
+    }
+
+    static PreloadData& MakePreloadData(const char* path, std::vector<InstanceID> assets)
+    {
+        PreloadData& preload = Make<PreloadData>(path, 1);
+        for (InstanceID id : assets)
+            preload.GetAssets().push_back(id);
+        return preload;
+    }
+
+    // Writes the objects (in local id order) and destroys them; references to other files
+    // become the file's externals.
+    void WriteFile(const char* name, const std::vector<std::pair<int64_t, Object*>>& objects)
+    {
+        PersistentManager& manager = *GetPersistentManager();
+        SerializedFile collected(kMemSerialization);
+        manager.SetWriteFile(manager.PathNameToFileIndex(name, true), &collected);
+        SerializedFileTestWriter writer;
+        std::vector<const RuntimeType*> written;
+        m_Trees.reserve(m_Trees.size() + objects.size());
+        for (const auto& [localID, object] : objects)
+        {
+            const RuntimeType* type = object->GetTypeDescriptor();
+            size_t index = 0;
+            while (index < written.size() && written[index] != type)
+                ++index;
+            if (index == written.size())
+            {
+                written.push_back(type);
+                m_Trees.push_back(SerializedFileTestWriter::BuildTree(*object));
+                writer.types.push_back({type->persistentTypeID, &m_Trees.back()});
+            }
+            m_Written.emplace_back(name, localID);
+            writer.objects.push_back(
+                {localID, static_cast<uint32_t>(index), SerializedFileTestWriter::WriteObjectData(*object)});
+        }
+        manager.SetWriteFile(-1, nullptr);
+        for (size_t i = 0; i < collected.GetExternalCount(); ++i)
+            writer.externals.push_back({collected.GetExternal(i).path.c_str(), GUID(), 0});
+        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / name, writer.Build()));
+        for (const auto& entry : objects)
+            DestroySingleObject(entry.second);
+    }
+
+    void WriteDataFolder()
+    {
+        BuildSettings& settings = Make<BuildSettings>(kManagersFile, kBuildSettings + 1);
+        settings.scenes = {"Assets/Scenes/Start.vorun", "Assets/Scenes/Extra.vorun"};
+        settings.m_Version = BuildSettings::kOldestCompatibleVersion;
+        WriteFile(kManagersFile, {{kBuildSettings + 1, &settings}});
+
+        WriteFile("sharedassets0.assets",
+                  {{1, &MakePreloadData("sharedassets0.assets", {IDOf("sharedassets0.assets", 2)})},
+                   {2, &MakeProbe("sharedassets0.assets", 2, 7)}});
+        WriteFile("level0", MakeRoot("level0", 1, "Player"));
+
+        WriteFile("sharedassets1.assets",
+                  {{1, &MakePreloadData("sharedassets1.assets", {})}, {2, &MakeProbe("sharedassets1.assets", 2, 42)}});
+        std::vector<std::pair<int64_t, Object*>> level1 = MakeRoot("level1", 1, "Extra");
+        level1.push_back({3, &MakeProbe("level1", 3, kReferrerValue, IDOf("sharedassets1.assets", 2))});
+        WriteFile("level1", level1);
+    }
+
+    static ScenePaths PathsOf(int32_t buildIndex)
+    {
+        ScenePaths paths;
+        EXPECT_TRUE(GetScenePaths(nullptr, buildIndex, paths));
+        return paths;
+    }
+
+    static GameObject* RootGameObject(const SceneRecord& scene)
+    {
+        const Transform* root = scene.GetFirstRoot();
+        return root != nullptr ? root->GetGameObjectPtr() : nullptr;
+    }
+
+    // The probe stored with the given value among the live objects.
+    static SerializedTestProbe* LiveProbe(int32_t value)
+    {
+        dynamic_array<Object*> probes(kMemTempAlloc);
+        Object::FindObjectsOfType(SerializedTestProbe::GetClassType(), probes, true);
+        for (Object* object : probes)
+            if (static_cast<SerializedTestProbe*>(object)->m_Value == value)
+                return static_cast<SerializedTestProbe*>(object);
+        return nullptr;
+    }
+
+    ScopedTemporaryDirectory m_Folder;
+    EngineString m_PreviousDirectory;
+    std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
+    std::vector<TypeTree> m_Trees;
+    std::vector<std::pair<std::string, int64_t>> m_Written;
+};
+
+TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+
+    // The first scene, synchronously.
+    SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetLoadState(), SceneRecord::kLoaded);
+    EXPECT_EQ(start->GetName(), "Start");
+    EXPECT_EQ(scenes.GetActiveScene(), start);
+    ASSERT_EQ(start->GetRootCount(), 1u);
+    GameObject* player = RootGameObject(*start);
+    ASSERT_NE(player, nullptr);
+    EXPECT_STREQ(player->GetName(), "Player");
+    EXPECT_NE(player->QueryComponent<Transform>(), nullptr);
+    EXPECT_FALSE(player->IsPersistent()) << "scene objects belong to no file";
+    SerializedTestProbe* preloaded = LiveProbe(7);
+    ASSERT_NE(preloaded, nullptr) << "the preload data's asset was loaded";
+    EXPECT_TRUE(preloaded->IsPersistent());
+
+    // The second scene, additively, its activation held back.
+    LoadSceneOperation* extraLoad = scenes.LoadSceneAsyncByNameOrIndex("extra", -1, true, false);
+    ASSERT_NE(extraLoad, nullptr);
+    extraLoad->SetAllowSceneActivation(false);
+    PreloadManager& preloading = GetPreloadManager();
+    // The loading thread started by the first load may take the operation before this thread.
+    preloading.PerformNext();
+    while (extraLoad->GetState() != PreloadManagerOperation::kPerformed)
+        std::this_thread::yield();
+    for (int step = 0; step < 4; ++step)
+        preloading.UpdatePreloadingSingleStep(0, PreloadManager::kNoBudgetLimit);
+    EXPECT_FLOAT_EQ(extraLoad->GetProgress(), 0.9f);
+    EXPECT_FALSE(extraLoad->IsDone());
+    SceneRecord& extra = extraLoad->GetScene();
+    EXPECT_EQ(extra.GetLoadState(), SceneRecord::kLoading);
+    EXPECT_EQ(LiveProbe(kReferrerValue), nullptr) << "the scene's own objects stay hidden until activation";
+
+    extraLoad->SetAllowSceneActivation(true);
+    for (int step = 0; step < 4 && !extraLoad->IsDone(); ++step)
+        preloading.UpdatePreloadingSingleStep(0, PreloadManager::kNoBudgetLimit);
+    ASSERT_TRUE(extraLoad->IsDone());
+    EXPECT_FLOAT_EQ(extraLoad->GetProgress(), 1.0f);
+    EXPECT_EQ(extra.GetLoadState(), SceneRecord::kLoaded);
+    EXPECT_EQ(scenes.GetActiveScene(), start) << "an additive load keeps the active scene";
+    extraLoad->Release();
+
+    // A reference from the level file into its shared-assets file.
+    SerializedTestProbe* referrer = LiveProbe(kReferrerValue);
+    ASSERT_NE(referrer, nullptr);
+    Object* linked = ResolvePPtr(referrer->m_Link);
+    ASSERT_NE(dynamic_cast<SerializedTestProbe*>(linked), nullptr);
+    EXPECT_EQ(static_cast<SerializedTestProbe*>(linked)->m_Value, 42);
+
+    // Unloading the second scene frees its game objects.
+    GameObject* extraRoot = RootGameObject(extra);
+    ASSERT_NE(extraRoot, nullptr);
+    EXPECT_STREQ(extraRoot->GetName(), "Extra");
+    const InstanceID extraRootID = extraRoot->GetInstanceID();
+    const InstanceID extraTransformID = extraRoot->QueryComponent<Transform>()->GetInstanceID();
+    ASSERT_TRUE(scenes.UnloadScene(&extra));
+    StopBatchDelete();
+    StartBatchDelete();
+    EXPECT_EQ(LookUpRegistered(extraRootID), nullptr);
+    EXPECT_EQ(LookUpRegistered(extraTransformID), nullptr);
+    EXPECT_EQ(scenes.GetSceneCount(), 1u);
+
+    // A root kept across a single load of the first scene again.
+    const InstanceID playerID = player->GetInstanceID();
+    ASSERT_TRUE(scenes.DontDestroyOnLoad(player));
+    SceneRecord* again = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadSingle, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(LookUpRegistered(playerID), player);
+    EXPECT_EQ(RootGameObject(scenes.GetDontDestroyOnLoadScene()), player);
+    EXPECT_EQ(scenes.GetSceneCount(), 1u) << "the single load replaced the first scene";
+    ASSERT_NE(RootGameObject(*again), nullptr);
+    EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
+    EXPECT_EQ(scenes.GetActiveScene(), again);
+}
+} // namespace
