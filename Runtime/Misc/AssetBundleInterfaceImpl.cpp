@@ -5,6 +5,7 @@
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManager.h"
+#include "Runtime/Misc/SortObjectIDsForLoading.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -165,6 +166,7 @@ void AssetBundleInterfaceImpl::CollectPreloadDependencies(const std::vector<Cons
     ids.clear();
     for (InstanceID id : seen)
         ids.push_back(id);
+    SortObjectIDsForLoading(ids, scriptsOnly);
 }
 
 void AssetBundleInterfaceImpl::CollectLoadedBundleObjects(dynamic_array<InstanceID>& out)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ class AssetBundleEnvironment : public testing::Environment
         RegisterAllClasses(registry);
         REGISTER_CLASS(AssetBundle);
         REGISTER_CLASS(DerivedAssetBundle);
+        RegisterMonoScriptClass(registry);
         registry.Initialize();
     }
 };

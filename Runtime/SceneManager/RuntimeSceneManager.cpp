@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/SceneManagerScripting.h"
+#include "Runtime/SceneManager/UnloadSceneOperation.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -224,6 +226,17 @@ bool RuntimeSceneManager::UnloadScene(SceneRecord* scene)
     UnloadSceneInternal(*scene);
     RemoveScene(scene);
     return true;
+}
+
+UnloadSceneOperation* RuntimeSceneManager::UnloadSceneAsync(SceneRecord* scene)
+{
+    if (!CanUnloadScene(scene))
+        return nullptr;
+    UnloadSceneOperation* operation =
+        VORUN_NEW(UnloadSceneOperation, kMemSceneManager)(kMemSceneManager, scene->GetHandle());
+    scene->SetLoadState(SceneRecord::kUnloading);
+    GetPreloadManager().AddToQueue(*operation);
+    return operation;
 }
 
 void RuntimeSceneManager::UnloadSceneInternal(SceneRecord& scene)

@@ -17,6 +17,7 @@
 class GenericSlowGarbageCollector;
 class LoadSceneOperation;
 class Object;
+class UnloadSceneOperation;
 
 // LoadSceneOperation modes.
 enum SceneLoadMode : int32_t
@@ -73,6 +74,8 @@ class RuntimeSceneManager
     bool CanUnloadScene(SceneRecord* scene);
     // Synchronous: destroys the scene's objects and removes it.
     bool UnloadScene(SceneRecord* scene);
+    // Null when refused; otherwise queued, and the returned operation carries the caller's reference.
+    UnloadSceneOperation* UnloadSceneAsync(SceneRecord* scene);
     void UnloadSceneInternal(SceneRecord& scene);
     bool RemoveScene(SceneRecord* scene);
     // After a single-mode load destroyed the previous scenes' objects: every scene not loading

@@ -11,6 +11,7 @@
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/UnloadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -61,6 +62,13 @@ using Managed::SceneManagerTests::SceneEvents;
 
 std::string Handles(const char* event, int32_t a) { return std::string(event) + " " + std::to_string(a); }
 std::string Handles(const char* event, int32_t a, int32_t b) { return Handles(event, a) + " " + std::to_string(b); }
+
+std::string LastSceneWarning(const char* sceneName)
+{
+    return std::string("Unloading the last loaded scene ") + sceneName +
+           "(build index: -1), is not supported. Please use SceneManager.LoadScene()/EditorSceneManager.OpenScene() "
+           "to switch to another scene.";
+}
 
 class RuntimeSceneManagerTest : public testing::Test
 {
@@ -190,11 +198,73 @@ TEST_F(RuntimeSceneManagerTest, TheLastLoadedSceneIsNotUnloaded)
     ASSERT_TRUE(m_Scenes->DontDestroyOnLoad(&kept));
     LogCapture log;
     EXPECT_FALSE(m_Scenes->UnloadScene(scene));
-    EXPECT_TRUE(log.Contains("Unloading the last loaded scene Only(build index: -1), is not supported. Please use "
-                             "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."));
+    EXPECT_TRUE(log.Contains(LastSceneWarning("Only").c_str()));
     EXPECT_EQ(m_Scenes->GetSceneCount(), 1u);
     EXPECT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
     EXPECT_FALSE(m_Scenes->UnloadScene(&m_Scenes->GetDontDestroyOnLoadScene())) << "not listed";
+}
+
+TEST_F(RuntimeSceneManagerTest, AnAsynchronousUnloadOfTheLastLoadedSceneIsRefusedUntouched)
+{
+    SceneRecord* scene = m_Scenes->CreateAndActivateEmptyScene();
+    scene->SetPath("Assets/Last.vorun");
+    GameObject& kept = MakeGameObject("kept");
+    LogCapture log;
+    EXPECT_EQ(m_Scenes->UnloadSceneAsync(scene), nullptr);
+    EXPECT_TRUE(log.Contains(LastSceneWarning("Last").c_str()));
+    EXPECT_EQ(scene->GetLoadState(), SceneRecord::kLoaded);
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    EXPECT_EQ(LookUpRegistered(kept.GetInstanceID()), &kept);
+    EXPECT_EQ(m_Scenes->UnloadSceneAsync(&m_Scenes->GetDontDestroyOnLoadScene()), nullptr) << "not listed";
+}
+
+TEST_F(RuntimeSceneManagerTest, AnAsynchronousUnloadRemovesTheSceneInItsFinalStepThroughTheQueue)
+{
+    m_Scenes->CreateAndActivateEmptyScene();
+    SceneRecord* doomed = m_Scenes->CreateScene();
+    m_Scenes->SetActiveScene(doomed);
+    GameObject& object = MakeGameObject("doomed");
+    m_Scenes->SetActiveScene(m_Scenes->GetSceneAt(0));
+    const int32_t handle = doomed->GetHandle();
+    SceneEvents::Log().clear();
+
+    UnloadSceneOperation* operation = m_Scenes->UnloadSceneAsync(doomed);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_EQ(operation->GetSceneHandle(), handle);
+    EXPECT_EQ(doomed->GetLoadState(), SceneRecord::kUnloading);
+    EXPECT_EQ(m_Scenes->UnloadSceneAsync(doomed), nullptr) << "already unloading";
+    EXPECT_FALSE(m_Scenes->UnloadScene(doomed)) << "already unloading";
+    EXPECT_TRUE(GetPreloadManager().IsLoadingOrQueued());
+    EXPECT_EQ(LookUpRegistered(object.GetInstanceID()), &object) << "nothing happens before the queue runs";
+    EXPECT_EQ(m_Scenes->GetSceneCount(), 2u);
+
+    PerformAndStep(1);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(m_Scenes->GetSceneByHandle(handle), nullptr);
+    EXPECT_EQ(m_Scenes->GetSceneCount(), 1u);
+    EXPECT_EQ(LookUpRegistered(object.GetInstanceID()), nullptr);
+    EXPECT_EQ(SceneEvents::Log(), std::vector<std::string>{Handles("unloaded", handle)});
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    operation->Release();
+}
+
+TEST_F(RuntimeSceneManagerTest, AQueuedUnloadOfASceneRemovedMeanwhileOnlyCompletes)
+{
+    m_Scenes->CreateAndActivateEmptyScene();
+    SceneRecord* doomed = m_Scenes->CreateScene();
+    const int32_t handle = doomed->GetHandle();
+    UnloadSceneOperation* operation = m_Scenes->UnloadSceneAsync(doomed);
+    ASSERT_NE(operation, nullptr);
+    m_Scenes->UnloadSceneInternal(*doomed);
+    m_Scenes->RemoveScene(doomed);
+    SceneEvents::Log().clear();
+    PerformAndStep(1);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_TRUE(SceneEvents::Log().empty()) << "no second unload of " << handle;
+    EXPECT_EQ(m_Scenes->GetSceneCount(), 1u);
+    operation->Release();
 }
 
 TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveSceneActivatesTheNextLoadedOneBeforeDestroying)
