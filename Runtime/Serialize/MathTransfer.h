@@ -9,44 +9,53 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
+#include <cstddef>
+
 inline constexpr const char* kVectorComponentNames[] = {"x", "y", "z", "w"};
 inline constexpr const char* kColorComponentNames[] = {"r", "g", "b", "a"};
 
-template <typename TransferFunction>
-void TransferFloatComponents(TransferFunction& transfer, float* values, int count,
+// Each component is transferred through its own member, so that no component is reached through
+// the address of another.
+template <typename TransferFunction, typename Value, size_t Count>
+void TransferFloatComponents(TransferFunction& transfer, Value& value, float Value::*const (&members)[Count],
                              const char* const* names = kVectorComponentNames)
 {
     if constexpr (TransferFunction::IsBuildingTypeTree())
         transfer.AddMetaFlags(kTransferMetaCompactLayout);
-    for (int i = 0; i < count; ++i)
-        transfer.Transfer(names[i], values[i]);
+    for (size_t i = 0; i < Count; ++i)
+        transfer.Transfer(names[i], value.*members[i]);
 }
 
-template <typename Value, int Count> struct FloatComponentsSerializeTraits
+template <typename Value, auto... Members> struct FloatComponentsSerializeTraits
 {
+    static constexpr float Value::*kMembers[] = {Members...};
     template <typename TransferFunction> static void Transfer(Value& value, TransferFunction& transfer)
     {
-        TransferFloatComponents(transfer, value.GetPtr(), Count);
+        TransferFloatComponents(transfer, value, kMembers);
     }
 };
 
-template <> struct SerializeTraits<Vector2f> : FloatComponentsSerializeTraits<Vector2f, 2>
+template <> struct SerializeTraits<Vector2f> : FloatComponentsSerializeTraits<Vector2f, &Vector2f::x, &Vector2f::y>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Vector2f"); }
 };
-template <> struct SerializeTraits<Vector3f> : FloatComponentsSerializeTraits<Vector3f, 3>
+template <>
+struct SerializeTraits<Vector3f> : FloatComponentsSerializeTraits<Vector3f, &Vector3f::x, &Vector3f::y, &Vector3f::z>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Vector3f"); }
 };
-template <> struct SerializeTraits<Quaternionf> : FloatComponentsSerializeTraits<Quaternionf, 4>
+template <>
+struct SerializeTraits<Quaternionf>
+    : FloatComponentsSerializeTraits<Quaternionf, &Quaternionf::x, &Quaternionf::y, &Quaternionf::z, &Quaternionf::w>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Quaternionf"); }
 };
 template <> struct SerializeTraits<ColorRGBAf>
 {
+    static constexpr float ColorRGBAf::*kMembers[] = {&ColorRGBAf::r, &ColorRGBAf::g, &ColorRGBAf::b, &ColorRGBAf::a};
     static const char* GetTypeString() { return CommonStringTable::Name("ColorRGBA"); }
     template <typename TransferFunction> static void Transfer(ColorRGBAf& value, TransferFunction& transfer)
     {
-        TransferFloatComponents(transfer, value.GetPtr(), 4, kColorComponentNames);
+        TransferFloatComponents(transfer, value, kMembers, kColorComponentNames);
     }
 };
