@@ -5,9 +5,9 @@
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
 #include "Runtime/Files/ArchiveStorageReader.h"
-#include "Runtime/Files/ArchiveTestWriter.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Tools/DataWriter/ArchiveTestWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -11,8 +11,8 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Misc/MachTime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // Test support shared by the archive tests: archives stored as memory files, readers opened on
 // them, and the expected bytes of nodes.
 #include "Runtime/Files/ArchiveStorageReader.h"
-#include "Runtime/Files/ArchiveTestWriter.h"
 #include "Runtime/Files/FileAccessor.h"
+#include "Tools/DataWriter/ArchiveTestWriter.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "Runtime/Files/Decompressor.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Files/CompressionTestHelpers.h"
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/LzmaDecompressor.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Tools/DataWriter/CompressionTestHelpers.h"
 
 #include <algorithm>
 #include <cstring>

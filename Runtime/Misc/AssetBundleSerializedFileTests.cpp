@@ -2,7 +2,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
 

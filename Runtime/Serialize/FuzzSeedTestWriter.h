@@ -2,7 +2,7 @@
 // Test-only: the seed corpus of the serialized-file fuzz target is made from the files tests
 // write. When VORUN_FUZZ_SEED_DIRECTORY names a folder, the bytes are also written there, named
 // after the running test and the given name.
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
 

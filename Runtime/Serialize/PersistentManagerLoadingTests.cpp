@@ -6,10 +6,10 @@
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

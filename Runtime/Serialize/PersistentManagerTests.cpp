@@ -9,13 +9,13 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedTestLink.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

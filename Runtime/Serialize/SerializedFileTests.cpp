@@ -5,10 +5,10 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Test-only archive writers: the engine reads archives but contains no writer, so tests build
 // theirs here, compressing blocks with the real LZ4 and LZMA encoders.
 #include "Runtime/Files/ArchiveStorageHeader.h"
-#include "Runtime/Files/CompressionTestHelpers.h"
+#include "Tools/DataWriter/CompressionTestHelpers.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Runtime/Files/CompressionTestHelpers.h"
+#include "Tools/DataWriter/CompressionTestHelpers.h"
 
 #include <cstdlib>
 #include <lz4.h>

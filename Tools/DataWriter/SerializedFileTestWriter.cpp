@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"

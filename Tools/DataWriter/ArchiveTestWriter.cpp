@@ -1,4 +1,4 @@
-#include "Runtime/Files/ArchiveTestWriter.h"
+#include "Tools/DataWriter/ArchiveTestWriter.h"
 
 #include "Runtime/Files/ArchiveStorageFormat.h"
 
