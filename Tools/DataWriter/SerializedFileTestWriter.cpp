@@ -59,6 +59,16 @@ void PutBigEndian32(TransferTest::Bytes& out, size_t at, uint32_t value)
     std::memcpy(out.data() + at, &value, 4);
 }
 
+// Grows the buffer and copies the bytes in (a plain copy: gcc's bounds warning misreads the
+// inlined range insert).
+void Append(TransferTest::Bytes& out, const TransferTest::Bytes& bytes)
+{
+    const size_t at = out.size();
+    out.resize(at + bytes.size());
+    if (!bytes.empty())
+        std::memcpy(out.data() + at, bytes.data(), bytes.size());
+}
+
 void Pad(TransferTest::Bytes& out, size_t multiple)
 {
     while (out.size() % multiple != 0)
@@ -165,17 +175,17 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     if (v >= kMetadataAfterHeader)
     {
         metadataSize = static_cast<uint32_t>(meta.out.size());
-        file.insert(file.end(), meta.out.begin(), meta.out.end());
+        Append(file, meta.out);
         Pad(file, 16);
         dataOffset = static_cast<uint32_t>(file.size());
-        file.insert(file.end(), data.begin(), data.end());
+        Append(file, data);
         file[SerializedFileHeader::kEndiannessOffset] = bigEndian ? 1 : 0;
     }
     else
     {
-        file.insert(file.end(), data.begin(), data.end());
+        Append(file, data);
         file.push_back(bigEndian ? 1 : 0);
-        file.insert(file.end(), meta.out.begin(), meta.out.end());
+        Append(file, meta.out);
         metadataSize = static_cast<uint32_t>(meta.out.size() + 1);
     }
     PutBigEndian32(file, SerializedFileHeader::kMetadataSizeOffset, metadataSize);
