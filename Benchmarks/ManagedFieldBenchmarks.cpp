@@ -224,42 +224,17 @@ SerializedObjectStream& NativeData()
 
 void BM_ManagedFieldRead(benchmark::State& state)
 {
-    SerializedObjectStream& data = ManagedData();
-    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
-    CacheReaderBase& cacher = OpaqueSource(blocks);
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < kObjectCount; ++i)
-        {
-            BinaryStreamRead read;
-            read.GetCachedReader().InitRead(cacher, data.starts[i], data.starts[i + 1] - data.starts[i]);
-            RunManagedFieldTransfer(read, g_State.instancePointers[i], g_State.scriptClass, g_State.cache.get());
-            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+    ReadEveryObject(
+        state, ManagedData(),
+        [](BinaryStreamRead& read, size_t i)
+        { RunManagedFieldTransfer(read, g_State.instancePointers[i], g_State.scriptClass, g_State.cache.get()); });
 }
 BENCHMARK(BM_ManagedFieldRead)->Unit(benchmark::kMicrosecond);
 
 void BM_NativeFieldRead(benchmark::State& state)
 {
-    SerializedObjectStream& data = NativeData();
-    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
-    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<NativeObject> objects(kObjectCount);
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < kObjectCount; ++i)
-        {
-            BinaryStreamRead read;
-            read.GetCachedReader().InitRead(cacher, data.starts[i], data.starts[i + 1] - data.starts[i]);
-            read.Transfer("Base", objects[i]);
-            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+    ReadEveryObject(state, NativeData(), [&](BinaryStreamRead& read, size_t i) { read.Transfer("Base", objects[i]); });
 }
 BENCHMARK(BM_NativeFieldRead)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -84,22 +84,8 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_BinaryStreamRead(benchmark::State& state)
 {
-    SerializedObjects& data = Data();
-    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), kBlockSize);
-    CacheReaderBase& cacher = OpaqueSource(blocks);
     std::vector<SmallObject> objects(kObjectCount);
-    for (auto _ : state)
-    {
-        for (size_t i = 0; i < kObjectCount; ++i)
-        {
-            BinaryStreamRead read;
-            read.GetCachedReader().InitRead(cacher, data.starts[i], data.starts[i + 1] - data.starts[i]);
-            read.Transfer("Base", objects[i]);
-            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
+    ReadEveryObject(state, Data(), [&](BinaryStreamRead& read, size_t i) { read.Transfer("Base", objects[i]); });
 }
 BENCHMARK(BM_BinaryStreamRead)->Unit(benchmark::kMicrosecond);
 

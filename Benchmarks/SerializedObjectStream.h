@@ -2,9 +2,11 @@
 // Objects written back to back by the binary stream write, each starting on a multiple of 8, in
 // one buffer cut into the serialized file's blocks: what the read benchmarks read, one object
 // over its own range at a time.
+#include "Runtime/Serialize/BinaryStreamRead.h"
 #include "Runtime/Serialize/BinaryStreamWrite.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,4 +54,26 @@ inline CacheReaderBase& OpaqueSource(CacheReaderBase& source)
     CacheReaderBase* pointer = &source;
     benchmark::DoNotOptimize(pointer);
     return *pointer;
+}
+
+// The benchmark loop of the binary reads: each pass reads every object of the stream, through a
+// fresh BinaryStreamRead over the opaque source, with readOne(read, index).
+template <typename ReadOne>
+void ReadEveryObject(benchmark::State& state, SerializedObjectStream& data, const ReadOne& readOne)
+{
+    MemoryCacherReadBlocks blocks(data.blocks.data(), data.Size(), SerializedObjectStream::kBlockSize);
+    CacheReaderBase& cacher = OpaqueSource(blocks);
+    const size_t count = data.starts.size() - 1;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < count; ++i)
+        {
+            BinaryStreamRead read;
+            read.GetCachedReader().InitRead(cacher, data.starts[i], data.starts[i + 1] - data.starts[i]);
+            readOne(read, i);
+            benchmark::DoNotOptimize(read.GetCachedReader().EndRead());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.Size()));
 }
