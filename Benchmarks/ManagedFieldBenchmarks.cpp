@@ -37,8 +37,7 @@ struct Pair
     int32_t id;
     float weight;
 };
-TORVIC_CLASS(kAssembly, Pair, System::ValueType, "Bench", "Pair",
-             kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable)
+TORVIC_CLASS(kAssembly, Pair, System::ValueType, "Bench", "Pair", kTorvicSerializableStruct)
 {
     Field("id", &Pair::id);
     Field("weight", &Pair::weight);
@@ -55,7 +54,7 @@ struct Script : System::Object
     Pair pair;
     System::Object* target;
 };
-TORVIC_CLASS(kAssembly, Script, System::Object, "Bench", "Script", kTorvicTypePublic | kTorvicTypeSerializable)
+TORVIC_CLASS(kAssembly, Script, System::Object, "Bench", "Script", kTorvicSerializableClass)
 {
     Field("number", &Script::number);
     Field("single", &Script::single);

@@ -39,8 +39,6 @@ using VorunEngine::Color32;
 using VorunEngine::Vector3;
 
 inline constexpr char kAssembly[] = "FuzzManagedFields.dll";
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
 
 struct Pair
 {
@@ -48,7 +46,7 @@ struct Pair
     int16_t small;
     int32_t value;
 };
-TORVIC_CLASS(kAssembly, Pair, System::ValueType, "Fuzz", "Pair", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Pair, System::ValueType, "Fuzz", "Pair", kTorvicSerializableStruct)
 {
     Field("flag", &Pair::flag);
     Field("small", &Pair::small);
@@ -61,7 +59,7 @@ struct Buffer4
     int32_t FixedElementField;
     int32_t rest[3];
 };
-TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fuzz", "Buffer4", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fuzz", "Buffer4", kTorvicSerializableStruct)
 {
     Field("FixedElementField", &Buffer4::FixedElementField);
 }
@@ -70,7 +68,7 @@ struct BufferHolder
 {
     Buffer4 values;
 };
-TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fuzz", "BufferHolder", kSerializableStruct)
+TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fuzz", "BufferHolder", kTorvicSerializableStruct)
 {
     Field("values", &BufferHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
 }
@@ -81,7 +79,7 @@ struct Leaf : System::Object
     TorvicString* label;
     TorvicArrayOf<float>* weights;
 };
-TORVIC_CLASS(kAssembly, Leaf, System::Object, "Fuzz", "Leaf", kSerializableClass)
+TORVIC_CLASS(kAssembly, Leaf, System::Object, "Fuzz", "Leaf", kTorvicSerializableClass)
 {
     Field("id", &Leaf::id);
     Field("label", &Leaf::label);
@@ -93,7 +91,7 @@ struct Node : System::Object
     Leaf* leaf;
     TorvicArrayOf<Leaf*>* children;
 };
-TORVIC_CLASS(kAssembly, Node, System::Object, "Fuzz", "Node", kSerializableClass)
+TORVIC_CLASS(kAssembly, Node, System::Object, "Fuzz", "Node", kTorvicSerializableClass)
 {
     Field("leaf", &Node::leaf);
     Field("children", &Node::children);
@@ -122,7 +120,7 @@ struct Script : System::Object
     System::Object* target;
     TorvicArrayOf<System::Object*>* targets;
 };
-TORVIC_CLASS(kAssembly, Script, System::Object, "Fuzz", "Script", kSerializableClass)
+TORVIC_CLASS(kAssembly, Script, System::Object, "Fuzz", "Script", kTorvicSerializableClass)
 {
     Field("number", &Script::number);
     Field("single", &Script::single);

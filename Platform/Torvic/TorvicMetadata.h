@@ -64,6 +64,10 @@ enum TorvicTypeAttributes : uint32_t
     kTorvicTypeBeforeFieldInit = 0x100000,
 };
 
+// The attributes of a public [Serializable] class, and of a public [Serializable] struct.
+inline constexpr uint32_t kTorvicSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
+inline constexpr uint32_t kTorvicSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
+
 // Field attributes (ECMA-335 II.23.1.5).
 enum TorvicFieldAttributes : uint16_t
 {

@@ -85,7 +85,7 @@ struct RoundTripScript : System::Object
     System::Object* target;
     TorvicArrayOf<System::Object*>* targets;
 };
-TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScript", kTorvicSerializableClass)
 {
     Field("number", &RoundTripScript::number);
     Field("flag", &RoundTripScript::flag);

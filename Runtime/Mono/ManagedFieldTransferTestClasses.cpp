@@ -4,17 +4,17 @@
 
 namespace Managed::FieldTransferTests
 {
-TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fields", "Buffer4", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Fields", "Buffer4", kTorvicSerializableStruct)
 {
     Field("FixedElementField", &Buffer4::FixedElementField);
 }
 
-TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fields", "BufferHolder", kSerializableStruct)
+TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Fields", "BufferHolder", kTorvicSerializableStruct)
 {
     Field("values", &BufferHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
 }
 
-TORVIC_CLASS(kAssembly, Item, System::Object, "Fields", "Item", kSerializableClass)
+TORVIC_CLASS(kAssembly, Item, System::Object, "Fields", "Item", kTorvicSerializableClass)
 {
     Implements<VorunEngine::ISerializationCallbackReceiver>();
     Field("id", &Item::id);

@@ -24,8 +24,6 @@ inline constexpr char kFieldTransferTestAssembly[] = "FieldTransferTests.dll";
 namespace Managed::FieldTransferTests
 {
 inline constexpr const char* kAssembly = kFieldTransferTestAssembly;
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
 } // namespace Managed::FieldTransferTests
 
 // Classes of the test assembly's namespace "Fields".

@@ -48,7 +48,7 @@ struct Point
     int16_t small;
     int32_t x;
 };
-TORVIC_CLASS(kAssembly, Point, System::ValueType, "Fields", "Point", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Point, System::ValueType, "Fields", "Point", kTorvicSerializableStruct)
 {
     Field("flag", &Point::flag);
     Field("small", &Point::small);
@@ -59,7 +59,7 @@ TORVIC_CLASS(kAssembly, Point, System::ValueType, "Fields", "Point", kSerializab
 struct Empty : System::Object
 {
 };
-TORVIC_CLASS(kAssembly, Empty, System::Object, "Fields", "Empty", kSerializableClass) {}
+TORVIC_CLASS(kAssembly, Empty, System::Object, "Fields", "Empty", kTorvicSerializableClass) {}
 
 enum class Small : uint8_t
 {
@@ -84,7 +84,7 @@ struct ScriptBase : System::Object
 {
     int32_t baseValue;
 };
-TORVIC_CLASS(kAssembly, ScriptBase, System::Object, "Fields", "ScriptBase", kSerializableClass)
+TORVIC_CLASS(kAssembly, ScriptBase, System::Object, "Fields", "ScriptBase", kTorvicSerializableClass)
 {
     Field("baseValue", &ScriptBase::baseValue);
 }
@@ -123,7 +123,7 @@ struct Script : ScriptBase
     Script* self;
     static inline int32_t s_Shared = 0;
 };
-TORVIC_CLASS(kAssembly, Script, ScriptBase, "Fields", "Script", kSerializableClass)
+TORVIC_CLASS(kAssembly, Script, ScriptBase, "Fields", "Script", kTorvicSerializableClass)
 {
     Field("flag", &Script::flag);
     Field("number", &Script::number);
@@ -168,11 +168,11 @@ struct CycleB : System::Object
 {
     CycleA* next;
 };
-TORVIC_CLASS(kAssembly, CycleA, System::Object, "Fields", "CycleA", kSerializableClass)
+TORVIC_CLASS(kAssembly, CycleA, System::Object, "Fields", "CycleA", kTorvicSerializableClass)
 {
     Field("next", &CycleA::next);
 }
-TORVIC_CLASS(kAssembly, CycleB, System::Object, "Fields", "CycleB", kSerializableClass)
+TORVIC_CLASS(kAssembly, CycleB, System::Object, "Fields", "CycleB", kTorvicSerializableClass)
 {
     Field("next", &CycleB::next);
 }
@@ -180,7 +180,7 @@ struct CycleScript : System::Object
 {
     CycleA* start;
 };
-TORVIC_CLASS(kAssembly, CycleScript, System::Object, "Fields", "CycleScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, CycleScript, System::Object, "Fields", "CycleScript", kTorvicSerializableClass)
 {
     Field("start", &CycleScript::start);
 }
@@ -193,7 +193,7 @@ struct ReferenceScript : System::Object
     System::Object* missing;
     TorvicArrayOf<System::Object*>* targets;
 };
-TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, ReferenceScript, System::Object, "Fields", "ReferenceScript", kTorvicSerializableClass)
 {
     Field("target", &ReferenceScript::target);
     Field("missing", &ReferenceScript::missing);
@@ -210,7 +210,7 @@ struct EngineBackedScript : System::Object
     TorvicArrayOf<VorunEngine::RectOffset*>* offsets;
     int32_t after;
 };
-TORVIC_CLASS(kAssembly, EngineBackedScript, System::Object, "Fields", "EngineBackedScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, EngineBackedScript, System::Object, "Fields", "EngineBackedScript", kTorvicSerializableClass)
 {
     Field("curve", &EngineBackedScript::curve);
     Field("emptyCurve", &EngineBackedScript::emptyCurve);
@@ -227,7 +227,7 @@ struct StyleScript : System::Object
     TorvicArrayOf<TestStyle*>* styles;
     int32_t after;
 };
-TORVIC_CLASS(kAssembly, StyleScript, System::Object, "Fields", "StyleScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, StyleScript, System::Object, "Fields", "StyleScript", kTorvicSerializableClass)
 {
     Field("style", &StyleScript::style);
     Field("missingStyle", &StyleScript::missingStyle);

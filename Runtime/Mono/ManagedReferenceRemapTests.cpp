@@ -28,7 +28,7 @@ struct RemapPlain : System::Object
     int32_t count;
     TorvicString* name;
 };
-TORVIC_CLASS(kAssembly, RemapPlain, System::Object, "Fields", "RemapPlain", kSerializableClass)
+TORVIC_CLASS(kAssembly, RemapPlain, System::Object, "Fields", "RemapPlain", kTorvicSerializableClass)
 {
     Field("count", &RemapPlain::count);
     Field("name", &RemapPlain::name);
@@ -40,7 +40,7 @@ struct RemapHolder : System::Object
 {
     System::Object* reference;
 };
-TORVIC_CLASS(kAssembly, RemapHolder, System::Object, "Fields", "RemapHolder", kSerializableClass)
+TORVIC_CLASS(kAssembly, RemapHolder, System::Object, "Fields", "RemapHolder", kTorvicSerializableClass)
 {
     Field("reference", &RemapHolder::reference);
 }
@@ -66,7 +66,7 @@ struct RemapScript : System::Object
         seenAfterDeserialize = a;
     }
 };
-TORVIC_CLASS(kAssembly, RemapScript, System::Object, "Fields", "RemapScript", kSerializableClass)
+TORVIC_CLASS(kAssembly, RemapScript, System::Object, "Fields", "RemapScript", kTorvicSerializableClass)
 {
     Implements<VorunEngine::ISerializationCallbackReceiver>();
     Field("a", &RemapScript::a);

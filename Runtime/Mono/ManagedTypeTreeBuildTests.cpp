@@ -27,9 +27,6 @@ namespace Managed::TypeTreeBuildTests
 {
 using namespace VorunEngine;
 
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
-
 // One field per entry class the core module declares.
 struct Entries : System::Object
 {
@@ -61,7 +58,7 @@ struct Entries : System::Object
     uint64_t unsignedLong;
     double ratio;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Entries, System::Object, "TypeTrees", "Entries", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Entries, System::Object, "TypeTrees", "Entries", kTorvicSerializableClass)
 {
     Field("number", &Entries::number);
     Field("toggle", &Entries::toggle);
@@ -98,7 +95,7 @@ struct Buffer8
     int32_t FixedElementField;
     int32_t rest[7];
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Buffer8, System::ValueType, "TypeTrees", "Buffer8", kSerializableStruct)
+TORVIC_CLASS(kFieldTransferTestAssembly, Buffer8, System::ValueType, "TypeTrees", "Buffer8", kTorvicSerializableStruct)
 {
     Field("FixedElementField", &Buffer8::FixedElementField);
 }
@@ -108,7 +105,7 @@ struct FixedHolder
     Buffer8 values;
 };
 TORVIC_CLASS(kFieldTransferTestAssembly, FixedHolder, System::ValueType, "TypeTrees", "FixedHolder",
-             kSerializableStruct)
+             kTorvicSerializableStruct)
 {
     Field("values", &FixedHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
 }
@@ -122,7 +119,7 @@ struct Arrays : System::Object
     TorvicArrayOf<TorvicString*>* names;
     FixedHolder holder;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Arrays, System::Object, "TypeTrees", "Arrays", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Arrays, System::Object, "TypeTrees", "Arrays", kTorvicSerializableClass)
 {
     Field("numbers", &Arrays::numbers);
     Field("filled", &Arrays::filled);
@@ -141,7 +138,7 @@ struct Inner : System::Object
     void OnBeforeSerialize() { ++callbacks; }
     void OnAfterDeserialize() { ++callbacks; }
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Inner, System::Object, "TypeTrees", "Inner", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Inner, System::Object, "TypeTrees", "Inner", kTorvicSerializableClass)
 {
     Implements<ISerializationCallbackReceiver>();
     Field("value", &Inner::value);
@@ -156,7 +153,7 @@ struct Pair
     int32_t a;
     uint8_t b;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Pair, System::ValueType, "TypeTrees", "Pair", kSerializableStruct)
+TORVIC_CLASS(kFieldTransferTestAssembly, Pair, System::ValueType, "TypeTrees", "Pair", kTorvicSerializableStruct)
 {
     Field("a", &Pair::a);
     Field("b", &Pair::b);
@@ -169,7 +166,7 @@ struct Nesting : System::Object
     TorvicArrayOf<Inner*>* inners;
     TorvicArrayOf<Pair>* pairs;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Nesting, System::Object, "TypeTrees", "Nesting", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Nesting, System::Object, "TypeTrees", "Nesting", kTorvicSerializableClass)
 {
     Field("inner", &Nesting::inner);
     Field("pair", &Nesting::pair);
@@ -183,7 +180,8 @@ struct References : System::Object
     System::Object* target;
     TorvicArrayOf<System::Object*>* targets;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, References, System::Object, "TypeTrees", "References", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, References, System::Object, "TypeTrees", "References",
+             kTorvicSerializableClass)
 {
     Field("target", &References::target);
     Field("targets", &References::targets);
@@ -194,7 +192,7 @@ struct Style : System::Object
 {
     int32_t m_Value;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Style, System::Object, "TypeTrees", "GUIStyle", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Style, System::Object, "TypeTrees", "GUIStyle", kTorvicSerializableClass)
 {
     Field("m_Value", &Style::m_Value);
 }
@@ -204,7 +202,7 @@ struct Styled : System::Object
     Style* style;
     TorvicArrayOf<Style*>* styles;
 };
-TORVIC_CLASS(kFieldTransferTestAssembly, Styled, System::Object, "TypeTrees", "Styled", kSerializableClass)
+TORVIC_CLASS(kFieldTransferTestAssembly, Styled, System::Object, "TypeTrees", "Styled", kTorvicSerializableClass)
 {
     Field("style", &Styled::style);
     Field("styles", &Styled::styles);

@@ -24,15 +24,13 @@ using VorunEngine::Matrix4x4;
 using VorunEngine::Vector3;
 
 inline constexpr char kAssembly[] = "CheckedReadTests.dll";
-inline constexpr uint32_t kSerializableClass = kTorvicTypePublic | kTorvicTypeSerializable;
-inline constexpr uint32_t kSerializableStruct = kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable;
 
 struct Cell
 {
     int32_t a;
     float b;
 };
-TORVIC_CLASS(kAssembly, Cell, System::ValueType, "Checked", "Cell", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Cell, System::ValueType, "Checked", "Cell", kTorvicSerializableStruct)
 {
     Field("a", &Cell::a);
     Field("b", &Cell::b);
@@ -44,7 +42,7 @@ struct Buffer4
     int32_t FixedElementField;
     int32_t rest[3];
 };
-TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Checked", "Buffer4", kSerializableStruct)
+TORVIC_CLASS(kAssembly, Buffer4, System::ValueType, "Checked", "Buffer4", kTorvicSerializableStruct)
 {
     Field("FixedElementField", &Buffer4::FixedElementField);
 }
@@ -53,7 +51,7 @@ struct BufferHolder
 {
     Buffer4 values;
 };
-TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Checked", "BufferHolder", kSerializableStruct)
+TORVIC_CLASS(kAssembly, BufferHolder, System::ValueType, "Checked", "BufferHolder", kTorvicSerializableStruct)
 {
     Field("values", &BufferHolder::values).Attribute<System::Runtime::CompilerServices::FixedBufferAttribute>();
 }
@@ -69,7 +67,7 @@ struct Inner : System::Object
     void OnBeforeSerialize() { ++beforeSerializeCalls; }
     void OnAfterDeserialize() { ++afterDeserializeCalls; }
 };
-TORVIC_CLASS(kAssembly, Inner, System::Object, "Checked", "Inner", kSerializableClass)
+TORVIC_CLASS(kAssembly, Inner, System::Object, "Checked", "Inner", kTorvicSerializableClass)
 {
     Implements<VorunEngine::ISerializationCallbackReceiver>();
     Field("id", &Inner::id);
@@ -85,7 +83,7 @@ TORVIC_CLASS(kAssembly, Inner, System::Object, "Checked", "Inner", kSerializable
 struct Empty : System::Object
 {
 };
-TORVIC_CLASS(kAssembly, Empty, System::Object, "Checked", "Empty", kSerializableClass) {}
+TORVIC_CLASS(kAssembly, Empty, System::Object, "Checked", "Empty", kTorvicSerializableClass) {}
 
 // The current layout of a script whose data was stored by an older version (StoredScript below).
 struct Script : System::Object
@@ -119,7 +117,7 @@ struct Script : System::Object
     System::Object* target;
     TorvicArrayOf<System::Object*>* targets;
 };
-TORVIC_CLASS(kAssembly, Script, System::Object, "Checked", "Script", kSerializableClass)
+TORVIC_CLASS(kAssembly, Script, System::Object, "Checked", "Script", kTorvicSerializableClass)
 {
     Field("number", &Script::number);
     Field("renamed", &Script::renamed);
