@@ -298,8 +298,8 @@ struct ManagedFieldsState
         ScriptingClassGetFieldByName(script, "target")->type = ScriptingClassGetType(engineObject);
         ScriptingClassGetFieldByName(script, "targets")->type =
             ScriptingClassGetType(ScriptingArrayClassOf(engineObject, 1));
-        CreateManagedTransferHandlerTables();
-        // Before the table array itself goes, so that the leak check at exit finds nothing lost.
+        // The manager's load sequence created the tables; free them before the table array itself
+        // goes, so that the leak check at exit finds nothing lost.
         std::atexit(&DestroyManagedTransferHandlerTables);
         cache = CreateMonoScriptCache(script);
         FUZZ_CHECK(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr) != nullptr);
