@@ -1,0 +1,32 @@
+#pragma once
+// One Reset default per class: the object produced through the type registry, reset, its type
+// tree built by TypeTreeBuilder and its fields written by the binary stream write. The object
+// itself is destroyed again; every described object of the class starts from these bytes.
+// Main thread (objects are created and destroyed).
+#include "Runtime/BaseClasses/RuntimeType.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ClassPrototype
+{
+    const RuntimeType* type = nullptr;
+    TypeTree tree;
+    std::vector<uint8_t> defaults;
+};
+
+class ClassPrototypes
+{
+  public:
+    // Null with "no such class "NAME"" or "NAME is abstract" for a class that cannot be made.
+    const ClassPrototype* Find(const std::string& className, std::string& error);
+    const ClassPrototype* Find(const RuntimeType& type, std::string& error);
+
+  private:
+    // Node-based: the file writers keep pointers to the trees.
+    std::map<const RuntimeType*, std::unique_ptr<ClassPrototype>> m_Prototypes;
+};

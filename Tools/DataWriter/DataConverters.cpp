@@ -1,0 +1,74 @@
+#include "Tools/DataWriter/DataConverters.h"
+
+#include "Tools/DataWriter/Base64.h"
+#include "Tools/DataWriter/DescriptionDocument.h"
+
+namespace
+{
+bool ConvertBase64(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error)
+{
+    const rapidjson::Value& text = input.spec["base64"];
+    if (!text.IsString() || !DecodeBase64(text.GetString(), text.GetStringLength(), out))
+    {
+        error = "expected base64 text";
+        return false;
+    }
+    return true;
+}
+
+bool ConvertRawFile(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error)
+{
+    const rapidjson::Value& path = input.spec["file"];
+    if (!path.IsString())
+    {
+        error = "expected a file name";
+        return false;
+    }
+    return input.loadFile(std::string(path.GetString(), path.GetStringLength()), out, error);
+}
+} // namespace
+
+DataConverterRegistry::DataConverterRegistry()
+{
+    Register("base64", &ConvertBase64);
+    Register("raw", &ConvertRawFile);
+}
+
+void DataConverterRegistry::Register(const std::string& name, DataConverter converter)
+{
+    m_Converters[name] = converter;
+}
+
+const DataConverter* DataConverterRegistry::Find(const std::string& name) const
+{
+    const auto found = m_Converters.find(name);
+    return found != m_Converters.end() ? &found->second : nullptr;
+}
+
+bool DataConverterRegistry::IsConverterSpec(const rapidjson::Value& value)
+{
+    return value.IsObject() && (value.HasMember("base64") || (value.HasMember("file") && value.HasMember("as")));
+}
+
+std::string DataConverterRegistry::SelectedName(const rapidjson::Value& spec)
+{
+    if (spec.HasMember("base64"))
+        return spec.MemberCount() == 1 ? "base64" : "";
+    const rapidjson::Value& as = spec["as"];
+    if (spec.MemberCount() != 2 || !as.IsString())
+        return "";
+    return std::string(as.GetString(), as.GetStringLength());
+}
+
+PayloadFileLoader FolderPayloadLoader(const std::string& folder)
+{
+    return [folder](const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+    {
+        const std::string full = folder.empty() || (!path.empty() && path[0] == '/') ? path : folder + "/" + path;
+        std::string text;
+        if (!ReadWholeFile(full, text, error))
+            return false;
+        bytes.assign(text.begin(), text.end());
+        return true;
+    };
+}

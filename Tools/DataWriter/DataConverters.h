@@ -1,0 +1,49 @@
+#pragma once
+// Named converters that turn a binary payload of a description into the bytes of a byte-array
+// field: {"base64": "..."} uses "base64"; {"file": "PATH", "as": NAME} reads the file (relative
+// to the description's folder) and hands its bytes to the converter NAME ("raw" keeps them).
+// Asset classes register the converters their payloads need. Registration on the main thread
+// before any description is written.
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// Reads a payload file named by a description; false with the error text. Tools read from the
+// description's folder; the fuzz target refuses every file.
+using PayloadFileLoader = std::function<bool(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)>;
+
+struct ConverterInput
+{
+    // The whole converter object, e.g. {"base64": "..."}.
+    const rapidjson::Value& spec;
+    const PayloadFileLoader& loadFile;
+};
+
+// Fills out with the field's bytes; false with a message (the caller puts the path in front).
+using DataConverter = bool (*)(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error);
+
+class DataConverterRegistry
+{
+  public:
+    // With "base64" and "raw".
+    DataConverterRegistry();
+
+    // A later registration of the same name replaces the earlier one.
+    void Register(const std::string& name, DataConverter converter);
+    const DataConverter* Find(const std::string& name) const;
+
+    // Whether the JSON object asks for a converter rather than describing a record or a reference.
+    static bool IsConverterSpec(const rapidjson::Value& value);
+    // The converter's name a spec selects: "base64", or the value of "as"; empty when malformed.
+    static std::string SelectedName(const rapidjson::Value& spec);
+
+  private:
+    std::map<std::string, DataConverter> m_Converters;
+};
+
+// Loads from the folder the description lives in ("" for the current folder).
+PayloadFileLoader FolderPayloadLoader(const std::string& folder);

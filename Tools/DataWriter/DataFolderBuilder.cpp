@@ -1,0 +1,371 @@
+#include "Tools/DataWriter/DataFolderBuilder.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataWriter/DescribedFileWriter.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace
+{
+using JsonValue = rapidjson::Value;
+
+std::string SceneFileName(const char* pattern, size_t index)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), pattern, static_cast<int>(index));
+    return name;
+}
+
+// Rejects keys the entry does not know, so that a misspelt key is not silently dropped.
+bool OnlyKeys(const JsonValue& entry, std::initializer_list<const char*> keys, const std::string& path,
+              const char* what, std::string& error)
+{
+    for (auto member = entry.MemberBegin(); member != entry.MemberEnd(); ++member)
+    {
+        bool known = false;
+        for (const char* key : keys)
+            known = known || std::string(key) == member->name.GetString();
+        if (!known)
+        {
+            error = (path.empty() ? "" : path + ".") + member->name.GetString() + ": no such key in " + what;
+            return false;
+        }
+    }
+    return true;
+}
+
+const JsonValue* OptionalArray(const JsonValue& parent, const char* key, const std::string& path, std::string& error)
+{
+    const auto found = parent.FindMember(key);
+    if (found == parent.MemberEnd())
+        return nullptr;
+    if (!found->value.IsArray())
+        error = (path.empty() ? "" : path + ".") + key + ": expected an array";
+    return &found->value;
+}
+
+class FolderBuilder
+{
+  public:
+    FolderBuilder(const DataFolderOptions& options, std::string& error) : m_Options(options), m_Error(error) {}
+
+    bool Build(const JsonValue& project, std::vector<DataFolderFile>& files)
+    {
+        if (!project.IsObject())
+            return Fail("the description: expected an object");
+        if (!OnlyKeys(project, {"scenes", "managers", "globalAssets", "defaultResources", "bootConfig"}, "",
+                      "a project description", m_Error))
+            return false;
+        const JsonValue* scenes = OptionalArray(project, "scenes", "", m_Error);
+        const JsonValue* managers = OptionalArray(project, "managers", "", m_Error);
+        const JsonValue* globalAssets = OptionalArray(project, "globalAssets", "", m_Error);
+        const JsonValue* defaultResources = OptionalArray(project, "defaultResources", "", m_Error);
+        if (!m_Error.empty())
+            return false;
+
+        if (!GlobalManagers(managers, scenes))
+            return false;
+        if (!AssetsFile(kGlobalAssetsFileName, globalAssets, "globalAssets"))
+            return false;
+        if (scenes != nullptr)
+        {
+            for (rapidjson::SizeType i = 0; i < scenes->Size(); ++i)
+                if (!Scene((*scenes)[i], i))
+                    return false;
+        }
+        if (defaultResources != nullptr &&
+            !ObjectsFile(kDefaultResourcesFileName, *defaultResources, "defaultResources"))
+            return false;
+        if (!CheckReferences())
+            return false;
+
+        std::string bootConfig;
+        if (!BootConfig(project, bootConfig))
+            return false;
+        files.clear();
+        for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
+            files.push_back({file->Name(), file->Build(), static_cast<int64_t>(file->ObjectCount())});
+        files.push_back({kBootConfigFileName, std::vector<uint8_t>(bootConfig.begin(), bootConfig.end()), -1});
+        return true;
+    }
+
+  private:
+    bool Fail(const std::string& message)
+    {
+        m_Error = message;
+        return false;
+    }
+
+    DescribedFileWriter& NewFile(const std::string& name)
+    {
+        m_Files.push_back(std::make_unique<DescribedFileWriter>(name));
+        return *m_Files.back();
+    }
+
+    bool Add(DescribedFileWriter& file, const ClassPrototype& prototype, int64_t localID, const JsonValue* fields,
+             const std::string& path)
+    {
+        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error);
+    }
+
+    // {"class": NAME, "id": LOCAL ID, "fields": {...}}.
+    bool Object(DescribedFileWriter& file, const JsonValue& entry, const std::string& path, int64_t reservedID)
+    {
+        if (!entry.IsObject())
+            return Fail(path + ": expected an object {\"class\": ..., \"id\": ..., \"fields\": {...}}");
+        if (!OnlyKeys(entry, {"class", "id", "fields"}, path, "an object description", m_Error))
+            return false;
+        const auto className = entry.FindMember("class");
+        if (className == entry.MemberEnd() || !className->value.IsString())
+            return Fail(path + ".class: expected a class name");
+        const auto id = entry.FindMember("id");
+        if (id == entry.MemberEnd() || !id->value.IsInt64())
+            return Fail(path + ".id: expected a local id (SInt64)");
+        if (id->value.GetInt64() == reservedID)
+            return Fail(path + ".id: " + std::to_string(reservedID) + " is the file's PreloadData");
+        const auto fields = entry.FindMember("fields");
+        const JsonValue* described = fields != entry.MemberEnd() ? &fields->value : nullptr;
+        std::string message;
+        const ClassPrototype* prototype = m_Prototypes.Find(className->value.GetString(), message);
+        if (prototype == nullptr)
+            return Fail(path + ".class: " + message);
+        return Add(file, *prototype, id->value.GetInt64(), described, path);
+    }
+
+    bool ObjectsFile(const std::string& name, const JsonValue& objects, const std::string& path)
+    {
+        DescribedFileWriter& file = NewFile(name);
+        for (rapidjson::SizeType i = 0; i < objects.Size(); ++i)
+            if (!Object(file, objects[i], path + "[" + std::to_string(i) + "]", 0))
+                return false;
+        return true;
+    }
+
+    // The PreloadData at local id 1 lists the other objects of the file in ascending local id.
+    bool AssetsFile(const std::string& name, const JsonValue* assets, const std::string& path)
+    {
+        DescribedFileWriter& file = NewFile(name);
+        std::set<int64_t> ids;
+        if (assets != nullptr)
+        {
+            for (rapidjson::SizeType i = 0; i < assets->Size(); ++i)
+            {
+                if (!Object(file, (*assets)[i], path + "[" + std::to_string(i) + "]", 1))
+                    return false;
+                ids.insert((*assets)[i]["id"].GetInt64());
+            }
+        }
+        auto& allocator = m_Scratch.GetAllocator();
+        JsonValue list(rapidjson::kArrayType);
+        for (int64_t id : ids)
+        {
+            JsonValue ref(rapidjson::kObjectType);
+            ref.AddMember("ref", JsonValue(id), allocator);
+            list.PushBack(ref, allocator);
+        }
+        JsonValue fields(rapidjson::kObjectType);
+        fields.AddMember("m_Assets", list, allocator);
+        std::string message;
+        const ClassPrototype* preload = m_Prototypes.Find(*PreloadData::GetClassType(), message);
+        if (preload == nullptr)
+            return Fail(path + ": " + message);
+        return Add(file, *preload, 1, &fields, name);
+    }
+
+    bool Scene(const JsonValue& scene, size_t index)
+    {
+        const std::string path = "scenes[" + std::to_string(index) + "]";
+        if (!scene.IsObject())
+            return Fail(path + ": expected an object {\"path\": ..., \"objects\": [...], \"assets\": [...]}");
+        if (!OnlyKeys(scene, {"path", "objects", "assets"}, path, "a scene description", m_Error))
+            return false;
+        const JsonValue* objects = OptionalArray(scene, "objects", path, m_Error);
+        const JsonValue* assets = OptionalArray(scene, "assets", path, m_Error);
+        if (!m_Error.empty())
+            return false;
+        static const JsonValue kNoObjects(rapidjson::kArrayType);
+        return ObjectsFile(SceneFileName("level%d", index), objects != nullptr ? *objects : kNoObjects,
+                           path + ".objects") &&
+               AssetsFile(SceneFileName("sharedassets%d.assets", index), assets, path + ".assets");
+    }
+
+    // The build settings list the scenes and name the engine the data is made for; what the
+    // description gives for them comes on top.
+    bool BuildSettingsFields(const JsonValue* scenes, const JsonValue* described, JsonValue& fields)
+    {
+        auto& allocator = m_Scratch.GetAllocator();
+        fields.SetObject();
+        JsonValue list(rapidjson::kArrayType);
+        if (scenes != nullptr)
+        {
+            for (rapidjson::SizeType i = 0; i < scenes->Size(); ++i)
+            {
+                const JsonValue& scene = (*scenes)[i];
+                const auto path = scene.IsObject() ? scene.FindMember("path") : JsonValue::ConstMemberIterator();
+                if (!scene.IsObject() || path == scene.MemberEnd() || !path->value.IsString())
+                    return Fail("scenes[" + std::to_string(i) + "].path: expected the scene's path");
+                list.PushBack(JsonValue(path->value, allocator), allocator);
+            }
+        }
+        fields.AddMember("scenes", list, allocator);
+        fields.AddMember("m_Version", JsonValue(SerializedFile::kEngineVersion, allocator), allocator);
+        if (described != nullptr)
+        {
+            if (!described->IsObject())
+                return true;
+            for (auto member = described->MemberBegin(); member != described->MemberEnd(); ++member)
+            {
+                fields.RemoveMember(member->name.GetString());
+                fields.AddMember(JsonValue(member->name, allocator), JsonValue(member->value, allocator), allocator);
+            }
+        }
+        return true;
+    }
+
+    bool GlobalManagers(const JsonValue* managers, const JsonValue* scenes)
+    {
+        std::map<int, std::pair<const JsonValue*, std::string>> described;
+        if (managers != nullptr)
+        {
+            for (rapidjson::SizeType i = 0; i < managers->Size(); ++i)
+            {
+                const JsonValue& entry = (*managers)[i];
+                const std::string path = "managers[" + std::to_string(i) + "]";
+                if (!entry.IsObject())
+                    return Fail(path + ": expected an object {\"class\": ..., \"fields\": {...}}");
+                if (!OnlyKeys(entry, {"class", "fields"}, path, "a manager description", m_Error))
+                    return false;
+                const auto className = entry.FindMember("class");
+                if (className == entry.MemberEnd() || !className->value.IsString())
+                    return Fail(path + ".class: expected a class name");
+                int slot = 0;
+                while (slot < kGlobalManagerCount &&
+                       std::string(GetManagerContextClassName(slot)) != className->value.GetString())
+                    ++slot;
+                if (slot == kGlobalManagerCount)
+                    return Fail(path + ".class: " + className->value.GetString() + " is not a global manager");
+                if (described.count(slot) != 0)
+                    return Fail(path + ".class: " + className->value.GetString() + " is described twice");
+                const auto fields = entry.FindMember("fields");
+                described[slot] = {fields != entry.MemberEnd() ? &fields->value : nullptr, path};
+            }
+        }
+        DescribedFileWriter& file = NewFile(kGlobalManagersFileName);
+        for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+        {
+            const auto entry = described.find(slot);
+            const RuntimeType* type = RuntimeType::FindTypeByName(GetManagerContextClassName(slot));
+            if (type == nullptr)
+            {
+                if (entry != described.end())
+                    return Fail(entry->second.second + ".class: " + GetManagerContextClassName(slot) +
+                                " is not registered");
+                continue;
+            }
+            const JsonValue* fields = entry != described.end() ? entry->second.first : nullptr;
+            const std::string path = entry != described.end() ? entry->second.second : kGlobalManagersFileName;
+            JsonValue settingsFields;
+            if (slot == kBuildSettings)
+            {
+                if (!BuildSettingsFields(scenes, fields, settingsFields))
+                    return false;
+                if (fields == nullptr || fields->IsObject())
+                    fields = &settingsFields;
+            }
+            std::string message;
+            const ClassPrototype* prototype = m_Prototypes.Find(*type, message);
+            if (prototype == nullptr)
+                return Fail(path + ".class: " + message);
+            if (!Add(file, *prototype, slot + 1, fields, path))
+                return false;
+        }
+        return true;
+    }
+
+    bool CheckReferences()
+    {
+        std::map<std::string, const DescribedFileWriter*> byName;
+        for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
+            byName[file->Name()] = file.get();
+        for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
+        {
+            for (const DescribedReference& reference : file->References())
+            {
+                const auto target = byName.find(reference.file);
+                if (target == byName.end())
+                    return Fail(reference.path + ": no file \"" + reference.file + "\" in the description");
+                if (!target->second->HasObject(reference.localID))
+                    return Fail(reference.path + ": no object with id " + std::to_string(reference.localID) + " in " +
+                                reference.file);
+            }
+        }
+        return true;
+    }
+
+    // "key=value" a line; a list gives the key once per value.
+    bool BootConfig(const JsonValue& project, std::string& text)
+    {
+        const auto config = project.FindMember("bootConfig");
+        if (config == project.MemberEnd())
+            return true;
+        if (!config->value.IsObject())
+            return Fail("bootConfig: expected an object of keys and values");
+        for (auto member = config->value.MemberBegin(); member != config->value.MemberEnd(); ++member)
+        {
+            const std::string key(member->name.GetString(), member->name.GetStringLength());
+            const std::string path = "bootConfig." + key;
+            if (key.empty() || key.find_first_of("=\n\r\v\f") != std::string::npos ||
+                key.find('\0') != std::string::npos)
+                return Fail(path + ": a key is not empty and holds no '=' or line break");
+            const JsonValue* values = &member->value;
+            const rapidjson::SizeType count = values->IsArray() ? values->Size() : 1;
+            for (rapidjson::SizeType i = 0; i < count; ++i)
+            {
+                const JsonValue& value = values->IsArray() ? (*values)[i] : *values;
+                std::string line;
+                if (value.IsString())
+                    line.assign(value.GetString(), value.GetStringLength());
+                else if (value.IsBool())
+                    line = value.GetBool() ? "1" : "0";
+                else if (value.IsInt64())
+                    line = std::to_string(value.GetInt64());
+                else
+                    return Fail(path + ": expected a string, a bool, an integer or a list of them");
+                if (line.find_first_of("\n\r\v\f") != std::string::npos || line.find('\0') != std::string::npos)
+                    return Fail(path + ": a value holds no line break");
+                text += key + "=" + line + "\n";
+            }
+        }
+        return true;
+    }
+
+    const DataFolderOptions& m_Options;
+    std::string& m_Error;
+    ClassPrototypes m_Prototypes;
+    std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;
+    // Owns the values the builder makes (preload lists, build settings).
+    rapidjson::Document m_Scratch;
+};
+} // namespace
+
+bool BuildDataFolder(const rapidjson::Value& project, const DataFolderOptions& options,
+                     std::vector<DataFolderFile>& files, std::string& error)
+{
+    DataConverterRegistry defaults;
+    DataFolderOptions resolved = options;
+    if (resolved.converters == nullptr)
+        resolved.converters = &defaults;
+    if (!resolved.loadFile)
+        resolved.loadFile = FolderPayloadLoader("");
+    error.clear();
+    FolderBuilder builder(resolved, error);
+    files.clear();
+    if (builder.Build(project, files))
+        return true;
+    files.clear();
+    return false;
+}

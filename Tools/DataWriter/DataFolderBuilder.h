@@ -1,0 +1,37 @@
+#pragma once
+// A project description into the files of a player's data folder, in memory:
+// "globalgamemanagers" (the manager of context slot i at local id i + 1, every registered global
+// manager, the build settings listing the scenes), "globalgamemanagers.assets", per scene i
+// "level<i>" and "sharedassets<i>.assets" (each assets file with its PreloadData at local id 1
+// listing the file's assets), "vorun default resources" when described, and "boot.config".
+// The same description gives the same bytes. Main thread; the object model must be running.
+#include "Tools/DataWriter/DataConverters.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DataFolderFile
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+    // -1 for a file that is not a serialized file (boot.config).
+    int64_t objectCount = -1;
+};
+
+struct DataFolderOptions
+{
+    const DataConverterRegistry* converters = nullptr;
+    PayloadFileLoader loadFile;
+};
+
+// False with the first error, its JSON path in front, and no files.
+bool BuildDataFolder(const rapidjson::Value& project, const DataFolderOptions& options,
+                     std::vector<DataFolderFile>& files, std::string& error);
+
+constexpr const char* kGlobalManagersFileName = "globalgamemanagers";
+constexpr const char* kGlobalAssetsFileName = "globalgamemanagers.assets";
+constexpr const char* kDefaultResourcesFileName = "vorun default resources";
+constexpr const char* kBootConfigFileName = "boot.config";

@@ -1,0 +1,195 @@
+// Project descriptions into data folders: the files of the layout, the managers at their slots,
+// the preload lists, references across files, boot.config, and the errors for bad descriptions.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Tools/DataWriter/DataWriterTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace DataWriterTest;
+
+constexpr const char* kTwoScenes = R"({
+    "scenes": [
+        {"path": "Assets/Scenes/Start.vorun",
+         "objects": [
+            {"class": "GameObject", "id": 1, "fields": {"m_Name": "Player", "m_Component": [{"component": {"ref": 2}}]}},
+            {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1},
+                                                        "m_LocalPosition": {"x": 1, "y": 2, "z": 3}}},
+            {"class": "PreloadData", "id": 3, "fields": {"m_Assets": [{"file": "sharedassets0.assets", "ref": 5}]}}],
+         "assets": [{"class": "PreloadData", "id": 5, "fields": {"m_Name": "asset"}}]},
+        {"path": "Assets/Scenes/Extra.vorun"}
+    ],
+    "managers": [{"class": "TagManager", "fields": {"tags": ["Enemy"]}}],
+    "bootConfig": {"gfx-enable-gfx-jobs": true, "player-connection-ip": ["1.2.3.4", "5.6.7.8"]}
+})";
+
+class DataFolderBuilderTest : public testing::Test
+{
+  protected:
+    rapidjson::Document Dump(const std::vector<DataFolderFile>& files, const std::string& name)
+    {
+        const DataFolderFile* file = FindFile(files, name);
+        EXPECT_NE(file, nullptr) << name;
+        return file != nullptr ? DumpBytes(m_Folder / name, file->bytes) : rapidjson::Document();
+    }
+
+    ScopedTemporaryDirectory m_Folder;
+};
+
+TEST_F(DataFolderBuilderTest, WritesTheFilesOfTheLayout)
+{
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kTwoScenes, files), "");
+    std::vector<std::string> names;
+    for (const DataFolderFile& file : files)
+        names.push_back(file.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                        "sharedassets0.assets", "level1", "sharedassets1.assets", "boot.config"}));
+    EXPECT_EQ(FindFile(files, "level0")->objectCount, 3);
+    const DataFolderFile& boot = *FindFile(files, "boot.config");
+    EXPECT_EQ(std::string(boot.bytes.begin(), boot.bytes.end()),
+              "gfx-enable-gfx-jobs=1\nplayer-connection-ip=1.2.3.4\nplayer-connection-ip=5.6.7.8\n");
+}
+
+TEST_F(DataFolderBuilderTest, ManagersSitAtTheirSlotsAndBuildSettingsListTheScenes)
+{
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kTwoScenes, files), "");
+    const rapidjson::Document managers = Dump(files, "globalgamemanagers");
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const rapidjson::Value* object = DumpedObject(managers, slot + 1);
+        if (RuntimeType::FindTypeByName(GetManagerContextClassName(slot)) == nullptr)
+            EXPECT_EQ(object, nullptr) << slot;
+        else
+        {
+            ASSERT_NE(object, nullptr) << GetManagerContextClassName(slot);
+            EXPECT_STREQ((*object)["class"].GetString(), GetManagerContextClassName(slot));
+        }
+    }
+    const rapidjson::Value& settings = (*DumpedObject(managers, kBuildSettings + 1))["fields"];
+    ASSERT_EQ(settings["scenes"].Size(), 2u);
+    EXPECT_STREQ(settings["scenes"][1].GetString(), "Assets/Scenes/Extra.vorun");
+    EXPECT_STREQ(settings["m_Version"].GetString(), SerializedFile::kEngineVersion);
+    const rapidjson::Value& tags = (*DumpedObject(managers, kTagManager + 1))["fields"]["tags"];
+    ASSERT_EQ(tags.Size(), 1u);
+    EXPECT_STREQ(tags[0].GetString(), "Enemy");
+}
+
+TEST_F(DataFolderBuilderTest, AssetsFilesListTheirAssetsInPreloadData)
+{
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kTwoScenes, files), "");
+    for (const char* name : {"globalgamemanagers.assets", "sharedassets0.assets", "sharedassets1.assets"})
+    {
+        const rapidjson::Document dump = Dump(files, name);
+        const rapidjson::Value* preload = DumpedObject(dump, 1);
+        ASSERT_NE(preload, nullptr) << name;
+        EXPECT_STREQ((*preload)["class"].GetString(), "PreloadData");
+        const rapidjson::Value& assets = (*preload)["fields"]["m_Assets"];
+        if (std::string(name) == "sharedassets0.assets")
+        {
+            ASSERT_EQ(assets.Size(), 1u);
+            EXPECT_EQ(assets[0]["ref"].GetInt64(), 5);
+        }
+        else
+            EXPECT_EQ(assets.Size(), 0u) << name;
+    }
+}
+
+TEST_F(DataFolderBuilderTest, ReferencesAcrossFilesBecomeExternals)
+{
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kTwoScenes, files), "");
+    const rapidjson::Document level = Dump(files, "level0");
+    const rapidjson::Value& gameObject = (*DumpedObject(level, 1))["fields"];
+    EXPECT_EQ(gameObject["m_Component"][0]["component"]["ref"].GetInt64(), 2);
+    EXPECT_FALSE(gameObject["m_Component"][0]["component"].HasMember("file"));
+    const rapidjson::Value& link = (*DumpedObject(level, 3))["fields"]["m_Assets"][0];
+    EXPECT_STREQ(link["file"].GetString(), "sharedassets0.assets");
+    EXPECT_EQ(link["ref"].GetInt64(), 5);
+    const rapidjson::Value& position = (*DumpedObject(level, 2))["fields"]["m_LocalPosition"];
+    EXPECT_EQ(position["z"].GetDouble(), 3.0);
+}
+
+TEST_F(DataFolderBuilderTest, TheSameDescriptionGivesTheSameBytes)
+{
+    std::vector<DataFolderFile> first;
+    std::vector<DataFolderFile> second;
+    ASSERT_EQ(Build(kTwoScenes, first), "");
+    ASSERT_EQ(Build(kTwoScenes, second), "");
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
+}
+
+TEST_F(DataFolderBuilderTest, DefaultResourcesAreWrittenOnlyWhenDescribed)
+{
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(R"({"defaultResources": [{"class": "PreloadData", "id": 7}]})", files), "");
+    ASSERT_NE(FindFile(files, "vorun default resources"), nullptr);
+    EXPECT_EQ(FindFile(files, "vorun default resources")->objectCount, 1);
+    ASSERT_EQ(Build("{}", files), "");
+    EXPECT_EQ(FindFile(files, "vorun default resources"), nullptr);
+    EXPECT_NE(FindFile(files, "globalgamemanagers"), nullptr);
+}
+
+TEST_F(DataFolderBuilderTest, BadDescriptionsAreReportedWithTheirPath)
+{
+    const struct
+    {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {"{\n  \"scenes\": [\n    {\"path\": \"a\",}\n  ]\n}", "test.json:3:18: Missing a name for object member."},
+        {"[1]", "the description: expected an object"},
+        {R"({"scene": []})", "scene: no such key in a project description"},
+        {R"({"scenes": {}})", "scenes: expected an array"},
+        {R"({"scenes": [{"objects": []}]})", "scenes[0].path: expected the scene's path"},
+        {R"({"scenes": [{"path": "a", "object": []}]})", "scenes[0].object: no such key in a scene description"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "GameObject", "id": 1}, {"class": "Transform", "id": 2},
+             {"class": "Transform", "id": 3}, {"class": "GameObject", "id": 4, "fields": {"m_Nmae": "x"}}]}]})",
+         "scenes[0].objects[3].fields.m_Nmae: no such field in GameObject"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "Nothing", "id": 1}]}]})",
+         "scenes[0].objects[0].class: no such class \"Nothing\""},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "GameObject"}]}]})",
+         "scenes[0].objects[0].id: expected a local id (SInt64)"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "GameObject", "id": 1, "field": {}}]}]})",
+         "scenes[0].objects[0].field: no such key in an object description"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "GameObject", "id": 1}, {"class": "Transform", "id": 1}]}]})",
+         "scenes[0].objects[1].id: 1 is already used in level0"},
+        {R"({"scenes": [{"path": "a", "assets": [{"class": "PreloadData", "id": 1}]}]})",
+         "scenes[0].assets[0].id: 1 is the file's PreloadData"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 9}}}]}]})",
+         "scenes[0].objects[0].fields.m_GameObject: no object with id 9 in level0"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "Transform", "id": 2,
+             "fields": {"m_Father": {"file": "sharedassets0.assets", "ref": 4}}}]}]})",
+         "scenes[0].objects[0].fields.m_Father: no object with id 4 in sharedassets0.assets"},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "Transform", "id": 2,
+             "fields": {"m_Father": {"file": "level7", "ref": 4}}}]}]})",
+         "scenes[0].objects[0].fields.m_Father: no file \"level7\" in the description"},
+        {R"({"managers": [{"class": "GameObject"}]})", "managers[0].class: GameObject is not a global manager"},
+        {R"({"managers": [{"class": "TagManager"}, {"class": "TagManager"}]})",
+         "managers[1].class: TagManager is described twice"},
+        {R"({"managers": [{"class": "BuildSettings", "fields": {"scenes": 3}}]})",
+         "managers[0].fields.scenes: expected an array"},
+        {R"({"bootConfig": {"a=b": "c"}})", "bootConfig.a=b: a key is not empty and holds no '=' or line break"},
+        {R"({"bootConfig": {"a": {"b": 1}}})", "bootConfig.a: expected a string, a bool, an integer or a list of them"},
+        {R"({"globalAssets": [{"class": "PreloadData", "id": 2, "fields": {"m_Name": {"file": "x.bin", "as": "raw"}}}]})",
+         "globalAssets[0].fields.m_Name: x.bin: no payload files in this test"},
+        {R"({"globalAssets": [{"class": "PreloadData", "id": 2, "fields": {"m_Name": {"file": "x.bin", "as": "png"}}}]})",
+         "globalAssets[0].fields.m_Name: no converter named \"png\""},
+        {R"({"globalAssets": [{"class": "PreloadData", "id": 2, "fields": {"m_Name": {"base64": "***"}}}]})",
+         "globalAssets[0].fields.m_Name: expected base64 text"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<DataFolderFile> files;
+        EXPECT_EQ(Build(c.json, files), c.error) << c.json;
+        EXPECT_TRUE(files.empty()) << c.json;
+    }
+}
+} // namespace

@@ -1,0 +1,117 @@
+#include "Tools/DataWriter/DataWriterCommand.h"
+
+#include "Tools/DataWriter/DataBundleWriter.h"
+#include "Tools/DataWriter/DataFileDump.h"
+#include "Tools/DataWriter/DataFolderBuilder.h"
+#include "Tools/DataWriter/DescriptionDocument.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kUsage =
+    "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
+    "       vorun-datawriter --dump FILE\n"
+    "       vorun-datawriter --help\n"
+    "\n"
+    "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
+    "globalgamemanagers, globalgamemanagers.assets, level<N> and sharedassets<N>.assets for\n"
+    "each scene, \"vorun default resources\" when described, and boot.config. Payload files\n"
+    "named by the description are read relative to its folder.\n"
+    "\n"
+    "  --archive    pack the serialized files into Data/data.vorun3d\n"
+    "  --dump FILE  print the objects of a serialized file as JSON in the description's form\n"
+    "  --help       print this text\n"
+    "\n"
+    "Exit status 0 on success, 1 on any error (nothing is written then).\n";
+
+int Fail(FILE* err, const std::string& message)
+{
+    std::fprintf(err, "vorun-datawriter: %s\n", message.c_str());
+    return 1;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+int Dump(const std::string& path, FILE* out, FILE* err)
+{
+    rapidjson::Document dump;
+    std::string error;
+    if (!DumpSerializedFile(path, dump, error))
+        return Fail(err, error);
+    const std::string text = FormatJson(dump);
+    std::fwrite(text.data(), 1, text.size(), out);
+    return 0;
+}
+
+int Write(const std::string& descriptionPath, const std::string& bundle, bool archive, FILE* out, FILE* err)
+{
+    DescriptionDocument description;
+    std::string error;
+    if (!description.Load(descriptionPath, error))
+        return Fail(err, error);
+    DataConverterRegistry converters;
+    DataFolderOptions options;
+    options.converters = &converters;
+    options.loadFile = FolderPayloadLoader(FolderOf(descriptionPath));
+    std::vector<DataFolderFile> files;
+    if (!BuildDataFolder(description.Root(), options, files, error))
+        return Fail(err, descriptionPath + ": " + error);
+    std::vector<WrittenDataFile> written;
+    if (!WriteDataBundle(bundle, files, archive, written, error))
+        return Fail(err, error);
+    for (const WrittenDataFile& file : written)
+    {
+        if (file.objectCount >= 0)
+            std::fprintf(out, "%s/%s: %lld objects, %zu bytes\n", bundle.c_str(), file.path.c_str(),
+                         static_cast<long long>(file.objectCount), file.size);
+        else
+            std::fprintf(out, "%s/%s: %zu bytes\n", bundle.c_str(), file.path.c_str(), file.size);
+    }
+    return 0;
+}
+} // namespace
+
+int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err)
+{
+    std::vector<std::string> positional;
+    bool archive = false;
+    std::string dumpPath;
+    bool dump = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i] != nullptr ? argv[i] : "";
+        if (argument == "--help" || argument == "-h")
+        {
+            std::fputs(kUsage, out);
+            return 0;
+        }
+        if (argument == "--archive")
+            archive = true;
+        else if (argument == "--dump")
+        {
+            if (dump || i + 1 >= argc)
+                return Fail(err, "--dump takes one FILE\n" + std::string(kUsage));
+            dump = true;
+            dumpPath = argv[++i] != nullptr ? argv[i] : "";
+        }
+        else if (argument.size() > 1 && argument[0] == '-')
+            return Fail(err, "unknown option " + argument + "\n" + kUsage);
+        else
+            positional.push_back(argument);
+    }
+    if (dump)
+    {
+        if (!positional.empty() || archive)
+            return Fail(err, "--dump takes no other arguments\n" + std::string(kUsage));
+        return Dump(dumpPath, out, err);
+    }
+    if (positional.size() != 2)
+        return Fail(err, std::string("expected DESCRIPTION.json and OUT_DIR\n") + kUsage);
+    return Write(positional[0], positional[1], archive, out, err);
+}

@@ -1,0 +1,280 @@
+// The vorun-datawriter command end to end: bundles written from description files, --dump, the
+// archive, the exit status and messages of bad input, and that a failed run leaves nothing.
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Tools/DataWriter/DataWriterCommand.h"
+#include "Tools/DataWriter/DataWriterTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace
+{
+using namespace DataWriterTest;
+
+struct CommandResult
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(FILE* file)
+{
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    size_t read;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, read);
+    std::fclose(file);
+    return text;
+}
+
+CommandResult RunCommand(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "vorun-datawriter");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    FILE* out = std::tmpfile();
+    FILE* err = std::tmpfile();
+    CommandResult result;
+    result.status = RunDataWriterCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    return result;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.' ||
+                (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0))
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end())));
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+rapidjson::Document DumpCommand(const std::string& path)
+{
+    const CommandResult dump = RunCommand({"--dump", path});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    rapidjson::Document document;
+    document.Parse(dump.out.c_str());
+    EXPECT_FALSE(document.HasParseError()) << dump.out.substr(0, 200);
+    return document;
+}
+
+// A scene of game objects, each with a transform parented to the previous one; the level's
+// holder refers into the shared assets, whose asset refers on into the global assets.
+std::string LargeScene(int gameObjects)
+{
+    std::string objects;
+    for (int i = 0; i < gameObjects; ++i)
+    {
+        const int gameObject = 2 * i + 1;
+        const int transform = 2 * i + 2;
+        objects += "{\"class\": \"GameObject\", \"id\": " + std::to_string(gameObject) +
+                   ", \"fields\": {\"m_Name\": \"Object" + std::to_string(i) +
+                   "\", \"m_Layer\": " + std::to_string(i % 32) +
+                   ", \"m_Component\": [{\"component\": {\"ref\": " + std::to_string(transform) + "}}]}},\n";
+        objects += "{\"class\": \"Transform\", \"id\": " + std::to_string(transform) +
+                   ", \"fields\": {\"m_GameObject\": {\"ref\": " + std::to_string(gameObject) +
+                   "}, \"m_LocalPosition\": {\"x\": " + std::to_string(i) + ".25, \"y\": -1, \"z\": 0.5}" +
+                   (i > 0 ? ", \"m_Father\": {\"ref\": " + std::to_string(transform - 2) + "}" : std::string()) +
+                   "}},\n";
+    }
+    objects +=
+        R"({"class": "PreloadData", "id": 100000, "fields": {"m_Assets": [{"file": "sharedassets0.assets", "ref": 2}]}})";
+    return R"({"scenes": [{"path": "Assets/Scenes/Large.vorun", "objects": [)" + objects + R"(],
+        "assets": [{"class": "PreloadData", "id": 2, "fields": {"m_Name": "link",
+                    "m_Assets": [{"file": "globalgamemanagers.assets", "ref": 3}]}}]}],
+        "globalAssets": [{"class": "PreloadData", "id": 3, "fields": {"m_Name": "end", "m_Dependencies": ["x"]}}]})";
+}
+
+class DataWriterCommandTest : public testing::Test
+{
+  protected:
+    std::string Description(const std::string& json)
+    {
+        const std::string path = m_Folder / "project.json";
+        WriteText(path, json);
+        return path;
+    }
+
+    ScopedTemporaryDirectory m_Folder;
+};
+
+TEST_F(DataWriterCommandTest, HelpNamesTheModes)
+{
+    const CommandResult help = RunCommand({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]"), std::string::npos);
+    EXPECT_NE(help.out.find("--dump FILE"), std::string::npos);
+}
+
+TEST_F(DataWriterCommandTest, WritesTheBundleAndPrintsEachFile)
+{
+    const std::string bundle = m_Folder / "Bundle";
+    const CommandResult result = RunCommand({Description(LargeScene(2)), bundle});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Entries(bundle + "/Data"),
+              (std::vector<std::string>{"boot.config", "globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                        "sharedassets0.assets"}));
+    const size_t levelSize = ReadFileBytes(bundle + "/Data/level0").size();
+    EXPECT_NE(result.out.find(bundle + "/Data/level0: 5 objects, " + std::to_string(levelSize) + " bytes\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(bundle + "/Data/boot.config: 0 bytes\n"), std::string::npos) << result.out;
+    EXPECT_EQ(Entries(m_Folder.Path()), (std::vector<std::string>{"Bundle", "project.json"})) << "no temporary left";
+
+    // Again over the bundle: replaced, byte for byte the same.
+    const std::vector<uint8_t> first = ReadFileBytes(bundle + "/Data/level0");
+    ASSERT_EQ(RunCommand({Description(LargeScene(2)), bundle}).status, 0);
+    EXPECT_EQ(ReadFileBytes(bundle + "/Data/level0"), first);
+}
+
+TEST_F(DataWriterCommandTest, LargeSceneWithAReferenceChainRoundTripsThroughDump)
+{
+    const std::string json = LargeScene(1000);
+    const std::string bundle = m_Folder / "Large";
+    const CommandResult result = RunCommand({Description(json), bundle});
+    ASSERT_EQ(result.status, 0) << result.err;
+    rapidjson::Document described;
+    described.Parse(json.c_str());
+    ASSERT_FALSE(described.HasParseError());
+
+    const rapidjson::Document level = DumpCommand(bundle + "/Data/level0");
+    const rapidjson::Value& objects = described["scenes"][0]["objects"];
+    ASSERT_EQ(level["objects"].Size(), objects.Size());
+    for (const rapidjson::Value& object : objects.GetArray())
+    {
+        const rapidjson::Value* dumped = DumpedObject(level, object["id"].GetInt64());
+        ASSERT_NE(dumped, nullptr);
+        EXPECT_STREQ((*dumped)["class"].GetString(), object["class"].GetString());
+        ASSERT_TRUE(Covers((*dumped)["fields"], object["fields"])) << FormatJson(*dumped);
+    }
+    const rapidjson::Document shared = DumpCommand(bundle + "/Data/sharedassets0.assets");
+    const rapidjson::Value& link = (*DumpedObject(shared, 2))["fields"]["m_Assets"][0];
+    EXPECT_STREQ(link["file"].GetString(), "globalgamemanagers.assets");
+    EXPECT_EQ(link["ref"].GetInt64(), 3);
+    const rapidjson::Document global = DumpCommand(bundle + "/Data/globalgamemanagers.assets");
+    EXPECT_STREQ((*DumpedObject(global, 3))["fields"]["m_Name"].GetString(), "end");
+
+    // The dumps, as a description again, give the same files.
+    rapidjson::Document again;
+    auto& allocator = again.GetAllocator();
+    again.SetObject();
+    auto assetsOf = [&](const rapidjson::Document& dump)
+    {
+        rapidjson::Value assets(rapidjson::kArrayType);
+        for (const rapidjson::Value& object : dump["objects"].GetArray())
+            if (object["id"].GetInt64() != 1)
+                assets.PushBack(rapidjson::Value(object, allocator), allocator);
+        return assets;
+    };
+    rapidjson::Value scene(rapidjson::kObjectType);
+    scene.AddMember("path", "Assets/Scenes/Large.vorun", allocator);
+    scene.AddMember("objects", rapidjson::Value(level["objects"], allocator), allocator);
+    scene.AddMember("assets", assetsOf(shared), allocator);
+    rapidjson::Value scenes(rapidjson::kArrayType);
+    scenes.PushBack(scene, allocator);
+    again.AddMember("scenes", scenes, allocator);
+    again.AddMember("globalAssets", assetsOf(global), allocator);
+    const std::string rewritten = m_Folder / "Rewritten";
+    WriteText(m_Folder / "again.json", FormatJson(again));
+    ASSERT_EQ(RunCommand({m_Folder / "again.json", rewritten}).status, 0);
+    for (const char* name : {"level0", "sharedassets0.assets", "globalgamemanagers.assets", "globalgamemanagers"})
+        EXPECT_EQ(ReadFileBytes(rewritten + "/Data/" + name), ReadFileBytes(bundle + "/Data/" + name)) << name;
+}
+
+TEST_F(DataWriterCommandTest, ArchivePacksTheSerializedFiles)
+{
+    const std::string bundle = m_Folder / "Packed";
+    const CommandResult result =
+        RunCommand({Description(R"({"scenes": [{"path": "a"}], "bootConfig": {"k": "v"}})"), bundle, "--archive"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Entries(bundle + "/Data"), (std::vector<std::string>{"boot.config", "data.vorun3d"}));
+    const std::vector<uint8_t> archive = ReadFileBytes(bundle + "/Data/data.vorun3d");
+    ASSERT_GT(archive.size(), 8u);
+    EXPECT_EQ(std::string(archive.begin(), archive.begin() + 7), "VorunFS");
+    EXPECT_NE(result.out.find("/Data/data.vorun3d: "), std::string::npos) << result.out;
+}
+
+TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
+{
+    const std::string bundle = m_Folder / "Out";
+    WriteText(m_Folder / "file", "x");
+    const std::string description = m_Folder / "project.json";
+    // "DESCRIPTION" stands for the case's description file.
+    const struct
+    {
+        std::string json;
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {"{}", {"DESCRIPTION"}, "expected DESCRIPTION.json and OUT_DIR"},
+        {"{\n  \"scenes\": [}", {"DESCRIPTION", bundle}, description + ":2:14: Invalid value."},
+        {R"({"scenes": [{"path": "a", "objects": [{"class": "GameObject", "id": 1, "fields": {"m_Nmae": 1}}]}]})",
+         {"DESCRIPTION", bundle},
+         description + ": scenes[0].objects[0].fields.m_Nmae: no such field in GameObject"},
+        {"{}", {m_Folder / "missing.json", bundle}, m_Folder / "missing.json" + ": No such file or directory"},
+        {"{}", {"DESCRIPTION", m_Folder / "file/Out"}, m_Folder / "file" + ": Not a directory"},
+        {"{}", {"DESCRIPTION", m_Folder / "absent/Out"}, m_Folder / "absent" + ": No such file or directory"},
+        {"{}", {"DESCRIPTION", m_Folder.Path()}, m_Folder.Path() + ": exists and is not a data bundle; not replaced"},
+        {"{}", {"--dump", m_Folder / "file"}, m_Folder / "file" + ": not a serialized file the engine can read"},
+        {"{}", {"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText(description, c.json);
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string& argument : arguments)
+            if (argument == "DESCRIPTION")
+                argument = description;
+        const CommandResult result = RunCommand(arguments);
+        EXPECT_EQ(result.status, 1) << c.error;
+        EXPECT_EQ(result.err.rfind("vorun-datawriter: " + c.error, 0), 0u) << result.err;
+        EXPECT_FALSE(Exists(bundle)) << c.error;
+        EXPECT_EQ(Entries(m_Folder.Path()), (std::vector<std::string>{"file", "project.json"})) << c.error;
+    }
+}
+
+TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const std::string locked = m_Folder / "locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0555), 0);
+    const CommandResult result = RunCommand({Description("{}"), locked + "/Out"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vorun-datawriter: " + locked + ": Permission denied\n");
+    EXPECT_TRUE(Entries(locked).empty());
+}
+} // namespace

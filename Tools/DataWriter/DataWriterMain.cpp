@@ -1,0 +1,22 @@
+// vorun-datawriter: the runtime, the object model and the read manager around
+// RunDataWriterCommand.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Tools/DataWriter/DataWriterCommand.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    RuntimeStartup();
+    InitializeObjectModel();
+    // The serialized-file reader of --dump reads through it.
+    CreateAsyncReadManager();
+    const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
+    std::fflush(stdout);
+    DestroyAsyncReadManager();
+    CleanupObjectModel();
+    RuntimeShutdown();
+    return status;
+}

@@ -1,0 +1,25 @@
+// The object model the writer's tests produce their classes in (the engine's start-up list) and
+// the read manager the serialized-file reader reads through.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Files/AsyncReadManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class DataWriterObjectModel : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel();
+        CreateAsyncReadManager();
+    }
+    void TearDown() override
+    {
+        DestroyAsyncReadManager();
+        CleanupObjectModel();
+    }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new DataWriterObjectModel);
+} // namespace

@@ -1,0 +1,84 @@
+#include "Tools/DataWriter/DescribedFileWriter.h"
+
+#include <algorithm>
+
+bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
+                                    const std::string& path, const DataConverterRegistry& converters,
+                                    const PayloadFileLoader& loadFile, std::string& error)
+{
+    if (localID == 0)
+    {
+        error = path + ".id: 0 names no object";
+        return false;
+    }
+    if (HasObject(localID))
+    {
+        error = path + ".id: " + std::to_string(localID) + " is already used in " + m_Name;
+        return false;
+    }
+    FieldWriteContext context{*this, converters, loadFile};
+    TestSerializedObject object;
+    object.localID = localID;
+    if (!WriteDescribedFields(prototype.tree, prototype.defaults, fields, path + ".fields", context, object.data,
+                              error))
+        return false;
+    auto [type, added] = m_TypeIndices.emplace(prototype.type, static_cast<uint32_t>(m_Writer.types.size()));
+    if (added)
+        m_Writer.types.push_back({prototype.type->persistentTypeID, &prototype.tree});
+    object.typeIndex = type->second;
+    m_LocalIDs.emplace(localID, m_Writer.objects.size());
+    m_Writer.objects.push_back(std::move(object));
+    return true;
+}
+
+std::vector<uint8_t> DescribedFileWriter::Build() const
+{
+    SerializedFileTestWriter sorted = m_Writer;
+    std::stable_sort(sorted.objects.begin(), sorted.objects.end(),
+                     [](const TestSerializedObject& a, const TestSerializedObject& b)
+                     { return a.localID < b.localID; });
+    return sorted.Build();
+}
+
+bool DescribedFileWriter::Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID,
+                                  int64_t& pathID, std::string& error)
+{
+    const rapidjson::Value& ref = spec["ref"];
+    if (!ref.IsInt64() || ref.GetInt64() == 0)
+    {
+        error = "expected a non-zero local id in \"ref\"";
+        return false;
+    }
+    std::string file = m_Name;
+    for (auto member = spec.MemberBegin(); member != spec.MemberEnd(); ++member)
+    {
+        const std::string key(member->name.GetString(), member->name.GetStringLength());
+        if (key == "file")
+        {
+            if (!member->value.IsString())
+            {
+                error = "expected a file name in \"file\"";
+                return false;
+            }
+            file.assign(member->value.GetString(), member->value.GetStringLength());
+        }
+        else if (key != "ref")
+        {
+            error = "a reference holds only \"ref\" and \"file\", not \"" + key + "\"";
+            return false;
+        }
+    }
+    fileID = 0;
+    if (file != m_Name)
+    {
+        size_t index = 0;
+        while (index < m_Writer.externals.size() && m_Writer.externals[index].path != file)
+            ++index;
+        if (index == m_Writer.externals.size())
+            m_Writer.externals.push_back({file, GUID(), 0});
+        fileID = static_cast<int32_t>(index + 1);
+    }
+    pathID = ref.GetInt64();
+    m_References.push_back({path, file, pathID});
+    return true;
+}

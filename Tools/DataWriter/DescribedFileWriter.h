@@ -1,0 +1,48 @@
+#pragma once
+// One serialized file of described objects: each object's bytes from DescribedFieldWriter, the
+// file's types in order of first use, its externals in order of first reference. References are
+// remembered with their JSON paths, so that the folder can report dangling ones once every file
+// is known. Main thread.
+#include "Tools/DataWriter/ClassPrototypes.h"
+#include "Tools/DataWriter/DescribedFieldWriter.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct DescribedReference
+{
+    std::string path;
+    std::string file;
+    int64_t localID = 0;
+};
+
+class DescribedFileWriter : public ReferenceResolver
+{
+  public:
+    explicit DescribedFileWriter(std::string name) : m_Name(std::move(name)) {}
+
+    const std::string& Name() const { return m_Name; }
+    // path: the object's JSON path ("scenes[0].objects[3]"); fields may be null. False with the
+    // error, e.g. for a local id already taken.
+    bool AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
+                   const std::string& path, const DataConverterRegistry& converters, const PayloadFileLoader& loadFile,
+                   std::string& error);
+    bool HasObject(int64_t localID) const { return m_LocalIDs.count(localID) != 0; }
+    size_t ObjectCount() const { return m_Writer.objects.size(); }
+    const std::vector<DescribedReference>& References() const { return m_References; }
+
+    // The file, its objects in ascending local id.
+    std::vector<uint8_t> Build() const;
+
+    bool Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID, int64_t& pathID,
+                 std::string& error) override;
+
+  private:
+    std::string m_Name;
+    SerializedFileTestWriter m_Writer;
+    std::map<const RuntimeType*, uint32_t> m_TypeIndices;
+    std::map<int64_t, size_t> m_LocalIDs;
+    std::vector<DescribedReference> m_References;
+};
