@@ -1,12 +1,10 @@
 // Scene loading over a data folder written to disk: build settings in the global managers'
 // file, two level files and their shared-assets files, loaded through the preload manager.
-#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -20,6 +18,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataWriter/DataFolderBuilder.h"
+#include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -104,90 +104,40 @@ class SceneLoadingEndToEndTest : public testing::Test
         return GetPersistentManager()->InstanceIDForPathAndLocalID(path, localID);
     }
 
-    template <typename T> static T& Make(const char* path, int64_t localID)
-    {
-        return *static_cast<T*>(
-            Object::Produce(nullptr, T::GetClassType(), IDOf(path, localID), kMemBaseObject, kCreateObjectDefault));
-    }
-
-    // A root game object with its transform at the next two local ids.
-    static std::vector<std::pair<int64_t, Object*>> MakeRoot(const char* path, int64_t localID, const char* name)
-    {
-        GameObject& gameObject = Make<GameObject>(path, localID);
-        gameObject.SetName(name);
-        Transform& transform = Make<Transform>(path, localID + 1);
-        EXPECT_TRUE(AddComponent(gameObject, transform));
-        return {{localID, &gameObject}, {localID + 1, &transform}};
-    }
-
-    static SerializedTestProbe& MakeProbe(const char* path, int64_t localID, int32_t value,
-                                          InstanceID link = kInstanceIDNone)
-    {
-        SerializedTestProbe& probe = Make<SerializedTestProbe>(path, localID);
-        probe.m_Value = value;
-        probe.m_Link = link;
-        return probe;
-    }
-
-    static PreloadData& MakePreloadData(const char* path, std::vector<InstanceID> assets)
-    {
-        PreloadData& preload = Make<PreloadData>(path, 1);
-        for (InstanceID id : assets)
-            preload.GetAssets().push_back(id);
-        return preload;
-    }
-
-    // Writes the objects (in local id order) and destroys them; references to other files
-    // become the file's externals.
-    void WriteFile(const char* name, const std::vector<std::pair<int64_t, Object*>>& objects)
-    {
-        PersistentManager& manager = *GetPersistentManager();
-        SerializedFile collected(kMemSerialization);
-        manager.SetWriteFile(manager.PathNameToFileIndex(name, true), &collected);
-        SerializedFileTestWriter writer;
-        std::vector<const RuntimeType*> written;
-        m_Trees.reserve(m_Trees.size() + objects.size());
-        for (const auto& [localID, object] : objects)
-        {
-            const RuntimeType* type = object->GetTypeDescriptor();
-            size_t index = 0;
-            while (index < written.size() && written[index] != type)
-                ++index;
-            if (index == written.size())
-            {
-                written.push_back(type);
-                m_Trees.push_back(SerializedFileTestWriter::BuildTree(*object));
-                writer.types.push_back({type->persistentTypeID, &m_Trees.back()});
-            }
-            m_Written.emplace_back(name, localID);
-            writer.objects.push_back(
-                {localID, static_cast<uint32_t>(index), SerializedFileTestWriter::WriteObjectData(*object)});
-        }
-        manager.SetWriteFile(-1, nullptr);
-        for (size_t i = 0; i < collected.GetExternalCount(); ++i)
-            writer.externals.push_back({collected.GetExternal(i).path.c_str(), GUID(), 0});
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / name, writer.Build()));
-        for (const auto& entry : objects)
-            DestroySingleObject(entry.second);
-    }
-
+    // Two scenes: a root game object each, the second with a probe that links into its shared
+    // assets; each shared-assets file holds one probe.
     void WriteDataFolder()
     {
-        BuildSettings& settings = Make<BuildSettings>(kManagersFile, kBuildSettings + 1);
-        settings.scenes = {"Assets/Scenes/Start.vorun", "Assets/Scenes/Extra.vorun"};
-        settings.m_Version = BuildSettings::kOldestCompatibleVersion;
-        WriteFile(kManagersFile, {{kBuildSettings + 1, &settings}});
-
-        WriteFile("sharedassets0.assets",
-                  {{1, &MakePreloadData("sharedassets0.assets", {IDOf("sharedassets0.assets", 2)})},
-                   {2, &MakeProbe("sharedassets0.assets", 2, 7)}});
-        WriteFile("level0", MakeRoot("level0", 1, "Player"));
-
-        WriteFile("sharedassets1.assets",
-                  {{1, &MakePreloadData("sharedassets1.assets", {})}, {2, &MakeProbe("sharedassets1.assets", 2, 42)}});
-        std::vector<std::pair<int64_t, Object*>> level1 = MakeRoot("level1", 1, "Extra");
-        level1.push_back({3, &MakeProbe("level1", 3, kReferrerValue, IDOf("sharedassets1.assets", 2))});
-        WriteFile("level1", level1);
+        const char* description = R"({
+            "scenes": [
+                {"path": "Assets/Scenes/Start.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Player", "m_Component": [{"component": {"ref": 2}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}],
+                 "assets": [{"class": "SerializedTestProbe", "id": 2, "fields": {"m_Value": 7}}]},
+                {"path": "Assets/Scenes/Extra.vorun",
+                 "objects": [
+                    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Extra", "m_Component": [{"component": {"ref": 2}}]}},
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "SerializedTestProbe", "id": 3,
+                     "fields": {"m_Value": 5, "m_Link": {"file": "sharedassets1.assets", "ref": 2}}}],
+                 "assets": [{"class": "SerializedTestProbe", "id": 2, "fields": {"m_Value": 42}}]}
+            ]
+        })";
+        DescriptionDocument document;
+        std::string error;
+        ASSERT_TRUE(document.Parse(description, "scenes.json", error)) << error;
+        std::vector<DataFolderFile> files;
+        ASSERT_TRUE(BuildDataFolder(document.Root(), DataFolderOptions(), files, error)) << error;
+        for (const DataFolderFile& file : files)
+        {
+            ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / file.name, file.bytes)) << file.name;
+            if (file.objectCount < 0)
+                continue;
+            // Every id a file may hold: the managers' slots, the preload data and the objects.
+            for (int64_t localID = 1; localID <= kGlobalManagerCount; ++localID)
+                m_Written.emplace_back(file.name, localID);
+        }
     }
 
     static ScenePaths PathsOf(int32_t buildIndex)
@@ -217,7 +167,6 @@ class SceneLoadingEndToEndTest : public testing::Test
     ScopedTemporaryDirectory m_Folder;
     EngineString m_PreviousDirectory;
     std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
-    std::vector<TypeTree> m_Trees;
     std::vector<std::pair<std::string, int64_t>> m_Written;
 };
 
