@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the player and runs it. Extra arguments go to the player.
+# Sets up the machine, builds the player and the data writer, writes the demo sample's data
+# bundle, prints its files as JSON and runs the player. Extra arguments go to the player.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh release vorun-player
+bash scripts/build.sh release vorun-player vorun-datawriter
+bundle=build/release/Samples/Demo
+build/release/Tools/DataWriter/vorun-datawriter Samples/Demo/project.json "$bundle"
+for file in "$bundle"/Data/*; do
+  case "$(basename "$file")" in
+    boot.config) ;;
+    *) build/release/Tools/DataWriter/vorun-datawriter --dump "$file" ;;
+  esac
+done
+# The player cannot boot a bundle yet; it runs on its own.
 exec build/release/Classes/vorun-player "$@"
