@@ -31,13 +31,12 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
     return true;
 }
 
-std::vector<uint8_t> DescribedFileWriter::Build() const
+std::vector<uint8_t> DescribedFileWriter::Build()
 {
-    SerializedFileTestWriter sorted = m_Writer;
-    std::stable_sort(sorted.objects.begin(), sorted.objects.end(),
-                     [](const TestSerializedObject& a, const TestSerializedObject& b)
-                     { return a.localID < b.localID; });
-    return sorted.Build();
+    // Local ids are unique, so the order is total.
+    std::sort(m_Writer.objects.begin(), m_Writer.objects.end(),
+              [](const TestSerializedObject& a, const TestSerializedObject& b) { return a.localID < b.localID; });
+    return m_Writer.Build();
 }
 
 bool DescribedFileWriter::Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID,

@@ -33,8 +33,8 @@ class DescribedFileWriter : public ReferenceResolver
     size_t ObjectCount() const { return m_Writer.objects.size(); }
     const std::vector<DescribedReference>& References() const { return m_References; }
 
-    // The file, its objects in ascending local id.
-    std::vector<uint8_t> Build() const;
+    // The file, its objects in ascending local id (sorted in place, not copied).
+    std::vector<uint8_t> Build();
 
     bool Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID, int64_t& pathID,
                  std::string& error) override;
