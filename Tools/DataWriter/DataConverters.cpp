@@ -7,7 +7,7 @@ namespace
 {
 bool ConvertBase64(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error)
 {
-    const rapidjson::Value& text = input.spec["base64"];
+    const rapidjson::Value& text = input.request["base64"];
     if (!text.IsString() || !DecodeBase64(text.GetString(), text.GetStringLength(), out))
     {
         error = "expected base64 text";
@@ -18,7 +18,7 @@ bool ConvertBase64(const ConverterInput& input, std::vector<uint8_t>& out, std::
 
 bool ConvertRawFile(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error)
 {
-    const rapidjson::Value& path = input.spec["file"];
+    const rapidjson::Value& path = input.request["file"];
     if (!path.IsString())
     {
         error = "expected a file name";
@@ -45,17 +45,17 @@ const DataConverter* DataConverterRegistry::Find(const std::string& name) const
     return found != m_Converters.end() ? &found->second : nullptr;
 }
 
-bool DataConverterRegistry::IsConverterSpec(const rapidjson::Value& value)
+bool DataConverterRegistry::IsConverterObject(const rapidjson::Value& value)
 {
     return value.IsObject() && (value.HasMember("base64") || (value.HasMember("file") && value.HasMember("as")));
 }
 
-std::string DataConverterRegistry::SelectedName(const rapidjson::Value& spec)
+std::string DataConverterRegistry::SelectedName(const rapidjson::Value& request)
 {
-    if (spec.HasMember("base64"))
-        return spec.MemberCount() == 1 ? "base64" : "";
-    const rapidjson::Value& as = spec["as"];
-    if (spec.MemberCount() != 2 || !as.IsString())
+    if (request.HasMember("base64"))
+        return request.MemberCount() == 1 ? "base64" : "";
+    const rapidjson::Value& as = request["as"];
+    if (request.MemberCount() != 2 || !as.IsString())
         return "";
     return std::string(as.GetString(), as.GetStringLength());
 }

@@ -19,7 +19,7 @@ using PayloadFileLoader = std::function<bool(const std::string& path, std::vecto
 struct ConverterInput
 {
     // The whole converter object, e.g. {"base64": "..."}.
-    const rapidjson::Value& spec;
+    const rapidjson::Value& request;
     const PayloadFileLoader& loadFile;
 };
 
@@ -37,9 +37,9 @@ class DataConverterRegistry
     const DataConverter* Find(const std::string& name) const;
 
     // Whether the JSON object asks for a converter rather than describing a record or a reference.
-    static bool IsConverterSpec(const rapidjson::Value& value);
-    // The converter's name a spec selects: "base64", or the value of "as"; empty when malformed.
-    static std::string SelectedName(const rapidjson::Value& spec);
+    static bool IsConverterObject(const rapidjson::Value& value);
+    // The converter's name a request selects: "base64", or the value of "as"; empty when malformed.
+    static std::string SelectedName(const rapidjson::Value& request);
 
   private:
     std::map<std::string, DataConverter> m_Converters;

@@ -193,9 +193,8 @@ class FolderBuilder
                AssetsFile(SceneFileName("sharedassets%d.assets", index), assets, path + ".assets");
     }
 
-    // The build settings list the scenes and name the engine the data is made for; what the
-    // description gives for them comes on top.
-    bool BuildSettingsFields(const JsonValue* scenes, const JsonValue* described, JsonValue& fields)
+    // The build settings list the scenes and name the engine the data is made for.
+    bool BuildSettingsFields(const JsonValue* scenes, JsonValue& fields)
     {
         auto& allocator = m_Scratch.GetAllocator();
         fields.SetObject();
@@ -213,17 +212,21 @@ class FolderBuilder
         }
         fields.AddMember("scenes", list, allocator);
         fields.AddMember("m_Version", JsonValue(SerializedFile::kEngineVersion, allocator), allocator);
-        if (described != nullptr)
-        {
-            if (!described->IsObject())
-                return true;
-            for (auto member = described->MemberBegin(); member != described->MemberEnd(); ++member)
-            {
-                fields.RemoveMember(member->name.GetString());
-                fields.AddMember(JsonValue(member->name, allocator), JsonValue(member->value, allocator), allocator);
-            }
-        }
         return true;
+    }
+
+    // The class's defaults with the fields written over them: what the description gives comes
+    // on top, without copying its values.
+    const ClassPrototype* Layered(const ClassPrototype& base, const JsonValue& fields, DescribedFileWriter& file)
+    {
+        auto layered = std::make_unique<ClassPrototype>();
+        layered->type = base.type;
+        layered->tree = base.tree;
+        FieldWriteContext context{file, *m_Options.converters, m_Options.loadFile};
+        if (!WriteDescribedFields(base.tree, base.defaults, &fields, file.Name(), context, layered->defaults, m_Error))
+            return nullptr;
+        m_Layered.push_back(std::move(layered));
+        return m_Layered.back().get();
     }
 
     bool GlobalManagers(const JsonValue* managers, const JsonValue* scenes)
@@ -268,18 +271,17 @@ class FolderBuilder
             }
             const JsonValue* fields = entry != described.end() ? entry->second.first : nullptr;
             const std::string path = entry != described.end() ? entry->second.second : kGlobalManagersFileName;
-            JsonValue settingsFields;
-            if (slot == kBuildSettings)
-            {
-                if (!BuildSettingsFields(scenes, fields, settingsFields))
-                    return false;
-                if (fields == nullptr || fields->IsObject())
-                    fields = &settingsFields;
-            }
             std::string message;
             const ClassPrototype* prototype = m_Prototypes.Find(*type, message);
             if (prototype == nullptr)
                 return Fail(path + ".class: " + message);
+            if (slot == kBuildSettings)
+            {
+                JsonValue generated;
+                if (!BuildSettingsFields(scenes, generated) ||
+                    (prototype = Layered(*prototype, generated, file)) == nullptr)
+                    return false;
+            }
             if (!Add(file, *prototype, slot + 1, fields, path))
                 return false;
         }
@@ -346,6 +348,7 @@ class FolderBuilder
     const DataFolderOptions& m_Options;
     std::string& m_Error;
     ClassPrototypes m_Prototypes;
+    std::vector<std::unique_ptr<ClassPrototype>> m_Layered;
     std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;
     // Owns the values the builder makes (preload lists, build settings).
     rapidjson::Document m_Scratch;

@@ -6,6 +6,7 @@
 #include "Tools/DataWriter/DataFileDump.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,7 @@ inline const DataFolderFile* FindFile(const std::vector<DataFolderFile>& files, 
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return SerializedFileTestWriter::WriteFile(path, bytes);
 }
 
 // The dump of a file's bytes stored at path.

@@ -313,7 +313,7 @@ class FieldEncoder
             Append(json.GetString(), json.GetStringLength());
             return true;
         }
-        if (DataConverterRegistry::IsConverterSpec(json))
+        if (DataConverterRegistry::IsConverterObject(json))
         {
             if (!byteElements)
                 return Fail(path,

@@ -21,8 +21,8 @@ class ReferenceResolver
 {
   public:
     virtual ~ReferenceResolver() = default;
-    // spec is {"ref": id} or {"file": NAME, "ref": id}; false with a message (no path).
-    virtual bool Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID, int64_t& pathID,
+    // request is {"ref": id} or {"file": NAME, "ref": id}; false with a message (no path).
+    virtual bool Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID, int64_t& pathID,
                          std::string& error) = 0;
 };
 

@@ -39,17 +39,17 @@ std::vector<uint8_t> DescribedFileWriter::Build()
     return m_Writer.Build();
 }
 
-bool DescribedFileWriter::Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID,
+bool DescribedFileWriter::Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID,
                                   int64_t& pathID, std::string& error)
 {
-    const rapidjson::Value& ref = spec["ref"];
+    const rapidjson::Value& ref = request["ref"];
     if (!ref.IsInt64() || ref.GetInt64() == 0)
     {
         error = "expected a non-zero local id in \"ref\"";
         return false;
     }
     std::string file = m_Name;
-    for (auto member = spec.MemberBegin(); member != spec.MemberEnd(); ++member)
+    for (auto member = request.MemberBegin(); member != request.MemberEnd(); ++member)
     {
         const std::string key(member->name.GetString(), member->name.GetStringLength());
         if (key == "file")

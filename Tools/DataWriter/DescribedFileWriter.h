@@ -36,7 +36,7 @@ class DescribedFileWriter : public ReferenceResolver
     // The file, its objects in ascending local id (sorted in place, not copied).
     std::vector<uint8_t> Build();
 
-    bool Resolve(const rapidjson::Value& spec, const std::string& path, int32_t& fileID, int64_t& pathID,
+    bool Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID, int64_t& pathID,
                  std::string& error) override;
 
   private:
