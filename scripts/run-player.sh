@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release vorun-player vorun-datawriter
 bundle=build/release/Samples/Demo
+mkdir -p "$(dirname "$bundle")"
 build/release/Tools/DataWriter/vorun-datawriter Samples/Demo/project.json "$bundle"
 for file in "$bundle"/Data/*; do
   case "$(basename "$file")" in
