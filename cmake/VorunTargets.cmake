@@ -42,7 +42,8 @@ set(VORUN_THREADED_TESTS
   RuntimeObjectLifetimeTests
   RuntimeScriptingTests
   RuntimeThreadsTests
-  RuntimeUtilitiesTests)
+  RuntimeUtilitiesTests
+  ToolsDataWriterTests)
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)
 endif()
