@@ -1,5 +1,6 @@
 // The vorun-datawriter command end to end: bundles written from description files, --dump, the
 // archive, the exit status and messages of bad input, and that a failed run leaves nothing.
+#include "Runtime/Files/ArchiveTestSupport.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
@@ -225,6 +226,23 @@ TEST_F(DataWriterCommandTest, ArchivePacksTheSerializedFiles)
     ASSERT_GT(archive.size(), 8u);
     EXPECT_EQ(std::string(archive.begin(), archive.begin() + 7), "VorunFS");
     EXPECT_NE(result.out.find("/Data/data.vorun3d: "), std::string::npos) << result.out;
+
+    // The engine's archive reader finds every serialized file of the unpacked bundle in it.
+    const std::string unpacked = m_Folder / "Unpacked";
+    ASSERT_EQ(RunCommand({m_Folder / "project.json", unpacked}).status, 0);
+    int opened = -1;
+    ReaderPtr reader = OpenReader(bundle + "/Data/data.vorun3d", opened);
+    ASSERT_EQ(opened, kArchiveParseSuccess);
+    std::vector<std::string> names;
+    for (const ArchiveNode& node : reader->GetNodes())
+    {
+        names.push_back(node.path.c_str());
+        const std::vector<uint8_t> file = ReadFileBytes(unpacked + "/Data/" + node.path.c_str());
+        EXPECT_EQ(ReadRange(*reader, node.offset, node.size), std::string(file.begin(), file.end()))
+            << node.path.c_str();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                               "sharedassets0.assets"}));
 }
 
 TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
