@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
+#include "Tools/DataWriter/DescriptionPaths.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,7 +30,7 @@ bool OnlyKeys(const JsonValue& entry, std::initializer_list<const char*> keys, c
     {
         bool known = false;
         for (const char* key : keys)
-            known = known || std::string(key) == member->name.GetString();
+            known = known || std::strcmp(key, member->name.GetString()) == 0;
         if (!known)
         {
             error = (path.empty() ? "" : path + ".") + member->name.GetString() + ": no such key in " + what;
@@ -80,7 +82,7 @@ class FolderBuilder
         if (defaultResources != nullptr &&
             !ObjectsFile(kDefaultResourcesFileName, *defaultResources, "defaultResources"))
             return false;
-        if (!CheckReferences())
+        if (!CheckReferences(project))
             return false;
 
         std::string bootConfig;
@@ -288,21 +290,32 @@ class FolderBuilder
         return true;
     }
 
-    bool CheckReferences()
+    bool CheckReferences(const JsonValue& project)
     {
         std::map<std::string, const DescribedFileWriter*> byName;
         for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
             byName[file->Name()] = file.get();
         for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
         {
+            // The target of each file id, looked up once.
+            std::vector<const DescribedFileWriter*> targets;
             for (const DescribedReference& reference : file->References())
             {
-                const auto target = byName.find(reference.file);
-                if (target == byName.end())
-                    return Fail(reference.path + ": no file \"" + reference.file + "\" in the description");
-                if (!target->second->HasObject(reference.localID))
-                    return Fail(reference.path + ": no object with id " + std::to_string(reference.localID) + " in " +
-                                reference.file);
+                const size_t index = static_cast<size_t>(reference.fileID);
+                if (index >= targets.size())
+                    targets.resize(index + 1, nullptr);
+                const std::string& name = file->FileName(reference.fileID);
+                if (targets[index] == nullptr)
+                {
+                    const auto found = byName.find(name);
+                    if (found == byName.end())
+                        return Fail(PathOfValue(project, reference.request) + ": no file \"" + name +
+                                    "\" in the description");
+                    targets[index] = found->second;
+                }
+                if (!targets[index]->HasObject(reference.localID))
+                    return Fail(PathOfValue(project, reference.request) + ": no object with id " +
+                                std::to_string(reference.localID) + " in " + name);
             }
         }
         return true;

@@ -289,12 +289,8 @@ class FieldEncoder
             if (!json.IsObject() || !json.HasMember("ref"))
                 return Fail(path, "expected a reference {\"ref\": id} or null");
             std::string message;
-            const std::string rendered = path.Render();
-            if (!m_Context.references.Resolve(json, rendered, fileID, pathID, message))
-            {
-                m_Error = rendered + ": " + message;
-                return false;
-            }
+            if (!m_Context.references.Resolve(json, fileID, pathID, message))
+                return Fail(path, message);
         }
         Put(fileID);
         Put(pathID);

@@ -21,9 +21,9 @@ class ReferenceResolver
 {
   public:
     virtual ~ReferenceResolver() = default;
-    // request is {"ref": id} or {"file": NAME, "ref": id}; false with a message (no path).
-    virtual bool Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID, int64_t& pathID,
-                         std::string& error) = 0;
+    // request is {"ref": id} or {"file": NAME, "ref": id}, a value of the description that
+    // outlives the writer; false with a message (the caller puts the path in front).
+    virtual bool Resolve(const rapidjson::Value& request, int32_t& fileID, int64_t& pathID, std::string& error) = 0;
 };
 
 struct FieldWriteContext

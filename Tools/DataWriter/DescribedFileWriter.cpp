@@ -39,8 +39,7 @@ std::vector<uint8_t> DescribedFileWriter::Build()
     return m_Writer.Build();
 }
 
-bool DescribedFileWriter::Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID,
-                                  int64_t& pathID, std::string& error)
+bool DescribedFileWriter::Resolve(const rapidjson::Value& request, int32_t& fileID, int64_t& pathID, std::string& error)
 {
     const rapidjson::Value& ref = request["ref"];
     if (!ref.IsInt64() || ref.GetInt64() == 0)
@@ -78,6 +77,6 @@ bool DescribedFileWriter::Resolve(const rapidjson::Value& request, const std::st
         fileID = static_cast<int32_t>(index + 1);
     }
     pathID = ref.GetInt64();
-    m_References.push_back({path, file, pathID});
+    m_References.push_back({&request, fileID, pathID});
     return true;
 }

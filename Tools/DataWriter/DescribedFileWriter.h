@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+// The JSON value that asked for the reference names it in messages (DescriptionPaths.h).
 struct DescribedReference
 {
-    std::string path;
-    std::string file;
+    const rapidjson::Value* request = nullptr;
+    // 0 for this file, else 1 + the external's index.
+    int32_t fileID = 0;
     int64_t localID = 0;
 };
 
@@ -32,12 +34,16 @@ class DescribedFileWriter : public ReferenceResolver
     bool HasObject(int64_t localID) const { return m_LocalIDs.count(localID) != 0; }
     size_t ObjectCount() const { return m_Writer.objects.size(); }
     const std::vector<DescribedReference>& References() const { return m_References; }
+    // The file a reference's file id names.
+    const std::string& FileName(int32_t fileID) const
+    {
+        return fileID == 0 ? m_Name : m_Writer.externals[static_cast<size_t>(fileID - 1)].path;
+    }
 
     // The file, its objects in ascending local id (sorted in place, not copied).
     std::vector<uint8_t> Build();
 
-    bool Resolve(const rapidjson::Value& request, const std::string& path, int32_t& fileID, int64_t& pathID,
-                 std::string& error) override;
+    bool Resolve(const rapidjson::Value& request, int32_t& fileID, int64_t& pathID, std::string& error) override;
 
   private:
     std::string m_Name;
