@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -67,21 +68,29 @@ void MakeObjects()
 void BM_DescriptionWrite(benchmark::State& state)
 {
     size_t bytes = 0;
+    double parsing = 0;
+    double total = 0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         DescriptionDocument description;
         std::string error;
         std::vector<DataFolderFile> files;
-        if (!description.Parse(g_Description, "large.json", error) ||
-            !BuildDataFolder(description.Root(), DataFolderOptions(), files, error))
+        const bool parsed = description.Parse(g_Description, "large.json", error);
+        const auto afterParse = std::chrono::steady_clock::now();
+        if (!parsed || !BuildDataFolder(description.Root(), DataFolderOptions(), files, error))
         {
             state.SkipWithError(error.c_str());
             return;
         }
         bytes = files[2].bytes.size();
         benchmark::DoNotOptimize(files.data());
+        const auto end = std::chrono::steady_clock::now();
+        parsing += std::chrono::duration<double>(afterParse - start).count();
+        total += std::chrono::duration<double>(end - start).count();
     }
     state.counters["fileBytes"] = static_cast<double>(bytes);
+    state.counters["parsingShare"] = total > 0 ? parsing / total : 0;
     state.counters["objects"] = benchmark::Counter(static_cast<double>(int64_t(state.iterations()) * kObjectCount),
                                                    benchmark::Counter::kIsRate);
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);

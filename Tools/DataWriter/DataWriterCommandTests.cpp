@@ -82,13 +82,13 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-rapidjson::Document DumpCommand(const std::string& path)
+DescriptionDocument DumpCommand(const std::string& path)
 {
     const CommandResult dump = RunCommand({"--dump", path});
     EXPECT_EQ(dump.status, 0) << dump.err;
-    rapidjson::Document document;
-    document.Parse(dump.out.c_str());
-    EXPECT_FALSE(document.HasParseError()) << dump.out.substr(0, 200);
+    DescriptionDocument document;
+    std::string error;
+    EXPECT_TRUE(document.Parse(dump.out, path, error)) << error;
     return document;
 }
 
@@ -167,11 +167,13 @@ TEST_F(DataWriterCommandTest, LargeSceneWithAReferenceChainRoundTripsThroughDump
     const std::string bundle = m_Folder / "Large";
     const CommandResult result = RunCommand({Description(json), bundle});
     ASSERT_EQ(result.status, 0) << result.err;
-    rapidjson::Document described;
-    described.Parse(json.c_str());
-    ASSERT_FALSE(described.HasParseError());
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Parse(json, "large.json", error)) << error;
+    const rapidjson::Value& described = description.Root();
 
-    const rapidjson::Document level = DumpCommand(bundle + "/Data/level0");
+    const DescriptionDocument levelDump = DumpCommand(bundle + "/Data/level0");
+    const rapidjson::Value& level = levelDump.Root();
     const rapidjson::Value& objects = described["scenes"][0]["objects"];
     ASSERT_EQ(level["objects"].Size(), objects.Size());
     for (const rapidjson::Value& object : objects.GetArray())
@@ -181,18 +183,20 @@ TEST_F(DataWriterCommandTest, LargeSceneWithAReferenceChainRoundTripsThroughDump
         EXPECT_STREQ((*dumped)["class"].GetString(), object["class"].GetString());
         ASSERT_TRUE(Covers((*dumped)["fields"], object["fields"])) << FormatJson(*dumped);
     }
-    const rapidjson::Document shared = DumpCommand(bundle + "/Data/sharedassets0.assets");
+    const DescriptionDocument sharedDump = DumpCommand(bundle + "/Data/sharedassets0.assets");
+    const rapidjson::Value& shared = sharedDump.Root();
     const rapidjson::Value& link = (*DumpedObject(shared, 2))["fields"]["m_Assets"][0];
     EXPECT_STREQ(link["file"].GetString(), "globalgamemanagers.assets");
     EXPECT_EQ(link["ref"].GetInt64(), 3);
-    const rapidjson::Document global = DumpCommand(bundle + "/Data/globalgamemanagers.assets");
+    const DescriptionDocument globalDump = DumpCommand(bundle + "/Data/globalgamemanagers.assets");
+    const rapidjson::Value& global = globalDump.Root();
     EXPECT_STREQ((*DumpedObject(global, 3))["fields"]["m_Name"].GetString(), "end");
 
     // The dumps, as a description again, give the same files.
     rapidjson::Document again;
     auto& allocator = again.GetAllocator();
     again.SetObject();
-    auto assetsOf = [&](const rapidjson::Document& dump)
+    auto assetsOf = [&](const rapidjson::Value& dump)
     {
         rapidjson::Value assets(rapidjson::kArrayType);
         for (const rapidjson::Value& object : dump["objects"].GetArray())

@@ -25,7 +25,11 @@ struct JsonPath
         if (name != nullptr)
             out.append(".").append(name, nameLength);
         else
-            out += "[" + std::to_string(index) + "]";
+        {
+            out += '[';
+            out += std::to_string(index);
+            out += ']';
+        }
         return out;
     }
     JsonPath Member(const char* memberName, size_t length) const { return {this, memberName, length, -1, nullptr}; }

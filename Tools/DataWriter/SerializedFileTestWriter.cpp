@@ -82,7 +82,12 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     // Object data first, so that byte starts are known; relative to the data offset, or, before
     // the metadata follows the header, to the file start after the header.
     TransferTest::Bytes data;
+    size_t dataSize = 0;
+    for (const TestSerializedObject& object : objects)
+        dataSize += object.data.size() + 8;
+    data.reserve(dataSize);
     std::vector<uint32_t> starts;
+    starts.reserve(objects.size());
     const size_t firstStart = v >= kMetadataAfterHeader ? 0 : SerializedFileHeader::kSize;
     for (const TestSerializedObject& object : objects)
     {
@@ -170,6 +175,7 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
         meta.PutString("");
 
     TransferTest::Bytes file(SerializedFileHeader::kSize, 0);
+    file.reserve(SerializedFileHeader::kSize + meta.out.size() + 16 + data.size() + 1);
     uint32_t metadataSize;
     uint32_t dataOffset = 0;
     if (v >= kMetadataAfterHeader)
