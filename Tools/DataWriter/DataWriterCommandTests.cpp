@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -21,17 +22,25 @@ struct CommandResult
     std::string err;
 };
 
-std::string ReadAll(FILE* file)
+// A stream into memory; Take closes it and gives what was written.
+class CapturedStream
 {
-    std::rewind(file);
-    std::string text;
-    char buffer[4096];
-    size_t read;
-    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        text.append(buffer, read);
-    std::fclose(file);
-    return text;
-}
+  public:
+    CapturedStream() : m_File(open_memstream(&m_Buffer, &m_Size)) {}
+    FILE* File() const { return m_File; }
+    std::string Take()
+    {
+        std::fclose(m_File);
+        std::string text(m_Buffer, m_Size);
+        std::free(m_Buffer);
+        return text;
+    }
+
+  private:
+    char* m_Buffer = nullptr;
+    size_t m_Size = 0;
+    FILE* m_File;
+};
 
 CommandResult RunCommand(std::vector<std::string> arguments)
 {
@@ -39,12 +48,12 @@ CommandResult RunCommand(std::vector<std::string> arguments)
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
-    FILE* out = std::tmpfile();
-    FILE* err = std::tmpfile();
+    CapturedStream out;
+    CapturedStream err;
     CommandResult result;
-    result.status = RunDataWriterCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
+    result.status = RunDataWriterCommand(static_cast<int>(argv.size()), argv.data(), out.File(), err.File());
+    result.out = out.Take();
+    result.err = err.Take();
     return result;
 }
 
