@@ -102,6 +102,13 @@ class FolderBuilder
         return false;
     }
 
+    // "LIST[i]" in a buffer reused for every object.
+    const std::string& ElementPath(const std::string& list, rapidjson::SizeType index)
+    {
+        m_ElementPath.assign(list).append("[").append(std::to_string(index)).append("]");
+        return m_ElementPath;
+    }
+
     DescribedFileWriter& NewFile(const std::string& name)
     {
         m_Files.push_back(std::make_unique<DescribedFileWriter>(name));
@@ -142,7 +149,7 @@ class FolderBuilder
     {
         DescribedFileWriter& file = NewFile(name);
         for (rapidjson::SizeType i = 0; i < objects.Size(); ++i)
-            if (!Object(file, objects[i], path + "[" + std::to_string(i) + "]", 0))
+            if (!Object(file, objects[i], ElementPath(path, i), 0))
                 return false;
         return true;
     }
@@ -156,7 +163,7 @@ class FolderBuilder
         {
             for (rapidjson::SizeType i = 0; i < assets->Size(); ++i)
             {
-                if (!Object(file, (*assets)[i], path + "[" + std::to_string(i) + "]", 1))
+                if (!Object(file, (*assets)[i], ElementPath(path, i), 1))
                     return false;
                 ids.insert((*assets)[i]["id"].GetInt64());
             }
@@ -345,7 +352,7 @@ class FolderBuilder
                 if (value.IsString())
                     line.assign(value.GetString(), value.GetStringLength());
                 else if (value.IsBool())
-                    line = value.GetBool() ? "1" : "0";
+                    line.assign(1, value.GetBool() ? '1' : '0');
                 else if (value.IsInt64())
                     line = std::to_string(value.GetInt64());
                 else
@@ -362,6 +369,7 @@ class FolderBuilder
     std::string& m_Error;
     ClassPrototypes m_Prototypes;
     std::vector<std::unique_ptr<ClassPrototype>> m_Layered;
+    std::string m_ElementPath;
     std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;
     // Owns the values the builder makes (preload lists, build settings).
     rapidjson::Document m_Scratch;

@@ -19,16 +19,31 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
     FieldWriteContext context{*this, converters, loadFile};
     TestSerializedObject object;
     object.localID = localID;
-    if (!WriteDescribedFields(prototype.tree, prototype.defaults, fields, path + ".fields", context, object.data,
-                              error))
+    m_FieldsPath.assign(path).append(".fields");
+    if (!WriteDescribedFields(prototype.tree, prototype.defaults, fields, m_FieldsPath, context, object.data, error))
         return false;
     auto [type, added] = m_TypeIndices.emplace(prototype.type, static_cast<uint32_t>(m_Writer.types.size()));
     if (added)
         m_Writer.types.push_back({prototype.type->persistentTypeID, &prototype.tree});
     object.typeIndex = type->second;
-    m_LocalIDs.emplace(localID, m_Writer.objects.size());
+    if (m_Ascending && !m_AscendingIDs.empty() && localID < m_AscendingIDs.back())
+    {
+        m_UnorderedIDs.insert(m_AscendingIDs.begin(), m_AscendingIDs.end());
+        m_Ascending = false;
+    }
+    if (m_Ascending)
+        m_AscendingIDs.push_back(localID);
+    else
+        m_UnorderedIDs.insert(localID);
     m_Writer.objects.push_back(std::move(object));
     return true;
+}
+
+bool DescribedFileWriter::HasObject(int64_t localID) const
+{
+    if (m_Ascending)
+        return std::binary_search(m_AscendingIDs.begin(), m_AscendingIDs.end(), localID);
+    return m_UnorderedIDs.count(localID) != 0;
 }
 
 std::vector<uint8_t> DescribedFileWriter::Build()

@@ -8,6 +8,7 @@
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ class DescribedFileWriter : public ReferenceResolver
     bool AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
                    const std::string& path, const DataConverterRegistry& converters, const PayloadFileLoader& loadFile,
                    std::string& error);
-    bool HasObject(int64_t localID) const { return m_LocalIDs.count(localID) != 0; }
+    bool HasObject(int64_t localID) const;
     size_t ObjectCount() const { return m_Writer.objects.size(); }
     const std::vector<DescribedReference>& References() const { return m_References; }
     // The file a reference's file id names.
@@ -49,6 +50,12 @@ class DescribedFileWriter : public ReferenceResolver
     std::string m_Name;
     SerializedFileTestWriter m_Writer;
     std::map<const RuntimeType*, uint32_t> m_TypeIndices;
-    std::map<int64_t, size_t> m_LocalIDs;
+    // Local ids in the order added; while they ascend (the usual case) they are searched there,
+    // after the first one out of order in the set.
+    std::vector<int64_t> m_AscendingIDs;
+    std::set<int64_t> m_UnorderedIDs;
+    bool m_Ascending = true;
+    // Reused for every object's path, so that no object allocates one.
+    std::string m_FieldsPath;
     std::vector<DescribedReference> m_References;
 };
