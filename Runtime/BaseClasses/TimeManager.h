@@ -75,14 +75,13 @@ class TimeManager : public GlobalGameManager, public TimeSource
     float GetTimeScale() const { return m_TimeScale; }
     float GetMaximumDeltaTime() const { return m_MaximumDeltaTime; }
     float GetMaximumParticleDeltaTime() const { return m_MaximumParticleDeltaTime; }
-    int32_t GetFrameCountSinceReset() const { return m_FrameCount; }
     // A per-frame cache key with the frame count's life.
     int32_t GetFrameStamp() const { return m_FrameStamp; }
     double GetTimeSinceSceneLoad() const { return m_ActiveTime.curTime + m_LevelLoadOffset; }
     bool IsFirstFrameAfterReset() const { return m_FirstFrameAfterReset; }
     bool IsFirstFrameAfterPause() const { return m_FirstFrameAfterPause; }
 
-    // TimeSource, for the delayed calls.
+    // TimeSource, for the delayed calls. The frame count is that since the last reset.
     double GetFixedClockTime() const override { return m_FixedTime.curTime; }
     double GetFrameClockTime() const override { return m_DynamicTime.curTime; }
     double GetVisibleTime() const override { return m_ActiveTime.curTime; }

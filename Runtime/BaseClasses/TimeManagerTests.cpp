@@ -89,13 +89,6 @@ class TimeManagerTest : public testing::Test
     std::vector<double> m_FixedStepTimes;
 };
 
-std::vector<std::string> TopLevelFields(const TypeTree& tree)
-{
-    std::vector<std::string> names;
-    for (TypeTreeIterator it = tree.Root().Children(); !it.IsNull(); it = it.Next())
-        names.push_back(std::string(it.GetName()) + ":" + it.GetType());
-    return names;
-}
 } // namespace
 
 TEST_F(TimeManagerTest, DefaultsAndTheFourSerializedFloats)
@@ -108,8 +101,11 @@ TEST_F(TimeManagerTest, DefaultsAndTheFourSerializedFloats)
     TypeTree tree;
     BuildTypeTreeForObject(Time(), tree, 0);
     EXPECT_STREQ(tree.Root().GetType(), "TimeManager");
-    EXPECT_EQ(TopLevelFields(tree), (std::vector<std::string>{"Fixed Timestep:float", "Maximum Allowed Timestep:float",
-                                                              "m_TimeScale:float", "Maximum Particle Timestep:float"}));
+    EXPECT_EQ(TransferTest::DescribeTypeTree(tree.Root()), "Base:TimeManager:16\n"
+                                                           " Fixed Timestep:float:4\n"
+                                                           " Maximum Allowed Timestep:float:4\n"
+                                                           " m_TimeScale:float:4\n"
+                                                           " Maximum Particle Timestep:float:4\n");
 
     StoredTimeSettings stored{0.05f, 0.25f, 0.5f, 0.04f};
     const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
@@ -184,7 +180,7 @@ TEST_F(TimeManagerTest, AfterAResetOneFrameStandsStillAndTheNextTakesTheDefaultS
         AdvanceRealClock(0.5);
         Time().Update();
         EXPECT_EQ(Time().GetCurTime(), 0.0);
-        EXPECT_EQ(Time().GetFrameCountSinceReset(), 1);
+        EXPECT_EQ(Time().GetFrameCount(), 1);
         EXPECT_EQ(Time().GetFrameStamp(), 1);
         EXPECT_DOUBLE_EQ(Time().GetDynamicTime().unscaledTime, 0.5) << "real time is counted";
         EXPECT_TRUE(Time().IsFixedStepPending());
@@ -210,7 +206,7 @@ TEST_F(TimeManagerTest, AfterAResetOneFrameStandsStillAndTheNextTakesTheDefaultS
         const float blend = 0.2f / 0.36f;
         EXPECT_FLOAT_EQ(Time().GetActiveTime().smoothDeltaTime,
                         Time().GetDeltaTime() * blend + previousSmooth * (1.0f - blend));
-        EXPECT_EQ(Time().GetFrameCountSinceReset(), 4);
+        EXPECT_EQ(Time().GetFrameCount(), 4);
         EXPECT_NEAR(Time().GetRealtime(), 0.5 + 0.7 + 0.1 + 0.05, 1e-9);
     }
 }
@@ -238,13 +234,22 @@ TEST_F(TimeManagerTest, UpdatesWithinTenMicrosecondsAdvanceByTheMinimumStep)
         Load({0.02f, 1.0f / 3.0f, scale, 0.03f});
         RunFrame(0.0);
         RunFrame(0.0);
-        for (double gap : {0.0, 0.000005, 0.000009})
+        struct Gap
+        {
+            double seconds;
+            // Below the minimum the step is exactly the minimum; at 10 us the real clock gives
+            // it, up to the clock's rounding.
+            bool belowMinimum;
+        };
+        for (const Gap& gap : {Gap{0.0, true}, Gap{0.000005, true}, Gap{0.000009, true}, Gap{0.00001, false}})
         {
             const double before = Time().GetCurTime();
-            RunFrame(gap);
-            EXPECT_NEAR(Time().GetCurTime() - before, 0.00001 * scale, 1e-12) << gap;
-            EXPECT_FLOAT_EQ(Time().GetDeltaTime(), 0.00001f * scale) << gap;
-            EXPECT_EQ(Time().GetActiveTime().invDeltaTime, 1.0f) << gap;
+            RunFrame(gap.seconds);
+            EXPECT_NEAR(Time().GetCurTime() - before, 0.00001 * scale, gap.belowMinimum ? 1e-12 : 1e-9) << gap.seconds;
+            if (!gap.belowMinimum)
+                continue;
+            EXPECT_FLOAT_EQ(Time().GetDeltaTime(), 0.00001f * scale) << gap.seconds;
+            EXPECT_EQ(Time().GetActiveTime().invDeltaTime, 1.0f) << gap.seconds;
         }
     }
 }
@@ -353,6 +358,6 @@ TEST_F(TimeManagerTest, AResetWhileNotPlayingLeavesNoFrameStep)
     EXPECT_FLOAT_EQ(Time().GetDeltaTime(), 0.02f);
     EXPECT_FLOAT_EQ(Time().GetActiveTime().invDeltaTime, 50.0f);
     EXPECT_FLOAT_EQ(Time().GetDynamicTime().unscaledDeltaTime, 0.02f);
-    EXPECT_EQ(Time().GetFrameCountSinceReset(), 0);
+    EXPECT_EQ(Time().GetFrameCount(), 0);
     EXPECT_EQ(Time().GetFixedTime(), 0.0);
 }
