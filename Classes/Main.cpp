@@ -4,11 +4,14 @@
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // The first reading: the engine's real time starts with the process.
+    GetTimeSinceStartup();
     VorunInitRuntime(argc, argv);
 
     char startLine[128];

@@ -1,7 +1,8 @@
 #pragma once
 // The game loop's clocks as the engine's time keeping publishes them. The time manager (context
-// slot 7) implements this interface and installs itself; until it is created, and in tests, a
-// ManualTimeSource stands in. Main thread.
+// slot 7) implements this interface and is the source while it is in its slot; a source
+// installed with SetTimeSource (a ManualTimeSource, in tests and hosts without a time manager)
+// takes precedence. Main thread.
 #include <cstdint>
 
 class TimeSource
@@ -19,7 +20,8 @@ class TimeSource
     ~TimeSource() = default;
 };
 
-// Never fails: with nothing installed, a source whose clocks and frame count stay at zero.
+// Never fails: the installed source, else the time manager, else a source whose clocks and
+// frame count stay at zero.
 TimeSource& GetTimeSource();
-// Null puts the zero source back. The installer keeps its source alive while it is installed.
+// Null removes the installed source. The installer keeps its source alive while it is installed.
 void SetTimeSource(TimeSource* source);

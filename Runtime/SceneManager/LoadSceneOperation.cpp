@@ -220,7 +220,7 @@ void LoadSceneOperation::IntegrateSingle()
         data.data = m_Scene.GetBuildIndex();
         SendMessageToEveryone(kOnLevelWasLoaded, data);
     }
-    if (TimeManager* time = GetTimeManagerPtr())
+    if (TimeManager* time = GetTimeManagerIfExists())
         time->DidLoadScene();
 }
 

@@ -401,7 +401,10 @@ TEST_F(RuntimeSceneManagerTest, OnlySingleLoadsSendOnLevelWasLoadedAndReplaceWha
 {
     InstallBuildSettings({"Assets/A.vorun", "Assets/B.vorun"});
     TimeManager& time = Make<TimeManager>();
-    time.SetFrameTime(12.5);
+    // A frame without advance, then one of the default step: the frame clock is past 0.
+    time.Update();
+    time.Update();
+    ASSERT_GT(time.GetDynamicTime().curTime, 0.0);
     SetManagerPtrInContext(kTimeManager, &time);
     m_Scenes->CreateAndActivateEmptyScene();
     GameObject& kept = MakeGameObject("kept");
