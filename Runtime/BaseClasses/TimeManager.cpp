@@ -11,4 +11,8 @@ void TimeManager::DidLoadScene()
     m_FirstFrameAfterPause = true;
 }
 
+void TimeManager::Update() {}
+
+bool TimeManager::StepFixedTime() { return false; }
+
 TimeManager* GetTimeManagerPtr() { return static_cast<TimeManager*>(GetManagerFromContext(kTimeManager)); }

@@ -16,6 +16,11 @@ class TimeManager : public GlobalGameManager
     // advance and the one after advances by the default step.
     void DidLoadScene();
 
+    // Advances the frame clock; "Initialization/PlayerUpdateTime" calls it once per frame.
+    virtual void Update();
+    // One test-and-advance of the fixed clock: the FixedUpdate phase repeats while it is true.
+    bool StepFixedTime();
+
     // Seconds of the frame clock.
     double GetFrameTime() const { return m_FrameTime; }
     void SetFrameTime(double seconds) { m_FrameTime = seconds; }

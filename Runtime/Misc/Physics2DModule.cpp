@@ -1,0 +1,3 @@
+#include "Runtime/Misc/Physics2DModule.h"
+
+void RegisterPhysics2DModule() {}
