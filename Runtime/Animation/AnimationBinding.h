@@ -1,10 +1,12 @@
 #pragma once
 // The animation system's view of one class's animatable values, and the animation module's
 // interface that bindings are handed to. The module registers itself when it exists; until
-// then GetIAnimation is null and classes keep their bindings to themselves.
+// then GetIAnimation (Runtime/Utilities/InterfaceSlots.h) is null and classes keep their bindings
+// to themselves.
 #include "Runtime/Animation/BoundCurve.h"
 #include "Runtime/Animation/GenericBinding.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <cstdint>
 
@@ -48,6 +50,3 @@ class IAnimation
     virtual void RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
     virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
 };
-
-IAnimation* GetIAnimation();
-void SetIAnimation(IAnimation* animation);

@@ -4,15 +4,6 @@
 
 #include <cstring>
 
-namespace
-{
-IAnimation* g_Animation = nullptr;
-} // namespace
-
-IAnimation* GetIAnimation() { return g_Animation; }
-
-void SetIAnimation(IAnimation* animation) { g_Animation = animation; }
-
 GenericPropertyBinding::GenericPropertyBinding() : m_Properties(kMemAnimation) {}
 
 size_t GenericPropertyBinding::Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter,

@@ -20,6 +20,12 @@ static_assert(sizeof(CoreScriptingClasses) == kCoreScriptingClassCount * sizeof(
 // GetCoreScriptingClasses (builds on first access), InitCoreScriptingClasses (the builder, also
 // run by the script manager), CleanupCoreScriptingClasses (frees the record).
 DECLARE_SCRIPTING_CLASS_TABLE(CoreScriptingClasses)
+// The table once something has built it (the script manager's load sequence), else null without
+// building: per-frame callers that run before scripting is loaded skip their managed calls.
+inline const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt()
+{
+    return static_cast<const CoreScriptingClasses*>(g_CoreScriptingClassesRecord.load(std::memory_order_acquire));
+}
 
 // The entries behind the slots, in slot order.
 const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor();

@@ -123,7 +123,10 @@ TEST_F(ScriptingClassTableTest, TheCoreTableIsBuiltOnceAndItsCallbacksRegistered
         EXPECT_TRUE(GetScriptingClassTableCleanups().IsRegistered(CleanupCoreScriptingClasses));
         uint32_t builders = 0;
         for (uint32_t i = 0; i < GetScriptingClassTableBuilders().GetCount(); ++i)
-            builders += GetScriptingClassTableBuilders().GetEntry(i).plain == InitCoreScriptingClasses ? 1 : 0;
+        {
+            const auto builder = reinterpret_cast<CallbackListStorage::ErasedFunction>(&InitCoreScriptingClasses);
+            builders += GetScriptingClassTableBuilders().GetEntry(i).function == builder ? 1 : 0;
+        }
         EXPECT_EQ(builders, 1u);
         // Clean-up by the script manager, then a fresh access.
         GetScriptingClassTableCleanups().Invoke();

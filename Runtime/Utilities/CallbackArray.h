@@ -3,164 +3,160 @@
 // before runtime start-up); they are registered, unregistered and invoked on the main thread
 // unless the owner of the list guards it (see GlobalCallbacks). Callbacks may register and
 // unregister entries of the list that is invoking them.
+//
+// CallbackListStorage holds the entries of any callback signature; the signature belongs to the
+// operations: FixedCallbackList<Args...> fixes it for the list's whole life, and a list that is
+// addressed by number (GlobalCallbacks::numbered) is used through RegisterCallback,
+// UnregisterCallback and InvokeCallbacks with the signature of its event.
 #include <cstdint>
+#include <type_traits>
 
-// Reports a full list through the log path; kept out of line so the template needs no logging.
+// Reports a full list through the log path; kept out of line so the templates need no logging.
 void ReportCallbackRegistrationFailed();
 
-template <typename... Args> class FixedCallbackList
+class CallbackListStorage
 {
   public:
-    using Callback = void (*)(Args...);
-    using CallbackWithUserData = void (*)(const void* userData, Args...);
     static constexpr uint32_t kMaxCallback = 128;
+    // Entries keep the function with its signature erased; the typed operations cast it back to
+    // the signature it was registered with.
+    using ErasedFunction = void (*)();
 
     struct Entry
     {
-        union
-        {
-            Callback plain = nullptr;
-            CallbackWithUserData withUserData;
-        };
+        ErasedFunction function = nullptr;
         const void* userData = nullptr;
         uint8_t hasUserData = 0;
     };
 
-    constexpr FixedCallbackList() = default;
+    constexpr CallbackListStorage() = default;
+
+    uint32_t GetCount() const { return m_Count; }
+    bool IsInvoking() const { return m_Invoking != nullptr; }
+    bool NeedsCleanup() const { return m_NeedsCleanup != 0; }
+    const Entry& GetEntry(uint32_t index) const { return m_Entries[index]; }
 
     // Appends an entry; duplicates are allowed. A full list reports the error and adds nothing;
     // a null function adds nothing.
-    bool Register(Callback callback, const void* userData = nullptr)
+    bool Append(ErasedFunction function, const void* userData, uint8_t hasUserData);
+    // Removes the first entry whose function, kind and user data all match. During an invocation
+    // the entry is only cleared, and compacted away when the invocation ends.
+    void Remove(ErasedFunction function, uint8_t hasUserData, const void* userData);
+    bool Contains(ErasedFunction function, uint8_t hasUserData, const void* userData) const
     {
-        Entry* entry = callback != nullptr ? Append(userData, 0) : nullptr;
-        if (entry != nullptr)
-            entry->plain = callback;
-        return entry != nullptr;
-    }
-    bool Register(CallbackWithUserData callback, const void* userData)
-    {
-        Entry* entry = callback != nullptr ? Append(userData, 1) : nullptr;
-        if (entry != nullptr)
-            entry->withUserData = callback;
-        return entry != nullptr;
+        return Find(function, hasUserData, userData) >= 0;
     }
 
-    // Removes the first entry whose function and user data both match.
-    void Unregister(Callback callback, const void* userData = nullptr)
+    // Marks the list as being invoked; true for the outermost invocation.
+    bool BeginInvoke()
     {
-        RemoveAt(Find(reinterpret_cast<const void*>(callback), 0, userData));
-    }
-    void Unregister(CallbackWithUserData callback, const void* userData)
-    {
-        RemoveAt(Find(reinterpret_cast<const void*>(callback), 1, userData));
-    }
-
-    bool IsRegistered(Callback callback, const void* userData = nullptr) const
-    {
-        return Find(reinterpret_cast<const void*>(callback), 0, userData) >= 0;
-    }
-    bool IsRegistered(CallbackWithUserData callback, const void* userData) const
-    {
-        return Find(reinterpret_cast<const void*>(callback), 1, userData) >= 0;
-    }
-
-    // Calls every entry in registration order. Entries appended meanwhile are called in the same
-    // pass; entries removed meanwhile are skipped and compacted away at the end.
-    void Invoke(Args... args)
-    {
-        // A nested invocation of the same list leaves compaction to the outermost one, whose
-        // loop index would otherwise skip entries.
         const bool outermost = m_Invoking == nullptr;
         m_Invoking = this;
-        for (uint32_t i = 0; i < m_Count; ++i)
-        {
-            const Entry entry = m_Entries[i];
-            if (IsCleared(entry))
-                continue;
-            if (entry.hasUserData)
-                entry.withUserData(entry.userData, args...);
-            else
-                entry.plain(args...);
-        }
+        return outermost;
+    }
+    // A nested invocation of the same list leaves compaction to the outermost one, whose loop
+    // index would otherwise skip entries.
+    void EndInvoke(bool outermost)
+    {
         if (!outermost)
             return;
         if (m_NeedsCleanup)
         {
             Compact();
-            m_NeedsCleanup = false;
+            m_NeedsCleanup = 0;
         }
         m_Invoking = nullptr;
     }
 
-    uint32_t GetCount() const { return m_Count; }
-    bool IsInvoking() const { return m_Invoking != nullptr; }
-    const Entry& GetEntry(uint32_t index) const { return m_Entries[index]; }
-
   private:
-    Entry* Append(const void* userData, uint8_t hasUserData)
-    {
-        if (m_Count >= kMaxCallback)
-        {
-            ReportCallbackRegistrationFailed();
-            return nullptr;
-        }
-        Entry& entry = m_Entries[m_Count++];
-        entry.userData = userData;
-        entry.hasUserData = hasUserData;
-        return &entry;
-    }
-
-    static const void* FunctionAddress(const Entry& entry)
-    {
-        return entry.hasUserData ? reinterpret_cast<const void*>(entry.withUserData)
-                                 : reinterpret_cast<const void*>(entry.plain);
-    }
-
-    int32_t Find(const void* function, uint8_t hasUserData, const void* userData) const
-    {
-        if (function == nullptr)
-            return -1;
-        for (uint32_t i = 0; i < m_Count; ++i)
-        {
-            const Entry& entry = m_Entries[i];
-            if (entry.hasUserData == hasUserData && entry.userData == userData && FunctionAddress(entry) == function)
-                return static_cast<int32_t>(i);
-        }
-        return -1;
-    }
-
-    void RemoveAt(int32_t index)
-    {
-        if (index < 0)
-            return;
-        m_Entries[index] = Entry{};
-        if (m_Invoking != nullptr)
-        {
-            m_NeedsCleanup = true;
-            return;
-        }
-        for (uint32_t i = static_cast<uint32_t>(index) + 1; i < m_Count; ++i)
-            m_Entries[i - 1] = m_Entries[i];
-        --m_Count;
-    }
-
-    static bool IsCleared(const Entry& entry) { return FunctionAddress(entry) == nullptr; }
-
-    void Compact()
-    {
-        uint32_t kept = 0;
-        for (uint32_t i = 0; i < m_Count; ++i)
-        {
-            if (!IsCleared(m_Entries[i]))
-                m_Entries[kept++] = m_Entries[i];
-        }
-        m_Count = kept;
-    }
+    int32_t Find(ErasedFunction function, uint8_t hasUserData, const void* userData) const;
+    void Compact();
 
     Entry m_Entries[kMaxCallback] = {};
     uint32_t m_Count = 0;
     // The list's own address while it is being invoked.
-    const FixedCallbackList* m_Invoking = nullptr;
+    const CallbackListStorage* m_Invoking = nullptr;
     // Set when an entry was removed during an invocation.
     uint8_t m_NeedsCleanup = 0;
+};
+
+template <typename... Args> bool RegisterCallback(CallbackListStorage& list, void (*callback)(Args...))
+{
+    return list.Append(reinterpret_cast<CallbackListStorage::ErasedFunction>(callback), nullptr, 0);
+}
+template <typename... Args>
+bool RegisterCallbackWithUserData(CallbackListStorage& list, void (*callback)(const void*, Args...),
+                                  const void* userData)
+{
+    return list.Append(reinterpret_cast<CallbackListStorage::ErasedFunction>(callback), userData, 1);
+}
+template <typename... Args> void UnregisterCallback(CallbackListStorage& list, void (*callback)(Args...))
+{
+    list.Remove(reinterpret_cast<CallbackListStorage::ErasedFunction>(callback), 0, nullptr);
+}
+template <typename... Args>
+void UnregisterCallbackWithUserData(CallbackListStorage& list, void (*callback)(const void*, Args...),
+                                    const void* userData)
+{
+    list.Remove(reinterpret_cast<CallbackListStorage::ErasedFunction>(callback), 1, userData);
+}
+
+// Calls every entry in registration order with the event's arguments (after the user data of an
+// entry that has some). Entries appended meanwhile are called in the same pass (the count is
+// re-read at every step); entries removed meanwhile are skipped and compacted away at the end.
+// The event's signature is named explicitly: InvokeCallbacks<Camera&>(list, camera).
+template <typename... Args> void InvokeCallbacks(CallbackListStorage& list, std::type_identity_t<Args>... args)
+{
+    const bool outermost = list.BeginInvoke();
+    for (uint32_t i = 0; i < list.GetCount(); ++i)
+    {
+        const CallbackListStorage::Entry entry = list.GetEntry(i);
+        if (entry.function == nullptr)
+            continue;
+        if (entry.hasUserData)
+            reinterpret_cast<void (*)(const void*, Args...)>(entry.function)(entry.userData, args...);
+        else
+            reinterpret_cast<void (*)(Args...)>(entry.function)(args...);
+    }
+    list.EndInvoke(outermost);
+}
+
+// A list whose callbacks all take Args.
+template <typename... Args> class FixedCallbackList : public CallbackListStorage
+{
+  public:
+    using Callback = void (*)(Args...);
+    using CallbackWithUserData = void (*)(const void* userData, Args...);
+
+    constexpr FixedCallbackList() = default;
+
+    bool Register(Callback callback, const void* userData = nullptr)
+    {
+        return Append(reinterpret_cast<ErasedFunction>(callback), userData, 0);
+    }
+    bool Register(CallbackWithUserData callback, const void* userData)
+    {
+        return RegisterCallbackWithUserData<Args...>(*this, callback, userData);
+    }
+
+    // Removes the first entry whose function and user data both match.
+    void Unregister(Callback callback, const void* userData = nullptr)
+    {
+        Remove(reinterpret_cast<ErasedFunction>(callback), 0, userData);
+    }
+    void Unregister(CallbackWithUserData callback, const void* userData)
+    {
+        UnregisterCallbackWithUserData<Args...>(*this, callback, userData);
+    }
+
+    bool IsRegistered(Callback callback, const void* userData = nullptr) const
+    {
+        return Contains(reinterpret_cast<ErasedFunction>(callback), 0, userData);
+    }
+    bool IsRegistered(CallbackWithUserData callback, const void* userData) const
+    {
+        return Contains(reinterpret_cast<ErasedFunction>(callback), 1, userData);
+    }
+
+    void Invoke(Args... args) { InvokeCallbacks<Args...>(*this, args...); }
 };

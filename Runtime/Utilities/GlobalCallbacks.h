@@ -32,6 +32,27 @@ struct GlobalCallbacks
     // load mode).
     FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsLoaded;
 
+    // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
+    // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its
+    // event and signature; everyone uses the list with that signature (RegisterCallback,
+    // InvokeCallbacks). Main thread.
+    enum NumberedList : uint32_t
+    {
+        // (Camera&): before a camera renders.
+        kBeforeCameraRender = 41,
+        // (Camera&): before a camera renders outside the frame's camera loop.
+        kBeforeStandaloneRender = 42,
+        // After a camera's scene culling and after each shadow map's caster culling.
+        kAfterCulling = 43,
+        // Plus the renderer type (0-12): the visible renderers of that type before they render.
+        kRendererTypeBeforeRender = 44,
+        kRendererTypeCount = 13,
+        // While it has entries, light culling runs even when there are no lights.
+        kLightCullingInterest = 60,
+        kNumberedListCount = 64,
+    };
+    CallbackListStorage numbered[kNumberedListCount];
+
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.
     static GlobalCallbacks& Get();

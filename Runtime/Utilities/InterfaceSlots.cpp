@@ -11,6 +11,9 @@ std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
 std::atomic<IAudio*> g_Audio{nullptr};
 std::atomic<IPhysics*> g_Physics{nullptr};
+std::atomic<IAnimation*> g_Animation{nullptr};
+std::atomic<IParticleSystem*> g_ParticleSystem{nullptr};
+std::atomic<IRaycast*> g_Raycast{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -23,6 +26,9 @@ OcclusionCullingInterface* GetOcclusionCullingInterface() { return nullptr; }
 ColliderEventInterface* GetColliderEventInterface() { return nullptr; }
 PauseListenerInterface* GetPauseListenerInterface() { return nullptr; }
 VRDevice* GetVRDevice() { return nullptr; }
+ClothInterface* GetClothInterface() { return nullptr; }
+Raycast2DInterface* GetRaycast2DInterface() { return nullptr; }
+TerrainInterface* GetTerrainInterface() { return nullptr; }
 
 CanvasManagerInterface* GetCanvasManagerInterface() { return g_CanvasManagerInterface.load(std::memory_order_acquire); }
 void SetCanvasManagerInterface(CanvasManagerInterface* canvasManager)
@@ -47,3 +53,15 @@ void SetIAudio(IAudio* audio) { g_Audio.store(audio, std::memory_order_release);
 
 IPhysics* GetIPhysics() { return g_Physics.load(std::memory_order_acquire); }
 void SetIPhysics(IPhysics* physics) { g_Physics.store(physics, std::memory_order_release); }
+
+IAnimation* GetIAnimation() { return g_Animation.load(std::memory_order_acquire); }
+void SetIAnimation(IAnimation* animation) { g_Animation.store(animation, std::memory_order_release); }
+
+IParticleSystem* GetIParticleSystem() { return g_ParticleSystem.load(std::memory_order_acquire); }
+void SetIParticleSystem(IParticleSystem* particleSystem)
+{
+    g_ParticleSystem.store(particleSystem, std::memory_order_release);
+}
+
+IRaycast* GetRaycastInterface() { return g_Raycast.load(std::memory_order_acquire); }
+void SetRaycastInterface(IRaycast* raycast) { g_Raycast.store(raycast, std::memory_order_release); }

@@ -12,6 +12,12 @@ class IAudio;
 class IPhysics;
 class IAssetBundle;
 class IEnlighten;
+class IAnimation;
+class IParticleSystem;
+class IRaycast;
+class ClothInterface;
+class Raycast2DInterface;
+class TerrainInterface;
 
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
@@ -21,6 +27,9 @@ OcclusionCullingInterface* GetOcclusionCullingInterface();
 ColliderEventInterface* GetColliderEventInterface();
 PauseListenerInterface* GetPauseListenerInterface();
 VRDevice* GetVRDevice();
+ClothInterface* GetClothInterface();
+Raycast2DInterface* GetRaycast2DInterface();
+TerrainInterface* GetTerrainInterface();
 
 // Receives the UI module's canvas manager at the module's registration.
 CanvasManagerInterface* GetCanvasManagerInterface();
@@ -46,3 +55,13 @@ IAudio* GetIAudio();
 void SetIAudio(IAudio* audio);
 IPhysics* GetIPhysics();
 void SetIPhysics(IPhysics* physics);
+
+// The animation and particle modules' interfaces, published by each module's initialise callback
+// and cleared by its clean-up.
+IAnimation* GetIAnimation();
+void SetIAnimation(IAnimation* animation);
+IParticleSystem* GetIParticleSystem();
+void SetIParticleSystem(IParticleSystem* particleSystem);
+// The physics raycasts, set by the physics module's set-up and cleared at its shutdown.
+IRaycast* GetRaycastInterface();
+void SetRaycastInterface(IRaycast* raycast);

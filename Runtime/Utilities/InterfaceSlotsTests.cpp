@@ -12,6 +12,9 @@ TEST(InterfaceSlots, TheFixedSlotsAreAlwaysNull)
     EXPECT_EQ(GetColliderEventInterface(), nullptr);
     EXPECT_EQ(GetPauseListenerInterface(), nullptr);
     EXPECT_EQ(GetVRDevice(), nullptr);
+    EXPECT_EQ(GetClothInterface(), nullptr);
+    EXPECT_EQ(GetRaycast2DInterface(), nullptr);
+    EXPECT_EQ(GetTerrainInterface(), nullptr);
 }
 
 // One settable slot seen through untyped accessors, so one table covers them all.
@@ -29,7 +32,7 @@ template <class T, T* (*Get)(), void (*Set)(T*)> SettableSlot MakeSlot(const cha
 
 TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
 {
-    constexpr size_t kSlotCount = 7;
+    constexpr size_t kSlotCount = 10;
     const SettableSlot slots[kSlotCount] = {
         MakeSlot<TextRenderingInterface, &GetTextRenderingInterface, &SetTextRenderingInterface>("text rendering"),
         MakeSlot<CanvasManagerInterface, &GetCanvasManagerInterface, &SetCanvasManagerInterface>("canvas manager"),
@@ -38,6 +41,9 @@ TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
         MakeSlot<IPhysics, &GetIPhysics, &SetIPhysics>("physics"),
         MakeSlot<IAssetBundle, &GetIAssetBundle, &SetIAssetBundle>("asset bundle"),
         MakeSlot<IEnlighten, &GetIEnlighten, &SetIEnlighten>("realtime GI"),
+        MakeSlot<IAnimation, &GetIAnimation, &SetIAnimation>("animation"),
+        MakeSlot<IParticleSystem, &GetIParticleSystem, &SetIParticleSystem>("particle system"),
+        MakeSlot<IRaycast, &GetRaycastInterface, &SetRaycastInterface>("raycast"),
     };
     int values[kSlotCount] = {};
     for (const SettableSlot& slot : slots)

@@ -1,0 +1,165 @@
+#include "Runtime/Misc/PlayerLoopSystems.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ScriptRunBehaviours.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Misc/NativeSendMessage.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Transform/RectTransform.h"
+
+namespace
+{
+// DelayedCallManager passes, by the mode bits of the calls they run.
+constexpr int32_t kStartupFramePass = kRunStartupFrame;
+constexpr int32_t kFixedFrameRatePass = kRunFixedFrameRate;
+constexpr int32_t kDynamicFrameRatePass = kRunDynamicFrameRate;
+constexpr int32_t kFrameCompletePass = 1 << 5;
+
+void RunDelayedCalls(int32_t modeMask)
+{
+    if (auto* manager = static_cast<DelayedCallManager*>(GetManagerPtrFromContext(kDelayedCallManager)))
+        manager->RunDueCalls(modeMask);
+}
+
+void CallHook(PlayerLoopUpdateFunction hook)
+{
+    if (hook != nullptr)
+        hook();
+}
+
+// A core static method without arguments, or with one int. Skipped until the script manager has
+// built the core class table (nothing managed can run before) and when the method is missing
+// (reported when the table was built). Exceptions are logged by the invocation.
+void InvokeCoreMethod(ScriptingMethodPtr CoreScriptingClasses::*slot, const int32_t* intArgument = nullptr)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
+    if (core == nullptr || core->*slot == nullptr)
+        return;
+    ScriptingInvocation invocation(core->*slot);
+    if (intArgument != nullptr)
+        invocation.arguments.AddInt(*intArgument);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void PlayerUpdateTime()
+{
+    if (TimeManager* timeManager = GetTimeManagerPtr())
+        timeManager->Update();
+}
+
+// Systems that keep their slot filled but have nothing to do on this player.
+void DoNothing() {}
+
+void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+void PlayerCleanupCachedData() { CallHook(GetPlayerLoopCallbacks().cleanupCachedDataCallback); }
+
+void ScriptRunDelayedStartupFrame() { RunDelayedCalls(kStartupFramePass); }
+
+void ScriptRunBehaviourFixedUpdateThisFrame() { ScriptRunBehaviourFixedUpdate(IsWorldPlayingThisFrame()); }
+
+void ScriptRunDelayedFixedFrameRate()
+{
+    if (IsWorldPlayingThisFrame())
+        RunDelayedCalls(kFixedFrameRatePass);
+}
+
+void ScriptRunDelayedTasks() { InvokeCoreMethod(&CoreScriptingClasses::VorunSynchronizationContext_ExecuteTasks); }
+
+void SendMouseEvents()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    const BuildSettings* buildSettings = GetBuildSettingsPtr();
+    if (buildSettings == nullptr || !buildSettings->usesOnMouseEvents)
+        return;
+    const int32_t mouseEventKind = 1;
+    InvokeCoreMethod(&CoreScriptingClasses::SendMouseEvents_DoSendMouseEvents, &mouseEventKind);
+}
+
+void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kDynamicFrameRatePass); }
+
+void InvokeOnBeforeRender() { InvokeCoreMethod(&CoreScriptingClasses::Application_InvokeOnBeforeRender); }
+
+void UpdateRectTransform() { RectTransform::UpdateAllRectTransforms(); }
+
+void PlayerSendFrameComplete()
+{
+    if (!IsRenderingEnabledThisFrame())
+        return;
+    RunDelayedCalls(kFrameCompletePass);
+    CallHook(GetPlayerLoopCallbacks().frameCompleteCallback);
+}
+
+void PlayerSendFramePostPresent()
+{
+    if (!IsRenderingEnabledThisFrame())
+        return;
+    if (PlayerLoopDisplayHook hook = GetPlayerLoopCallbacks().postPresentCallback)
+        hook(0);
+}
+
+void MemoryFrameMaintenance() { GetMemoryManager().FrameMaintenance(false); }
+} // namespace
+
+void PlayerSendFrameStarted()
+{
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    CallHook(callbacks.frameStartedCallback);
+    CallHook(callbacks.beforeRenderCallback);
+}
+
+void PlayerUpdateCanvases()
+{
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    CallHook(callbacks.updateCanvasesCallback1);
+    CallHook(callbacks.updateCanvasesCallback2);
+}
+
+void PlayerEmitCanvasGeometry()
+{
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    CallHook(callbacks.emitCanvasGeometryCallback2);
+    CallHook(callbacks.emitCanvasGeometryCallback1);
+}
+
+void RegisterCorePlayerLoopCallbacks()
+{
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    PlayerLoopUpdateFunction* slots = callbacks.updateFunctions;
+    slots[kInitializationPlayerUpdateTime] = &PlayerUpdateTime;
+    slots[kEarlyUpdateGpuTimestamp] = &DoNothing;
+    slots[kEarlyUpdateExecuteMainThreadJobs] = &ExecuteMainThreadJobs;
+    slots[kEarlyUpdateClearLines] = &DoNothing;
+    slots[kEarlyUpdateUpdatePreloading] = &UpdatePreloading;
+    slots[kEarlyUpdatePlayerCleanupCachedData] = &PlayerCleanupCachedData;
+    slots[kEarlyUpdateScriptRunDelayedStartupFrame] = &ScriptRunDelayedStartupFrame;
+    slots[kFixedUpdateClearLines] = &DoNothing;
+    slots[kFixedUpdateScriptRunBehaviourFixedUpdate] = &ScriptRunBehaviourFixedUpdateThisFrame;
+    slots[kFixedUpdateScriptRunDelayedFixedFrameRate] = &ScriptRunDelayedFixedFrameRate;
+    slots[kFixedUpdateScriptRunDelayedTasks] = &ScriptRunDelayedTasks;
+    slots[kPreUpdateSendMouseEvents] = &SendMouseEvents;
+    slots[kUpdateScriptRunBehaviourUpdate] = &ScriptRunBehaviourUpdate;
+    slots[kUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
+    slots[kPreLateUpdateEndGraphicsJobsLate] = &DoNothing;
+    slots[kPreLateUpdateScriptRunBehaviourLateUpdate] = &ScriptRunBehaviourLateUpdate;
+    slots[kPostLateUpdatePlayerSendFrameStarted] = &PlayerSendFrameStarted;
+    slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
+    slots[kPostLateUpdateUpdateRectTransform] = &UpdateRectTransform;
+    slots[kPostLateUpdatePlayerUpdateCanvases] = &PlayerUpdateCanvases;
+    slots[kPostLateUpdateProcessWebSendMessages] = &ProcessNativeSendMessages;
+    slots[kPostLateUpdatePlayerEmitCanvasGeometry] = &PlayerEmitCanvasGeometry;
+    slots[kPostLateUpdatePlayerSendFrameComplete] = &PlayerSendFrameComplete;
+    slots[kPostLateUpdatePlayerSendFramePostPresent] = &PlayerSendFramePostPresent;
+    slots[kPostLateUpdateMemoryFrameMaintenance] = &MemoryFrameMaintenance;
+    callbacks.beforeRenderCallback = &InvokeOnBeforeRender;
+}

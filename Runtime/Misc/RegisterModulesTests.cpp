@@ -1,0 +1,63 @@
+#include "Runtime/Misc/RegisterModules.h"
+
+#include "Runtime/Misc/AssetBundleInterfaceImpl.h"
+#include "Runtime/Misc/AssetBundleModule.h"
+#include "Runtime/Misc/CoreModule.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// The interfaces of modules that are not built stay null through start-up and clean-up.
+void ExpectOnlyTheAssetBundleInterfaceCanBeSet(bool assetBundleSet)
+{
+    EXPECT_EQ(GetIAssetBundle() != nullptr, assetBundleSet);
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetIParticleSystem(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIIMGUI(), nullptr);
+    EXPECT_EQ(GetRaycastInterface(), nullptr);
+    EXPECT_EQ(GetClothInterface(), nullptr);
+    EXPECT_EQ(GetRaycast2DInterface(), nullptr);
+    EXPECT_EQ(GetTerrainInterface(), nullptr);
+}
+
+TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegistrationOrder)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    ASSERT_FALSE(registry.modulesRegistered);
+    ASSERT_TRUE(registry.classTables.empty());
+
+    RegisterModulesOnce(registry);
+    EXPECT_TRUE(registry.modulesRegistered);
+    // Every module but 2D physics adds one table: animation, asset bundle, audio, cloud web
+    // services, core ...
+    ASSERT_EQ(registry.classTables.size(), 18u);
+    EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
+    EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
+              18u);
+    for (const ModuleClassPairTable* table : registry.classTables)
+        EXPECT_EQ(table->count, 0u);
+    // One initialise callback per module with a table but core; core's three empty hooks join
+    // the clean-up callbacks.
+    EXPECT_EQ(registry.initialize.GetCount(), 17u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+
+    RegisterModulesOnce(registry);
+    EXPECT_EQ(registry.classTables.size(), 18u);
+    EXPECT_EQ(registry.initialize.GetCount(), 17u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+    registry.initialize.Invoke();
+    EXPECT_EQ(GetIAssetBundle(), &GetAssetBundleInterfaceImpl());
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(true);
+    registry.cleanup.Invoke();
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+}
+} // namespace
