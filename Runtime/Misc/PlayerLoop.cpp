@@ -39,7 +39,7 @@ TargetFrameRateChangedCallback g_TargetFrameRateChanged = nullptr;
 
 bool StepFixedTimeOfTimeManager()
 {
-    TimeManager* timeManager = GetTimeManagerPtr();
+    TimeManager* timeManager = GetTimeManagerIfExists();
     return timeManager != nullptr && timeManager->StepFixedTime();
 }
 

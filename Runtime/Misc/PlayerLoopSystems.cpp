@@ -52,7 +52,7 @@ void InvokeCoreMethod(ScriptingMethodPtr CoreScriptingClasses::*slot, const int3
 
 void PlayerUpdateTime()
 {
-    if (TimeManager* timeManager = GetTimeManagerPtr())
+    if (TimeManager* timeManager = GetTimeManagerIfExists())
         timeManager->Update();
 }
 
