@@ -31,6 +31,11 @@ struct GlobalCallbacks
     // collected, nothing has run OnCreatedOrLoaded yet. (scene handle, the scene's objects,
     // load mode).
     FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsLoaded;
+    // Main thread, when CreateGfxDevice has chosen the threading mode and is about to make the
+    // device.
+    FixedCallbackList<> beforeGfxDeviceCreation;
+    // Graphics-device events for native plug-ins: (event type; 0 device initialised, 1 shutdown).
+    FixedCallbackList<int32_t> graphicsDeviceEvent;
 
     // Created on first use, also from static initialisers, and never destroyed, so logging during
     // process exit still finds the lists.
