@@ -50,8 +50,7 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemoryLabel(label), m_RenderPass{}
     m_Immediate = VORUN_NEW(ImmediateModeState, m_MemoryLabel)();
     m_Immediate->device = this;
     m_LiveBuffers.m_Prev = m_LiveBuffers.m_Next = &m_LiveBuffers;
-    std::memset(&m_DynamicBatch, 0, sizeof(m_DynamicBatch));
-    m_DynamicBatch.chunk = DynamicVBOChunkHandle();
+    m_DynamicBatch = DynamicBatchState{};
     m_Stereo.multiEyeDraw = 1;
     InitializeStereo(nullptr);
     m_Stereo.enabled = 0;

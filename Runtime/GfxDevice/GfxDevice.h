@@ -31,7 +31,6 @@ struct GPUSkinPoseBuffer;
 struct SkinMeshInfo;
 struct VertexStreamSource;
 struct TextureUploadDesc;
-struct AsyncReadbackRequest;
 struct AsyncUploadRecord;
 struct ComputeShaderKernel;
 struct ComputeShaderKernelParameters;
@@ -132,21 +131,21 @@ struct ImmediateModeState
 
 struct DynamicBatchState
 {
-    bool chunkValid;
-    uint64_t startTicks;
-    uint32_t channels;
-    uint32_t secondArgument;
-    uint64_t maxVertices;
-    uint64_t maxIndices;
-    uint64_t verticesWritten;
-    uint64_t indicesWritten;
-    uint64_t meshes;
-    int32_t topology;
-    uint64_t stride;
+    bool chunkValid = false;
+    uint64_t startTicks = 0;
+    uint32_t channels = 0;
+    uint32_t secondArgument = 0;
+    uint64_t maxVertices = 0;
+    uint64_t maxIndices = 0;
+    uint64_t verticesWritten = 0;
+    uint64_t indicesWritten = 0;
+    uint64_t meshes = 0;
+    int32_t topology = 0;
+    uint64_t stride = 0;
     DynamicVBOChunkHandle chunk;
-    uint8_t* vertexWrite;
-    uint16_t* indexWrite;
-    VertexDeclaration* declaration;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    VertexDeclaration* declaration = nullptr;
 };
 
 // Render-pass emulation state (current subpass -1 outside a pass).
@@ -181,15 +180,15 @@ using GeometryMemoryUploadFunction = void (*)(void* uploadTarget, void* memory, 
 
 struct GeometryJobEntry
 {
-    GfxBuffer* vertexBuffer;
-    GfxBuffer* indexBuffer;
-    int32_t vertexSize;
-    int32_t indexSize;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    int32_t vertexSize = 0;
+    int32_t indexSize = 0;
     JobFence fence;
-    void* uploadTarget;
-    void* memory;
-    int32_t memorySize;
-    int32_t isMemoryJob;
+    void* uploadTarget = nullptr;
+    void* memory = nullptr;
+    int32_t memorySize = 0;
+    int32_t isMemoryJob = 0;
 };
 
 class GfxDevice

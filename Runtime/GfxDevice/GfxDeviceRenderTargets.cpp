@@ -50,7 +50,7 @@ RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
 {
     const size_t size = GetRenderSurfaceSize(colorSurface);
     auto* surface = static_cast<RenderSurfaceBase*>(VORUN_MALLOC_ALIGNED(kMemGfxDevice, size, 16));
-    std::memset(surface, 0, size);
+    std::memset(static_cast<void*>(surface), 0, size);
     surface->samples = 1;
     surface->colorSurface = colorSurface;
     return surface;

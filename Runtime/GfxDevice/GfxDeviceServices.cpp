@@ -191,9 +191,7 @@ void GfxDevice::ScheduleGeometryJobs(GeometryJobFunction jobFunction, const Geom
         const uint32_t slot = task.slotId & 0xFFFFFFu;
         if (m_GeometryJobs.size() <= slot)
         {
-            const size_t old = m_GeometryJobs.size();
-            m_GeometryJobs.resize_uninitialized(slot + 1);
-            std::memset(m_GeometryJobs.data() + old, 0, (slot + 1 - old) * sizeof(GeometryJobEntry));
+            m_GeometryJobs.resize_initialized(slot + 1);
         }
         GeometryJobEntry& entry = m_GeometryJobs[slot];
         void* vertices = task.vertexBuffer != nullptr
@@ -233,9 +231,7 @@ void GfxDevice::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction, Ge
         const uint32_t slot = task.slotId & 0xFFFFFFu;
         if (m_GeometryJobs.size() <= slot)
         {
-            const size_t old = m_GeometryJobs.size();
-            m_GeometryJobs.resize_uninitialized(slot + 1);
-            std::memset(m_GeometryJobs.data() + old, 0, (slot + 1 - old) * sizeof(GeometryJobEntry));
+            m_GeometryJobs.resize_initialized(slot + 1);
         }
         GeometryJobEntry& entry = m_GeometryJobs[slot];
         entry.memory = VORUN_MALLOC_ALIGNED(kMemTempJobAlloc, task.size, 16);
@@ -339,7 +335,7 @@ void GfxDevice::FinishGeometryJobEntry(GeometryJobEntry& entry)
         if (entry.indexBuffer != nullptr)
             EndBufferWrite(entry.indexBuffer, entry.indexSize);
     }
-    std::memset(&entry, 0, sizeof(entry));
+    entry = GeometryJobEntry{};
 }
 
 void GfxDevice::EndGeometryJob(uint32_t slotId)

@@ -331,6 +331,14 @@ struct VorunRenderingExtTextureUpdateParams
     uint32_t bpp;
 };
 
+// What an asynchronous readback asks for: a rectangle of one mip of a texture.
+struct AsyncReadbackRequest
+{
+    TextureID texture;
+    int32_t mipLevel;
+    RectInt region;
+};
+
 using VorunRenderingEvent = void (*)(int32_t eventId);
 using VorunRenderingEventAndData = void (*)(int32_t eventId, void* data);
 
