@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -109,6 +110,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
         std::string name;
         std::string arguments;
         bool operator==(const Call& other) const { return name == other.name && arguments == other.arguments; }
+        // How test failures print a call.
+        friend void PrintTo(const Call& call, std::ostream* out) { *out << call.name << "(" << call.arguments << ")"; }
     };
 
     RecordingGfxDevice();
