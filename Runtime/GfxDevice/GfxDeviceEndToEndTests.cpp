@@ -15,14 +15,6 @@
 
 namespace
 {
-GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
-{
-    auto* device = VORUN_NEW(RecordingGfxDevice, kMemGfxDevice)();
-    device->SetRendererKind(renderer);
-    device->SetShaderActive(kShaderVertex, true);
-    return device;
-}
-
 void FillIndexOfEachByte(void* data)
 {
     auto& output = *static_cast<GeometryJobOutput*>(data);
@@ -40,7 +32,7 @@ class GfxDeviceEndToEndTest : public testing::Test
         m_Folder = std::filesystem::temp_directory_path() / ("gfx-e2e-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Folder / "Data");
         std::ofstream(m_Folder / "Data" / "boot.config") << "force-gfx-direct=\nforce-gfx-mt=1\n";
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateRecordingDevice);
+        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
     }
     void TearDown() override
     {

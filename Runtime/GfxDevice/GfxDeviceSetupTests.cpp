@@ -55,18 +55,11 @@ TEST(GfxThreadingMode, ShellApisMapToRenderers)
     EXPECT_EQ(RendererForShellApi(5), kGfxRendererNull);
 }
 
-GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
-{
-    auto* device = VORUN_NEW(RecordingGfxDevice, kMemGfxDevice)();
-    device->SetRendererKind(renderer);
-    return device;
-}
-
 int g_ClientCreations = 0;
 GfxDevice* CreateRecordingClient(GfxDeviceRenderer renderer, int32_t, bool threaded)
 {
     ++g_ClientCreations;
-    return threaded ? nullptr : CreateRecordingDevice(renderer);
+    return threaded ? nullptr : RecordingGfxDevice::CreateForRenderer(renderer);
 }
 
 class GfxDeviceCreationTest : public testing::Test
@@ -74,8 +67,8 @@ class GfxDeviceCreationTest : public testing::Test
   protected:
     void SetUp() override
     {
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateRecordingDevice);
-        SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice);
+        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &RecordingGfxDevice::CreateForRenderer);
         GetBootConfigData().Clear();
     }
     void TearDown() override

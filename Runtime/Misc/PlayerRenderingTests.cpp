@@ -19,19 +19,12 @@ std::vector<std::string>& Events()
     return s_Events;
 }
 
-GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
-{
-    auto* device = VORUN_NEW(RecordingGfxDevice, kMemGfxDevice)();
-    device->SetRendererKind(renderer);
-    return device;
-}
-
 class PlayerRenderingTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateRecordingDevice);
+        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
         GetBootConfigData().Set("force-gfx-direct", "");
         device = static_cast<RecordingGfxDevice*>(CreateGfxDevice(3));
         ASSERT_NE(device, nullptr);

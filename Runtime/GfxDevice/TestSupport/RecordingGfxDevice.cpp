@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include <cstring>
 
 void* RecordingDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
@@ -80,6 +82,14 @@ RecordingGfxDevice::RecordingGfxDevice() : GfxThreadableDevice(kMemGfxDevice), m
     m_BackBufferSurfaces[1].samples = 1;
     SetBackBufferColorDepthSurface(&m_BackBufferSurfaces[0], &m_BackBufferSurfaces[1]);
     m_Calls.clear();
+}
+
+GfxDevice* RecordingGfxDevice::CreateForRenderer(GfxDeviceRenderer renderer)
+{
+    auto* device = VORUN_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    device->SetRendererKind(renderer);
+    device->SetShaderActive(kShaderVertex, true);
+    return device;
 }
 
 RecordingGfxDevice::~RecordingGfxDevice()

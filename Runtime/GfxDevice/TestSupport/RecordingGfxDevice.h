@@ -117,6 +117,10 @@ class RecordingGfxDevice : public GfxThreadableDevice
     RecordingGfxDevice();
     ~RecordingGfxDevice() override;
 
+    // A creator for SetRealGfxDeviceCreator: a recording device of that renderer kind with a
+    // vertex program bound, allocated as DestroyGfxDevice frees it.
+    static GfxDevice* CreateForRenderer(GfxDeviceRenderer renderer);
+
 #define VORUN_RECORD_Abstract(result, name, parameters, arguments)                                                     \
     result name parameters override                                                                                    \
     {                                                                                                                  \
