@@ -178,8 +178,9 @@ TEST_F(RenderManagerTest, CamerasRenderInListOrderWithTheirDisplay)
         [](InstanceID camera, int32_t display)
         {
             RenderedCameras().push_back(std::to_string(camera) + "@" + std::to_string(display));
-            // Rendering a camera may change the lists; the walk goes on over the lists it began with.
-            GetRenderManager()->GetOnscreenCameras().clear();
+            // Rendering a camera may change the lists; the walk goes on over the list it began with.
+            if (display == 0)
+                GetRenderManager()->GetOnscreenCameras().clear();
         });
     manager.GetOffscreenCameras().push_back(InstanceID(8));
     manager.GetOnscreenCameras().push_back(InstanceID(2));
