@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -284,6 +285,11 @@ struct BuiltinParamNameIndex
 };
 
 BuiltinParamNameIndex* g_BuiltinParamNameIndex = nullptr;
+
+// Built with the property names at start-up, before any name is resolved; freed at shutdown.
+RegisterRuntimeInitializeAndCleanup g_BuiltinParamNameIndexRegistration([](void*) { BuildBuiltinParamNameIndex(); },
+                                                                        [](void*) { ReleaseBuiltinParamNameIndex(); },
+                                                                        0);
 
 const char* NameInRange(int32_t index, int32_t count, int32_t firstName)
 {
