@@ -59,6 +59,13 @@ GfxDevice::GfxDevice(MemLabelId label) : m_MemoryLabel(label), m_RenderPass{}
 GfxDevice::~GfxDevice()
 {
     EndAllGeometryJobs();
+    // The back-buffer records are the base's own copies (SetBackBufferColorDepthSurface).
+    for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        if (surface != nullptr)
+            VORUN_FREE(kMemGfxDevice, surface);
+    }
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
     if (m_Immediate != nullptr)
         VORUN_DELETE(m_Immediate, m_MemoryLabel);
     m_Immediate = nullptr;

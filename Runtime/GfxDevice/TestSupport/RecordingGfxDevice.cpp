@@ -96,9 +96,6 @@ RecordingGfxDevice::~RecordingGfxDevice()
 {
     EndAllGeometryJobs();
     ReleaseDeviceBuffers();
-    DeallocRenderSurface(m_BackBufferColor);
-    DeallocRenderSurface(m_BackBufferDepth);
-    m_BackBufferColor = m_BackBufferDepth = nullptr;
     // Buffers the test left behind.
     GfxBuffer* head = GetLiveBufferListHead();
     while (head->m_Next != head)
