@@ -83,10 +83,17 @@ TEST(BuiltinParamValues, InitialBlockHasLightPositionsAndTextureDefaults)
         EXPECT_EQ(std::memcmp(entry.words, expected, sizeof(expected)), 0);
 }
 
-TEST(BuiltinParamNameIndex, LookupsBeforeTheIndexExistsFail)
+TEST(BuiltinParamNameIndex, LookupsWithoutTheIndexFail)
 {
+    // Start-up may have built it already.
+    ReleaseBuiltinParamNameIndex();
+    EXPECT_FALSE(IsBuiltinParamNameIndexBuilt());
     int32_t index = 5;
     EXPECT_FALSE(FindBuiltinVector("vorun_LightColor", index));
     EXPECT_EQ(index, 5);
+    BuildBuiltinParamNameIndex();
+    BuildBuiltinParamNameIndex();
+    EXPECT_TRUE(FindBuiltinVector("vorun_LightColor", index));
+    ReleaseBuiltinParamNameIndex();
 }
 } // namespace
