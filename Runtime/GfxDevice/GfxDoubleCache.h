@@ -114,13 +114,14 @@ class GfxDoubleCache
     // of a default value that is not in the table.
     template <typename Create> Value& Get(const Key& key, Create&& create)
     {
+        // A reserved key never matches a stored bucket, so the hit path needs no test for it.
+        if (Value* found = FindForReader(key))
+            return *found;
         if (IsReservedKey(key))
         {
             m_ReservedSlot = Value();
             return m_ReservedSlot;
         }
-        if (Value* found = FindForReader(key))
-            return *found;
         WriterLock lock(*this);
         return InsertLocked(key, create);
     }
@@ -128,8 +129,6 @@ class GfxDoubleCache
     // The value of a key, or a default value when it is absent or still being created.
     Value Find(const Key& key) const
     {
-        if (IsReservedKey(key))
-            return Value();
         Value* found = const_cast<GfxDoubleCache*>(this)->FindForReader(key);
         return found != nullptr ? *found : Value();
     }
