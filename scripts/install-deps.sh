@@ -7,7 +7,7 @@ packages=(
   build-essential g++ clang lld cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libmimalloc-dev libglm-dev libtbb-dev liblz4-dev lzma-dev libxxhash-dev
-  libclang-rt-14-dev libgc-dev rapidjson-dev clang-format python3 git
+  libclang-rt-14-dev libgc-dev rapidjson-dev libsparsehash-dev clang-format python3 git
 )
 
 missing=()

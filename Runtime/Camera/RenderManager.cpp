@@ -7,6 +7,17 @@ namespace
 {
 RenderManager* g_RenderManager = nullptr;
 RenderManager::OnRenderObjectCall g_OnRenderObjectCall = nullptr;
+RenderManager::RenderCameraCall g_RenderCameraCall = nullptr;
+
+void RenderEach(const RenderManager::CameraList& cameras, int32_t displayIndex)
+{
+    if (g_RenderCameraCall == nullptr)
+        return;
+    // A copy: rendering a camera may enable or disable cameras.
+    const RenderManager::CameraList snapshot = cameras;
+    for (InstanceID camera : snapshot)
+        g_RenderCameraCall(camera, displayIndex);
+}
 } // namespace
 
 RenderManager::RenderManager() { m_OnRenderObjectList.LinkToSelf(); }
@@ -36,6 +47,12 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
 }
 
 void RenderManager::SetOnRenderObjectCall(OnRenderObjectCall call) { g_OnRenderObjectCall = call; }
+
+void RenderManager::RenderOffscreenCameras() { RenderEach(m_OffscreenCameras, -1); }
+
+void RenderManager::RenderCameras(int32_t displayIndex) { RenderEach(m_OnscreenCameras, displayIndex); }
+
+void RenderManager::SetRenderCameraCall(RenderCameraCall call) { g_RenderCameraCall = call; }
 
 RenderManager* GetRenderManager() { return g_RenderManager; }
 

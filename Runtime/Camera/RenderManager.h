@@ -14,6 +14,9 @@ class RenderManager
     using CameraList = std::list<InstanceID>;
     // Sends "OnRenderObject" to one behaviour; installed by the script behaviour class.
     using OnRenderObjectCall = void (*)(Behaviour& behaviour);
+    // Culls and renders one camera if it is active, for a display (-1: an off-screen camera);
+    // installed by the camera class.
+    using RenderCameraCall = void (*)(InstanceID camera, int32_t displayIndex);
 
     RenderManager();
     // The behaviours still linked are detached (their nodes cleared, not freed).
@@ -31,6 +34,11 @@ class RenderManager
     void InvokeOnRenderObjectCallbacks();
 
     static void SetOnRenderObjectCall(OnRenderObjectCall call);
+
+    // Each off-screen camera, then each on-screen camera of the display, in list (depth) order.
+    void RenderOffscreenCameras();
+    void RenderCameras(int32_t displayIndex);
+    static void SetRenderCameraCall(RenderCameraCall call);
 
   private:
     CameraList m_OnscreenCameras;

@@ -164,4 +164,33 @@ TEST_F(RenderManagerTest, WithoutAnInstalledCallNothingIsSentAndTheListStays)
     EXPECT_TRUE(Received().empty());
     EXPECT_TRUE(a.renderObjectNode.IsInList());
 }
+
+std::vector<std::string>& RenderedCameras()
+{
+    static std::vector<std::string> rendered;
+    return rendered;
+}
+
+TEST_F(RenderManagerTest, CamerasRenderInListOrderWithTheirDisplay)
+{
+    RenderManager& manager = *GetRenderManager();
+    RenderManager::SetRenderCameraCall(
+        [](InstanceID camera, int32_t display)
+        {
+            RenderedCameras().push_back(std::to_string(camera) + "@" + std::to_string(display));
+            // Rendering a camera may change the lists; the walk goes on over the list it began with.
+            if (display == 0)
+                GetRenderManager()->GetOnscreenCameras().clear();
+        });
+    manager.GetOffscreenCameras().push_back(InstanceID(8));
+    manager.GetOnscreenCameras().push_back(InstanceID(2));
+    manager.GetOnscreenCameras().push_back(InstanceID(4));
+    RenderedCameras().clear();
+    manager.RenderOffscreenCameras();
+    manager.RenderCameras(0);
+    EXPECT_EQ(RenderedCameras(), (Names{"8@-1", "2@0", "4@0"}));
+    RenderManager::SetRenderCameraCall(nullptr);
+    manager.RenderOffscreenCameras();
+    EXPECT_EQ(RenderedCameras().size(), 3u);
+}
 } // namespace

@@ -2,8 +2,6 @@
 
 namespace
 {
-constexpr uint64_t kOneReader = 1;
-constexpr uint64_t kOneWaitingReader = uint64_t(1) << ReadWriteLock::kWaitingReaderShift;
 constexpr uint64_t kOneWriter = uint64_t(1) << ReadWriteLock::kWriterShift;
 
 inline uint64_t Readers(uint64_t state) { return state & ReadWriteLock::kCountMask; }
@@ -13,27 +11,6 @@ inline uint64_t WaitingReaders(uint64_t state)
 }
 inline uint64_t Writers(uint64_t state) { return (state >> ReadWriteLock::kWriterShift) & ReadWriteLock::kCountMask; }
 } // namespace
-
-void ReadWriteLock::ReadLock()
-{
-    uint64_t state = m_State.load(std::memory_order_relaxed);
-    uint64_t next;
-    do
-    {
-        next = Writers(state) == 0 ? state + kOneReader : state + kOneWaitingReader;
-    } while (!m_State.compare_exchange_weak(state, next, std::memory_order_acquire, std::memory_order_relaxed));
-
-    // The releasing writer made this thread an active reader before signalling.
-    if (Writers(state) != 0)
-        m_ReaderSemaphore.WaitForSignal();
-}
-
-void ReadWriteLock::ReadUnlock()
-{
-    const uint64_t previous = m_State.fetch_sub(kOneReader, std::memory_order_release);
-    if (Readers(previous) == 1 && Writers(previous) != 0)
-        m_WriterSemaphore.Signal();
-}
 
 void ReadWriteLock::WriteLock()
 {

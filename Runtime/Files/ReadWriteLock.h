@@ -55,3 +55,27 @@ class ReadWriteLock
     Semaphore m_ReaderSemaphore;
     Semaphore m_WriterSemaphore;
 };
+
+// The read side is inline: it sits on lookup paths that run on every draw.
+inline void ReadWriteLock::ReadLock()
+{
+    constexpr uint64_t kOneReader = 1;
+    constexpr uint64_t kOneWaitingReader = uint64_t(1) << kWaitingReaderShift;
+    uint64_t state = m_State.load(std::memory_order_relaxed);
+    uint64_t next;
+    do
+    {
+        next = ((state >> kWriterShift) & kCountMask) == 0 ? state + kOneReader : state + kOneWaitingReader;
+    } while (!m_State.compare_exchange_weak(state, next, std::memory_order_acquire, std::memory_order_relaxed));
+
+    // The releasing writer made this thread an active reader before signalling.
+    if (((state >> kWriterShift) & kCountMask) != 0)
+        m_ReaderSemaphore.WaitForSignal();
+}
+
+inline void ReadWriteLock::ReadUnlock()
+{
+    const uint64_t previous = m_State.fetch_sub(1, std::memory_order_release);
+    if ((previous & kCountMask) == 1 && ((previous >> kWriterShift) & kCountMask) != 0)
+        m_WriterSemaphore.Signal();
+}

@@ -1,21 +1,354 @@
 #pragma once
-// The graphics device interface, with the operations the core runtime calls. Backends derive
-// from it; the render-thread worker calls the real device on its own thread.
+// The graphics device interface: one ordered list of operations (GfxDeviceOperations.def), the
+// shared base state every device carries, and the base bodies of the operations that have one.
+// Main-thread code reaches the device through GetGfxDevice (GfxDeviceSetup.h); one thread calls a
+// device at a time.
+#include "Platform/System/PlatformThreadIdentity.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/SinglePassStereo.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
+#include <atomic>
 #include <cstdint>
+#include <set>
 
 class GpuProgram;
+class GpuProgramParameters;
+class GpuProgramCreationRecord;
+class SubProgram;
+class ShaderPropertySheet;
+class ImageReference;
+class GfxDevice;
+struct SharedMeshData;
+struct SharedTextureData;
+struct GPUSkinPoseBuffer;
+struct SkinMeshInfo;
+struct VertexStreamSource;
+struct TextureUploadDesc;
+struct AsyncUploadRecord;
+struct ComputeShaderKernel;
+struct ComputeShaderKernelParameters;
+struct ComputeShaderParam;
+struct ComputeShaderResources;
+struct GPUFenceRecord;
+struct DynamicResolutionScaleRecord;
+
+struct ComputeProgramHandle
+{
+    void* object = nullptr;
+    bool IsValid() const { return object != nullptr; }
+};
+
+// One argument of an asynchronous device command; reference-counted, released by the device.
+class GfxDeviceAsyncCommandArg
+{
+  public:
+    GfxDeviceAsyncCommandArg() = default;
+    virtual ~GfxDeviceAsyncCommandArg() = default;
+    GfxDeviceAsyncCommandArg(const GfxDeviceAsyncCommandArg&) = delete;
+    GfxDeviceAsyncCommandArg& operator=(const GfxDeviceAsyncCommandArg&) = delete;
+
+    // Called after the command function ran with this argument.
+    virtual void OnComplete() {}
+
+    GfxDevice* device = nullptr;
+    std::atomic<int32_t> refCount{1};
+};
+using GfxDeviceAsyncCommandFunction = void (*)(GfxDeviceAsyncCommandArg* arg, const void* userData);
+
+// Geometry jobs fill mapped buffer ranges on job-system threads.
+struct GeometryJobOutput
+{
+    void* vertexData;
+    void* indexData;
+    int32_t vertexSize;
+    int32_t indexSize;
+};
+struct GeometryJobTask
+{
+    uint32_t slotId; // low 24 bits used
+    GeometryJobOutput* output;
+    GfxBuffer* vertexBuffer;
+    int32_t vertexOffset;
+    int32_t vertexSize;
+    GfxBuffer* indexBuffer;
+    int32_t indexOffset;
+    int32_t indexSize;
+};
+static_assert(sizeof(GeometryJobTask) == 48);
+struct GeometryJobMemoryTask
+{
+    uint32_t slotId;
+    void** outMemory;
+    void* uploadTarget;
+    int32_t size;
+};
+static_assert(sizeof(GeometryJobMemoryTask) == 32);
+struct DynamicVBOGeometryJobTask
+{
+    void* vertexData;
+    void* indexData;
+    int32_t vertexCount;
+    int32_t indexCount;
+    int32_t vertexStride;
+    int32_t indexStride;
+};
+static_assert(sizeof(DynamicVBOGeometryJobTask) == 32);
+using GeometryJobFunction = void (*)(void* data);
+using DynamicVBOGeometryJobFunction = void (*)(void* jobData, uint32_t taskIndex);
+using GeometryJobAfterSchedule = void (*)(const JobFence& fence);
+
+// Immediate-mode vertex: 88 bytes, the layout of the immediate chunk.
+struct ImmediateVertexData
+{
+    float position[3];
+    float normal[3];
+    float color[4];
+    float texCoords[4][3];
+};
+static_assert(sizeof(ImmediateVertexData) == 88);
+
+struct ImmediateModeState
+{
+    static constexpr int32_t kChunkVertices = 768;
+
+    GfxDevice* device = nullptr;
+    uint32_t channelMask = 0;
+    uint8_t* writePointer = nullptr;
+    DynamicVBOChunkHandle chunk;
+    ImmediateVertexData current{};
+    ImmediateVertexData saved{};
+    int32_t topology = kPrimitiveTriangles;
+    int32_t vertexCount = 0;
+    int32_t skipShaderCheck = 0;
+};
+
+struct DynamicBatchState
+{
+    bool chunkValid = false;
+    uint64_t startTicks = 0;
+    uint32_t channels = 0;
+    uint32_t secondArgument = 0;
+    uint64_t maxVertices = 0;
+    uint64_t maxIndices = 0;
+    uint64_t verticesWritten = 0;
+    uint64_t indicesWritten = 0;
+    uint64_t meshes = 0;
+    int32_t topology = 0;
+    uint64_t stride = 0;
+    DynamicVBOChunkHandle chunk;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
+
+// Render-pass emulation state (current subpass -1 outside a pass).
+struct RenderPassState
+{
+    struct SubPassActions
+    {
+        using is_trivially_relocatable = std::true_type;
+        dynamic_array<int32_t> colorLoad;
+        dynamic_array<int32_t> colorStore;
+        int32_t depthLoad = 0;
+        int32_t depthStore = 0;
+    };
+
+    int32_t currentSubPass = -1;
+    RenderPassSetup pass;
+    dynamic_array<SubPassActions> actions;
+};
+
+// The dynamic-buffer batch of the last ScheduleDynamicVBOGeometryJobs, open until finished.
+struct GeometryJobBatch
+{
+    DynamicVBOChunkHandle chunk;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    JobFence fence;
+    bool open = false;
+};
+
+// Hands a memory job's output to its upload target; installed by the texture upload code.
+using GeometryMemoryUploadFunction = void (*)(void* uploadTarget, void* memory, int32_t size);
+
+struct GeometryJobEntry
+{
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    int32_t vertexSize = 0;
+    int32_t indexSize = 0;
+    JobFence fence;
+    void* uploadTarget = nullptr;
+    void* memory = nullptr;
+    int32_t memorySize = 0;
+    int32_t isMemoryJob = 0;
+};
 
 class GfxDevice
 {
   public:
-    GfxDevice() = default;
-    virtual ~GfxDevice() = default;
+    explicit GfxDevice(MemLabelId label = kMemGfxDevice);
+    virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // A program of `kind` from its source bytes; null when the device cannot create it. The
-    // argument is passed through to the backend unchanged. Called on the device's owner thread.
-    virtual GpuProgram* CreateGpuProgram(int32_t kind, const dynamic_array<uint8_t>& source, uint64_t argument) = 0;
+#define VORUN_GFX_DECLARE_Abstract(result, name, parameters) virtual result name parameters = 0;
+#define VORUN_GFX_DECLARE_Body(result, name, parameters) virtual result name parameters;
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments) VORUN_GFX_DECLARE_##base(result, name, parameters)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+#undef VORUN_GFX_DECLARE_Body
+#undef VORUN_GFX_DECLARE_Abstract
+
+    // Checked entries that callers use instead of the slots they wrap.
+    void SetRenderTargets(const GfxRenderTargetSetup& setup);
+    void BeginRenderPass(const RenderPassSetup& setup);
+    void NextSubPass();
+    void EndRenderPass();
+    void DrawBuffersWithIndexStride(GfxBuffer* indexBuffer, uint32_t indexBufferStride, const GfxVertexStream* streams,
+                                    int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                    VertexDeclaration* declaration);
+    DynamicVBO& GetCachedDynamicVBO();
+    VertexDeclaration* GetVertexDeclarationFromCache(const VertexChannelLayout& layout, int listIndex);
+    GfxBuffer* GetQuadIndexBuffer(int32_t quadCount);
+
+    int32_t GetStereoEyeMask() const { return m_FrameState.stereoEyeMask; }
+    int32_t GetSinglePassStereo() const { return m_FrameState.stereoMode; }
+    RectInt GetStereoViewport(int32_t eye) const { return m_Stereo.viewports[StereoEyeSlot(eye)]; }
+    bool IsSinglePassStereoEnabled() const { return m_Stereo.enabled != 0; }
+    void SetSinglePassStereoEnabled(bool enabled) { m_Stereo.enabled = enabled; }
+    int32_t GetActiveStereoEye() const { return m_Stereo.activeEye; }
+    // True when the eye is drawn by a side-by-side draw with this mask.
+    bool ShouldDrawEye(int32_t eye, int32_t mask, bool swapped) const;
+    // The per-draw stereo hooks: the device calls them around every draw.
+    void BeforeStereoDraw();
+    void StereoDraw(const StereoDrawArguments& arguments);
+    void AfterStereoDraw();
+
+    bool IsInsideFrame() const { return m_FrameState.insideFrame != 0; }
+    void SetInsideFrame(bool inside) { m_FrameState.insideFrame = inside; }
+    bool IsStateDirty() const { return m_FrameState.stateDirty != 0; }
+    void ClearStateDirty() { m_FrameState.stateDirty = 0; }
+    const BuiltinParamValues& GetBuiltinParamValues() const { return m_BuiltinParams; }
+    uint32_t GetMatrixChangedBits() const { return m_MatrixChangedBits; }
+    void ClearMatrixChangedBits() { m_MatrixChangedBits = 0; }
+    bool GetInvertProjectionMatrix() const { return m_FrameState.invertProjection != 0; }
+    int32_t GetForceCullMode() const { return m_FrameState.forceCullMode; }
+    bool GetUserBackfaceMode() const { return m_FrameState.userBackface != 0; }
+    int32_t GetStencilReference() const { return m_StencilReference; }
+    int32_t GetMaxFramesInFlight() const { return m_MaxFramesInFlight; }
+    const GfxFrameStats& GetFrameStats() const { return m_Stats; }
+    GfxFrameStats& GetFrameStats() { return m_Stats; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
+    MemLabelId GetMemoryLabel() const { return m_MemoryLabel; }
+    const SinglePassStereoState& GetStereoState() const { return m_Stereo; }
+    const RenderPassState& GetRenderPassState() const { return m_RenderPass; }
+    const ImmediateModeState& GetImmediateModeState() const { return *m_Immediate; }
+    GfxBuffer* GetLiveBufferListHead() { return &m_LiveBuffers; }
+    const FastPropertyName& GetFramebufferInputName(int index) const { return m_FramebufferInputNames[index]; }
+
+    // Frees the immediate-mode state and the default and quad buffers; backend destructors call
+    // it before their own teardown, while DeleteBuffer still works.
+    void ReleaseDeviceBuffers();
+    void ReleaseCachedDynamicVBO();
+    void SetGeometryMemoryUpload(GeometryMemoryUploadFunction upload) { m_GeometryMemoryUpload = upload; }
+
+  protected:
+    // Installs the device's own stereo back-end and re-runs the stereo set-up.
+    void InitializeStereo(ISinglePassStereoImpl* impl);
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
+    void MarkStateDirty() { m_FrameState.stateDirty = 1; }
+
+    static int StereoEyeSlot(int32_t eye) { return eye == 1 ? 1 : 0; }
+
+    SinglePassStereoState m_Stereo;
+    MemLabelId m_MemoryLabel;
+    BuiltinParamValues m_BuiltinParams;
+    Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_ProjectionAsPassed;
+    mutable Matrix4x4f m_WorldViewMatrix;
+    mutable uint8_t m_WorldChanged = 0;
+    GfxDeviceFrameState m_FrameState;
+    GfxFrameStats m_Stats;
+    GfxFrameDrawStats m_SavedDrawStats{};
+    GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
+    uint32_t m_DefaultVertexBufferCounts[2] = {0, 0};
+    GfxBuffer* m_QuadIndexBuffer16 = nullptr;
+    GfxBuffer* m_QuadIndexBuffer32 = nullptr;
+    int32_t m_QuadIndexBuffer32Quads = 0;
+    int32_t m_StencilReference = 0;
+    uint32_t m_MatrixChangedBits = 0;
+    GfxDeviceRenderer m_Renderer = kGfxRendererNull;
+    int32_t m_MaxFramesInFlight = 0;
+    int32_t m_DeviceSpecific = 0;
+    RenderSurfaceBase* m_BackBufferColor = nullptr;
+    RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    ImmediateModeState* m_Immediate = nullptr;
+    dynamic_array<GeometryJobEntry> m_GeometryJobs;
+    std::set<uint32_t> m_GeometryJobSlotsInUse;
+    GeometryJobBatch m_GeometryBatch;
+    GeometryMemoryUploadFunction m_GeometryMemoryUpload = nullptr;
+    dynamic_array<JobFence> m_PendingJobFences;
+    RenderPassState m_RenderPass;
+    DynamicVBO* m_CachedDynamicVBO = nullptr;
+    // Head of the circular list of live buffers; never a real buffer.
+    class LiveBufferListHead : public GfxBuffer
+    {
+    };
+    LiveBufferListHead m_LiveBuffers;
+    VertexDeclarationMRUCache m_VertexDeclarationCaches[4];
+    FastPropertyName m_FramebufferInputNames[8];
+    DynamicBatchState m_DynamicBatch;
+
+  private:
+    void FinishDynamicVBOGeometryBatch();
+    void FinishGeometryJobEntry(GeometryJobEntry& entry);
+    void ResetImmediateVertex();
+    void OpenImmediateChunk();
+    void UploadStereoMatrix(int32_t block, int32_t byteOffset, const Matrix4x4f& matrix);
+    void ApplyStereoViewportAndScissor(int32_t eye);
+    void ToggleStereoEye();
 };
+
+// A device that can run on a render thread: shaders are bound through SetShadersThreadable.
+class GfxThreadableDevice : public GfxDevice
+{
+  public:
+    using GfxDevice::GfxDevice;
+
+    // Refused with an error: pass set-up calls SetShadersThreadable on these devices.
+    void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* parameterBuffers) override;
+    virtual void ReservedThreadableOperation() {}
+    virtual void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                                      const uint8_t* const* parameterBuffers)
+    {
+    }
+};
+
+// Inserts the buffer at the head of the device's live-buffer list (unlinking it first).
+void LinkDeviceBuffer(GfxDevice& device, GfxBuffer& buffer);
+void UnlinkDeviceBuffer(GfxDevice& device, GfxBuffer& buffer);
+
+// A surface of the source's kind that shares the source's native texture under a new id.
+RenderSurfaceBase* CloneRenderSurface(GfxDevice& device, TextureID texture, const RenderSurfaceBase& source);
+// Converts between top-left and bottom-left origin for back buffers and flipped surfaces.
+RectInt FlipRectToSurfaceOrigin(const RenderSurfaceBase* surface, const RectInt& rect);
+
+// Dynamic batching helpers: the indices of one mesh rebased behind what the batch holds (quads as
+// triangle pairs, strips joined), returning how many were written; and the vertex transform.
+uint32_t CopyIndicesRebased(DynamicBatchState& batch, const uint16_t* indices, uint32_t indexCount,
+                            uint32_t firstVertex);
+void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
+                               uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
+                               uint32_t channels);
+
+// Matrix product P = A x B with fused multiply-adds in the order a0b0 + a1b1 + a2b2 + a3b3.
+void MultiplyGfxMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);

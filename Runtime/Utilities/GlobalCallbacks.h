@@ -31,6 +31,11 @@ struct GlobalCallbacks
     // collected, nothing has run OnCreatedOrLoaded yet. (scene handle, the scene's objects,
     // load mode).
     FixedCallbackList<int32_t, PostLoadQueue&, int32_t> sceneObjectsLoaded;
+    // Main thread, when CreateGfxDevice has chosen the threading mode and is about to make the
+    // device.
+    FixedCallbackList<> beforeGfxDeviceCreation;
+    // Graphics-device events for native plug-ins: (event type; 0 device initialised, 1 shutdown).
+    FixedCallbackList<int32_t> graphicsDeviceEvent;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
@@ -32,7 +33,9 @@ void GfxDeviceWorker::CreateGpuProgramOnRenderThread(AtomicQueue& creationQueue,
     while (AtomicQueueNode* node = creationQueue.Dequeue())
     {
         GpuProgramCreateRequest& request = *static_cast<GpuProgramCreateRequest*>(node->GetData(0));
-        *request.result = device.CreateGpuProgram(request.kind, request.source, request.argument);
+        // The argument carries the address of the caller's creation record.
+        auto* record = reinterpret_cast<GpuProgramCreationRecord*>(static_cast<uintptr_t>(request.argument));
+        *request.result = record != nullptr ? device.CreateGpuProgram(request.kind, request.source, *record) : nullptr;
         // The caller frees the request as soon as it wakes: touch nothing of it after this.
         request.done.Signal();
         VORUN_DELETE(node, kMemThread);

@@ -3,40 +3,16 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 namespace
 {
-class RecordedProgram : public GpuProgram
-{
-  public:
-    RecordedProgram(int32_t kind, std::string source, uint64_t argument) : source(std::move(source)), argument(argument)
-    {
-        m_Kind = kind;
-    }
-    std::string source;
-    uint64_t argument;
-};
-
-class RecordingDevice : public GfxDevice
-{
-  public:
-    GpuProgram* CreateGpuProgram(int32_t kind, const dynamic_array<uint8_t>& source, uint64_t argument) override
-    {
-        creatingThread = Platform::GetCurrentThreadId();
-        if (kind < 0)
-            return nullptr;
-        return new RecordedProgram(kind, std::string(source.begin(), source.end()), argument);
-    }
-    std::atomic<Platform::ThreadId> creatingThread{};
-};
-
 enum TestCommand : uint32_t
 {
     kCommandCreateGpuProgram = 1,
@@ -77,12 +53,12 @@ class GfxDeviceWorkerTest : public ::testing::Test
         VORUN_DELETE(worker, kMemNewDelete);
     }
 
-    GpuProgram* Create(int32_t kind, const std::string& source, uint64_t argument, bool sendCommand)
+    GpuProgram* Create(int32_t kind, const std::string& source, GpuProgramCreationRecord& record, bool sendCommand)
     {
         GpuProgram* result = nullptr;
-        GpuProgramCreateRequest* request =
-            QueueGpuProgramCreation(worker->GetGpuProgramCreationQueue(), kind,
-                                    reinterpret_cast<const uint8_t*>(source.data()), source.size(), argument, &result);
+        GpuProgramCreateRequest* request = QueueGpuProgramCreation(
+            worker->GetGpuProgramCreationQueue(), kind, reinterpret_cast<const uint8_t*>(source.data()), source.size(),
+            reinterpret_cast<uintptr_t>(&record), &result);
         if (sendCommand)
         {
             stream.WriteValueType<uint32_t>(kCommandCreateGpuProgram);
@@ -95,31 +71,33 @@ class GfxDeviceWorkerTest : public ::testing::Test
     }
 
     ThreadedStreamBuffer stream{ThreadedStreamBuffer::kModeThreaded, 4096, kMemTest};
-    RecordingDevice device;
+    RecordingGfxDevice device;
     GfxDeviceWorker* worker = nullptr;
     Thread renderThread;
 };
 
 TEST_F(GfxDeviceWorkerTest, TheCreateCommandBuildsTheProgramOnTheRenderThread)
 {
-    GpuProgram* program = Create(5, "void main() {}", 0x1234567890ull, true);
+    GpuProgramCreationRecord record;
+    GpuProgram* program = Create(5, "void main() {}", record, true);
     ASSERT_NE(program, nullptr);
-    RecordedProgram& recorded = *static_cast<RecordedProgram*>(program);
+    RecordedGpuProgram& recorded = *static_cast<RecordedGpuProgram*>(program);
     EXPECT_EQ(recorded.GetKind(), 5);
     EXPECT_EQ(recorded.source, "void main() {}");
-    EXPECT_EQ(recorded.argument, 0x1234567890ull);
-    EXPECT_NE(device.creatingThread.load(), Platform::GetCurrentThreadId());
+    EXPECT_EQ(recorded.record, &record);
+    EXPECT_NE(recorded.creatingThread, Platform::GetCurrentThreadId());
     delete program;
 
     // A program the device refuses comes back null.
-    EXPECT_EQ(Create(-1, "x", 0, true), nullptr);
+    EXPECT_EQ(Create(-1, "x", record, true), nullptr);
 }
 
 TEST_F(GfxDeviceWorkerTest, AWaitingWorkerServesARequestWithoutACommand)
 {
+    GpuProgramCreationRecord record;
     for (int i = 0; i < 3; ++i)
     {
-        GpuProgram* program = Create(7 + i, "frag", i, false);
+        GpuProgram* program = Create(7 + i, "frag", record, false);
         ASSERT_NE(program, nullptr);
         EXPECT_EQ(program->GetKind(), 7 + i);
         delete program;

@@ -1,0 +1,95 @@
+#pragma once
+// The built-in shader parameter block every device keeps, the transform state saved and restored
+// with it, and the process-wide index from built-in parameter names to block positions.
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cstdint>
+
+enum
+{
+    kBuiltinVectorCount = 120,
+    kBuiltinMatrixCount = 21,
+    kBuiltinTextureCount = 23,
+    kBuiltinPerDrawMatrixCount = 6,
+};
+
+// Matrix indices the device writes.
+enum BuiltinMatrixParam : int32_t
+{
+    kShaderMatProj = 0,
+    kShaderMatView = 1,
+    kShaderMatInvView = 2,
+    kShaderMatViewProj = 3,
+    kShaderMatWorldToCamera = 4,
+    kShaderMatCameraToWorld = 5,
+    kShaderMatCameraProjection = 16,
+    kShaderMatCameraInvProjection = 17,
+};
+
+enum
+{
+    kShaderVecProjectionParams = 38,
+};
+
+struct BuiltinTextureEntry
+{
+    int32_t words[6];
+};
+
+struct BuiltinParamValues
+{
+    uint8_t changed;
+    uint8_t padding[3];
+    Vector4f vectors[kBuiltinVectorCount];
+    Matrix4x4f matrices[kBuiltinMatrixCount];
+    BuiltinTextureEntry textures[kBuiltinTextureCount];
+};
+
+// The base state from the inside-frame flag through the state-dirty flag.
+struct GfxDeviceFrameState
+{
+    uint8_t insideFrame;
+    int32_t cubemapFace;
+    int32_t mipLevel;
+    int32_t depthSlice;
+    int32_t stereoMode;
+    int32_t stereoEyeMask;
+    uint8_t invertProjection;
+    uint8_t userBackface;
+    int32_t forceCullMode;
+    float globalDepthBias;
+    float globalSlopeDepthBias;
+    uint8_t transformExtra[16];
+    uint8_t stateDirty;
+};
+
+struct GfxTransformState
+{
+    BuiltinParamValues builtins;
+    Matrix4x4f worldMatrix;
+    Matrix4x4f projectionAsPassed;
+    Matrix4x4f worldViewMatrix;
+    uint8_t worldChanged;
+    uint8_t padding[3];
+    GfxDeviceFrameState frameState;
+};
+
+// Zero everything, then light positions (vectors 8-15) x = 1 and texture entries 0,0,1,0,0,-1.
+void InitBuiltinParamValues(BuiltinParamValues& block);
+
+void BuildBuiltinParamNameIndex();
+void ReleaseBuiltinParamNameIndex();
+bool IsBuiltinParamNameIndexBuilt();
+// Exact-name lookups: true and the index on a hit; false with `outIndex` untouched otherwise.
+bool FindPerDrawBuiltinMatrix(const char* name, int32_t& outIndex);
+bool FindBuiltinVector(const char* name, int32_t& outIndex);
+bool FindBuiltinMatrix(const char* name, int32_t& outIndex);
+bool FindBuiltinTexture(const char* name, int32_t& outIndex);
+// The index must be in range.
+uint16_t GetBuiltinVectorElementCount(int32_t index);
+uint16_t GetBuiltinMatrixElementCount(int32_t index);
+// Primary names; "<noninit>" outside the range.
+const char* GetBuiltinVectorName(int32_t index);
+const char* GetBuiltinMatrixName(int32_t index);
+const char* GetBuiltinTextureName(int32_t index);

@@ -1,0 +1,60 @@
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include <cmath>
+
+namespace
+{
+DynamicScaleManager* g_DynamicScaleManager = nullptr;
+
+// The quality settings' v-sync count of the level in use; the settings are not read here yet.
+int32_t GetQualityVSyncCount() { return 0; }
+} // namespace
+
+DynamicScaleManager::DynamicScaleManager()
+{
+    DynamicResolutionScaleRecord& record = m_Records[m_RecordPosition];
+    record = DynamicResolutionScaleRecord{m_WidthFactor, m_HeightFactor, GetQualityVSyncCount()};
+    m_RecordPosition = (m_RecordPosition + 1) % 5;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->UpdateDynamicResolutionScale(&record);
+}
+
+DynamicScaleManager& DynamicScaleManager::Get()
+{
+    if (g_DynamicScaleManager == nullptr)
+        g_DynamicScaleManager = new DynamicScaleManager();
+    return *g_DynamicScaleManager;
+}
+
+void DynamicScaleManager::Destroy()
+{
+    delete g_DynamicScaleManager;
+    g_DynamicScaleManager = nullptr;
+}
+
+void DynamicScaleManager::RegisterSurface(RenderSurfaceBase* surface)
+{
+    m_Surfaces.insert(surface);
+    if (IsUnscaled())
+        return;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->ScaleRenderSurface(surface, m_WidthFactor, m_HeightFactor);
+}
+
+void DynamicScaleManager::UnregisterSurface(RenderSurfaceBase* surface, bool reset)
+{
+    if (reset && !IsUnscaled())
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+            device->ScaleRenderSurface(surface, 1.0f, 1.0f);
+    }
+    m_Surfaces.erase(surface);
+}
+
+int32_t DynamicScaleManager::ScaledSize(int32_t size, float factor)
+{
+    return static_cast<int32_t>(std::ceil(static_cast<float>(size) * factor));
+}

@@ -1,0 +1,234 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+class GfxDeviceServicesTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { InitializeJobSystem(); }
+    static void TearDownTestSuite() { ShutdownJobSystem(); }
+    void TearDown() override { CleanupGraphicsCaps(); }
+
+    RecordingGfxDevice device;
+};
+
+TEST_F(GfxDeviceServicesTest, DefaultVertexBuffersGrowToThePowerOfTwo)
+{
+    uint32_t stride = 0;
+    auto* one = static_cast<RecordingGfxBuffer*>(device.GetDefaultVertexBuffer(1, 0, stride));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(stride, 28u);
+    EXPECT_EQ(one->bytes.size(), 28u);
+    EXPECT_EQ(one->desc.usageMode, 1);
+    EXPECT_EQ(one->desc.target, kGfxBufferTargetVertex);
+    float values[7];
+    std::memcpy(values, one->bytes.data(), sizeof(values));
+    EXPECT_EQ(values[2], -1.0f);
+    EXPECT_EQ(values[3], 1.0f);
+    EXPECT_EQ(values[6], -1.0f);
+    EXPECT_EQ(device.GetDefaultVertexBuffer(1, 1, stride), one);
+    auto* four = static_cast<RecordingGfxBuffer*>(device.GetDefaultVertexBuffer(1, 3, stride));
+    EXPECT_EQ(four->bytes.size(), 4u * 28u);
+
+    auto* colors = static_cast<RecordingGfxBuffer*>(device.GetDefaultVertexBuffer(0, 1, stride));
+    EXPECT_EQ(stride, 16u);
+    const uint8_t expected[16] = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(colors->bytes.data(), expected, 16), 0);
+
+    GetGraphicsCaps().requiresDefaultVertexBuffers = false;
+    EXPECT_EQ(device.GetDefaultVertexBuffer(0, 100, stride), colors);
+    EXPECT_EQ(stride, 0u);
+}
+
+TEST_F(GfxDeviceServicesTest, QuadIndexBuffersAre16BitUpTo16384Quads)
+{
+    auto* shared = static_cast<RecordingGfxBuffer*>(device.GetQuadIndexBuffer(16384));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->bytes.size(), 196608u);
+    uint16_t first[12];
+    std::memcpy(first, shared->bytes.data(), sizeof(first));
+    const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(std::memcmp(first, expected, sizeof(first)), 0);
+    EXPECT_EQ(device.GetQuadIndexBuffer(1), shared);
+
+    auto* large = static_cast<RecordingGfxBuffer*>(device.GetQuadIndexBuffer(16385));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->bytes.size(), 16385u * 6 * 4);
+    EXPECT_EQ(large->desc.stride, 4);
+    EXPECT_EQ(device.GetQuadIndexBuffer(16385), large);
+    auto* larger = static_cast<RecordingGfxBuffer*>(device.GetQuadIndexBuffer(20000));
+    EXPECT_EQ(larger->bytes.size(), 20000u * 6 * 4);
+
+    GetGraphicsCaps().has32BitIndexBuffer = false;
+    EXPECT_EQ(device.GetQuadIndexBuffer(30000), nullptr);
+}
+
+TEST_F(GfxDeviceServicesTest, StripBatchesJoinMeshesWithDegenerateIndices)
+{
+    float vertices[3 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const uint16_t indices[3] = {0, 1, 2};
+    device.BeginDynamicBatching(1, 0, 12, nullptr, 6, 12, kPrimitiveTriangleStrip);
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
+    device.DynamicBatchMesh(Matrix4x4f::identity, reinterpret_cast<uint8_t*>(vertices), 0, 3, indices, 3, 1, 12);
+    device.DynamicBatchMesh(moved, reinterpret_cast<uint8_t*>(vertices), 0, 3, indices, 3, 1, 12);
+    device.EndDynamicBatching(0);
+    const auto& drawn = device.GetRecordingDynamicVBO().drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 3, 4, 5, 5}));
+    float x;
+    std::memcpy(&x, drawn[0].vertexBytes.data() + 3 * 12, sizeof(x));
+    EXPECT_EQ(x, 10.0f);
+    const GfxFrameDrawStats& stats = device.GetFrameStats().draw;
+    EXPECT_EQ(stats.dynamicBatches, 1);
+    EXPECT_EQ(stats.dynamicBatchedMeshes, 2);
+    EXPECT_EQ(stats.dynamicBatchedVertices, 6u);
+    EXPECT_EQ(stats.dynamicBatchedTriangles, 7u);
+}
+
+TEST_F(GfxDeviceServicesTest, QuadBatchesBecomeTrianglePairs)
+{
+    float vertices[4 * 3] = {};
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    device.BeginDynamicBatching(1, 0, 12, nullptr, 8, 8, kPrimitiveQuads);
+    device.DynamicBatchMesh(Matrix4x4f::identity, reinterpret_cast<uint8_t*>(vertices), 0, 4, quad, 4, 1, 12);
+    device.DynamicBatchMesh(Matrix4x4f::identity, reinterpret_cast<uint8_t*>(vertices), 0, 4, quad, 4, 1, 12);
+    device.EndDynamicBatching(0);
+    const auto& drawn = device.GetRecordingDynamicVBO().drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].topology, kPrimitiveTriangles);
+    EXPECT_EQ(drawn[0].indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(device.GetFrameStats().draw.dynamicBatchedTriangles, 4u);
+}
+
+TEST_F(GfxDeviceServicesTest, AFailedChunkMakesTheBatchANoOp)
+{
+    device.GetRecordingDynamicVBO().SetRefuseChunks(true);
+    const uint16_t indices[3] = {0, 1, 2};
+    float vertices[9] = {};
+    device.BeginDynamicBatching(1, 0, 12, nullptr, 3, 3, kPrimitiveTriangles);
+    device.DynamicBatchMesh(Matrix4x4f::identity, reinterpret_cast<uint8_t*>(vertices), 0, 3, indices, 3, 1, 12);
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(device.GetRecordingDynamicVBO().drawnCount, 0u);
+    EXPECT_EQ(device.GetFrameStats().draw.dynamicBatches, 0);
+}
+
+void FillWithSeven(void* data)
+{
+    auto& output = *static_cast<GeometryJobOutput*>(data);
+    if (output.vertexData != nullptr)
+        std::memset(output.vertexData, 7, output.vertexSize);
+}
+
+TEST_F(GfxDeviceServicesTest, GeometryJobsFillMappedRangesUntilEnded)
+{
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    auto* buffer = static_cast<RecordingGfxBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    GeometryJobOutput outputs[2] = {};
+    const GeometryJobTask tasks[2] = {{3, &outputs[0], buffer, 0, 8, nullptr, 0, 0},
+                                      {5, &outputs[1], buffer, 12, 8, nullptr, 0, 0}};
+    device.ScheduleGeometryJobs(&FillWithSeven, tasks, 2);
+    EXPECT_EQ(outputs[1].vertexData, nullptr);
+    device.EndGeometryJob(3);
+    EXPECT_EQ(buffer->bytes[7], 7);
+    EXPECT_EQ(buffer->bytes[8], 0);
+    EXPECT_EQ(buffer->openWrites, 0);
+    device.ClearCalls();
+    device.EndGeometryJob(3);
+    EXPECT_EQ(device.CountCalls("EndBufferWrite"), 0u);
+    device.EndAllGeometryJobs();
+}
+
+void FillTask(void* jobData, uint32_t index)
+{
+    DynamicVBOGeometryJobTask* tasks = *static_cast<DynamicVBOGeometryJobTask**>(jobData);
+    DynamicVBOGeometryJobTask& task = tasks[index];
+    std::memset(task.vertexData, static_cast<int>(index + 1),
+                static_cast<size_t>(task.vertexCount) * task.vertexStride);
+}
+
+TEST_F(GfxDeviceServicesTest, DynamicBufferJobsShareOneChunkAtTheirStrides)
+{
+    DynamicVBOGeometryJobTask tasks[2] = {{nullptr, nullptr, 3, 0, 12, 2}, {nullptr, nullptr, 2, 0, 8, 2}};
+    DynamicVBOGeometryJobTask* taskArray = tasks;
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleDynamicVBOGeometryJobs(&FillTask, nullptr, nullptr, &taskArray, 2, kPrimitiveTriangles, &chunk);
+    ASSERT_NE(tasks[0].vertexData, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(tasks[1].vertexData) - static_cast<uint8_t*>(tasks[0].vertexData), 40);
+    device.EndAllGeometryJobs();
+    EXPECT_EQ(static_cast<uint8_t*>(tasks[1].vertexData)[0], 2);
+    EXPECT_EQ(device.GetRecordingDynamicVBO().releasedCount, 1u);
+}
+
+TEST_F(GfxDeviceServicesTest, SharedDataIsFreedWithTheLastReference)
+{
+    auto* data = VORUN_NEW(SharedMeshData, kMemGfxDevice)(kMemGfxDevice);
+    data->AddRef();
+    device.ReleaseSharedMeshData(data);
+    EXPECT_EQ(data->refCount.load(), 1);
+    device.ReleaseSharedMeshData(data);
+    device.ReleaseSharedTextureData(nullptr);
+}
+
+TEST_F(GfxDeviceServicesTest, SkinBonesAreWrittenIntoTheBoneBuffer)
+{
+    GfxBufferDesc desc{};
+    desc.size = 128;
+    auto* bones = static_cast<RecordingGfxBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    Matrix4x4f matrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    matrices[1][12] = 5.0f;
+    auto* skin = VORUN_NEW(SkinMeshInfo, kMemGfxDevice)(kMemGfxDevice);
+    skin->boneCount = 2;
+    skin->boneMatrices = matrices;
+    device.UpdateSkinBonesBuffer(bones, skin);
+    float x;
+    std::memcpy(&x, bones->bytes.data() + 64 + 48, sizeof(x));
+    EXPECT_EQ(x, 5.0f);
+}
+
+TEST_F(GfxDeviceServicesTest, ConstantBlocksAreUploadedThenFreed)
+{
+    void* blocks[2] = {};
+    const int32_t sizes[2] = {16, 32};
+    const int32_t ids[2] = {4, 9};
+    device.AllocateTempConstantBuffers(blocks, 2, sizes);
+    ASSERT_NE(blocks[0], nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks[1]) % 16, 0u);
+    JobFence none;
+    device.UpdateConstantBuffersAndFree(none, blocks, ids, sizes, 2);
+}
+
+TEST_F(GfxDeviceServicesTest, AsyncCommandsRunInOrderOnTheDevice)
+{
+    struct OrderArg : GfxDeviceAsyncCommandArg
+    {
+        std::vector<int>* order = nullptr;
+        int value = 0;
+        void OnComplete() override { order->push_back(-value); }
+    };
+    std::vector<int> order;
+    OrderArg first;
+    OrderArg second;
+    first.order = second.order = &order;
+    first.value = 1;
+    second.value = 2;
+    GfxDeviceAsyncCommandArg* args[2] = {&first, &second};
+    JobFence none;
+    device.ExecuteAsync(
+        2,
+        [](GfxDeviceAsyncCommandArg* arg, const void*)
+        { static_cast<OrderArg*>(arg)->order->push_back(static_cast<OrderArg*>(arg)->value); },
+        args, nullptr, none);
+    EXPECT_EQ(order, (std::vector<int>{1, -1, 2, -2}));
+    EXPECT_EQ(first.device, &device);
+}
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// Creation of the graphics device, its threading mode and the process-wide device globals. The
+// main device is what main-thread code calls (the threaded client when one exists, else the real
+// device); the real device is the platform device; the owner thread is the thread that owns it.
+#include "Platform/System/PlatformThreadIdentity.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class BootConfigData;
+class GfxDevice;
+
+enum GfxThreadingMode : int32_t
+{
+    kGfxThreadingModeDirect = 0,
+    kGfxThreadingModeNonThreadedClient = 1,
+    kGfxThreadingModeThreaded = 2,
+};
+
+GfxDevice& GetGfxDevice();
+GfxDevice* GetUncheckedGfxDevice();
+bool IsGfxDevice();
+GfxDevice& GetRealGfxDevice();
+GfxDevice* GetUncheckedRealGfxDevice();
+void SetRealGfxDevice(GfxDevice* device);
+void SetRealGfxDeviceThreadOwner(Platform::ThreadId thread);
+bool IsRealGfxDeviceThreadOwner();
+int32_t GetGfxThreadingMode();
+
+// The renderer number of the shell's selected API: 2, 3 and 4 give 8, 11 and 16, others 4.
+GfxDeviceRenderer RendererForShellApi(int32_t shellApi);
+int32_t ChooseThreadingMode(const BootConfigData& bootConfig, bool interactive, int32_t processorCount);
+int32_t AdjustThreadingModeForRenderer(int32_t mode, int32_t renderer);
+
+// What makes the platform device of a renderer; the GL ES and Metal units install theirs.
+using RealGfxDeviceCreator = GfxDevice* (*)(GfxDeviceRenderer renderer);
+void SetRealGfxDeviceCreator(GfxDeviceRenderer renderer, RealGfxDeviceCreator creator);
+// What wraps a real device in the command-stream client (modes other than 0 and 4); until it is
+// installed those modes make the real device directly.
+using ClientGfxDeviceCreator = GfxDevice* (*)(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
+void SetClientGfxDeviceCreator(ClientGfxDeviceCreator creator);
+
+GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer);
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, int32_t flags);
+GfxDevice* CreateGfxDeviceForRenderer(GfxDeviceRenderer renderer, int32_t flags);
+
+// Once at start-up on the main thread: chooses the mode from the boot configuration, makes the
+// texture-id map and the device. Null when no device exists for the API (the shell then stops).
+GfxDevice* CreateGfxDevice(int32_t shellApi);
+// At quit: destroys the main device, then the texture-id map and the capabilities.
+void DestroyGfxDevice();
+// The render-thread worker's teardown of the real device.
+void DestroyRealGfxDevice();
+
+// The GL ES device of renderers 8, 11 and 17; defined with that device.
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
+
+// The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
+void EndGraphicsJobsLate();
+using PlayerLoopStepFunction = void (*)();
+// Where CreateGfxDevice installs EndGraphicsJobsLate; the player loop reads it every frame.
+PlayerLoopStepFunction GetEndGraphicsJobsLateStep();
+// End-of-frame dynamic buffer and release work, also run after rendering by the frame step.
+void DoGfxFrameMaintenance(GfxDevice& device);
+
+void SyncPendingJobsAndReleasesOnMainDevice();
+bool HasGPUFencePassedOnRealDevice(uint64_t fence);
+void WaitOnGPUFenceOnRealDevice(uint64_t fence);
+// SetWorldMatrixAndType on the main device.
+void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType);

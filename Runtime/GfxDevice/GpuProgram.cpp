@@ -1,0 +1,3 @@
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+GpuProgram* CreateGpuProgram(int32_t, const dynamic_array<uint8_t>&, GpuProgramCreationRecord&) { return nullptr; }

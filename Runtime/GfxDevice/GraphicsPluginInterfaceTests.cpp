@@ -1,0 +1,123 @@
+#include "Runtime/GfxDevice/GraphicsPluginInterface.h"
+
+#include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+std::vector<int32_t>& Heard()
+{
+    static std::vector<int32_t> s_Heard;
+    return s_Heard;
+}
+void Listen(int32_t eventType) { Heard().push_back(eventType); }
+
+TEST(GraphicsPluginInterface, IsAddedUnderItsIdAndReportsTheRenderer)
+{
+    AddGraphicsPluginInterface();
+    const auto* table = static_cast<const GraphicsPluginInterface*>(
+        GetPluginInterfaceRegistry().LookUpInterfaceByHalves(0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull));
+    ASSERT_EQ(table, &GetGraphicsPluginInterface());
+    EXPECT_EQ(table->GetRendererCode(), 4);
+
+    Heard().clear();
+    table->AddDeviceEventCallback(&Listen);
+    NotifyGraphicsDeviceEvent(0, 16);
+    EXPECT_EQ(table->GetRendererCode(), 16);
+    table->RemoveDeviceEventCallback(&Listen);
+    table->RemoveDeviceEventCallback(&Listen);
+    NotifyGraphicsDeviceEvent(1, 16);
+    EXPECT_EQ(Heard(), std::vector<int32_t>{0});
+}
+
+TEST(GraphicsPluginInterfaceDeathTest, EventIdsAreReservedFromNine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const GraphicsPluginInterface& table = GetGraphicsPluginInterface();
+            const int32_t first = table.ReserveEventIds(2);
+            const int32_t second = table.ReserveEventIds(2);
+            std::exit(first == 11 && second == 13 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+template <int N> void Numbered(int32_t) {}
+
+template <int... N> void RegisterAll(const GraphicsPluginInterface& table, std::integer_sequence<int, N...>)
+{
+    (table.AddDeviceEventCallback(&Numbered<N>), ...);
+}
+
+template <int... N> void RemoveAll(const GraphicsPluginInterface& table, std::integer_sequence<int, N...>)
+{
+    (table.RemoveDeviceEventCallback(&Numbered<N>), ...);
+}
+
+TEST(GraphicsPluginInterface, The129thCallbackIsRefused)
+{
+    const GraphicsPluginInterface& table = GetGraphicsPluginInterface();
+    LogCapture log;
+    RegisterAll(table, std::make_integer_sequence<int, 129>());
+    EXPECT_EQ(log.CountMessage("Callback registration failed. Increase kMaxCallback."), 1u);
+    RemoveAll(table, std::make_integer_sequence<int, 129>());
+}
+
+TEST(ShaderCompilerExtensions, EmptyListsAnswerNo)
+{
+    for (int32_t mode = 0; mode < 4; ++mode)
+        EXPECT_FALSE(QueryExtensions(8, mode)) << mode;
+    EXPECT_FALSE(ExtensionHandlesGpuProgramType(3));
+    EXPECT_FALSE(ExtensionHandlesVariantKind(3));
+    NotifyExtensionEvent(1, nullptr);
+}
+
+uint32_t AnswerOne(int32_t, int32_t) { return 1; }
+uint32_t AnswerTwo(int32_t, int32_t) { return 2; }
+
+TEST(ShaderCompilerExtensions, QueriesAskEveryCallbackAndCombineBitZero)
+{
+    dynamic_array<ExtensionEventEntry>& events = GetExtensionEventList();
+    events.push_back(ExtensionEventEntry{nullptr, nullptr, nullptr});
+    EXPECT_TRUE(QueryExtensions(8, 0));
+    EXPECT_FALSE(QueryExtensions(8, 1));
+    events.push_back(ExtensionEventEntry{nullptr, nullptr, &AnswerTwo});
+    events.push_back(ExtensionEventEntry{nullptr, nullptr, &AnswerOne});
+    EXPECT_TRUE(QueryExtensions(8, 1));
+    EXPECT_FALSE(QueryExtensions(8, 0));
+    EXPECT_FALSE(QueryExtensions(8, 2));
+    events.clear();
+
+    dynamic_array<ExtensionProgramEntry>& programs = GetExtensionProgramList();
+    programs.push_back(ExtensionProgramEntry{{}, 0, 2});
+    EXPECT_TRUE(ExtensionHandlesVariantKind(33));
+    EXPECT_FALSE(ExtensionHandlesVariantKind(2));
+    programs.clear();
+}
+
+int32_t KeywordIndex(const char* name) { return name[0] == 'A' ? 3 : 200; }
+
+TEST(ShaderCompilerExtensions, ReservedKeywordsAreBitsOfTheKeywordSet)
+{
+    VorunShaderCompilerExtPluginConfigure configure(&KeywordIndex);
+    configure.ReserveKeywordName(nullptr);
+    configure.ReserveKeywordName("A_KEYWORD");
+    configure.ReserveKeywordName("A_KEYWORD");
+    EXPECT_EQ(configure.GetReservedKeywords()[0], 8u);
+    configure.ReserveKeywordName("OTHER");
+    EXPECT_EQ(configure.GetReservedKeywords()[3], uint64_t(1) << (200 - 192));
+    configure.AddPrimaryMask(1);
+    configure.AddPrimaryMask(4);
+    EXPECT_EQ(configure.GetPrimaryMask(), 5u);
+
+    const uint64_t notReserved[4] = {1, 0, 0, 0};
+    EXPECT_FALSE(KeywordSetHasReservedKeyword(notReserved));
+}
+} // namespace

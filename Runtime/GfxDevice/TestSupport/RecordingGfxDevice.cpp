@@ -1,0 +1,188 @@
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <cstring>
+
+void* RecordingDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+{
+    if (m_RefuseChunks)
+        return nullptr;
+    Storage& storage = StorageFor(handle);
+    storage.vertices.assign(bytes, 0);
+    return storage.vertices.data();
+}
+
+void* RecordingDynamicVBO::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+{
+    if (m_RefuseChunks)
+        return nullptr;
+    Storage& storage = StorageFor(handle);
+    storage.indices.assign(bytes, 0);
+    return storage.indices.data();
+}
+
+RecordingDynamicVBO::Storage& RecordingDynamicVBO::StorageFor(const DynamicVBOChunkHandle& handle)
+{
+    // Without keeping drawn bytes one storage serves every chunk, so long runs stay small.
+    return m_Chunks[m_KeepDrawnBytes ? handle.chunkId : 0];
+}
+
+void RecordingDynamicVBO::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
+{
+    Storage& storage = StorageFor(handle);
+    storage.vertexCount = vertexCount;
+    storage.indexCount = indexCount;
+    ++releasedCount;
+}
+
+void RecordingDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+                                          const GfxDrawRange* ranges, int32_t rangeCount, uint32_t vertexStride,
+                                          uint32_t indexStride)
+{
+    ++drawnCount;
+    const Storage& storage = StorageFor(handle);
+    const int32_t topology = ranges[0].topology;
+    m_Device.Record("DrawChunk", std::tie(topology, storage.vertexCount, storage.indexCount));
+    if (!m_KeepDrawnBytes)
+        return;
+    DrawnChunk chunk{topology, vertexStride, storage.vertexCount, storage.indexCount, {}, {}};
+    chunk.vertexBytes.assign(storage.vertices.begin(),
+                             storage.vertices.begin() + static_cast<size_t>(storage.vertexCount) * vertexStride);
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(storage.indices.data());
+    if (indexStride == 2 && indices != nullptr)
+        chunk.indices.assign(indices, indices + storage.indexCount);
+    drawn.push_back(std::move(chunk));
+}
+
+void RecordingDynamicVBO::NewFrame(uint32_t frameIndex)
+{
+    DynamicVBO::NewFrame(frameIndex);
+    m_Chunks.clear();
+}
+
+VertexDeclaration* RecordingVertexDeclarationCache::CreateDeclaration(const VertexChannelLayout& layout)
+{
+    ++created;
+    return new VertexDeclaration(layout);
+}
+
+void RecordingVertexDeclarationCache::DestroyDeclaration(VertexDeclaration* declaration)
+{
+    ++destroyed;
+    delete declaration;
+}
+
+RecordingGfxDevice::RecordingGfxDevice() : GfxThreadableDevice(kMemGfxDevice), m_DynamicVBO(*this)
+{
+    m_BackBufferSurfaces[0].colorSurface = 1;
+    m_BackBufferSurfaces[0].samples = 1;
+    m_BackBufferSurfaces[0].width = m_BackBufferSurfaces[1].width = 64;
+    m_BackBufferSurfaces[0].height = m_BackBufferSurfaces[1].height = 64;
+    m_BackBufferSurfaces[1].samples = 1;
+    SetBackBufferColorDepthSurface(&m_BackBufferSurfaces[0], &m_BackBufferSurfaces[1]);
+    m_Calls.clear();
+}
+
+GfxDevice* RecordingGfxDevice::CreateForRenderer(GfxDeviceRenderer renderer)
+{
+    auto* device = VORUN_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    device->SetRendererKind(renderer);
+    device->SetShaderActive(kShaderVertex, true);
+    return device;
+}
+
+RecordingGfxDevice::~RecordingGfxDevice()
+{
+    EndAllGeometryJobs();
+    ReleaseDeviceBuffers();
+    // Buffers the test left behind.
+    GfxBuffer* head = GetLiveBufferListHead();
+    while (head->m_Next != head)
+    {
+        GfxBuffer* buffer = head->m_Next;
+        UnlinkDeviceBuffer(*this, *buffer);
+        delete buffer;
+    }
+    m_CachedDynamicVBO = nullptr;
+}
+
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams,
+                                     int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                     VertexDeclaration* declaration)
+{
+    Record("DrawBuffers", std::tie(indexBuffer, indexStride, streamCount, rangeCount));
+}
+
+bool RecordingGfxDevice::IsValidState()
+{
+    Record("IsValidState", std::tie());
+    return m_Valid;
+}
+
+bool RecordingGfxDevice::HandleInvalidState()
+{
+    Record("HandleInvalidState", std::tie());
+    if (m_Recovers)
+        m_Valid = true;
+    return m_Recovers;
+}
+
+bool RecordingGfxDevice::SetActiveDisplay(uint32_t displayIndex)
+{
+    Record("SetActiveDisplay", std::tie(displayIndex));
+    return true;
+}
+
+void RecordingGfxDevice::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
+{
+    Record("SetComputeBufferData", std::tie(size, offset));
+    auto* recording = static_cast<RecordingGfxBuffer*>(buffer);
+    if (recording != nullptr && data != nullptr && offset <= recording->bytes.size() &&
+        size <= recording->bytes.size() - offset)
+        std::memcpy(recording->bytes.data() + offset, data, size);
+}
+
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                                 GpuProgramCreationRecord& record)
+{
+    // Called on the render thread by the worker: the log is for the owner thread only.
+    if (programType < 0)
+        return nullptr;
+    return new RecordedGpuProgram(programType, std::string(source.begin(), source.end()), &record);
+}
+
+VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(const VertexChannelLayout& layout)
+{
+    return m_Declarations.GetVertexDeclaration(layout);
+}
+
+std::vector<std::string> RecordingGfxDevice::GetCallNames() const
+{
+    std::vector<std::string> names;
+    for (const Call& call : m_Calls)
+        names.push_back(call.name);
+    return names;
+}
+
+std::vector<RecordingGfxDevice::Call> RecordingGfxDevice::GetCallsNamed(const char* name) const
+{
+    std::vector<Call> calls;
+    for (const Call& call : m_Calls)
+    {
+        if (call.name == name)
+            calls.push_back(call);
+    }
+    return calls;
+}
+
+size_t RecordingGfxDevice::CountCalls(const char* name) const { return GetCallsNamed(name).size(); }
+
+size_t RecordingGfxDevice::GetLiveBufferCount() const
+{
+    size_t count = 0;
+    const GfxBuffer* head = const_cast<RecordingGfxDevice*>(this)->GetLiveBufferListHead();
+    for (const GfxBuffer* buffer = head->m_Next; buffer != head; buffer = buffer->m_Next)
+        ++count;
+    return count;
+}
