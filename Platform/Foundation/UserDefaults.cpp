@@ -4,11 +4,12 @@
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -18,9 +19,10 @@
 
 namespace
 {
-constexpr unsigned kParseFlags = rapidjson::kParseNanAndInfFlag;
-using LineWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                     rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
+// In-situ SAX parsing keeps the reader off its internal stack; numbers are read at normal
+// precision (floats are written as exact hexadecimal text instead).
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
+using LineWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 std::string StandardPath()
 {
@@ -36,56 +38,146 @@ std::string StandardPath()
 
 std::string Problem(size_t line, const char* reason) { return "line " + std::to_string(line) + ": " + reason; }
 
+// The members of one line: a flat object whose values are strings or numbers.
+class LineHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LineHandler>
+{
+  public:
+    enum Member
+    {
+        kOther,
+        kKey,
+        kType,
+        kInteger,
+        kFloat,
+        kString,
+    };
+    struct Field
+    {
+        bool present = false;
+        bool isText = false;
+        bool isInteger = false;
+        bool isNumber = false;
+        std::string text;
+        int64_t integer = 0;
+        double number = 0.0;
+    };
+
+    bool StartObject() { return ++m_Depth == 1; }
+    bool EndObject(rapidjson::SizeType) { return --m_Depth == 0; }
+    bool Key(const char* text, rapidjson::SizeType length, bool)
+    {
+        const std::string name(text, length);
+        m_Current = name == "key"       ? kKey
+                    : name == "type"    ? kType
+                    : name == "integer" ? kInteger
+                    : name == "float"   ? kFloat
+                    : name == "string"  ? kString
+                                        : kOther;
+        return true;
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        Field& field = Begin();
+        field.isText = true;
+        field.text.assign(text, length);
+        return true;
+    }
+    bool Int64(int64_t value) { return Integer(value, static_cast<double>(value)); }
+    bool Uint64(uint64_t value) { return Integer(static_cast<int64_t>(value), static_cast<double>(value)); }
+    bool Int(int value) { return Int64(value); }
+    bool Uint(unsigned value) { return Int64(value); }
+    bool Double(double value)
+    {
+        Field& field = Begin();
+        field.isNumber = true;
+        field.number = value;
+        return true;
+    }
+    // Anything else (null, booleans, arrays, nested objects) fails the line.
+    bool Default() { return false; }
+
+    const Field& Get(Member member) const { return m_Fields[member]; }
+
+  private:
+    Field& Begin()
+    {
+        Field& field = m_Fields[m_Current];
+        field = Field();
+        field.present = true;
+        return field;
+    }
+    bool Integer(int64_t value, double number)
+    {
+        Field& field = Begin();
+        field.isInteger = field.isNumber = true;
+        field.integer = value;
+        field.number = number;
+        return true;
+    }
+
+    int m_Depth = 0;
+    Member m_Current = kOther;
+    Field m_Fields[kString + 1];
+};
+
+// A float as exact hexadecimal text ("1.8p+1", "-inf", "nan").
+std::string FloatText(double value)
+{
+    char buffer[64];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::hex);
+    return std::string(buffer, result.ptr);
+}
+
+bool ParseFloatText(const std::string& text, double& value)
+{
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value, std::chars_format::hex);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
 // The entry of one line, or the reason it cannot be read.
 const char* ParseLine(const char* text, size_t size, std::string& key, UserDefaultsValue& value)
 {
-    rapidjson::Document line;
-    line.Parse<kParseFlags>(text, size);
-    if (line.HasParseError())
+    std::string line(text, size);
+    LineHandler handler;
+    rapidjson::InsituStringStream stream(line.data());
+    rapidjson::Reader reader;
+    // In situ the reader stops at the first NUL, which no line of ours holds unescaped.
+    if (std::memchr(line.data(), '\0', line.size()) != nullptr || reader.Parse<kParseFlags>(stream, handler).IsError())
         return "not a JSON object";
-    if (!line.IsObject())
-        return "not a JSON object";
-    const auto keyMember = line.FindMember("key");
-    if (keyMember == line.MemberEnd() || !keyMember->value.IsString())
+    const LineHandler::Field& keyField = handler.Get(LineHandler::kKey);
+    if (!keyField.present || !keyField.isText)
         return "no key";
-    key.assign(keyMember->value.GetString(), keyMember->value.GetStringLength());
-    bool hasTypeCode = false;
-    char typeCode = 0;
-    if (const auto type = line.FindMember("type"); type != line.MemberEnd())
+    key = keyField.text;
+    const LineHandler::Field& type = handler.Get(LineHandler::kType);
+    if (type.present && (!type.isText || type.text.size() != 1))
+        return "bad type code";
+    if (const LineHandler::Field& integer = handler.Get(LineHandler::kInteger); integer.present)
     {
-        if (!type->value.IsString() || type->value.GetStringLength() != 1)
-            return "bad type code";
-        hasTypeCode = true;
-        typeCode = type->value.GetString()[0];
-    }
-    if (const auto integer = line.FindMember("integer"); integer != line.MemberEnd())
-    {
-        value.kind = UserDefaultsValue::kInteger;
-        if (integer->value.IsInt64())
-            value.integer = integer->value.GetInt64();
-        else if (integer->value.IsUint64())
-            value.integer = static_cast<int64_t>(integer->value.GetUint64());
-        else
+        if (!integer.isInteger)
             return "bad integer";
-        value.typeCode = hasTypeCode ? typeCode : 'q';
+        value.kind = UserDefaultsValue::kInteger;
+        value.integer = integer.integer;
+        value.typeCode = type.present ? type.text[0] : 'q';
         return nullptr;
     }
-    if (const auto number = line.FindMember("float"); number != line.MemberEnd())
+    if (const LineHandler::Field& number = handler.Get(LineHandler::kFloat); number.present)
     {
-        if (!number->value.IsNumber())
-            return "bad float";
         value.kind = UserDefaultsValue::kFloat;
-        value.number = number->value.GetDouble();
-        value.typeCode = hasTypeCode ? typeCode : 'd';
+        if (number.isNumber)
+            value.number = number.number;
+        else if (!number.isText || !ParseFloatText(number.text, value.number))
+            return "bad float";
+        value.typeCode = type.present ? type.text[0] : 'd';
         return nullptr;
     }
-    if (const auto text = line.FindMember("string"); text != line.MemberEnd())
+    if (const LineHandler::Field& string = handler.Get(LineHandler::kString); string.present)
     {
-        if (!text->value.IsString())
+        if (!string.isText)
             return "bad string";
         value.kind = UserDefaultsValue::kString;
         value.typeCode = 0;
-        value.text.assign(text->value.GetString(), text->value.GetStringLength());
+        value.text = string.text;
         return nullptr;
     }
     return "no value";
@@ -136,11 +228,14 @@ std::string UserDefaults::Serialize(const std::map<std::string, UserDefaultsValu
             writer.String(typeCode, 1);
             break;
         case UserDefaultsValue::kFloat:
+        {
             writer.Key("float");
-            writer.Double(value.number);
+            const std::string number = FloatText(value.number);
+            writer.String(number.data(), static_cast<rapidjson::SizeType>(number.size()));
             writer.Key("type");
             writer.String(typeCode, 1);
             break;
+        }
         case UserDefaultsValue::kString:
             writer.Key("string");
             writer.String(value.text.data(), static_cast<rapidjson::SizeType>(value.text.size()));

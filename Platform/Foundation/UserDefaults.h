@@ -6,8 +6,9 @@
 // old one, so a crash never leaves a torn file.
 //
 // The file holds one JSON object per line, one line per entry:
-//   {"key":"level","integer":3,"type":"q"}   {"key":"volume","float":0.5,"type":"d"}
+//   {"key":"level","integer":3,"type":"q"}   {"key":"volume","float":"1p-1","type":"d"}
 //   {"key":"name","string":"abc"}
+// Floats are written as exact hexadecimal text (a plain JSON number is read too).
 // Keys and strings are byte strings and round-trip exactly, empty, long or not UTF-8 alike. A
 // line that cannot be read is skipped and reported; the other lines load, and the next
 // synchronize writes the file afresh.

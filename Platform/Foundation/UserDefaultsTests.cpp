@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -145,6 +146,21 @@ TEST_F(UserDefaultsTest, UnusualKeysAndValuesRoundTripExactly)
     }
 }
 
+TEST_F(UserDefaultsTest, FloatsWrittenWithManyDigitsReadBackTheSameAfterASync)
+{
+    const std::string text =
+        "{\"key\":\"a\",\"float\":0.33334444444444444444444444444444333233333333}\n"
+        "{\"key\":\"b\",\"float\":1e-320}\n{\"key\":\"c\",\"float\":123456789012345678901234567890}\n";
+    std::map<std::string, UserDefaultsValue> loaded, reloaded;
+    std::vector<std::string> problems;
+    UserDefaults::Parse(text.data(), text.size(), loaded, problems);
+    const std::string synced = UserDefaults::Serialize(loaded);
+    UserDefaults::Parse(synced.data(), synced.size(), reloaded, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(loaded, reloaded);
+    EXPECT_EQ(loaded.size(), 3u);
+}
+
 TEST_F(UserDefaultsTest, ACorruptFileLoadsWhatItCanAndTheNextSyncWritesItAfresh)
 {
     const std::string good = UserDefaults::Serialize({{"a", Integer(1)}, {"b", Text("two")}});
@@ -160,7 +176,7 @@ TEST_F(UserDefaultsTest, ACorruptFileLoadsWhatItCanAndTheNextSyncWritesItAfresh)
         {"wrong shapes",
          "[1,2]\n\"text\"\n{\"integer\":4}\n{\"key\":5,\"integer\":4}\n{\"key\":\"x\"}\n"
          "{\"key\":\"y\",\"integer\":1.5}\n{\"key\":\"z\",\"integer\":1,\"type\":\"qq\"}\n"
-         "{\"key\":\"w\",\"string\":7}\n{\"key\":\"v\",\"float\":\"1\"}\n",
+         "{\"key\":\"w\",\"string\":7}\n{\"key\":\"v\",\"float\":\"one\"}\n",
          0, 9},
         {"binary", std::string("\0\xff\n\n{\"key\":\"a\",\"integer\":9}\n", 28), 1, 1},
         {"empty", "", 0, 0},

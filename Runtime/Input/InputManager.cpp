@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_OBJECT_CLASS_FULL(InputManager, GlobalGameManager, "InputManager", "", "Core", InputManager::kClassID,
                             kClassFlagsNone,
@@ -69,6 +70,13 @@ template <size_t Count> void AppendAxes(dynamic_array<InputAxis>& axes, const De
         axis.snap = row.snap;
         axis.invert = row.invert;
     }
+}
+
+// Equal names have equal hashes, so comparing the bytes alone finds the same axes without
+// hashing the query; the lengths tell most names apart.
+bool HasName(const InputAxis& axis, const EngineString& name)
+{
+    return axis.m_Name.size() == name.size() && std::memcmp(axis.m_Name.c_str(), name.c_str(), name.size()) == 0;
 }
 
 bool IsKeyCode(int32_t code) { return code >= 0 && code < kKeyCodeCount; }
@@ -298,11 +306,10 @@ bool InputManager::GetKeyUp(int32_t code) const
 
 template <typename Value> float InputManager::LargestAxisMagnitude(const EngineString& name, Value valueOf) const
 {
-    const uint32_t hash = ComputeAxisNameHash(name.c_str(), name.size());
     float result = 0.0f;
     for (const InputAxis& axis : m_Axes)
     {
-        if (axis.nameHash != hash || axis.m_Name != name)
+        if (!HasName(axis, name))
             continue;
         const float value = valueOf(axis);
         if (std::fabs(value) > std::fabs(result))
@@ -324,10 +331,9 @@ float InputManager::GetAxisRaw(const EngineString& name) const
 
 bool InputManager::GetButtonDown(const EngineString& name) const
 {
-    const uint32_t hash = ComputeAxisNameHash(name.c_str(), name.size());
     for (const InputAxis& axis : m_Axes)
     {
-        if (axis.nameHash != hash || axis.type != kKeyOrMouseButtonAxis || axis.m_Name != name)
+        if (axis.type != kKeyOrMouseButtonAxis || !HasName(axis, name))
             continue;
         if (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) || GetKeyDown(axis.altPositiveButton) ||
             GetKeyDown(axis.altNegativeButton))

@@ -6,16 +6,6 @@
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
 
-#include <type_traits>
-
-template <typename Transfer>
-void TransferPlayerSettingsEnumeration(Transfer& transfer, const char* name, int32_t& value)
-{
-    int32_t stored = value;
-    transfer.Transfer(name, stored);
-    value = stored;
-}
-
 template <typename Transfer> void TransferMobileMTRenderingBaked(PlayerSettings& settings, Transfer& transfer)
 {
     if constexpr (Transfer::IsReading())
@@ -100,7 +90,7 @@ template <typename Transfer> void TransferPlayerSettingsLayout(PlayerSettings& s
     transfer.Transfer("allowFullscreenSwitch", s.allowFullscreenSwitch);
     transfer.Align();
     transfer.Transfer("graphicsJobMode", s.graphicsJobMode);
-    TransferPlayerSettingsEnumeration(transfer, "fullscreenMode", s.fullscreenMode);
+    TransferEnumeration(transfer, "fullscreenMode", s.fullscreenMode);
     transfer.Align();
     transfer.Transfer("xboxSpeechDB", s.xboxSpeechDB);
     transfer.Transfer("xboxEnableHeadOrientation", s.xboxEnableHeadOrientation);
@@ -129,7 +119,7 @@ template <typename Transfer> void TransferPlayerSettingsLayout(PlayerSettings& s
     transfer.Transfer("m_SupportedAspectRatios", s.m_SupportedAspectRatios);
     transfer.Transfer("bundleVersion", s.bundleVersion);
     PPtrArrayTransfer(transfer, "preloadedAssets", s.preloadedAssets);
-    TransferPlayerSettingsEnumeration(transfer, "metroInputSource", s.metroInputSource);
+    TransferEnumeration(transfer, "metroInputSource", s.metroInputSource);
     transfer.Transfer("wsaTransparentSwapchain", s.wsaTransparentSwapchain);
     transfer.Align();
     transfer.Transfer("m_HolographicPauseOnTrackingLoss", s.m_HolographicPauseOnTrackingLoss);

@@ -17,6 +17,15 @@
 
 class PlayerSettings;
 
+// An enumeration held as int, transferred through a temporary int as the stored form has it.
+template <typename TransferFunction>
+void TransferEnumeration(TransferFunction& transfer, const char* name, int32_t& value)
+{
+    int32_t stored = value;
+    transfer.Transfer(name, stored);
+    value = stored;
+}
+
 struct SplashScreenLogo
 {
     // A sprite; none at first.
@@ -87,19 +96,8 @@ class SplashScreenSettings
     InstanceID m_VirtualRealitySplashScreen = kInstanceIDNone;
 
   private:
-    template <typename TransferFunction>
-    void TransferEnumeration(TransferFunction& transfer, const char* name, int32_t& value);
-
     PlayerSettings* m_Owner;
 };
-
-template <typename TransferFunction>
-void SplashScreenSettings::TransferEnumeration(TransferFunction& transfer, const char* name, int32_t& value)
-{
-    int32_t stored = value;
-    transfer.Transfer(name, stored);
-    value = stored;
-}
 
 template <typename TransferFunction> void SplashScreenSettings::Transfer(TransferFunction& transfer)
 {

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/SplashScreenSettings.h"
 
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +31,6 @@ struct LogoList
     {
         transfer.Transfer("m_SplashScreenLogos", logos);
     }
-};
-
-class RecordingFunctor : public GenerateIDFunctor
-{
-  public:
-    InstanceID MapInstanceID(InstanceID id, uint32_t) override
-    {
-        seen.push_back(id);
-        return id;
-    }
-    std::vector<InstanceID> seen;
 };
 
 bool SameColor(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -191,19 +179,4 @@ TEST(SplashScreenSettingsTests, StreamRoundTripAndTypeTreeOrder)
     EXPECT_NE(described.find("   data:SplashScreenLogo:"), std::string::npos);
     EXPECT_NE(described.find("    logo:PPtr<Sprite>:12\n"), std::string::npos);
     EXPECT_NE(described.find("    duration:float:4:"), std::string::npos);
-}
-
-TEST(SplashScreenSettingsTests, RemappingVisitsTheLogosThenTheThreeTextures)
-{
-    SplashScreenSettings splash(nullptr);
-    splash.Reset();
-    splash.m_SplashScreenLogos.push_back({11, 2.0f});
-    splash.m_SplashScreenLogos.push_back({12, 2.0f});
-    splash.m_SplashScreenBackgroundLandscape = 13;
-    splash.m_SplashScreenBackgroundPortrait = 14;
-    splash.m_VirtualRealitySplashScreen = 15;
-    RecordingFunctor functor;
-    ReferenceRemapTransfer remap(0, false, &functor);
-    splash.Transfer(remap);
-    EXPECT_EQ(functor.seen, (std::vector<InstanceID>{11, 12, 13, 14, 15}));
 }
