@@ -5,8 +5,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cerrno>
 #include <charconv>
@@ -20,9 +18,9 @@
 namespace
 {
 // In-situ SAX parsing keeps the reader off its internal stack; numbers are read at normal
-// precision (floats are written as exact hexadecimal text instead).
+// precision (floats are written as exact hexadecimal text instead). Lines are written by
+// AppendJSONString below, which needs no stack either.
 constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNanAndInfFlag;
-using LineWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
 std::string StandardPath()
 {
@@ -120,6 +118,30 @@ class LineHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, LineH
     Field m_Fields[kString + 1];
 };
 
+// A JSON string of the bytes: quotes, backslashes and control characters escaped, every other
+// byte as it is (the reader takes bytes that are not UTF-8 unchanged).
+void AppendJSONString(std::string& out, const std::string& bytes)
+{
+    out.push_back('"');
+    for (const char c : bytes)
+    {
+        if (c == '"' || c == '\\')
+        {
+            out.push_back('\\');
+            out.push_back(c);
+        }
+        else if (static_cast<unsigned char>(c) < 0x20)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        }
+        else
+            out.push_back(c);
+    }
+    out.push_back('"');
+}
+
 // A float as exact hexadecimal text ("1.8p+1", "-inf", "nan").
 std::string FloatText(double value)
 {
@@ -213,37 +235,26 @@ std::string UserDefaults::Serialize(const std::map<std::string, UserDefaultsValu
     std::string out;
     for (const auto& [key, value] : entries)
     {
-        rapidjson::StringBuffer buffer;
-        LineWriter writer(buffer);
-        writer.StartObject();
-        writer.Key("key");
-        writer.String(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        const char typeCode[1] = {value.typeCode};
+        out += "{\"key\":";
+        AppendJSONString(out, key);
         switch (value.kind)
         {
         case UserDefaultsValue::kInteger:
-            writer.Key("integer");
-            writer.Int64(value.integer);
-            writer.Key("type");
-            writer.String(typeCode, 1);
+            out += ",\"integer\":" + std::to_string(value.integer) + ",\"type\":";
+            AppendJSONString(out, std::string(1, value.typeCode));
             break;
         case UserDefaultsValue::kFloat:
-        {
-            writer.Key("float");
-            const std::string number = FloatText(value.number);
-            writer.String(number.data(), static_cast<rapidjson::SizeType>(number.size()));
-            writer.Key("type");
-            writer.String(typeCode, 1);
+            out += ",\"float\":";
+            AppendJSONString(out, FloatText(value.number));
+            out += ",\"type\":";
+            AppendJSONString(out, std::string(1, value.typeCode));
             break;
-        }
         case UserDefaultsValue::kString:
-            writer.Key("string");
-            writer.String(value.text.data(), static_cast<rapidjson::SizeType>(value.text.size()));
+            out += ",\"string\":";
+            AppendJSONString(out, value.text);
             break;
         }
-        writer.EndObject();
-        out.append(buffer.GetString(), buffer.GetSize());
-        out.push_back('\n');
+        out += "}\n";
     }
     return out;
 }
