@@ -1,9 +1,11 @@
 #pragma once
 // Stored forms of the small math values: "Vector2f", "Vector3f" and "Quaternionf" fields hold
 // their components as "float" children ("x", "y", "z", "w"), "ColorRGBA" fields theirs as "r",
-// "g", "b", "a"; all are marked compact in type trees.
+// "g", "b", "a"; all are marked compact in type trees. "Rectf" fields (version 2) hold "x", "y",
+// "width" and "height".
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -49,6 +51,18 @@ struct SerializeTraits<Quaternionf>
     : FloatComponentsSerializeTraits<Quaternionf, &Quaternionf::x, &Quaternionf::y, &Quaternionf::z, &Quaternionf::w>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Quaternionf"); }
+};
+template <> struct SerializeTraits<Rectf>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+    template <typename TransferFunction> static void Transfer(Rectf& value, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer("x", value.x);
+        transfer.Transfer("y", value.y);
+        transfer.Transfer("width", value.width);
+        transfer.Transfer("height", value.height);
+    }
 };
 template <> struct SerializeTraits<ColorRGBAf>
 {

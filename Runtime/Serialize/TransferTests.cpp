@@ -185,6 +185,20 @@ struct Reference
     template <typename T> void Transfer(T& transfer) { transfer.TransferObjectReference("ref", "PPtr<Object>", id); }
 };
 
+// A stored reference node with only one of its two halves.
+template <typename Half> struct PartialReference
+{
+    Half half = 0;
+    const char* halfName = "m_FileID";
+    static const char* GetTypeString() { return "Reference"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.BeginField("ref", "PPtr<Object>", 0, nullptr);
+        transfer.Transfer(halfName, half);
+        transfer.EndField();
+    }
+};
+
 struct Stored
 {
     int32_t a = 11;
@@ -523,6 +537,36 @@ TEST_F(TransferFixture, ReferencesWithFileDataGoThroughThePersistentIdentities)
     EXPECT_EQ(checked.id, id);
     const Bytes empty = TransferTest::WriteStream(none, kTransferOptionFileData);
     EXPECT_EQ(empty, Bytes(12, 0));
+    SetObjectPersistence(nullptr);
+}
+
+TEST_F(TransferFixture, CheckedReferenceWithAMissingHalf)
+{
+    PairPersistence persistence;
+    SetObjectPersistence(&persistence);
+    PartialReference<int32_t> fileOnly{1};
+    PartialReference<int64_t> pathOnly{77, "m_PathID"};
+    const struct
+    {
+        TypeTree stored;
+        Bytes bytes;
+        uint32_t options;
+        InstanceID expected;
+    } cases[] = {
+        // File data: the absent path id counts as 0, so the pair (1, 0) is converted.
+        {TransferTest::BuildTree(fileOnly), TransferTest::WriteStream(fileOnly), kTransferOptionFileData, 1},
+        // File data: the absent file id counts as 0, so the pair (0, 77) is converted.
+        {TransferTest::BuildTree(pathOnly), TransferTest::WriteStream(pathOnly), kTransferOptionFileData, 154},
+        // In memory the file id is the instance id; the path id alone changes nothing.
+        {TransferTest::BuildTree(fileOnly), TransferTest::WriteStream(fileOnly), 0, 1},
+        {TransferTest::BuildTree(pathOnly), TransferTest::WriteStream(pathOnly), 0, 555},
+    };
+    for (const auto& c : cases)
+    {
+        Reference read{555};
+        TransferTest::ReadChecked(c.stored, c.bytes, read, c.options);
+        EXPECT_EQ(read.id, c.expected);
+    }
     SetObjectPersistence(nullptr);
 }
 

@@ -79,12 +79,16 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     {
         if (BeginTransfer(name, typeName, nullptr, true) == kFieldAbsent)
             return false;
+        // With file data an absent half counts as 0; a copy in memory without "m_FileID" keeps
+        // the reference it had.
         LocalSerializedObjectIdentifier stored;
-        TransferBasic("m_FileID", stored.localSerializedFileIndex, 0);
+        const bool hasFileID = TransferBasic("m_FileID", stored.localSerializedFileIndex, 0);
         TransferBasic("m_PathID", stored.localIdentifierInFile, 0);
         EndTransfer();
-        id = (m_Options & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID(stored)
-                                                        : stored.localSerializedFileIndex;
+        if ((m_Options & kTransferOptionFileData) != 0)
+            id = FileIDAndPathIDToInstanceID(stored);
+        else if (hasFileID)
+            id = stored.localSerializedFileIndex;
         return true;
     }
 
