@@ -1,5 +1,6 @@
 #pragma once
 // Classes registered in the object-lifetime test executable, and what they record.
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Serialize/InstanceID.h"
@@ -48,3 +49,31 @@ class LifetimeProbe : public Vorun::Component
     InstanceID destroyOnDeactivate = kInstanceIDNone;
 };
 std::vector<std::string>& GetLifetimeLog();
+
+// A component that requires LifetimeProbe on its game object (the test module's requirement
+// table says so).
+class ProbeDependent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ProbeDependent)
+  public:
+    explicit ProbeDependent(MemLabelId label) : Vorun::Component(label) {}
+};
+
+// Registered as "Camera", so the main-camera search finds it.
+class TestCamera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(TestCamera)
+  public:
+    explicit TestCamera(MemLabelId label) : Behaviour(label) {}
+    // No behaviour manager: it never updates.
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+// Registered as "Light".
+class TestLight : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(TestLight)
+  public:
+    explicit TestLight(MemLabelId label) : Vorun::Component(label) {}
+};
