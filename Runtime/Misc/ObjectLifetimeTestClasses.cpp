@@ -8,6 +8,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ModuleRegistry.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ class ObjectLifetimeEnvironment : public testing::Environment
                 REGISTER_CLASS(ProbeDependent);
                 REGISTER_CLASS(TestCamera);
                 REGISTER_CLASS(TestLight);
+                REGISTER_CLASS(ReferenceHolder);
+                REGISTER_CLASS(ReferencingComponent);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -68,6 +71,19 @@ IMPLEMENT_OBJECT_CLASS_FULL(TestCamera, Behaviour, "Camera", "", "Core", kFirstT
                             TypeCallbacks{})
 IMPLEMENT_OBJECT_CLASS_FULL(TestLight, Vorun::Component, "Light", "", "Core", kFirstTestClassID + 5, kClassFlagsNone,
                             TypeCallbacks{})
+IMPLEMENT_OBJECT_CLASS(ReferenceHolder, EditorExtension, "Core", kFirstTestClassID + 6, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(ReferencingComponent, Vorun::Component, "Core", kFirstTestClassID + 7, kClassFlagsNone)
+
+namespace
+{
+template <typename Holder, typename Transfer> void TransferReference(Holder& holder, Transfer& transfer)
+{
+    transfer.TransferObjectReference("m_Reference", "PPtr<Object>", holder.reference);
+}
+} // namespace
+
+IMPLEMENT_TRANSFER_FIELDS(ReferenceHolder, EditorExtension, TransferReference)
+IMPLEMENT_TRANSFER_FIELDS(ReferencingComponent, Vorun::Component, TransferReference)
 
 DeletionRecord& GetDeletionRecord()
 {

@@ -77,3 +77,25 @@ class TestLight : public Vorun::Component
   public:
     explicit TestLight(MemLabelId label) : Vorun::Component(label) {}
 };
+
+// An asset that refers to another object (a material to its texture).
+class ReferenceHolder : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(ReferenceHolder)
+  public:
+    explicit ReferenceHolder(MemLabelId label) : EditorExtension(label) {}
+    DECLARE_TRANSFER_FIELDS();
+
+    InstanceID reference = kInstanceIDNone;
+};
+
+// A component that refers to an asset (a renderer to its material).
+class ReferencingComponent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ReferencingComponent)
+  public:
+    explicit ReferencingComponent(MemLabelId label) : Vorun::Component(label) {}
+    DECLARE_TRANSFER_FIELDS();
+
+    InstanceID reference = kInstanceIDNone;
+};
