@@ -438,4 +438,18 @@ TEST_F(RuntimeSceneManagerTest, OnlySingleLoadsSendOnLevelWasLoadedAndReplaceWha
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroySingleObject(&time);
 }
+
+TEST_F(RuntimeSceneManagerTest, ASingleLoadCollectsTheAssetsNothingUsesAnyMore)
+{
+    InstallBuildSettings({"Assets/A.vorun", "Assets/B.vorun"});
+    m_Scenes->CreateAndActivateEmptyScene();
+    const InstanceID unused = Make<DeletionProbe>().GetInstanceID();
+    LogCapture quiet;
+    ScenePaths paths;
+    GetScenePaths(nullptr, 1, paths);
+    m_Scenes->LoadScene(paths, GUID(), kSceneLoadAdditive, false);
+    EXPECT_NE(LookUpRegistered(unused), nullptr);
+    m_Scenes->LoadScene(paths, GUID(), kSceneLoadSingle, false);
+    EXPECT_EQ(LookUpRegistered(unused), nullptr);
+}
 } // namespace
