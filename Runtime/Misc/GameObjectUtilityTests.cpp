@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -296,24 +295,9 @@ TEST_F(DestroyObjectHighLevelTest, ObjectsWithHideFlag64MayNotBeDestroyed)
     DestroyObjectHighLevel(&kept);
 }
 
-class AssetBundleTypeOnly : public IAssetBundle
-{
-  public:
-    explicit AssetBundleTypeOnly(const RuntimeType* type) : m_Type(type) {}
-    const char* GetArchivePrefix() override { return ""; }
-    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
-    void CollectPreloadDependencies(const std::vector<ConstantString>&, dynamic_array<InstanceID>&, bool) override {}
-    void CollectLoadedBundleObjects(dynamic_array<InstanceID>&) override {}
-    bool IsAssetBundleType(const RuntimeType* type) override { return type == m_Type; }
-    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
-
-  private:
-    const RuntimeType* m_Type;
-};
-
 TEST_F(DestroyObjectHighLevelTest, AssetBundlesAreNotDestroyedDirectly)
 {
-    AssetBundleTypeOnly bundles(DeletionProbe::GetClassType());
+    AssetBundleTypeOnly bundles(DeletionProbe::GetClassType(), kInstanceIDNone);
     SetIAssetBundle(&bundles);
     DeletionProbe& probe = Make<DeletionProbe>();
     LogCapture log;

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -72,21 +71,6 @@ class CollectUnusedAssetsTest : public testing::Test
     ConsoleCallback m_PreviousConsole = nullptr;
 };
 
-class AssetBundleTypeOnly : public IAssetBundle
-{
-  public:
-    explicit AssetBundleTypeOnly(const RuntimeType* type, InstanceID kept) : m_Type(type), m_Kept(kept) {}
-    const char* GetArchivePrefix() override { return ""; }
-    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
-    void CollectPreloadDependencies(const std::vector<ConstantString>&, dynamic_array<InstanceID>&, bool) override {}
-    void CollectLoadedBundleObjects(dynamic_array<InstanceID>& out) override { out.push_back(m_Kept); }
-    bool IsAssetBundleType(const RuntimeType* type) override { return type == m_Type; }
-    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
-
-  private:
-    const RuntimeType* m_Type;
-    InstanceID m_Kept;
-};
 } // namespace
 
 TEST_F(CollectUnusedAssetsTest, AssetsReachedFromTheSceneStayAndGoOnceTheSceneIsGone)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <atomic>
@@ -98,4 +99,25 @@ class ReferencingComponent : public Vorun::Component
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID reference = kInstanceIDNone;
+};
+
+// An asset-bundle module that knows one class as the bundle class and keeps one object loaded.
+class AssetBundleTypeOnly : public IAssetBundle
+{
+  public:
+    AssetBundleTypeOnly(const RuntimeType* type, InstanceID kept) : m_Type(type), m_Kept(kept) {}
+    const char* GetArchivePrefix() override { return ""; }
+    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
+    void CollectPreloadDependencies(const std::vector<ConstantString>&, dynamic_array<InstanceID>&, bool) override {}
+    void CollectLoadedBundleObjects(dynamic_array<InstanceID>& out) override
+    {
+        if (m_Kept != kInstanceIDNone)
+            out.push_back(m_Kept);
+    }
+    bool IsAssetBundleType(const RuntimeType* type) override { return type == m_Type; }
+    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
+
+  private:
+    const RuntimeType* m_Type;
+    InstanceID m_Kept;
 };
