@@ -67,7 +67,10 @@ void ExecuteDeferredMainThreadCallbacks()
 {
     if (g_Queues == nullptr)
         return;
+    // The other queue becomes current before the drain: work queued while it runs (a callback
+    // that queues again included) waits for the next execution instead of extending this one.
     const int current = g_Queues->current.load(std::memory_order_relaxed);
+    g_Queues->current.store(1 - current, std::memory_order_release);
     AtomicQueue& queue = *g_Queues->queues[current];
     while (AtomicQueueNode* node = queue.Dequeue())
     {
@@ -75,5 +78,4 @@ void ExecuteDeferredMainThreadCallbacks()
         FreeNode(node);
         callback->Execute();
     }
-    g_Queues->current.store(1 - current, std::memory_order_release);
 }

@@ -16,16 +16,19 @@ std::vector<std::string> g_Ran;
 class RecordingCallback final : public EndOfFrameCallback
 {
   public:
-    explicit RecordingCallback(const char* name) : m_Name(name) {}
+    explicit RecordingCallback(const char* name, bool queueAgain = false) : m_Name(name), m_QueueAgain(queueAgain) {}
     void Execute() override
     {
         g_Ran.push_back(m_Name);
+        if (m_QueueAgain)
+            QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("again"), false);
         RecordingCallback* self = this;
         VORUN_DELETE(self, kMemThread);
     }
 
   private:
     std::string m_Name;
+    bool m_QueueAgain;
 };
 
 void Queue(const char* name, bool toOtherQueue)
@@ -75,4 +78,13 @@ TEST_F(DeferredMainThreadCallbacksTest, ItemsQueuedOnAnotherThreadRunOnTheMainTh
     worker.WaitForExit();
     ExecuteDeferredMainThreadCallbacks();
     EXPECT_EQ(g_Ran, std::vector<std::string>(100, "worker"));
+}
+
+TEST_F(DeferredMainThreadCallbacksTest, WorkQueuedWhileRunningWaitsForTheNextExecution)
+{
+    QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("first", true), false);
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(g_Ran, std::vector<std::string>{"first"});
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(g_Ran, (std::vector<std::string>{"first", "again"}));
 }

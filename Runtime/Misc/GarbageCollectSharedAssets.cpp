@@ -75,20 +75,19 @@ void FindLiveObjects(GarbageCollectorState& state)
         Object& object = *entry.object;
         const bool persistent = IsPersistentEntry(entry);
         bool remove = false;
+        bool root = false;
         if (!persistent && (object.Is(GameObject::GetClassType()) || object.Is(Transform::GetClassType())))
             remove = true;
-        else if (!persistent && object.Is(Vorun::Component::GetClassType()))
-        {
-            // A script object without a game object is an asset like any other.
-            if (!object.Is(MonoBehaviour::GetClassType()) ||
-                static_cast<Vorun::Component&>(object).GetGameObjectPtr() != nullptr)
-            {
-                MarkAsRoot(state, static_cast<uint32_t>(i));
-            }
-        }
+        // A script object without a game object is an asset like any other.
+        else if (!persistent && object.Is(Vorun::Component::GetClassType()) &&
+                 (!object.Is(MonoBehaviour::GetClassType()) ||
+                  static_cast<Vorun::Component&>(object).GetGameObjectPtr() != nullptr))
+            root = true;
         else if (assetBundles != nullptr && assetBundles->IsAssetBundleType(object.GetTypeDescriptor()))
             remove = true;
         else if ((entry.flags & GarbageCollectorEntry::kKeepLoaded) != 0)
+            root = true;
+        if (root)
             MarkAsRoot(state, static_cast<uint32_t>(i));
 
         if (remove)
