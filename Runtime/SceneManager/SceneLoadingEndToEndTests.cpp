@@ -13,8 +13,10 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -34,13 +36,65 @@ namespace
 {
 constexpr const char* kManagersFile = "globalgamemanagers";
 constexpr int32_t kReferrerValue = 5;
+// A probe of the first level, seen by the load-time methods.
+constexpr int32_t kLevelProbeValue = 11;
+SerializedTestProbe* LiveProbe(int32_t value);
+} // namespace
+
+namespace Managed::SceneLoadingTests
+{
+// Stands in for load-time methods and the managed scene-loaded notification; records their order.
+struct LoadTimeProbe : System::Object
+{
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_Log;
+        return s_Log;
+    }
+    static void BeforeSceneLoad()
+    {
+        const SerializedTestProbe* probe = LiveProbe(kLevelProbeValue);
+        Log().push_back(probe == nullptr ? "before: not read"
+                                         : "before: read, awake " + std::to_string(probe->m_CreatedOrLoadedCalls));
+    }
+    static void AfterSceneLoad() { Log().push_back("after"); }
+    static void SceneLoaded(int32_t, int32_t mode) { Log().push_back("scene loaded " + std::to_string(mode)); }
+};
+
+TORVIC_CLASS("SceneLoadingTests.dll", LoadTimeProbe, System::Object, "SceneLoadingTests", "LoadTimeProbe",
+             kTorvicTypePublic)
+{
+    Method<&LoadTimeProbe::BeforeSceneLoad>("BeforeSceneLoad");
+    Method<&LoadTimeProbe::AfterSceneLoad>("AfterSceneLoad");
+    Method<&LoadTimeProbe::SceneLoaded>("SceneLoaded");
+}
+} // namespace Managed::SceneLoadingTests
+
+namespace
+{
+
+// The probe stored with the given value among the live objects.
+SerializedTestProbe* LiveProbe(int32_t value)
+{
+    dynamic_array<Object*> probes(kMemTempAlloc);
+    Object::FindObjectsOfType(SerializedTestProbe::GetClassType(), probes, true);
+    for (Object* object : probes)
+        if (static_cast<SerializedTestProbe*>(object)->m_Value == value)
+            return static_cast<SerializedTestProbe*>(object);
+    return nullptr;
+}
 
 class SceneLoadingObjectModel : public testing::Environment
 {
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(SerializedTestProbe); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(SerializedTestProbe);
+                RegisterRuntimeInitializeOnLoadManagerClass(registry);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };
@@ -82,8 +136,11 @@ class SceneLoadingEndToEndTest : public testing::Test
         for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
             DestroyRoots(*scenes.GetSceneAt(i));
         // A level's probe belongs to no game object, so no scene unload destroys it.
-        if (SerializedTestProbe* referrer = LiveProbe(kReferrerValue))
-            DestroySingleObject(referrer);
+        for (int32_t value : {kReferrerValue, kLevelProbeValue})
+        {
+            if (SerializedTestProbe* probe = LiveProbe(value))
+                DestroySingleObject(probe);
+        }
         DestroyRuntimeSceneManager();
         SetManagerPtrInContext(kBuildSettings, nullptr);
         DestroyPreloadManager();
@@ -176,12 +233,29 @@ class SceneLoadingEndToEndTest : public testing::Test
         BuildSettings& settings = Make<BuildSettings>(kManagersFile, kBuildSettings + 1);
         settings.scenes = {"Assets/Scenes/Start.vorun", "Assets/Scenes/Extra.vorun"};
         settings.m_Version = BuildSettings::kOldestCompatibleVersion;
-        WriteFile(kManagersFile, {{kBuildSettings + 1, &settings}});
+        RuntimeInitializeOnLoadManager& methods =
+            Make<RuntimeInitializeOnLoadManager>(kManagersFile, kRuntimeInitializeOnLoadManager + 1);
+        methods.m_AssemblyNames.push_back(EngineString("SceneLoadingTests.dll"));
+        methods.m_NamespaceNames.push_back(EngineString("SceneLoadingTests"));
+        RuntimeInitializeClassInfo probeClass;
+        probeClass.m_ClassName = EngineString("LoadTimeProbe");
+        methods.m_ClassInfos.push_back(probeClass);
+        for (const char* name : {"BeforeSceneLoad", "AfterSceneLoad"})
+        {
+            RuntimeInitializeClassMethodInfo method;
+            method.m_MethodName = EngineString(name);
+            methods.m_ClassMethodInfos.push_back(method);
+        }
+        methods.m_BeforeVorunMethodExecutionOrders.push_back(0);
+        methods.m_AfterMethodExecutionOrders.push_back(1);
+        WriteFile(kManagersFile, {{kBuildSettings + 1, &settings}, {kRuntimeInitializeOnLoadManager + 1, &methods}});
 
         WriteFile("sharedassets0.assets",
                   {{1, &MakePreloadData("sharedassets0.assets", {IDOf("sharedassets0.assets", 2)})},
                    {2, &MakeProbe("sharedassets0.assets", 2, 7)}});
-        WriteFile("level0", MakeRoot("level0", 1, "Player"));
+        std::vector<std::pair<int64_t, Object*>> level0 = MakeRoot("level0", 1, "Player");
+        level0.push_back({3, &MakeProbe("level0", 3, kLevelProbeValue)});
+        WriteFile("level0", level0);
 
         WriteFile("sharedassets1.assets",
                   {{1, &MakePreloadData("sharedassets1.assets", {})}, {2, &MakeProbe("sharedassets1.assets", 2, 42)}});
@@ -201,17 +275,6 @@ class SceneLoadingEndToEndTest : public testing::Test
     {
         const Transform* root = scene.GetFirstRoot();
         return root != nullptr ? root->GetGameObjectPtr() : nullptr;
-    }
-
-    // The probe stored with the given value among the live objects.
-    static SerializedTestProbe* LiveProbe(int32_t value)
-    {
-        dynamic_array<Object*> probes(kMemTempAlloc);
-        Object::FindObjectsOfType(SerializedTestProbe::GetClassType(), probes, true);
-        for (Object* object : probes)
-            if (static_cast<SerializedTestProbe*>(object)->m_Value == value)
-                return static_cast<SerializedTestProbe*>(object);
-        return nullptr;
     }
 
     ScopedTemporaryDirectory m_Folder;
@@ -298,5 +361,31 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(RootGameObject(*again), nullptr);
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
+}
+
+TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)
+{
+    using Managed::SceneLoadingTests::LoadTimeProbe;
+    Object* methods = m_ManagerFiles->LoadObject(kManagersFile, kRuntimeInitializeOnLoadManager + 1);
+    ASSERT_NE(dynamic_cast<RuntimeInitializeOnLoadManager*>(methods), nullptr);
+    SetManagerPtrInContext(kRuntimeInitializeOnLoadManager, static_cast<RuntimeInitializeOnLoadManager*>(methods));
+    CoreScriptingClasses& core = *GetCoreScriptingClasses();
+    const ScriptingMethodPtr previousSceneLoaded = core.SceneManager_Internal_SceneLoaded;
+    core.SceneManager_Internal_SceneLoaded = TorvicMethodOf<&LoadTimeProbe::SceneLoaded>();
+    LoadTimeProbe::Log().clear();
+
+    SceneRecord* start = GetRuntimeSceneManager().LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(LoadTimeProbe::Log(), (std::vector<std::string>{"before: read, awake 0", "scene loaded 2", "after"}));
+    ASSERT_NE(LiveProbe(kLevelProbeValue), nullptr);
+    EXPECT_EQ(LiveProbe(kLevelProbeValue)->m_CreatedOrLoadedCalls, 1);
+
+    // A later load that scripts ask for runs nothing.
+    LoadTimeProbe::Log().clear();
+    GetRuntimeSceneManager().LoadScene(PathsOf(1), GUID(), kSceneLoadAdditive, false);
+    EXPECT_EQ(LoadTimeProbe::Log(), std::vector<std::string>{"scene loaded 1"});
+
+    core.SceneManager_Internal_SceneLoaded = previousSceneLoaded;
+    SetManagerPtrInContext(kRuntimeInitializeOnLoadManager, nullptr);
 }
 } // namespace
