@@ -1,7 +1,8 @@
 // One full collection of unused assets over 10k scene game objects with three components each (a
 // transform and two plain components) and 2k unreferenced assets, against the generic reference
 // walk it rests on: TransferFields(ReferenceRemapTransfer&) with an id-collecting functor over the
-// same objects. The unloaded assets are made again outside the timing.
+// same objects. The unloaded assets are made again outside the timing and freed on the deletion
+// thread, as in the player.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -119,6 +121,8 @@ int main(int argc, char** argv)
                                        TypeRegistry& registry = GetTypeRegistry();
                                        RegisterAllClasses(registry);
                                        registry.Initialize();
+                                       // As in the player, unloaded objects are freed on the deletion thread.
+                                       StartBatchDelete();
                                        BuildScene();
                                        return true;
                                    },
@@ -127,5 +131,6 @@ int main(int argc, char** argv)
                                        // Each game object's components go before it.
                                        for (auto it = g_SceneObjects.rbegin(); it != g_SceneObjects.rend(); ++it)
                                            DestroySingleObject(*it);
+                                       StopBatchDelete();
                                    }});
 }
