@@ -51,7 +51,15 @@ class DestroyObjectHighLevelTest : public testing::Test
         g_Unregistered.clear();
         StartBatchDelete();
     }
-    void TearDown() override { StopBatchDelete(); }
+    void TearDown() override
+    {
+        // Hierarchies a test left alive.
+        for (InstanceID id : m_Roots)
+            DestroyObjectHighLevel(LookUpRegistered(id), true);
+        StopBatchDelete();
+    }
+
+    std::vector<InstanceID> m_Roots;
 
     // An active game object with a transform (and a probe when asked) under the parent.
     GameObject& MakeNode(const char* name, GameObject* parent, bool withProbe)
@@ -70,6 +78,8 @@ class DestroyObjectHighLevelTest : public testing::Test
             EXPECT_TRUE(transform.SetParent(parent->QueryTransform(), Transform::kLocalPositionStays));
         }
         gameObject.Activate();
+        if (parent == nullptr)
+            m_Roots.push_back(gameObject.GetInstanceID());
         return gameObject;
     }
 

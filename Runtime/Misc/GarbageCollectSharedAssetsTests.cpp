@@ -134,9 +134,10 @@ TEST_F(CollectUnusedAssetsTest, KeepLoadedBundleAndRegisteredRootsStay)
     // A component without a game object is reached like any asset.
     EXPECT_TRUE(IsLoaded(reachedFromRegistered));
 
+    const InstanceID keepID = keep.GetInstanceID();
     keep.SetHideFlags(0);
     CollectUnusedAssets(false);
-    EXPECT_FALSE(IsLoaded(keep.GetInstanceID()));
+    EXPECT_FALSE(IsLoaded(keepID));
 }
 
 TEST_F(CollectUnusedAssetsTest, PersistentPrefabsKeepTheirPartsTogether)
@@ -150,6 +151,7 @@ TEST_F(CollectUnusedAssetsTest, PersistentPrefabsKeepTheirPartsTogether)
     for (Object* object : std::vector<Object*>{&prefab, &transform, &part, &holder})
         Object::SetIsPersistent(object, true);
     const InstanceID prefabID = prefab.GetInstanceID();
+    const InstanceID partID = part.GetInstanceID();
 
     // Referenced through one component, the whole prefab stays.
     holder.reference = part.GetInstanceID();
@@ -163,7 +165,7 @@ TEST_F(CollectUnusedAssetsTest, PersistentPrefabsKeepTheirPartsTogether)
     holder.reference = kInstanceIDNone;
     CollectUnusedAssets(false);
     EXPECT_FALSE(IsLoaded(prefabID));
-    EXPECT_FALSE(IsLoaded(part.GetInstanceID()));
+    EXPECT_FALSE(IsLoaded(partID));
 }
 
 TEST_F(CollectUnusedAssetsTest, ALoadDuringMarkingIsReported)
