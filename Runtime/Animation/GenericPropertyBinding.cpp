@@ -4,21 +4,23 @@
 
 #include <cstring>
 
-GenericPropertyBinding::GenericPropertyBinding() : m_Properties(kMemAnimation) {}
-
-size_t GenericPropertyBinding::Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter,
-                                        uint8_t flag)
+bool GenericPropertyBinding::Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter)
 {
-    const size_t length = std::strlen(name);
-    m_Properties.push_back(Property{CRC32(name, length), valueType, getter, setter, flag});
-    return length;
+    if (m_Count == kMaxProperties)
+        return false;
+    m_NameHashes[m_Count] = CRC32(name, std::strlen(name));
+    m_ValueTypes[m_Count] = valueType;
+    m_Getters[m_Count] = getter;
+    m_Setters[m_Count] = setter;
+    ++m_Count;
+    return true;
 }
 
 int32_t GenericPropertyBinding::FindProperty(uint32_t nameHash) const
 {
-    for (size_t i = 0; i < m_Properties.size(); ++i)
+    for (uint32_t i = 0; i < m_Count; ++i)
     {
-        if (m_Properties[i].nameHash == nameHash)
+        if (m_NameHashes[i] == nameHash)
             return int32_t(i);
     }
     return -1;
@@ -28,16 +30,16 @@ int32_t GenericPropertyBinding::FindProperty(uint32_t nameHash) const
 // nothing.
 float GenericPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    if (bound.boundIndex >= m_Properties.size())
+    if (bound.boundIndex >= m_Count)
         return 0.0f;
-    return m_Properties[bound.boundIndex].getter(bound.targetObject);
+    return m_Getters[bound.boundIndex](bound.targetObject, bound);
 }
 
 void GenericPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    if (bound.boundIndex >= m_Properties.size())
+    if (bound.boundIndex >= m_Count)
         return;
-    m_Properties[bound.boundIndex].setter(bound.targetObject, value);
+    m_Setters[bound.boundIndex](bound.targetObject, bound, value);
 }
 
 bool GenericPropertyBinding::GenerateBinding(const EngineString& attribute, bool isPPtrCurve,
@@ -59,5 +61,5 @@ const RuntimeType* GenericPropertyBinding::BindValue(void*, const GenericBinding
     if (property < 0 || binding.isPPtrCurve)
         return nullptr;
     outBoundIndex = uint32_t(property);
-    return m_Properties[size_t(property)].valueType;
+    return m_ValueTypes[property];
 }

@@ -2,21 +2,21 @@
 // Float properties of native components, registered by name with a getter and a setter and
 // looked up by the CRC-32 of the name. Built at class registration, read-only afterwards, so the
 // animation system may read it from any thread.
-#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/AnimationBinding.h"
 
 class GenericPropertyBinding final : public IAnimationBinding
 {
   public:
-    using Getter = float (*)(void* object);
-    using Setter = void (*)(void* object, float value);
+    // Called with the bound curve's target object and the bound curve.
+    using Getter = float (*)(void* target, const BoundCurve& bound);
+    using Setter = void (*)(void* target, const BoundCurve& bound, float value);
 
-    GenericPropertyBinding();
+    static constexpr uint32_t kMaxProperties = 16;
 
-    // `valueType` is what BindValue answers for the property. Returns the name's length; the
-    // flag byte is kept for the animation system.
-    size_t Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter, uint8_t flag);
-    uint32_t GetPropertyCount() const { return uint32_t(m_Properties.size()); }
+    // `valueType` is what BindValue answers for the property. False, with nothing stored, once
+    // kMaxProperties are registered.
+    bool Register(const char* name, const RuntimeType* valueType, Getter getter, Setter setter);
+    uint32_t GetPropertyCount() const { return m_Count; }
 
     // The bound index is the property's registration index.
     float GetFloatValue(const BoundCurve& bound) const override;
@@ -32,16 +32,12 @@ class GenericPropertyBinding final : public IAnimationBinding
     EngineString CurveAttributeToSerializedPropertyPath(const BoundCurve&) const override { return EngineString(); }
 
   private:
-    struct Property
-    {
-        uint32_t nameHash;
-        const RuntimeType* valueType;
-        Getter getter;
-        Setter setter;
-        uint8_t flag;
-    };
     // -1 when no property has the hash; the first registered wins.
     int32_t FindProperty(uint32_t nameHash) const;
 
-    dynamic_array<Property> m_Properties;
+    uint32_t m_NameHashes[kMaxProperties] = {};
+    Getter m_Getters[kMaxProperties] = {};
+    Setter m_Setters[kMaxProperties] = {};
+    const RuntimeType* m_ValueTypes[kMaxProperties] = {};
+    uint32_t m_Count = 0;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -13,8 +14,16 @@ struct Animated
     float values[4] = {1.0f, 2.0f, 3.0f, 4.0f};
 };
 
-template <int Index> float Read(void* object) { return static_cast<Animated*>(object)->values[Index]; }
-template <int Index> void Write(void* object, float value) { static_cast<Animated*>(object)->values[Index] = value; }
+template <int Index> float Read(void* object, const BoundCurve& bound)
+{
+    EXPECT_EQ(bound.boundIndex, uint32_t(Index));
+    return static_cast<Animated*>(object)->values[Index];
+}
+template <int Index> void Write(void* object, const BoundCurve& bound, float value)
+{
+    EXPECT_EQ(bound.boundIndex, uint32_t(Index));
+    static_cast<Animated*>(object)->values[Index] = value;
+}
 
 // Stand-ins for the value-type records; the binding only hands them back.
 const RuntimeType* const kFloatType = reinterpret_cast<const RuntimeType*>(0x10);
@@ -25,10 +34,10 @@ class GenericPropertyBindingTest : public testing::Test
   protected:
     GenericPropertyBindingTest()
     {
-        EXPECT_EQ(m_Binding.Register("m_A", kFloatType, &Read<0>, &Write<0>, 0), 3u);
-        m_Binding.Register("m_Bee.x", kFloatType, &Read<1>, &Write<1>, 1);
-        m_Binding.Register("m_C", kFloatType, &Read<2>, &Write<2>, 0);
-        m_Binding.Register("m_Flag", kBoolType, &Read<3>, &Write<3>, 0);
+        EXPECT_TRUE(m_Binding.Register("m_A", kFloatType, &Read<0>, &Write<0>));
+        EXPECT_TRUE(m_Binding.Register("m_Bee.x", kFloatType, &Read<1>, &Write<1>));
+        EXPECT_TRUE(m_Binding.Register("m_C", kFloatType, &Read<2>, &Write<2>));
+        EXPECT_TRUE(m_Binding.Register("m_Flag", kBoolType, &Read<3>, &Write<3>));
     }
 
     // The bound curve the animation system would build for `name` on the object, or one with
@@ -106,5 +115,20 @@ TEST_F(GenericPropertyBindingTest, AnIndexNoRegistrationGaveTouchesNothing)
     EXPECT_EQ(m_Binding.GetFloatValue(bound), 0.0f);
     for (float value : object.values)
         EXPECT_NE(value, 9.0f);
+}
+
+TEST_F(GenericPropertyBindingTest, ASeventeenthPropertyIsRefused)
+{
+    for (int i = 4; i < 16; ++i)
+    {
+        const std::string name = "m_Extra" + std::to_string(i);
+        EXPECT_TRUE(m_Binding.Register(name.c_str(), kFloatType, &Read<0>, &Write<0>));
+    }
+    EXPECT_EQ(m_Binding.GetPropertyCount(), 16u);
+    EXPECT_FALSE(m_Binding.Register("m_Seventeenth", kFloatType, &Read<0>, &Write<0>));
+    EXPECT_EQ(m_Binding.GetPropertyCount(), 16u);
+    GenericBinding generated;
+    EXPECT_FALSE(m_Binding.GenerateBinding(EngineString("m_Seventeenth"), false, generated));
+    EXPECT_TRUE(m_Binding.GenerateBinding(EngineString("m_Extra15"), false, generated));
 }
 } // namespace

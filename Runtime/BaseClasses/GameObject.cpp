@@ -139,6 +139,19 @@ Vorun::Component* GameObject::QueryComponentByType(const GameObject& gameObject,
     return nullptr;
 }
 
+Vorun::Component* GameObject::FindComponentInParents(const GameObject& gameObject, const RuntimeType* type)
+{
+    for (const GameObject* current = &gameObject; current != nullptr;)
+    {
+        if (Vorun::Component* found = QueryComponentByType(*current, type))
+            return found;
+        const Transform* transform = current->QueryTransform();
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        current = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    return nullptr;
+}
+
 Vorun::Component* GameObject::QueryComponentExactType(const GameObject& gameObject, const RuntimeType* type)
 {
     const int32_t wanted = static_cast<int32_t>(type->runtimeTypeIndex);
@@ -741,12 +754,7 @@ bool GameObject::EnsureUniqueTransform(GameObject& gameObject)
     {
         ErrorStringObject("Transform component could not be found on game object. Adding one!",
                           gameObject.GetInstanceID());
-        Object* made =
-            Object::Produce(transformType, transformType, 0, gameObject.GetMemoryLabel(), kCreateObjectDefault);
-        if (made == nullptr)
-            return true;
-        if (!AddComponent(gameObject, *static_cast<Transform*>(made)))
-            DestroySingleObject(made);
+        AddComponentUnchecked(gameObject, transformType);
         return true;
     }
 

@@ -64,6 +64,8 @@ class GameObject : public EditorExtension
     // Lookup.
     static Vorun::Component* QueryComponentByType(const GameObject& gameObject, const RuntimeType* type);
     static Vorun::Component* QueryComponentExactType(const GameObject& gameObject, const RuntimeType* type);
+    // On the game object, then on the game object of each parent transform up to the root.
+    static Vorun::Component* FindComponentInParents(const GameObject& gameObject, const RuntimeType* type);
     template <typename T> T* QueryComponent() const
     {
         return static_cast<T*>(QueryComponentByType(*this, T::GetClassType()));

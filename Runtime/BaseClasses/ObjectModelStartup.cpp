@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/ComponentClassSets.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -25,4 +26,5 @@ void CleanupObjectModel()
     GetMessageHandler().Cleanup();
     GetTypeRegistry().CallCleanupClass();
     DestroyExecutionOrderTable();
+    ClearComponentClassSets();
 }

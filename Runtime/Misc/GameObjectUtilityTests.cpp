@@ -1,11 +1,17 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ManualTimeSource.h"
+#include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +51,15 @@ class DestroyObjectHighLevelTest : public testing::Test
         g_Unregistered.clear();
         StartBatchDelete();
     }
-    void TearDown() override { StopBatchDelete(); }
+    void TearDown() override
+    {
+        // Hierarchies a test left alive.
+        for (InstanceID id : m_Roots)
+            DestroyObjectHighLevel(LookUpRegistered(id), true);
+        StopBatchDelete();
+    }
+
+    std::vector<InstanceID> m_Roots;
 
     // An active game object with a transform (and a probe when asked) under the parent.
     GameObject& MakeNode(const char* name, GameObject* parent, bool withProbe)
@@ -64,6 +78,8 @@ class DestroyObjectHighLevelTest : public testing::Test
             EXPECT_TRUE(transform.SetParent(parent->QueryTransform(), Transform::kLocalPositionStays));
         }
         gameObject.Activate();
+        if (parent == nullptr)
+            m_Roots.push_back(gameObject.GetInstanceID());
         return gameObject;
     }
 
@@ -179,5 +195,150 @@ TEST_F(DestroyObjectHighLevelTest, OtherObjectsAreDestroyedAtOnceAndNullIsIgnore
     DestroyObjectHighLevel(&probe);
     EXPECT_EQ(nullptr, LookUpRegistered(id));
     EXPECT_EQ(1, GetDeletionRecord().destroyedOnMainThread);
+}
+
+TEST_F(DestroyObjectHighLevelTest, AComponentOthersRequireStaysUnlessASecondOneIsThere)
+{
+    const char kDependsOnIt[] = "Can't remove LifetimeProbe because ProbeDependent depends on it";
+    GameObject& node = MakeNode("node", nullptr, true);
+    LifetimeProbe& probe = ProbeOf(node);
+    ASSERT_TRUE(AddComponent(node, Make<ProbeDependent>()));
+    LogCapture log;
+    DestroyObjectHighLevel(&probe);
+    EXPECT_EQ(1u, log.CountMessage(kDependsOnIt));
+    EXPECT_EQ(3u, node.GetComponentCount());
+
+    // With a second probe there, either may go; the last one stays.
+    LifetimeProbe& second = Make<LifetimeProbe>();
+    ASSERT_TRUE(AddComponent(node, second));
+    const InstanceID secondID = second.GetInstanceID();
+    DestroyObjectHighLevel(&second);
+    EXPECT_EQ(nullptr, LookUpRegistered(secondID));
+    EXPECT_EQ(3u, node.GetComponentCount());
+    DestroyObjectHighLevel(&probe);
+    EXPECT_EQ(2u, log.CountMessage(kDependsOnIt));
+
+    // The force flag skips the dependency test.
+    const InstanceID probeID = probe.GetInstanceID();
+    DestroyObjectHighLevel(&probe, true);
+    EXPECT_EQ(nullptr, LookUpRegistered(probeID));
+    EXPECT_EQ(2u, node.GetComponentCount());
+}
+
+TEST_F(DestroyObjectHighLevelTest, RemovingAComponentDeactivatesTellsAndDetachesIt)
+{
+    GameObject& node = MakeNode("node", nullptr, true);
+    LifetimeProbe& probe = ProbeOf(node);
+    const InstanceID id = probe.GetInstanceID();
+    DestroyObjectHighLevel(&probe);
+    EXPECT_EQ(nullptr, LookUpRegistered(id));
+    EXPECT_EQ(1u, node.GetComponentCount());
+    EXPECT_EQ(GetLifetimeLog(), (std::vector<std::string>{"node:deactivate 1", "node:before destroy"}));
+}
+
+TEST_F(DestroyObjectHighLevelTest, TransformsAreNeverDestroyedOnTheirOwn)
+{
+    GameObject& node = MakeNode("node", nullptr, false);
+    Transform& transform = *node.QueryTransform();
+    LogCapture log;
+    DestroyObjectHighLevel(&transform);
+    EXPECT_EQ(1u, log.CountMessage("Can't destroy Transform component of 'node'. If you want to destroy the game "
+                                   "object, please call 'Destroy' on the game object instead. Destroying the "
+                                   "transform component is not allowed."));
+    EXPECT_EQ(&transform, node.QueryTransform());
+}
+
+TEST_F(DestroyObjectHighLevelTest, ImmediateDestructionIsRefusedWhileRestricted)
+{
+    GameObject& node = MakeNode("node", nullptr, true);
+    LifetimeProbe& probe = ProbeOf(node);
+    const uint32_t previous = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
+    LogCapture log;
+    DestroyObjectHighLevel(&probe);
+    DestroyObjectHighLevel(&node);
+    SetExecutionRestrictions(previous);
+    EXPECT_EQ(1u, log.CountMessage("Destroying components immediately is not permitted during physics "
+                                   "trigger/contact, animation event callbacks or OnValidate. You must use Destroy "
+                                   "instead."));
+    EXPECT_EQ(1u, log.CountMessage("Destroying GameObjects immediately is not permitted during physics "
+                                   "trigger/contact, animation event callbacks or OnValidate. You must use Destroy "
+                                   "instead."));
+    EXPECT_EQ(&probe, LookUpRegistered(probe.GetInstanceID()));
+    EXPECT_EQ(&node, LookUpRegistered(node.GetInstanceID()));
+}
+
+TEST_F(DestroyObjectHighLevelTest, AComponentDuringItsGameObjectsActivationIsRefused)
+{
+    GameObject& node = MakeNode("node", nullptr, true);
+    LifetimeProbe& probe = ProbeOf(node);
+    probe.destroyOnDeactivate = probe.GetInstanceID();
+    LogCapture log;
+    node.SetActive(false);
+    EXPECT_EQ(1u, log.CountMessage("Cannot destroy Component while GameObject is being activated or deactivated."));
+    EXPECT_EQ(&probe, LookUpRegistered(probe.GetInstanceID()));
+}
+
+TEST_F(DestroyObjectHighLevelTest, AGameObjectDuringItsParentsDeactivationIsRefused)
+{
+    GameObject& root = MakeNode("root", nullptr, true);
+    GameObject& first = MakeNode("first", &root, true);
+    GameObject& second = MakeNode("second", &root, false);
+    // The first child's deactivation destroys its sibling, which is not deactivating yet.
+    ProbeOf(first).destroyOnDeactivate = second.GetInstanceID();
+    LogCapture log;
+    root.SetActive(false);
+    EXPECT_EQ(1u, log.CountMessage("Cannot destroy GameObject while it's parent is being activated or deactivated."));
+    EXPECT_EQ(&second, LookUpRegistered(second.GetInstanceID()));
+}
+
+TEST_F(DestroyObjectHighLevelTest, ObjectsWithHideFlag64MayNotBeDestroyed)
+{
+    GameObject& kept = MakeNode("kept", nullptr, false);
+    EXPECT_TRUE(IsDestroyAllowed(nullptr));
+    EXPECT_TRUE(IsDestroyAllowed(&kept));
+    kept.SetHideFlags(64);
+    LogCapture log;
+    EXPECT_FALSE(IsDestroyAllowed(&kept));
+    EXPECT_EQ(1u, log.CountMessage("Destroying object \"kept\" is not allowed at this time."));
+    EXPECT_EQ(&kept, LookUpRegistered(kept.GetInstanceID()));
+    kept.SetHideFlags(0);
+    DestroyObjectHighLevel(&kept);
+}
+
+TEST_F(DestroyObjectHighLevelTest, AssetBundlesAreNotDestroyedDirectly)
+{
+    AssetBundleTypeOnly bundles(DeletionProbe::GetClassType(), kInstanceIDNone);
+    SetIAssetBundle(&bundles);
+    DeletionProbe& probe = Make<DeletionProbe>();
+    LogCapture log;
+    DestroyObjectHighLevel(&probe);
+    SetIAssetBundle(nullptr);
+    EXPECT_EQ(1u, log.CountMessage("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle "
+                                   "to destroy an AssetBundle."));
+    EXPECT_EQ(&probe, LookUpRegistered(probe.GetInstanceID()));
+    DestroySingleObject(&probe);
+}
+
+TEST_F(DestroyObjectHighLevelTest, DelayedDestructionRunsWhenDue)
+{
+    ManualTimeSource clock;
+    SetTimeSource(&clock);
+    DelayedCallManager& delayed = Make<DelayedCallManager>();
+    GetManagerContext().managers[kDelayedCallManager] = &delayed;
+    GameObject& soon = MakeNode("soon", nullptr, true);
+    GameObject& later = MakeNode("later", nullptr, true);
+    DestroyObjectDelayed(&soon, -100.0f);
+    DestroyObjectDelayed(&later, 2.0f);
+
+    delayed.RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(nullptr, LookUpRegistered(soon.GetInstanceID()));
+    EXPECT_EQ(&later, LookUpRegistered(later.GetInstanceID()));
+    clock.fixedClockTime = clock.frameClockTime = clock.visibleTime = 2.5;
+    delayed.RunDueCalls(kRunDynamicFrameRate);
+    EXPECT_EQ(nullptr, LookUpRegistered(later.GetInstanceID()));
+
+    GetManagerContext().managers[kDelayedCallManager] = nullptr;
+    DestroySingleObject(&delayed);
+    SetTimeSource(nullptr);
 }
 } // namespace

@@ -4,6 +4,7 @@
 // Main thread; objects it unloads are freed on the deletion thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 
 #include <atomic>
@@ -43,8 +44,9 @@ struct GarbageCollectorState
 };
 
 // The marker: marks what the roots and the objects it processes refer to, keeping the entries it
-// marked on a stack of its own until they are processed.
-class GenericSlowGarbageCollector
+// marked on a stack of its own until they are processed. As the functor of its reference walk it
+// marks every reference it is shown and changes none.
+class GenericSlowGarbageCollector : public GenerateIDFunctor
 {
   public:
     explicit GenericSlowGarbageCollector(GarbageCollectorState& state);
@@ -52,10 +54,14 @@ class GenericSlowGarbageCollector
     GarbageCollectorState& GetState() const { return m_State; }
     // Indices of marked entries not yet processed, last in first out.
     dynamic_array<uint32_t>& GetPendingEntries() { return m_Pending; }
+    ReferenceRemapTransfer& GetTransfer() { return m_Transfer; }
+
+    InstanceID MapInstanceID(InstanceID id, uint32_t metaFlags) override;
 
   private:
     GarbageCollectorState& m_State;
     dynamic_array<uint32_t> m_Pending;
+    ReferenceRemapTransfer m_Transfer;
 };
 
 // Marks the entry of the id as reached. Id 0, ids without an entry in the id map (roots, or not
@@ -63,6 +69,9 @@ class GenericSlowGarbageCollector
 // is marked but not queued for processing.
 void MarkInstanceIDReachable(InstanceID id, GenericSlowGarbageCollector& collector);
 
-// One complete run; `includeManaged` also follows the managed heap. Unloads nothing: every live
-// object stays loaded.
+// One complete run: finds the live objects, marks from the roots (the first 24 manager slots,
+// asset-bundle objects, registered roots, components of scene game objects, objects with hide
+// flag 32), unloads every candidate left unmarked in batches and prints what it did with timings.
+// `includeManaged` keeps what scripts hold through their managed fields. Unloaded persistent
+// objects stay known to the persistent manager, so a later reference loads them again.
 void CollectUnusedAssets(bool includeManaged);

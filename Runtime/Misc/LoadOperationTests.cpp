@@ -1,10 +1,13 @@
 #include "Runtime/Misc/LoadOperation.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
@@ -23,7 +26,12 @@ class LoadOperationObjectModel : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(SerializedTestProbe); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(SerializedTestProbe);
+                RegisterResourceManagerClass(registry);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };
@@ -153,5 +161,99 @@ TEST_F(LoadOperationTest, AQueuedLoadCompletesThroughThePreloadManager)
         ASSERT_NE(Live(i), nullptr);
     operation->Release();
     manager.Stop();
+}
+
+// Resources by path over the written probes: "a/b" lists probes 0 and 1, "c" probe 2. Probe 0
+// depends on 3 and 1, probe 3 back on 0; probe 4 on 2.
+class LoadResourceOperationTest : public LoadOperationTest
+{
+  protected:
+    LoadResourceOperationTest()
+    {
+        m_Resources = static_cast<ResourceManager*>(
+            Object::Produce(nullptr, ResourceManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Resources->AddResource(EngineString("a/b"), m_IDs[0]);
+        m_Resources->AddResource(EngineString("c"), m_IDs[2]);
+        m_Resources->AddResource(EngineString("a/b"), m_IDs[1]);
+        AddDependencies(4, {2});
+        AddDependencies(3, {0});
+        AddDependencies(0, {3, 1});
+        m_Resources->SortDependentAssets();
+        SetManagerPtrInContext(kResourceManager, m_Resources);
+    }
+    ~LoadResourceOperationTest() override
+    {
+        GetPreloadManager().CompleteAllOperations();
+        DestroyPreloadManager();
+        SetManagerPtrInContext(kResourceManager, nullptr);
+        DestroySingleObject(m_Resources);
+    }
+
+    void AddDependencies(size_t index, std::initializer_list<size_t> dependencies)
+    {
+        ResourceManager_Dependency record;
+        record.m_Object = m_IDs[index];
+        for (size_t dependency : dependencies)
+            record.m_Dependencies.push_back(m_IDs[dependency]);
+        m_Resources->GetDependentAssets().push_back(record);
+    }
+
+    std::vector<InstanceID> IDs(std::initializer_list<size_t> indices) const
+    {
+        std::vector<InstanceID> ids;
+        for (size_t index : indices)
+            ids.push_back(m_IDs[index]);
+        return ids;
+    }
+
+    // The object list a new operation for the path collected.
+    std::vector<InstanceID> Collected(const char* path)
+    {
+        LoadResourceOperation* operation = CreateLoadResourceOperation(EngineString(path));
+        std::vector<InstanceID> list(operation->GetObjectList().begin(), operation->GetObjectList().end());
+        GetPreloadManager().CompleteAllOperations();
+        operation->Release();
+        return list;
+    }
+
+    ResourceManager* m_Resources = nullptr;
+};
+
+TEST_F(LoadResourceOperationTest, PathsFindEveryEntryInStoredOrderIgnoringTheQuerysCase)
+{
+    std::vector<InstanceID> found;
+    for (auto range = m_Resources->FindResourcesByPath(EngineString("A/B")); range.first != range.second; ++range.first)
+        found.push_back(range.first->second);
+    EXPECT_EQ(found, IDs({0, 1}));
+    const ResourceManager::Range none = m_Resources->FindResourcesByPath(EngineString("a"));
+    EXPECT_EQ(none.first, none.second);
+}
+
+TEST_F(LoadResourceOperationTest, DependenciesAreCollectedDepthFirstOnceEachAndCyclesEnd)
+{
+    dynamic_array<InstanceID> list(kMemTempAlloc);
+    m_Resources->CollectDependencies(m_IDs[0], list);
+    EXPECT_EQ(std::vector<InstanceID>(list.begin(), list.end()), IDs({0, 3, 1}));
+
+    EXPECT_EQ(Collected("A/B"), IDs({0, 3, 1}));
+    EXPECT_EQ(Collected(""), IDs({0, 3, 1, 2}));
+    EXPECT_TRUE(Collected("nothing").empty());
+    // The load integrated what it collected.
+    EXPECT_NE(Live(3), nullptr);
+
+    SetManagerPtrInContext(kResourceManager, nullptr);
+    EXPECT_TRUE(Collected("a/b").empty()) << "without a resource manager nothing is listed";
+}
+
+TEST_F(LoadResourceOperationTest, PreloadingLoadsTheClosureButNotTheAssetItself)
+{
+    m_Resources->PreloadDependencies(m_IDs[4]);
+    EXPECT_EQ(Live(4), nullptr);
+    ASSERT_NE(Live(2), nullptr);
+    EXPECT_EQ(Live(2)->m_Value, 3);
+    // A cycle ends at the visited set; both sides get loaded.
+    m_Resources->PreloadDependencies(m_IDs[3]);
+    EXPECT_NE(Live(0), nullptr);
+    EXPECT_NE(Live(1), nullptr);
 }
 } // namespace

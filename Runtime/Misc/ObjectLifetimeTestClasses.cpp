@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ModuleRegistry.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>
@@ -34,16 +36,25 @@ void OnBroadcast(Object* receiver, int32_t, MessageData& data)
         DestroyObjectHighLevel(LookUpRegistered(probe.destroyOnMessage));
 }
 
+ModuleClassPair g_Pairs[] = {{&ProbeDependent::s_RuntimeType, &LifetimeProbe::s_RuntimeType}};
+const ModuleClassPairTable g_Table{g_Pairs, 1};
+
 class ObjectLifetimeEnvironment : public testing::Environment
 {
   public:
     void SetUp() override
     {
+        GetModuleRegistry().classTables.push_back(&g_Table);
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
                 REGISTER_CLASS(DeletionProbe);
                 REGISTER_CLASS(LifetimeProbe);
+                REGISTER_CLASS(ProbeDependent);
+                REGISTER_CLASS(TestCamera);
+                REGISTER_CLASS(TestLight);
+                REGISTER_CLASS(ReferenceHolder);
+                REGISTER_CLASS(ReferencingComponent);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -54,6 +65,25 @@ testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(ne
 IMPLEMENT_OBJECT_CLASS(DeletionProbe, EditorExtension, "Core", kFirstTestClassID + 1, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS_FULL(LifetimeProbe, Vorun::Component, "LifetimeProbe", "", "Core", kFirstTestClassID + 2,
                             kClassFlagsNone, (TypeCallbacks{&LifetimeProbe::InitializeClass, nullptr, nullptr}))
+
+IMPLEMENT_OBJECT_CLASS(ProbeDependent, Vorun::Component, "Core", kFirstTestClassID + 3, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(TestCamera, Behaviour, "Camera", "", "Core", kFirstTestClassID + 4, kClassFlagsNone,
+                            TypeCallbacks{})
+IMPLEMENT_OBJECT_CLASS_FULL(TestLight, Vorun::Component, "Light", "", "Core", kFirstTestClassID + 5, kClassFlagsNone,
+                            TypeCallbacks{})
+IMPLEMENT_OBJECT_CLASS(ReferenceHolder, EditorExtension, "Core", kFirstTestClassID + 6, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(ReferencingComponent, Vorun::Component, "Core", kFirstTestClassID + 7, kClassFlagsNone)
+
+namespace
+{
+template <typename Holder, typename Transfer> void TransferReference(Holder& holder, Transfer& transfer)
+{
+    transfer.TransferObjectReference("m_Reference", "PPtr<Object>", holder.reference);
+}
+} // namespace
+
+IMPLEMENT_TRANSFER_FIELDS(ReferenceHolder, EditorExtension, TransferReference)
+IMPLEMENT_TRANSFER_FIELDS(ReferencingComponent, Vorun::Component, TransferReference)
 
 DeletionRecord& GetDeletionRecord()
 {

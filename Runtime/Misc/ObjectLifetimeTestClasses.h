@@ -1,7 +1,9 @@
 #pragma once
 // Classes registered in the object-lifetime test executable, and what they record.
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <atomic>
@@ -48,3 +50,74 @@ class LifetimeProbe : public Vorun::Component
     InstanceID destroyOnDeactivate = kInstanceIDNone;
 };
 std::vector<std::string>& GetLifetimeLog();
+
+// A component that requires LifetimeProbe on its game object (the test module's requirement
+// table says so).
+class ProbeDependent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ProbeDependent)
+  public:
+    explicit ProbeDependent(MemLabelId label) : Vorun::Component(label) {}
+};
+
+// Registered as "Camera", so the main-camera search finds it.
+class TestCamera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(TestCamera)
+  public:
+    explicit TestCamera(MemLabelId label) : Behaviour(label) {}
+    // No behaviour manager: it never updates.
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+// Registered as "Light".
+class TestLight : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(TestLight)
+  public:
+    explicit TestLight(MemLabelId label) : Vorun::Component(label) {}
+};
+
+// An asset that refers to another object (a material to its texture).
+class ReferenceHolder : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(ReferenceHolder)
+  public:
+    explicit ReferenceHolder(MemLabelId label) : EditorExtension(label) {}
+    DECLARE_TRANSFER_FIELDS();
+
+    InstanceID reference = kInstanceIDNone;
+};
+
+// A component that refers to an asset (a renderer to its material).
+class ReferencingComponent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ReferencingComponent)
+  public:
+    explicit ReferencingComponent(MemLabelId label) : Vorun::Component(label) {}
+    DECLARE_TRANSFER_FIELDS();
+
+    InstanceID reference = kInstanceIDNone;
+};
+
+// An asset-bundle module that knows one class as the bundle class and keeps one object loaded.
+class AssetBundleTypeOnly : public IAssetBundle
+{
+  public:
+    AssetBundleTypeOnly(const RuntimeType* type, InstanceID kept) : m_Type(type), m_Kept(kept) {}
+    const char* GetArchivePrefix() override { return ""; }
+    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
+    void CollectPreloadDependencies(const std::vector<ConstantString>&, dynamic_array<InstanceID>&, bool) override {}
+    void CollectLoadedBundleObjects(dynamic_array<InstanceID>& out) override
+    {
+        if (m_Kept != kInstanceIDNone)
+            out.push_back(m_Kept);
+    }
+    bool IsAssetBundleType(const RuntimeType* type) override { return type == m_Type; }
+    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
+
+  private:
+    const RuntimeType* m_Type;
+    InstanceID m_Kept;
+};

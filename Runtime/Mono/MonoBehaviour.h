@@ -97,6 +97,8 @@ class MonoBehaviour : public Behaviour
     ScriptingMethodPtr GetMethod(uint32_t slot) const;
     bool GetAwakeDone() const { return m_AwakeDone; }
     bool GetStartDone() const { return m_StartDone; }
+    // Set once its destruction began (OnBeforeDestroy).
+    bool IsBeingDestroyed() const { return m_BeingDestroyed; }
 
     // Calling script methods.
     bool CallMethod(ScriptingMethodPtr method);

@@ -6,6 +6,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/SceneManagerScripting.h"
 #include "Runtime/SceneManager/UnloadSceneOperation.h"
@@ -347,6 +348,11 @@ void RuntimeSceneManager::FinishSceneLoad(SceneRecord& scene, SceneLoadMode mode
     if (m_ActiveScene == nullptr)
         SetActiveScene(&scene);
     InvokeManagedSceneLoaded(scene.GetHandle(), mode);
+    if (RuntimeInitializeOnLoadManager::IsRunningLoadMode(mode))
+    {
+        if (RuntimeInitializeOnLoadManager* methods = GetRuntimeInitializeOnLoadManager())
+            methods->ExecuteMethods(false);
+    }
 }
 
 void CreateRuntimeSceneManager()

@@ -2,6 +2,8 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -76,6 +78,9 @@ LoadSceneOperation* RuntimeSceneManager::CreateSceneLoadOperation(SceneRecord& s
     scene.AddRef();
     m_LoadingScenes.push_back(&scene);
     GetPreloadManager().AddToQueue(*operation);
+    // A single load replaces the scenes, so what only they used is collected after it.
+    if (mode == kSceneLoadSingle)
+        CreateUnloadUnusedAssetsOperation(true)->Release();
     return operation;
 }
 

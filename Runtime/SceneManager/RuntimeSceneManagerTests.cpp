@@ -226,6 +226,8 @@ TEST_F(RuntimeSceneManagerTest, AnAsynchronousUnloadRemovesTheSceneInItsFinalSte
     GameObject& object = MakeGameObject("doomed");
     m_Scenes->SetActiveScene(m_Scenes->GetSceneAt(0));
     const int32_t handle = doomed->GetHandle();
+    // The object is freed during the unload; only its id is read afterwards.
+    const InstanceID objectID = object.GetInstanceID();
     SceneEvents::Log().clear();
 
     UnloadSceneOperation* operation = m_Scenes->UnloadSceneAsync(doomed);
@@ -235,7 +237,7 @@ TEST_F(RuntimeSceneManagerTest, AnAsynchronousUnloadRemovesTheSceneInItsFinalSte
     EXPECT_EQ(m_Scenes->UnloadSceneAsync(doomed), nullptr) << "already unloading";
     EXPECT_FALSE(m_Scenes->UnloadScene(doomed)) << "already unloading";
     EXPECT_TRUE(GetPreloadManager().IsLoadingOrQueued());
-    EXPECT_EQ(LookUpRegistered(object.GetInstanceID()), &object) << "nothing happens before the queue runs";
+    EXPECT_EQ(LookUpRegistered(objectID), &object) << "nothing happens before the queue runs";
     EXPECT_EQ(m_Scenes->GetSceneCount(), 2u);
 
     PerformAndStep(1);
@@ -243,7 +245,7 @@ TEST_F(RuntimeSceneManagerTest, AnAsynchronousUnloadRemovesTheSceneInItsFinalSte
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(m_Scenes->GetSceneByHandle(handle), nullptr);
     EXPECT_EQ(m_Scenes->GetSceneCount(), 1u);
-    EXPECT_EQ(LookUpRegistered(object.GetInstanceID()), nullptr);
+    EXPECT_EQ(LookUpRegistered(objectID), nullptr);
     EXPECT_EQ(SceneEvents::Log(), std::vector<std::string>{Handles("unloaded", handle)});
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
     operation->Release();
@@ -440,5 +442,19 @@ TEST_F(RuntimeSceneManagerTest, OnlySingleLoadsSendOnLevelWasLoadedAndReplaceWha
     EXPECT_DOUBLE_EQ(time.GetTimeSinceSceneLoad(), 0.0);
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroySingleObject(&time);
+}
+
+TEST_F(RuntimeSceneManagerTest, ASingleLoadCollectsTheAssetsNothingUsesAnyMore)
+{
+    InstallBuildSettings({"Assets/A.vorun", "Assets/B.vorun"});
+    m_Scenes->CreateAndActivateEmptyScene();
+    const InstanceID unused = Make<DeletionProbe>().GetInstanceID();
+    LogCapture quiet;
+    ScenePaths paths;
+    GetScenePaths(nullptr, 1, paths);
+    m_Scenes->LoadScene(paths, GUID(), kSceneLoadAdditive, false);
+    EXPECT_NE(LookUpRegistered(unused), nullptr);
+    m_Scenes->LoadScene(paths, GUID(), kSceneLoadSingle, false);
+    EXPECT_EQ(LookUpRegistered(unused), nullptr);
 }
 } // namespace

@@ -11,8 +11,10 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -34,13 +36,65 @@ namespace
 {
 constexpr const char* kManagersFile = "globalgamemanagers";
 constexpr int32_t kReferrerValue = 5;
+// A probe of the first level, seen by the load-time methods.
+constexpr int32_t kLevelProbeValue = 11;
+SerializedTestProbe* LiveProbe(int32_t value);
+} // namespace
+
+namespace Managed::SceneLoadingTests
+{
+// Stands in for load-time methods and the managed scene-loaded notification; records their order.
+struct LoadTimeProbe : System::Object
+{
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_Log;
+        return s_Log;
+    }
+    static void BeforeSceneLoad()
+    {
+        const SerializedTestProbe* probe = LiveProbe(kLevelProbeValue);
+        Log().push_back(probe == nullptr ? "before: not read"
+                                         : "before: read, awake " + std::to_string(probe->m_CreatedOrLoadedCalls));
+    }
+    static void AfterSceneLoad() { Log().push_back("after"); }
+    static void SceneLoaded(int32_t, int32_t mode) { Log().push_back("scene loaded " + std::to_string(mode)); }
+};
+
+TORVIC_CLASS("SceneLoadingTests.dll", LoadTimeProbe, System::Object, "SceneLoadingTests", "LoadTimeProbe",
+             kTorvicTypePublic)
+{
+    Method<&LoadTimeProbe::BeforeSceneLoad>("BeforeSceneLoad");
+    Method<&LoadTimeProbe::AfterSceneLoad>("AfterSceneLoad");
+    Method<&LoadTimeProbe::SceneLoaded>("SceneLoaded");
+}
+} // namespace Managed::SceneLoadingTests
+
+namespace
+{
+
+// The probe stored with the given value among the live objects.
+SerializedTestProbe* LiveProbe(int32_t value)
+{
+    dynamic_array<Object*> probes(kMemTempAlloc);
+    Object::FindObjectsOfType(SerializedTestProbe::GetClassType(), probes, true);
+    for (Object* object : probes)
+        if (static_cast<SerializedTestProbe*>(object)->m_Value == value)
+            return static_cast<SerializedTestProbe*>(object);
+    return nullptr;
+}
 
 class SceneLoadingObjectModel : public testing::Environment
 {
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(SerializedTestProbe); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(SerializedTestProbe);
+                RegisterRuntimeInitializeOnLoadManagerClass(registry);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };
@@ -82,8 +136,11 @@ class SceneLoadingEndToEndTest : public testing::Test
         for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
             DestroyRoots(*scenes.GetSceneAt(i));
         // A level's probe belongs to no game object, so no scene unload destroys it.
-        if (SerializedTestProbe* referrer = LiveProbe(kReferrerValue))
-            DestroySingleObject(referrer);
+        for (int32_t value : {kReferrerValue, kLevelProbeValue})
+        {
+            if (SerializedTestProbe* probe = LiveProbe(value))
+                DestroySingleObject(probe);
+        }
         DestroyRuntimeSceneManager();
         SetManagerPtrInContext(kBuildSettings, nullptr);
         DestroyPreloadManager();
@@ -113,7 +170,8 @@ class SceneLoadingEndToEndTest : public testing::Test
                 {"path": "Assets/Scenes/Start.vorun",
                  "objects": [
                     {"class": "GameObject", "id": 1, "fields": {"m_Name": "Player", "m_Component": [{"component": {"ref": 2}}]}},
-                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}}],
+                    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+                    {"class": "SerializedTestProbe", "id": 3, "fields": {"m_Value": 11}}],
                  "assets": [{"class": "SerializedTestProbe", "id": 2, "fields": {"m_Value": 7}}]},
                 {"path": "Assets/Scenes/Extra.vorun",
                  "objects": [
@@ -122,6 +180,19 @@ class SceneLoadingEndToEndTest : public testing::Test
                     {"class": "SerializedTestProbe", "id": 3,
                      "fields": {"m_Value": 5, "m_Link": {"file": "sharedassets1.assets", "ref": 2}}}],
                  "assets": [{"class": "SerializedTestProbe", "id": 2, "fields": {"m_Value": 42}}]}
+            ],
+            "managers": [
+                {"class": "RuntimeInitializeOnLoadManager",
+                 "fields": {
+                    "m_AssemblyNames": ["SceneLoadingTests.dll"],
+                    "m_NamespaceNames": ["SceneLoadingTests"],
+                    "m_ClassInfos": [{"m_AssemblyNameIndex": 0, "m_NamespaceIndex": 0, "m_ClassName": "LoadTimeProbe",
+                                      "m_NumOfMethods": 0, "m_MethodIndex": 0, "m_IsVorunClass": false}],
+                    "m_ClassMethodInfos": [
+                        {"m_ClassIndex": 0, "m_MethodName": "BeforeSceneLoad", "m_OrderNumber": 0},
+                        {"m_ClassIndex": 0, "m_MethodName": "AfterSceneLoad", "m_OrderNumber": 0}],
+                    "m_BeforeVorunMethodExecutionOrders": [0],
+                    "m_AfterMethodExecutionOrders": [1]}}
             ]
         })";
         DescriptionDocument document;
@@ -151,17 +222,6 @@ class SceneLoadingEndToEndTest : public testing::Test
     {
         const Transform* root = scene.GetFirstRoot();
         return root != nullptr ? root->GetGameObjectPtr() : nullptr;
-    }
-
-    // The probe stored with the given value among the live objects.
-    static SerializedTestProbe* LiveProbe(int32_t value)
-    {
-        dynamic_array<Object*> probes(kMemTempAlloc);
-        Object::FindObjectsOfType(SerializedTestProbe::GetClassType(), probes, true);
-        for (Object* object : probes)
-            if (static_cast<SerializedTestProbe*>(object)->m_Value == value)
-                return static_cast<SerializedTestProbe*>(object);
-        return nullptr;
     }
 
     ScopedTemporaryDirectory m_Folder;
@@ -247,5 +307,31 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(RootGameObject(*again), nullptr);
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
+}
+
+TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)
+{
+    using Managed::SceneLoadingTests::LoadTimeProbe;
+    Object* methods = m_ManagerFiles->LoadObject(kManagersFile, kRuntimeInitializeOnLoadManager + 1);
+    ASSERT_NE(dynamic_cast<RuntimeInitializeOnLoadManager*>(methods), nullptr);
+    SetManagerPtrInContext(kRuntimeInitializeOnLoadManager, static_cast<RuntimeInitializeOnLoadManager*>(methods));
+    CoreScriptingClasses& core = *GetCoreScriptingClasses();
+    const ScriptingMethodPtr previousSceneLoaded = core.SceneManager_Internal_SceneLoaded;
+    core.SceneManager_Internal_SceneLoaded = TorvicMethodOf<&LoadTimeProbe::SceneLoaded>();
+    LoadTimeProbe::Log().clear();
+
+    SceneRecord* start = GetRuntimeSceneManager().LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(LoadTimeProbe::Log(), (std::vector<std::string>{"before: read, awake 0", "scene loaded 2", "after"}));
+    ASSERT_NE(LiveProbe(kLevelProbeValue), nullptr);
+    EXPECT_EQ(LiveProbe(kLevelProbeValue)->m_CreatedOrLoadedCalls, 1);
+
+    // A later load that scripts ask for runs nothing.
+    LoadTimeProbe::Log().clear();
+    GetRuntimeSceneManager().LoadScene(PathsOf(1), GUID(), kSceneLoadAdditive, false);
+    EXPECT_EQ(LoadTimeProbe::Log(), std::vector<std::string>{"scene loaded 1"});
+
+    core.SceneManager_Internal_SceneLoaded = previousSceneLoaded;
+    SetManagerPtrInContext(kRuntimeInitializeOnLoadManager, nullptr);
 }
 } // namespace

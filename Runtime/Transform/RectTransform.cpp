@@ -114,6 +114,15 @@ void RectTransform::ResetLayoutValues()
     m_RectDirty = 1;
 }
 
+void RectTransform::OnReplacedTransform()
+{
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    m_RectDirty = 1;
+}
+
 void RectTransform::Reset()
 {
     Transform::Reset();

@@ -70,6 +70,9 @@ class RectTransform : public Transform
     }
     void MarkRectDirty() { m_RectDirty = 1; }
 
+    // Anchors and pivot back to the centre, the size to 100 by 100.
+    void OnReplacedTransform() override;
+
   protected:
     void CaptureLayoutBeforeReparent() override;
     void RestoreLayoutAfterReparent() override;

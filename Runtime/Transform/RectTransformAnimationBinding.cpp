@@ -14,8 +14,8 @@ RectTransform& Rect(void* object) { return *static_cast<RectTransform*>(object);
 template <const Vector2f& (RectTransform::*Get)() const, void (RectTransform::*Set)(const Vector2f&), int Axis>
 struct Vector2Property
 {
-    static float Read(void* object) { return (Rect(object).*Get)()[Axis]; }
-    static void Write(void* object, float value)
+    static float Read(void* object, const BoundCurve&) { return (Rect(object).*Get)()[Axis]; }
+    static void Write(void* object, const BoundCurve&, float value)
     {
         Vector2f v = (Rect(object).*Get)();
         v[Axis] = value;
@@ -25,8 +25,8 @@ struct Vector2Property
 
 template <int Axis> struct AnchoredPositionProperty
 {
-    static float Read(void* object) { return Rect(object).GetAnchoredPosition()[Axis]; }
-    static void Write(void* object, float value)
+    static float Read(void* object, const BoundCurve&) { return Rect(object).GetAnchoredPosition()[Axis]; }
+    static void Write(void* object, const BoundCurve&, float value)
     {
         Vector2f v = Rect(object).GetAnchoredPosition();
         v[Axis] = value;
@@ -34,9 +34,9 @@ template <int Axis> struct AnchoredPositionProperty
     }
 };
 
-float ReadLocalZ(void* object) { return Rect(object).GetLocalPosition().z; }
+float ReadLocalZ(void* object, const BoundCurve&) { return Rect(object).GetLocalPosition().z; }
 
-void WriteLocalZ(void* object, float value)
+void WriteLocalZ(void* object, const BoundCurve&, float value)
 {
     RectTransform& rect = Rect(object);
     Vector3f local = rect.GetLocalPosition();
@@ -52,11 +52,11 @@ RectTransformPropertyBinding::RectTransformPropertyBinding()
 {
     // Every property drives a float.
     const RuntimeType* type = &BuiltinType::Float;
-    m_Properties.Register("m_LocalPosition.z", type, &ReadLocalZ, &WriteLocalZ, 0);
+    m_Properties.Register("m_LocalPosition.z", type, &ReadLocalZ, &WriteLocalZ);
     m_Properties.Register("m_AnchoredPosition.x", type, &AnchoredPositionProperty<0>::Read,
-                          &AnchoredPositionProperty<0>::Write, 0);
+                          &AnchoredPositionProperty<0>::Write);
     m_Properties.Register("m_AnchoredPosition.y", type, &AnchoredPositionProperty<1>::Read,
-                          &AnchoredPositionProperty<1>::Write, 0);
+                          &AnchoredPositionProperty<1>::Write);
     using Min = Vector2Property<&RectTransform::GetAnchorMin, &RectTransform::SetAnchorMin, 0>;
     using MinY = Vector2Property<&RectTransform::GetAnchorMin, &RectTransform::SetAnchorMin, 1>;
     using Max = Vector2Property<&RectTransform::GetAnchorMax, &RectTransform::SetAnchorMax, 0>;
@@ -65,14 +65,14 @@ RectTransformPropertyBinding::RectTransformPropertyBinding()
     using SizeY = Vector2Property<&RectTransform::GetSizeDelta, &RectTransform::SetSizeDelta, 1>;
     using Pivot = Vector2Property<&RectTransform::GetPivot, &RectTransform::SetPivot, 0>;
     using PivotY = Vector2Property<&RectTransform::GetPivot, &RectTransform::SetPivot, 1>;
-    m_Properties.Register("m_AnchorMin.x", type, &Min::Read, &Min::Write, 0);
-    m_Properties.Register("m_AnchorMin.y", type, &MinY::Read, &MinY::Write, 0);
-    m_Properties.Register("m_AnchorMax.x", type, &Max::Read, &Max::Write, 0);
-    m_Properties.Register("m_AnchorMax.y", type, &MaxY::Read, &MaxY::Write, 0);
-    m_Properties.Register("m_SizeDelta.x", type, &Size::Read, &Size::Write, 0);
-    m_Properties.Register("m_SizeDelta.y", type, &SizeY::Read, &SizeY::Write, 0);
-    m_Properties.Register("m_Pivot.x", type, &Pivot::Read, &Pivot::Write, 0);
-    m_Properties.Register("m_Pivot.y", type, &PivotY::Read, &PivotY::Write, 0);
+    m_Properties.Register("m_AnchorMin.x", type, &Min::Read, &Min::Write);
+    m_Properties.Register("m_AnchorMin.y", type, &MinY::Read, &MinY::Write);
+    m_Properties.Register("m_AnchorMax.x", type, &Max::Read, &Max::Write);
+    m_Properties.Register("m_AnchorMax.y", type, &MaxY::Read, &MaxY::Write);
+    m_Properties.Register("m_SizeDelta.x", type, &Size::Read, &Size::Write);
+    m_Properties.Register("m_SizeDelta.y", type, &SizeY::Read, &SizeY::Write);
+    m_Properties.Register("m_Pivot.x", type, &Pivot::Read, &Pivot::Write);
+    m_Properties.Register("m_Pivot.y", type, &PivotY::Read, &PivotY::Write);
 }
 
 void RegisterRectTransformAnimationBinding()

@@ -145,6 +145,9 @@ class Transform : public Vorun::Component
     void SetParentInternal(Transform* parent) { m_Father = parent; }
     bool RemoveChildEntry(Transform* child);
 
+    // Runs after this transform replaced the game object's previous one.
+    virtual void OnReplacedTransform() {}
+
   protected:
     // Keep-world reparenting of rect transforms also keeps their rectangle.
     virtual void CaptureLayoutBeforeReparent() {}

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/Word.h"
 
+#include "Runtime/Utilities/EngineString.h"
+
 namespace
 {
 inline int Byte(char c) { return static_cast<unsigned char>(c); }
@@ -92,4 +94,12 @@ bool EndsWithCaseInsensitive(const char* text, size_t length, const char* suffix
             return false;
     }
     return true;
+}
+
+EngineString ToLower(const EngineString& text)
+{
+    EngineString lowered(text);
+    for (char& c : lowered)
+        c = ToLowerAscii(c);
+    return lowered;
 }

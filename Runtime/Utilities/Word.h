@@ -3,6 +3,8 @@
 // results do not depend on the process locale. Results compare bytes as unsigned characters.
 #include <cstddef>
 
+class EngineString;
+
 int StrCmp(const char* a, const char* b);
 int StrICmp(const char* a, const char* b);
 // Over at most n bytes; stops at the end of a.
@@ -17,3 +19,5 @@ bool EndsWith(const char* text, size_t length, const char* suffix, size_t suffix
 bool EndsWithCaseInsensitive(const char* text, size_t length, const char* suffix, size_t suffixLength);
 
 inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// A copy with the ASCII capitals lowered; every other byte unchanged.
+EngineString ToLower(const EngineString& text);

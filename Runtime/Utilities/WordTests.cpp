@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/Word.h"
 
+#include "Runtime/Utilities/EngineString.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -67,3 +69,8 @@ TEST(Word, PrefixesAndSuffixes)
     EXPECT_TRUE(EndsWith("abc", 3, "", 0));
 }
 } // namespace
+
+TEST(Word, ToLowerChangesOnlyAsciiCapitals)
+{
+    EXPECT_STREQ(ToLower(EngineString("Assets/Ab_Z9\xC3\x84")).c_str(), "assets/ab_z9\xC3\x84");
+}

@@ -1,0 +1,191 @@
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> g_Printed;
+
+bool RecordPrinted(int32_t, const char* format, va_list args)
+{
+    g_Printed.push_back(VFormatString(format, args).c_str());
+    return false;
+}
+
+class CollectUnusedAssetsTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        g_Printed.clear();
+        m_PreviousConsole = GetConsoleCallback();
+        SetConsoleCallback(&RecordPrinted);
+    }
+    void TearDown() override
+    {
+        SetConsoleCallback(m_PreviousConsole);
+        for (InstanceID id : m_Made)
+            DestroyObjectHighLevel(LookUpRegistered(id), true);
+    }
+
+    template <typename T> T& Make()
+    {
+        T& object = *static_cast<T*>(
+            Object::Produce(T::GetClassType(), T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Made.push_back(object.GetInstanceID());
+        return object;
+    }
+
+    // A scene game object with a component that refers to `reference`.
+    GameObject& MakeUser(InstanceID reference)
+    {
+        GameObject& gameObject = Make<GameObject>();
+        gameObject.OnCreatedOrLoaded(0);
+        EXPECT_TRUE(AddComponent(gameObject, Make<Transform>()));
+        ReferencingComponent& user = Make<ReferencingComponent>();
+        user.reference = reference;
+        EXPECT_TRUE(AddComponent(gameObject, user));
+        gameObject.Activate();
+        return gameObject;
+    }
+
+    static bool IsLoaded(const Object& object) { return LookUpRegistered(object.GetInstanceID()) == &object; }
+    static bool IsLoaded(InstanceID id) { return LookUpRegistered(id) != nullptr; }
+
+    std::vector<InstanceID> m_Made;
+    ConsoleCallback m_PreviousConsole = nullptr;
+};
+
+} // namespace
+
+TEST_F(CollectUnusedAssetsTest, AssetsReachedFromTheSceneStayAndGoOnceTheSceneIsGone)
+{
+    const size_t before = Object::GetLoadedObjectCount();
+    const InstanceID texture = Make<DeletionProbe>().GetInstanceID();
+    ReferenceHolder& material = Make<ReferenceHolder>();
+    material.reference = texture;
+    const InstanceID materialID = material.GetInstanceID();
+    const InstanceID unused = Make<DeletionProbe>().GetInstanceID();
+    GameObject& user = MakeUser(materialID);
+
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(IsLoaded(texture));
+    EXPECT_TRUE(IsLoaded(materialID));
+    EXPECT_FALSE(IsLoaded(unused));
+    EXPECT_TRUE(IsLoaded(user));
+    ASSERT_EQ(g_Printed.size(), 2u);
+    EXPECT_EQ(g_Printed[0], "\nUnloading 1 unused Assets to reduce memory usage. Loaded Objects now: " +
+                                std::to_string(before + 5) + ".\n");
+    EXPECT_EQ(g_Printed[1].rfind("Total: ", 0), 0u);
+    EXPECT_NE(g_Printed[1].find(" ms (FindLiveObjects: "), std::string::npos);
+    EXPECT_NE(g_Printed[1].find(" ms  DeleteObjects: "), std::string::npos);
+
+    // The scene is replaced: its game object goes, and with it what it kept.
+    DestroyObjectHighLevel(&user);
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(IsLoaded(materialID));
+    EXPECT_FALSE(IsLoaded(texture));
+}
+
+TEST_F(CollectUnusedAssetsTest, KeepLoadedBundleAndRegisteredRootsStay)
+{
+    DeletionProbe& keep = Make<DeletionProbe>();
+    keep.SetHideFlags(32);
+    DeletionProbe& bundle = Make<DeletionProbe>();
+    ReferenceHolder& bundleContent = Make<ReferenceHolder>();
+    AssetBundleTypeOnly bundles(DeletionProbe::GetClassType(), bundleContent.GetInstanceID());
+    ReferenceHolder& registered = Make<ReferenceHolder>();
+    const InstanceID reachedFromRegistered = Make<TestLight>().GetInstanceID();
+    registered.reference = reachedFromRegistered;
+
+    struct Roots
+    {
+        static void Mark(const void* root, GenericSlowGarbageCollector& collector)
+        {
+            MarkInstanceIDReachable(static_cast<const ReferenceHolder*>(root)->GetInstanceID(), collector);
+        }
+    };
+    SetIAssetBundle(&bundles);
+    GlobalCallbacks::Get().extraUnusedAssetRoots.Register(&Roots::Mark, &registered);
+    CollectUnusedAssets(false);
+    GlobalCallbacks::Get().extraUnusedAssetRoots.Unregister(&Roots::Mark, &registered);
+    SetIAssetBundle(nullptr);
+
+    EXPECT_TRUE(IsLoaded(keep));
+    // Asset-bundle objects themselves, of the bundle's class, are never candidates.
+    EXPECT_TRUE(IsLoaded(bundle));
+    EXPECT_TRUE(IsLoaded(bundleContent));
+    EXPECT_TRUE(IsLoaded(registered));
+    // A component without a game object is reached like any asset.
+    EXPECT_TRUE(IsLoaded(reachedFromRegistered));
+
+    const InstanceID keepID = keep.GetInstanceID();
+    keep.SetHideFlags(0);
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(IsLoaded(keepID));
+}
+
+TEST_F(CollectUnusedAssetsTest, PersistentPrefabsKeepTheirPartsTogether)
+{
+    GameObject& prefab = Make<GameObject>();
+    Transform& transform = Make<Transform>();
+    ASSERT_TRUE(AddComponent(prefab, transform));
+    ReferencingComponent& part = Make<ReferencingComponent>();
+    ASSERT_TRUE(AddComponent(prefab, part));
+    ReferenceHolder& holder = Make<ReferenceHolder>();
+    for (Object* object : std::vector<Object*>{&prefab, &transform, &part, &holder})
+        Object::SetIsPersistent(object, true);
+    const InstanceID prefabID = prefab.GetInstanceID();
+    const InstanceID partID = part.GetInstanceID();
+
+    // Referenced through one component, the whole prefab stays.
+    holder.reference = part.GetInstanceID();
+    MakeUser(holder.GetInstanceID());
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(IsLoaded(prefabID));
+    EXPECT_TRUE(IsLoaded(transform));
+    EXPECT_TRUE(IsLoaded(part));
+
+    // Unreferenced, it is unloaded as a whole.
+    holder.reference = kInstanceIDNone;
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(IsLoaded(prefabID));
+    EXPECT_FALSE(IsLoaded(partID));
+}
+
+TEST_F(CollectUnusedAssetsTest, ALoadDuringMarkingIsReported)
+{
+    struct Loader
+    {
+        // Stands in for code that loads an object while the collector marks.
+        static void Mark(const void* made, GenericSlowGarbageCollector&)
+        {
+            Object* loaded = Object::Produce(DeletionProbe::GetClassType(), DeletionProbe::GetClassType(), 0,
+                                             kMemBaseObject, kCreateObjectDefault);
+            static_cast<std::vector<InstanceID>*>(const_cast<void*>(made))->push_back(loaded->GetInstanceID());
+        }
+    };
+    LogCapture log;
+    GlobalCallbacks::Get().extraUnusedAssetRoots.Register(&Loader::Mark, &m_Made);
+    CollectUnusedAssets(false);
+    GlobalCallbacks::Get().extraUnusedAssetRoots.Unregister(&Loader::Mark, &m_Made);
+    EXPECT_EQ(1u, log.CountMessage("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause "
+                                   "deadlocks or crashes."));
+    // The object loaded during marking was no candidate of that run.
+    EXPECT_TRUE(IsLoaded(m_Made.back()));
+}
