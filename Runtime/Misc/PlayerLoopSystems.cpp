@@ -6,11 +6,17 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/InputPlayerLoop.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Misc/DeferredMainThreadCallbacks.h"
 #include "Runtime/Misc/NativeSendMessage.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/TreeWindManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -58,6 +64,44 @@ void PlayerUpdateTime()
 
 // Systems that keep their slot filled but have nothing to do on this player.
 void DoNothing() {}
+
+void UpdateInputManagerAtFrameTime()
+{
+    const TimeManager* timeManager = GetTimeManagerIfExists();
+    UpdateInputManager(timeManager != nullptr ? timeManager->GetDeltaTime() : 0.0f);
+}
+
+// Installed with the device; nothing to end before one exists.
+void EndGraphicsJobsLateIfDevice()
+{
+    if (PlayerLoopStepFunction step = GetEndGraphicsJobsLateStep())
+        step();
+}
+
+// The rendering step reaches the modules' canvas and GUI hooks through these, read at every call
+// like the slots, so modules may fill them after the core registration.
+void PerDisplayCanvas(int32_t displayIndex)
+{
+    if (PlayerLoopDisplayHook hook = GetPlayerLoopCallbacks().perDisplayCanvasCallback)
+        hook(displayIndex);
+}
+
+void PerDisplayGUI(int32_t displayIndex)
+{
+    if (PlayerLoopDisplayHook hook = GetPlayerLoopCallbacks().perDisplayGUICallback)
+        hook(displayIndex);
+}
+
+void UpdateCanvases1() { CallHook(GetPlayerLoopCallbacks().updateCanvasesCallback1); }
+
+void UpdateCanvases2() { CallHook(GetPlayerLoopCallbacks().updateCanvasesCallback2); }
+
+// Callbacks queued for the end of the frame, then the device objects replaced a frame ago.
+void TriggerEndOfFrameCallbacks()
+{
+    ExecuteDeferredMainThreadCallbacks();
+    RunGfxDelayedDeletionsAtFrameEnd();
+}
 
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
@@ -150,7 +194,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPreUpdateSendMouseEvents] = &SendMouseEvents;
     slots[kUpdateScriptRunBehaviourUpdate] = &ScriptRunBehaviourUpdate;
     slots[kUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
-    slots[kPreLateUpdateEndGraphicsJobsLate] = &DoNothing;
+    slots[kPreLateUpdateEndGraphicsJobsLate] = &EndGraphicsJobsLateIfDevice;
     slots[kPreLateUpdateScriptRunBehaviourLateUpdate] = &ScriptRunBehaviourLateUpdate;
     slots[kPostLateUpdatePlayerSendFrameStarted] = &PlayerSendFrameStarted;
     slots[kPostLateUpdateScriptRunDelayedDynamicFrameRate] = &ScriptRunDelayedDynamicFrameRate;
@@ -161,5 +205,20 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPostLateUpdatePlayerSendFrameComplete] = &PlayerSendFrameComplete;
     slots[kPostLateUpdatePlayerSendFramePostPresent] = &PlayerSendFramePostPresent;
     slots[kPostLateUpdateMemoryFrameMaintenance] = &MemoryFrameMaintenance;
+    slots[kEarlyUpdatePresentBeforeUpdate] = &PresentBeforeUpdateStep;
+    slots[kPostLateUpdateFinishFrameRendering] = &FinishFrameRenderingStep;
+    slots[kPostLateUpdatePresentAfterDraw] = &PresentAfterDrawStep;
+    slots[kPostLateUpdateTriggerEndOfFrameCallbacks] = &TriggerEndOfFrameCallbacks;
+    slots[kEarlyUpdateUpdateInputManager] = &UpdateInputManagerAtFrameTime;
+    slots[kPreUpdateCheckTexFieldInput] = &CheckTexFieldInput;
+    slots[kPostLateUpdateInputEndFrame] = &InputEndFrame;
+    slots[kPostLateUpdateResetInputAxis] = &ResetInputAxis;
+    slots[kPreUpdateWindUpdate] = &WindUpdate;
     callbacks.beforeRenderCallback = &InvokeOnBeforeRender;
+
+    PlayerRenderHooks& renderHooks = GetPlayerRenderHooks();
+    renderHooks.perDisplayCanvasCallback = &PerDisplayCanvas;
+    renderHooks.perDisplayGUICallback = &PerDisplayGUI;
+    renderHooks.updateCanvasesCallback1 = &UpdateCanvases1;
+    renderHooks.updateCanvasesCallback2 = &UpdateCanvases2;
 }

@@ -5,8 +5,10 @@
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/TimeSource.h"
+#include "Runtime/Misc/DeferredMainThreadCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,33 @@ TEST_F(PlayerLoopSystemsTest, HookSystemsCallTheirHooksInOrderAndSkipEmptyOnes)
     RunSystem(kPostLateUpdatePlayerEmitCanvasGeometry);
     EXPECT_EQ(g_Log, (std::vector<std::string>{"cleanup cached data", "frame started", "before render", "canvases 1",
                                                "canvases 2", "geometry 2", "geometry 1"}));
+}
+
+TEST_F(PlayerLoopSystemsTest, RenderingReachesTheModulesHooksThroughTheLoopRecord)
+{
+    // Filled after the core registration, as modules do; the rendering step sees them.
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks.updateCanvasesCallback2 = &Canvases2;
+    callbacks.perDisplayGUICallback = &PostPresent;
+    const PlayerRenderHooks& hooks = GetPlayerRenderHooks();
+    ASSERT_NE(hooks.updateCanvasesCallback1, nullptr);
+    hooks.updateCanvasesCallback1();
+    hooks.updateCanvasesCallback2();
+    hooks.perDisplayCanvasCallback(0);
+    hooks.perDisplayGUICallback(3);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"canvases 2", "post present 3"}));
+}
+
+TEST_F(PlayerLoopSystemsTest, EndOfFrameSystemRunsTheDeferredMainThreadCallbacks)
+{
+    struct LogOnExecute final : EndOfFrameCallback
+    {
+        void Execute() override { Hook("deferred"); }
+    };
+    static LogOnExecute s_Callback;
+    QueueDeferredMainThreadCallback(&s_Callback, false);
+    RunSystem(kPostLateUpdateTriggerEndOfFrameCallbacks);
+    EXPECT_EQ(g_Log, std::vector<std::string>{"deferred"});
 }
 
 TEST_F(PlayerLoopSystemsTest, ManagedCallsWaitForTheCoreClassTable)
