@@ -206,14 +206,22 @@ class LoadResourceOperationTest : public LoadOperationTest
         return ids;
     }
 
-    // The object list a new operation for the path collected.
+    // The object list a load of the path reads (the loading thread empties the operation's own
+    // list once it has read it, so the list is collected apart from the operation).
     std::vector<InstanceID> Collected(const char* path)
     {
+        dynamic_array<InstanceID> list(kMemTempAlloc);
+        CollectResourceObjects(EngineString(path), list);
+        return std::vector<InstanceID>(list.begin(), list.end());
+    }
+
+    // Runs a load of the path to its end.
+    void Load(const char* path)
+    {
         LoadResourceOperation* operation = CreateLoadResourceOperation(EngineString(path));
-        std::vector<InstanceID> list(operation->GetObjectList().begin(), operation->GetObjectList().end());
         GetPreloadManager().CompleteAllOperations();
+        EXPECT_TRUE(operation->IsDone());
         operation->Release();
-        return list;
     }
 
     ResourceManager* m_Resources = nullptr;
@@ -238,8 +246,10 @@ TEST_F(LoadResourceOperationTest, DependenciesAreCollectedDepthFirstOnceEachAndC
     EXPECT_EQ(Collected("A/B"), IDs({0, 3, 1}));
     EXPECT_EQ(Collected(""), IDs({0, 3, 1, 2}));
     EXPECT_TRUE(Collected("nothing").empty());
-    // The load integrated what it collected.
+    // A load integrates what it collects.
+    Load("a/b");
     EXPECT_NE(Live(3), nullptr);
+    EXPECT_EQ(Live(2), nullptr);
 
     SetManagerPtrInContext(kResourceManager, nullptr);
     EXPECT_TRUE(Collected("a/b").empty()) << "without a resource manager nothing is listed";

@@ -12,17 +12,22 @@ LoadResourceOperation::LoadResourceOperation(MemLabelId label, PersistentManager
     SetName(path);
 }
 
+void CollectResourceObjects(const EngineString& path, dynamic_array<InstanceID>& objects)
+{
+    const ResourceManager* resources = GetResourceManager();
+    if (resources == nullptr)
+        return;
+    const ResourceManager::Range range =
+        path.empty() ? resources->GetAllResources() : resources->FindResourcesByPath(path);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        resources->CollectDependencies(entry->second, objects);
+}
+
 LoadResourceOperation* CreateLoadResourceOperation(const EngineString& path)
 {
     LoadResourceOperation* operation =
         VORUN_NEW(LoadResourceOperation, kMemSceneLoad)(kMemSceneLoad, *GetPersistentManager(), path);
-    if (const ResourceManager* resources = GetResourceManager())
-    {
-        const ResourceManager::Range range =
-            path.empty() ? resources->GetAllResources() : resources->FindResourcesByPath(path);
-        for (auto entry = range.first; entry != range.second; ++entry)
-            resources->CollectDependencies(entry->second, operation->GetObjectList());
-    }
+    CollectResourceObjects(path, operation->GetObjectList());
     GetPreloadManager().AddToQueue(*operation);
     return operation;
 }

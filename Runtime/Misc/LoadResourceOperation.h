@@ -15,6 +15,10 @@ class LoadResourceOperation : public LoadOperation
     EngineString m_Path;
 };
 
+// The objects a load of the path reads: each listed entry's asset and its dependencies, depth
+// first, each once. An empty path lists every resource; without a resource manager, nothing.
+void CollectResourceObjects(const EngineString& path, dynamic_array<InstanceID>& objects);
+
 // Queued at once; the caller owns the returned reference. An empty path loads every listed
 // resource; without a resource manager the operation loads nothing.
 LoadResourceOperation* CreateLoadResourceOperation(const EngineString& path);
