@@ -15,7 +15,9 @@ std::unique_ptr<EGLContextGL> MakeCurrentContext(EGLContextAPI api, int32_t widt
     std::unique_ptr<EGLContextGL> context = EGLContextGL::Create(api, width, height, share, error);
     EXPECT_NE(context, nullptr) << error;
     if (context != nullptr)
+    {
         EXPECT_TRUE(context->MakeCurrent());
+    }
     return context;
 }
 
