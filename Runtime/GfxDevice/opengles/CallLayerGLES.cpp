@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
+#include "Runtime/GfxDevice/opengles/GLCapabilityProbe.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -117,6 +118,7 @@ void CallLayerGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     gCallLayerGLES = this;
     GetGraphicsCaps().gles.level = level;
     LoadEntryPoints(level, lookup);
+    ProbeGLCapabilities(*this, GetGraphicsCaps(), level);
 
     s_RememberedArrayBuffer = 0;
     if (GetGraphicsCaps().gles.rebindArrayBufferAfterIndexBuffer && m_GL.glBindBuffer != nullptr &&

@@ -58,7 +58,8 @@ class CallLayerGLES
     CallLayerGLES& operator=(const CallLayerGLES&) = delete;
 
     // Once per device, with the master context current: records the current context and the
-    // level, publishes the layer in gCallLayerGLES and fills the entry points through `lookup`.
+    // level, publishes the layer in gCallLayerGLES, fills the entry points through `lookup` and
+    // runs the capability probe, which may lower the level.
     void Init(GLContextLevel level, GLFunctionLookup lookup = LookupGLFunction);
     // Phase 1 stores the lookup of every core name; phase 2 fills still-empty slots from
     // suffixed and alternative names, by extension and level.

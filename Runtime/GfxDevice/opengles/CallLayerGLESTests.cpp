@@ -231,6 +231,7 @@ TEST_F(CallLayerGLESTest, FramebufferBitsQuerySamplesOnlyWithMultisample)
 TEST_F(CallLayerGLESTest, BindBufferWrapperRestoresTheVertexBufferAfterAnIndexBuffer)
 {
     GetGraphicsCaps().gles.rebindArrayBufferAfterIndexBuffer = true;
+    ConsoleCapture console;
     m_Layer.Init(kGLContextLevelES30, ScriptedGLDriver::Lookup);
     EXPECT_EQ(gCallLayerGLES, &m_Layer);
     m_Layer.GL().glBindBuffer(GL_ARRAY_BUFFER, 7);
@@ -276,10 +277,31 @@ class CallLayerGLESMesaTest : public ::testing::TestWithParam<GLContextLevel>
 TEST_P(CallLayerGLESMesaTest, InitResolvesTheCoreAndAnswersQueries)
 {
     CallLayerGLES layer;
-    layer.Init(GetParam());
+    {
+        LogCapture initLog;
+        ConsoleCapture console;
+        layer.Init(GetParam());
+        const std::string text = console.GetText();
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_NE(text.find(std::string("Renderer: ") + caps.rendererName.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Vendor:   ") + caps.vendorName.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Version:  ") + caps.versionText.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(IsGLContextLevelES(GetParam()) ? "GLES:     3\n" : "GLES:     0\n"), std::string::npos);
+        EXPECT_EQ(text.find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos);
+        // Core profiles refuse the default-framebuffer bit queries the probe makes on desktop levels.
+        layer.CheckErrors("Init", "", 0);
+    }
     EXPECT_EQ(gCallLayerGLES, &layer);
     EXPECT_EQ(layer.GetCurrentContext(), m_Context->GetNativeId());
+    // Mesa answers ES 3.2 and GL 4.5, so every requested level stays.
     EXPECT_EQ(GetGraphicsCaps().gles.level, GetParam());
+    // ES 2.0 multisampling comes only from extensions Mesa's ES contexts do not list.
+    if (GetParam() != kGLContextLevelES20)
+    {
+        EXPECT_TRUE(GetGraphicsCaps().hasMultisample);
+        EXPECT_GT(GetGraphicsCaps().gles.maxSamples, 1);
+    }
+    EXPECT_GT(GetGraphicsCaps().maxTextureSize, 0);
     const GLEntryPointsGLES& gl = layer.GL();
     EXPECT_NE(gl.glDrawElements, nullptr);
     EXPECT_NE(gl.glTexImage2D, nullptr);
