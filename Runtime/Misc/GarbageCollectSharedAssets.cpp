@@ -9,6 +9,8 @@
 #include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Misc/MachTime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -152,9 +154,30 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
         MarkOwnerIfPersistent(behaviour, persistent, marker);
         if (state.includeManaged)
             MarkInstanceIDReachable(behaviour.GetScriptID(), marker);
+        if (marker.GetManagedWalk().IsRunning())
+        {
+            // The managed heap shows everything the script holds, serialized or not.
+            marker.GetManagedWalk().WalkFromObject(behaviour.GetInstance());
+            return;
+        }
     }
-    // Script objects reach their managed fields' references through their own walk.
+    // Script objects reach their serialized managed fields' references through their own walk.
     object.TransferFields(marker.GetTransfer());
+}
+
+// The reachability walk's report: each reached wrapper marks its native object.
+void MarkReachedWrappers(ScriptingObjectPtr* wrappers, int32_t count, void* userData)
+{
+    auto& marker = *static_cast<GenericSlowGarbageCollector*>(userData);
+    for (int32_t i = 0; i < count; ++i)
+        MarkInstanceIDReachable(GetInstanceIDFromScriptingWrapper(wrappers[i]), marker);
+}
+
+// The managed class of engine objects, when the runtime is running.
+ScriptingClassPtr EngineObjectClass()
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClassesIfBuilt();
+    return classes != nullptr ? classes->Object : nullptr;
 }
 
 void ProcessPending(GarbageCollectorState& state, GenericSlowGarbageCollector& marker)
@@ -186,7 +209,11 @@ void MarkObjects(GarbageCollectorState& state)
     }
 
     GenericSlowGarbageCollector marker(state);
+    ScriptingClassPtr engineObjectClass = state.includeManaged ? EngineObjectClass() : nullptr;
+    if (engineObjectClass != nullptr)
+        marker.GetManagedWalk().Begin(engineObjectClass, &MarkReachedWrappers, &marker);
     GlobalCallbacks::Get().extraUnusedAssetRoots.Invoke(marker);
+    marker.GetManagedWalk().WalkFromStaticFields();
 
     state.rootCount.store(static_cast<int32_t>(state.rootStack.size()));
     for (;;)
@@ -198,6 +225,7 @@ void MarkObjects(GarbageCollectorState& state)
         ProcessPending(state, marker);
     }
     ProcessPending(state, marker);
+    marker.GetManagedWalk().End();
 }
 
 // Step 5: script objects are told first, then everything unmarked goes in batches.
