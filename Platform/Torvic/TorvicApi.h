@@ -126,14 +126,15 @@ using TorvicLivenessReport = void (*)(TorvicObject** objects, int32_t count, voi
 using TorvicWorldCallback = void (*)();
 // Collection stays off from Begin to End; stopWorld runs at Begin, startWorld at End (either
 // may be null). Reachable objects whose class derives from the filter (all objects for a null
-// filter) are reported in batches of at most maxBatch, each object once per walk.
+// filter) are reported in batches of at most maxBatch, each object once per walk; each walk
+// call reports everything it reached before it returns, so the caller may act on it at once.
 TorvicLivenessState* torvic_liveness_begin(TorvicClass* filter, int32_t maxBatch, TorvicLivenessReport report,
                                            void* userData, TorvicWorldCallback stopWorld,
                                            TorvicWorldCallback startWorld);
 void torvic_liveness_from_root(TorvicObject* root, TorvicLivenessState* state);
 // Every object reachable from a static field of any class.
 void torvic_liveness_from_statics(TorvicLivenessState* state);
-// Reports what remains, lets the world run and frees the state.
+// Lets the world run and frees the state.
 void torvic_liveness_end(TorvicLivenessState* state);
 
 // ---- threads ----------------------------------------------------------------------------

@@ -124,6 +124,7 @@ void torvic_liveness_from_root(TorvicObject* root, TorvicLivenessState* state)
 {
     Push(state, root);
     Drain(state);
+    Flush(state);
 }
 
 void torvic_liveness_from_statics(TorvicLivenessState* state)
@@ -139,6 +140,7 @@ void torvic_liveness_from_statics(TorvicLivenessState* state)
         },
         state);
     Drain(state);
+    Flush(state);
 }
 
 void torvic_liveness_end(TorvicLivenessState* state)

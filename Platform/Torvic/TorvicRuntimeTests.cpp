@@ -792,8 +792,12 @@ TEST_F(TorvicRuntime, LivenessWalkReportsEachReachableObjectOnce)
         &seen, [] { ++stops; }, [] { ++starts; });
     EXPECT_EQ(stops, 1);
     torvic_liveness_from_root(reinterpret_cast<TorvicObject*>(root), state);
+    // Everything a walk reached is reported before it returns.
+    EXPECT_EQ(seen.objects.size(), 5u);
     torvic_liveness_from_root(reinterpret_cast<TorvicObject*>(viaField), state);
+    EXPECT_EQ(seen.objects.size(), 5u);
     torvic_liveness_from_statics(state);
+    EXPECT_EQ(seen.objects.size(), 6u);
     torvic_liveness_end(state);
     EXPECT_EQ(starts, 1);
     std::vector<TorvicObject*> expected = {root, viaField, viaArray, viaValue, viaValueArray, fromStatic};

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/ModuleRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ class ComponentAdditionEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterMonoBehaviourClass(registry);
+                RegisterMonoScriptClass(registry);
                 REGISTER_CLASS(TestMeshFilter);
                 REGISTER_CLASS(TestTextMesh);
                 REGISTER_CLASS(TestMeshRenderer);
@@ -80,4 +82,22 @@ std::vector<std::string>& GetAddedComponentLog()
 {
     static std::vector<std::string> log;
     return log;
+}
+
+void DestroyTestGameObjects(const std::vector<InstanceID>& gameObjects)
+{
+    for (InstanceID id : gameObjects)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object == nullptr)
+            continue;
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        while (gameObject.GetComponentCount() > 0)
+        {
+            Object* component = &gameObject.GetComponentAtIndex(gameObject.GetComponentCount() - 1);
+            GameObject::RemoveComponentAtIndex(gameObject, gameObject.GetComponentCount() - 1);
+            DestroySingleObject(component);
+        }
+        DestroySingleObject(object);
+    }
 }

@@ -4,6 +4,7 @@
 // the module registry.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/Serialize/InstanceID.h"
 
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ class TestAsset : public EditorExtension
   public:
     explicit TestAsset(MemLabelId label) : EditorExtension(label) {}
 };
+
+// Destroys the game objects that are still alive, each with its components (last first).
+void DestroyTestGameObjects(const std::vector<InstanceID>& gameObjects);
 
 // "<class name>" for each test component's created hook with mode 4, in call order.
 std::vector<std::string>& GetAddedComponentLog();

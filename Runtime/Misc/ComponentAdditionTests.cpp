@@ -18,23 +18,7 @@ class ComponentAdditionTest : public testing::Test
 {
   protected:
     void SetUp() override { GetAddedComponentLog().clear(); }
-    void TearDown() override
-    {
-        for (InstanceID id : m_Made)
-        {
-            if (Object* object = LookUpRegistered(id))
-            {
-                GameObject& gameObject = *static_cast<GameObject*>(object);
-                while (gameObject.GetComponentCount() > 0)
-                {
-                    Object* component = &gameObject.GetComponentAtIndex(gameObject.GetComponentCount() - 1);
-                    GameObject::RemoveComponentAtIndex(gameObject, gameObject.GetComponentCount() - 1);
-                    DestroySingleObject(component);
-                }
-                DestroySingleObject(object);
-            }
-        }
-    }
+    void TearDown() override { DestroyTestGameObjects(m_Made); }
 
     // An active game object with a transform.
     GameObject& MakeGameObject(const char* name)

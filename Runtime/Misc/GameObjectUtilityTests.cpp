@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -223,6 +225,20 @@ TEST_F(DestroyObjectHighLevelTest, AComponentOthersRequireStaysUnlessASecondOneI
     DestroyObjectHighLevel(&probe, true);
     EXPECT_EQ(nullptr, LookUpRegistered(probeID));
     EXPECT_EQ(2u, node.GetComponentCount());
+}
+
+TEST_F(DestroyObjectHighLevelTest, AScriptOthersRequireIsNamedAsAScript)
+{
+    EnsureTestScriptingRuntime();
+    GameObject& node = MakeNode("node", nullptr, false);
+    MonoBehaviour& script = Make<MonoBehaviour>();
+    script.AssignScriptClass(HoldingScriptClass());
+    ASSERT_TRUE(AddComponent(node, script));
+    ASSERT_TRUE(AddComponent(node, Make<ScriptDependent>()));
+    LogCapture log;
+    DestroyObjectHighLevel(&script);
+    EXPECT_EQ(1u, log.CountMessage("Can't remove HoldingScript (Script) because ScriptDependent depends on it"));
+    EXPECT_EQ(3u, node.GetComponentCount());
 }
 
 TEST_F(DestroyObjectHighLevelTest, RemovingAComponentDeactivatesTellsAndDetachesIt)

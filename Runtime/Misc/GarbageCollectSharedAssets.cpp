@@ -9,6 +9,8 @@
 #include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Misc/MachTime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -21,6 +23,8 @@ namespace
 constexpr uint32_t kReferenceWalkOptions = 0x2002000;
 // Hide flag 32: keep loaded.
 constexpr int32_t kHideFlagDontUnload = 32;
+// How many objects ahead the live-object pass asks for memory.
+constexpr size_t kPrefetchDistance = 8;
 
 bool IsMarked(const GarbageCollectorEntry& entry) { return (entry.flags & GarbageCollectorEntry::kMarked) != 0; }
 
@@ -51,53 +55,41 @@ void MarkRootInstanceID(GarbageCollectorState& state, InstanceID id)
         MarkAsRoot(state, found->value);
 }
 
-// Step 1: one entry per live object, sorted into removed, roots and candidates.
+// Step 1: one entry per live object, sorted into removed, roots and candidates. Each object is
+// sorted out as its entry is made, while its memory is at hand: removed objects get no entry.
 void FindLiveObjects(GarbageCollectorState& state)
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfType(Object::GetClassType(), objects, false);
     state.objectCount = static_cast<uint32_t>(objects.size());
     state.entries.reserve(objects.size());
-    for (Object* object : objects)
-    {
-        uint32_t flags = object->GetRuntimeTypeIndex() & GarbageCollectorEntry::kTypeIndexMask;
-        if (object->IsPersistent())
-            flags |= GarbageCollectorEntry::kPersistent;
-        if ((object->GetHideFlags() & kHideFlagDontUnload) != 0)
-            flags |= GarbageCollectorEntry::kKeepLoaded;
-        state.entries.push_back({object, flags});
-    }
 
     IAssetBundle* assetBundles = GetIAssetBundle();
-    for (size_t i = 0; i < state.entries.size();)
+    for (size_t i = 0; i < objects.size(); ++i)
     {
-        GarbageCollectorEntry& entry = state.entries[i];
-        Object& object = *entry.object;
-        const bool persistent = IsPersistentEntry(entry);
-        bool remove = false;
-        bool root = false;
-        if (!persistent && (object.Is(GameObject::GetClassType()) || object.Is(Transform::GetClassType())))
-            remove = true;
-        // A script object without a game object is an asset like any other.
-        else if (!persistent && object.Is(Vorun::Component::GetClassType()) &&
-                 (!object.Is(MonoBehaviour::GetClassType()) ||
-                  static_cast<Vorun::Component&>(object).GetGameObjectPtr() != nullptr))
-            root = true;
-        else if (assetBundles != nullptr && assetBundles->IsAssetBundleType(object.GetTypeDescriptor()))
-            remove = true;
-        else if ((entry.flags & GarbageCollectorEntry::kKeepLoaded) != 0)
-            root = true;
-        if (root)
-            MarkAsRoot(state, static_cast<uint32_t>(i));
-
-        if (remove)
-        {
-            // The last entry moves here and is examined next; roots so far all lie before `i`.
-            state.entries[i] = state.entries.back();
-            state.entries.pop_back();
+        // The objects lie all over the heap: ask for the next ones early.
+        if (i + kPrefetchDistance < objects.size())
+            __builtin_prefetch(objects[i + kPrefetchDistance]);
+        Object* object = objects[i];
+        const bool persistent = object->IsPersistent();
+        const bool keepLoaded = (object->GetHideFlags() & kHideFlagDontUnload) != 0;
+        if (!persistent && (object->Is(GameObject::GetClassType()) || object->Is(Transform::GetClassType())))
             continue;
-        }
-        ++i;
+        // A script object without a game object is an asset like any other.
+        const bool root = (!persistent && object->Is(Vorun::Component::GetClassType()) &&
+                           (!object->Is(MonoBehaviour::GetClassType()) ||
+                            static_cast<Vorun::Component*>(object)->GetGameObjectPtr() != nullptr));
+        if (!root && assetBundles != nullptr && assetBundles->IsAssetBundleType(object->GetTypeDescriptor()))
+            continue;
+
+        uint32_t flags = object->GetRuntimeTypeIndex() & GarbageCollectorEntry::kTypeIndexMask;
+        if (persistent)
+            flags |= GarbageCollectorEntry::kPersistent;
+        if (keepLoaded)
+            flags |= GarbageCollectorEntry::kKeepLoaded;
+        state.entries.push_back({object, flags});
+        if (root || keepLoaded)
+            MarkAsRoot(state, static_cast<uint32_t>(state.entries.size() - 1));
     }
 }
 
@@ -152,9 +144,30 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
         MarkOwnerIfPersistent(behaviour, persistent, marker);
         if (state.includeManaged)
             MarkInstanceIDReachable(behaviour.GetScriptID(), marker);
+        if (marker.GetManagedWalk().IsRunning())
+        {
+            // The managed heap shows everything the script holds, serialized or not.
+            marker.GetManagedWalk().WalkFromObject(behaviour.GetInstance());
+            return;
+        }
     }
-    // Script objects reach their managed fields' references through their own walk.
+    // Script objects reach their serialized managed fields' references through their own walk.
     object.TransferFields(marker.GetTransfer());
+}
+
+// The reachability walk's report: each reached wrapper marks its native object.
+void MarkReachedWrappers(ScriptingObjectPtr* wrappers, int32_t count, void* userData)
+{
+    auto& marker = *static_cast<GenericSlowGarbageCollector*>(userData);
+    for (int32_t i = 0; i < count; ++i)
+        MarkInstanceIDReachable(GetInstanceIDFromScriptingWrapper(wrappers[i]), marker);
+}
+
+// The managed class of engine objects, when the runtime is running.
+ScriptingClassPtr EngineObjectClass()
+{
+    const CoreScriptingClasses* classes = GetCoreScriptingClassesIfBuilt();
+    return classes != nullptr ? classes->Object : nullptr;
 }
 
 void ProcessPending(GarbageCollectorState& state, GenericSlowGarbageCollector& marker)
@@ -186,7 +199,11 @@ void MarkObjects(GarbageCollectorState& state)
     }
 
     GenericSlowGarbageCollector marker(state);
+    ScriptingClassPtr engineObjectClass = state.includeManaged ? EngineObjectClass() : nullptr;
+    if (engineObjectClass != nullptr)
+        marker.GetManagedWalk().Begin(engineObjectClass, &MarkReachedWrappers, &marker);
     GlobalCallbacks::Get().extraUnusedAssetRoots.Invoke(marker);
+    marker.GetManagedWalk().WalkFromStaticFields();
 
     state.rootCount.store(static_cast<int32_t>(state.rootStack.size()));
     for (;;)
@@ -198,6 +215,7 @@ void MarkObjects(GarbageCollectorState& state)
         ProcessPending(state, marker);
     }
     ProcessPending(state, marker);
+    marker.GetManagedWalk().End();
 }
 
 // Step 5: script objects are told first, then everything unmarked goes in batches.

@@ -3,6 +3,7 @@
 // managers, the scripts and the registered roots, and unloads the candidates left unmarked.
 // Main thread; objects it unloads are freed on the deletion thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Scripting/ScriptingReachabilityWalk.h"
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/EngineHashMap.h"
@@ -55,6 +56,9 @@ class GenericSlowGarbageCollector : public GenerateIDFunctor
     // Indices of marked entries not yet processed, last in first out.
     dynamic_array<uint32_t>& GetPendingEntries() { return m_Pending; }
     ReferenceRemapTransfer& GetTransfer() { return m_Transfer; }
+    // Running while the run includes the managed walk: reached wrappers of engine objects mark
+    // the objects behind them.
+    ScriptingReachabilityWalk& GetManagedWalk() { return m_ManagedWalk; }
 
     InstanceID MapInstanceID(InstanceID id, uint32_t metaFlags) override;
 
@@ -62,6 +66,7 @@ class GenericSlowGarbageCollector : public GenerateIDFunctor
     GarbageCollectorState& m_State;
     dynamic_array<uint32_t> m_Pending;
     ReferenceRemapTransfer m_Transfer;
+    ScriptingReachabilityWalk m_ManagedWalk;
 };
 
 // Marks the entry of the id as reached. Id 0, ids without an entry in the id map (roots, or not

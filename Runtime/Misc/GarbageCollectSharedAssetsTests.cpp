@@ -5,6 +5,10 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -19,6 +23,8 @@
 
 namespace
 {
+using Managed::ObjectLifetimeTests::HoldingScript;
+
 std::vector<std::string> g_Printed;
 
 bool RecordPrinted(int32_t, const char* format, va_list args)
@@ -188,4 +194,44 @@ TEST_F(CollectUnusedAssetsTest, ALoadDuringMarkingIsReported)
                                    "deadlocks or crashes."));
     // The object loaded during marking was no candidate of that run.
     EXPECT_TRUE(IsLoaded(m_Made.back()));
+}
+
+TEST_F(CollectUnusedAssetsTest, WithTheManagedWalkAssetsHeldOnlyByScriptsStay)
+{
+    EnsureTestScriptingRuntime();
+    ScriptingClassPtr scriptClass = HoldingScriptClass();
+    ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
+    GameObject& gameObject = Make<GameObject>();
+    gameObject.OnCreatedOrLoaded(0);
+    ASSERT_TRUE(AddComponent(gameObject, Make<Transform>()));
+    MonoBehaviour& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(scriptClass);
+    ASSERT_NE(behaviour.GetInstance(), nullptr);
+    ASSERT_TRUE(AddComponent(gameObject, behaviour));
+    gameObject.Activate();
+
+    // Held by the script's field, and by a script class's static field.
+    DeletionProbe& byField = Make<DeletionProbe>();
+    DeletionProbe& byStatic = Make<DeletionProbe>();
+    auto& script = *reinterpret_cast<HoldingScript*>(behaviour.GetInstance());
+    auto wrap = [engineObject](Object& object)
+    { return reinterpret_cast<Managed::System::Object*>(ScriptingObjectNewForObject(engineObject, &object)); };
+    script.held = wrap(byField);
+    HoldingScript::s_Held = wrap(byStatic);
+    const InstanceID byFieldID = byField.GetInstanceID();
+    const InstanceID byStaticID = byStatic.GetInstanceID();
+    const InstanceID unused = Make<DeletionProbe>().GetInstanceID();
+
+    CollectUnusedAssets(true);
+    EXPECT_TRUE(IsLoaded(byFieldID));
+    EXPECT_TRUE(IsLoaded(byStaticID));
+    EXPECT_FALSE(IsLoaded(unused));
+    EXPECT_TRUE(IsLoaded(behaviour));
+
+    // Without the managed walk nothing serialized refers to them.
+    HoldingScript::s_Held = nullptr;
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(IsLoaded(byFieldID));
+    EXPECT_FALSE(IsLoaded(byStaticID));
+    script.held = nullptr;
 }

@@ -7,7 +7,10 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Threads/Semaphore.h"
 
@@ -36,8 +39,9 @@ void OnBroadcast(Object* receiver, int32_t, MessageData& data)
         DestroyObjectHighLevel(LookUpRegistered(probe.destroyOnMessage));
 }
 
-ModuleClassPair g_Pairs[] = {{&ProbeDependent::s_RuntimeType, &LifetimeProbe::s_RuntimeType}};
-const ModuleClassPairTable g_Table{g_Pairs, 1};
+ModuleClassPair g_Pairs[] = {{&ProbeDependent::s_RuntimeType, &LifetimeProbe::s_RuntimeType},
+                             {&ScriptDependent::s_RuntimeType, &MonoBehaviour::s_RuntimeType}};
+const ModuleClassPairTable g_Table{g_Pairs, 2};
 
 class ObjectLifetimeEnvironment : public testing::Environment
 {
@@ -48,9 +52,11 @@ class ObjectLifetimeEnvironment : public testing::Environment
         InitializeObjectModel(
             [](TypeRegistry& registry)
             {
+                RegisterMonoBehaviourClass(registry);
                 REGISTER_CLASS(DeletionProbe);
                 REGISTER_CLASS(LifetimeProbe);
                 REGISTER_CLASS(ProbeDependent);
+                REGISTER_CLASS(ScriptDependent);
                 REGISTER_CLASS(TestCamera);
                 REGISTER_CLASS(TestLight);
                 REGISTER_CLASS(ReferenceHolder);
@@ -61,6 +67,21 @@ class ObjectLifetimeEnvironment : public testing::Environment
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ObjectLifetimeEnvironment);
 } // namespace
+
+ScriptingClassPtr HoldingScriptClass()
+{
+    using Managed::ObjectLifetimeTests::HoldingScript;
+    TorvicImage* image = torvic_image_create("LifetimeTests.dll");
+    if (ScriptingClassPtr existing = ScriptingClassFromName(image, "Game", "HoldingScript"))
+        return existing;
+    ScriptingClassPtr klass = torvic_class_define(image, "Game", "HoldingScript",
+                                                  GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
+    TorvicClassBuilder<HoldingScript> builder(klass);
+    builder.Field("held", &HoldingScript::held, kTorvicFieldPrivate);
+    builder.StaticField("s_Held", &HoldingScript::s_Held, kTorvicFieldPrivate);
+    klass->instanceSize = static_cast<int32_t>(sizeof(HoldingScript));
+    return klass;
+}
 
 IMPLEMENT_OBJECT_CLASS(DeletionProbe, EditorExtension, "Core", kFirstTestClassID + 1, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS_FULL(LifetimeProbe, Vorun::Component, "LifetimeProbe", "", "Core", kFirstTestClassID + 2,
@@ -73,6 +94,7 @@ IMPLEMENT_OBJECT_CLASS_FULL(TestLight, Vorun::Component, "Light", "", "Core", kF
                             TypeCallbacks{})
 IMPLEMENT_OBJECT_CLASS(ReferenceHolder, EditorExtension, "Core", kFirstTestClassID + 6, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS(ReferencingComponent, Vorun::Component, "Core", kFirstTestClassID + 7, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS(ScriptDependent, Vorun::Component, "Core", kFirstTestClassID + 8, kClassFlagsNone)
 
 namespace
 {

@@ -1,9 +1,11 @@
 #pragma once
 // Classes registered in the object-lifetime test executable, and what they record.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Misc/IAssetBundle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <atomic>
@@ -11,6 +13,21 @@
 #include <vector>
 
 class Semaphore;
+
+namespace Managed::ObjectLifetimeTests
+{
+// A script that holds an engine object in a field that is not serialized, and one in a static.
+struct HoldingScript : System::Object
+{
+    void* m_CachedPtr;
+    System::Object* held;
+    static inline System::Object* s_Held = nullptr;
+};
+} // namespace Managed::ObjectLifetimeTests
+
+// "Game.HoldingScript" of "LifetimeTests.dll": it derives from the engine's MonoBehaviour, which
+// is defined at run time, so it is too. Needs the test scripting runtime.
+ScriptingClassPtr HoldingScriptClass();
 
 // Destructor calls, counted from any thread.
 struct DeletionRecord
@@ -58,6 +75,14 @@ class ProbeDependent : public Vorun::Component
     DECLARE_OBJECT_CLASS(ProbeDependent)
   public:
     explicit ProbeDependent(MemLabelId label) : Vorun::Component(label) {}
+};
+
+// A component that requires a script component on its game object (the same table says so).
+class ScriptDependent : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(ScriptDependent)
+  public:
+    explicit ScriptDependent(MemLabelId label) : Vorun::Component(label) {}
 };
 
 // Registered as "Camera", so the main-camera search finds it.

@@ -268,20 +268,6 @@ void ScriptingThreadDetach(ScriptingThreadPtr thread) { torvic_thread_detach(thr
 bool ScriptingThreadIsAttached() { return ScriptingThreadCurrent() != nullptr; }
 void ScriptingGCCollect() { torvic_gc_collect(); }
 
-ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxCount,
-                                               void (*report)(ScriptingObjectPtr* objects, int32_t count,
-                                                              void* userData),
-                                               void* userData, void (*stopWorld)(), void (*startWorld)())
-{
-    return torvic_liveness_begin(filter, maxCount, report, userData, stopWorld, startWorld);
-}
-void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state)
-{
-    torvic_liveness_from_root(root, state);
-}
-void ScriptingLivenessFromStatics(ScriptingLivenessState* state) { torvic_liveness_from_statics(state); }
-void ScriptingLivenessEnd(ScriptingLivenessState* state) { torvic_liveness_end(state); }
-
 void ScriptingAddInternalCall(const char* name, const void* function) { torvic_add_internal_call(name, function); }
 
 namespace

@@ -142,18 +142,6 @@ void ScriptingThreadDetach(ScriptingThreadPtr thread);
 bool ScriptingThreadIsAttached();
 void ScriptingGCCollect();
 
-// ---- reachability walk ----------------------------------------------------------------------
-// For the pass that unloads assets no longer referenced: reachable objects of the filter class
-// reach the callback in batches; the two world callbacks run around the walk.
-using ScriptingLivenessState = TorvicLivenessState;
-ScriptingLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxCount,
-                                               void (*report)(ScriptingObjectPtr* objects, int32_t count,
-                                                              void* userData),
-                                               void* userData, void (*stopWorld)(), void (*startWorld)());
-void ScriptingLivenessFromRoot(ScriptingObjectPtr root, ScriptingLivenessState* state);
-void ScriptingLivenessFromStatics(ScriptingLivenessState* state);
-void ScriptingLivenessEnd(ScriptingLivenessState* state);
-
 // ---- internal calls -------------------------------------------------------------------------
 void ScriptingAddInternalCall(const char* name, const void* function);
 

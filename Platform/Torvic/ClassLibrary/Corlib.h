@@ -75,6 +75,12 @@ struct Type : Object
     TorvicClass* _impl;
     TorvicString* get_Name();
     TorvicString* get_FullName();
+    // Null for System.Object and interfaces.
+    Type* get_BaseType();
+    // New instances of this class's custom attributes whose class is attributeType or derives
+    // from it, in declaration order; with inherit, those of the base classes follow. The array's
+    // element class is attributeType's. System.ArgumentNullException for a null attributeType.
+    TorvicArrayOf<Object*>* GetCustomAttributes(Type* attributeType, bool inherit);
     // Calls the method `name` of this type or a base that the flags admit (InvokeMethod with
     // Instance or Static and Public or NonPublic; a base's private methods are not seen) and
     // whose parameters take `args` (null: none); the most derived match wins, virtual methods

@@ -1,8 +1,11 @@
-// System.Reflection.BindingFlags, System.Reflection.Binder and System.Type's InvokeMember.
+// System.Reflection.BindingFlags, System.Reflection.Binder and System.Type's InvokeMember, base
+// type and custom-attribute lookup.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Managed::System;
 using Reflection::BindingFlags;
@@ -102,6 +105,41 @@ Object* Type::InvokeMember(TorvicString* name, BindingFlags invokeAttr, Reflecti
     if (exception != nullptr)
         torvic_raise_exception(exception);
     return static_cast<Object*>(result);
+}
+
+Type* Type::get_BaseType()
+{
+    return _impl->parent != nullptr ? static_cast<Type*>(torvic_class_get_system_type(_impl->parent)) : nullptr;
+}
+
+TorvicArrayOf<Object*>* Type::GetCustomAttributes(Type* attributeType, bool inherit)
+{
+    if (attributeType == nullptr)
+        TorvicRaiseArgumentNull("attributeType");
+    std::vector<const TorvicCustomAttribute*> matches;
+    for (const TorvicClass* declaring = _impl; declaring != nullptr; declaring = inherit ? declaring->parent : nullptr)
+    {
+        for (const TorvicCustomAttribute& attribute : declaring->attributes)
+        {
+            if (torvic_class_is_subclass_of(attribute.klass, attributeType->_impl, false))
+                matches.push_back(&attribute);
+        }
+    }
+    TorvicArray* array = torvic_array_new(attributeType->_impl, matches.size());
+    if (array == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    for (size_t i = 0; i < matches.size(); ++i)
+    {
+        // A copy, so that what the caller changes does not reach the metadata.
+        const TorvicCustomAttribute& attribute = *matches[i];
+        TorvicObject* copy = torvic_object_new(attribute.klass);
+        if (copy == nullptr)
+            TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+        std::memcpy(torvic_object_unbox(copy), torvic_object_unbox(attribute.instance),
+                    static_cast<size_t>(attribute.klass->instanceSize) - kTorvicObjectHeaderSize);
+        reinterpret_cast<TorvicObject**>(array->elements)[i] = copy;
+    }
+    return reinterpret_cast<TorvicArrayOf<Object*>*>(array);
 }
 
 TORVIC_CLASS(kTorvicCorlib, BindingFlags, Enum, "System.Reflection", "BindingFlags",

@@ -31,6 +31,22 @@ struct DerivedCaller : Caller
     TorvicString* Describe() { return Text("derived"); }
 };
 
+struct Marker : Attribute
+{
+    int32_t value;
+};
+
+struct SubMarker : Marker
+{
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Marker, Attribute, "ReflectionTests", "Marker", kTorvicTypePublic)
+{
+    Field("value", &Marker::value);
+}
+
+TORVIC_CLASS("CorlibReflectionTests.dll", SubMarker, Marker, "ReflectionTests", "SubMarker", kTorvicTypePublic) {}
+
 TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Caller", kTorvicTypePublic)
 {
     Method<&Caller::Ping>("Ping");
@@ -41,11 +57,15 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Ca
     Virtual<&Caller::Describe>("Describe");
     Method<&Caller::Fail>("Fail");
     Method<&Caller::Make>("Make", kTorvicMethodPublic | kTorvicMethodStatic);
+    Attribute<Marker>([](Marker* marker) { marker->value = 1; });
 }
 
 TORVIC_CLASS("CorlibReflectionTests.dll", DerivedCaller, Caller, "ReflectionTests", "DerivedCaller", kTorvicTypePublic)
 {
     Virtual<&DerivedCaller::Describe>("Describe");
+    Attribute<ObsoleteAttribute>();
+    Attribute<SubMarker>([](SubMarker* marker) { marker->value = 2; });
+    Attribute<Marker>([](Marker* marker) { marker->value = 3; });
 }
 } // namespace Managed::ReflectionTests
 
@@ -198,3 +218,58 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 } // namespace
+
+namespace
+{
+Type* TypeOf(TorvicClass* klass) { return reinterpret_cast<Type*>(torvic_class_get_system_type(klass)); }
+
+std::vector<int32_t> MarkerValues(TorvicArrayOf<Object*>* attributes)
+{
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < TorvicArrayLength(attributes); ++i)
+        values.push_back(reinterpret_cast<Marker*>(TorvicArrayAt(attributes, i))->value);
+    return values;
+}
+
+class TypeReflection : public testing::Test
+{
+  protected:
+    void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
+};
+} // namespace
+
+TEST_F(TypeReflection, CustomAttributesOfOneClassOrWithItsBases)
+{
+    Type* derived = TypeOf(TorvicClassOf<DerivedCaller>());
+    Type* marker = TypeOf(TorvicClassOf<Marker>());
+
+    TorvicArrayOf<Object*>* own = derived->GetCustomAttributes(marker, false);
+    EXPECT_EQ(reinterpret_cast<TorvicObject*>(own)->klass, torvic_array_class_get(TorvicClassOf<Marker>(), 1));
+    EXPECT_EQ(MarkerValues(own), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(MarkerValues(derived->GetCustomAttributes(marker, true)), (std::vector<int32_t>{2, 3, 1}));
+    EXPECT_EQ(MarkerValues(derived->GetCustomAttributes(TypeOf(TorvicClassOf<SubMarker>()), false)),
+              std::vector<int32_t>{2});
+    EXPECT_EQ(TorvicArrayLength(TypeOf(TorvicClassOf<Object>())->GetCustomAttributes(marker, true)), 0);
+
+    // Each lookup hands out new instances.
+    reinterpret_cast<Marker*>(TorvicArrayAt(own, 0))->value = 99;
+    EXPECT_EQ(MarkerValues(derived->GetCustomAttributes(marker, false)), (std::vector<int32_t>{2, 3}));
+
+    std::string raised;
+    try
+    {
+        derived->GetCustomAttributes(nullptr, false);
+    }
+    catch (const TorvicManagedException& exception)
+    {
+        raised = exception.GetObject()->klass->name;
+    }
+    EXPECT_EQ(raised, "ArgumentNullException");
+}
+
+TEST_F(TypeReflection, BaseTypeEndsAtObject)
+{
+    EXPECT_EQ(TypeOf(TorvicClassOf<DerivedCaller>())->get_BaseType(), TypeOf(TorvicClassOf<Caller>()));
+    EXPECT_EQ(TypeOf(TorvicClassOf<Caller>())->get_BaseType(), TypeOf(TorvicClassOf<Object>()));
+    EXPECT_EQ(TypeOf(TorvicClassOf<Object>())->get_BaseType(), nullptr);
+}

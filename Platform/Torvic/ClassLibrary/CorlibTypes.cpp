@@ -157,6 +157,8 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::get_Name>("get_Name");
     Method<&Type::get_FullName>("get_FullName");
     Method<&Type::InvokeMember>("InvokeMember");
+    Method<&Type::get_BaseType>("get_BaseType");
+    Method<&Type::GetCustomAttributes>("GetCustomAttributes");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}

@@ -1,0 +1,36 @@
+#pragma once
+// The managed reachability walk of the pass that unloads assets no longer referenced: from the
+// objects and the static fields it is given, it follows the reference fields and arrays the
+// class metadata describes, and reports the reached objects of the filter class in batches, each
+// object once per walk. The managed collector stays off from Begin to End; main thread.
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstdint>
+
+struct TorvicLivenessState;
+
+class ScriptingReachabilityWalk
+{
+  public:
+    using Report = void (*)(ScriptingObjectPtr* objects, int32_t count, void* userData);
+    using WorldCallback = void (*)();
+
+    ScriptingReachabilityWalk() = default;
+    ScriptingReachabilityWalk(const ScriptingReachabilityWalk&) = delete;
+    ScriptingReachabilityWalk& operator=(const ScriptingReachabilityWalk&) = delete;
+    // Ends a walk still running.
+    ~ScriptingReachabilityWalk() { End(); }
+
+    // A null filter reports every object. stopWorld runs now, startWorld at End (either may be
+    // null). Begin while running ends the running walk first.
+    void Begin(ScriptingClassPtr filter, Report report, void* userData, WorldCallback stopWorld = nullptr,
+               WorldCallback startWorld = nullptr);
+    // Each reports what it reached before it returns. Nothing happens outside a walk.
+    void WalkFromObject(ScriptingObjectPtr root);
+    void WalkFromStaticFields();
+    void End();
+    bool IsRunning() const { return m_State != nullptr; }
+
+  private:
+    TorvicLivenessState* m_State = nullptr;
+};
