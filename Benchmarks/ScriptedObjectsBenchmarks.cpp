@@ -61,6 +61,7 @@ namespace
 using Managed::ScriptedObjectsBenchmarks::Spin;
 
 constexpr int kFrames = 300;
+constexpr char kSpinAssembly[] = "ScriptedObjectsBenchmarks.dll";
 
 // Script classes derive from the engine's MonoBehaviour, which exists only once the runtime runs.
 ScriptingClassPtr DefineSpinClass()
@@ -68,7 +69,7 @@ ScriptingClassPtr DefineSpinClass()
     static ScriptingClassPtr s_Class = nullptr;
     if (s_Class != nullptr)
         return s_Class;
-    ScriptingClassPtr klass = torvic_class_define(torvic_image_create("ScriptedObjectsBenchmarks.dll"), "Bench", "Spin",
+    ScriptingClassPtr klass = torvic_class_define(torvic_image_create(kSpinAssembly), "Bench", "Spin",
                                                   GetCoreScriptingClasses()->MonoBehaviour, kTorvicTypePublic);
     TorvicClassBuilder<Spin> builder(klass);
     builder.Method<&Spin::Update>("Update");
@@ -87,6 +88,7 @@ struct World
     std::vector<GameObject*> gameObjects;
     TimeManager* time = nullptr;
     DelayedCallManager* delayed = nullptr;
+    MonoManager* scripts = nullptr;
 };
 World g_World;
 
@@ -100,6 +102,11 @@ bool SetUpRuntime()
         });
     StartScriptingDomainForTests();
     if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+        return false;
+    // The script manager shares one method table per script class, as in the player.
+    DefineSpinClass();
+    g_World.scripts = CreateLoadedScriptManager(kSpinAssembly);
+    if (g_World.scripts == nullptr)
         return false;
     CreateBehaviourManagers();
     g_World.time = Produce<TimeManager>();
@@ -134,6 +141,7 @@ void TearDownRuntime()
     DestroySingleObject(g_World.delayed);
     DestroySingleObject(g_World.time);
     DestroyBehaviourManagers();
+    DestroySingleObject(g_World.scripts);
     CleanupObjectModel();
 }
 
