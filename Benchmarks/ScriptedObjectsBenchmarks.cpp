@@ -218,3 +218,10 @@ BENCHMARK(BM_ScriptedObjectsRotate)->Arg(10000)->Iterations(1)->Unit(benchmark::
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpRuntime, &TearDownRuntime}); }
+
+// Measured on the shared 8-core host at load average 29, each run followed at once by the peer's
+// `run.sh 10000`: 473-693 us per frame against the peer's 2497-3202 us (4.6x-5.8x), the first
+// frame 0.47-0.59 s after the process start against the peer's 0.49-0.68 s to ready plus
+// 0.34-0.40 s to make its nodes, peak RSS 23 MB against 70-71 MB. On that load the wall times
+// swing by 2x from run to run; cpu_us_per_frame is steadier. A frame is bound by the memory
+// walk over each behaviour, its script instance, game object and transform hierarchy.

@@ -144,8 +144,12 @@ class GlobalSettingsEndToEndTest : public testing::Test
         std::vector<DataFolderFile> files;
         ASSERT_TRUE(BuildDataFolder(document.Root(), options, files, error)) << error;
         for (const DataFolderFile& file : files)
+        {
             if (file.name == kManagersFile)
+            {
                 ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, file.bytes));
+            }
+        }
     }
 
     template <typename T> T* Load(int slot)
