@@ -4,6 +4,7 @@
 // same bytes when built again.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeStartup();
-    InitializeObjectModel();
+    InitializeObjectModel(&RegisterGlobalSettingsClasses);
     return 0;
 }
 

@@ -114,7 +114,7 @@ ScriptingObjectPtr NewWaitForSeconds(float seconds)
 
 ScriptingObjectPtr NewCoreObject(ScriptingClassPtr klass) { return ScriptingObjectNew(klass); }
 
-CoroutineTestScope::CoroutineTestScope()
+CoroutineTestScope::CoroutineTestScope(const char* extraAssembly)
 {
     EnsureTestScriptingRuntime();
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
@@ -124,6 +124,11 @@ CoroutineTestScope::CoroutineTestScope()
     dynamic_array<int32_t> types;
     types.push_back(0);
     types.push_back(2);
+    if (extraAssembly != nullptr)
+    {
+        names.emplace_back(extraAssembly);
+        types.push_back(0);
+    }
     m_Manager->SetAssemblies(std::move(names), std::move(types));
     {
         LogCapture quiet;

@@ -38,7 +38,8 @@ ScriptingObjectPtr NewCoreObject(ScriptingClassPtr klass);
 class CoroutineTestScope
 {
   public:
-    CoroutineTestScope();
+    // The scope's script manager loads the engine's assemblies and, when named, one more.
+    explicit CoroutineTestScope(const char* extraAssembly = nullptr);
     ~CoroutineTestScope();
     CoroutineTestScope(const CoroutineTestScope&) = delete;
     CoroutineTestScope& operator=(const CoroutineTestScope&) = delete;

@@ -12,6 +12,8 @@
 namespace
 {
 constexpr float kMinInvertibleScale = 1e-9f;
+// Four float roundings of a squared length of 1.
+constexpr float kUnitLengthTolerance = 4.0f * 1.1920929e-7f;
 
 // Slots from `index` up to the root; walked backwards for root-first order. Deep chains spill
 // into temp memory.
@@ -87,6 +89,10 @@ float InverseScaleSafe(float value) { return std::fabs(value) < kMinInvertibleSc
 Quaternionf NormalizeRotationSafe(const Quaternionf& q)
 {
     const float squared = SqrMagnitude(q);
+    // Products of unit rotations stay unit within a few roundings; they are kept as they are,
+    // which spares most writes the square root and the division.
+    if (std::fabs(squared - 1.0f) <= kUnitLengthTolerance)
+        return q;
     if (!(squared > 1e-30f))
         return Quaternionf::identity;
     return q * (1.0f / std::sqrt(squared));

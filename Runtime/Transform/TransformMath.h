@@ -26,7 +26,8 @@ Vector3f InverseTransformDirectionThrough(const TransformHierarchy& hierarchy, i
 // The local rotation under `parentIndex` (-1: none) whose world rotation is `world`.
 Quaternionf WorldToLocalRotation(const TransformHierarchy& hierarchy, int32_t parentIndex, Quaternionf world);
 
-// Unit length, or the identity for a degenerate quaternion.
+// Unit length, or the identity for a degenerate quaternion. One already of unit length within a
+// few float roundings is returned unchanged.
 Quaternionf NormalizeRotationSafe(const Quaternionf& q);
 // The mirror rule: a rotation seen through a scale with these signs.
 Quaternionf MirrorRotationByScaleSigns(const Quaternionf& q, const Vector3f& scale);

@@ -35,6 +35,8 @@ const ClassPrototype* ClassPrototypes::Find(const RuntimeType& type, std::string
     auto prototype = std::make_unique<ClassPrototype>();
     prototype->type = &type;
     BuildTypeTreeForObject(*object, prototype->tree, 0);
+    if (const auto stored = m_StoredVersions.find(type.className); stored != m_StoredVersions.end())
+        prototype->tree.Node(prototype->tree.Root()).m_Version = stored->second;
     const TransferTest::Bytes bytes = SerializedFileTestWriter::WriteObjectData(*object);
     prototype->defaults.assign(bytes.begin(), bytes.end());
     DestroySingleObject(object);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ClassPrototype
@@ -22,11 +23,20 @@ struct ClassPrototype
 class ClassPrototypes
 {
   public:
+    ClassPrototypes() = default;
+    // Test option: the classes named are written as data of the given former version (the
+    // version of their type tree's root), for readers that convert old data.
+    explicit ClassPrototypes(std::map<std::string, uint16_t> storedVersions)
+        : m_StoredVersions(std::move(storedVersions))
+    {
+    }
+
     // Null with "no such class "NAME"" or "NAME is abstract" for a class that cannot be made.
     const ClassPrototype* Find(const std::string& className, std::string& error);
     const ClassPrototype* Find(const RuntimeType& type, std::string& error);
 
   private:
+    std::map<std::string, uint16_t> m_StoredVersions;
     // Node-based: the file writers keep pointers to the trees.
     std::map<const RuntimeType*, std::unique_ptr<ClassPrototype>> m_Prototypes;
 };

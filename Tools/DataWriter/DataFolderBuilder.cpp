@@ -53,7 +53,10 @@ const JsonValue* OptionalArray(const JsonValue& parent, const char* key, const s
 class FolderBuilder
 {
   public:
-    FolderBuilder(const DataFolderOptions& options, std::string& error) : m_Options(options), m_Error(error) {}
+    FolderBuilder(const DataFolderOptions& options, std::string& error)
+        : m_Options(options), m_Error(error), m_Prototypes(options.storedVersions)
+    {
+    }
 
     bool Build(const JsonValue& project, std::vector<DataFolderFile>& files)
     {

@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct DataFolderOptions
 {
     const DataConverterRegistry* converters = nullptr;
     PayloadFileLoader loadFile;
+    // Test option: class name to the former version its objects are written at (the version of
+    // the type tree's root; the fields stay the current ones).
+    std::map<std::string, uint16_t> storedVersions;
 };
 
 // False with the first error, its JSON path in front, and no files.

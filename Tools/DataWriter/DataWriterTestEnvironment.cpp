@@ -1,7 +1,9 @@
-// The object model the writer's tests produce their classes in (the engine's start-up list) and
+// The object model the writer's tests produce their classes in (the engine's start-up list and
+// the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Misc/GlobalSettingsClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,7 @@ class DataWriterObjectModel : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel();
+        InitializeObjectModel(&RegisterGlobalSettingsClasses);
         CreateAsyncReadManager();
     }
     void TearDown() override

@@ -1,0 +1,11 @@
+#include "Runtime/Misc/GlobalSettingsClasses.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+void RegisterGlobalSettingsClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(PlayerSettings);
+    REGISTER_CLASS(InputManager);
+}
