@@ -1,6 +1,6 @@
 #include "Runtime/Export/TransformBindings.h"
 
-#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Export/Math/LookRotation.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -20,9 +20,6 @@ Transform* OptionalTransform(ScriptingObjectPtr wrapper)
 {
     return static_cast<Transform*>(ScriptingObjectGetCachedPtr(wrapper));
 }
-
-// The minimum length of a look direction that still defines a rotation.
-constexpr float kMinimumLookLength = 0.00001f;
 } // namespace
 
 void TransformGetPosition(ScriptingObjectPtr self, Vector3f* value) { *value = Self(self).GetPosition(); }
@@ -68,18 +65,9 @@ void TransformSetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool
 void TransformLookAt(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp)
 {
     Transform& transform = Self(self);
-    const Vector3f forward = *worldPosition - transform.GetPosition();
-    Quaternionf rotation = Quaternionf::identity;
-    if (!LookRotationToQuaternion(forward, *worldUp, &rotation))
-    {
-        const float length = Magnitude(forward);
-        if (!(length > kMinimumLookLength))
-            return;
-        Matrix3x3f turn;
-        FromToRotation(Vector3f(0.0f, 0.0f, 1.0f), forward / length, turn);
-        MatrixToQuaternion(turn, rotation);
-    }
-    transform.SetRotation(rotation);
+    Quaternionf rotation;
+    if (LookRotationWithFallback(*worldPosition - transform.GetPosition(), *worldUp, rotation))
+        transform.SetRotation(rotation);
 }
 
 void TransformTransformDirection(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* result)
