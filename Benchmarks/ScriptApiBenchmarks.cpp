@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstdio>
 
 namespace
 {
@@ -63,10 +63,16 @@ bool SetUpScriptApi()
             RegisterMonoBehaviourClass(registry);
         });
     StartScriptingDomainForTests();
-    DeclareEngineClasses();
+    // The legacy engine assembly, through which the class map reaches VorunEngine.Object.
+    torvic_image_create("VorunEngine.dll");
     g_State.manager = CreateLoadedScriptManager("ScriptApiBenchmarks.dll");
     if (g_State.manager == nullptr)
+    {
+        std::fprintf(stderr, "the script manager did not load\n");
         return false;
+    }
+    DeclareEngineClasses();
+    g_State.manager->RebuildClassIDToScriptingClass();
     RegisterAllInternalCalls();
 
     g_State.gameObject = static_cast<GameObject*>(
@@ -86,8 +92,15 @@ bool SetUpScriptApi()
     g_State.getPosition =
         Resolve<GetPositionCall>("VorunEngine.Transform::INTERNAL_get_position(VorunEngine.Vector3&)");
     g_State.fastPath = Resolve<FastPathCall>("VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
-    return g_State.gameObjectWrapper != nullptr && g_State.transformWrapper != nullptr &&
-           g_State.transformType != nullptr && g_State.getPosition != nullptr && g_State.fastPath != nullptr;
+    const bool ready = g_State.gameObjectWrapper != nullptr && g_State.transformWrapper != nullptr &&
+                       g_State.transformType != nullptr && g_State.getPosition != nullptr &&
+                       g_State.fastPath != nullptr;
+    if (!ready)
+        std::fprintf(
+            stderr, "missing: %s%s%s%s%s\n", g_State.gameObjectWrapper ? "" : "game object wrapper ",
+            g_State.transformWrapper ? "" : "transform wrapper ", g_State.transformType ? "" : "Transform type ",
+            g_State.getPosition ? "" : "INTERNAL_get_position ", g_State.fastPath ? "" : "GetComponentFastPath");
+    return ready;
 }
 
 void TearDownScriptApi()
