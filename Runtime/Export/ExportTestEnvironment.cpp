@@ -1,7 +1,9 @@
-// The test executable's global set-up: the engine's classes, the script classes, the resource
-// manager and the behaviour test classes registered and initialised as engine start-up does.
+// The test executable's global set-up: the engine's classes, the script classes, the input and
+// resource managers and the behaviour test classes registered and initialised as engine start-up does.
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
@@ -22,6 +24,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 RegisterResourceManagerClass(registry);
+                REGISTER_CLASS(InputManager);
                 RegisterMonoBehaviourTestClasses(registry);
             });
     }
