@@ -489,3 +489,25 @@ GameObject& CreateGameObjectWithHideFlags(const EngineString& name, bool activat
     va_end(names);
     return gameObject;
 }
+
+Vorun::Component* AddComponentFromScripting(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? ScriptingClassFromSystemType(systemType) : nullptr;
+    const RuntimeType* type = klass != nullptr ? FindNativeTypeForScriptingClass(klass) : nullptr;
+    if (type == nullptr)
+    {
+        ErrorStringObject("AddComponent asking for invalid type", gameObject.GetInstanceID());
+        return nullptr;
+    }
+    const bool script = type->IsDerivedFrom(MonoBehaviour::GetClassType());
+    EngineString error;
+    Vorun::Component* component = AddComponent(gameObject, type, script ? klass : nullptr, &error);
+    if (component == nullptr && !error.empty())
+        ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
+    return component;
+}
+
+GameObject& CreateGameObjectWithTransform(const char* name)
+{
+    return CreateGameObject(EngineString(name != nullptr ? name : "New Game Object"), "Transform", nullptr);
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentClassSets.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -308,6 +309,54 @@ void DestroyObjectDelayed(Object* object, float seconds)
     const InstanceID id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
     GetDelayedCallManager().CallDelayed(&DestroyObjectCallback, id, nullptr, nullptr, seconds, 0.0f,
                                         kDestroyDelayedMode);
+}
+
+namespace
+{
+void DisableBehavioursOf(GameObject& gameObject)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vorun::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is(Behaviour::GetClassType()))
+            component.SetEnabled(false);
+    }
+}
+} // namespace
+
+void DestroyObjectFromScript(InstanceID instanceID, float delay)
+{
+    if (!IsWorldPlaying())
+    {
+        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you "
+                    "really want to destroy something in edit mode. Since this will destroy objects permanently.");
+        return;
+    }
+    Object* object = ResolvePPtr(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (object->Is(Behaviour::GetClassType()))
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        else if (object->Is(GameObject::GetClassType()))
+        {
+            auto& gameObject = static_cast<GameObject&>(*object);
+            DisableBehavioursOf(gameObject);
+            if (Transform* transform = gameObject.QueryTransform())
+                for (size_t i = 0; i < transform->GetChildCount(); ++i)
+                    if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                        DisableBehavioursOf(*child);
+        }
+    }
+    if (IsDestroyAllowed(object))
+        DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectFromScriptImmediate(Object* object)
+{
+    if (IsDestroyAllowed(object))
+        DestroyObjectHighLevel(object, false);
 }
 
 bool IsDestroyAllowed(Object* object)

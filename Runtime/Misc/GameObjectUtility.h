@@ -4,6 +4,7 @@
 // with an error naming the object, where it would break the engine: inside physics, animation-
 // event or validation callbacks, during activation, twice, for a component that others need, for
 // a transform on its own and for asset bundles. Main thread.
+#include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class GameObject;
@@ -21,6 +22,13 @@ void DestroyObjectHighLevel(Object* object, bool forceDestroy = false);
 // Schedules DestroyObjectHighLevel for the object's instance id after `seconds` on the frame and
 // fixed clocks (-100 is due at once). The delayed-call manager must exist.
 void DestroyObjectDelayed(Object* object, float seconds);
+
+// The script API's Destroy: outside play mode an error and nothing else. With a delay of 0 or less
+// the behaviours about to go (the object itself, or those of a game object and of its direct
+// children) are disabled at once; the destruction itself runs at the delayed-call step.
+void DestroyObjectFromScript(InstanceID instanceID, float delay);
+// The script API's DestroyImmediate.
+void DestroyObjectFromScriptImmediate(Object* object);
 
 // False, with the error logged, for an object with hide flag 64; true for null.
 bool IsDestroyAllowed(Object* object);

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ManagedScriptTransferBackends.h"
 #include "Runtime/Mono/MonoManagerLayout.h"
+#include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassRegistry.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -73,6 +74,7 @@ MonoManager::~MonoManager()
     WithdrawManagedScriptTransferBackends();
     DestroyManagedTransferHandlerTables();
     SetStackTraceProvider(nullptr);
+    UninstallNativeMessageScriptingBridge();
     CleanupCommonScriptingClasses();
     SetScriptingClassInAssemblyFinder(nullptr);
     SetScriptingClassForNativeTypeLookup(nullptr);
@@ -172,6 +174,7 @@ void MonoManager::OnCreatedOrLoaded(int32_t mode)
     RebuildClassIDToScriptingClass();
     SetScriptingClassForNativeTypeLookup(ClassForNativeType);
     SetStackTraceProvider(ExtractStackTraceForLogEntry);
+    InstallNativeMessageScriptingBridge();
     CreateManagedTransferHandlerTables();
     GetManagedTransferTableCallbacks().Invoke();
     ProvideManagedScriptTransferBackends();

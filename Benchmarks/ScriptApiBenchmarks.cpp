@@ -1,0 +1,159 @@
+// Internal calls of the script API against the engine operations they wrap: the transform's
+// world position through the resolved "INTERNAL_get_position", against Transform::GetPosition;
+// the game object's GetComponentFastPath for an engine type, against
+// GameObject::QueryComponentByType.
+#include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace
+{
+using GetPositionCall = void(ScriptingObjectPtr, Vector3f*);
+using FastPathCall = void(ScriptingObjectPtr, ScriptingObjectPtr, void*);
+
+struct ScriptApiState
+{
+    MonoManager* manager = nullptr;
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
+    ScriptingObjectPtr gameObjectWrapper = nullptr;
+    ScriptingObjectPtr transformWrapper = nullptr;
+    ScriptingObjectPtr transformType = nullptr;
+    GetPositionCall* getPosition = nullptr;
+    FastPathCall* fastPath = nullptr;
+};
+ScriptApiState g_State;
+
+// The managed engine classes come with the script API; the benchmark declares the two it wraps.
+void DeclareEngineClasses()
+{
+    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
+    torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
+}
+
+template <class Fn> Fn* Resolve(const char* signature)
+{
+    return reinterpret_cast<Fn*>(const_cast<void*>(torvic_resolve_icall(signature)));
+}
+
+bool SetUpScriptApi()
+{
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterMonoScriptClass(registry);
+            RegisterMonoBehaviourClass(registry);
+        });
+    StartScriptingDomainForTests();
+    // The legacy engine assembly, through which the class map reaches VorunEngine.Object.
+    torvic_image_create("VorunEngine.dll");
+    g_State.manager = CreateLoadedScriptManager("ScriptApiBenchmarks.dll");
+    if (g_State.manager == nullptr)
+    {
+        std::fprintf(stderr, "the script manager did not load\n");
+        return false;
+    }
+    DeclareEngineClasses();
+    g_State.manager->RebuildClassIDToScriptingClass();
+    RegisterAllInternalCalls();
+
+    g_State.gameObject = static_cast<GameObject*>(
+        Object::Produce(nullptr, GameObject::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    g_State.gameObject->OnCreatedOrLoaded(0);
+    g_State.transform = static_cast<Transform*>(
+        Object::Produce(nullptr, Transform::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    if (!AddComponent(*g_State.gameObject, *g_State.transform))
+        return false;
+    g_State.gameObject->Activate();
+    g_State.transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+
+    g_State.gameObjectWrapper = ScriptingWrapperForObject(g_State.gameObject);
+    g_State.transformWrapper = ScriptingWrapperForObject(g_State.transform);
+    g_State.transformType =
+        ScriptingClassGetSystemType(g_State.manager->GetScriptingClassForType(Transform::GetClassType()));
+    g_State.getPosition =
+        Resolve<GetPositionCall>("VorunEngine.Transform::INTERNAL_get_position(VorunEngine.Vector3&)");
+    g_State.fastPath = Resolve<FastPathCall>("VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+    const bool ready = g_State.gameObjectWrapper != nullptr && g_State.transformWrapper != nullptr &&
+                       g_State.transformType != nullptr && g_State.getPosition != nullptr &&
+                       g_State.fastPath != nullptr;
+    if (!ready)
+        std::fprintf(
+            stderr, "missing: %s%s%s%s%s\n", g_State.gameObjectWrapper ? "" : "game object wrapper ",
+            g_State.transformWrapper ? "" : "transform wrapper ", g_State.transformType ? "" : "Transform type ",
+            g_State.getPosition ? "" : "INTERNAL_get_position ", g_State.fastPath ? "" : "GetComponentFastPath");
+    return ready;
+}
+
+void TearDownScriptApi()
+{
+    DestroySingleObject(g_State.transform);
+    DestroySingleObject(g_State.gameObject);
+    DestroySingleObject(g_State.manager);
+    CleanupObjectModel();
+}
+
+void BM_IcallGetPosition(benchmark::State& state)
+{
+    // Called through a pointer the compiler cannot see through, as compiled managed code calls it.
+    GetPositionCall* volatile call = g_State.getPosition;
+    Vector3f position;
+    for (auto _ : state)
+    {
+        call(g_State.transformWrapper, &position);
+        benchmark::DoNotOptimize(position);
+    }
+}
+BENCHMARK(BM_IcallGetPosition);
+
+void BM_NativeGetPosition(benchmark::State& state)
+{
+    Transform* volatile transform = g_State.transform;
+    for (auto _ : state)
+    {
+        Vector3f position = transform->GetPosition();
+        benchmark::DoNotOptimize(position);
+    }
+}
+BENCHMARK(BM_NativeGetPosition);
+
+void BM_IcallGetComponentFastPath(benchmark::State& state)
+{
+    FastPathCall* volatile call = g_State.fastPath;
+    ScriptingObjectPtr slots[2] = {nullptr, nullptr};
+    for (auto _ : state)
+    {
+        call(g_State.gameObjectWrapper, g_State.transformType, &slots[1]);
+        benchmark::DoNotOptimize(slots[0]);
+    }
+}
+BENCHMARK(BM_IcallGetComponentFastPath);
+
+void BM_NativeQueryComponent(benchmark::State& state)
+{
+    GameObject* volatile gameObject = g_State.gameObject;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameObject::QueryComponentByType(*gameObject, Transform::GetClassType()));
+}
+BENCHMARK(BM_NativeQueryComponent);
+} // namespace
+
+int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpScriptApi, &TearDownScriptApi}); }

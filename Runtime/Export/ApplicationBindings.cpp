@@ -1,0 +1,83 @@
+// The native side of the managed VorunEngine.Application: play state, platform, well-known
+// folders and the managed log callback. Main thread, except the log forwarder, which runs on
+// whatever thread logs.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/WellKnownFolders.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+
+#include <iterator>
+
+namespace
+{
+// The managed RuntimePlatform value of this player.
+constexpr int32_t kRuntimePlatform = 8;
+
+bool GetIsPlaying() { return IsWorldPlaying(); }
+bool GetIsEditor() { return false; }
+int32_t GetPlatform() { return kRuntimePlatform; }
+
+ScriptingStringPtr NewString(const EngineString& text) { return ScriptingStringNewLength(text.c_str(), text.size()); }
+ScriptingStringPtr GetStreamingAssetsPathString() { return NewString(GetStreamingAssetsPath()); }
+ScriptingStringPtr GetPersistentDataPathString() { return NewString(GetPersistentDataPath()); }
+
+// Hands every log entry to Application.CallLogCallback, on threads attached to the runtime
+// while the script manager exists.
+void ForwardLogToScripts(const LogEntry& entry, LogType type, bool onMainThread)
+{
+    if (GetMonoManagerPtr() == nullptr || !ScriptingThreadIsAttached())
+        return;
+    ScriptingMethodPtr callback = GetCoreScriptingClasses()->Application_CallLogCallback;
+    if (callback == nullptr)
+        return;
+    ScriptingInvocation invocation(callback);
+    invocation.arguments.AddString(entry.message);
+    invocation.arguments.AddString(entry.strippedStacktrace);
+    invocation.arguments.AddInt(type);
+    invocation.arguments.AddBoolean(onMainThread);
+    invocation.logException = false;
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, 0, nullptr, false);
+}
+
+// The forwarder is in the log listeners at most once, however often scripts define the callback.
+Mutex g_ForwarderMutex;
+bool g_ForwarderRegistered = false;
+
+void SetLogCallbackDefined(bool defined)
+{
+    Mutex::AutoLock lock(g_ForwarderMutex);
+    if (defined == g_ForwarderRegistered)
+        return;
+    if (defined)
+        g_ForwarderRegistered = GlobalCallbacks::Get().logMessage.Register(&ForwardLogToScripts);
+    else
+    {
+        GlobalCallbacks::Get().logMessage.Unregister(&ForwardLogToScripts);
+        g_ForwarderRegistered = false;
+    }
+}
+
+#define APPLICATION_CALL(member, function)                                                                             \
+    {                                                                                                                  \
+        "VorunEngine.Application::" member, reinterpret_cast<const void*>(&function)                                   \
+    }
+const InternalCallDefinition kApplicationCalls[] = {
+    APPLICATION_CALL("get_isPlaying", GetIsPlaying),
+    APPLICATION_CALL("get_isEditor", GetIsEditor),
+    APPLICATION_CALL("get_platform", GetPlatform),
+    APPLICATION_CALL("get_streamingAssetsPath", GetStreamingAssetsPathString),
+    APPLICATION_CALL("get_persistentDataPath", GetPersistentDataPathString),
+    APPLICATION_CALL("SetLogCallbackDefined", SetLogCallbackDefined),
+};
+#undef APPLICATION_CALL
+const InternalCallTable g_ApplicationCalls(0, kApplicationCalls, std::size(kApplicationCalls));
+} // namespace

@@ -1,0 +1,91 @@
+#include "Runtime/Export/BindingTestFixture.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+// The managed engine classes arrive with the script API; until then the tests declare the two
+// they wrap, in the core module, so that the class map finds them.
+void DeclareEngineClasses()
+{
+    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    if (torvic_class_from_name(image, "VorunEngine", "GameObject") == nullptr)
+        torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
+    TorvicClass* transform = torvic_class_from_name(image, "VorunEngine", "Transform");
+    if (transform == nullptr)
+        transform = torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
+    TorvicClassBuilderBase(transform).AddInterface(MarkedInterface());
+}
+} // namespace
+
+ScriptingClassPtr MarkedInterface()
+{
+    TorvicImage* image = torvic_image_create(kBehaviourTestAssembly);
+    if (TorvicClass* existing = torvic_class_from_name(image, kBehaviourTestNamespace, "IMarked"))
+        return existing;
+    return torvic_class_define(image, kBehaviourTestNamespace, "IMarked", nullptr,
+                               kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract);
+}
+
+ScriptingClassPtr MarkedScriptClass()
+{
+    ScriptingClassPtr klass = LoggingScriptClass("MarkedScript");
+    TorvicClassBuilderBase(klass).AddInterface(MarkedInterface());
+    return klass;
+}
+
+ScriptingClassPtr DerivedScriptClass()
+{
+    TorvicImage* image = torvic_image_create(kBehaviourTestAssembly);
+    if (TorvicClass* existing = torvic_class_from_name(image, kBehaviourTestNamespace, "DerivedScript"))
+        return existing;
+    ScriptingClassPtr base = LoggingScriptClass();
+    TorvicClass* klass = torvic_class_define(image, kBehaviourTestNamespace, "DerivedScript", base, kTorvicTypePublic);
+    klass->instanceSize = base->instanceSize;
+    return klass;
+}
+
+ScriptingClassPtr SettingsAssetClass()
+{
+    TorvicImage* image = torvic_image_create(kBehaviourTestAssembly);
+    if (TorvicClass* existing = torvic_class_from_name(image, kBehaviourTestNamespace, "SettingsAsset"))
+        return existing;
+    return torvic_class_define(image, kBehaviourTestNamespace, "SettingsAsset",
+                               GetCoreScriptingClasses()->ScriptableObject, kTorvicTypePublic);
+}
+
+void BindingTest::SetUp()
+{
+    MonoBehaviourTest::SetUp();
+    MarkedScriptClass();
+    DerivedScriptClass();
+    DeclareEngineClasses();
+    m_Manager->RebuildClassIDToScriptingClass();
+    RegisterAllInternalCalls();
+}
+
+GameObject& BindingTest::MakeChild(const char* name, GameObject* parent, bool active)
+{
+    GameObject& gameObject = MakeGameObject(false);
+    gameObject.SetName(name);
+    if (parent != nullptr)
+        gameObject.QueryTransform()->SetParent(parent->QueryTransform(), Transform::kLocalPositionStays);
+    if (active)
+        gameObject.Activate();
+    return gameObject;
+}
+
+ScriptingObjectPtr BindingTest::Wrapper(Object& object) { return ScriptingWrapperForObject(&object); }
+
+ScriptingObjectPtr RaisedBy(std::function<void()> body) { return ExceptionRaisedBy(std::move(body)); }
+std::string MessageOf(ScriptingObjectPtr exception) { return ManagedExceptionMessage(exception); }
+std::string ClassNameOf(ScriptingObjectPtr exception) { return ManagedExceptionClassName(exception); }
+ScriptingObjectPtr SystemTypeOf(ScriptingClassPtr klass) { return ScriptingClassGetSystemType(klass); }

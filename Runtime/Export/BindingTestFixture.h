@@ -1,0 +1,42 @@
+#pragma once
+// Test-only: the behaviour fixture with every binding registered and managed classes for the
+// engine's GameObject and Transform, and a helper that runs an internal call as compiled managed
+// code does, resolved by its full signature.
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Mono/MonoBehaviourTestFixture.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+class BindingTest : public MonoBehaviourTest
+{
+  protected:
+    void SetUp() override;
+
+    // An active game object with a Transform, optionally parented (keeping local values).
+    GameObject& MakeChild(const char* name, GameObject* parent, bool active = true);
+    static ScriptingObjectPtr Wrapper(Object& object);
+};
+
+// "Game.IMarked", implemented by the test Transform class and by the script class "MarkedScript";
+// "DerivedScript" derives from "LoggingScript".
+ScriptingClassPtr MarkedInterface();
+ScriptingClassPtr MarkedScriptClass();
+ScriptingClassPtr DerivedScriptClass();
+// "Game.SettingsAsset", a scriptable object class.
+ScriptingClassPtr SettingsAssetClass();
+
+// The function behind the signature, resolved once per call site as compiled code does.
+template <class Fn> Fn* Icall(const char* signature)
+{
+    static std::atomic<Fn*> slot{nullptr};
+    slot.store(nullptr);
+    return TorvicInternalCall(slot, signature);
+}
+
+// Runs the body as a managed method; the managed exception that left it, or null.
+ScriptingObjectPtr RaisedBy(std::function<void()> body);
+std::string MessageOf(ScriptingObjectPtr exception);
+std::string ClassNameOf(ScriptingObjectPtr exception);
+ScriptingObjectPtr SystemTypeOf(ScriptingClassPtr klass);

@@ -1,0 +1,34 @@
+// The test executable's global set-up: the engine's classes, the script classes, the input and
+// resource managers and the behaviour test classes registered and initialised as engine start-up does.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourTestFixture.h"
+#include "Runtime/Mono/MonoScript.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ExportTestEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterMonoScriptClass(registry);
+                RegisterMonoBehaviourClass(registry);
+                RegisterResourceManagerClass(registry);
+                REGISTER_CLASS(InputManager);
+                RegisterMonoBehaviourTestClasses(registry);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_ExportTestEnvironment = testing::AddGlobalTestEnvironment(new ExportTestEnvironment);
+} // namespace
