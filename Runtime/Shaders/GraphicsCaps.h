@@ -16,6 +16,12 @@ struct GraphicsCaps
     // Load and store actions may say "contents not needed".
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
+    // The GL ES program types the device compiles, compared in order.
+    static constexpr int kMaxSupportedProgramTypes = 10;
+    int32_t supportedProgramTypes[kMaxSupportedProgramTypes] = {};
+    int32_t supportedProgramTypeCount = 0;
+
+    bool SupportsProgramType(int32_t programType) const;
 };
 
 // One process-wide record; main thread writes it at device creation, any thread reads it.

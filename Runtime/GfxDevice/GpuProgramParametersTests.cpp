@@ -1,0 +1,180 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr int32_t kGlobal = -1;
+constexpr int32_t kNoStruct = -1;
+
+TEST(GpuProgramParameters, ObjectMatricesAreTheDevicesAndViewProjectionIsAlsoAParameter)
+{
+    GpuProgramParameters params;
+    PropertyNameSet names;
+    params.AddMatrixParam("vorun_ObjectToWorld", 7, 0, kParamTypeFloat, 4, 4, kGlobal, kNoStruct, &names);
+    params.AddMatrixParam("vorun_MatrixVP", 9, 0, kParamTypeFloat, 4, 4, kGlobal, kNoStruct, &names);
+    const auto& objectToWorld = params.GetBuiltinMatrixParam(kBuiltinMatrixObjectToWorld);
+    EXPECT_EQ(objectToWorld.index, 7);
+    EXPECT_EQ(objectToWorld.rowCount, 4);
+    EXPECT_EQ(objectToWorld.constantBufferKey, 0u);
+    EXPECT_EQ(params.GetBuiltinMatrixParam(kBuiltinMatrixViewProjection).index, 9);
+    for (int32_t n : {1, 2, 3, 4})
+        EXPECT_EQ(params.GetBuiltinMatrixParam(n).index, -1) << n;
+    ASSERT_EQ(params.GetValueParams().size(), 1u);
+    EXPECT_EQ(params.GetValueParams()[0].name, FastPropertyName("vorun_MatrixVP"));
+    EXPECT_TRUE(params.GetValueParams()[0].IsMatrix());
+    EXPECT_EQ(names, PropertyNameSet{FastPropertyName("vorun_MatrixVP").index});
+}
+
+TEST(GpuProgramParameters, BuiltinMatrixInABufferTakesTheBuffersKey)
+{
+    GpuProgramParameters params;
+    const int32_t cb = params.AddConstantBuffer("PerDraw", 128, 1, kConstantBufferOrdinary);
+    params.AddMatrixParamWithFlags(
+        "_World2Object", 64, 0, kParamTypeFloat, 4, 4, cb,
+        uint32_t(kNoStruct) | GpuProgramParameters::kMatrixFlagBit | GpuProgramParameters::kVectorizedFlagBit, nullptr);
+    const auto& entry = params.GetBuiltinMatrixParam(kBuiltinMatrixWorldToObject);
+    EXPECT_EQ(entry.index, 64);
+    EXPECT_EQ(entry.constantBufferKey, (uint64_t(128) << 32) | uint32_t(FastPropertyName("PerDraw").index));
+    EXPECT_TRUE(entry.vectorized);
+    EXPECT_TRUE(params.GetConstantBuffers()[0].valueParams.empty());
+}
+
+TEST(GpuProgramParameters, SortsAndSizesFloatsVectorsAndMatrices)
+{
+    GpuProgramParameters params;
+    params.AddMatrixParam("m", 0, 2, kParamTypeFloat, 4, 4, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("v", 1, 0, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("f", 2, 3, kParamTypeFloat, 1, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("v2", 3, 0, kParamTypeFloat, 2, kGlobal, kNoStruct, nullptr);
+    params.ComputeValuesSize();
+    const auto& values = params.GetValueParams();
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].name, FastPropertyName("f"));
+    EXPECT_EQ(values[1].name, FastPropertyName("v2"));
+    EXPECT_EQ(values[2].name, FastPropertyName("v"));
+    EXPECT_EQ(values[3].name, FastPropertyName("m"));
+    EXPECT_EQ(params.GetFloatCount(), 1u);
+    EXPECT_EQ(params.GetVectorCount(), 2u);
+    EXPECT_EQ(params.GetMatrixCount(), 1u);
+    // 4 + float[3] 16 + float2 20 + float4 20 + float4x4[2] 132; empty textures, samplers, buffers 12.
+    EXPECT_EQ(params.GetValuesSize(), 4u + 16 + 20 + 20 + 132 + 12);
+}
+
+TEST(GpuProgramParameters, FloatArrayAndFloat4TakeSixteenAndTwentyBytes)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam("a", 0, 3, kParamTypeFloat, 1, kGlobal, kNoStruct, nullptr);
+    params.AddVectorParam("b", 1, 0, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.ComputeValuesSize();
+    EXPECT_EQ(params.GetFloatCount(), 1u);
+    EXPECT_EQ(params.GetVectorCount(), 1u);
+    EXPECT_EQ(params.GetValuesSize(), 16u + 20 + 4 + 12);
+}
+
+TEST(GpuProgramParameters, FilledBuffersReserveOnlyTheirEndWord)
+{
+    GpuProgramParameters params;
+    const int32_t ordinary = params.AddConstantBuffer("Ordinary", 32, 0, kConstantBufferOrdinary);
+    const int32_t instanced = params.AddConstantBuffer("VorunInstancing_Props", 8000, 1, kConstantBufferPerInstance);
+    params.AddVectorParam("c", 0, 0, kParamTypeFloat, 4, ordinary, kNoStruct, nullptr);
+    params.AddVectorParam("colors", 0, 500, kParamTypeFloat, 4, instanced, kNoStruct, nullptr);
+    params.AddTextureParam("_MainTex", 0, 0, false, 2, nullptr);
+    params.AddBufferParam("data", 3, nullptr, -1, -1);
+    params.AddSampler(0x1234, 2);
+    params.ComputeValuesSize();
+    EXPECT_EQ(params.GetConstantBuffers()[1].vectorCount, 1u);
+    // global 4, ordinary 4 + 20, per-instance 4, textures 16 + 4, samplers 8 + 4, buffers 20 + 4.
+    EXPECT_EQ(params.GetValuesSize(), 4u + 24 + 4 + 20 + 12 + 24);
+    EXPECT_EQ(params.GetSamplers()[0], (uint64_t(0x1234) << 32) | 2u);
+}
+
+TEST(GpuProgramParameters, StructMembersKeepOffsetAndShapeOnly)
+{
+    GpuProgramParameters params;
+    const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw", 256, 0, kConstantBufferPerInstance);
+    const int32_t s = params.AddStructParam("props", 16, 128, 2, cb);
+    PropertyNameSet names;
+    params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 9, kParamTypeFloat, 4, 4, cb, s, &names);
+    params.AddVectorParam("_Color", 64, 9, kParamTypeHalf, 4, cb, s, &names);
+    const auto& members = params.GetConstantBuffers()[0].structParams[0].members;
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[1].offset, 64);
+    EXPECT_EQ(members[1].type, kParamTypeHalf);
+    EXPECT_EQ(members[1].rowCount, 1);
+    EXPECT_EQ(members[1].columnCount, 4);
+    EXPECT_TRUE(params.GetConstantBuffers()[0].valueParams.empty());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST(PropertyNameSet, KeepsPlainNamesSortedAndDistinct)
+{
+    PropertyNameSet names;
+    for (int32_t id : {5, 1, 5, -1, int32_t(0x40000001), int32_t(0x80000002), 3})
+        InsertPropertyName(names, id);
+    EXPECT_EQ(names, (PropertyNameSet{-1, 1, 3, 5}));
+}
+
+TEST(IsArrayParameterName, ChecksTheIndexSuffixAndTheSize)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t arraySize;
+        bool result;
+        bool endsWith0;
+    };
+    const Row rows[] = {
+        {"pos[0]", 1, true, true}, {"pos", 1, false, false}, {"[0]", 1, false, false},
+        {"v[0]", 1, true, true},   {"pos", 2, true, false},  {"pos[1]", 1, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        bool flag = !row.endsWith0;
+        EXPECT_EQ(IsArrayParameterName(row.name, std::char_traits<char>::length(row.name), row.arraySize, &flag),
+                  row.result)
+            << row.name;
+        EXPECT_EQ(flag, row.endsWith0) << row.name;
+        EXPECT_EQ(IsArrayParameterName(row.name, std::char_traits<char>::length(row.name), row.arraySize, nullptr),
+                  row.result);
+    }
+}
+
+TEST(ParseStructMemberName, RecognisesStructElementMembers)
+{
+    struct Row
+    {
+        const char* name;
+        bool member;
+        const char* structName;
+        const char* memberName;
+        int32_t element;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"lights[0].color", true, "lights", "color", 0, ""},
+        {"lights[12].dir", true, "lights", "dir", 12, ""},
+        {"lights[x].color", true, "", "", 0, "array index of struct parameter 'lights[x].color' cannot be recognized"},
+        {"a[1].b[2].m", true, "", "", -7, "struct parameter 'a[1].b[2].m' has nested arrays"},
+        {"plain", false, "", "", -7, ""},
+        {"arr[3]", false, "", "", -7, ""},
+        // No "[" before the "].": there is no element to read.
+        {"a].b[1", true, "", "", 0, "array index of struct parameter 'a].b[1' cannot be recognized"},
+        {"s[99999999999].m", true, "s", "m", 2147483647, ""},
+    };
+    for (const Row& row : rows)
+    {
+        EngineString structName, memberName, error;
+        int32_t element = -7;
+        EXPECT_EQ(ParseStructMemberName(row.name, structName, memberName, element, error), row.member) << row.name;
+        EXPECT_EQ(structName.to_std_string(), row.structName) << row.name;
+        EXPECT_EQ(memberName.to_std_string(), row.memberName) << row.name;
+        EXPECT_EQ(element, row.element) << row.name;
+        EXPECT_EQ(error.to_std_string(), row.error) << row.name;
+    }
+}
+} // namespace
