@@ -1,12 +1,10 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/BootConfigData.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +50,6 @@ class GpuProgramFactoryTest : public testing::Test
   protected:
     void SetUp() override
     {
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
-        GetBootConfigData().Set("force-gfx-direct", "");
-        ASSERT_NE(CreateGfxDevice(3), nullptr);
         g_GlslCalls = g_MetalCalls = 0;
         for (int i = 0; i < kVertexChannelMapSize; ++i)
             record.channelMap[i] = 11 - i;
@@ -64,23 +59,17 @@ class GpuProgramFactoryTest : public testing::Test
     {
         SetGlslGpuProgramMaker(nullptr);
         SetMetalGpuProgramMaker(nullptr);
-        DestroyGfxDevice();
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, nullptr);
-        GetBootConfigData().Clear();
     }
 
     // The base body of the device operation, on the main device as the given renderer.
     GpuProgram* Create(GfxDeviceRenderer renderer, int32_t programType, const dynamic_array<uint8_t>& source)
     {
-        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
-        device.SetRendererKind(renderer);
-        return device.GfxDevice::CreateGpuProgram(programType, source, record);
+        device->SetRendererKind(renderer);
+        return device->GfxDevice::CreateGpuProgram(programType, source, record);
     }
-    static void SetRenderer(GfxDeviceRenderer renderer)
-    {
-        static_cast<RecordingGfxDevice&>(GetGfxDevice()).SetRendererKind(renderer);
-    }
+    void SetRenderer(GfxDeviceRenderer renderer) { device->SetRendererKind(renderer); }
 
+    ScopedMainRecordingDevice device;
     GpuProgramCreationRecord record;
 };
 
@@ -118,7 +107,7 @@ TEST_F(GpuProgramFactoryTest, EmptyVertexSourceOnMetalGivesThePlaceholderWithThe
     EXPECT_TRUE(program->IsSupported());
     EXPECT_EQ(program->GetVertexChannelMask(), 0x25);
     EXPECT_EQ(std::memcmp(program->GetChannelMap(), record.channelMap, sizeof(record.channelMap)), 0);
-    GetGfxDevice().DestroyGpuProgram(program);
+    device->DestroyGpuProgram(program);
     EXPECT_EQ(g_MetalCalls, 0);
 }
 

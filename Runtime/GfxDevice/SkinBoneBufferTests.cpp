@@ -1,10 +1,8 @@
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
-#include "Runtime/Utilities/BootConfigData.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +14,7 @@ namespace
 class SkinBoneBufferTest : public testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
-        GetBootConfigData().Set("force-gfx-direct", "");
-        ASSERT_NE(CreateGfxDevice(3), nullptr);
-    }
-    void TearDown() override
-    {
-        DestroyGfxDevice();
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, nullptr);
-        GetBootConfigData().Clear();
-    }
-
-    static RecordingGfxDevice& Device() { return static_cast<RecordingGfxDevice&>(GetGfxDevice()); }
-    static size_t Count(const char* name) { return Device().GetCallsNamed(name).size(); }
+    size_t Count(const char* name) const { return device->GetCallsNamed(name).size(); }
 
     // A pose record of n bones whose matrices carry their bone number; the device takes it.
     SkinMeshInfo* Pose(uint32_t bones)
@@ -48,6 +32,7 @@ class SkinBoneBufferTest : public testing::Test
         return *static_cast<const RecordingGfxBuffer*>(bones.GetBuffer());
     }
 
+    ScopedMainRecordingDevice device;
     std::vector<Matrix4x4f> matrices;
 };
 

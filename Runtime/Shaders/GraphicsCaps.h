@@ -16,6 +16,8 @@ struct GraphicsCaps
     // Load and store actions may say "contents not needed".
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
+    bool hasInstancing = false;
+    uint32_t maxConstantBufferSize = 0;
     // The GL ES program types the device compiles, compared in order.
     static constexpr int kMaxSupportedProgramTypes = 10;
     int32_t supportedProgramTypes[kMaxSupportedProgramTypes] = {};
