@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>
@@ -67,6 +69,48 @@ SectionCounts SortAndSizeSection(dynamic_array<GpuProgramParameters::ValueParame
         counts.bytes += elementBytes * static_cast<uint32_t>(params[p].ElementCount()) + 4;
     }
     return counts;
+}
+
+void AppendBytes(dynamic_array<uint8_t>& values, const void* data, size_t size)
+{
+    const size_t at = values.size();
+    values.resize_uninitialized(at + size);
+    std::memcpy(values.data() + at, data, size);
+}
+
+void AppendWord(dynamic_array<uint8_t>& values, uint32_t word) { AppendBytes(values, &word, sizeof(word)); }
+
+void PatchWord(dynamic_array<uint8_t>& values, size_t at, uint32_t word)
+{
+    std::memcpy(values.data() + at, &word, sizeof(word));
+}
+
+uint32_t ReadWord(const uint8_t* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+// One numeric section from a single sheet: each parameter the sheet holds in its kind's range,
+// with as many elements as both have; then the end word.
+void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
+                       uint32_t vectorCount, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values)
+{
+    for (size_t position = 0; position < params.size(); ++position)
+    {
+        const GpuProgramParameters::ValueParameter& param = params[position];
+        const int32_t kind = position < floatCount                 ? kShaderPropFloat
+                             : position < floatCount + vectorCount ? kShaderPropVector
+                                                                   : kShaderPropMatrix;
+        const int32_t index = sheet.FindProperty(kind, param.name);
+        if (index < 0)
+            continue;
+        const int32_t count = std::min(sheet.GetArraySize(index), param.ElementCount());
+        AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
+        AppendBytes(values, sheet.GetValueBytes(index), ShaderPropertySheet::ElementBytes(kind) * count);
+    }
+    AppendWord(values, kValuesSectionEnd);
 }
 } // namespace
 
@@ -281,4 +325,76 @@ bool ParseStructMemberName(const char* name, EngineString& structName, EngineStr
     }
     error = FormatString("array index of struct parameter '%s' cannot be recognized", name);
     return true;
+}
+
+void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const
+{
+    values.reserve(values.size() + m_ValuesSize);
+    WriteSheetSection(m_ValueParams, m_FloatCount, m_VectorCount, sheet, values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.type == kConstantBufferBuiltin)
+            AppendWord(values, kValuesSectionEnd);
+        else
+            WriteSheetSection(buffer.valueParams, buffer.floatCount, buffer.vectorCount, sheet, values);
+    }
+
+    const size_t textureCountAt = values.size();
+    AppendWord(values, 0);
+    uint32_t textureCount = 0;
+    for (const TextureParameter& param : m_TextureParams)
+    {
+        const int32_t index = sheet.FindProperty(kShaderPropTexture, param.name);
+        if (index < 0)
+            continue;
+        TexEnv texture;
+        std::memcpy(&texture, sheet.GetValueBytes(index), sizeof(texture));
+        if (texture.textureID == 0 || (param.dimension != 1 && texture.dimension != param.dimension))
+            continue;
+        const GfxTextureBinding binding{param.index, param.samplerIndex, param.multisampled ? 1 : 0,
+                                        TextureID(texture.textureID)};
+        AppendBytes(values, &binding, sizeof(binding));
+        ++textureCount;
+    }
+    PatchWord(values, textureCountAt, textureCount);
+
+    for (size_t position = 0; position < m_BufferParams.size(); ++position)
+    {
+        const int32_t index = sheet.FindProperty(kShaderPropBuffer, m_BufferParams[position].name);
+        if (index < 0)
+            continue;
+        AppendWord(values, static_cast<uint32_t>(position));
+        AppendWord(values, ReadWord(sheet.GetValueBytes(index)));
+    }
+    AppendWord(values, 0xFFFFFFFFu);
+    AppendWord(values, 0);
+}
+
+const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+{
+    const uint32_t count = ReadWord(section);
+    section += sizeof(uint32_t);
+    if (count != 0)
+    {
+        // The block is only 4-byte aligned: the records are copied out before the device reads them.
+        dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
+        bindings.resize_uninitialized(count);
+        std::memcpy(bindings.data(), section, count * sizeof(GfxTextureBinding));
+        device.SetTextures(stage, static_cast<int32_t>(count), bindings.data());
+    }
+    return section + count * sizeof(GfxTextureBinding);
+}
+
+const uint8_t* ApplySamplerSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+{
+    const uint32_t count = ReadWord(section);
+    section += sizeof(uint32_t);
+    if (count != 0)
+    {
+        dynamic_array<uint64_t> handles(kMemTempAlloc);
+        handles.resize_uninitialized(count);
+        std::memcpy(handles.data(), section, count * sizeof(uint64_t));
+        device.SetStageResourceHandles(stage, static_cast<int32_t>(count), handles.data());
+    }
+    return section + count * sizeof(uint64_t);
 }

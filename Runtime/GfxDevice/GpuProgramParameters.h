@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <vector>
 
+class GfxDevice;
+class ShaderPropertySheet;
+
 // Sorted distinct name ids of the plain properties a program reads, for the shader system.
 using PropertyNameSet = std::vector<int32_t>;
 
@@ -177,6 +180,10 @@ class GpuProgramParameters
     // Sorts the value parameters and sets the counts and the values size; once, after adding.
     void ComputeValuesSize();
 
+    // Appends this program's values block with what the one sheet holds: only parameters found in
+    // the sheet are written, with no zero fill; built-in buffers (type 2) get their end word alone.
+    void PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const;
+
     uint32_t GetFloatCount() const { return m_FloatCount; }
     uint32_t GetVectorCount() const { return m_VectorCount; }
     uint32_t GetMatrixCount() const { return m_MatrixCount; }
@@ -205,6 +212,11 @@ class GpuProgramParameters
 
     void AddValueParam(const ValueParameter& param, int32_t constantBufferIndex, int32_t structIndex);
 };
+
+// Hand a values block's texture or sampler section to the device for a stage; each returns the
+// position behind the section.
+const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int32_t stage);
+const uint8_t* ApplySamplerSection(const uint8_t* section, GfxDevice& device, int32_t stage);
 
 // The built-in matrix a parameter name stands for, or -1.
 int32_t FindBuiltinMatrixNumber(const char* name);

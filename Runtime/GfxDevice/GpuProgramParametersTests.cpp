@@ -1,9 +1,15 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -176,5 +182,130 @@ TEST(ParseStructMemberName, RecognisesStructElementMembers)
         EXPECT_EQ(element, row.element) << row.name;
         EXPECT_EQ(error.to_std_string(), row.error) << row.name;
     }
+}
+} // namespace
+
+namespace
+{
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+std::vector<uint32_t> Words(const dynamic_array<uint8_t>& block)
+{
+    std::vector<uint32_t> words(block.size() / 4);
+    std::memcpy(words.data(), block.data(), words.size() * 4);
+    return words;
+}
+
+class PrepareValuesTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        params.AddVectorParam("pv_a", 0, 3, kParamTypeFloat, 1, kGlobal, kNoStruct, nullptr);
+        params.AddVectorParam("pv_b", 1, 0, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+        params.AddMatrixParam("pv_m", 2, 0, kParamTypeFloat, 4, 4, kGlobal, kNoStruct, nullptr);
+        const int32_t ordinary = params.AddConstantBuffer("PV_Ordinary", 16, 0, kConstantBufferOrdinary);
+        params.AddVectorParam("pv_c", 0, 0, kParamTypeFloat, 4, ordinary, kNoStruct, nullptr);
+        const int32_t instanced = params.AddConstantBuffer("VorunInstancing_PV", 64, 1, kConstantBufferPerInstance);
+        params.AddVectorParam("pv_inst", 0, 4, kParamTypeFloat, 4, instanced, kNoStruct, nullptr);
+        const int32_t builtin = params.AddConstantBuffer("PV_Builtin", 16, 2, kConstantBufferBuiltin);
+        params.AddVectorParam("pv_builtin", 0, 0, kParamTypeFloat, 4, builtin, kNoStruct, nullptr);
+        params.AddTextureParam("pv_tex", 2, 1, false, 2, nullptr);
+        params.AddTextureParam("pv_tex3d", 3, -1, false, 3, nullptr);
+        params.AddTextureParam("pv_any", 4, -1, true, 1, nullptr);
+        params.AddTextureParam("pv_unset", 5, -1, false, 2, nullptr);
+        params.AddBufferParam("pv_buf0", 0, nullptr, -1, -1);
+        params.AddBufferParam("pv_buf1", 1, nullptr, -1, -1);
+        params.ComputeValuesSize();
+    }
+    GpuProgramParameters params;
+};
+
+TEST_F(PrepareValuesTest, WritesOnlyWhatTheSheetHolds)
+{
+    ShaderPropertySheet sheet;
+    const float two[2] = {1, 2};
+    sheet.SetFloatArray(FastPropertyName("pv_a"), two, 2);
+    sheet.SetVector(FastPropertyName("pv_b"), Vector4f(3, 4, 5, 6));
+    sheet.SetVector(FastPropertyName("pv_c"), Vector4f(7, 7, 7, 7));
+    const Vector4f instances[2] = {Vector4f(8, 8, 8, 8), Vector4f(9, 9, 9, 9)};
+    sheet.SetVectorArray(FastPropertyName("pv_inst"), instances, 2);
+    sheet.SetVector(FastPropertyName("pv_builtin"), Vector4f(1, 1, 1, 1));
+    sheet.SetTextureWithID(FastPropertyName("pv_tex"), 5, 2);
+    sheet.SetTextureWithID(FastPropertyName("pv_tex3d"), 6, 2);
+    sheet.SetTextureWithID(FastPropertyName("pv_any"), 9, 4);
+    sheet.SetTextureWithID(FastPropertyName("pv_unset"), 0, 2);
+    sheet.SetBuffer(FastPropertyName("pv_buf1"), 77);
+    // A float under a vector parameter's name is not in the vector range.
+    sheet.SetFloat(FastPropertyName("pv_c"), 100);
+
+    dynamic_array<uint8_t> block;
+    block.push_back(0xAB);
+    params.PrepareValues(sheet, block);
+    ASSERT_EQ(block[0], 0xAB);
+    block.erase(block.begin());
+    const std::vector<uint32_t> expected = {
+        (2u << 16) | 0,
+        Bits(1),
+        Bits(2),
+        (1u << 16) | 1,
+        Bits(3),
+        Bits(4),
+        Bits(5),
+        Bits(6),
+        0xFFFF,
+        (1u << 16) | 0,
+        Bits(7),
+        Bits(7),
+        Bits(7),
+        Bits(7),
+        0xFFFF,
+        (2u << 16) | 0,
+        Bits(8),
+        Bits(8),
+        Bits(8),
+        Bits(8),
+        Bits(9),
+        Bits(9),
+        Bits(9),
+        Bits(9),
+        0xFFFF,
+        0xFFFF,
+        2,
+        2,
+        1,
+        0,
+        5,
+        4,
+        uint32_t(-1),
+        1,
+        9,
+        1,
+        77,
+        0xFFFFFFFFu,
+        0,
+    };
+    EXPECT_EQ(Words(block), expected);
+    EXPECT_LE(block.size(), params.GetValuesSize());
+}
+
+TEST_F(PrepareValuesTest, SectionsGoToTheDevice)
+{
+    RecordingGfxDevice device;
+    ShaderPropertySheet sheet;
+    sheet.SetTextureWithID(FastPropertyName("pv_tex"), 5, 2);
+    dynamic_array<uint8_t> block;
+    params.PrepareValues(sheet, block);
+    // Global and three buffer sections are end words alone; the texture section follows.
+    const uint8_t* textures = block.data() + 4 * 4;
+    const uint8_t* behind = ApplyTextureSection(textures, device, kShaderFragment);
+    EXPECT_EQ(behind, textures + 4 + 16);
+    ASSERT_EQ(device.GetCallsNamed("SetTextures").size(), 1u);
+    EXPECT_EQ(device.GetCallsNamed("SetTextures")[0].arguments, "2,1,ptr");
+    // The buffer section is the end word alone; then no samplers.
+    const uint8_t* samplers = behind + 4;
+    EXPECT_EQ(ApplySamplerSection(samplers, device, kShaderFragment), samplers + 4);
+    EXPECT_EQ(device.GetCallsNamed("SetStageResourceHandles").size(), 0u);
+    EXPECT_EQ(samplers + 4, block.data() + block.size());
 }
 } // namespace

@@ -155,12 +155,13 @@ uint32_t InstancingProps::BufferIndexForKey(uint64_t key)
     return static_cast<uint32_t>(m_BufferKeys.size()) - 1;
 }
 
-int32_t InstancingProps::AddProperty(int32_t nameId, uint32_t bufferIndex, int32_t type, int32_t rows,
-                                     int32_t columns, uint32_t stride, uint32_t offset)
+int32_t InstancingProps::AddProperty(int32_t nameId, uint32_t bufferIndex, int32_t type, int32_t rows, int32_t columns,
+                                     uint32_t stride, uint32_t offset)
 {
-    const auto at = std::find_if(m_Properties.begin(), m_Properties.end(), [&](const InstancedProperty& p) {
-        return p.bufferIndex > bufferIndex || (p.bufferIndex == bufferIndex && p.offset >= offset);
-    });
+    const auto at =
+        std::find_if(m_Properties.begin(), m_Properties.end(),
+                     [&](const InstancedProperty& p)
+                     { return p.bufferIndex > bufferIndex || (p.bufferIndex == bufferIndex && p.offset >= offset); });
     uint8_t builtin = kInstancingBuiltinNone;
     for (int32_t i = 0; i < kInstancingBuiltinCount; ++i)
     {
@@ -214,17 +215,19 @@ void InstancingProps::Classify(int32_t propertyIndex)
 
 void InstancingProps::AddBufferProperties(const GpuProgramParameters::ConstantBuffer& buffer)
 {
-    if (m_RuntimeCount && !(buffer.valueParams.empty() && buffer.structParams.size() == 1 &&
-                            buffer.structParams[0].arraySize == 2))
+    if (m_RuntimeCount &&
+        !(buffer.valueParams.empty() && buffer.structParams.size() == 1 && buffer.structParams[0].arraySize == 2))
         m_RuntimeCount = false;
 
     int64_t bufferIndex = -1;
-    auto index = [&]() {
+    auto index = [&]()
+    {
         if (bufferIndex < 0)
             bufferIndex = BufferIndexForKey(buffer.Key());
         return static_cast<uint32_t>(bufferIndex);
     };
-    auto warnNotArray = [&](FastPropertyName name) {
+    auto warnNotArray = [&](FastPropertyName name)
+    {
         WarningString(FormatString("Instancing: Ignore non-array property '%s' declared in cb '%s'.", name.GetName(),
                                    buffer.name.GetName())
                           .c_str());
@@ -348,14 +351,15 @@ void InstancingProps::InitFromProgramParameters(const GpuProgramParameters* cons
     }
     std::stable_sort(m_PropertyClasses.begin(), m_PropertyClasses.end(), ByNameId);
     m_PropertyClasses.erase(std::unique(m_PropertyClasses.begin(), m_PropertyClasses.end(),
-                                        [](const PropertyClass& a, const PropertyClass& b) { return a.nameId == b.nameId; }),
+                                        [](const PropertyClass& a, const PropertyClass& b)
+                                        { return a.nameId == b.nameId; }),
                             m_PropertyClasses.end());
 }
 
 int32_t InstancingProps::FindPropertyClass(int32_t nameId) const
 {
-    const auto found = std::lower_bound(m_PropertyClasses.begin(), m_PropertyClasses.end(), PropertyClass{nameId, 0},
-                                        ByNameId);
+    const auto found =
+        std::lower_bound(m_PropertyClasses.begin(), m_PropertyClasses.end(), PropertyClass{nameId, 0}, ByNameId);
     if (found == m_PropertyClasses.end() || found->nameId != nameId)
         return -1;
     return static_cast<int32_t>(found->propertyClass);
@@ -372,7 +376,7 @@ bool InstancingProps::IsPropertySheetCompatible(const ShaderPropertySheet& sheet
             return false;
         const int32_t kind = i < sheet.GetTypeBound(kShaderPropVector)   ? kShaderPropFloat
                              : i < sheet.GetTypeBound(kShaderPropMatrix) ? kShaderPropVector
-                                                                          : kShaderPropMatrix;
+                                                                         : kShaderPropMatrix;
         const int32_t propertyClass = FindPropertyClass(sheet.GetNameId(i));
         if (propertyClass >= 0 && propertyClass != kind)
             return false;

@@ -213,20 +213,25 @@ TEST_F(InstancingPropsTest, SheetsAreCompatibleWhenTheirValuesFitTheLayout)
     };
     const Row rows[] = {
         {"empty", [](ShaderPropertySheet&) {}, true},
-        {"matching kinds", [](ShaderPropertySheet& s) {
+        {"matching kinds",
+         [](ShaderPropertySheet& s)
+         {
              s.SetVector(FastPropertyName("_Color"), Vector4f(1, 0, 0, 1));
              s.SetFloat(FastPropertyName("_Cutoff"), 0.5f);
-         }, true},
+         },
+         true},
         {"unknown names", [](ShaderPropertySheet& s) { s.SetFloat(FastPropertyName("_Unrelated"), 1); }, true},
         {"float named like a vector", [](ShaderPropertySheet& s) { s.SetFloat(FastPropertyName("_Color"), 1); }, false},
-        {"value read outside instancing", [](ShaderPropertySheet& s) {
-             s.SetVector(FastPropertyName("_Global"), Vector4f(0, 0, 0, 0));
-         }, false},
+        {"value read outside instancing",
+         [](ShaderPropertySheet& s) { s.SetVector(FastPropertyName("_Global"), Vector4f(0, 0, 0, 0)); }, false},
         {"texture", [](ShaderPropertySheet& s) { s.SetTextureWithID(FastPropertyName("_MainTex"), 3, 2); }, false},
-        {"array", [](ShaderPropertySheet& s) {
+        {"array",
+         [](ShaderPropertySheet& s)
+         {
              const float two[2] = {1, 2};
              s.SetFloatArray(FastPropertyName("_Unrelated"), two, 2);
-         }, false},
+         },
+         false},
     };
     for (const Row& row : rows)
     {

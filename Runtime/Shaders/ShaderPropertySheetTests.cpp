@@ -63,9 +63,8 @@ TEST(ShaderPropertySheet, RefusesValuesPastTheOffsetReach)
     std::vector<Matrix4x4f> block(1023);
     int32_t stored = 0;
     for (int32_t i = 0; i < 40; ++i)
-        stored += sheet.SetMatrixArray(FastPropertyName(("_Block" + std::to_string(i)).c_str()), block.data(), 1023)
-                      ? 1
-                      : 0;
+        stored +=
+            sheet.SetMatrixArray(FastPropertyName(("_Block" + std::to_string(i)).c_str()), block.data(), 1023) ? 1 : 0;
     // 65472 bytes each: sixteen fit below 1 MB, the rest are refused whole.
     EXPECT_EQ(stored, 16);
     EXPECT_EQ(sheet.GetPropertyCount(), 16);
