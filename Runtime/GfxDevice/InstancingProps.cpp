@@ -383,3 +383,38 @@ bool InstancingProps::IsPropertySheetCompatible(const ShaderPropertySheet& sheet
     }
     return true;
 }
+
+void InstancingProps::PrepareConstantBuffers(GfxDevice& device, void** blocks, uint64_t* keys, int32_t* sizes,
+                                             uint32_t instanceCount) const
+{
+    const int32_t count = static_cast<int32_t>(m_BufferKeys.size());
+    if (count == 0)
+        return;
+    const uint32_t n = std::max<uint32_t>(instanceCount, 1);
+    dynamic_array<uint64_t> previousKeys(kMemTempAlloc);
+    previousKeys.assign(keys, keys + count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InstancedProperty& last = m_Properties[m_LastProperty[i]];
+        sizes[i] = static_cast<int32_t>((n - 1) * last.stride + last.End());
+    }
+    if (!m_RuntimeCount)
+    {
+        device.AllocateTempConstantBuffers(blocks, count, sizes);
+        return;
+    }
+    const bool exact = (g_InstancingFlags & kInstancingExactSizes) != 0;
+    uint32_t sized = n;
+    if (!exact && (g_InstancingFlags & kInstancingRoundedCounts) != 0)
+        sized = std::min(m_MaxInstances, (n + 31) / 32 * 32);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InstancedProperty& last = m_Properties[m_LastProperty[i]];
+        uint64_t bytes = static_cast<uint64_t>(static_cast<uint32_t>(sizes[i]));
+        if (!exact)
+            bytes = ((static_cast<uint64_t>(sized) - 1) * last.stride + last.End() + 2047) / 2048 * 2048;
+        keys[i] = (bytes << 32) | (keys[i] & 0xFFFFFFFFu);
+    }
+    device.UpdateConstantBufferSizes(previousKeys.data(), keys, count, static_cast<int32_t>(sized));
+    device.AllocateTempConstantBuffers(blocks, count, sizes);
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class GfxDevice;
 class ShaderPropertySheet;
 
 enum InstancingCapabilityFlags : uint32_t
@@ -113,6 +114,12 @@ class InstancingProps
     // One entry per shader stage, each null or the stage's parameters.
     void InitFromProgramParameters(const GpuProgramParameters* const programs[kShaderTypeCount]);
     bool IsPropertySheetCompatible(const ShaderPropertySheet& sheet) const;
+    // Sizes the per-instance buffers for a draw of instanceCount (at least 1) instances and takes
+    // one temporary block per buffer from the device. keys is the caller's working copy of the
+    // buffer keys (start from GetBufferKeys()); with a run-time count their size halves follow
+    // the draw, in steps of 2048 bytes unless the device sizes exactly. Main thread.
+    void PrepareConstantBuffers(GfxDevice& device, void** blocks, uint64_t* keys, int32_t* sizes,
+                                uint32_t instanceCount) const;
 
     // The new property's position, or -1 when nothing was added.
     int32_t AddProperty(int32_t nameId, uint32_t bufferIndex, int32_t type, int32_t rows, int32_t columns,

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/InstancingProps.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -238,6 +239,78 @@ TEST_F(InstancingPropsTest, SheetsAreCompatibleWhenTheirValuesFitTheLayout)
         ShaderPropertySheet sheet;
         row.fill(sheet);
         EXPECT_EQ(props.IsPropertySheetCompatible(sheet), row.compatible) << row.label;
+    }
+}
+} // namespace
+
+namespace
+{
+// Keeps the instance count the buffers were resized for.
+class SizeRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override
+    {
+        ++resizes;
+        lastInstanceCount = instanceCount;
+        lastCurrentSize = currentKeys[count - 1] >> 32;
+        lastNewSize = newKeys[count - 1] >> 32;
+    }
+    int resizes = 0;
+    int32_t lastInstanceCount = -1;
+    uint64_t lastCurrentSize = 0;
+    uint64_t lastNewSize = 0;
+};
+
+TEST(InstancingPrepareConstantBuffers, SizesFollowTheDevicesSteps)
+{
+    struct Row
+    {
+        int32_t shellApi;
+        uint32_t instances;
+        uint64_t keySize;
+        int32_t resizedFor;
+    };
+    const Row rows[] = {
+        // GL ES 3: counts in steps of 32, sizes in steps of 2048.
+        {3, 5, 4096, 32},
+        {3, 40, 8192, 64},
+        {3, 511, 65536, 511},
+        // Metal: exact.
+        {4, 5, 640, 5},
+        {4, 40, 5120, 40},
+        // GL ES 2 has no run-time count: the keys keep the compiled size.
+        {2, 5, 256, -1},
+    };
+    for (const Row& row : rows)
+    {
+        InstancingDevice main(row.shellApi, true, 65536);
+        GpuProgramParameters params;
+        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 256, 0, kConstantBufferPerInstance);
+        const int32_t s = params.AddStructParam("PerDrawArray", 0, 128, 2, cb);
+        params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
+        params.AddVectorParam("_Last", 112, 0, kParamTypeFloat, 4, cb, s, nullptr);
+        InstancingProps props;
+        const GpuProgramParameters* programs[kShaderTypeCount] = {nullptr, &params};
+        props.InitFromProgramParameters(programs);
+
+        SizeRecordingDevice device;
+        uint64_t keys[1] = {props.GetBufferKeys()[0]};
+        void* blocks[1] = {nullptr};
+        int32_t sizes[1] = {0};
+        props.PrepareConstantBuffers(device, blocks, keys, sizes, row.instances);
+        EXPECT_EQ(sizes[0], int32_t(row.instances * 128)) << row.shellApi << " " << row.instances;
+        EXPECT_EQ(keys[0] >> 32, row.keySize) << row.shellApi << " " << row.instances;
+        EXPECT_EQ(keys[0] & 0xFFFFFFFFu, props.GetBufferKeys()[0] & 0xFFFFFFFFu);
+        EXPECT_EQ(device.lastInstanceCount, row.resizedFor) << row.shellApi << " " << row.instances;
+        if (row.resizedFor >= 0)
+        {
+            EXPECT_EQ(device.lastCurrentSize, 256u);
+            EXPECT_EQ(device.lastNewSize, row.keySize);
+        }
+        ASSERT_NE(blocks[0], nullptr);
+        VORUN_FREE(kMemTempAlloc, blocks[0]);
     }
 }
 } // namespace
