@@ -102,9 +102,11 @@ GpuProgram* CreateGpuProgram(GfxDeviceRenderer renderer, int32_t programType, co
 
 bool IsGpuProgramTypeUnavailable(int32_t programType)
 {
-    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
-    if (renderer == kGfxRendererNull)
+    // Without a device nothing is ruled out; creation then reports what it cannot make.
+    const GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || device->GetRenderer() == kGfxRendererNull)
         return false;
+    const GfxDeviceRenderer renderer = device->GetRenderer();
     if (IsGLSLProgramType(programType))
         return !(IsGLESFamily(renderer) && GetGraphicsCaps().SupportsProgramType(programType));
     if (IsMetalProgramType(programType))

@@ -202,6 +202,12 @@ TEST_F(GpuProgramFactoryTest, TypeAvailabilityFollowsTheDevice)
     }
 }
 
+TEST(GpuProgramTypes, WithoutADeviceNothingIsRuledOut)
+{
+    for (int32_t type : {0, 5, 13, 23, 25})
+        EXPECT_FALSE(IsGpuProgramTypeUnavailable(type)) << type;
+}
+
 TEST_F(GpuProgramFactoryTest, UnrecognisedTypesWarnOncePerCallOnEveryDevice)
 {
     LogCapture log;

@@ -93,7 +93,10 @@ void InitInstancingCapabilities()
     g_MaxInstancingBufferSize = std::min<uint32_t>(caps.maxConstantBufferSize, 65536);
     if (g_MaxInstancingBufferSize == 0)
         return;
-    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    const GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    const GfxDeviceRenderer renderer = device->GetRenderer();
     if (!IsRendererIn(renderer, {2, 11, 13, 14, 16, 17, 18, 21, 23}))
         return;
     g_InstancingFlags |= kInstancingRuntimeCount;

@@ -53,6 +53,17 @@ TEST(InstancingCapabilities, AreComputedWhenTheCapabilitiesAreComplete)
     }
 }
 
+TEST(InstancingCapabilities, WithoutADeviceOnlyTheEnabledFlagIsSet)
+{
+    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().maxConstantBufferSize = 65536;
+    InitInstancingCapabilities();
+    EXPECT_EQ(GetInstancingCapabilityFlags(), uint32_t(kInstancingEnabled));
+    CleanupGraphicsCaps();
+    InitInstancingCapabilities();
+    EXPECT_EQ(GetInstancingCapabilityFlags(), 0u);
+}
+
 TEST(InstancingCapabilities, VariantBitsSelectOneInstancingKind)
 {
     const uint64_t word = (uint64_t(1) << 26) | (uint64_t(1) << 27) | 5;

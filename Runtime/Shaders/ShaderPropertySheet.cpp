@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-ShaderPropertySheet::ShaderPropertySheet(MemLabelId label)
-    : m_Label(label), m_NameIds(label), m_Descriptors(label), m_ValueBytes(label)
+ShaderPropertySheet::ShaderPropertySheet(MemLabelId label) : m_NameIds(label), m_Descriptors(label), m_ValueBytes(label)
 {
 }
 

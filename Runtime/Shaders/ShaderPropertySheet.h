@@ -88,7 +88,6 @@ class ShaderPropertySheet
     static uint32_t ElementBytes(int32_t kind);
 
   private:
-    MemLabelId m_Label;
     mutable std::atomic<int32_t> m_RefCount{1};
     int32_t m_TypeBounds[kShaderPropKindCount + 1] = {};
     dynamic_array<int32_t> m_NameIds;
