@@ -370,31 +370,35 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, dynam
     AppendWord(values, 0);
 }
 
-const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+namespace
+{
+// A count word and the records behind it; the block is only 4-byte aligned, so the records are
+// copied out before anyone reads them. Returns the position behind the section.
+template <typename Record> const uint8_t* CopySectionRecords(const uint8_t* section, dynamic_array<Record>& records)
 {
     const uint32_t count = ReadWord(section);
     section += sizeof(uint32_t);
+    records.resize_uninitialized(count);
     if (count != 0)
-    {
-        // The block is only 4-byte aligned: the records are copied out before the device reads them.
-        dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
-        bindings.resize_uninitialized(count);
-        std::memcpy(bindings.data(), section, count * sizeof(GfxTextureBinding));
-        device.SetTextures(stage, static_cast<int32_t>(count), bindings.data());
-    }
-    return section + count * sizeof(GfxTextureBinding);
+        std::memcpy(records.data(), section, count * sizeof(Record));
+    return section + count * sizeof(Record);
+}
+} // namespace
+
+const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+{
+    dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
+    const uint8_t* behind = CopySectionRecords(section, bindings);
+    if (!bindings.empty())
+        device.SetTextures(stage, static_cast<int32_t>(bindings.size()), bindings.data());
+    return behind;
 }
 
 const uint8_t* ApplySamplerSection(const uint8_t* section, GfxDevice& device, int32_t stage)
 {
-    const uint32_t count = ReadWord(section);
-    section += sizeof(uint32_t);
-    if (count != 0)
-    {
-        dynamic_array<uint64_t> handles(kMemTempAlloc);
-        handles.resize_uninitialized(count);
-        std::memcpy(handles.data(), section, count * sizeof(uint64_t));
-        device.SetStageResourceHandles(stage, static_cast<int32_t>(count), handles.data());
-    }
-    return section + count * sizeof(uint64_t);
+    dynamic_array<uint64_t> handles(kMemTempAlloc);
+    const uint8_t* behind = CopySectionRecords(section, handles);
+    if (!handles.empty())
+        device.SetStageResourceHandles(stage, static_cast<int32_t>(handles.size()), handles.data());
+    return behind;
 }

@@ -309,3 +309,29 @@ TEST_F(PrepareValuesTest, SectionsGoToTheDevice)
     EXPECT_EQ(samplers + 4, block.data() + block.size());
 }
 } // namespace
+
+namespace
+{
+class HandleRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    void SetStageResourceHandles(int32_t shaderStage, int32_t count, const uint64_t* handles) override
+    {
+        stage = shaderStage;
+        received.assign(handles, handles + count);
+    }
+    int32_t stage = -1;
+    std::vector<uint64_t> received;
+};
+
+TEST(ApplySamplerSection, HandsUnalignedEntriesToTheDevice)
+{
+    // A leading word puts the 8-byte entries on a 4-byte boundary, as in a values block.
+    const uint32_t words[] = {0xFFFF, 2, 0x11, 0x22, 0x33, 0x44};
+    const uint8_t* section = reinterpret_cast<const uint8_t*>(words) + 4;
+    HandleRecordingDevice device;
+    EXPECT_EQ(ApplySamplerSection(section, device, kShaderVertex), section + 4 + 16);
+    EXPECT_EQ(device.stage, kShaderVertex);
+    EXPECT_EQ(device.received, (std::vector<uint64_t>{(uint64_t(0x22) << 32) | 0x11, (uint64_t(0x44) << 32) | 0x33}));
+}
+} // namespace
