@@ -134,7 +134,7 @@ void GfxDevice::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
 GpuProgram* GfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                         GpuProgramCreationRecord& record)
 {
-    return ::CreateGpuProgram(programType, source, record);
+    return ::CreateGpuProgram(GetRenderer(), programType, source, record);
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program) { delete program; }

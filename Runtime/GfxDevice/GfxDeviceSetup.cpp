@@ -162,6 +162,7 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         SetRealGfxDevice(device);
         SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     }
+    GlobalCallbacks::Get().graphicsCapsComplete.Invoke();
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
     return device;

@@ -164,6 +164,13 @@ struct GraphicsCaps
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
     GraphicsCapsGLES gles;
+    bool hasInstancing = false;
+    // The GL ES program types the device compiles, compared in order.
+    static constexpr int kMaxSupportedProgramTypes = 10;
+    int32_t supportedProgramTypes[kMaxSupportedProgramTypes] = {};
+    int32_t supportedProgramTypeCount = 0;
+
+    bool SupportsProgramType(int32_t programType) const;
 };
 
 // One process-wide record; main thread writes it at device creation, any thread reads it.

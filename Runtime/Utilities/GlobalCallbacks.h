@@ -34,6 +34,8 @@ struct GlobalCallbacks
     // Main thread, when CreateGfxDevice has chosen the threading mode and is about to make the
     // device.
     FixedCallbackList<> beforeGfxDeviceCreation;
+    // Main thread, once the device has filled the graphics capabilities (CreateGfxDevice).
+    FixedCallbackList<> graphicsCapsComplete;
     // Graphics-device events for native plug-ins: (event type; 0 device initialised, 1 shutdown).
     FixedCallbackList<int32_t> graphicsDeviceEvent;
 

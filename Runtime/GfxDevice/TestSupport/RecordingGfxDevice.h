@@ -92,11 +92,12 @@ class RecordingVertexDeclarationCache : public VertexDeclarationCache
 class RecordedGpuProgram : public GpuProgram
 {
   public:
-    RecordedGpuProgram(int32_t programType, std::string inSource, const GpuProgramCreationRecord* inRecord)
-        : source(std::move(inSource)), record(inRecord), creatingThread(Platform::GetCurrentThreadId())
+    RecordedGpuProgram(int32_t inProgramType, std::string inSource, const GpuProgramCreationRecord* inRecord)
+        : programType(inProgramType), source(std::move(inSource)), record(inRecord),
+          creatingThread(Platform::GetCurrentThreadId())
     {
-        m_Kind = programType;
     }
+    int32_t programType;
     std::string source;
     const GpuProgramCreationRecord* record;
     Platform::ThreadId creatingThread;

@@ -82,7 +82,7 @@ TEST_F(GfxDeviceWorkerTest, TheCreateCommandBuildsTheProgramOnTheRenderThread)
     GpuProgram* program = Create(5, "void main() {}", record, true);
     ASSERT_NE(program, nullptr);
     RecordedGpuProgram& recorded = *static_cast<RecordedGpuProgram*>(program);
-    EXPECT_EQ(recorded.GetKind(), 5);
+    EXPECT_EQ(recorded.programType, 5);
     EXPECT_EQ(recorded.source, "void main() {}");
     EXPECT_EQ(recorded.record, &record);
     EXPECT_NE(recorded.creatingThread, Platform::GetCurrentThreadId());
@@ -99,7 +99,7 @@ TEST_F(GfxDeviceWorkerTest, AWaitingWorkerServesARequestWithoutACommand)
     {
         GpuProgram* program = Create(7 + i, "frag", record, false);
         ASSERT_NE(program, nullptr);
-        EXPECT_EQ(program->GetKind(), 7 + i);
+        EXPECT_EQ(static_cast<RecordedGpuProgram*>(program)->programType, 7 + i);
         delete program;
     }
 }

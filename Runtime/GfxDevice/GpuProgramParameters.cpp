@@ -1,0 +1,404 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/FormatString.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+struct BuiltinMatrixName
+{
+    const char* name;
+    int32_t number;
+};
+
+const BuiltinMatrixName kBuiltinMatrixNames[] = {
+    {"vorun_ObjectToWorld", kBuiltinMatrixObjectToWorld},
+    {"_Object2World", kBuiltinMatrixObjectToWorld},
+    {"vorun_WorldToObject", kBuiltinMatrixWorldToObject},
+    {"_World2Object", kBuiltinMatrixWorldToObject},
+    {"vorun_MatrixV", kBuiltinMatrixView},
+    {"vorun_MatrixInvV", kBuiltinMatrixInvView},
+    {"glstate_matrix_projection", kBuiltinMatrixProjection},
+    {"vorun_MatrixVP", kBuiltinMatrixViewProjection},
+};
+
+constexpr uint32_t kBuiltinNameBits = 0xC0000000u;
+
+bool SortsBefore(const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b)
+{
+    if (a.rowCount != b.rowCount)
+        return a.rowCount < b.rowCount;
+    if (a.columnCount != b.columnCount)
+        return a.columnCount < b.columnCount;
+    return (a.flags & GpuProgramParameters::kValueFlagMatrix) < (b.flags & GpuProgramParameters::kValueFlagMatrix);
+}
+
+struct SectionCounts
+{
+    uint32_t floats = 0;
+    uint32_t vectors = 0;
+    uint32_t matrices = 0;
+    uint32_t bytes = 0;
+};
+
+// Sorts one section's parameters and sizes it: a header word per parameter, its elements and the
+// end word.
+SectionCounts SortAndSizeSection(dynamic_array<GpuProgramParameters::ValueParameter>& params)
+{
+    std::sort(params.begin(), params.end(), SortsBefore);
+    SectionCounts counts;
+    size_t i = 0;
+    while (i < params.size() && params[i].columnCount == 1)
+        ++i;
+    counts.floats = static_cast<uint32_t>(i);
+    while (i < params.size() && !params[i].IsMatrix())
+        ++i;
+    counts.vectors = static_cast<uint32_t>(i) - counts.floats;
+    counts.matrices = static_cast<uint32_t>(params.size()) - counts.floats - counts.vectors;
+
+    counts.bytes = 4;
+    for (size_t p = 0; p < params.size(); ++p)
+    {
+        const uint32_t elementBytes = p < counts.floats ? 4 : p < counts.floats + counts.vectors ? 16 : 64;
+        counts.bytes += elementBytes * static_cast<uint32_t>(params[p].ElementCount()) + 4;
+    }
+    return counts;
+}
+
+void AppendBytes(dynamic_array<uint8_t>& values, const void* data, size_t size)
+{
+    const size_t at = values.size();
+    values.resize_uninitialized(at + size);
+    std::memcpy(values.data() + at, data, size);
+}
+
+void AppendWord(dynamic_array<uint8_t>& values, uint32_t word) { AppendBytes(values, &word, sizeof(word)); }
+
+void PatchWord(dynamic_array<uint8_t>& values, size_t at, uint32_t word)
+{
+    std::memcpy(values.data() + at, &word, sizeof(word));
+}
+
+uint32_t ReadWord(const uint8_t* at)
+{
+    uint32_t word;
+    std::memcpy(&word, at, sizeof(word));
+    return word;
+}
+
+// One numeric section from a single sheet: each parameter the sheet holds in its kind's range,
+// with as many elements as both have; then the end word.
+void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
+                       uint32_t vectorCount, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values)
+{
+    for (size_t position = 0; position < params.size(); ++position)
+    {
+        const GpuProgramParameters::ValueParameter& param = params[position];
+        const int32_t kind = position < floatCount                 ? kShaderPropFloat
+                             : position < floatCount + vectorCount ? kShaderPropVector
+                                                                   : kShaderPropMatrix;
+        const int32_t index = sheet.FindProperty(kind, param.name);
+        if (index < 0)
+            continue;
+        const int32_t count = std::min(sheet.GetArraySize(index), param.ElementCount());
+        AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
+        AppendBytes(values, sheet.GetValueBytes(index), ShaderPropertySheet::ElementBytes(kind) * count);
+    }
+    AppendWord(values, kValuesSectionEnd);
+}
+} // namespace
+
+void InsertPropertyName(PropertyNameSet& names, int32_t nameId)
+{
+    if (nameId != -1 && (static_cast<uint32_t>(nameId) & kBuiltinNameBits) != 0)
+        return;
+    const auto at = std::lower_bound(names.begin(), names.end(), nameId);
+    if (at == names.end() || *at != nameId)
+        names.insert(at, nameId);
+}
+
+int32_t FindBuiltinMatrixNumber(const char* name)
+{
+    for (const BuiltinMatrixName& entry : kBuiltinMatrixNames)
+    {
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.number;
+    }
+    return -1;
+}
+
+void GpuProgramParameters::AddValueParam(const ValueParameter& param, int32_t constantBufferIndex, int32_t structIndex)
+{
+    if (structIndex == -1)
+    {
+        if (constantBufferIndex < 0)
+            m_ValueParams.push_back(param);
+        else
+            m_ConstantBuffers[constantBufferIndex].valueParams.push_back(param);
+        return;
+    }
+    // Struct members keep neither the array size nor the flags.
+    StructParameter& owner = m_ConstantBuffers[constantBufferIndex].structParams[structIndex];
+    owner.members.push_back(StructMember{param.name, param.index, param.type, param.rowCount, param.columnCount});
+}
+
+void GpuProgramParameters::AddVectorParam(const char* name, int32_t index, int32_t arraySize, int32_t type,
+                                          int32_t dimension, int32_t constantBufferIndex, int32_t structIndex,
+                                          PropertyNameSet* names)
+{
+    const ValueParameter param{FastPropertyName(name), index, arraySize, type, 1, static_cast<uint8_t>(dimension), 0};
+    AddValueParam(param, constantBufferIndex, structIndex);
+    if (names != nullptr)
+        InsertPropertyName(*names, param.name.index);
+}
+
+void GpuProgramParameters::AddMatrixParam(const char* name, int32_t index, int32_t arraySize, int32_t type,
+                                          int32_t rowCount, int32_t columnCount, int32_t constantBufferIndex,
+                                          int32_t structIndex, PropertyNameSet* names)
+{
+    AddMatrixParamWithFlags(name, index, arraySize, type, rowCount, columnCount, constantBufferIndex,
+                            static_cast<uint32_t>(structIndex) | kMatrixFlagBit, names);
+}
+
+void GpuProgramParameters::AddMatrixParamWithFlags(const char* name, int32_t index, int32_t arraySize, int32_t type,
+                                                   int32_t rowCount, int32_t columnCount, int32_t constantBufferIndex,
+                                                   uint64_t flagsAndStruct, PropertyNameSet* names)
+{
+    const int32_t structIndex = static_cast<int32_t>(static_cast<uint32_t>(flagsAndStruct));
+    const bool vectorized = (flagsAndStruct & kVectorizedFlagBit) != 0;
+    if (structIndex == -1)
+    {
+        const int32_t builtin = FindBuiltinMatrixNumber(name);
+        if (builtin >= 0)
+        {
+            BuiltinMatrixParameter& entry = m_BuiltinMatrices[builtin];
+            entry.index = index;
+            entry.rowCount = static_cast<int16_t>(rowCount);
+            entry.columnCount = static_cast<int16_t>(columnCount);
+            if (constantBufferIndex >= 0)
+                entry.constantBufferKey = m_ConstantBuffers[constantBufferIndex].Key();
+            entry.vectorized = vectorized;
+            // The object matrices are the device's alone; the others are also ordinary parameters.
+            if (builtin == kBuiltinMatrixObjectToWorld || builtin == kBuiltinMatrixWorldToObject)
+                return;
+        }
+    }
+    uint8_t flags = 0;
+    if ((flagsAndStruct & kMatrixFlagBit) != 0)
+        flags |= kValueFlagMatrix;
+    if (vectorized)
+        flags |= kValueFlagVectorized;
+    const ValueParameter param{FastPropertyName(name),
+                               index,
+                               arraySize,
+                               type,
+                               static_cast<uint8_t>(rowCount),
+                               static_cast<uint8_t>(columnCount),
+                               flags};
+    AddValueParam(param, constantBufferIndex, structIndex);
+    if (names != nullptr)
+        InsertPropertyName(*names, param.name.index);
+}
+
+void GpuProgramParameters::AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, bool multisampled,
+                                           int32_t dimension, PropertyNameSet* names)
+{
+    m_TextureParams.push_back(TextureParameter{FastPropertyName(name), index, samplerIndex, multisampled, dimension});
+    if (names != nullptr)
+        InsertPropertyName(*names, m_TextureParams.back().name.index);
+}
+
+void GpuProgramParameters::AddUAVParam(const char* name, int32_t index, int32_t unremappedIndex, PropertyNameSet* names)
+{
+    m_UAVParams.push_back(UAVParameter{FastPropertyName(name), index, unremappedIndex});
+    if (names != nullptr)
+        InsertPropertyName(*names, m_UAVParams.back().name.index);
+}
+
+void GpuProgramParameters::AddBufferParam(const char* name, int32_t index, PropertyNameSet* names, int32_t extra0,
+                                          int32_t extra1)
+{
+    m_BufferParams.push_back(BufferParameter{FastPropertyName(name), index, extra0, extra1});
+    if (names != nullptr)
+        InsertPropertyName(*names, m_BufferParams.back().name.index);
+}
+
+int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size, int32_t bindIndex, int32_t type)
+{
+    ConstantBuffer& buffer = m_ConstantBuffers.emplace_back();
+    buffer.name = FastPropertyName(name);
+    buffer.size = size;
+    buffer.bindIndex = bindIndex;
+    buffer.type = type;
+    return static_cast<int32_t>(m_ConstantBuffers.size()) - 1;
+}
+
+int32_t GpuProgramParameters::AddStructParam(const char* name, int32_t index, int32_t structSize, int32_t arraySize,
+                                             int32_t constantBufferIndex)
+{
+    std::vector<StructParameter>& structs = m_ConstantBuffers[constantBufferIndex].structParams;
+    StructParameter& param = structs.emplace_back();
+    param.name = FastPropertyName(name);
+    param.index = index;
+    param.structSize = structSize;
+    param.arraySize = arraySize;
+    return static_cast<int32_t>(structs.size()) - 1;
+}
+
+void GpuProgramParameters::AddSampler(uint32_t samplerState, uint32_t bindPoint)
+{
+    m_Samplers.push_back((static_cast<uint64_t>(samplerState) << 32) | bindPoint);
+}
+
+void GpuProgramParameters::ComputeValuesSize()
+{
+    const SectionCounts global = SortAndSizeSection(m_ValueParams);
+    m_FloatCount = global.floats;
+    m_VectorCount = global.vectors;
+    m_MatrixCount = global.matrices;
+    uint32_t size = global.bytes;
+    for (ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        const SectionCounts counts = SortAndSizeSection(buffer.valueParams);
+        buffer.floatCount = counts.floats;
+        buffer.vectorCount = counts.vectors;
+        buffer.matrixCount = counts.matrices;
+        // Buffers the device or the instancing code fills reserve only their end word.
+        size += buffer.type != kConstantBufferOrdinary ? 4 : counts.bytes;
+    }
+    size += 16 * static_cast<uint32_t>(m_TextureParams.size()) + 4;
+    size += 8 * static_cast<uint32_t>(m_Samplers.size()) + 4;
+    size += 20 * static_cast<uint32_t>(m_BufferParams.size()) + 4;
+    m_ValuesSize = size;
+}
+
+bool IsArrayParameterName(const char* name, size_t length, int32_t arraySize, bool* endsWithIndex0)
+{
+    const bool endsWith0 = length >= 4 && std::memcmp(name + length - 3, "[0]", 3) == 0;
+    if (endsWithIndex0 != nullptr)
+        *endsWithIndex0 = endsWith0;
+    return endsWith0 || arraySize > 1;
+}
+
+namespace
+{
+// The decimal value of an element text as a C conversion reads it, kept inside 32 bits.
+int32_t ElementValue(const EngineString& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+} // namespace
+
+bool ParseStructMemberName(const char* name, EngineString& structName, EngineString& memberName, int32_t& elementIndex,
+                           EngineString& error)
+{
+    const char* close = std::strstr(name, "].");
+    if (close == nullptr)
+        return false;
+    if (std::strstr(close + 2, "].") != nullptr)
+    {
+        error = FormatString("struct parameter '%s' has nested arrays", name);
+        return true;
+    }
+    // The element lies between the first "[" and the "]."; a name without "[" before it has none.
+    const char* open = std::strchr(name, '[');
+    const bool hasOpen = open != nullptr && open < close;
+    const EngineString element =
+        hasOpen ? EngineString(open + 1, static_cast<size_t>(close - open - 1)) : EngineString();
+    elementIndex = ElementValue(element);
+    if (hasOpen && (element == "0" || elementIndex != 0))
+    {
+        structName.assign(name, static_cast<size_t>(open - name));
+        memberName.assign(close + 2);
+        return true;
+    }
+    error = FormatString("array index of struct parameter '%s' cannot be recognized", name);
+    return true;
+}
+
+void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const
+{
+    values.reserve(values.size() + m_ValuesSize);
+    WriteSheetSection(m_ValueParams, m_FloatCount, m_VectorCount, sheet, values);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.type == kConstantBufferBuiltin)
+            AppendWord(values, kValuesSectionEnd);
+        else
+            WriteSheetSection(buffer.valueParams, buffer.floatCount, buffer.vectorCount, sheet, values);
+    }
+
+    const size_t textureCountAt = values.size();
+    AppendWord(values, 0);
+    uint32_t textureCount = 0;
+    for (const TextureParameter& param : m_TextureParams)
+    {
+        const int32_t index = sheet.FindProperty(kShaderPropTexture, param.name);
+        if (index < 0)
+            continue;
+        TexEnv texture;
+        std::memcpy(&texture, sheet.GetValueBytes(index), sizeof(texture));
+        if (texture.textureID == 0 || (param.dimension != 1 && texture.dimension != param.dimension))
+            continue;
+        const GfxTextureBinding binding{param.index, param.samplerIndex, param.multisampled ? 1 : 0,
+                                        TextureID(texture.textureID)};
+        AppendBytes(values, &binding, sizeof(binding));
+        ++textureCount;
+    }
+    PatchWord(values, textureCountAt, textureCount);
+
+    for (size_t position = 0; position < m_BufferParams.size(); ++position)
+    {
+        const int32_t index = sheet.FindProperty(kShaderPropBuffer, m_BufferParams[position].name);
+        if (index < 0)
+            continue;
+        AppendWord(values, static_cast<uint32_t>(position));
+        AppendWord(values, ReadWord(sheet.GetValueBytes(index)));
+    }
+    AppendWord(values, 0xFFFFFFFFu);
+    AppendWord(values, 0);
+}
+
+namespace
+{
+// A count word and the records behind it; the block is only 4-byte aligned, so the records are
+// copied out before anyone reads them. Returns the position behind the section.
+template <typename Record> const uint8_t* CopySectionRecords(const uint8_t* section, dynamic_array<Record>& records)
+{
+    const uint32_t count = ReadWord(section);
+    section += sizeof(uint32_t);
+    records.resize_uninitialized(count);
+    if (count != 0)
+        std::memcpy(records.data(), section, count * sizeof(Record));
+    return section + count * sizeof(Record);
+}
+} // namespace
+
+const uint8_t* ApplyTextureSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+{
+    dynamic_array<GfxTextureBinding> bindings(kMemTempAlloc);
+    const uint8_t* behind = CopySectionRecords(section, bindings);
+    if (!bindings.empty())
+        device.SetTextures(stage, static_cast<int32_t>(bindings.size()), bindings.data());
+    return behind;
+}
+
+const uint8_t* ApplySamplerSection(const uint8_t* section, GfxDevice& device, int32_t stage)
+{
+    dynamic_array<uint64_t> handles(kMemTempAlloc);
+    const uint8_t* behind = CopySectionRecords(section, handles);
+    if (!handles.empty())
+        device.SetStageResourceHandles(stage, static_cast<int32_t>(handles.size()), handles.data());
+    return behind;
+}
