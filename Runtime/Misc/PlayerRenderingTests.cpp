@@ -2,12 +2,12 @@
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/BootConfigData.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +24,8 @@ class PlayerRenderingTest : public testing::Test
   protected:
     void SetUp() override
     {
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
-        GetBootConfigData().Set("force-gfx-direct", "");
-        device = static_cast<RecordingGfxDevice*>(CreateGfxDevice(3));
-        ASSERT_NE(device, nullptr);
+        m_Device.emplace();
+        device = &m_Device->Get();
         device->ClearCalls();
         ResetPlayerRenderingState();
         Events().clear();
@@ -47,9 +45,7 @@ class PlayerRenderingTest : public testing::Test
         RenderManager::SetRenderCameraCall(nullptr);
         GetPlayerRenderHooks() = PlayerRenderHooks();
         SetVorunDisplayCount(1);
-        DestroyGfxDevice();
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, nullptr);
-        GetBootConfigData().Clear();
+        m_Device.reset();
     }
 
     void RunFrame()
@@ -59,6 +55,7 @@ class PlayerRenderingTest : public testing::Test
         PresentAfterDrawStep();
     }
 
+    std::optional<ScopedMainRecordingDevice> m_Device;
     RecordingGfxDevice* device = nullptr;
 };
 

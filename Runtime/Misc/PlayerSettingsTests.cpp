@@ -5,8 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Input/DefaultCursor.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/ConversionTable.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +77,7 @@ class PlayerSettingsTest : public testing::Test
         SetManagerPtrInContext(kPlayerSettings, nullptr);
         for (Object* object : m_Made)
             DestroySingleObject(object);
-        DestroyGfxDevice();
-        SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, nullptr);
+        m_Device.reset();
         DestroyCursorRecord();
         SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
         SetActiveColorSpace(kUninitializedColorSpace);
@@ -97,6 +96,7 @@ class PlayerSettingsTest : public testing::Test
     }
 
     std::vector<Object*> m_Made;
+    std::optional<ScopedMainRecordingDevice> m_Device;
 };
 
 TEST_F(PlayerSettingsTest, ResetGivesTheFieldListDefaults)
@@ -234,8 +234,7 @@ TEST_F(PlayerSettingsTest, DefaultCursorNeedsAGraphicsDeviceWhenLoaded)
     s.OnCreatedOrLoaded(1);
     EXPECT_EQ(GetCursorRecord(), nullptr);
 
-    SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
-    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    m_Device.emplace();
     s.OnCreatedOrLoaded(0);
     EXPECT_EQ(GetCursorRecord(), nullptr);
     s.OnCreatedOrLoaded(2);

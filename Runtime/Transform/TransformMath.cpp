@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 
 #include <cmath>
+#include <limits>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #define VORUN_TRANSFORM_MATH_SSE 1
@@ -13,7 +14,7 @@ namespace
 {
 constexpr float kMinInvertibleScale = 1e-9f;
 // Four float roundings of a squared length of 1.
-constexpr float kUnitLengthTolerance = 4.0f * 1.1920929e-7f;
+constexpr float kUnitLengthTolerance = 4.0f * std::numeric_limits<float>::epsilon();
 
 // Slots from `index` up to the root; walked backwards for root-first order. Deep chains spill
 // into temp memory.
