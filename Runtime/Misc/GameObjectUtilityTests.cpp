@@ -343,15 +343,18 @@ TEST_F(DestroyObjectHighLevelTest, DelayedDestructionRunsWhenDue)
     GetManagerContext().managers[kDelayedCallManager] = &delayed;
     GameObject& soon = MakeNode("soon", nullptr, true);
     GameObject& later = MakeNode("later", nullptr, true);
+    // Destroyed objects are freed on the deletion thread: only their ids are read afterwards.
+    const InstanceID soonID = soon.GetInstanceID();
+    const InstanceID laterID = later.GetInstanceID();
     DestroyObjectDelayed(&soon, -100.0f);
     DestroyObjectDelayed(&later, 2.0f);
 
     delayed.RunDueCalls(kRunDynamicFrameRate);
-    EXPECT_EQ(nullptr, LookUpRegistered(soon.GetInstanceID()));
-    EXPECT_EQ(&later, LookUpRegistered(later.GetInstanceID()));
+    EXPECT_EQ(nullptr, LookUpRegistered(soonID));
+    EXPECT_EQ(&later, LookUpRegistered(laterID));
     clock.fixedClockTime = clock.frameClockTime = clock.visibleTime = 2.5;
     delayed.RunDueCalls(kRunDynamicFrameRate);
-    EXPECT_EQ(nullptr, LookUpRegistered(later.GetInstanceID()));
+    EXPECT_EQ(nullptr, LookUpRegistered(laterID));
 
     GetManagerContext().managers[kDelayedCallManager] = nullptr;
     DestroySingleObject(&delayed);
