@@ -274,6 +274,8 @@ TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveSceneActivatesTheNextLoadedOne
     SceneRecord* first = m_Scenes->CreateAndActivateEmptyScene();
     GameObject& doomed = MakeGameObject("doomed");
     MakeGameObject("doomedChild", &doomed);
+    // The unload frees the object: only its id is read afterwards.
+    const InstanceID doomedID = doomed.GetInstanceID();
     SceneRecord* second = m_Scenes->CreateScene();
     const int32_t firstHandle = first->GetHandle();
     SceneEvents::Log().clear();
@@ -283,7 +285,7 @@ TEST_F(RuntimeSceneManagerTest, UnloadingTheActiveSceneActivatesTheNextLoadedOne
                                                             Handles("unloaded", firstHandle)}));
     ASSERT_FALSE(GetLifetimeLog().empty());
     EXPECT_EQ(GetLifetimeLog().front(), "scene:active changed") << "nothing was destroyed before the switch";
-    EXPECT_EQ(LookUpRegistered(doomed.GetInstanceID()), nullptr);
+    EXPECT_EQ(LookUpRegistered(doomedID), nullptr);
     EXPECT_EQ(m_Scenes->GetActiveScene(), second);
     EXPECT_EQ(m_Scenes->GetSceneCount(), 1u);
     EXPECT_EQ(m_Scenes->GetSceneByHandle(firstHandle), nullptr);
