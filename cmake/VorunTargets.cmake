@@ -42,6 +42,7 @@ set(VORUN_THREADED_TESTS
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
+  RuntimeRenderNodeQueueTests
   RuntimeScriptingTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests

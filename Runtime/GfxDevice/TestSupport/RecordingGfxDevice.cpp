@@ -1,7 +1,9 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 void* RecordingDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
@@ -111,7 +113,54 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
                                      int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
                                      VertexDeclaration* declaration)
 {
-    Record("DrawBuffers", std::tie(indexBuffer, indexStride, streamCount, rangeCount));
+    std::string instancing;
+    for (int32_t i = 0; i < rangeCount; ++i)
+        AppendFormatted(instancing, "%s%u@%u", i == 0 ? "" : " ", ranges[i].instanceCount, ranges[i].firstInstance);
+    const char* instances = instancing.c_str();
+    Record("DrawBuffers", std::tie(indexBuffer, indexStride, streamCount, rangeCount, instances));
+}
+
+void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
+{
+    Record("UpdateConstantBuffer", std::tie(bufferId, size));
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    m_ConstantBufferUploads.push_back(
+        ConstantBufferUpload{bufferId, std::vector<uint8_t>(bytes, bytes + std::max<int32_t>(size, 0))});
+}
+
+void RecordingGfxDevice::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                                   int32_t instanceCount)
+{
+    std::string sizes;
+    for (int32_t i = 0; i < count; ++i)
+        AppendFormatted(sizes, "%s%llu>%llu", i == 0 ? "" : " ", static_cast<unsigned long long>(currentKeys[i] >> 32),
+                        static_cast<unsigned long long>(newKeys[i] >> 32));
+    const char* resized = sizes.c_str();
+    Record("UpdateConstantBufferSizes", std::tie(count, instanceCount, resized));
+}
+
+void RecordingGfxDevice::AllocateTempConstantBuffers(void** outBlocks, int32_t count, const int32_t* sizes)
+{
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+        AppendFormatted(text, "%s%d", i == 0 ? "" : " ", sizes[i]);
+    const char* sized = text.c_str();
+    Record("AllocateTempConstantBuffers", std::tie(count, sized));
+    GfxThreadableDevice::AllocateTempConstantBuffers(outBlocks, count, sizes);
+}
+
+void RecordingGfxDevice::AppendArgument(std::string& out, const ShaderPropertySheet& sheet)
+{
+    out += '{';
+    for (int32_t i = sheet.GetTypeBound(kShaderPropFloat); i < sheet.GetTypeBound(kShaderPropVector); ++i)
+    {
+        FastPropertyName name;
+        name.index = sheet.GetNameId(i);
+        float value;
+        std::memcpy(&value, sheet.GetValueBytes(i), sizeof(value));
+        AppendFormatted(out, "%s%s=%g", i == 0 ? "" : " ", name.GetName(), value);
+    }
+    out += "},";
 }
 
 bool RecordingGfxDevice::IsValidState()

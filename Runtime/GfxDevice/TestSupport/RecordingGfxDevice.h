@@ -136,9 +136,21 @@ class RecordingGfxDevice : public GfxThreadableDevice
 #undef VORUN_RECORD_Body
 #undef VORUN_RECORD_Abstract
 
-    // Operations with a base body that the double also logs.
+    // One constant-buffer upload, with the bytes as the device received them.
+    struct ConstantBufferUpload
+    {
+        int32_t bufferId;
+        std::vector<uint8_t> bytes;
+    };
+
+    // Operations with a base body that the double also logs. Draws log each range's instance
+    // count and first instance; constant-buffer uploads keep their bytes.
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
                      const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override;
+    void AllocateTempConstantBuffers(void** outBlocks, int32_t count, const int32_t* sizes) override;
     bool IsValidState() override;
     bool HandleInvalidState() override;
     bool SetActiveDisplay(uint32_t displayIndex) override;
@@ -166,6 +178,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     std::vector<Call> GetCallsNamed(const char* name) const;
     size_t CountCalls(const char* name) const;
     void ClearCalls() { m_Calls.clear(); }
+    const std::vector<ConstantBufferUpload>& GetConstantBufferUploads() const { return m_ConstantBufferUploads; }
 
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
     RecordingVertexDeclarationCache& GetDeclarationCache() { return m_Declarations; }
@@ -193,6 +206,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
         out += text != nullptr ? text : "null";
         out += ',';
     }
+    // A sheet reads as its float properties, "{name=value ...}".
+    static void AppendArgument(std::string& out, const ShaderPropertySheet& sheet);
     static void AppendArgument(std::string& out, const TextureID& id) { AppendFormatted(out, "tex%d,", id.m_ID); }
     static void AppendArgument(std::string& out, const RectInt& r)
     {
@@ -237,6 +252,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     template <typename Result, GfxOperation Operation, typename Tuple> Result Answer(Tuple arguments) const;
 
     mutable std::vector<Call> m_Calls;
+    std::vector<ConstantBufferUpload> m_ConstantBufferUploads;
     mutable std::map<std::string, std::unique_ptr<uint8_t[]>> m_StateObjects;
     mutable RecordingDynamicVBO m_DynamicVBO;
     mutable RecordingVertexDeclarationCache m_Declarations;

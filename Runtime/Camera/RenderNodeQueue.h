@@ -1,0 +1,101 @@
+#pragma once
+// The render nodes of one camera or one shadow pass for one frame: flat records of everything a
+// render loop needs to draw a visible renderer. Jobs that read the nodes (instance fills and the
+// like) attach their fences to the queue, and the queue completes them before its node data goes.
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+#include <cstdint>
+
+class ShaderPropertySheet;
+class RenderNodeQueue;
+
+// A renderer's property-block sheet for one material, with a hash of its contents: nodes whose
+// entries carry the same hash hold sheets of the same layout.
+struct RenderNodeCustomProps
+{
+    const ShaderPropertySheet* sheet;
+    uint32_t hash;
+};
+
+// Draws one node: (queue, node index, wanted vertex channels, sub-mesh or material index).
+using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
+                                        int32_t subMesh);
+
+enum RenderNodeTransformFlags : int32_t
+{
+    kRenderNodeNonUniformScale = 1 << 1,
+    kRenderNodeOddNegativeScale = 1 << 2,
+};
+
+enum RenderNodeCustomPropsFlags : uint8_t
+{
+    // The node holds one entry per material (from its first material index) instead of one inline.
+    kRenderNodeCustomPropsPerMaterial = 1 << 0,
+};
+
+// The renderer data of a sprite renderer's node.
+struct SpriteRenderNodeData
+{
+    float color[4];
+    // Flip in x in the low byte, in y in the high byte.
+    uint16_t flip;
+};
+
+struct RenderNode
+{
+    Matrix4x4f worldMatrix;
+    void* customData;
+    const void* rendererData;
+    RenderNodeDrawCallback drawCallback;
+    RenderNodeCustomProps customProps;
+    const RenderNodeCustomProps* customPropsPerMaterial;
+    int32_t transformType;
+    int32_t batchingKey;
+    float lodFade;
+    int32_t rendererInstanceId;
+    uint16_t staticBatchSubMeshCount;
+    uint16_t firstMaterialIndex;
+    // Renderer kind in the low 6 bits.
+    uint8_t rendererType;
+    uint8_t customPropsFlags;
+
+    // The custom properties the node's renderer set for a material.
+    const RenderNodeCustomProps& GetCustomProps(uint32_t materialIndex) const
+    {
+        if ((customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0)
+            return customPropsPerMaterial[materialIndex - firstMaterialIndex];
+        return customProps;
+    }
+};
+
+// The sprite renderer installs its draw callback here at start-up; nodes drawn by it are sprite nodes.
+void SetSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
+bool IsSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
+
+class RenderNodeQueue
+{
+  public:
+    explicit RenderNodeQueue(MemLabelId label);
+    // Completes the attached fences before the nodes are released.
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
+
+    // A zero-initialised node at the end of the queue.
+    RenderNode& AddNode();
+    const RenderNode& GetNode(uint32_t index) const { return m_Nodes[index]; }
+    RenderNode& GetNode(uint32_t index) { return m_Nodes[index]; }
+    uint32_t GetNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
+
+    void AddFence(const JobFence& fence);
+    // Completes every attached fence that is set and empties the list.
+    void CompleteFences();
+    uint32_t GetFenceCount() const { return static_cast<uint32_t>(m_Fences.size()); }
+
+  private:
+    dynamic_array<RenderNode> m_Nodes;
+    dynamic_array<JobFence> m_Fences;
+};

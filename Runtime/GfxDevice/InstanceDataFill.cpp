@@ -1,0 +1,412 @@
+#include "Runtime/GfxDevice/InstanceDataFill.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Primitives/LogMode.h"
+#include "Runtime/Primitives/VorunAssert.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr uint32_t kMaxUnitFloats = 32;
+constexpr uint32_t kLightProbeUnits = 14;
+constexpr uint32_t kFloat4Units = 2;
+
+bool HasAnyBit(uint32_t mask, int32_t first, int32_t last)
+{
+    const uint32_t bits = ((2u << last) - 1u) & ~((1u << first) - 1u);
+    return (mask & bits) != 0;
+}
+
+// The component counts each storage class can hold.
+bool AcceptsComponents(InstancedStorageClass storage, uint32_t components)
+{
+    if (storage == kInstancedInt)
+        return components >= 1 && components <= 4;
+    switch (components)
+    {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
+    case 12:
+    case 16:
+    case 32: return true;
+    default: return false;
+    }
+}
+
+int32_t TruncateToInt(float value)
+{
+    // Out-of-range values saturate and a NaN gives 0, where a plain cast has no defined result.
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// Writes count source floats into a value of `components` components of the storage class; the
+// components the source lacks are zero.
+void StoreValue(uint8_t* destination, InstancedStorageClass storage, const float* source, uint32_t count,
+                uint32_t components)
+{
+    count = std::min(count, components);
+    switch (storage)
+    {
+    case kInstancedFloat:
+        std::memcpy(destination, source, count * sizeof(float));
+        std::memset(destination + count * sizeof(float), 0, (components - count) * sizeof(float));
+        break;
+    case kInstancedHalf:
+        for (uint32_t c = 0; c < components; ++c)
+        {
+            const uint16_t half = c < count ? FloatToHalf(source[c]) : 0;
+            std::memcpy(destination + c * sizeof(uint16_t), &half, sizeof(half));
+        }
+        break;
+    case kInstancedInt:
+        for (uint32_t c = 0; c < components; ++c)
+        {
+            const int32_t value = c < count ? TruncateToInt(source[c]) : 0;
+            std::memcpy(destination + c * sizeof(int32_t), &value, sizeof(value));
+        }
+        break;
+    }
+}
+
+const char* PropertyName(uint32_t nameId)
+{
+    FastPropertyName name;
+    name.index = static_cast<int32_t>(nameId);
+    return name.GetName();
+}
+
+void WarnProperty(const char* format, uint32_t nameId)
+{
+    PostLogMessage(FormatString(format, PropertyName(nameId)).c_str(), kLogModeWarning);
+}
+
+// One property of a job, or a complete group written as one value.
+struct FillTarget
+{
+    const InstancedProperty* head;
+    uint32_t components;
+    bool group;
+    uint8_t* first;
+    uint32_t stride;
+};
+
+class RenderNodeFill
+{
+  public:
+    explicit RenderNodeFill(const InstanceFillJob& job) : m_Job(job) {}
+
+    void Run();
+
+  private:
+    const InstanceFillJob& m_Job;
+
+    const uint64_t* Instance(uint32_t i) const
+    {
+        return m_Job.instances + static_cast<size_t>(m_Job.firstInstance + i) * m_Job.listLayout.stride;
+    }
+    static uint32_t NodeIndex(const uint64_t* instance)
+    {
+        uint32_t index;
+        std::memcpy(&index, instance, sizeof(index));
+        return index;
+    }
+    static uint32_t MaterialIndex(const uint64_t* instance)
+    {
+        uint32_t index;
+        std::memcpy(&index, reinterpret_cast<const uint8_t*>(instance) + sizeof(uint32_t), sizeof(index));
+        return index;
+    }
+    const RenderNode& Node(const uint64_t* instance) const
+    {
+        const uint32_t index = NodeIndex(instance);
+        VORUN_ASSERT(index < m_Job.queue->GetNodeCount(), "instance names a node outside the queue");
+        return m_Job.queue->GetNode(index);
+    }
+
+    void FillCustom(const FillTarget& target) const;
+    void FillBuiltin(const FillTarget& target) const;
+    void FillObjectToWorld(const FillTarget& target) const;
+    // The floats of a built-in (or a group headed by it) for one instance; the count written.
+    uint32_t BuiltinValues(uint8_t builtin, bool group, const uint64_t* instance, float* out) const;
+};
+
+// Whether the fill family can write the built-in (or the group it heads) in the storage class.
+bool HandlesBuiltin(uint8_t builtin, InstancedStorageClass storage)
+{
+    if (storage == kInstancedInt)
+        return false;
+    if (storage == kInstancedFloat)
+        return true;
+    return builtin >= kInstancingBuiltinSpriteFlip && builtin <= kInstancingBuiltinProbesOcclusion;
+}
+
+void RenderNodeFill::Run()
+{
+    const dynamic_array<InstancedProperty>& properties = m_Job.properties;
+    const size_t count = properties.size();
+    for (size_t p = 0; p < count; ++p)
+    {
+        const InstancedProperty& property = properties[p];
+        FillTarget target{&property, property.components, false,
+                          static_cast<uint8_t*>(m_Job.blocks[property.bufferIndex]) + property.offset, property.stride};
+        size_t members = 1;
+        if (property.builtin < kInstancingBuiltinCount && (m_Job.completeGroups & (1u << property.builtin)) != 0)
+        {
+            members = GetInstancingBuiltinInfo(property.builtin).groupSize;
+            target.group = true;
+            target.components = 0;
+            for (size_t m = 0; m < members; ++m)
+                target.components += properties[p + m].components;
+        }
+        const InstancedStorageClass storage = property.StorageClass();
+        if (!AcceptsComponents(storage, target.components))
+            WarnProperty("Instancing: Ignore property '%s' because the data type is not supported. Values are "
+                         "undefined.",
+                         property.nameId);
+        else if (property.builtin == kInstancingBuiltinNone)
+        {
+            if (target.components == 32)
+                WarnProperty("Instancing: Unhandled property '%s'. Values are undefined.", property.nameId);
+            else
+                FillCustom(target);
+        }
+        else if (!HandlesBuiltin(property.builtin, storage))
+            WarnProperty("Instancing: Unhandled property '%s'. Values are undefined.", property.nameId);
+        else
+            FillBuiltin(target);
+        p += members - 1;
+    }
+}
+
+void RenderNodeFill::FillCustom(const FillTarget& target) const
+{
+    const InstancedProperty& property = *target.head;
+    const int32_t kind = property.Shape() == kInstancedScalar   ? kShaderPropFloat
+                         : property.Shape() == kInstancedVector ? kShaderPropVector
+                                                                : kShaderPropMatrix;
+    const uint32_t storedFloats = ShaderPropertySheet::ElementBytes(kind) / sizeof(float);
+    static const float kZeros[16] = {};
+    InstanceValueSource found = kInstanceValueNotFound;
+    uint32_t offset = 0;
+    uint32_t lastHash = 0;
+    const ShaderPropertySheet* lastSheet = nullptr;
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    {
+        const uint64_t* instance = Instance(i);
+        const RenderNodeCustomProps& props = Node(instance).GetCustomProps(MaterialIndex(instance));
+        // Sheets with the same hash share a layout: the position found for the first one serves
+        // the run. A sheet too short for that position is looked up again.
+        const bool sameRun = i > 0 && props.hash == lastHash && (props.sheet == nullptr) == (lastSheet == nullptr) &&
+                             (found != kInstanceValueInInstanceSheet ||
+                              offset + storedFloats * sizeof(float) <= props.sheet->GetAllValueBytes().size());
+        if (!sameRun)
+        {
+            int32_t index = -1;
+            found = FindInstanceValue(static_cast<int32_t>(property.nameId), kind, props.sheet, m_Job.defaultSheet,
+                                      index, offset);
+        }
+        lastHash = props.hash;
+        lastSheet = props.sheet;
+        const float* values = kZeros;
+        if (found == kInstanceValueInInstanceSheet)
+            values = reinterpret_cast<const float*>(props.sheet->GetAllValueBytes().data() + offset);
+        else if (found == kInstanceValueInDefaultSheet)
+            values = reinterpret_cast<const float*>(m_Job.defaultSheet->GetAllValueBytes().data() + offset);
+        StoreValue(target.first + static_cast<size_t>(i) * target.stride, property.StorageClass(), values, storedFloats,
+                   target.components);
+    }
+}
+
+uint32_t RenderNodeFill::BuiltinValues(uint8_t builtin, bool group, const uint64_t* instance, float* out) const
+{
+    const RenderNode& node = Node(instance);
+    const InstanceListLayout& layout = m_Job.listLayout;
+    auto copyUnits = [&](uint32_t unit, uint32_t floats)
+    {
+        std::memcpy(out, instance + unit, floats * sizeof(float));
+        return floats;
+    };
+    switch (builtin)
+    {
+    case kInstancingBuiltinLODFade:
+    {
+        const float f = node.lodFade;
+        out[0] = f <= 0.0f ? -f : std::min(std::floor(16.0f * f), 15.0f) / 16.0f;
+        return 1;
+    }
+    case kInstancingBuiltinSpriteFlip:
+    case kInstancingBuiltinSpriteColor:
+    {
+        const SpriteRenderNodeData* sprite = static_cast<const SpriteRenderNodeData*>(node.rendererData);
+        uint32_t n = 0;
+        if (builtin == kInstancingBuiltinSpriteFlip)
+        {
+            out[n++] = 1.0f - 2.0f * static_cast<float>(sprite->flip & 0xFF);
+            out[n++] = 1.0f - 2.0f * static_cast<float>(sprite->flip >> 8);
+        }
+        if (builtin == kInstancingBuiltinSpriteColor || group)
+        {
+            std::memcpy(out + n, sprite->color, sizeof(sprite->color));
+            n += 4;
+        }
+        return n;
+    }
+    case kInstancingBuiltinProbesOcclusion: return copyUnits(layout.probesOcclusion, 4);
+    case kInstancingBuiltinLightmapST:
+    case kInstancingBuiltinDynamicLightmapST:
+        return copyUnits(layout.lightmapST + (builtin - kInstancingBuiltinLightmapST) * kFloat4Units, group ? 8 : 4);
+    default:
+    {
+        // The light-probe float4s: one, or the three or four of a group.
+        const uint32_t floats = !group ? 4 : builtin == kInstancingBuiltinSHAr ? 12 : 16;
+        return copyUnits(layout.lightProbes + (builtin - kInstancingBuiltinSHAr) * kFloat4Units, floats);
+    }
+    }
+}
+
+void RenderNodeFill::FillObjectToWorld(const FillTarget& target) const
+{
+    const InstancedProperty& property = *target.head;
+    const bool matrix = property.builtin == kInstancingBuiltinObjectToWorld;
+    const bool inverse = target.group || !matrix;
+    const uint32_t matrixComponents = target.group ? target.components / 2 : target.components;
+    const bool whole = matrixComponents == 16;
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    {
+        const RenderNode& node = Node(Instance(i));
+        uint8_t* destination = target.first + static_cast<size_t>(i) * target.stride;
+        if (matrix)
+        {
+            if (whole)
+                std::memcpy(destination, node.worldMatrix.GetPtr(), sizeof(Matrix4x4f));
+            else
+                StoreValue(destination, kInstancedFloat, node.worldMatrix.GetPtr(), 16, matrixComponents);
+            destination += matrixComponents * sizeof(float);
+        }
+        if (inverse)
+        {
+            Matrix4x4f worldToObject;
+            InvertMatrix4x4Affine(node.worldMatrix, worldToObject);
+            if (whole)
+                std::memcpy(destination, worldToObject.GetPtr(), sizeof(Matrix4x4f));
+            else
+                StoreValue(destination, kInstancedFloat, worldToObject.GetPtr(), 16, matrixComponents);
+        }
+    }
+}
+
+void RenderNodeFill::FillBuiltin(const FillTarget& target) const
+{
+    const InstancedProperty& property = *target.head;
+    const uint8_t builtin = property.builtin;
+    if (builtin == kInstancingBuiltinObjectToWorld || builtin == kInstancingBuiltinWorldToObject)
+    {
+        FillObjectToWorld(target);
+        return;
+    }
+    if ((builtin == kInstancingBuiltinSpriteFlip || builtin == kInstancingBuiltinSpriteColor) &&
+        (m_Job.instanceCount == 0 || !IsSpriteRendererNode(Instance(0), *m_Job.queue)))
+        return;
+    float values[kMaxUnitFloats];
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    {
+        const uint64_t* instance = Instance(i);
+        // A sprite value is read only from a sprite node's own record.
+        if ((builtin == kInstancingBuiltinSpriteFlip || builtin == kInstancingBuiltinSpriteColor) &&
+            !IsSpriteRenderNodeDrawCallback(Node(instance).drawCallback))
+            continue;
+        const uint32_t count = BuiltinValues(builtin, target.group, instance, values);
+        StoreValue(target.first + static_cast<size_t>(i) * target.stride, property.StorageClass(), values, count,
+                   target.components);
+    }
+}
+} // namespace
+
+InstanceListLayout GetInstanceListLayout(uint32_t builtinMask)
+{
+    InstanceListLayout layout{1, 0, 0, 0};
+    if (HasAnyBit(builtinMask, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
+    {
+        layout.lightProbes = layout.stride;
+        layout.stride += kLightProbeUnits;
+    }
+    if ((builtinMask & (1u << kInstancingBuiltinProbesOcclusion)) != 0)
+    {
+        layout.probesOcclusion = layout.stride;
+        layout.stride += kFloat4Units;
+    }
+    if (HasAnyBit(builtinMask, kInstancingBuiltinLightmapST, kInstancingBuiltinDynamicLightmapST))
+    {
+        layout.lightmapST = layout.stride;
+        layout.stride += 2 * kFloat4Units;
+    }
+    return layout;
+}
+
+InstanceFillJob::InstanceFillJob(const InstancingProps& layout)
+    : properties(MemLabelId(kMemTempJobAlloc)), completeGroups(layout.GetCompleteGroups()),
+      blocks(MemLabelId(kMemTempJobAlloc)), firstInstance(0), instanceCount(0), defaultSheet(layout.GetDefaultSheet()),
+      instances(nullptr), listLayout(GetInstanceListLayout(layout.GetBuiltinMask())), queue(nullptr)
+{
+    properties.assign(layout.GetProperties().data(), layout.GetProperties().data() + layout.GetProperties().size());
+}
+
+void FillInstancesFromRenderNodes(const InstanceFillJob& job) { RenderNodeFill(job).Run(); }
+
+void RunInstanceFillJob(void* job)
+{
+    InstanceFillJob* fill = static_cast<InstanceFillJob*>(job);
+    FillInstancesFromRenderNodes(*fill);
+    VORUN_DELETE(fill, kMemTempJobAlloc);
+}
+
+InstanceValueSource FindInstanceValue(int32_t nameId, int32_t kind, const ShaderPropertySheet* instanceSheet,
+                                      const ShaderPropertySheet* defaultSheet, int32_t& index, uint32_t& offset)
+{
+    FastPropertyName name;
+    name.index = nameId;
+    if (instanceSheet != nullptr && (index = instanceSheet->FindProperty(kind, name)) >= 0)
+    {
+        offset = instanceSheet->GetValueOffset(index);
+        return kInstanceValueInInstanceSheet;
+    }
+    if (defaultSheet != nullptr && (index = defaultSheet->FindProperty(kind, name)) >= 0)
+    {
+        offset = defaultSheet->GetValueOffset(index);
+        return kInstanceValueInDefaultSheet;
+    }
+    index = -1;
+    return kInstanceValueNotFound;
+}
+
+bool IsSpriteRendererNode(const uint64_t* instance, const RenderNodeQueue& queue)
+{
+    uint32_t nodeIndex;
+    std::memcpy(&nodeIndex, instance, sizeof(nodeIndex));
+    const RenderNode& node = queue.GetNode(nodeIndex);
+    if (IsSpriteRenderNodeDrawCallback(node.drawCallback))
+        return true;
+    PostLogMessage("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are "
+                   "undefined.",
+                   kLogModeWarning, node.rendererInstanceId);
+    return false;
+}

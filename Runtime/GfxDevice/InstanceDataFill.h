@@ -1,0 +1,57 @@
+#pragma once
+// Filling per-instance constant-buffer blocks from render nodes: one job per fill group writes
+// every property of an instancing layout for the group's instances straight into the temporary
+// blocks that the device then uploads.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
+
+#include <cstdint>
+
+class RenderNodeQueue;
+class ShaderPropertySheet;
+
+// Where an instance's parts lie in the render loop's instance list, in 8-byte units from the
+// instance's first unit (node index and material index); 0 for a part the layout does not need.
+struct InstanceListLayout
+{
+    uint32_t stride;
+    uint32_t lightProbes;
+    uint32_t probesOcclusion;
+    uint32_t lightmapST;
+};
+InstanceListLayout GetInstanceListLayout(uint32_t builtinMask);
+
+// Everything a fill job reads, copied from the layout when the job is scheduled; the instance
+// list and the queue stay valid until the queue has completed the job's fence.
+struct InstanceFillJob
+{
+    explicit InstanceFillJob(const InstancingProps& layout);
+
+    dynamic_array<InstancedProperty> properties;
+    uint32_t completeGroups;
+    dynamic_array<void*> blocks;
+    uint32_t firstInstance;
+    uint32_t instanceCount;
+    const ShaderPropertySheet* defaultSheet;
+    const uint64_t* instances;
+    InstanceListLayout listLayout;
+    const RenderNodeQueue* queue;
+};
+
+// Writes the job's instances; warnings for properties it cannot fill go out once per job.
+void FillInstancesFromRenderNodes(const InstanceFillJob& job);
+// The job entry: fills, then frees the record (allocated with VORUN_NEW under TempJobAlloc).
+void RunInstanceFillJob(void* job);
+
+enum InstanceValueSource : int32_t
+{
+    kInstanceValueInInstanceSheet = 0,
+    kInstanceValueInDefaultSheet = 1,
+    kInstanceValueNotFound = 2,
+};
+// Looks a property of a sheet kind up in the instance's sheet, then in the default sheet; either
+// may be null. index and offset tell where the value lies in the sheet that holds it.
+InstanceValueSource FindInstanceValue(int32_t nameId, int32_t kind, const ShaderPropertySheet* instanceSheet,
+                                      const ShaderPropertySheet* defaultSheet, int32_t& index, uint32_t& offset);
+// Whether the instance's node is a sprite renderer's; logs the sprite-value warning when not.
+bool IsSpriteRendererNode(const uint64_t* instance, const RenderNodeQueue& queue);
