@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderValueLookup.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>
@@ -73,6 +74,8 @@ SectionCounts SortAndSizeSection(dynamic_array<GpuProgramParameters::ValueParame
 
 void AppendBytes(dynamic_array<uint8_t>& values, const void* data, size_t size)
 {
+    if (size == 0)
+        return;
     const size_t at = values.size();
     values.resize_uninitialized(at + size);
     std::memcpy(values.data() + at, data, size);
@@ -325,6 +328,128 @@ bool ParseStructMemberName(const char* name, EngineString& structName, EngineStr
     }
     error = FormatString("array index of struct parameter '%s' cannot be recognized", name);
     return true;
+}
+
+namespace
+{
+using DeferredPatch = GpuProgramParameters::DeferredPatch;
+using DeferredPatches = GpuProgramParameters::DeferredPatches;
+
+// Where a patch finds its value later: in the global sheet by byte offset, among the built-ins
+// by number, or nowhere (a default).
+int32_t PatchSourceIndex(const ShaderPropertySheet* globalSheet, int32_t source, int32_t index)
+{
+    if (source == kShaderValueFromGlobal)
+        return static_cast<int32_t>(globalSheet->GetValueOffset(index));
+    return source == kShaderValueBuiltin ? index : -1;
+}
+
+void AddPatch(DeferredPatches* patches, int32_t kind, const DeferredPatch& patch, uint64_t counted)
+{
+    patches->lists[kind].push_back(patch);
+    patches->counts[kind] += counted;
+}
+
+uint16_t ClampTo16Bits(int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
+
+// One numeric section with every parameter resolved: the elements the source holds, each cut or
+// zero-padded to the section's slot, then zeros up to the parameter's element count.
+void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
+                          uint32_t vectorCount, const ShaderPropertySheet* localSheet,
+                          const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
+                          DeferredPatches* patches)
+{
+    for (size_t position = 0; position < params.size(); ++position)
+    {
+        const GpuProgramParameters::ValueParameter& param = params[position];
+        const int32_t kind = position < floatCount                 ? kShaderPropFloat
+                             : position < floatCount + vectorCount ? kShaderPropVector
+                                                                   : kShaderPropMatrix;
+        const ShaderValueLookupResult found =
+            kind == kShaderPropFloat    ? GetFloatValue(localSheet, globalSheet, param.name.index)
+            : kind == kShaderPropVector ? GetVectorValue(localSheet, globalSheet, param.name.index)
+                                        : GetMatrixValue(localSheet, globalSheet, param.name.index);
+        const int32_t count = param.ElementCount();
+        AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
+        const size_t first = values.size();
+        const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
+        values.resize_initialized(first + static_cast<size_t>(slot) * count, 0);
+        const int32_t copied = std::min(found.count, count);
+        const uint32_t elementBytes = std::min(found.elementBytes, slot);
+        for (int32_t e = 0; e < copied; ++e)
+            std::memcpy(values.data() + first + static_cast<size_t>(e) * slot,
+                        static_cast<const uint8_t*>(found.value) + static_cast<size_t>(e) * found.elementBytes,
+                        elementBytes);
+        if (patches != nullptr && found.source != kShaderValueFromMaterial)
+            AddPatch(patches, kind,
+                     DeferredPatch{baseOffset + first, param.name.index,
+                                   PatchSourceIndex(globalSheet, found.source, found.index), 0, 0,
+                                   ClampTo16Bits(found.count), ClampTo16Bits(count)},
+                     static_cast<uint64_t>(count));
+    }
+    AppendWord(values, kValuesSectionEnd);
+}
+} // namespace
+
+void GpuProgramParameters::PrepareResolvedValues(const ShaderPropertySheet* localSheet,
+                                                 const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values,
+                                                 uint64_t baseOffset, DeferredPatches* patches,
+                                                 bool* usedDefaultTexture) const
+{
+    values.reserve(values.size() + m_ValuesSize);
+    WriteResolvedSection(m_ValueParams, m_FloatCount, m_VectorCount, localSheet, globalSheet, values, baseOffset,
+                         patches);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        if (buffer.type != kConstantBufferOrdinary)
+            AppendWord(values, kValuesSectionEnd);
+        else
+            WriteResolvedSection(buffer.valueParams, buffer.floatCount, buffer.vectorCount, localSheet, globalSheet,
+                                 values, baseOffset, patches);
+    }
+
+    AppendWord(values, static_cast<uint32_t>(m_TextureParams.size()));
+    for (const TextureParameter& param : m_TextureParams)
+    {
+        const ShaderTextureValue texture =
+            GetTextureValue(localSheet, globalSheet, param.name.index, param.dimension, false);
+        GfxTextureBinding binding;
+        ResolveTextureBinding(texture, param.index, param.samplerIndex, param.multisampled, binding);
+        const size_t at = values.size();
+        AppendBytes(values, &binding, sizeof(binding));
+        if (texture.source == kShaderValueDefault)
+        {
+            if (usedDefaultTexture != nullptr)
+                *usedDefaultTexture = true;
+        }
+        else if (patches != nullptr && texture.source != kShaderValueFromMaterial)
+        {
+            const bool builtin = texture.source == kShaderValueBuiltin;
+            const int32_t name = builtin ? static_cast<int32_t>(static_cast<uint32_t>(texture.index) | kBuiltinNameBits)
+                                         : param.name.index;
+            AddPatch(patches, kPatchTexture,
+                     DeferredPatch{baseOffset + at, name, PatchSourceIndex(globalSheet, texture.source, texture.index),
+                                   param.index, static_cast<int16_t>(param.samplerIndex), 1, 1},
+                     1);
+        }
+    }
+
+    for (size_t position = 0; position < m_BufferParams.size(); ++position)
+    {
+        const BufferParameter& param = m_BufferParams[position];
+        const ShaderValueLookupResult found = GetBufferValue(localSheet, globalSheet, param.name.index);
+        AppendWord(values, static_cast<uint32_t>(position));
+        const size_t at = values.size();
+        AppendWord(values, ReadWord(static_cast<const uint8_t*>(found.value)));
+        if (patches != nullptr && found.source != kShaderValueFromMaterial)
+            AddPatch(patches, kPatchBuffer,
+                     DeferredPatch{baseOffset + at, param.name.index,
+                                   PatchSourceIndex(globalSheet, found.source, found.index), 0, 0, 1, 1},
+                     1);
+    }
+    AppendWord(values, 0xFFFFFFFFu);
+    AppendWord(values, static_cast<uint32_t>(m_Samplers.size()));
+    AppendBytes(values, m_Samplers.data(), m_Samplers.size() * sizeof(uint64_t));
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const

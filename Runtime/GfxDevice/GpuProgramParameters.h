@@ -150,6 +150,41 @@ class GpuProgramParameters
         bool vectorized = false;
     };
 
+    // A value of a resolved block that was not final when the block was written (it came from the
+    // global sheet, the device's built-ins or a default): who fills it in later finds it here.
+    struct DeferredPatch
+    {
+        // The caller's base offset plus the byte position in the values block.
+        uint64_t destination;
+        // The parameter's name id; for a built-in texture its number with bits 30 and 31 set.
+        int32_t name;
+        // Byte offset in the global sheet's values, the built-in's number, or -1 for a default.
+        int32_t sourceIndex;
+        // The texture unit for a texture, else 0.
+        int32_t extra;
+        // The sampler index for a texture, else 0.
+        int16_t samplerWord;
+        uint16_t available;
+        uint16_t count;
+    };
+
+    enum DeferredPatchKind : int32_t
+    {
+        kPatchFloat = 0,
+        kPatchVector = 1,
+        kPatchMatrix = 2,
+        kPatchTexture = 3,
+        kPatchBuffer = 4,
+        kPatchKindCount = 5,
+    };
+
+    struct DeferredPatches
+    {
+        dynamic_array<DeferredPatch> lists[kPatchKindCount];
+        // Values: the patched elements; textures and buffers: the patched entries.
+        uint64_t counts[kPatchKindCount] = {};
+    };
+
     // Bits of AddMatrixParamWithFlags' word above the struct index.
     static constexpr uint64_t kMatrixFlagBit = uint64_t(1) << 32;
     static constexpr uint64_t kVectorizedFlagBit = uint64_t(1) << 33;
@@ -183,6 +218,15 @@ class GpuProgramParameters
     // Appends this program's values block with what the one sheet holds: only parameters found in
     // the sheet are written, with no zero fill; built-in buffers (type 2) get their end word alone.
     void PrepareValues(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values) const;
+
+    // Appends this program's values block with every value resolved through the value lookup
+    // (local sheet, global sheet, built-ins, defaults; either sheet may be null): arrays are
+    // zero-filled past what the source holds and missing textures get the default texture.
+    // patches (or null) receives the values that did not come from the local sheet; the flag (or
+    // null) is set when a default texture stood in.
+    void PrepareResolvedValues(const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
+                               dynamic_array<uint8_t>& values, uint64_t baseOffset, DeferredPatches* patches,
+                               bool* usedDefaultTexture) const;
 
     uint32_t GetFloatCount() const { return m_FloatCount; }
     uint32_t GetVectorCount() const { return m_VectorCount; }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,100 @@ TEST_F(PrepareValuesTest, WritesOnlyWhatTheSheetHolds)
     };
     EXPECT_EQ(Words(block), expected);
     EXPECT_LE(block.size(), params.GetValuesSize());
+}
+
+std::string Describe(const GpuProgramParameters::DeferredPatch& patch)
+{
+    FastPropertyName name;
+    name.index = patch.name;
+    return std::to_string(patch.destination) + " " + name.GetName() + " " + std::to_string(patch.sourceIndex) + " " +
+           std::to_string(patch.extra) + " " + std::to_string(patch.samplerWord) + " " +
+           std::to_string(patch.available) + "/" + std::to_string(patch.count);
+}
+
+TEST_F(PrepareValuesTest, ResolvedValuesFillEveryParameterAndRecordWhatIsNotFinal)
+{
+    ShaderPropertySheet local;
+    local.SetVector(FastPropertyName("pv_b"), Vector4f(3, 4, 5, 6));
+    local.SetTextureWithID(FastPropertyName("pv_tex"), 5, 2);
+    local.SetBuffer(FastPropertyName("pv_buf1"), 77);
+    ShaderPropertySheet global;
+    const float two[2] = {1, 2};
+    global.SetFloatArray(FastPropertyName("pv_a"), two, 2);
+    global.SetVector(FastPropertyName("pv_c"), Vector4f(7, 7, 7, 7));
+    global.SetTextureWithID(FastPropertyName("pv_tex3d"), 6, 3);
+    global.SetBuffer(FastPropertyName("pv_buf0"), 33);
+    auto offsetIn = [&](int32_t kind, const char* name)
+    { return std::to_string(global.GetValueOffset(global.FindProperty(kind, FastPropertyName(name)))); };
+
+    dynamic_array<uint8_t> block;
+    GpuProgramParameters::DeferredPatches patches;
+    bool usedDefault = false;
+    LogCapture log;
+    params.PrepareResolvedValues(&local, &global, block, 1000, &patches, &usedDefault);
+
+    std::vector<uint32_t> expected = {(3u << 16) | 0, Bits(1), Bits(2), 0,       (1u << 16) | 1,
+                                      Bits(3),        Bits(4), Bits(5), Bits(6), (1u << 16) | 2};
+    for (int i = 0; i < 16; ++i)
+        expected.push_back(Bits(Matrix4x4f::identity[i]));
+    const std::vector<uint32_t> rest = {
+        0xFFFF, (1u << 16) | 0, Bits(7), Bits(7), Bits(7), Bits(7), 0xFFFF, 0xFFFF, 0xFFFF,
+        // Textures: the local one, the global 3D one, and defaults for the other two.
+        4, 2, 1, 0, 5, 3, uint32_t(-1), 0, 6, 4, uint32_t(-1), 0, 0, 5, uint32_t(-1), 0, 0,
+        // Buffers, then no samplers.
+        0, 33, 1, 77, 0xFFFFFFFFu, 0};
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(Words(block), expected);
+    EXPECT_LE(block.size(), params.GetValuesSize());
+
+    using Kind = GpuProgramParameters::DeferredPatchKind;
+    const std::pair<Kind, std::string> lists[] = {
+        {GpuProgramParameters::kPatchFloat, "1004 pv_a " + offsetIn(kShaderPropFloat, "pv_a") + " 0 0 2/3"},
+        {GpuProgramParameters::kPatchVector, "1112 pv_c " + offsetIn(kShaderPropVector, "pv_c") + " 0 0 1/1"},
+        {GpuProgramParameters::kPatchMatrix, "1040 pv_m -1 0 0 1/1"},
+        {GpuProgramParameters::kPatchTexture,
+         "1160 pv_tex3d " + offsetIn(kShaderPropTexture, "pv_tex3d") + " 3 -1 1/1"},
+        {GpuProgramParameters::kPatchBuffer, "1212 pv_buf0 " + offsetIn(kShaderPropBuffer, "pv_buf0") + " 0 0 1/1"},
+    };
+    const uint64_t counts[] = {3, 1, 1, 1, 1};
+    for (const auto& [kind, patch] : lists)
+    {
+        ASSERT_EQ(patches.lists[kind].size(), 1u) << kind;
+        EXPECT_EQ(Describe(patches.lists[kind][0]), patch);
+        EXPECT_EQ(patches.counts[kind], counts[kind]);
+    }
+    EXPECT_TRUE(usedDefault);
+    // The multisampled sampler "pv_any" got the plain default texture.
+    EXPECT_EQ(log.CountMessage("A non-multisampled texture being bound to a multisampled sampler. Disabling in order "
+                               "to avoid undefined behavior. Please enable the bindMS flag on the texture."),
+              1u);
+}
+
+TEST(PrepareResolvedValues, ShortArraysAreZeroFilledAndPatchedForTheirWholeCount)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam("rv_four", 0, 4, kParamTypeFloat, 4, kGlobal, kNoStruct, nullptr);
+    params.ComputeValuesSize();
+    ShaderPropertySheet global;
+    const Vector4f two[2] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8)};
+    global.SetVectorArray(FastPropertyName("rv_four"), two, 2);
+    dynamic_array<uint8_t> block;
+    GpuProgramParameters::DeferredPatches patches;
+    params.PrepareResolvedValues(nullptr, &global, block, 0, &patches, nullptr);
+    std::vector<uint32_t> expected = {(4u << 16) | 0};
+    for (int i = 1; i <= 8; ++i)
+        expected.push_back(Bits(float(i)));
+    expected.resize(expected.size() + 8, 0);
+    expected.insert(expected.end(), {0xFFFF, 0, 0xFFFFFFFFu, 0});
+    EXPECT_EQ(Words(block), expected);
+    ASSERT_EQ(patches.lists[GpuProgramParameters::kPatchVector].size(), 1u);
+    EXPECT_EQ(patches.lists[GpuProgramParameters::kPatchVector][0].available, 2);
+    EXPECT_EQ(patches.lists[GpuProgramParameters::kPatchVector][0].count, 4);
+    EXPECT_EQ(patches.counts[GpuProgramParameters::kPatchVector], 4u);
+    // Without a patch target nothing is recorded, and values from the local sheet never patch.
+    dynamic_array<uint8_t> again;
+    params.PrepareResolvedValues(&global, nullptr, again, 0, nullptr, nullptr);
+    EXPECT_EQ(Words(again), expected);
 }
 
 TEST_F(PrepareValuesTest, SectionsGoToTheDevice)
