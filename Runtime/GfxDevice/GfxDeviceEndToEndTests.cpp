@@ -1,15 +1,24 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/GfxDevice/TestSupport/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/BootConfigData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,5 +184,127 @@ TEST_F(GfxDeviceEndToEndTest, OneFrameThroughTheRecordingDevice)
     device->DestroyRenderSurface(depth);
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDevice());
+}
+} // namespace
+
+namespace
+{
+// Draws 100 render nodes instanced through a program from the factory, on the Metal recording
+// device with the job system running, and checks every uploaded byte against a plain loop.
+class InstancedDrawEndToEndTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { InitializeJobSystem(); }
+    static void TearDownTestSuite() { ShutdownJobSystem(); }
+
+    static constexpr uint32_t kNodes = 100;
+    static constexpr uint32_t kVertexStride = 144;
+    static constexpr uint32_t kFragmentStride = 16;
+
+    static uint32_t Prepare(const RenderNode&, InstancedDrawArgument& argument, uint32_t)
+    {
+        ++*static_cast<int*>(argument.userData);
+        argument.range.indexCount = 6;
+        return 1;
+    }
+    static float Quantised(float fade) { return fade <= 0 ? -fade : std::min(std::floor(16 * fade), 15.0f) / 16; }
+};
+
+TEST_F(InstancedDrawEndToEndTest, HundredNodesUploadWhatAPlainLoopComputes)
+{
+    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().maxConstantBufferSize = 65536;
+    ScopedMainRecordingDevice device(4);
+
+    // The program: a Metal vertex program without source, whose record carries the per-instance
+    // buffers the shader system would have read from the shader.
+    GpuProgramCreationRecord record;
+    record.channelMask = 0x9;
+    for (int32_t c = 0; c < kVertexChannelMapSize; ++c)
+        record.channelMap[c] = c == 0 ? 0 : c == 3 ? 3 : -1;
+    GpuProgramParameters& params = record.inlineParameters;
+    AddMatrixAndColorArray(params, 2);
+    const int32_t fragment = params.AddConstantBuffer("VorunInstancing_Fragment", 32, 1, kConstantBufferPerInstance);
+    const int32_t s = params.AddStructParam("FragmentArray", 0, kFragmentStride, 2, fragment);
+    params.AddVectorParam("vorun_LODFadeArray", 0, 0, kParamTypeFloat, 1, fragment, s, nullptr);
+    params.AddVectorParam("_Cutoff", 4, 0, kParamTypeFloat, 1, fragment, s, nullptr);
+    params.AddVectorParam("_Tint", 8, 0, kParamTypeFloat, 2, fragment, s, nullptr);
+    params.ComputeValuesSize();
+    const dynamic_array<uint8_t> noSource;
+    GpuProgram* program = device->GfxDevice::CreateGpuProgram(23, noSource, record);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetVertexChannelMask(), 0x9);
+
+    InstancingProps layout;
+    const GpuProgramParameters* programs[kShaderTypeCount] = {&params};
+    layout.InitFromProgramParameters(programs);
+    ASSERT_TRUE(layout.HasRuntimeCount());
+    // The last value of each instance must start inside the device limit.
+    ASSERT_EQ(layout.GetMaxInstances(), (65536u - 128) / kVertexStride);
+    ShaderPropertySheet material;
+    material.SetVector(FastPropertyName("_Color"), Vector4f(0.5f, 0.5f, 0.5f, 1));
+    material.SetFloat(FastPropertyName("_Cutoff"), 0.25f);
+    layout.SetDefaultSheet(&material);
+
+    // Every third node has its own colour and tint; a material change every 25 nodes.
+    InstancedRenderNodes nodes(layout.GetBuiltinMask());
+    std::vector<std::unique_ptr<ShaderPropertySheet>> sheets;
+    for (uint32_t i = 0; i < kNodes; ++i)
+    {
+        RenderNode& node = nodes.Add(i / 25);
+        node.lodFade = static_cast<float>(i) / kNodes - 0.3f;
+        if (i % 3 == 0)
+        {
+            auto& sheet = sheets.emplace_back(std::make_unique<ShaderPropertySheet>());
+            sheet->SetVector(FastPropertyName("_Color"), Vector4f(float(i), 1, 2, 3));
+            sheet->SetVector(FastPropertyName("_Tint"), Vector4f(-float(i), 0.5f, 9, 9));
+            node.customProps = RenderNodeCustomProps{sheet.get(), 1};
+        }
+    }
+
+    // The reference: the same layout written by a plain loop.
+    std::vector<uint8_t> vertexBytes(kNodes * kVertexStride), fragmentBytes(kNodes * kFragmentStride);
+    for (uint32_t i = 0; i < kNodes; ++i)
+    {
+        const RenderNode& node = nodes.GetQueue().GetNode(i);
+        Matrix4x4f inverse;
+        InvertMatrix4x4Affine(node.worldMatrix, inverse);
+        const bool own = i % 3 == 0;
+        const float color[4] = {own ? float(i) : 0.5f, own ? 1 : 0.5f, own ? 2 : 0.5f, own ? 3 : 1.0f};
+        uint8_t* vertex = vertexBytes.data() + i * kVertexStride;
+        std::memcpy(vertex, node.worldMatrix.GetPtr(), 64);
+        std::memcpy(vertex + 64, inverse.GetPtr(), 64);
+        std::memcpy(vertex + 128, color, 16);
+        const float fragmentValues[4] = {Quantised(node.lodFade), 0.25f, own ? -float(i) : 0, own ? 0.5f : 0};
+        std::memcpy(fragmentBytes.data() + i * kFragmentStride, fragmentValues, 16);
+    }
+
+    int prepares = 0;
+    InstancedDrawArgument argument{};
+    argument.userData = &prepares;
+    device->ClearCalls();
+    DrawInstancedRenderNodes(layout, nodes.GetQueue(), nodes.GetList(), nodes.GetLengthInUnits(), argument, &Prepare);
+
+    std::vector<std::string> sizes;
+    for (const RecordingGfxDevice::Call& call : device->GetCallsNamed("UpdateConstantBufferSizes"))
+        sizes.push_back(call.arguments);
+    EXPECT_EQ(sizes, (std::vector<std::string>{"2,100,288>14400 32>1600", "2,0,14400>288 1600>32"}));
+    ASSERT_EQ(device->GetConstantBufferUploads().size(), 2u);
+    const RecordingGfxDevice::ConstantBufferUpload& vertexUpload = device->GetConstantBufferUploads()[0];
+    const RecordingGfxDevice::ConstantBufferUpload& fragmentUpload = device->GetConstantBufferUploads()[1];
+    EXPECT_EQ(vertexUpload.bufferId, FastPropertyName("VorunInstancing_PerDraw0").index);
+    EXPECT_EQ(fragmentUpload.bufferId, FastPropertyName("VorunInstancing_Fragment").index);
+    EXPECT_EQ(vertexUpload.bytes, vertexBytes);
+    EXPECT_EQ(fragmentUpload.bytes, fragmentBytes);
+
+    std::vector<std::string> draws;
+    for (const RecordingGfxDevice::Call& call : device->GetCallsNamed("DrawBuffers"))
+        draws.push_back(call.arguments);
+    EXPECT_EQ(draws, (std::vector<std::string>{"null,2,0,1,25@0", "null,2,0,1,25@25", "null,2,0,1,25@50",
+                                               "null,2,0,1,25@75"}));
+    EXPECT_EQ(prepares, 4);
+    EXPECT_EQ(device->GetCallsNamed("SetShaderPropertiesCopied").back().arguments, "{vorun_BaseInstanceID=75.5}");
+    EXPECT_EQ(nodes.GetQueue().GetFenceCount(), 1u);
+    device->DestroyGpuProgram(program);
 }
 } // namespace
