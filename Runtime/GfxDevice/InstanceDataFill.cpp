@@ -58,15 +58,28 @@ int32_t TruncateToInt(float value)
     return static_cast<int32_t>(value);
 }
 
+// Copies of the common whole-value sizes compile to plain moves.
+template <uint32_t Floats> bool CopyFloatsIf(uint8_t* destination, const float* source, uint32_t floats)
+{
+    if (floats != Floats)
+        return false;
+    std::memcpy(destination, source, Floats * sizeof(float));
+    return true;
+}
+
 // Writes count source floats into a value of `components` components of the storage class; the
 // components the source lacks are zero.
-void StoreValue(uint8_t* destination, InstancedStorageClass storage, const float* source, uint32_t count,
-                uint32_t components)
+inline void StoreValue(uint8_t* destination, InstancedStorageClass storage, const float* source, uint32_t count,
+                       uint32_t components)
 {
     count = std::min(count, components);
     switch (storage)
     {
     case kInstancedFloat:
+        if (count == components &&
+            (CopyFloatsIf<16>(destination, source, count) || CopyFloatsIf<4>(destination, source, count) ||
+             CopyFloatsIf<1>(destination, source, count)))
+            break;
         std::memcpy(destination, source, count * sizeof(float));
         std::memset(destination + count * sizeof(float), 0, (components - count) * sizeof(float));
         break;
@@ -109,25 +122,23 @@ struct FillTarget
     uint32_t stride;
 };
 
-class RenderNodeFill
+// The job's instances and the nodes they name. Loops copy it into a local, so that the compiler
+// need not reload it after every byte written into a block.
+struct InstanceView
 {
-  public:
-    explicit RenderNodeFill(const InstanceFillJob& job) : m_Job(job) {}
+    const uint64_t* first;
+    uint32_t stride;
+    uint32_t count;
+    const RenderNode* nodes;
+    uint32_t nodeCount;
 
-    void Run();
-
-  private:
-    const InstanceFillJob& m_Job;
-
-    const uint64_t* Instance(uint32_t i) const
-    {
-        return m_Job.instances + static_cast<size_t>(m_Job.firstInstance + i) * m_Job.listLayout.stride;
-    }
-    static uint32_t NodeIndex(const uint64_t* instance)
+    const uint64_t* Instance(uint32_t i) const { return first + static_cast<size_t>(i) * stride; }
+    const RenderNode& Node(const uint64_t* instance) const
     {
         uint32_t index;
         std::memcpy(&index, instance, sizeof(index));
-        return index;
+        VORUN_ASSERT(index < nodeCount, "instance names a node outside the queue");
+        return nodes[index];
     }
     static uint32_t MaterialIndex(const uint64_t* instance)
     {
@@ -135,12 +146,24 @@ class RenderNodeFill
         std::memcpy(&index, reinterpret_cast<const uint8_t*>(instance) + sizeof(uint32_t), sizeof(index));
         return index;
     }
-    const RenderNode& Node(const uint64_t* instance) const
+};
+
+class RenderNodeFill
+{
+  public:
+    explicit RenderNodeFill(const InstanceFillJob& job)
+        : m_Job(job), m_View{job.instances + static_cast<size_t>(job.firstInstance) * job.listLayout.stride,
+                             job.listLayout.stride, job.instanceCount,
+                             job.queue->GetNodeCount() != 0 ? &job.queue->GetNode(0) : nullptr,
+                             job.queue->GetNodeCount()}
     {
-        const uint32_t index = NodeIndex(instance);
-        VORUN_ASSERT(index < m_Job.queue->GetNodeCount(), "instance names a node outside the queue");
-        return m_Job.queue->GetNode(index);
     }
+
+    void Run();
+
+  private:
+    const InstanceFillJob& m_Job;
+    const InstanceView m_View;
 
     void FillCustom(const FillTarget& target) const;
     void FillBuiltin(const FillTarget& target) const;
@@ -204,41 +227,49 @@ void RenderNodeFill::FillCustom(const FillTarget& target) const
                          : property.Shape() == kInstancedVector ? kShaderPropVector
                                                                 : kShaderPropMatrix;
     const uint32_t storedFloats = ShaderPropertySheet::ElementBytes(kind) / sizeof(float);
+    const InstancedStorageClass storage = property.StorageClass();
+    const uint32_t components = target.components;
+    const uint32_t stride = target.stride;
+    uint8_t* const first = target.first;
+    const InstanceView view = m_View;
+    const ShaderPropertySheet* const defaultSheet = m_Job.defaultSheet;
     static const float kZeros[16] = {};
     InstanceValueSource found = kInstanceValueNotFound;
     uint32_t offset = 0;
     uint32_t lastHash = 0;
     const ShaderPropertySheet* lastSheet = nullptr;
-    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    const float* values = kZeros;
+    for (uint32_t i = 0; i < view.count; ++i)
     {
-        const uint64_t* instance = Instance(i);
-        const RenderNodeCustomProps& props = Node(instance).GetCustomProps(MaterialIndex(instance));
+        const uint64_t* instance = view.Instance(i);
+        const RenderNodeCustomProps& props = view.Node(instance).GetCustomProps(InstanceView::MaterialIndex(instance));
         // Sheets with the same hash share a layout: the position found for the first one serves
         // the run. A sheet too short for that position is looked up again.
-        const bool sameRun = i > 0 && props.hash == lastHash && (props.sheet == nullptr) == (lastSheet == nullptr) &&
-                             (found != kInstanceValueInInstanceSheet ||
-                              offset + storedFloats * sizeof(float) <= props.sheet->GetAllValueBytes().size());
+        const bool sameRun = i > 0 && props.hash == lastHash &&
+                             (props.sheet == lastSheet ||
+                              (props.sheet != nullptr && lastSheet != nullptr &&
+                               (found != kInstanceValueInInstanceSheet ||
+                                offset + storedFloats * sizeof(float) <= props.sheet->GetAllValueBytes().size())));
         if (!sameRun)
         {
             int32_t index = -1;
-            found = FindInstanceValue(static_cast<int32_t>(property.nameId), kind, props.sheet, m_Job.defaultSheet,
-                                      index, offset);
+            found = FindInstanceValue(static_cast<int32_t>(property.nameId), kind, props.sheet, defaultSheet, index,
+                                      offset);
+            values = found == kInstanceValueInDefaultSheet
+                         ? reinterpret_cast<const float*>(defaultSheet->GetAllValueBytes().data() + offset)
+                         : kZeros;
         }
         lastHash = props.hash;
         lastSheet = props.sheet;
-        const float* values = kZeros;
         if (found == kInstanceValueInInstanceSheet)
             values = reinterpret_cast<const float*>(props.sheet->GetAllValueBytes().data() + offset);
-        else if (found == kInstanceValueInDefaultSheet)
-            values = reinterpret_cast<const float*>(m_Job.defaultSheet->GetAllValueBytes().data() + offset);
-        StoreValue(target.first + static_cast<size_t>(i) * target.stride, property.StorageClass(), values, storedFloats,
-                   target.components);
+        StoreValue(first + static_cast<size_t>(i) * stride, storage, values, storedFloats, components);
     }
 }
 
 uint32_t RenderNodeFill::BuiltinValues(uint8_t builtin, bool group, const uint64_t* instance, float* out) const
 {
-    const RenderNode& node = Node(instance);
+    const RenderNode& node = m_View.Node(instance);
     const InstanceListLayout& layout = m_Job.listLayout;
     auto copyUnits = [&](uint32_t unit, uint32_t floats)
     {
@@ -289,27 +320,23 @@ void RenderNodeFill::FillObjectToWorld(const FillTarget& target) const
     const bool matrix = property.builtin == kInstancingBuiltinObjectToWorld;
     const bool inverse = target.group || !matrix;
     const uint32_t matrixComponents = target.group ? target.components / 2 : target.components;
-    const bool whole = matrixComponents == 16;
-    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    const uint32_t stride = target.stride;
+    uint8_t* const first = target.first;
+    const InstanceView view = m_View;
+    for (uint32_t i = 0; i < view.count; ++i)
     {
-        const RenderNode& node = Node(Instance(i));
-        uint8_t* destination = target.first + static_cast<size_t>(i) * target.stride;
+        const RenderNode& node = view.Node(view.Instance(i));
+        uint8_t* destination = first + static_cast<size_t>(i) * stride;
         if (matrix)
         {
-            if (whole)
-                std::memcpy(destination, node.worldMatrix.GetPtr(), sizeof(Matrix4x4f));
-            else
-                StoreValue(destination, kInstancedFloat, node.worldMatrix.GetPtr(), 16, matrixComponents);
+            StoreValue(destination, kInstancedFloat, node.worldMatrix.GetPtr(), 16, matrixComponents);
             destination += matrixComponents * sizeof(float);
         }
         if (inverse)
         {
             Matrix4x4f worldToObject;
             InvertMatrix4x4Affine(node.worldMatrix, worldToObject);
-            if (whole)
-                std::memcpy(destination, worldToObject.GetPtr(), sizeof(Matrix4x4f));
-            else
-                StoreValue(destination, kInstancedFloat, worldToObject.GetPtr(), 16, matrixComponents);
+            StoreValue(destination, kInstancedFloat, worldToObject.GetPtr(), 16, matrixComponents);
         }
     }
 }
@@ -324,15 +351,15 @@ void RenderNodeFill::FillBuiltin(const FillTarget& target) const
         return;
     }
     if ((builtin == kInstancingBuiltinSpriteFlip || builtin == kInstancingBuiltinSpriteColor) &&
-        (m_Job.instanceCount == 0 || !IsSpriteRendererNode(Instance(0), *m_Job.queue)))
+        (m_View.count == 0 || !IsSpriteRendererNode(m_View.Instance(0), *m_Job.queue)))
         return;
     float values[kMaxUnitFloats];
-    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    for (uint32_t i = 0; i < m_View.count; ++i)
     {
-        const uint64_t* instance = Instance(i);
+        const uint64_t* instance = m_View.Instance(i);
         // A sprite value is read only from a sprite node's own record.
         if ((builtin == kInstancingBuiltinSpriteFlip || builtin == kInstancingBuiltinSpriteColor) &&
-            !IsSpriteRenderNodeDrawCallback(Node(instance).drawCallback))
+            !IsSpriteRenderNodeDrawCallback(m_View.Node(instance).drawCallback))
             continue;
         const uint32_t count = BuiltinValues(builtin, target.group, instance, values);
         StoreValue(target.first + static_cast<size_t>(i) * target.stride, property.StorageClass(), values, count,
