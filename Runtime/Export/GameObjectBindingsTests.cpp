@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -254,5 +255,41 @@ TEST_F(GameObjectBindingsTest, CallsOnANullOrDestroyedGameObjectRaiseNullReferen
             EXPECT_EQ(MessageOf(exception), "");
         }
     }
+}
+TEST_F(GameObjectBindingsTest, AddComponentReportsTypesItCannotAdd)
+{
+    GameObject& gameObject = MakeChild("adding", nullptr);
+    const auto add = Icall<Obj(Obj, Obj)>("VorunEngine.GameObject::Internal_AddComponentWithType(System.Type)");
+    struct Row
+    {
+        Obj type;
+        const char* message;
+        int32_t mode;
+        InstanceID instance;
+    };
+    const Row rows[] = {
+        {nullptr, "AddComponent asking for invalid type", kLogModeWarning, gameObject.GetInstanceID()},
+        {SystemTypeOf(GetCoreScriptingClasses()->MonoBehaviour),
+         "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and add it "
+         "instead.",
+         kLogModeError, 0},
+        {SystemTypeOf(SettingsAssetClass()),
+         "AddComponent asking for \"SettingsAsset\" which is not a Vorun engine type.", kLogModeWarning, 0},
+    };
+    for (const Row& row : rows)
+    {
+        LogCapture log;
+        EXPECT_EQ(add(Wrapper(gameObject), row.type), nullptr) << row.message;
+        ASSERT_EQ(log.GetCount(), 1u) << row.message;
+        EXPECT_EQ(log.GetEntries()[0].message, row.message);
+        EXPECT_EQ(log.GetEntries()[0].mode & (kLogModeWarning | kLogModeError), row.mode) << row.message;
+        EXPECT_EQ(log.GetEntries()[0].instanceID, row.instance) << row.message;
+    }
+    // A refused engine type logs the adder's reason as a plain message on the game object.
+    LogCapture log;
+    EXPECT_EQ(add(Wrapper(gameObject), TransformType()), nullptr);
+    ASSERT_EQ(log.GetCount(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].mode & (kLogModeLog | kLogModeWarning | kLogModeError), kLogModeLog);
+    EXPECT_EQ(log.GetEntries()[0].instanceID, gameObject.GetInstanceID());
 }
 } // namespace

@@ -10,6 +10,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptLookup.h"
 #include "Runtime/Mono/ScriptKind.h"
+#include "Runtime/Primitives/LogMode.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -492,18 +494,43 @@ GameObject& CreateGameObjectWithHideFlags(const EngineString& name, bool activat
 
 Vorun::Component* AddComponentFromScripting(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
+    const InstanceID id = gameObject.GetInstanceID();
     ScriptingClassPtr klass = systemType != nullptr ? ScriptingClassFromSystemType(systemType) : nullptr;
-    const RuntimeType* type = klass != nullptr ? FindNativeTypeForScriptingClass(klass) : nullptr;
-    if (type == nullptr)
+    if (klass == nullptr)
     {
-        ErrorStringObject("AddComponent asking for invalid type", gameObject.GetInstanceID());
+        PostLogMessage("AddComponent asking for invalid type", kLogModeWarning, id);
         return nullptr;
     }
-    const bool script = type->IsDerivedFrom(MonoBehaviour::GetClassType());
+    const ScriptingClassPtr monoBehaviour = GetCoreScriptingClasses()->MonoBehaviour;
+    if (klass == monoBehaviour)
+    {
+        ErrorString(
+            "AddComponent with MonoBehaviour is not allowed. Create a class that derives from MonoBehaviour and "
+            "add it instead.");
+        return nullptr;
+    }
     EngineString error;
-    Vorun::Component* component = AddComponent(gameObject, type, script ? klass : nullptr, &error);
+    Vorun::Component* component;
+    if (monoBehaviour != nullptr && ScriptingClassDerivesFrom(klass, monoBehaviour))
+        component = AddComponent(gameObject, MonoBehaviour::GetClassType(), klass, &error);
+    else
+    {
+        const char* name = ScriptingClassGetName(klass);
+        const RuntimeType* type = RuntimeType::FindTypeByName(name);
+        if (type == nullptr)
+        {
+            WarningString(
+                FormatString("AddComponent asking for \"%s\" which is not a Vorun engine type.", name).c_str());
+            return nullptr;
+        }
+        component = AddComponent(gameObject, type, nullptr, &error);
+    }
     if (component == nullptr && !error.empty())
-        ErrorStringObject(error.c_str(), gameObject.GetInstanceID());
+    {
+        // The object the component was for may have gone while the components were made.
+        const bool alive = Object::IDToPointerThreadSafe(id, kIDToPointerLocked) != nullptr;
+        PostLogMessage(error.c_str(), kLogModeLog, alive ? id : kInstanceIDNone);
+    }
     return component;
 }
 
