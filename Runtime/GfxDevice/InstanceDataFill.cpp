@@ -135,16 +135,9 @@ struct InstanceView
     const uint64_t* Instance(uint32_t i) const { return first + static_cast<size_t>(i) * stride; }
     const RenderNode& Node(const uint64_t* instance) const
     {
-        uint32_t index;
-        std::memcpy(&index, instance, sizeof(index));
+        const uint32_t index = GetInstanceNodeIndex(instance);
         VORUN_ASSERT(index < nodeCount, "instance names a node outside the queue");
         return nodes[index];
-    }
-    static uint32_t MaterialIndex(const uint64_t* instance)
-    {
-        uint32_t index;
-        std::memcpy(&index, reinterpret_cast<const uint8_t*>(instance) + sizeof(uint32_t), sizeof(index));
-        return index;
     }
 };
 
@@ -242,7 +235,7 @@ void RenderNodeFill::FillCustom(const FillTarget& target) const
     for (uint32_t i = 0; i < view.count; ++i)
     {
         const uint64_t* instance = view.Instance(i);
-        const RenderNodeCustomProps& props = view.Node(instance).GetCustomProps(InstanceView::MaterialIndex(instance));
+        const RenderNodeCustomProps& props = view.Node(instance).GetCustomProps(GetInstanceMaterialIndex(instance));
         // Sheets with the same hash share a layout: the position found for the first one serves
         // the run. A sheet too short for that position is looked up again.
         const bool sameRun = i > 0 && props.hash == lastHash &&
@@ -427,9 +420,7 @@ InstanceValueSource FindInstanceValue(int32_t nameId, int32_t kind, const Shader
 
 bool IsSpriteRendererNode(const uint64_t* instance, const RenderNodeQueue& queue)
 {
-    uint32_t nodeIndex;
-    std::memcpy(&nodeIndex, instance, sizeof(nodeIndex));
-    const RenderNode& node = queue.GetNode(nodeIndex);
+    const RenderNode& node = queue.GetNode(GetInstanceNodeIndex(instance));
     if (IsSpriteRenderNodeDrawCallback(node.drawCallback))
         return true;
     PostLogMessage("Instancing: Use SpriteColor or SpriteFlip for renderers that are not sprite renderers. Values are "

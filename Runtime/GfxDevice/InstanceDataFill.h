@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/InstancingProps.h"
 
 #include <cstdint>
+#include <cstring>
 
 class RenderNodeQueue;
 class ShaderPropertySheet;
@@ -20,6 +21,19 @@ struct InstanceListLayout
     uint32_t lightmapST;
 };
 InstanceListLayout GetInstanceListLayout(uint32_t builtinMask);
+// The node index and the material index in an instance's first unit.
+inline uint32_t GetInstanceNodeIndex(const uint64_t* instance)
+{
+    uint32_t index;
+    std::memcpy(&index, instance, sizeof(index));
+    return index;
+}
+inline uint32_t GetInstanceMaterialIndex(const uint64_t* instance)
+{
+    uint32_t index;
+    std::memcpy(&index, reinterpret_cast<const uint8_t*>(instance) + sizeof(uint32_t), sizeof(index));
+    return index;
+}
 
 // Everything a fill job reads, copied from the layout when the job is scheduled; the instance
 // list and the queue stay valid until the queue has completed the job's fence.

@@ -14,7 +14,6 @@
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -61,20 +60,6 @@ struct InstancedBatch
     bool prepare;
 };
 
-uint32_t NodeIndexOf(const uint64_t* instance)
-{
-    uint32_t index;
-    std::memcpy(&index, instance, sizeof(index));
-    return index;
-}
-
-uint32_t MaterialIndexOf(const uint64_t* instance)
-{
-    uint32_t index;
-    std::memcpy(&index, reinterpret_cast<const uint8_t*>(instance) + sizeof(uint32_t), sizeof(index));
-    return index;
-}
-
 // A batch ends where the batching key or the material changes, or where the fill group is full;
 // a group that fills starts a new group, any other new batch continues the group.
 void SplitIntoBatches(const RenderNodeQueue& queue, const uint64_t* instances, uint32_t stride, uint32_t count,
@@ -89,9 +74,9 @@ void SplitIntoBatches(const RenderNodeQueue& queue, const uint64_t* instances, u
         else
         {
             const uint64_t* previous = instance - stride;
-            const bool differs =
-                queue.GetNode(NodeIndexOf(instance)).batchingKey != queue.GetNode(NodeIndexOf(previous)).batchingKey ||
-                MaterialIndexOf(instance) != MaterialIndexOf(previous);
+            const bool differs = queue.GetNode(GetInstanceNodeIndex(instance)).batchingKey !=
+                                     queue.GetNode(GetInstanceNodeIndex(previous)).batchingKey ||
+                                 GetInstanceMaterialIndex(instance) != GetInstanceMaterialIndex(previous);
             if (inGroup == capacity)
             {
                 batches.push_back(InstancedBatch{static_cast<int32_t>(i), 0, 0, differs});
@@ -134,7 +119,8 @@ void DrawInstancedRenderNodes(const InstancingProps& layout, RenderNodeQueue& qu
     if (count == 0 || capacity == 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    device.SetBackfaceMode((queue.GetNode(NodeIndexOf(instances)).transformType & kRenderNodeOddNegativeScale) != 0);
+    device.SetBackfaceMode(
+        (queue.GetNode(GetInstanceNodeIndex(instances)).transformType & kRenderNodeOddNegativeScale) != 0);
 
     dynamic_array<InstancedBatch> batches(kMemTempAlloc);
     SplitIntoBatches(queue, instances, listLayout.stride, count, capacity, batches);
@@ -176,7 +162,7 @@ void DrawInstancedRenderNodes(const InstancingProps& layout, RenderNodeQueue& qu
         }
         const uint64_t* first = instances + static_cast<size_t>(batch.start) * listLayout.stride;
         if (batch.prepare)
-            prepared = prepare(queue.GetNode(NodeIndexOf(first)), argument, MaterialIndexOf(first));
+            prepared = prepare(queue.GetNode(GetInstanceNodeIndex(first)), argument, GetInstanceMaterialIndex(first));
         if ((prepared & 1) == 0)
             continue;
         sheet.SetFloat(baseInstanceId, static_cast<float>(batch.offset) + 0.5f);
