@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/InstanceDataFill.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/DefaultLightProbeCoefficients.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Primitives/LogMode.h"
@@ -100,16 +101,36 @@ inline void StoreValue(uint8_t* destination, InstancedStorageClass storage, cons
     }
 }
 
-const char* PropertyName(uint32_t nameId)
+FastPropertyName NameFromId(int32_t nameId)
 {
     FastPropertyName name;
-    name.index = static_cast<int32_t>(nameId);
-    return name.GetName();
+    name.index = nameId;
+    return name;
 }
+
+const char* PropertyName(uint32_t nameId) { return NameFromId(static_cast<int32_t>(nameId)).GetName(); }
 
 void WarnProperty(const char* format, uint32_t nameId)
 {
     PostLogMessage(FormatString(format, PropertyName(nameId)).c_str(), kLogModeWarning);
+}
+
+// The object-to-world matrix, its affine inverse (zeros when it has none) or both, each cut to the
+// property's components.
+inline void WriteMatrixAndInverse(uint8_t* destination, const Matrix4x4f& world, bool matrix, bool inverse,
+                                  uint32_t matrixComponents)
+{
+    if (matrix)
+    {
+        StoreValue(destination, kInstancedFloat, world.GetPtr(), 16, matrixComponents);
+        destination += matrixComponents * sizeof(float);
+    }
+    if (inverse)
+    {
+        Matrix4x4f worldToObject;
+        InvertMatrix4x4Affine(world, worldToObject);
+        StoreValue(destination, kInstancedFloat, worldToObject.GetPtr(), 16, matrixComponents);
+    }
 }
 
 // One property of a job, or a complete group written as one value.
@@ -153,13 +174,13 @@ class RenderNodeFill
     }
 
     void Run();
+    void FillCustom(const FillTarget& target) const;
+    void FillBuiltin(const FillTarget& target) const;
 
   private:
     const InstanceFillJob& m_Job;
     const InstanceView m_View;
 
-    void FillCustom(const FillTarget& target) const;
-    void FillBuiltin(const FillTarget& target) const;
     void FillObjectToWorld(const FillTarget& target) const;
     // The floats of a built-in (or a group headed by it) for one instance; the count written.
     uint32_t BuiltinValues(uint8_t builtin, bool group, const uint64_t* instance, float* out) const;
@@ -175,17 +196,20 @@ bool HandlesBuiltin(uint8_t builtin, InstancedStorageClass storage)
     return builtin >= kInstancingBuiltinSpriteFlip && builtin <= kInstancingBuiltinProbesOcclusion;
 }
 
-void RenderNodeFill::Run()
+// Walks the job's properties in order; a complete group whose head is not in the skip mask is
+// written as one value. The filler writes what the family can fill.
+template <typename Filler> void WalkProperties(const InstanceFillJob& job, uint32_t skipMask, const Filler& filler)
 {
-    const dynamic_array<InstancedProperty>& properties = m_Job.properties;
+    const dynamic_array<InstancedProperty>& properties = job.properties;
     const size_t count = properties.size();
     for (size_t p = 0; p < count; ++p)
     {
         const InstancedProperty& property = properties[p];
         FillTarget target{&property, property.components, false,
-                          static_cast<uint8_t*>(m_Job.blocks[property.bufferIndex]) + property.offset, property.stride};
+                          static_cast<uint8_t*>(job.blocks[property.bufferIndex]) + property.offset, property.stride};
         size_t members = 1;
-        if (property.builtin < kInstancingBuiltinCount && (m_Job.completeGroups & (1u << property.builtin)) != 0)
+        if (property.builtin < kInstancingBuiltinCount && (job.completeGroups & (1u << property.builtin)) != 0 &&
+            (skipMask & (1u << property.builtin)) == 0)
         {
             members = GetInstancingBuiltinInfo(property.builtin).groupSize;
             target.group = true;
@@ -203,15 +227,17 @@ void RenderNodeFill::Run()
             if (target.components == 32)
                 WarnProperty("Instancing: Unhandled property '%s'. Values are undefined.", property.nameId);
             else
-                FillCustom(target);
+                filler.FillCustom(target);
         }
         else if (!HandlesBuiltin(property.builtin, storage))
             WarnProperty("Instancing: Unhandled property '%s'. Values are undefined.", property.nameId);
         else
-            FillBuiltin(target);
+            filler.FillBuiltin(target);
         p += members - 1;
     }
 }
+
+void RenderNodeFill::Run() { WalkProperties(m_Job, 0, *this); }
 
 void RenderNodeFill::FillCustom(const FillTarget& target) const
 {
@@ -318,19 +344,8 @@ void RenderNodeFill::FillObjectToWorld(const FillTarget& target) const
     const InstanceView view = m_View;
     for (uint32_t i = 0; i < view.count; ++i)
     {
-        const RenderNode& node = view.Node(view.Instance(i));
-        uint8_t* destination = first + static_cast<size_t>(i) * stride;
-        if (matrix)
-        {
-            StoreValue(destination, kInstancedFloat, node.worldMatrix.GetPtr(), 16, matrixComponents);
-            destination += matrixComponents * sizeof(float);
-        }
-        if (inverse)
-        {
-            Matrix4x4f worldToObject;
-            InvertMatrix4x4Affine(node.worldMatrix, worldToObject);
-            StoreValue(destination, kInstancedFloat, worldToObject.GetPtr(), 16, matrixComponents);
-        }
+        WriteMatrixAndInverse(first + static_cast<size_t>(i) * stride, view.Node(view.Instance(i)).worldMatrix, matrix,
+                              inverse, matrixComponents);
     }
 }
 
@@ -359,6 +374,139 @@ void RenderNodeFill::FillBuiltin(const FillTarget& target) const
                    target.components);
     }
 }
+
+// The sheet member: instance i is element firstInstance + i of the sheet's arrays.
+class SheetFill
+{
+  public:
+    explicit SheetFill(const InstanceFillJob& job) : m_Job(job), m_Source(job.sheetSource) {}
+
+    void Run() { WalkProperties(m_Job, m_Source.skipMask, *this); }
+    void FillCustom(const FillTarget& target) const { FillLookedUp(target, kZeroFloats); }
+    void FillBuiltin(const FillTarget& target) const;
+
+  private:
+    static constexpr float kZeroFloats[16] = {};
+    static constexpr float kOneFloats[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+    const InstanceFillJob& m_Job;
+    const InstancedSheetSource& m_Source;
+
+    // The sheet's elements while its array lasts, then the default sheet's value, else fallback.
+    void FillLookedUp(const FillTarget& target, const float* fallback) const;
+    // The same value for every instance.
+    void FillConstant(const FillTarget& target, const float* values, uint32_t count) const;
+    // SHC's fourth component from the sheet's probe-occlusion array at the occlusion channel.
+    void ReplaceOcclusionChannel(const FillTarget& target) const;
+};
+
+void SheetFill::FillLookedUp(const FillTarget& target, const float* fallback) const
+{
+    const InstancedProperty& property = *target.head;
+    const int32_t kind = property.Shape() == kInstancedScalar   ? kShaderPropFloat
+                         : property.Shape() == kInstancedVector ? kShaderPropVector
+                                                                : kShaderPropMatrix;
+    const uint32_t elementBytes = ShaderPropertySheet::ElementBytes(kind);
+    const FastPropertyName name = NameFromId(static_cast<int32_t>(property.nameId));
+    const int32_t index = m_Source.sheet != nullptr ? m_Source.sheet->FindProperty(kind, name) : -1;
+    const uint32_t available = index >= 0 ? static_cast<uint32_t>(m_Source.sheet->GetArraySize(index)) : 0;
+    const uint8_t* elements = index >= 0 ? m_Source.sheet->GetValueBytes(index) : nullptr;
+    const float* otherwise = fallback;
+    if (const ShaderPropertySheet* defaultSheet = m_Job.defaultSheet)
+    {
+        const int32_t fallbackIndex = defaultSheet->FindProperty(kind, name);
+        if (fallbackIndex >= 0)
+            otherwise = reinterpret_cast<const float*>(defaultSheet->GetValueBytes(fallbackIndex));
+    }
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    {
+        const uint32_t element = m_Job.firstInstance + i;
+        const float* values =
+            element < available ? reinterpret_cast<const float*>(elements + static_cast<size_t>(element) * elementBytes)
+                                : otherwise;
+        StoreValue(target.first + static_cast<size_t>(i) * target.stride, property.StorageClass(), values,
+                   elementBytes / sizeof(float), target.components);
+    }
+}
+
+void SheetFill::FillConstant(const FillTarget& target, const float* values, uint32_t count) const
+{
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+        StoreValue(target.first + static_cast<size_t>(i) * target.stride, target.head->StorageClass(), values, count,
+                   target.components);
+}
+
+void SheetFill::ReplaceOcclusionChannel(const FillTarget& target) const
+{
+    const int32_t channel = m_Source.occlusionChannel;
+    if (channel < 0 || channel > 3 || target.components < 4 || m_Source.sheet == nullptr)
+        return;
+    const int32_t index = m_Source.sheet->FindProperty(
+        kShaderPropVector, NameFromId(GetInstancingBuiltinPlainName(kInstancingBuiltinProbesOcclusion)));
+    if (index < 0)
+        return;
+    const uint32_t available = static_cast<uint32_t>(m_Source.sheet->GetArraySize(index));
+    const Vector4f* occlusion = reinterpret_cast<const Vector4f*>(m_Source.sheet->GetValueBytes(index));
+    const uint32_t componentBytes = target.head->ComponentBytes();
+    for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+    {
+        const uint32_t element = m_Job.firstInstance + i;
+        if (element >= available)
+            continue;
+        const float value = (&occlusion[element].x)[channel];
+        StoreValue(target.first + static_cast<size_t>(i) * target.stride + 3 * componentBytes,
+                   target.head->StorageClass(), &value, 1, 1);
+    }
+}
+
+void SheetFill::FillBuiltin(const FillTarget& target) const
+{
+    const uint8_t builtin = target.head->builtin;
+    switch (builtin)
+    {
+    case kInstancingBuiltinObjectToWorld:
+    case kInstancingBuiltinWorldToObject:
+    {
+        const bool matrix = builtin == kInstancingBuiltinObjectToWorld;
+        const uint32_t matrixComponents = target.group ? target.components / 2 : target.components;
+        for (uint32_t i = 0; i < m_Job.instanceCount; ++i)
+        {
+            const uint32_t element = m_Job.firstInstance + i;
+            const Matrix4x4f& world = m_Source.objectToWorld != nullptr && element < m_Source.objectToWorldCount
+                                          ? m_Source.objectToWorld[element]
+                                          : Matrix4x4f::identity;
+            WriteMatrixAndInverse(target.first + static_cast<size_t>(i) * target.stride, world, matrix,
+                                  target.group || !matrix, matrixComponents);
+        }
+        return;
+    }
+    case kInstancingBuiltinProbesOcclusion:
+        if ((m_Source.given & InstancedSheetSource::kGivenOcclusion) != 0)
+            FillConstant(target, &m_Source.occlusion.x, 4);
+        else
+            FillLookedUp(target, kOneFloats);
+        return;
+    default: break;
+    }
+    if (builtin >= kInstancingBuiltinSHAr && builtin <= kInstancingBuiltinSHC)
+    {
+        const bool first = builtin < kInstancingBuiltinSHBr;
+        const uint8_t flag = first ? InstancedSheetSource::kGivenFirstSet : InstancedSheetSource::kGivenSecondSet;
+        if ((m_Source.given & flag) != 0)
+        {
+            const Vector4f* set = first ? m_Source.firstSet : m_Source.secondSet;
+            const uint32_t at = builtin - (first ? kInstancingBuiltinSHAr : kInstancingBuiltinSHBr);
+            FillConstant(target, &set[at].x, target.group ? (first ? 12u : 16u) : 4u);
+            return;
+        }
+        FillLookedUp(target, kZeroFloats);
+        if (builtin == kInstancingBuiltinSHC)
+            ReplaceOcclusionChannel(target);
+        return;
+    }
+    // LODFade, the sprite values and the lightmap scale-offsets come from the sheet by name.
+    FillLookedUp(target, kZeroFloats);
+}
 } // namespace
 
 InstanceListLayout GetInstanceListLayout(uint32_t builtinMask)
@@ -385,18 +533,89 @@ InstanceListLayout GetInstanceListLayout(uint32_t builtinMask)
 InstanceFillJob::InstanceFillJob(const InstancingProps& layout)
     : properties(MemLabelId(kMemTempJobAlloc)), completeGroups(layout.GetCompleteGroups()),
       blocks(MemLabelId(kMemTempJobAlloc)), firstInstance(0), instanceCount(0), defaultSheet(layout.GetDefaultSheet()),
-      instances(nullptr), listLayout(GetInstanceListLayout(layout.GetBuiltinMask())), queue(nullptr)
+      instances(nullptr), listLayout(GetInstanceListLayout(layout.GetBuiltinMask())), queue(nullptr), fromSheet(false)
 {
     properties.assign(layout.GetProperties().data(), layout.GetProperties().data() + layout.GetProperties().size());
 }
 
 void FillInstancesFromRenderNodes(const InstanceFillJob& job) { RenderNodeFill(job).Run(); }
+void FillInstancesFromSheet(const InstanceFillJob& job) { SheetFill(job).Run(); }
 
 void RunInstanceFillJob(void* job)
 {
     InstanceFillJob* fill = static_cast<InstanceFillJob*>(job);
-    FillInstancesFromRenderNodes(*fill);
+    if (fill->fromSheet)
+        FillInstancesFromSheet(*fill);
+    else
+        FillInstancesFromRenderNodes(*fill);
     VORUN_DELETE(fill, kMemTempJobAlloc);
+}
+
+InstancedSheetSource::InstancedSheetSource() : InstancedSheetSource(nullptr, nullptr, nullptr, nullptr, -1) {}
+
+InstancedSheetSource::InstancedSheetSource(const ShaderPropertySheet* source, const Vector4f* first,
+                                           const Vector4f* second, const Vector4f* givenOcclusion, int32_t channel)
+    : skipMask((1u << kInstancingBuiltinSpriteFlip) | (1u << kInstancingBuiltinLightmapST)), sheet(source),
+      objectToWorld(nullptr), objectToWorldCount(0), occlusion(0, 0, 0, 0), given(0), occlusionChannel(channel)
+{
+    std::copy(DefaultLightProbeCoefficients, DefaultLightProbeCoefficients + 3, firstSet);
+    std::copy(DefaultLightProbeCoefficients + 3, DefaultLightProbeCoefficients + 7, secondSet);
+    if (first != nullptr)
+    {
+        std::copy(first, first + 3, firstSet);
+        given |= kGivenFirstSet;
+    }
+    else
+        skipMask |= 1u << kInstancingBuiltinSHAr;
+    if (second != nullptr)
+    {
+        std::copy(second, second + 4, secondSet);
+        given |= kGivenSecondSet;
+    }
+    else
+        skipMask |= 1u << kInstancingBuiltinSHBr;
+    if (givenOcclusion != nullptr)
+    {
+        occlusion = *givenOcclusion;
+        given |= kGivenOcclusion;
+        occlusionChannel = -1;
+    }
+    if (sheet == nullptr)
+        return;
+    sheet->AddRef();
+    const int32_t matrices = sheet->FindProperty(
+        kShaderPropMatrix, NameFromId(GetInstancingBuiltinPlainName(kInstancingBuiltinObjectToWorld)));
+    if (matrices >= 0)
+    {
+        objectToWorld = reinterpret_cast<const Matrix4x4f*>(sheet->GetValueBytes(matrices));
+        objectToWorldCount = static_cast<uint32_t>(sheet->GetArraySize(matrices));
+    }
+}
+
+InstancedSheetSource::InstancedSheetSource(const InstancedSheetSource& other) : sheet(nullptr) { *this = other; }
+
+InstancedSheetSource& InstancedSheetSource::operator=(const InstancedSheetSource& other)
+{
+    if (other.sheet != nullptr)
+        other.sheet->AddRef();
+    if (sheet != nullptr)
+        sheet->Release();
+    skipMask = other.skipMask;
+    sheet = other.sheet;
+    objectToWorld = other.objectToWorld;
+    objectToWorldCount = other.objectToWorldCount;
+    std::copy(other.firstSet, other.firstSet + 3, firstSet);
+    std::copy(other.secondSet, other.secondSet + 4, secondSet);
+    occlusion = other.occlusion;
+    given = other.given;
+    occlusionChannel = other.occlusionChannel;
+    return *this;
+}
+
+InstancedSheetSource::~InstancedSheetSource()
+{
+    if (sheet != nullptr)
+        sheet->Release();
 }
 
 InstanceValueSource FindInstanceValue(int32_t nameId, int32_t kind, const ShaderPropertySheet* instanceSheet,

@@ -4,6 +4,8 @@
 // blocks that the device then uploads.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
 #include <cstring>
@@ -35,6 +37,39 @@ inline uint32_t GetInstanceMaterialIndex(const uint64_t* instance)
     return index;
 }
 
+// The per-instance values of a sheet draw: the sheet's array properties, one element per
+// instance, and the light-probe data given for every instance. Holds a reference on the sheet.
+struct InstancedSheetSource
+{
+    enum GivenFlags : uint8_t
+    {
+        kGivenFirstSet = 1 << 0,
+        kGivenSecondSet = 1 << 1,
+        kGivenOcclusion = 1 << 2,
+    };
+
+    InstancedSheetSource();
+    // firstSet: SHAr, SHAg, SHAb; secondSet: SHBr, SHBg, SHBb, SHC; each may be null.
+    InstancedSheetSource(const ShaderPropertySheet* sheet, const Vector4f* firstSet, const Vector4f* secondSet,
+                         const Vector4f* occlusion, int32_t occlusionChannel);
+    InstancedSheetSource(const InstancedSheetSource& other);
+    InstancedSheetSource& operator=(const InstancedSheetSource& other);
+    ~InstancedSheetSource();
+
+    // Built-ins whose complete group is not written as one value.
+    uint32_t skipMask;
+    const ShaderPropertySheet* sheet;
+    // The values of the sheet's "vorun_ObjectToWorldArray", or null.
+    const Matrix4x4f* objectToWorld;
+    uint32_t objectToWorldCount;
+    Vector4f firstSet[3];
+    Vector4f secondSet[4];
+    Vector4f occlusion;
+    uint8_t given;
+    // -1 when an occlusion value is given.
+    int32_t occlusionChannel;
+};
+
 // Everything a fill job reads, copied from the layout when the job is scheduled; the instance
 // list and the queue stay valid until the queue has completed the job's fence.
 struct InstanceFillJob
@@ -50,10 +85,15 @@ struct InstanceFillJob
     const uint64_t* instances;
     InstanceListLayout listLayout;
     const RenderNodeQueue* queue;
+    // Set for a sheet draw's job, which reads sheetSource instead of the instance list.
+    bool fromSheet;
+    InstancedSheetSource sheetSource;
 };
 
-// Writes the job's instances; warnings for properties it cannot fill go out once per job.
+// Write the job's instances; warnings for properties they cannot fill go out once per job.
 void FillInstancesFromRenderNodes(const InstanceFillJob& job);
+// Array elements firstInstance .. firstInstance + instanceCount - 1 of the source sheet.
+void FillInstancesFromSheet(const InstanceFillJob& job);
 // The job entry: fills, then frees the record (allocated with VORUN_NEW under TempJobAlloc).
 void RunInstanceFillJob(void* job);
 

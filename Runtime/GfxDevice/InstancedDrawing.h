@@ -10,7 +10,9 @@ class InstancingProps;
 class MemoryPool;
 struct RenderNode;
 class RenderNodeQueue;
+class ShaderPropertySheet;
 class VertexDeclaration;
+struct Vector4f;
 struct FastPropertyName;
 
 // What the render loop's prepare callback sets up for a batch's draws.
@@ -35,6 +37,27 @@ using InstancedPrepareCallback = uint32_t (*)(const RenderNode& node, InstancedD
 void DrawInstancedRenderNodes(const InstancingProps& layout, RenderNodeQueue& queue, const uint64_t* instances,
                               uint32_t lengthInUnits, InstancedDrawArgument& argument,
                               InstancedPrepareCallback prepare);
+
+// The light-probe data of a sheet draw; null parts are looked up in the sheet per instance.
+struct InstancedLightProbeData
+{
+    // SHAr, SHAg, SHAb.
+    const Vector4f* firstSet;
+    // SHBr, SHBg, SHBb, SHC.
+    const Vector4f* secondSet;
+    const Vector4f* occlusion;
+    // The component of "vorun_ProbesOcclusion" that goes into SHC's fourth; -1 for none.
+    int32_t occlusionChannel;
+};
+
+// Draws the argument's mesh buffers and range once per element of the sheet's
+// "vorun_ObjectToWorldArray", with per-instance values from the sheet's arrays. Main thread.
+void DrawInstancedFromSheet(const InstancingProps& layout, const ShaderPropertySheet& sheet,
+                            const InstancedLightProbeData& lightProbes, const InstancedDrawArgument& mesh);
+
+// Gives a run-time-count layout one instance of default values, uploaded with the buffers sized
+// for the maximum; false when the layout has no run-time count.
+bool FillDefaultInstance(const InstancingProps& layout);
 
 // The property that tells the shader where its batch starts among the fill group's instances.
 FastPropertyName GetBaseInstanceIdName();

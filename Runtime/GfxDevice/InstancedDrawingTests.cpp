@@ -6,9 +6,11 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,120 @@ TEST_F(InstancedDrawingTest, RuntimeCountsResizeInTheDevicesStepsAndRestore)
         EXPECT_EQ(Arguments("SetBackfaceMode"), std::vector<std::string>{"true"});
         device.reset();
     }
+}
+
+class InstancedSheetDrawTest : public InstancedDrawingTest
+{
+  protected:
+    template <typename T> static T Read(const RecordingGfxDevice::ConstantBufferUpload& upload, size_t offset)
+    {
+        T value;
+        std::memcpy(&value, upload.bytes.data() + offset, sizeof(T));
+        return value;
+    }
+};
+
+TEST_F(InstancedSheetDrawTest, ArraysLongerThanTheLayoutDrawInGroupsAndShortOnesFallBack)
+{
+    MakeDevice(3);
+    AddMatrixAndColorArray(params, 511);
+    const int32_t cutoffs = params.AddConstantBuffer("VorunInstancing_Cutoff", 4 * 511, 1, kConstantBufferPerInstance);
+    params.AddVectorParam("_Cutoff", 0, 511, kParamTypeFloat, 1, cutoffs, -1, nullptr);
+    params.AddVectorParam("_Global", 0, 0, kParamTypeFloat, 1, -1, -1, nullptr);
+    const GpuProgramParameters* programs[kShaderTypeCount] = {&params};
+    layout.InitFromProgramParameters(programs);
+    ASSERT_EQ(layout.GetMaxInstances(), 511u);
+    ShaderPropertySheet material;
+    material.SetFloat(FastPropertyName("_Cutoff"), 0.25f);
+    layout.SetDefaultSheet(&material);
+
+    ShaderPropertySheet sheet;
+    std::vector<Matrix4x4f> matrices(1000);
+    for (size_t i = 0; i < matrices.size(); ++i)
+        matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
+    ASSERT_TRUE(sheet.SetMatrixArray(FastPropertyName("vorun_ObjectToWorldArray"), matrices.data(), 1000));
+    const float three[3] = {1, 2, 3};
+    sheet.SetFloatArray(FastPropertyName("_Cutoff"), three, 3);
+    sheet.SetFloat(FastPropertyName("_Global"), 7);
+
+    (*device)->ClearCalls();
+    InstancedDrawArgument mesh{};
+    DrawInstancedFromSheet(layout, sheet, InstancedLightProbeData{nullptr, nullptr, nullptr, -1}, mesh);
+    EXPECT_EQ(Arguments("DrawBuffers"), (std::vector<std::string>{Draws(511, 0), Draws(489, 0)}));
+    EXPECT_EQ(Arguments("SetShaderPropertiesCopied"), std::vector<std::string>{"{vorun_BaseInstanceID=0 _Global=7}"});
+    EXPECT_EQ(Arguments("SetBackfaceMode"), std::vector<std::string>{"false"});
+    const auto& uploads = (*device)->GetConstantBufferUploads();
+    ASSERT_EQ(uploads.size(), 4u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Read<float>(uploads[1], i * 4), i < 3 ? float(i + 1) : 0.25f) << i;
+    EXPECT_EQ(Read<float>(uploads[3], 0), 0.25f);
+    // The second group starts at element 511: its matrix, then the inverse.
+    EXPECT_EQ(Read<float>(uploads[2], 12 * 4), 511.0f);
+    EXPECT_EQ(Read<float>(uploads[2], 64 + 12 * 4), -511.0f);
+    EXPECT_EQ(uploads[2].bytes.size(), 489u * 144);
+}
+
+TEST_F(InstancedSheetDrawTest, GivenProbesAreSharedAndMissingOnesComeFromTheSheet)
+{
+    MakeDevice(3);
+    const int32_t cb = params.AddConstantBuffer("VorunInstancing_Probes", 512, 0, kConstantBufferPerInstance);
+    const int32_t s = params.AddStructParam("ProbeArray", 0, 128, 4, cb);
+    const char* names[] = {"vorun_SHArArray", "vorun_SHAgArray", "vorun_SHAbArray", "vorun_SHBrArray",
+                           "vorun_SHBgArray", "vorun_SHBbArray", "vorun_SHCArray",  "vorun_ProbesOcclusionArray"};
+    for (int i = 0; i < 8; ++i)
+        params.AddVectorParam(names[i], i * 16, 0, kParamTypeFloat, 4, cb, s, nullptr);
+    const GpuProgramParameters* programs[kShaderTypeCount] = {&params};
+    layout.InitFromProgramParameters(programs);
+    ASSERT_EQ(layout.GetCompleteGroups(), (1u << 3) | (1u << 6));
+
+    ShaderPropertySheet sheet;
+    const Matrix4x4f matrices[3] = {Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity};
+    sheet.SetMatrixArray(FastPropertyName("vorun_ObjectToWorldArray"), matrices, 3);
+    const Vector4f shc[2] = {Vector4f(1, 2, 3, 4), Vector4f(5, 6, 7, 8)};
+    sheet.SetVectorArray(FastPropertyName("vorun_SHC"), shc, 2);
+    const Vector4f occlusion[3] = {Vector4f(0, 0, 0.5f, 0), Vector4f(0, 0, 0.75f, 0), Vector4f(0, 0, 0.9f, 0)};
+    sheet.SetVectorArray(FastPropertyName("vorun_ProbesOcclusion"), occlusion, 3);
+    const Vector4f first[3] = {Vector4f(1, 1, 1, 1), Vector4f(2, 2, 2, 2), Vector4f(3, 3, 3, 3)};
+
+    (*device)->ClearCalls();
+    InstancedDrawArgument mesh{};
+    DrawInstancedFromSheet(layout, sheet, InstancedLightProbeData{first, nullptr, nullptr, 2}, mesh);
+    EXPECT_EQ(Arguments("DrawBuffers"), std::vector<std::string>{Draws(3, 0)});
+    ASSERT_EQ((*device)->GetConstantBufferUploads().size(), 1u);
+    const auto& upload = (*device)->GetConstantBufferUploads()[0];
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const size_t base = i * 128;
+        EXPECT_EQ(Read<float>(upload, base + 16), 2.0f);
+        EXPECT_EQ(Read<float>(upload, base + 48), 0.0f);
+        // SHC from the sheet while its array lasts, with its fourth component from the occlusion's z.
+        EXPECT_EQ(Read<float>(upload, base + 96), i < 2 ? shc[i].x : 0.0f) << i;
+        EXPECT_EQ(Read<float>(upload, base + 108), occlusion[i].z) << i;
+        // Probe occlusion, not given, from the sheet's array.
+        EXPECT_EQ(Read<float>(upload, base + 112), 0.0f);
+        EXPECT_EQ(Read<float>(upload, base + 120), occlusion[i].z);
+    }
+}
+
+TEST_F(InstancedSheetDrawTest, DefaultInstanceFillsOnlyRuntimeCountLayouts)
+{
+    MakeDevice(3);
+    Build(40);
+    EXPECT_FALSE(FillDefaultInstance(layout));
+    device.reset();
+    MakeDevice(4);
+    params.GetConstantBuffers().clear();
+    layout = InstancingProps();
+    Build(2);
+    (*device)->ClearCalls();
+    ASSERT_TRUE(FillDefaultInstance(layout));
+    EXPECT_EQ(Arguments("UpdateConstantBufferSizes"), std::vector<std::string>{"1,454,288>65376"});
+    ASSERT_EQ((*device)->GetConstantBufferUploads().size(), 1u);
+    const auto& upload = (*device)->GetConstantBufferUploads()[0];
+    ASSERT_EQ(upload.bytes.size(), 65376u);
+    EXPECT_EQ(std::memcmp(upload.bytes.data(), Matrix4x4f::identity.GetPtr(), 64), 0);
+    EXPECT_EQ(std::memcmp(upload.bytes.data() + 64, Matrix4x4f::identity.GetPtr(), 64), 0);
+    EXPECT_EQ(Read<float>(upload, 128), 0.0f);
 }
 
 TEST(InstancedDrawingPools, BothIntermediateRendererPoolsExistFromStartUp)
