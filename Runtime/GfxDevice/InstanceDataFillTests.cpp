@@ -179,6 +179,26 @@ TEST_F(InstanceDataFillTest, CustomValuesComeFromTheNodeSheetThenTheDefaultThenZ
     }
 }
 
+TEST_F(InstanceDataFillTest, ASheetTooShortForItsRunsPositionIsLookedUpAgain)
+{
+    GpuProgramParameters params;
+    const int32_t cb = params.AddConstantBuffer("VorunInstancing_Props", 64, 0, kConstantBufferPerInstance);
+    params.AddVectorParam("_Color", 0, 4, kParamTypeFloat, 4, cb, kNoStruct, nullptr);
+    Build(params);
+    // Equal hashes, but the second sheet holds _Color where the first holds _Other.
+    ShaderPropertySheet longer, shorter;
+    longer.SetVector(FastPropertyName("_Other"), Vector4f(5, 5, 5, 5));
+    longer.SetVector(FastPropertyName("_Color"), Vector4f(1, 2, 3, 4));
+    shorter.SetVector(FastPropertyName("_Color"), Vector4f(6, 7, 8, 9));
+    InstancedRenderNodes nodes(layout.GetBuiltinMask());
+    nodes.Add().customProps = {&longer, 3};
+    nodes.Add().customProps = {&shorter, 3};
+    Fill(nodes, 32);
+    EXPECT_EQ(Read<float>(0), 1.0f);
+    EXPECT_EQ(Read<float>(16), 6.0f);
+    EXPECT_EQ(Read<float>(28), 9.0f);
+}
+
 TEST_F(InstanceDataFillTest, PerMaterialSheetsAreChosenByTheMaterialIndex)
 {
     GpuProgramParameters params;
@@ -230,6 +250,18 @@ TEST_F(InstanceDataFillTest, SpriteFlipAndColourFillOnlyForSpriteNodes)
         for (int i = 0; i < 2; ++i)
             for (int c = 0; c < 6; ++c)
                 EXPECT_EQ(Read<float>(i * 24 + c * 4), expected[i][c]) << i << " " << c;
+    }
+    {
+        // A job led by a sprite node reads no other renderer's data as a sprite record.
+        InstancedRenderNodes nodes(layout.GetBuiltinMask());
+        RenderNode& sprite = nodes.Add();
+        sprite.drawCallback = &DrawSprite;
+        sprite.rendererData = &sprites[0];
+        const float notASprite[8] = {};
+        nodes.Add().rendererData = notASprite;
+        Fill(nodes, 48);
+        EXPECT_EQ(Read<float>(0), -1.0f);
+        EXPECT_EQ(blocks[0][24], kUnwritten);
     }
     {
         InstancedRenderNodes nodes(layout.GetBuiltinMask());
