@@ -43,6 +43,7 @@ set(VORUN_THREADED_TESTS
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeScriptingTests
+  RuntimeShadersTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests)
