@@ -137,16 +137,6 @@ uint32_t ShaderPropertySheet::ElementBytes(int32_t kind)
     return kind >= 0 && kind < kShaderPropKindCount ? kBytes[kind] : 0;
 }
 
-int32_t ShaderPropertySheet::FindProperty(int32_t kind, FastPropertyName name) const
-{
-    for (int32_t i = m_TypeBounds[kind]; i < m_TypeBounds[kind + 1]; ++i)
-    {
-        if (m_NameIds[i] == name.index)
-            return i;
-    }
-    return -1;
-}
-
 bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
 {
     for (int32_t i = 0; i < GetPropertyCount(); ++i)
@@ -320,17 +310,13 @@ float ShaderPropertySheet::GetFloat(int32_t index) const
     return value;
 }
 
-Vector4f ShaderPropertySheet::GetVector(int32_t index) const
+void ShaderPropertySheet::ConvertColorToGamma(Vector4f& value)
 {
-    Vector4f value;
-    std::memcpy(&value, GetValueBytes(index), sizeof(value));
-    if ((m_Descriptors[index] & kColorBit) != 0 && IsLinearColorSpace())
-    {
-        value.x = LinearToGammaSpace(value.x);
-        value.y = LinearToGammaSpace(value.y);
-        value.z = LinearToGammaSpace(value.z);
-    }
-    return value;
+    if (!IsLinearColorSpace())
+        return;
+    value.x = LinearToGammaSpace(value.x);
+    value.y = LinearToGammaSpace(value.y);
+    value.z = LinearToGammaSpace(value.z);
 }
 
 const TexEnv& ShaderPropertySheet::GetTexEnv(int32_t offset) const
@@ -445,6 +431,39 @@ void ShaderPropertySheet::SetTextureScaleOffset(const TexturePropertyName& name,
     if (offset >= 0)
         WriteCompanion(offset, name.name, name.scaleOffsetName, &TexEnv::scaleOffsetIndex, "_ST",
                        SnapScaleOffset(scaleX, scaleY, offsetX, offsetY));
+}
+
+void ShaderPropertySheet::SetTextureWithSize(const TexturePropertyName& name, int32_t textureID, int32_t width,
+                                             int32_t height, float texelX, float texelY)
+{
+    const int32_t offset = GetOrAddTexture(name);
+    if (offset < 0)
+        return;
+    TexEnv& value = *reinterpret_cast<TexEnv*>(MutableValueBytes(uint32_t(offset)));
+    if (textureID == 0)
+    {
+        value.SetTextureInfo(0, 0, 0, 0, name.name);
+        WriteTexelSizeAndHDR(offset, name, kDefaultTexelSize, GammaHDRDecode());
+        return;
+    }
+    value.SetTextureInfo(textureID, kDimension2D, 0, 0, name.name);
+    WriteTexelSizeAndHDR(offset, name, Vector4f(texelX, texelY, float(width), float(height)), GammaHDRDecode());
+}
+
+void ShaderPropertySheet::SetTextureFromBinding(const TexturePropertyName& name, const TextureBinding* binding)
+{
+    const int32_t offset = GetOrAddTexture(name);
+    if (offset < 0)
+        return;
+    TexEnv& value = *reinterpret_cast<TexEnv*>(MutableValueBytes(uint32_t(offset)));
+    if (binding == nullptr || binding->textureID == 0)
+    {
+        value.SetTextureInfo(0, 0, 0, 0, name.name);
+        WriteTexelSizeAndHDR(offset, name, kDefaultTexelSize, GammaHDRDecode());
+        return;
+    }
+    value.SetTextureInfo(binding->textureID, binding->dimension, binding->word, binding->multisampled, name.name);
+    WriteTexelSizeAndHDR(offset, name, binding->texelSize, binding->hdrDecode);
 }
 
 void ShaderPropertySheet::SetTextureWithID(FastPropertyName name, int32_t textureID, int32_t dimension, int32_t word)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 class Texture;
 
@@ -70,6 +71,17 @@ struct TexturePropertyName
 
     TexturePropertyName() = default;
     explicit TexturePropertyName(FastPropertyName textureName) : name(textureName) {}
+};
+
+// A texture as render code hands it to a sheet without a texture object.
+struct TextureBinding
+{
+    int32_t textureID;
+    int32_t dimension;
+    int32_t word;
+    uint8_t multisampled;
+    Vector4f texelSize;
+    Vector4f hdrDecode;
 };
 
 // A shader's declaration of a texture property: its dimension and default texture name.
@@ -146,6 +158,11 @@ class ShaderPropertySheet
                                    const Vector4f& scaleOffset);
     void SetTextureScaleOffset(const TexturePropertyName& name, float scaleX, float scaleY, float offsetX,
                                float offsetY);
+    // textureID 0 clears the texture with texel size (1, 1, 1, 1).
+    void SetTextureWithSize(const TexturePropertyName& name, int32_t textureID, int32_t width, int32_t height,
+                            float texelX, float texelY);
+    // A null binding, or one without a texture, clears the texture.
+    void SetTextureFromBinding(const TexturePropertyName& name, const TextureBinding* binding);
     // Raw form without companions.
     void SetTextureWithID(FastPropertyName name, int32_t textureID, int32_t dimension, int32_t word = 0);
     void SetTexEnv(const TexturePropertyName& name, const TexEnv& value);
@@ -154,14 +171,30 @@ class ShaderPropertySheet
     void RemoveTextureReferences(int32_t textureID);
 
     // The index of the property of that kind and name, or -1.
-    int32_t FindProperty(int32_t kind, FastPropertyName name) const;
+    int32_t FindProperty(int32_t kind, FastPropertyName name) const
+    {
+        const int32_t* names = m_NameIds.data();
+        for (int32_t i = m_TypeBounds[kind], end = m_TypeBounds[kind + 1]; i < end; ++i)
+        {
+            if (names[i] == name.index)
+                return i;
+        }
+        return -1;
+    }
     int32_t FindFloat(FastPropertyName name) const { return FindProperty(kShaderPropFloat, name); }
     int32_t FindVector(FastPropertyName name) const { return FindProperty(kShaderPropVector, name); }
     bool HasProperty(FastPropertyName name) const;
     int32_t GetTextureValueOffset(FastPropertyName name) const;
     // Colour-marked values are converted back to gamma space.
     float GetFloat(int32_t index) const;
-    Vector4f GetVector(int32_t index) const;
+    Vector4f GetVector(int32_t index) const
+    {
+        Vector4f value;
+        std::memcpy(&value, GetValueBytes(index), sizeof(value));
+        if ((m_Descriptors[index] & kColorBit) != 0)
+            ConvertColorToGamma(value);
+        return value;
+    }
     const TexEnv& GetTexEnv(int32_t offset) const;
 
     int32_t GetPropertyCount() const { return m_TypeBounds[kShaderPropKindCount]; }
@@ -197,6 +230,8 @@ class ShaderPropertySheet
     int32_t AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize);
     uint8_t* MutableValueBytes(uint32_t offset) { return m_ValueBytes.data() + offset; }
     void ApplyColorRule(int32_t index, uint32_t flags, float* components, int32_t count);
+    // r, g and b back to gamma space when the colour space is linear.
+    static void ConvertColorToGamma(Vector4f& value);
     void WriteCompanion(int32_t textureOffset, FastPropertyName textureName, FastPropertyName companionName,
                         int32_t TexEnv::*position, const char* suffix, const Vector4f& value);
     void WriteTexelSizeAndHDR(int32_t offset, const TexturePropertyName& name, const Vector4f& texelSize,

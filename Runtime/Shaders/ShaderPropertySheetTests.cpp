@@ -319,6 +319,31 @@ TEST_F(ShaderPropertySheetTest, TextureReferencesCopiesAndRawValues)
     EXPECT_EQ(std::memcmp(&copy.GetTexEnv(copy.GetTextureValueOffset(mainTex.name)), &saved, sizeof(saved)), 0);
 }
 
+TEST_F(ShaderPropertySheetTest, TexturesGivenBySizeOrBindingFillTheirCompanions)
+{
+    ShaderPropertySheet sheet;
+    const TexturePropertyName sized(FastPropertyName("_Sized"));
+    sheet.SetTextureWithSize(sized, 8, 128, 64, 1.0f / 128, 1.0f / 64);
+    EXPECT_EQ(sheet.GetTexEnv(sheet.GetTextureValueOffset(sized.name)).dimension, 2);
+    ExpectVector(VectorNamed(sheet, "_Sized_TexelSize"), Vector4f(1.0f / 128, 1.0f / 64, 128, 64));
+    sheet.SetTextureWithSize(sized, 0, 128, 64, 0.5f, 0.5f);
+    EXPECT_EQ(sheet.GetTexEnv(sheet.GetTextureValueOffset(sized.name)).textureID, 0);
+    ExpectVector(VectorNamed(sheet, "_Sized_TexelSize"), Vector4f(1, 1, 1, 1));
+
+    const TexturePropertyName bound(FastPropertyName("_Bound"));
+    const TextureBinding binding{9, 5, 3, 1, Vector4f(0.5f, 0.25f, 2, 4), Vector4f(2, 1, 0, 0)};
+    sheet.SetTextureFromBinding(bound, &binding);
+    const TexEnv& value = sheet.GetTexEnv(sheet.GetTextureValueOffset(bound.name));
+    EXPECT_EQ(value.textureID, 9);
+    EXPECT_EQ(value.dimension, 5);
+    EXPECT_EQ(value.textureWord, 3);
+    EXPECT_EQ(value.multisampled, 1);
+    ExpectVector(VectorNamed(sheet, "_Bound_HDR"), Vector4f(2, 1, 0, 0));
+    sheet.SetTextureFromBinding(bound, nullptr);
+    EXPECT_EQ(sheet.GetTexEnv(sheet.GetTextureValueOffset(bound.name)).textureID, 0);
+    ExpectVector(VectorNamed(sheet, "_Bound_HDR"), Vector4f(1, 1, 0, 0));
+}
+
 TEST_F(ShaderPropertySheetTest, PropertiesPastTheOffsetReachAreRefused)
 {
     DynamicPropertySheet sheet;
