@@ -44,6 +44,7 @@ set(VORUN_THREADED_TESTS
   RuntimeObjectLifetimeTests
   RuntimeRenderNodeQueueTests
   RuntimeScriptingTests
+  RuntimeShadersTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests)

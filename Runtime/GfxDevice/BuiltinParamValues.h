@@ -1,18 +1,11 @@
 #pragma once
 // The built-in shader parameter block every device keeps, the transform state saved and restored
-// with it, and the process-wide index from built-in parameter names to block positions.
+// with it; the names of its positions are in BuiltinShaderParamNames.h.
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
-
-enum
-{
-    kBuiltinVectorCount = 120,
-    kBuiltinMatrixCount = 21,
-    kBuiltinTextureCount = 23,
-    kBuiltinPerDrawMatrixCount = 6,
-};
 
 // Matrix indices the device writes.
 enum BuiltinMatrixParam : int32_t
@@ -77,19 +70,3 @@ struct GfxTransformState
 
 // Zero everything, then light positions (vectors 8-15) x = 1 and texture entries 0,0,1,0,0,-1.
 void InitBuiltinParamValues(BuiltinParamValues& block);
-
-void BuildBuiltinParamNameIndex();
-void ReleaseBuiltinParamNameIndex();
-bool IsBuiltinParamNameIndexBuilt();
-// Exact-name lookups: true and the index on a hit; false with `outIndex` untouched otherwise.
-bool FindPerDrawBuiltinMatrix(const char* name, int32_t& outIndex);
-bool FindBuiltinVector(const char* name, int32_t& outIndex);
-bool FindBuiltinMatrix(const char* name, int32_t& outIndex);
-bool FindBuiltinTexture(const char* name, int32_t& outIndex);
-// The index must be in range.
-uint16_t GetBuiltinVectorElementCount(int32_t index);
-uint16_t GetBuiltinMatrixElementCount(int32_t index);
-// Primary names; "<noninit>" outside the range.
-const char* GetBuiltinVectorName(int32_t index);
-const char* GetBuiltinMatrixName(int32_t index);
-const char* GetBuiltinTextureName(int32_t index);

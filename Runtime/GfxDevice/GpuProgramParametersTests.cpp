@@ -33,7 +33,9 @@ TEST(GpuProgramParameters, ObjectMatricesAreTheDevicesAndViewProjectionIsAlsoAPa
     ASSERT_EQ(params.GetValueParams().size(), 1u);
     EXPECT_EQ(params.GetValueParams()[0].name, FastPropertyName("vorun_MatrixVP"));
     EXPECT_TRUE(params.GetValueParams()[0].IsMatrix());
-    EXPECT_EQ(names, PropertyNameSet{FastPropertyName("vorun_MatrixVP").index});
+    // A built-in name has a tagged id, which the device supplies; it stays out of the name set.
+    EXPECT_TRUE(FastPropertyName("vorun_MatrixVP").IsBuiltin());
+    EXPECT_TRUE(names.empty());
 }
 
 TEST(GpuProgramParameters, BuiltinMatrixInABufferTakesTheBuffersKey)

@@ -2,16 +2,21 @@
 // The renderer's container of shader property values: floats, vectors, matrices, textures and
 // buffers, each addressed by its property name id and optionally an array. Names and descriptors
 // are grouped by kind (kind k occupies indices typeBounds[k] up to typeBounds[k + 1]); values are
-// appended to one byte array in the order properties are added. Reference-counted; a sheet is
-// filled on one thread and then only read.
+// appended to one byte array in the order properties are added. Reference-counted; one thread
+// writes a sheet at a time, and a sheet another thread uses is shared read-only or handed over
+// as a copy (the flattened form for the render thread).
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+
+class Texture;
 
 enum ShaderPropertyKind : int32_t
 {
@@ -21,6 +26,15 @@ enum ShaderPropertyKind : int32_t
     kShaderPropTexture = 3,
     kShaderPropBuffer = 4,
     kShaderPropKindCount = 5,
+};
+
+// Setter flags.
+enum ShaderPropertyFlags : uint32_t
+{
+    // The value is a colour given in gamma space; stored linear in linear colour space. Sticky.
+    kShaderPropertyColor = 1u << 0,
+    // The caller guarantees the name is absent: append without searching.
+    kShaderPropertyNew = 1u << 1,
 };
 
 // The value of a texture property.
@@ -33,75 +47,251 @@ struct TexEnv
     int32_t textureWord;
     int32_t multisampled;
     int32_t defaultTextureName;
+    // Positions of the companion vectors relative to the start of the vector range; -1 until
+    // resolved.
     int32_t scaleOffsetIndex;
     int32_t texelSizeIndex;
     int32_t hdrDecodeIndex;
+
+    // Stores the fields and reports a dimension that conflicts with the declared one (the values
+    // stay stored); name is the property's, for the message.
+    void SetTextureInfo(int32_t textureID, int32_t dimension, int32_t word, int32_t multisampled,
+                        FastPropertyName name);
 };
 static_assert(sizeof(TexEnv) == 36);
+
+// A texture property's name with its three companion names ("_ST", "_TexelSize", "_HDR"); a
+// companion of -1 is derived from the name when first needed.
+struct TexturePropertyName
+{
+    FastPropertyName name;
+    FastPropertyName scaleOffsetName;
+    FastPropertyName texelSizeName;
+    FastPropertyName hdrName;
+
+    TexturePropertyName() = default;
+    explicit TexturePropertyName(FastPropertyName textureName) : name(textureName) {}
+};
+
+// A texture as render code hands it to a sheet without a texture object.
+struct TextureBinding
+{
+    int32_t textureID;
+    int32_t dimension;
+    int32_t word;
+    uint8_t multisampled;
+    Vector4f texelSize;
+    Vector4f hdrDecode;
+};
+
+// A shader's declaration of a texture property: its dimension and default texture name.
+struct TexturePropertyDeclaration
+{
+    int32_t declaredDimension;
+    FastPropertyName defaultTextureName;
+};
 
 class ShaderPropertySheet
 {
   public:
-    // Descriptor: byte offset of the first element in bits 0-19, array size in bits 20-29.
+    // Descriptor: byte offset of the first element in bits 0-19, array size in bits 20-29, the
+    // colour mark in bit 30 and the companion mark in bit 31.
     static constexpr uint32_t kOffsetMask = 0xFFFFF;
     static constexpr int kArraySizeShift = 20;
     static constexpr uint32_t kArraySizeMask = 0x3FF;
+    static constexpr uint32_t kColorBit = 1u << 30;
+    static constexpr uint32_t kCompanionBit = 1u << 31;
     static constexpr int32_t kMaxArraySize = 1023;
+    static constexpr uint32_t kHashSeed = 0x8F37154Bu;
 
     explicit ShaderPropertySheet(MemLabelId label = MemLabelId(kMemShader));
+    ShaderPropertySheet(MemLabelId label, const ShaderPropertySheet& source);
     virtual ~ShaderPropertySheet() = default;
     ShaderPropertySheet(const ShaderPropertySheet&) = delete;
-    ShaderPropertySheet& operator=(const ShaderPropertySheet&) = delete;
+    ShaderPropertySheet& operator=(const ShaderPropertySheet& source);
 
     virtual bool HasDynamicEntries() const { return false; }
 
     void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // Drops one reference; the last one deletes the sheet.
     void Release() const;
+    MemLabelId GetMemoryLabel() const { return m_ValueBytes.get_memory_label(); }
 
-    void SetFloat(FastPropertyName name, float value);
-    void SetVector(FastPropertyName name, const Vector4f& value);
-    void SetMatrix(FastPropertyName name, const Matrix4x4f& value);
-    void SetTextureWithID(FastPropertyName name, int32_t textureID, int32_t dimension, int32_t declaredDimension = 1);
-    void SetBuffer(FastPropertyName name, int32_t bufferHandle);
-    // Arrays of 1 to 1023 elements; a count outside that range, or values past 1 MB, change nothing
-    // and return false.
-    bool SetFloatArray(FastPropertyName name, const float* values, int32_t count);
-    bool SetVectorArray(FastPropertyName name, const Vector4f* values, int32_t count);
-    bool SetMatrixArray(FastPropertyName name, const Matrix4x4f* values, int32_t count);
+    void Clear(bool keepMemory);
+    void ReserveProperties(size_t count);
+    void ReserveValueBytes(size_t count);
+
+    // Numbers. Each returns the property's index, or -1 when the sheet refused the property
+    // (its values would start past the descriptor's 1 MB offset reach).
+    int32_t SetFloat(FastPropertyName name, float value, uint32_t flags = 0);
+    int32_t SetVector(FastPropertyName name, const Vector4f& value, uint32_t flags = 0);
+    int32_t SetVectorComponent(FastPropertyName name, int32_t component, const Vector4f& defaultValue, float value,
+                               uint32_t flags = 0);
+    int32_t SetMatrix(FastPropertyName name, const Matrix4x4f& value, uint32_t flags = 0);
+    int32_t SetBuffer(FastPropertyName name, int32_t bufferHandle, uint32_t flags = 0);
+    // An array of count elements of the kind (data null writes zeros); sizes are capped at 1023
+    // and at the size of an existing array, with a warning. -1 for count 0.
+    int32_t SetArray(FastPropertyName name, int32_t kind, const void* data, int32_t count);
+    bool SetFloatArray(FastPropertyName name, const float* values, int32_t count)
+    {
+        return SetArray(name, kShaderPropFloat, values, count) >= 0;
+    }
+    bool SetVectorArray(FastPropertyName name, const Vector4f* values, int32_t count)
+    {
+        return SetArray(name, kShaderPropVector, values, count) >= 0;
+    }
+    bool SetMatrixArray(FastPropertyName name, const Matrix4x4f* values, int32_t count)
+    {
+        return SetArray(name, kShaderPropMatrix, values, count) >= 0;
+    }
+    int32_t GetOrAddProperty(FastPropertyName name, int32_t kind, int32_t arraySize, uint32_t flags);
+    // Copies one vector of another sheet by its name, with its colour and companion marks.
+    int32_t CopyVectorFrom(const ShaderPropertySheet& source, int32_t sourceIndex);
+
+    // Textures. The offsets returned are value offsets (-1 when refused).
+    int32_t GetOrAddTexture(const TexturePropertyName& name);
+    int32_t AddTextureProperty(const TexturePropertyName& name, const TexturePropertyDeclaration* declaration);
+    void SetTexture(const TexturePropertyName& name, const Texture* texture);
+    void SetTextureFromDevice(const TexturePropertyName& name, const Texture* texture);
+    void UpdateTextureInfo(int32_t offset, const TexturePropertyName& name, const Texture* texture, bool ownIDMode);
+    void SetTextureWithScaleOffset(const TexturePropertyName& name, const Texture* texture,
+                                   const Vector4f& scaleOffset);
+    void SetTextureScaleOffset(const TexturePropertyName& name, float scaleX, float scaleY, float offsetX,
+                               float offsetY);
+    // textureID 0 clears the texture with texel size (1, 1, 1, 1).
+    void SetTextureWithSize(const TexturePropertyName& name, int32_t textureID, int32_t width, int32_t height,
+                            float texelX, float texelY);
+    // A null binding, or one without a texture, clears the texture.
+    void SetTextureFromBinding(const TexturePropertyName& name, const TextureBinding* binding);
+    // Raw form without companions.
+    void SetTextureWithID(FastPropertyName name, int32_t textureID, int32_t dimension, int32_t word = 0);
+    void SetTexEnv(const TexturePropertyName& name, const TexEnv& value);
+    // The source must hold the texture property.
+    void CopyTextureFrom(const TexturePropertyName& name, const ShaderPropertySheet& source);
+    void RemoveTextureReferences(int32_t textureID);
 
     // The index of the property of that kind and name, or -1.
-    int32_t FindProperty(int32_t kind, FastPropertyName name) const;
+    int32_t FindProperty(int32_t kind, FastPropertyName name) const
+    {
+        const int32_t* names = m_NameIds.data();
+        for (int32_t i = m_TypeBounds[kind], end = m_TypeBounds[kind + 1]; i < end; ++i)
+        {
+            if (names[i] == name.index)
+                return i;
+        }
+        return -1;
+    }
+    int32_t FindFloat(FastPropertyName name) const { return FindProperty(kShaderPropFloat, name); }
+    int32_t FindVector(FastPropertyName name) const { return FindProperty(kShaderPropVector, name); }
+    bool HasProperty(FastPropertyName name) const;
+    int32_t GetTextureValueOffset(FastPropertyName name) const;
+    // Colour-marked values are converted back to gamma space.
+    float GetFloat(int32_t index) const;
+    Vector4f GetVector(int32_t index) const
+    {
+        Vector4f value;
+        std::memcpy(&value, GetValueBytes(index), sizeof(value));
+        if ((m_Descriptors[index] & kColorBit) != 0)
+            ConvertColorToGamma(value);
+        return value;
+    }
+    const TexEnv& GetTexEnv(int32_t offset) const;
 
     int32_t GetPropertyCount() const { return m_TypeBounds[kShaderPropKindCount]; }
     // Index where kind's range starts; kind may be kShaderPropKindCount (the property count).
     int32_t GetTypeBound(int32_t kind) const { return m_TypeBounds[kind]; }
     bool IsEmpty() const { return GetPropertyCount() == 0; }
     int32_t GetNameId(int32_t index) const { return m_NameIds[index]; }
+    uint32_t GetDescriptor(int32_t index) const { return m_Descriptors[index]; }
     int32_t GetArraySize(int32_t index) const
     {
         return static_cast<int32_t>((m_Descriptors[index] >> kArraySizeShift) & kArraySizeMask);
     }
     uint32_t GetValueOffset(int32_t index) const { return m_Descriptors[index] & kOffsetMask; }
     const uint8_t* GetValueBytes(int32_t index) const { return m_ValueBytes.data() + GetValueOffset(index); }
-    const dynamic_array<uint8_t>& GetAllValueBytes() const { return m_ValueBytes; }
+    const dynamic_array<uint8_t, 4>& GetAllValueBytes() const { return m_ValueBytes; }
     static uint32_t ElementBytes(int32_t kind);
 
-  private:
+    // Hashes of names and descriptors (layout) and of those and the values (content); no setter
+    // updates them.
+    void ComputeHash();
+    uint32_t GetContentHash() const { return m_ContentHash; }
+    uint32_t GetLayoutHash() const { return m_LayoutHash; }
+
+    // The flattened form: bounds, names, descriptors, values, content and layout hash.
+    size_t GetFlattenedSize() const;
+    void Flatten(void* destination) const;
+    // Refers into the block without copying it; the block must outlive the sheet's use of it.
+    void SetFromFlattened(const void* block, size_t size);
+
+  protected:
+    // Inserts a new property at the end of its kind's range; -1 when its values would start past
+    // the descriptor's offset reach.
+    int32_t AddNewProperty(FastPropertyName name, int32_t kind, int32_t arraySize);
+    uint8_t* MutableValueBytes(uint32_t offset) { return m_ValueBytes.data() + offset; }
+    void ApplyColorRule(int32_t index, uint32_t flags, float* components, int32_t count);
+    // r, g and b back to gamma space when the colour space is linear.
+    static void ConvertColorToGamma(Vector4f& value);
+    void WriteCompanion(int32_t textureOffset, FastPropertyName textureName, FastPropertyName companionName,
+                        int32_t TexEnv::*position, const char* suffix, const Vector4f& value);
+    void WriteTexelSizeAndHDR(int32_t offset, const TexturePropertyName& name, const Vector4f& texelSize,
+                              const Vector4f& hdr);
+
     mutable std::atomic<int32_t> m_RefCount{1};
     int32_t m_TypeBounds[kShaderPropKindCount + 1] = {};
     dynamic_array<int32_t> m_NameIds;
     dynamic_array<uint32_t> m_Descriptors;
-    dynamic_array<uint8_t> m_ValueBytes;
-
-    // Stores count elements for the property, adding it when new or when its size changes; false
-    // when the values would lie past the reach of the descriptor's offset.
-    bool SetValues(int32_t kind, FastPropertyName name, const void* values, int32_t count);
+    dynamic_array<uint8_t, 4> m_ValueBytes;
+    uint32_t m_ContentHash = 0;
+    uint32_t m_LayoutHash = 0;
 };
 
-// A short-lived sheet that render loops and draws fill per call; values under TempAlloc.
+// A short-lived sheet that render loops and draws fill per call; values under TempAlloc. Floats,
+// vectors and matrices may be added as pending entries and merged with CommitPending before the
+// sheet is read.
 class DynamicPropertySheet : public ShaderPropertySheet
 {
   public:
-    DynamicPropertySheet() : ShaderPropertySheet(MemLabelId(kMemTempAlloc)) {}
+    DynamicPropertySheet() : ShaderPropertySheet(MemLabelId(kMemTempAlloc)), m_Pending(MemLabelId(kMemTempAlloc)) {}
+
+    bool HasDynamicEntries() const override { return !m_Pending.empty(); }
+
+    struct Slot
+    {
+        int32_t valueOffset;
+        int32_t index; // -1 for a pending entry
+    };
+    // The value slot of the property, adding a pending entry of byteLength bytes when absent;
+    // the caller writes the value.
+    Slot AddOrFind(FastPropertyName name, int32_t kind, uint32_t byteLength, uint32_t flags);
+    void CommitPending();
+
+  private:
+    struct PendingEntry
+    {
+        int32_t kind;
+        int32_t nameId;
+        uint32_t descriptor;
+    };
+    dynamic_array<PendingEntry> m_Pending;
 };
+
+// The process-wide pass context that cameras, lights and render loops fill and that every pass
+// application reads. Render jobs work on copies. Main thread.
+struct ShaderPassContext
+{
+    ShaderKeywordSet keywords;
+    ShaderPropertySheet properties{MemLabelId(kMemShader)};
+    // When set, applying a pass sets its stencil state; else only the stencil reference.
+    bool applyStencilState = true;
+
+    ShaderPassContext() = default;
+    ShaderPassContext(const ShaderPassContext& other);
+    ShaderPassContext& operator=(const ShaderPassContext& other);
+};
+
+// Created by the engine's graphics start-up and destroyed at shutdown; null outside that span.
+void CreateGlobalShaderPassContext();
+void DestroyGlobalShaderPassContext();
+ShaderPassContext* GetGlobalShaderPassContextPtr();
+ShaderPassContext& GetGlobalShaderPassContext();

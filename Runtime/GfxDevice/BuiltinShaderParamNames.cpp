@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -296,15 +296,6 @@ const char* NameInRange(int32_t index, int32_t count, int32_t firstName)
     return index >= 0 && index < count ? kBuiltinNames[firstName + index] : "<noninit>";
 }
 } // namespace
-
-void InitBuiltinParamValues(BuiltinParamValues& block)
-{
-    std::memset(&block, 0, sizeof(block));
-    for (int i = 8; i < 16; ++i)
-        block.vectors[i].x = 1.0f;
-    for (BuiltinTextureEntry& entry : block.textures)
-        entry = BuiltinTextureEntry{{0, 0, 1, 0, 0, -1}};
-}
 
 void BuildBuiltinParamNameIndex()
 {

@@ -1,0 +1,12 @@
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+
+#include <cstring>
+
+void InitBuiltinParamValues(BuiltinParamValues& block)
+{
+    std::memset(&block, 0, sizeof(block));
+    for (int i = 8; i < 16; ++i)
+        block.vectors[i].x = 1.0f;
+    for (BuiltinTextureEntry& entry : block.textures)
+        entry = BuiltinTextureEntry{{0, 0, 1, 0, 0, -1}};
+}

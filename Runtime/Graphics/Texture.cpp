@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/Texture.h"
+
+Texture::~Texture() = default;

@@ -1,0 +1,77 @@
+#include "Runtime/Misc/PlayerStartup.h"
+
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PlayerStartupTest : public testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        CleanupEngineGraphics();
+        SetActiveColorSpace(kUninitializedColorSpace);
+    }
+};
+
+TEST_F(PlayerStartupTest, AnOpenGLES2DeviceIsRefusedWithTheES3Message)
+{
+    ScopedMainRecordingDevice device(3);
+    ASSERT_EQ(device->GetRenderer(), 11);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = "Test GPU";
+    caps.glLevel = 2;
+    caps.glMajorVersion = 2;
+    caps.glMinorVersion = 0;
+    ConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n"
+                                 "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU "
+                                 "(Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n");
+}
+
+TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsWithTheGlobalPassContext)
+{
+    ScopedMainRecordingDevice device(3);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.glLevel = 2;
+    caps.glMajorVersion = 3;
+    caps.glMinorVersion = 0;
+    EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
+    ConsoleCapture console;
+    EXPECT_TRUE(PlayerInitEngineGraphics());
+    ASSERT_NE(GetGlobalShaderPassContextPtr(), nullptr);
+    const ShaderPassContext& context = GetGlobalShaderPassContext();
+    EXPECT_TRUE(context.keywords.IsEmpty());
+    EXPECT_TRUE(context.properties.IsEmpty());
+    EXPECT_EQ(context.properties.GetMemoryLabel().identifier, kMemShader);
+    EXPECT_TRUE(context.applyStencilState);
+    // The start-up runs once.
+    EXPECT_TRUE(PlayerInitEngineGraphics());
+    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n");
+    CleanupEngineGraphics();
+    EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
+}
+
+TEST_F(PlayerStartupTest, LinearRenderingIsCheckedBeforeTheVersion)
+{
+    ScopedMainRecordingDevice device(3);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = "Test GPU";
+    caps.glLevel = 2;
+    caps.supportsLinearRendering = false;
+    SetActiveColorSpace(kLinearColorSpace);
+    ConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_NE(console.GetText().find(
+                  "PlayerInitEngineGraphics: GPU not supported; Your GPU (Test GPU) or driver doesn't support linear "
+                  "rendering\n"),
+              std::string::npos);
+}
+} // namespace
