@@ -95,6 +95,7 @@ void* LookupGLFunction(const char* name)
 }
 
 uint32_t GetRememberedArrayBufferGLES() { return s_RememberedArrayBuffer; }
+void ForgetRememberedArrayBufferGLES() { s_RememberedArrayBuffer = 0; }
 
 void DebugMessageGLES::Insert(const char* message) const
 {
@@ -119,6 +120,7 @@ void CallLayerGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     GetGraphicsCaps().gles.level = level;
     LoadEntryPoints(level, lookup);
     ProbeGLCapabilities(*this, GetGraphicsCaps(), level);
+    m_EnumTables.Build(GetGraphicsCaps(), level);
 
     s_RememberedArrayBuffer = 0;
     if (GetGraphicsCaps().gles.rebindArrayBufferAfterIndexBuffer && m_GL.glBindBuffer != nullptr &&
@@ -262,6 +264,7 @@ void CallLayerGLES::LoadEntryPoints(GLContextLevel level, GLFunctionLookup looku
         if (ext("GL_OVR_multiview_multisampled_render_to_texture"))
             f.Fill(gl.glFramebufferTextureMultisampleMultiview, "glFramebufferTextureMultisampleMultiviewOVR");
     }
+    f.Fill(gl.glCompressedTexImage3D, "glCompressedTexImage3D");
     f.Fill(gl.glTexImage2DMultisample, "glTexImage2DMultisample");
     f.Fill(gl.glTexStorage2DMultisample, "glTexStorage2DMultisample");
     if (ext("GL_ARB_direct_state_access"))
