@@ -119,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(caps.maxRenderTargets >= 1 && caps.maxRenderTargets <= 8);
         FUZZ_CHECK(caps.gles.maxAttributes <= 15);
         FUZZ_CHECK(caps.maxTextureUnits <= 32);
-        FUZZ_CHECK(!caps.driverVersionText.empty());
-        FUZZ_CHECK(!caps.displayVersionText.empty());
+        FUZZ_CHECK(!caps.driverText.empty());
+        FUZZ_CHECK(!caps.deviceVersion.empty());
         FUZZ_CHECK(caps.maxRandomWriteTargets == 0 || (caps.shaderCapabilityBits & 0x4000u) != 0);
         layer.CheckErrors("Fuzz", "", 0);
     }

@@ -116,7 +116,7 @@ void GfxDevice::InvalidateState()
 void GfxDevice::BeforePluginRender() { InvalidateState(); }
 void GfxDevice::AfterPluginRender() { InvalidateState(); }
 int32_t GfxDevice::GetContextLevel() const { return 0; }
-void GfxDevice::SetActiveTier(int32_t tier) { GetGraphicsCaps().activeTier = tier; }
+void GfxDevice::SetActiveTier(int32_t tier) { GetGraphicsCaps().graphicsTier = tier; }
 void GfxDevice::SetMaxFramesInFlight(int32_t count) { m_MaxFramesInFlight = count; }
 void GfxDevice::BlendBarrier() {}
 int32_t GfxDevice::GetRenderJobCount(int32_t) const { return 1; }

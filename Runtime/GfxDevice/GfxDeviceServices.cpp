@@ -140,7 +140,7 @@ GfxBuffer* GfxDevice::GetQuadIndexBuffer(int32_t quadCount)
         }
         return m_QuadIndexBuffer16;
     }
-    if (!GetGraphicsCaps().has32BitIndexBuffer)
+    if (!GetGraphicsCaps().supports32BitIndexBuffer)
         return nullptr;
     if (m_QuadIndexBuffer32 != nullptr && m_QuadIndexBuffer32Quads >= quadCount)
         return m_QuadIndexBuffer32;

@@ -67,7 +67,7 @@ TEST_F(GfxDeviceServicesTest, QuadIndexBuffersAre16BitUpTo16384Quads)
     auto* larger = static_cast<RecordingGfxBuffer*>(device.GetQuadIndexBuffer(20000));
     EXPECT_EQ(larger->bytes.size(), 20000u * 6 * 4);
 
-    GetGraphicsCaps().has32BitIndexBuffer = false;
+    GetGraphicsCaps().supports32BitIndexBuffer = false;
     EXPECT_EQ(device.GetQuadIndexBuffer(30000), nullptr);
 }
 

@@ -162,7 +162,7 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         SetRealGfxDevice(device);
         SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     }
-    GlobalCallbacks::Get().graphicsCapsComplete.Invoke();
+    GetGraphicsCaps().Finalize(device->GetRenderer());
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
     return device;

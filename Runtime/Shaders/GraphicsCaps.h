@@ -100,29 +100,46 @@ struct GraphicsCapsGLES
     bool rebindArrayBufferAfterIndexBuffer = false;
 };
 
+// Bits of a per-format capability word (GraphicsCaps::formatCaps).
+enum GraphicsFormatCapability : uint32_t
+{
+    kGraphicsFormatCapSample = 1u << 1,
+    kGraphicsFormatCapRandomWrite = 1u << 2,
+    // Rendering with 1, 2, 4 and 8 samples: this bit shifted left by the usage index 0 to 3.
+    kGraphicsFormatCapRender = 1u << 3,
+    kGraphicsFormatCapBlend = 1u << 7,
+};
+
 struct GraphicsCaps
 {
-    int32_t activeTier = 0;
-    EngineString rendererName;
-    EngineString vendorName;
-    EngineString versionText;
-    EngineString displayVersionText;
+    GraphicsCaps();
+
+    EngineString deviceName;
+    EngineString deviceVendor;
+    // The driver's own version text.
     EngineString driverVersionText;
-    uint32_t vendorID = 0;
-    uint32_t rendererID = 0;
-    // The bit word the shader level is derived from.
-    uint32_t shaderCapabilityBits = 0;
-    int32_t graphicsTier = 0;
-    float videoMemoryMB = 0.0f;
+    // The graphics API version text shown to scripts and analytics.
+    EngineString deviceVersion;
+    // The part of deviceVersion that names the driver library.
+    EngineString driverText;
+    int32_t vendorID = 0;
+    int32_t deviceID = 0;
+    // A sub-program is usable only when all of its requirement bits are set here; the shader
+    // level is derived from them.
+    uint32_t shaderCapabilityBits = 1;
+    // Index of the active graphics tier (0 to 2).
+    int32_t graphicsTier = 2;
+    float videoMemoryMB = 16.0f;
     // Clip-space depth runs from -1 to 1 (OpenGL ES); false means 0 to 1.
     bool clipDepthMinusOneToOne = false;
     int32_t maxAnisotropy = 1;
     int32_t maxTextureUnits = 0;
     int32_t maxConstantBufferSize = 0;
-    int32_t maxTextureSize = 0;
-    int32_t maxCubemapSize = 0;
+    int32_t maxTextureParameters = 8;
+    int32_t maxTextureSize = 256;
+    int32_t maxCubemapSize = 64;
     int32_t maxRenderTextureSize = 4096;
-    int32_t maxTextureArraySlices = 0;
+    int32_t maxTextureArraySlices = 1;
     int32_t maxRenderTargets = 1;
     int32_t maxRandomWriteTargets = 0;
     bool hasAnisotropicFiltering = false;
@@ -136,20 +153,32 @@ struct GraphicsCaps
     bool hasBlendMinMax = false;
     bool hasAdvancedBlend = false;
     bool hasAdvancedBlendCoherent = false;
-    bool has32BitIndexBuffer = true;
+    bool supports32BitIndexBuffer = true;
     bool hasTimerQuery = false;
+    // One GraphicsFormatCapability word per GfxPixelFormat.
+    static constexpr int32_t kFormatCount = 145;
+    uint32_t formatCaps[kFormatCount];
     bool hasHalfFloatFiltering = false;
     bool hasFloatFiltering = false;
-    bool supportsTextureWrapMirrorOnce = false;
+    bool supportsTextureWrapMirrorOnce = true;
+    bool supportsQuadTopology = false;
     bool has3DTextures = false;
     // 0 none, 1 restricted, 2 full.
-    int32_t npotSupport = 0;
-    int32_t npotRenderTargetSupport = 0;
-    bool hasLinearRendering = false;
+    int32_t npotTextureSupport = 0;
+    // 0 none, above 0 supported.
+    int32_t npotRenderTextureSupport = 0;
+    bool supportsLinearRendering = false;
     bool hasShadowComparison = false;
     bool hasDepthTextures = false;
     bool hasDepthStencilTextures = false;
     bool hasGPUSkinning = false;
+    // Shadow maps can be rendered and sampled; both take part in SystemInfo.SupportsShadows.
+    bool supportsShadowMaps = true;
+    bool supportsShadowDepthSampling = true;
+    bool supportsRandomWriteTargets = false;
+    // Computed by Finalize.
+    bool supportsDeferredLighting = false;
+    bool supportsDeferredShading = false;
     // Per vertex format: bit n set when n+1 components are supported.
     static constexpr int32_t kVertexFormatCount = 13;
     uint32_t vertexFormatDimensionMasks[kVertexFormatCount] = {};
@@ -157,6 +186,12 @@ struct GraphicsCaps
     int32_t hasSparseTextures = 0;
     // Bits of the copy kinds; 31 is all.
     uint32_t copyTextureSupport = 0;
+    // 1 OpenGL ES 2.0, 2 OpenGL ES 3.0, 3 and 4 OpenGL ES 3.1 and above, 5 to 12 desktop core
+    // profile; 0 for the other APIs. The version is the one the driver reports.
+    int32_t glLevel = 0;
+    int32_t glMajorVersion = 0;
+    int32_t glMinorVersion = 0;
+    bool metalSupportsFeatureSet1 = false;
     bool usesReverseZ = false;
     // Whether draws need the default vertex buffers for channels a mesh lacks.
     bool requiresDefaultVertexBuffers = true;
@@ -171,9 +206,29 @@ struct GraphicsCaps
     int32_t supportedProgramTypeCount = 0;
 
     bool SupportsProgramType(int32_t programType) const;
+
+    // fallbackMode 0 asks the format itself; 1 also accepts any format on its fallback chain.
+    // usage 0 to 3 is rendering with 1, 2, 4 or 8 samples.
+    bool IsFormatSupported(uint32_t format, int32_t usage, int32_t fallbackMode) const;
+    bool IsFormatSupportedForSampling(uint32_t format, int32_t fallbackMode) const;
+    bool IsFormatSupportedForRandomWrite(uint32_t format, int32_t fallbackMode) const;
+    // The first format on the chain from format whose word has the bit (a GraphicsFormatCapability
+    // mask); 0 when none does, or for format 0.
+    uint32_t FindSupportedFormat(uint32_t format, uint32_t bit) const;
+    uint32_t FindSupportedFormatForSampling(uint32_t format) const;
+
+    // Empty when the device of the given renderer type meets the engine's minimum requirements,
+    // else the message to report. Main thread, after Finalize.
+    EngineString CheckDeviceRequirements(int32_t deviceType) const;
+    // Run once the device of the given renderer type has filled the record: derives the deferred
+    // paths and announces the finished capabilities. Main thread.
+    void Finalize(int32_t deviceType);
+    // Device destruction: empties the five strings and frees their storage.
+    void ClearStrings();
 };
 
-// One process-wide record; main thread writes it at device creation, any thread reads it.
+// One process-wide record, created with the defaults during start-up; the main thread writes it
+// while the device is created, after which any thread reads it without locking.
 GraphicsCaps& GetGraphicsCaps();
-// Puts the record back to its defaults (device destruction).
+// Puts the record back to its defaults (device destruction, and tests between cases).
 void CleanupGraphicsCaps();

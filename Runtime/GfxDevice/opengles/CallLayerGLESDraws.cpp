@@ -36,7 +36,7 @@ void CallLayerGLES::DrawElements(int32_t primitive, uintptr_t indexByteOffset, i
                                  int32_t instanceCount, int32_t indexStride)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (indexStride == 4 && !caps.has32BitIndexBuffer)
+    if (indexStride == 4 && !caps.supports32BitIndexBuffer)
     {
         WarningString("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call");
         return;

@@ -87,7 +87,7 @@ TEST_F(DrawsGLESTest, ThirtyTwoBitIndicesWithoutSupportSkipTheDraw)
     m.driver.SetString(GL_VERSION, "OpenGL ES 2.0");
     m.driver.SetExtensions({});
     m.Load(kGLContextLevelES20);
-    GetGraphicsCaps().has32BitIndexBuffer = false;
+    GetGraphicsCaps().supports32BitIndexBuffer = false;
     m.driver.ClearCalls();
     LogCapture log;
     m.layer.DrawElements(0, 0, 3, 0, 1, 4);

@@ -283,9 +283,9 @@ TEST_P(CallLayerGLESMesaTest, InitResolvesTheCoreAndAnswersQueries)
         layer.Init(GetParam());
         const std::string text = console.GetText();
         const GraphicsCaps& caps = GetGraphicsCaps();
-        EXPECT_NE(text.find(std::string("Renderer: ") + caps.rendererName.c_str() + "\n"), std::string::npos);
-        EXPECT_NE(text.find(std::string("Vendor:   ") + caps.vendorName.c_str() + "\n"), std::string::npos);
-        EXPECT_NE(text.find(std::string("Version:  ") + caps.versionText.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Renderer: ") + caps.deviceName.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Vendor:   ") + caps.deviceVendor.c_str() + "\n"), std::string::npos);
+        EXPECT_NE(text.find(std::string("Version:  ") + caps.driverVersionText.c_str() + "\n"), std::string::npos);
         EXPECT_NE(text.find(IsGLContextLevelES(GetParam()) ? "GLES:     3\n" : "GLES:     0\n"), std::string::npos);
         EXPECT_EQ(text.find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos);
         // Core profiles refuse the default-framebuffer bit queries the probe makes on desktop levels.

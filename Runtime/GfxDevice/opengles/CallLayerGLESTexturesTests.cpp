@@ -157,6 +157,7 @@ TEST_F(TexturesGLESTest, SamplingParametersAndSamplers)
     caps.hasAnisotropicFiltering = true;
     caps.maxAnisotropy = 8;
     caps.hasShadowComparison = true;
+    caps.supportsTextureWrapMirrorOnce = false;
     Start(kGLContextLevelES30);
     TextureParamsGLES params;
     params.filterMode = 2;

@@ -159,7 +159,7 @@ void EnumTablesGLES::BuildFormats(const GraphicsCaps& caps, GLContextLevel level
     set(2, GL_SRG8_EXT, GL_RG, GL_UNSIGNED_BYTE);
     const GLenum srgbInternal = SZ ? GL_SRGB8 : GL_SRGB;
     const GLenum srgbAlphaInternal = SZ ? GL_SRGB8_ALPHA8 : GL_SRGB_ALPHA;
-    const bool unsizedSRGBFormat = !SZ && caps.hasLinearRendering;
+    const bool unsizedSRGBFormat = !SZ && caps.supportsLinearRendering;
     set(3, srgbInternal, unsizedSRGBFormat ? GL_SRGB : GL_RGB, GL_UNSIGNED_BYTE);
     set(4, srgbAlphaInternal, unsizedSRGBFormat ? GL_SRGB_ALPHA : GL_RGBA, GL_UNSIGNED_BYTE);
     if (gles.hasTextureRG)

@@ -91,46 +91,46 @@ void ReadStrings(const CallLayerGLES& layer, GraphicsCaps& caps, GraphicsCapsGLE
         const char* s = layer.GetDriverString(which);
         return s != nullptr ? s : "";
     };
-    caps.vendorName = text(0);
-    caps.rendererName = text(1);
-    caps.versionText = text(2);
+    caps.deviceVendor = text(0);
+    caps.deviceName = text(1);
+    caps.driverVersionText = text(2);
     gles.forceClamped = HasCommandLineArgument("force-clamped");
-    caps.driverVersionText = "n/a";
+    caps.driverText = "n/a";
     gles.esVersionFromString = 0;
-    const std::vector<std::string> words = SplitVersionWords(caps.versionText.c_str());
+    const std::vector<std::string> words = SplitVersionWords(caps.driverVersionText.c_str());
     if (words.size() >= 3 && words[0] == "OpenGL" && words[1] == "ES")
     {
         gles.esVersionFromString = ParseLeadingInteger(words[2]);
         if (words.size() == 4)
-            caps.driverVersionText = words[3].c_str();
+            caps.driverText = words[3].c_str();
     }
     if (!words.empty() && words[0] == "OpenGL")
-        caps.displayVersionText = caps.versionText;
+        caps.deviceVersion = caps.driverVersionText;
     else
     {
-        caps.displayVersionText = "OpenGL ";
-        caps.displayVersionText += caps.versionText.c_str();
+        caps.deviceVersion = "OpenGL ";
+        caps.deviceVersion += caps.driverVersionText.c_str();
     }
 }
 
 void DetectVendors(GraphicsCaps& caps, GraphicsCapsGLES& gles, bool es2)
 {
     caps.clipDepthMinusOneToOne = true;
-    gles.isVideoCore = Contains(caps.rendererName, "VideoCore");
-    gles.isPowerVR = Contains(caps.rendererName, "PowerVR");
-    gles.isMali = Contains(caps.rendererName, "Mali");
-    gles.isAdreno = Contains(caps.rendererName, "Adreno");
-    gles.isTegra = Contains(caps.rendererName, "Tegra");
-    gles.isIntel = Contains(caps.rendererName, "Intel");
-    gles.isNVIDIA = Contains(caps.rendererName, "NVIDIA");
-    gles.isAMD = Contains(caps.rendererName, "AMD") || Contains(caps.rendererName, "ATI");
-    gles.isVivante = Contains(caps.vendorName, "Vivante");
+    gles.isVideoCore = Contains(caps.deviceName, "VideoCore");
+    gles.isPowerVR = Contains(caps.deviceName, "PowerVR");
+    gles.isMali = Contains(caps.deviceName, "Mali");
+    gles.isAdreno = Contains(caps.deviceName, "Adreno");
+    gles.isTegra = Contains(caps.deviceName, "Tegra");
+    gles.isIntel = Contains(caps.deviceName, "Intel");
+    gles.isNVIDIA = Contains(caps.deviceName, "NVIDIA");
+    gles.isAMD = Contains(caps.deviceName, "AMD") || Contains(caps.deviceName, "ATI");
+    gles.isVivante = Contains(caps.deviceVendor, "Vivante");
     gles.isLegacyES2GPU = false;
     if (es2)
     {
         for (const char* name : kLegacyES2Renderers)
         {
-            if (Contains(caps.rendererName, name))
+            if (Contains(caps.deviceName, name))
             {
                 gles.isLegacyES2GPU = true;
                 break;
@@ -145,9 +145,9 @@ void DetectVendors(GraphicsCaps& caps, GraphicsCapsGLES& gles, bool es2)
 
 void PrintDriverLog(const CallLayerGLES& layer, const GraphicsCaps& caps, const GraphicsCapsGLES& gles)
 {
-    PrintToConsole("Renderer: %s\n", caps.rendererName.c_str());
-    PrintToConsole("Vendor:   %s\n", caps.vendorName.c_str());
-    PrintToConsole("Version:  %s\n", caps.versionText.c_str());
+    PrintToConsole("Renderer: %s\n", caps.deviceName.c_str());
+    PrintToConsole("Vendor:   %s\n", caps.deviceVendor.c_str());
+    PrintToConsole("Version:  %s\n", caps.driverVersionText.c_str());
     PrintToConsole("GLES:     %d\n", gles.esVersionFromString);
     const EngineString extensions = layer.GetExtensionsString();
     if (extensions.empty())
@@ -236,12 +236,15 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     level = L;
     GetGraphicsCaps().gles.level = L;
     gles.level = L;
+    caps.glLevel = L;
+    caps.glMajorVersion = gles.majorVersion;
+    caps.glMinorVersion = gles.minorVersion;
     caps.shaderCapabilityBits = GetLevelVersionInfo(L).baseShaderCapabilityBits;
     gles.shaderProgramTypeCount = 0;
     for (int32_t type : kLevelProgramTypes[L])
         gles.shaderProgramTypes[gles.shaderProgramTypeCount++] = type;
     caps.vendorID = 0;
-    caps.rendererID = 0;
+    caps.deviceID = 0;
 
     const bool es2 = L == kGLContextLevelES20;
     const bool es3 = L >= kGLContextLevelES30 && L <= kGLContextLevelES31AEP;
@@ -313,8 +316,8 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     gles.hasDrawBuffers = HasDrawBuffers(layer, L);
     gles.noES2CompatibilityPath = desktop && (!ext("GL_ARB_ES2_compatibility") || gles.isIntel || gles.isAMD);
     gles.hasDepth24 = es2 ? ext("GL_OES_depth24") : true;
-    if (Contains(caps.rendererName, "Radeon HD 2") || Contains(caps.rendererName, "Radeon HD 3") ||
-        Contains(caps.rendererName, "Radeon HD 4"))
+    if (Contains(caps.deviceName, "Radeon HD 2") || Contains(caps.deviceName, "Radeon HD 3") ||
+        Contains(caps.deviceName, "Radeon HD 4"))
         gles.hasTextureSwizzle = false;
     else if (between(kGLContextLevelGL33, kGLContextLevelGL45) || es3)
         gles.hasTextureSwizzle = true;
@@ -410,7 +413,7 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
                             anyExt({"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
     caps.hasAdvancedBlendCoherent =
         !clamped && anyExt({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
-    caps.has32BitIndexBuffer = (desktop || es3) ? true : (!clamped && ext("GL_OES_element_index_uint"));
+    caps.supports32BitIndexBuffer = (desktop || es3) ? true : (!clamped && ext("GL_OES_element_index_uint"));
     if (between(kGLContextLevelGL33, kGLContextLevelGL45))
         caps.hasTimerQuery = true;
     else if (clamped)
@@ -427,13 +430,13 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
                                 "GL_EXT_texture_mirror_clamp", "GL_ATI_texture_mirror_once"});
     caps.has3DTextures = es2 ? ext("GL_OES_texture_3D") : true;
     if (!es2)
-        caps.npotSupport = 2;
+        caps.npotTextureSupport = 2;
     else if (clamped || gles.isVideoCore)
-        caps.npotSupport = 1;
+        caps.npotTextureSupport = 1;
     else
-        caps.npotSupport = ext("GL_OES_texture_npot") ? 2 : 1;
-    caps.npotRenderTargetSupport = caps.npotSupport;
-    caps.hasLinearRendering = !es2 || (ext("GL_EXT_sRGB") && ext("GL_EXT_pvrtc_sRGB"));
+        caps.npotTextureSupport = ext("GL_OES_texture_npot") ? 2 : 1;
+    caps.npotRenderTextureSupport = caps.npotTextureSupport;
+    caps.supportsLinearRendering = !es2 || (ext("GL_EXT_sRGB") && ext("GL_EXT_pvrtc_sRGB"));
     caps.hasShadowComparison = ext("GL_EXT_shadow_samplers");
     caps.hasDepthTextures = !es2 ? true
                                  : anyExt({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture", "WEBGL_depth_texture",

@@ -79,6 +79,10 @@ TEST_F(GLCapabilityProbeTest, FinalLevelIsTheSmallerOfRequestedAndDetected)
         CleanupGraphicsCaps();
         ScriptVersion("OpenGL ES 3.0", c.major, c.minor);
         EXPECT_EQ(Probe(c.requested), c.expected) << c.requested << " " << c.major << "." << c.minor;
+        // The record keeps the level and the driver's version for the device requirement check.
+        EXPECT_EQ(GetGraphicsCaps().glLevel, c.expected);
+        EXPECT_EQ(GetGraphicsCaps().glMajorVersion, c.major);
+        EXPECT_EQ(GetGraphicsCaps().glMinorVersion, c.minor);
     }
 }
 
@@ -124,8 +128,8 @@ TEST_F(GLCapabilityProbeTest, VersionStringsGiveESVersionAndDisplayTexts)
         Probe(kGLContextLevelES30);
         const GraphicsCaps& caps = GetGraphicsCaps();
         EXPECT_EQ(caps.gles.esVersionFromString, c.es) << c.version;
-        EXPECT_STREQ(caps.driverVersionText.c_str(), c.driver) << c.version;
-        EXPECT_STREQ(caps.displayVersionText.c_str(), c.display) << c.version;
+        EXPECT_STREQ(caps.driverText.c_str(), c.driver) << c.version;
+        EXPECT_STREQ(caps.deviceVersion.c_str(), c.display) << c.version;
         EXPECT_NE(m_Console.find(std::string("Version:  ") + c.version + "\n"), std::string::npos);
         EXPECT_NE(m_Console.find("GLES:     " + std::to_string(c.es) + "\n"), std::string::npos);
     }
@@ -135,8 +139,8 @@ TEST_F(GLCapabilityProbeTest, MissingDriverAnswersGiveDefaults)
 {
     Probe(kGLContextLevelES30);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    EXPECT_STREQ(caps.rendererName.c_str(), "");
-    EXPECT_STREQ(caps.driverVersionText.c_str(), "n/a");
+    EXPECT_STREQ(caps.deviceName.c_str(), "");
+    EXPECT_STREQ(caps.driverText.c_str(), "n/a");
     EXPECT_EQ(caps.gles.level, kGLContextLevelES30);
     EXPECT_NE(m_Console.find("glGetString(GL_EXTENSIONS) - failure"), std::string::npos);
     EXPECT_EQ(caps.maxRenderTargets, 1);
@@ -192,7 +196,7 @@ TEST_F(GLCapabilityProbeTest, ForceClampedKeepsWhatTheLevelGuarantees)
     EXPECT_EQ(caps.gles.maxSamples, 4);
     EXPECT_FALSE(caps.hasMultisampleRenderToTexture);
     EXPECT_TRUE(caps.gles.hasBlitFramebuffer);
-    EXPECT_TRUE(caps.has32BitIndexBuffer);
+    EXPECT_TRUE(caps.supports32BitIndexBuffer);
     EXPECT_FALSE(caps.gles.hasTextureRG);
     EXPECT_FALSE(caps.gles.hasSRGBDecode);
     EXPECT_TRUE(caps.gles.hasDebugLabel);
@@ -210,7 +214,7 @@ TEST_F(GLCapabilityProbeTest, NoExtensionsLeavesLevelGuaranteedFeatures)
     Probe(kGLContextLevelES20);
     const GraphicsCaps& caps = GetGraphicsCaps();
     EXPECT_FALSE(caps.has3DTextures);
-    EXPECT_FALSE(caps.has32BitIndexBuffer);
+    EXPECT_FALSE(caps.supports32BitIndexBuffer);
     EXPECT_FALSE(caps.gles.hasDebugLabel);
     EXPECT_FALSE(caps.hasDepthTextures);
     EXPECT_EQ(caps.vertexFormatDimensionMasks[1], 0u);
@@ -219,7 +223,7 @@ TEST_F(GLCapabilityProbeTest, NoExtensionsLeavesLevelGuaranteedFeatures)
     ScriptVersion("OpenGL ES 3.0", 3, 0);
     Probe(kGLContextLevelES30);
     EXPECT_TRUE(GetGraphicsCaps().has3DTextures);
-    EXPECT_TRUE(GetGraphicsCaps().has32BitIndexBuffer);
+    EXPECT_TRUE(GetGraphicsCaps().supports32BitIndexBuffer);
     EXPECT_TRUE(GetGraphicsCaps().hasDepthTextures);
 }
 

@@ -123,7 +123,7 @@ void ExpectRecord(const GLFormatRecordGLES& record, GLenum internalFormat, GLenu
 TEST(EnumTablesGLES, FormatRowsFollowLevelAndCapabilities)
 {
     GraphicsCaps caps;
-    caps.hasLinearRendering = true;
+    caps.supportsLinearRendering = true;
     EnumTablesGLES tables;
     tables.Build(caps, kGLContextLevelES20);
     ExpectRecord(tables.GetFormat(4), GL_SRGB_ALPHA, GL_SRGB_ALPHA, GL_UNSIGNED_BYTE, 0);
