@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GLCapabilityProbe.h"
 
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/GLFormatCapabilities.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -535,6 +536,9 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
             gles.maxSamples = 1;
         }
     }
+
+    // 7. Per-format capability words.
+    FillGLFormatCapabilities(layer, caps, L, clamped);
 
     // 8. Single-pass stereo.
     caps.singlePassStereoMode = desktop ? 1 : (gles.hasMultiview ? 3 : 0);
