@@ -121,6 +121,8 @@ void CallLayerGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     LoadEntryPoints(level, lookup);
     ProbeGLCapabilities(*this, GetGraphicsCaps(), level);
     m_EnumTables.Build(GetGraphicsCaps(), level);
+    for (TextureUnitRecordGLES& unit : m_Cache.textureUnits)
+        unit.target = GL_TEXTURE_2D;
 
     s_RememberedArrayBuffer = 0;
     if (GetGraphicsCaps().gles.rebindArrayBufferAfterIndexBuffer && m_GL.glBindBuffer != nullptr &&
@@ -394,6 +396,30 @@ bool CallLayerGLES::CheckErrors(const char* label, const char* file, int32_t lin
         }
     }
     return reported == 0;
+}
+
+void CallLayerGLES::SetObjectLabel(int32_t kind, uint32_t name, const char* label) const
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (!gles.hasDebugLabel || label == nullptr)
+        return;
+    const GLenum identifier = m_EnumTables.GetObjectLabelKind(kind);
+    if (gles.hasKHRDebug)
+        m_GL.glObjectLabel(identifier, name, -1, label);
+    else
+        m_GL.glLabelObject(identifier, name, 0, label);
+}
+
+void CallLayerGLES::GetObjectLabel(int32_t kind, uint32_t name, int32_t bufferSize, int32_t* length, char* label) const
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (!gles.hasDebugLabel || label == nullptr || bufferSize <= 0)
+        return;
+    const GLenum identifier = m_EnumTables.GetObjectLabelKind(kind);
+    if (gles.hasKHRDebug)
+        m_GL.glGetObjectLabel(identifier, name, bufferSize, length, label);
+    else
+        m_GL.glGetObjectLabelEXT(identifier, name, bufferSize, length, label);
 }
 
 bool CallLayerGLES::SetCurrentContext(uint64_t id)

@@ -123,6 +123,12 @@ class CallLayerGLES
     // Drains and reports pending GL errors as assert entries; true when none was pending.
     bool CheckErrors(const char* label, const char* file, int32_t line) const;
 
+    // Debug labels, when the driver has GL_EXT_debug_label. Kinds: 0 buffer, 1 shader, 2 program,
+    // 3 vertex array, 4 query, 5 transform feedback, 6 sampler, 7 texture, 8 renderbuffer,
+    // 9 framebuffer.
+    void SetObjectLabel(int32_t kind, uint32_t name, const char* label) const;
+    void GetObjectLabel(int32_t kind, uint32_t name, int32_t bufferSize, int32_t* length, char* label) const;
+
     // False and no change for kEGLNoContextId.
     bool SetCurrentContext(uint64_t id);
     uint64_t GetCurrentContext() const { return m_CurrentContext; }

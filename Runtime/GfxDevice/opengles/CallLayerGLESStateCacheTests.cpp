@@ -273,6 +273,25 @@ TEST_F(StateCacheGLESTest, WireframeAndCullModes)
     EXPECT_EQ(m.driver.CountCalls("glPolygonMode"), 1u);
 }
 
+TEST_F(StateCacheGLESTest, DebugLabelsNeedTheExtension)
+{
+    m.layer.SetObjectLabel(7, 3, "albedo");
+    EXPECT_TRUE(m.driver.GetCalls().empty());
+    GetGraphicsCaps().gles.hasDebugLabel = true;
+    m.layer.MutableEnumTables().Build(GetGraphicsCaps(), kGLContextLevelES30);
+    m.layer.SetObjectLabel(7, 3, "albedo");
+    char label[16] = {};
+    GLsizei length = 0;
+    m.layer.GetObjectLabel(0, 4, sizeof(label), &length, label);
+    const std::vector<ScriptedGLCall>& calls = m.driver.GetCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "glLabelObject");
+    EXPECT_EQ(calls[0].arguments[0], GL_TEXTURE);
+    EXPECT_EQ(calls[0].arguments[2], 0);
+    EXPECT_EQ(calls[1].name, "glGetObjectLabelEXT");
+    EXPECT_EQ(calls[1].arguments[0], GL_BUFFER_OBJECT_EXT);
+}
+
 TEST(StateCacheGLESReset, RunsItsStepsInOrder)
 {
     CleanupGraphicsCaps();

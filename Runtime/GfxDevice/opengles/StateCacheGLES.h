@@ -22,7 +22,7 @@ struct TextureUnitRecordGLES
 {
     uint32_t name = 0;
     uint32_t target = 0;
-    uint32_t sampler = 0xFFFFFFFFu;
+    uint32_t sampler = 0;
 };
 
 struct StateCacheGLES
@@ -39,7 +39,7 @@ struct StateCacheGLES
     uint32_t program = 0;
     uint32_t programHasTessellation = 0;
     // 0 draw, 1 read.
-    GLObjectHandle framebuffers[2] = {kGLUnsetHandle, kGLUnsetHandle};
+    GLObjectHandle framebuffers[2] = {kGLDefaultObjectHandle, kGLDefaultObjectHandle};
     // Indexed by buffer target kind: 0 element array, 1 array, 2 copy write, 3 copy read,
     // 4 dispatch indirect, 5 draw indirect.
     uint32_t genericBuffers[kGenericBufferSlots] = {kNoBuffer, kNoBuffer, kNoBuffer, kNoBuffer, kNoBuffer, kNoBuffer};
@@ -47,7 +47,7 @@ struct StateCacheGLES
     uint32_t transformFeedbackBuffers[kTransformFeedbackSlots] = {};
     uint32_t storageBuffers[kStorageBufferSlots] = {};
     uint32_t atomicCounterBuffers[kAtomicCounterSlots] = {};
-    GLObjectHandle vertexArray = kGLUnsetHandle;
+    GLObjectHandle vertexArray = kGLDefaultObjectHandle;
     GLObjectHandle defaultVertexArray = kGLDefaultObjectHandle;
     VertexAttribRecordGLES attributes[kVertexAttributes];
     uint32_t enabledAttributes = 0;
