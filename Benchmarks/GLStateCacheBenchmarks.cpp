@@ -2,9 +2,10 @@
 // enables, two vertex attributes and the index buffer, of which only every tenth draw changes
 // anything: through the call layer's state cache, against a raw GL loop that issues every call
 // and one that issues only the changes (the limit).
-#include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GLTestProgram.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -21,12 +22,6 @@ constexpr int kDraws = 10000;
 constexpr int kChangeEvery = 10;
 constexpr int kUnits = 4;
 
-const char* const kVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 position;
-layout(location = 1) in vec2 uv;
-out vec2 texcoord;
-void main() { texcoord = uv; gl_Position = vec4(position, 0.0, 1.0); }
-)";
 const char* const kFragmentShader = R"(#version 300 es
 precision mediump float;
 uniform sampler2D t0;
@@ -55,8 +50,8 @@ void RequestRaw(const GLEntryPointsGLES& gl, const DrawState& state);
 // The context, the call layer and both state sets; made once for the process.
 struct Scene
 {
-    std::unique_ptr<EGLContextGL> context;
-    CallLayerGLES layer;
+    MesaCallLayerGLES mesa;
+    CallLayerGLES& layer = mesa.layer;
     DrawState states[2];
 
     static Scene& Get()
@@ -65,26 +60,23 @@ struct Scene
         return *scene;
     }
 
-    void Reset() { layer.ResetState(context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle); }
+    void Reset() { mesa.Reset(); }
 
   private:
     static Scene* Make()
     {
         auto* scene = new Scene;
         std::string error;
-        scene->context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 4, 4, nullptr, error);
-        if (scene->context == nullptr || !scene->context->MakeCurrent())
+        if (!scene->mesa.Start(kGLContextLevelES30, 4, 4, error))
         {
             std::fprintf(stderr, "no GL context: %s\n", error.c_str());
             std::exit(1);
         }
-        scene->layer.Init(kGLContextLevelES30);
-        scene->Reset();
         const GLEntryPointsGLES& gl = scene->layer.GL();
         for (int s = 0; s < 2; ++s)
         {
             DrawState& state = scene->states[s];
-            state.program = Compile(gl);
+            state.program = CompileTestProgramGLES(gl, kTexturedVertexShaderGLES, kFragmentShader);
             gl.glUseProgram(state.program);
             for (int unit = 0; unit < kUnits; ++unit)
             {
@@ -119,22 +111,6 @@ struct Scene
         }
         gl.glFinish();
         return scene;
-    }
-
-    static GLuint Compile(const GLEntryPointsGLES& gl)
-    {
-        const GLuint program = gl.glCreateProgram();
-        for (auto [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, kVertexShader},
-                                    std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, kFragmentShader}})
-        {
-            const GLuint shader = gl.glCreateShader(type);
-            gl.glShaderSource(shader, 1, &source, nullptr);
-            gl.glCompileShader(shader);
-            gl.glAttachShader(program, shader);
-            gl.glDeleteShader(shader);
-        }
-        gl.glLinkProgram(program);
-        return program;
     }
 };
 
@@ -202,7 +178,7 @@ void BM_GLStateCacheRedundantBinds(benchmark::State& state)
     CallLayerGLES counted;
     counted.Init(kGLContextLevelES30);
     driver.RecordEntryPoints(counted.MutableGL());
-    counted.ResetState(scene.context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle);
+    counted.ResetState(scene.mesa.context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle);
     driver.ClearCalls();
     for (int draw = 0; draw < kDraws; ++draw)
     {

@@ -301,6 +301,16 @@ bool CallLayerGLES::HasExtension(const char* name) const
     return false;
 }
 
+bool CallLayerGLES::HasAnyExtension(std::initializer_list<const char*> names) const
+{
+    for (const char* name : names)
+    {
+        if (HasExtension(name))
+            return true;
+    }
+    return false;
+}
+
 EngineString CallLayerGLES::GetExtensionsString() const
 {
     if (GetGraphicsCaps().gles.level == kGLContextLevelES20)

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // One typed slot per GL function, named by its core name. Null until a lookup fills it; a
 // caller calls an optional function only when the capability record says the feature exists.
@@ -111,6 +112,8 @@ class CallLayerGLES
     GLEntryPointsGLES& MutableGL() { return m_GL; }
 
     bool HasExtension(const char* name) const;
+    // The names are asked in order until one is present.
+    bool HasAnyExtension(std::initializer_list<const char*> names) const;
     EngineString GetExtensionsString() const;
     // glGetString of GL_VENDOR + which: 0 vendor, 1 renderer, 2 version, 3 extensions; null for
     // any other index or when the driver answers nothing.

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
-#include "Platform/EGL/EGLContextGL.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordedCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -217,15 +217,9 @@ class DrawsGLESMesaTest : public ::testing::Test
     {
         CleanupGraphicsCaps();
         std::string error;
-        m_Context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 32, 32, nullptr, error);
-        ASSERT_NE(m_Context, nullptr) << error;
-        ASSERT_TRUE(m_Context->MakeCurrent());
+        ASSERT_TRUE(m_Mesa.Start(kGLContextLevelES30, 32, 32, error)) << error;
     }
-    void TearDown() override
-    {
-        m_Context.reset();
-        CleanupGraphicsCaps();
-    }
+    void TearDown() override { CleanupGraphicsCaps(); }
 
     // A framebuffer over one new renderbuffer.
     GLObjectHandle MakeFramebuffer(CallLayerGLES& layer, int32_t samples, int32_t width, int32_t height)
@@ -239,19 +233,17 @@ class DrawsGLESMesaTest : public ::testing::Test
         return framebuffer;
     }
 
-    std::unique_ptr<EGLContextGL> m_Context;
+    MesaCallLayerGLES m_Mesa;
 };
 
 TEST_F(DrawsGLESMesaTest, ScaledBlitFromAMultisampledRenderbufferMakesTwoBlits)
 {
     ScriptedGLDriver driver;
     driver.SetForwarding(true);
-    CallLayerGLES layer;
-    layer.Init(kGLContextLevelES30);
+    CallLayerGLES& layer = m_Mesa.layer;
     driver.RecordEntryPoints(layer.MutableGL());
     ASSERT_FALSE(GetGraphicsCaps().gles.hasMultisampleBlitScaled);
     ASSERT_TRUE(GetGraphicsCaps().gles.hasBlitFramebuffer);
-    layer.ResetState(m_Context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle);
 
     const GLObjectHandle source = MakeFramebuffer(layer, 4, 8, 8);
     const GLObjectHandle intermediate = MakeFramebuffer(layer, 1, 8, 8);

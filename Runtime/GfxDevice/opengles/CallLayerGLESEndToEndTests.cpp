@@ -2,14 +2,13 @@
 // the texture operations, a renderbuffer framebuffer cleared by Clear, and an indexed draw.
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
-#include "Platform/EGL/EGLContextGL.h"
-#include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GLTestProgram.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace
@@ -18,12 +17,6 @@ constexpr int32_t kFormatRGBA8 = 8;
 constexpr int32_t kSize = 8;
 constexpr int32_t kTolerance = 1;
 
-const char* const kVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 position;
-layout(location = 1) in vec2 uv;
-out vec2 texcoord;
-void main() { texcoord = uv; gl_Position = vec4(position, 0.0, 1.0); }
-)";
 const char* const kFragmentShader = R"(#version 300 es
 precision mediump float;
 uniform sampler2D image;
@@ -32,43 +25,14 @@ out vec4 color;
 void main() { color = texture(image, texcoord); }
 )";
 
-GLuint CompileProgram(const GLEntryPointsGLES& gl)
-{
-    auto compile = [&gl](GLenum type, const char* source)
-    {
-        const GLuint shader = gl.glCreateShader(type);
-        gl.glShaderSource(shader, 1, &source, nullptr);
-        gl.glCompileShader(shader);
-        GLint ok = 0;
-        gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        EXPECT_EQ(ok, GL_TRUE);
-        return shader;
-    };
-    const GLuint program = gl.glCreateProgram();
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    gl.glAttachShader(program, vertex);
-    gl.glAttachShader(program, fragment);
-    gl.glLinkProgram(program);
-    GLint linked = 0;
-    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    EXPECT_EQ(linked, GL_TRUE);
-    gl.glDeleteShader(vertex);
-    gl.glDeleteShader(fragment);
-    return program;
-}
-
 TEST(CallLayerGLESEndToEnd, TexturedTriangleReadsBackTheTexels)
 {
     CleanupGraphicsCaps();
+    MesaCallLayerGLES mesa;
     std::string error;
-    std::unique_ptr<EGLContextGL> context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 16, 16, nullptr, error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->MakeCurrent());
-    CallLayerGLES layer;
-    layer.Init(kGLContextLevelES30);
+    ASSERT_TRUE(mesa.Start(kGLContextLevelES30, 16, 16, error)) << error;
     ASSERT_EQ(GetGraphicsCaps().gles.level, kGLContextLevelES30);
-    layer.ResetState(context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle);
+    CallLayerGLES& layer = mesa.layer;
     const GLEntryPointsGLES& gl = layer.GL();
 
     // A 2x2 texture, one colour per texel, sampled with point filtering.
@@ -101,7 +65,8 @@ TEST(CallLayerGLESEndToEnd, TexturedTriangleReadsBackTheTexels)
     const GLenum vertexTarget = layer.BindBuffer(buffers[0], 1);
     gl.glBufferData(vertexTarget, sizeof(vertices), vertices, GL_STATIC_DRAW);
 
-    const GLuint program = CompileProgram(gl);
+    const GLuint program = CompileTestProgramGLES(gl, kTexturedVertexShaderGLES, kFragmentShader);
+    ASSERT_NE(program, 0u);
     layer.UseProgram(program, false);
     gl.glUniform1i(gl.glGetUniformLocation(program, "image"), 0);
     layer.SetCullMode(0);

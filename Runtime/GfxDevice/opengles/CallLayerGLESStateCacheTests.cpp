@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
-#include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateObjectsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordedCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -358,12 +358,10 @@ TEST(StateCacheGLESReset, RunsItsStepsInOrder)
 TEST(StateCacheGLESMesa, ResetStateLeavesTheDefaultsInGL)
 {
     CleanupGraphicsCaps();
+    MesaCallLayerGLES mesa;
     std::string error;
-    std::unique_ptr<EGLContextGL> context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 8, 8, nullptr, error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->MakeCurrent());
-    CallLayerGLES layer;
-    layer.Init(kGLContextLevelES31);
+    ASSERT_TRUE(mesa.Start(kGLContextLevelES31, 8, 8, error)) << error;
+    CallLayerGLES& layer = mesa.layer;
     const GLEntryPointsGLES& gl = layer.GL();
 
     // Disturb what the reset sets.
@@ -388,7 +386,7 @@ TEST(StateCacheGLESMesa, ResetStateLeavesTheDefaultsInGL)
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     gl.glEnableVertexAttribArray(1);
 
-    layer.ResetState(context->GetNativeId(), kGLDefaultObjectHandle, layer.GenVertexArray());
+    layer.ResetState(mesa.context->GetNativeId(), kGLDefaultObjectHandle, layer.GenVertexArray());
     ASSERT_TRUE(layer.CheckErrors("ResetState", "", 0));
 
     struct Enabled

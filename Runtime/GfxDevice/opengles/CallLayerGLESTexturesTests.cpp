@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
-#include "Platform/EGL/EGLContextGL.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/RecordedCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -253,13 +253,10 @@ TEST_F(TexturesGLESTest, SparseTexturesMustBeMultiplesOfThePage)
 TEST(TexturesGLESMesa, ByteSizedRowsAllocateAndUploadAsValidGL)
 {
     CleanupGraphicsCaps();
+    MesaCallLayerGLES mesa;
     std::string error;
-    std::unique_ptr<EGLContextGL> context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 8, 8, nullptr, error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->MakeCurrent());
-    CallLayerGLES layer;
-    layer.Init(kGLContextLevelES30);
-    layer.ResetState(context->GetNativeId(), kGLDefaultObjectHandle, kGLDefaultObjectHandle);
+    ASSERT_TRUE(mesa.Start(kGLContextLevelES30, 8, 8, error)) << error;
+    CallLayerGLES& layer = mesa.layer;
     ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureStorageFlag);
     const unsigned char data[4 * 4 * 16] = {};
     for (int32_t format : {8, 9, 12, 13, 16, 17, 20, 53, 54, 64, 65, 66, 67, 68, 69})

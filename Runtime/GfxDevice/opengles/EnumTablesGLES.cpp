@@ -103,6 +103,12 @@ const GLenum kETC2AndASTCFormats[] = {
     GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12_KHR,
     GL_COMPRESSED_RGBA_ASTC_12x12_KHR,
 };
+// The dimension paired with a GL enum in a list sorted by enum, or -1.
+int32_t FindDimension(const std::vector<std::pair<GLenum, int32_t>>& pairs, GLenum key)
+{
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(key, INT32_MIN));
+    return it != pairs.end() && it->first == key ? it->second : -1;
+}
 } // namespace
 
 void EnumTablesGLES::Build(const GraphicsCaps& caps, GLContextLevel level)
@@ -280,16 +286,10 @@ int32_t EnumTablesGLES::GetDimensionOfTarget(GLenum target) const
         if (GetTextureTarget(dimension) == target)
             return dimension;
     }
-    auto it =
-        std::lower_bound(m_AdditionalTargets.begin(), m_AdditionalTargets.end(), std::make_pair(target, INT32_MIN));
-    return it != m_AdditionalTargets.end() && it->first == target ? it->second : -1;
+    return FindDimension(m_AdditionalTargets, target);
 }
 
-int32_t EnumTablesGLES::GetDimensionOfSamplerType(GLenum type) const
-{
-    auto it = std::lower_bound(m_SamplerTypes.begin(), m_SamplerTypes.end(), std::make_pair(type, INT32_MIN));
-    return it != m_SamplerTypes.end() && it->first == type ? it->second : -1;
-}
+int32_t EnumTablesGLES::GetDimensionOfSamplerType(GLenum type) const { return FindDimension(m_SamplerTypes, type); }
 
 GLVertexFormatGLES EnumTablesGLES::GetVertexFormat(int32_t index) const
 {

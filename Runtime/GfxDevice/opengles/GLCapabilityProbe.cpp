@@ -205,15 +205,7 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     GraphicsCapsGLES& gles = caps.gles;
     gGraphicsCapsGLES = &gles;
     auto ext = [&layer](const char* name) { return layer.HasExtension(name); };
-    auto anyExt = [&layer](std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-        {
-            if (layer.HasExtension(name))
-                return true;
-        }
-        return false;
-    };
+    auto anyExt = [&layer](std::initializer_list<const char*> names) { return layer.HasAnyExtension(names); };
     auto integer = [&layer](GLenum pname) { return layer.GetInteger(pname); };
 
     // 1. Level.

@@ -38,15 +38,7 @@ FormatInputs ReadInputs(const CallLayerGLES& layer, const GraphicsCaps& caps, GL
 {
     const GraphicsCapsGLES& gles = caps.gles;
     auto ext = [&layer](const char* name) { return layer.HasExtension(name); };
-    auto anyExt = [&layer](std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-        {
-            if (layer.HasExtension(name))
-                return true;
-        }
-        return false;
-    };
+    auto anyExt = [&layer](std::initializer_list<const char*> names) { return layer.HasAnyExtension(names); };
     const bool es2 = L == kGLContextLevelES20;
     const bool es3 = L >= kGLContextLevelES30 && L <= kGLContextLevelES31AEP;
     const bool desktop = L >= kGLContextLevelGL32;

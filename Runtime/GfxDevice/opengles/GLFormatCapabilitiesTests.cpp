@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GLFormatCapabilities.h"
 
-#include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
@@ -128,19 +128,14 @@ TEST_P(GLFormatCapabilitiesMesaTest, WordsFollowTheContext)
 {
     CleanupGraphicsCaps();
     const GLContextLevel level = GetParam();
-    const EGLContextAPI api = level == kGLContextLevelES20 ? EGLContextAPI::kOpenGLES2
-                              : IsGLContextLevelES(level)  ? EGLContextAPI::kOpenGLES3
-                                                           : EGLContextAPI::kOpenGLCore45;
+    MesaCallLayerGLES mesa;
     std::string error;
-    std::unique_ptr<EGLContextGL> context = EGLContextGL::Create(api, 8, 8, nullptr, error);
-    ASSERT_NE(context, nullptr) << error;
-    ASSERT_TRUE(context->MakeCurrent());
-    CallLayerGLES layer;
     {
         ConsoleCapture console;
-        layer.Init(level);
+        ASSERT_TRUE(mesa.Start(level, 8, 8, error)) << error;
     }
-    layer.CheckErrors("Init", "", 0);
+    // Core profiles refuse the default-framebuffer bit queries the probe makes.
+    mesa.layer.CheckErrors("Init", "", 0);
     const GraphicsCaps& caps = GetGraphicsCaps();
     ExpectMultisampleBitsFollowRender(caps);
     EXPECT_EQ(caps.formatCaps[8] & 0xFAu, 0xFAu);
