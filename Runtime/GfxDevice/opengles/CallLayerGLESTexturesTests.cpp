@@ -219,6 +219,7 @@ TEST_F(TexturesGLESTest, CopiesEveryElementAndMipHalvingTheRegion)
 
 // Page sizes and sparse level counts the recording driver cannot answer.
 void GL_APIENTRY AnswerPageSize(GLenum, GLenum, GLenum, GLsizei, GLint* params) { *params = 256; }
+void GL_APIENTRY AnswerNoPageSize(GLenum, GLenum, GLenum, GLsizei, GLint* params) { *params = 0; }
 void GL_APIENTRY AnswerSevenSparseLevels(GLenum, GLenum pname, GLint* params)
 {
     if (pname == GL_NUM_SPARSE_LEVELS_ARB)
@@ -247,6 +248,15 @@ TEST_F(TexturesGLESTest, SparseTexturesMustBeMultiplesOfThePage)
         m.layer.CreateSparseTexture(GL_TEXTURE_2D, kFormatRGBA8, 11, 1024, 1024, tileWidth, tileHeight, levels));
     EXPECT_EQ(levels, 7);
     EXPECT_EQ(m.driver.GetFirstArguments("glTexPageCommitment"), (Arguments{GL_TEXTURE_2D, 7, 0, 0, 0, 8, 8, 1, 1}));
+
+    // A driver without a page size for the format places nothing (and is not divided by).
+    m.layer.MutableGL().glGetInternalformativ = AnswerNoPageSize;
+    LogCapture log;
+    EXPECT_FALSE(
+        m.layer.CreateSparseTexture(GL_TEXTURE_2D, kFormatRGBA8, 11, 1024, 1024, tileWidth, tileHeight, levels));
+    EXPECT_EQ(log.CountMessage("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
+                               "0x0; trying to create texture of size 1024x1024"),
+              1u);
 }
 
 // On Mesa: every uncompressed row whose internal format ES 3 has uploads without a GL error.
