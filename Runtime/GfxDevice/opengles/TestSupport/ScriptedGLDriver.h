@@ -52,7 +52,8 @@ class ScriptedGLDriver
 
     // Replaces every slot of a loaded table with a recorder of its calls, which forwards to what
     // the slot held when forwarding is on. Without forwarding the glGen* recorders hand out
-    // names 1, 2, 3 ... and the other calls answer 0. The query fakes already record.
+    // names 1, 2, 3 ... and the other calls answer 0. The query fakes already record. The
+    // recorders are process-wide: the table recorded last decides where they forward.
     void RecordEntryPoints(GLEntryPointsGLES& gl);
     // Floats and doubles are recorded by their bits.
     static int64_t FloatArgument(float value)
