@@ -3,8 +3,8 @@
 // lines of "<key> <text>": L requested level, V vendor, R renderer, S version, E one indexed
 // extension, X the raw extension string, I "<pname> <value>" (decimal or 0x hex), P "<range min>
 // <range max> <precision>" for highp fragment floats, C a command-line switch. Checks: Init
-// always finishes with a level in range no higher than the requested one, and the probe's clamps
-// and defaults hold whatever the answers were.
+// always finishes with a level in range no higher than the requested one, the probe's clamps
+// and defaults hold whatever the answers were, and the tables and format words are built.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
@@ -122,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!caps.driverText.empty());
         FUZZ_CHECK(!caps.deviceVersion.empty());
         FUZZ_CHECK(caps.maxRandomWriteTargets == 0 || (caps.shaderCapabilityBits & 0x4000u) != 0);
+        for (uint32_t word : caps.formatCaps)
+            FUZZ_CHECK((word & 0x8u) == 0 ? (word & 0x70u) == 0 : (word & 0x70u) == 0x70u);
+        FUZZ_CHECK(caps.formatCaps[0] == 0);
+        FUZZ_CHECK(layer.GetEnumTables().GetFormat(8).internalFormat == GL_RGBA8);
+        FUZZ_CHECK(layer.GetEnumTables().GetFramebufferTarget(1) != 0);
         layer.CheckErrors("Fuzz", "", 0);
     }
     ParseCommandLineFlags(0, nullptr);

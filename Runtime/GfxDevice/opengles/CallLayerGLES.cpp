@@ -95,6 +95,7 @@ void* LookupGLFunction(const char* name)
 }
 
 uint32_t GetRememberedArrayBufferGLES() { return s_RememberedArrayBuffer; }
+void ForgetRememberedArrayBufferGLES() { s_RememberedArrayBuffer = 0; }
 
 void DebugMessageGLES::Insert(const char* message) const
 {
@@ -119,6 +120,9 @@ void CallLayerGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     GetGraphicsCaps().gles.level = level;
     LoadEntryPoints(level, lookup);
     ProbeGLCapabilities(*this, GetGraphicsCaps(), level);
+    m_EnumTables.Build(GetGraphicsCaps(), level);
+    for (TextureUnitRecordGLES& unit : m_Cache.textureUnits)
+        unit.target = GL_TEXTURE_2D;
 
     s_RememberedArrayBuffer = 0;
     if (GetGraphicsCaps().gles.rebindArrayBufferAfterIndexBuffer && m_GL.glBindBuffer != nullptr &&
@@ -262,6 +266,7 @@ void CallLayerGLES::LoadEntryPoints(GLContextLevel level, GLFunctionLookup looku
         if (ext("GL_OVR_multiview_multisampled_render_to_texture"))
             f.Fill(gl.glFramebufferTextureMultisampleMultiview, "glFramebufferTextureMultisampleMultiviewOVR");
     }
+    f.Fill(gl.glCompressedTexImage3D, "glCompressedTexImage3D");
     f.Fill(gl.glTexImage2DMultisample, "glTexImage2DMultisample");
     f.Fill(gl.glTexStorage2DMultisample, "glTexStorage2DMultisample");
     if (ext("GL_ARB_direct_state_access"))
@@ -291,6 +296,16 @@ bool CallLayerGLES::HasExtension(const char* name) const
     {
         const char* extension = reinterpret_cast<const char*>(m_GL.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
         if (extension != nullptr && std::strcmp(extension, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool CallLayerGLES::HasAnyExtension(std::initializer_list<const char*> names) const
+{
+    for (const char* name : names)
+    {
+        if (HasExtension(name))
             return true;
     }
     return false;
@@ -391,6 +406,30 @@ bool CallLayerGLES::CheckErrors(const char* label, const char* file, int32_t lin
         }
     }
     return reported == 0;
+}
+
+void CallLayerGLES::SetObjectLabel(int32_t kind, uint32_t name, const char* label) const
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (!gles.hasDebugLabel || label == nullptr)
+        return;
+    const GLenum identifier = m_EnumTables.GetObjectLabelKind(kind);
+    if (gles.hasKHRDebug)
+        m_GL.glObjectLabel(identifier, name, -1, label);
+    else
+        m_GL.glLabelObject(identifier, name, 0, label);
+}
+
+void CallLayerGLES::GetObjectLabel(int32_t kind, uint32_t name, int32_t bufferSize, int32_t* length, char* label) const
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (!gles.hasDebugLabel || label == nullptr || bufferSize <= 0)
+        return;
+    const GLenum identifier = m_EnumTables.GetObjectLabelKind(kind);
+    if (gles.hasKHRDebug)
+        m_GL.glGetObjectLabel(identifier, name, bufferSize, length, label);
+    else
+        m_GL.glGetObjectLabelEXT(identifier, name, bufferSize, length, label);
 }
 
 bool CallLayerGLES::SetCurrentContext(uint64_t id)

@@ -302,6 +302,10 @@ TEST_P(CallLayerGLESMesaTest, InitResolvesTheCoreAndAnswersQueries)
         EXPECT_GT(GetGraphicsCaps().gles.maxSamples, 1);
     }
     EXPECT_GT(GetGraphicsCaps().maxTextureSize, 0);
+    // The tables are built for the final level.
+    EXPECT_EQ(layer.GetEnumTables().GetFormat(8).internalFormat, static_cast<uint32_t>(GL_RGBA8));
+    EXPECT_EQ(layer.GetEnumTables().GetVertexFormat(1).type,
+              static_cast<uint32_t>(GetParam() == kGLContextLevelES20 ? GL_HALF_FLOAT_OES : GL_HALF_FLOAT));
     const GLEntryPointsGLES& gl = layer.GL();
     EXPECT_NE(gl.glDrawElements, nullptr);
     EXPECT_NE(gl.glTexImage2D, nullptr);

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles/GLCapabilityProbe.h"
 
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/GLFormatCapabilities.h"
+#include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -18,29 +20,11 @@ GraphicsCapsGLES* gGraphicsCapsGLES = nullptr;
 
 namespace
 {
-struct LevelConstants
-{
-    uint32_t baseShaderBits;
-    std::initializer_list<int32_t> programTypes;
+// The GPU program types of each level; level 0 is never the final level.
+const std::initializer_list<int32_t> kLevelProgramTypes[] = {
+    {}, {5}, {4}, {4, 3}, {4, 3, 2}, {6}, {6}, {6}, {6, 7}, {6, 7}, {6, 7, 8}, {6, 7, 8}, {6, 7, 8},
 };
-
-// Indexed by level; level 0 is never the final level.
-const LevelConstants kLevels[] = {
-    {0, {}},
-    {0xE3, {5}},
-    {0xEEB, {4}},
-    {0x10CEEB, {4, 3}},
-    {0x10CEEB, {4, 3, 2}},
-    {0x1EFF, {6}},
-    {0x1EFF, {6}},
-    {0x1EFF, {6}},
-    {0x133EFF, {6, 7}},
-    {0x133EFF, {6, 7}},
-    {0x13FEFF, {6, 7, 8}},
-    {0x13FEFF, {6, 7, 8}},
-    {0x13FEFF, {6, 7, 8}},
-};
-static_assert(sizeof(kLevels) / sizeof(kLevels[0]) == kGLContextLevelGL45 + 1);
+static_assert(sizeof(kLevelProgramTypes) / sizeof(kLevelProgramTypes[0]) == kGLContextLevelGL45 + 1);
 
 const char* const kLegacyES2Renderers[] = {
     "Mali-200", "Mali-300", "Mali-400",       "Mali-450",    "Mali-470",     "PowerVR SGX", "Adreno (TM) 2",
@@ -221,15 +205,7 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     GraphicsCapsGLES& gles = caps.gles;
     gGraphicsCapsGLES = &gles;
     auto ext = [&layer](const char* name) { return layer.HasExtension(name); };
-    auto anyExt = [&layer](std::initializer_list<const char*> names)
-    {
-        for (const char* name : names)
-        {
-            if (layer.HasExtension(name))
-                return true;
-        }
-        return false;
-    };
+    auto anyExt = [&layer](std::initializer_list<const char*> names) { return layer.HasAnyExtension(names); };
     auto integer = [&layer](GLenum pname) { return layer.GetInteger(pname); };
 
     // 1. Level.
@@ -256,9 +232,9 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     caps.glLevel = L;
     caps.glMajorVersion = gles.majorVersion;
     caps.glMinorVersion = gles.minorVersion;
-    caps.shaderCapabilityBits = kLevels[L].baseShaderBits;
+    caps.shaderCapabilityBits = GetLevelVersionInfo(L).baseShaderCapabilityBits;
     gles.shaderProgramTypeCount = 0;
-    for (int32_t type : kLevels[L].programTypes)
+    for (int32_t type : kLevelProgramTypes[L])
         gles.shaderProgramTypes[gles.shaderProgramTypeCount++] = type;
     caps.vendorID = 0;
     caps.deviceID = 0;
@@ -552,6 +528,9 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
             gles.maxSamples = 1;
         }
     }
+
+    // 7. Per-format capability words.
+    FillGLFormatCapabilities(layer, caps, L, clamped);
 
     // 8. Single-pass stereo.
     caps.singlePassStereoMode = desktop ? 1 : (gles.hasMultiview ? 3 : 0);

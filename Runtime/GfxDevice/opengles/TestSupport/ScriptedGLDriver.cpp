@@ -66,6 +66,34 @@ size_t ScriptedGLDriver::CountCalls(const char* name) const
     return count;
 }
 
+std::vector<std::string> ScriptedGLDriver::GetCallNames() const
+{
+    std::vector<std::string> names;
+    for (const ScriptedGLCall& call : m_Calls)
+        names.push_back(call.name);
+    return names;
+}
+
+std::vector<int64_t> ScriptedGLDriver::GetFirstArguments(const char* name) const
+{
+    for (const ScriptedGLCall& call : m_Calls)
+    {
+        if (call.name == name)
+            return call.arguments;
+    }
+    return {};
+}
+
+void ScriptedGLDriver::RecordOnActive(const char* name, std::vector<int64_t> arguments)
+{
+    if (s_Active != nullptr)
+        s_Active->Record(name, std::move(arguments));
+}
+
+bool ScriptedGLDriver::IsActiveForwarding() { return s_Active != nullptr && s_Active->m_Forward; }
+
+GLuint ScriptedGLDriver::NextGeneratedName() { return s_Active != nullptr ? s_Active->m_NextName++ : 0; }
+
 void ScriptedGLDriver::Record(const char* name, std::vector<int64_t> arguments)
 {
     m_Calls.push_back(ScriptedGLCall{name, std::move(arguments)});

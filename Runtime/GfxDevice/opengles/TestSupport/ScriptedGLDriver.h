@@ -8,12 +8,16 @@
 // data); it is active while it exists.
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 
+#include <cstring>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct GLEntryPointsGLES;
 
 struct ScriptedGLCall
 {
@@ -46,8 +50,34 @@ class ScriptedGLDriver
     void Export(const char* name);
     void* GetToken(const char* name) const;
 
+    // Replaces every slot of a loaded table with a recorder of its calls, which forwards to what
+    // the slot held when forwarding is on. Without forwarding the glGen* recorders hand out
+    // names 1, 2, 3 ... and the other calls answer 0. The query fakes already record. The
+    // recorders are process-wide: the table recorded last decides where they forward.
+    void RecordEntryPoints(GLEntryPointsGLES& gl);
+    // Floats and doubles are recorded by their bits.
+    static int64_t FloatArgument(float value)
+    {
+        int32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+    static int64_t DoubleArgument(double value)
+    {
+        int64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+    // Records a call on the active driver; the recorders call it.
+    static void RecordOnActive(const char* name, std::vector<int64_t> arguments);
+    static bool IsActiveForwarding();
+    static GLuint NextGeneratedName();
+
     const std::vector<ScriptedGLCall>& GetCalls() const { return m_Calls; }
     size_t CountCalls(const char* name) const;
+    std::vector<std::string> GetCallNames() const;
+    // The arguments of the first recorded call of that name; empty when there is none.
+    std::vector<int64_t> GetFirstArguments(const char* name) const;
     void ClearCalls() { m_Calls.clear(); }
 
   private:
@@ -76,6 +106,7 @@ class ScriptedGLDriver
     std::map<std::pair<GLenum, GLenum>, Precision> m_Precisions;
     std::vector<GLenum> m_Errors;
     size_t m_NextError = 0;
+    GLuint m_NextName = 1;
     std::map<std::string, size_t> m_Exported;
     std::vector<ScriptedGLCall> m_Calls;
 };
