@@ -1,5 +1,6 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -116,6 +117,11 @@ void MarkOwnerIfPersistent(const Vorun::Component& component, bool persistent, G
         MarkInstanceIDReachable(component.GetGameObjectPtr()->GetInstanceID(), marker);
 }
 
+void WalkFromHeldObject(ScriptingObjectPtr object, void* walk)
+{
+    static_cast<ScriptingReachabilityWalk*>(walk)->WalkFromObject(object);
+}
+
 // What one entry refers to, by exact class where a fast path exists; otherwise the generic walk.
 void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarbageCollector& marker)
 {
@@ -146,8 +152,10 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
             MarkInstanceIDReachable(behaviour.GetScriptID(), marker);
         if (marker.GetManagedWalk().IsRunning())
         {
-            // The managed heap shows everything the script holds, serialized or not.
+            // The managed heap shows everything the script holds, serialized or not, and what
+            // its coroutines hold.
             marker.GetManagedWalk().WalkFromObject(behaviour.GetInstance());
+            behaviour.VisitHandleList(&WalkFromHeldObject, &marker.GetManagedWalk());
             return;
         }
     }
@@ -200,8 +208,12 @@ void MarkObjects(GarbageCollectorState& state)
 
     GenericSlowGarbageCollector marker(state);
     ScriptingClassPtr engineObjectClass = state.includeManaged ? EngineObjectClass() : nullptr;
-    if (engineObjectClass != nullptr)
+    const bool walkManaged = engineObjectClass != nullptr;
+    if (walkManaged)
+    {
         marker.GetManagedWalk().Begin(engineObjectClass, &MarkReachedWrappers, &marker);
+        GetMemoryManager().OnGarbageCollectionStart();
+    }
     GlobalCallbacks::Get().extraUnusedAssetRoots.Invoke(marker);
     marker.GetManagedWalk().WalkFromStaticFields();
 
@@ -215,7 +227,11 @@ void MarkObjects(GarbageCollectorState& state)
         ProcessPending(state, marker);
     }
     ProcessPending(state, marker);
-    marker.GetManagedWalk().End();
+    if (walkManaged)
+    {
+        GetMemoryManager().OnGarbageCollectionEnd();
+        marker.GetManagedWalk().End();
+    }
 }
 
 // Step 5: script objects are told first, then everything unmarked goes in batches.
