@@ -114,6 +114,21 @@ TEST_F(CollectUnusedAssetsTest, AssetsReachedFromTheSceneStayAndGoOnceTheSceneIs
     EXPECT_FALSE(IsLoaded(texture));
 }
 
+TEST_F(CollectUnusedAssetsTest, GlobalManagersStayAndASceneManagerSlotIsNoRoot)
+{
+    DelayedCallManager& global = Make<DelayedCallManager>();
+    DelayedCallManager& perScene = Make<DelayedCallManager>();
+    const InstanceID globalID = global.GetInstanceID();
+    const InstanceID perSceneID = perScene.GetInstanceID();
+    SetManagerPtrInContext(kPerformanceReportingManager, &global);
+    SetManagerPtrInContext(kOcclusionCullingSettings, &perScene);
+    CollectUnusedAssets(false);
+    SetManagerPtrInContext(kPerformanceReportingManager, nullptr);
+    SetManagerPtrInContext(kOcclusionCullingSettings, nullptr);
+    EXPECT_TRUE(IsLoaded(globalID));
+    EXPECT_FALSE(IsLoaded(perSceneID));
+}
+
 TEST_F(CollectUnusedAssetsTest, KeepLoadedBundleAndRegisteredRootsStay)
 {
     DeletionProbe& keep = Make<DeletionProbe>();
