@@ -61,6 +61,7 @@ void MarkRootInstanceID(GarbageCollectorState& state, InstanceID id)
 void FindLiveObjects(GarbageCollectorState& state)
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(Object::GetLoadedObjectCount());
     Object::FindObjectsOfType(Object::GetClassType(), objects, false);
     state.objectCount = static_cast<uint32_t>(objects.size());
     state.entries.reserve(objects.size());
@@ -223,6 +224,9 @@ void MarkObjects(GarbageCollectorState& state)
         const int32_t next = state.rootCount.fetch_sub(1) - 1;
         if (next < 0)
             break;
+        // The roots are taken from the top down; their objects lie all over the heap.
+        if (next >= static_cast<int32_t>(kPrefetchDistance))
+            __builtin_prefetch(state.entries[state.rootStack[static_cast<size_t>(next) - kPrefetchDistance]].object);
         ProcessEntry(state, state.rootStack[static_cast<size_t>(next)], marker);
         ProcessPending(state, marker);
     }
