@@ -150,35 +150,6 @@ bool CheckNativeRequirements(GameObject& gameObject, const RuntimeType* type, Co
     return true;
 }
 
-EngineString ScriptKindMessage(const MonoScript& script)
-{
-    const char* name = script.GetName();
-    const int32_t kind = script.GetScriptKind();
-    if (kind == kScriptKindClassDoesNotExist)
-        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the class "
-                            "defined in the script!",
-                            name);
-    if (script.IsEditorScript())
-        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it needs "
-                            "to be outside the 'Editor' folder.",
-                            name);
-    switch (kind)
-    {
-    case kScriptKindBehaviour: return EngineString();
-    case kScriptKindInterface:
-        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
-    case kScriptKindAbstract:
-        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
-    case kScriptKindNotYetClassified:
-        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the "
-                            "script has finished and try again.",
-                            name);
-    case kScriptKindGeneric:
-        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name);
-    default: return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
-    }
-}
-
 bool CheckDisallowMultiple(GameObject& gameObject, ScriptingClassPtr scriptClass, ManagedAttributeManager& attributes,
                            EngineString* error)
 {
@@ -272,7 +243,8 @@ bool CheckScriptRequest(GameObject& gameObject, ScriptingClassPtr scriptClass, C
     }
     if (const MonoScript* script = FindScriptForClass(scriptClass))
     {
-        EngineString message = ScriptKindMessage(*script);
+        EngineString message =
+            GetAddScriptBehaviourMessage(script->GetScriptKind(), script->IsEditorScript(), script->GetName());
         if (!message.empty())
         {
             SetError(error, message);
@@ -358,6 +330,35 @@ Vorun::Component* AddComponent(GameObject& gameObject, const RuntimeType* type, 
         AppendError(error, creationError);
     }
     return last;
+}
+
+EngineString GetAddScriptBehaviourMessage(int32_t checkResult, bool editorScript, const char* scriptName)
+{
+    if (checkResult == kScriptKindClassDoesNotExist)
+        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the class "
+                            "defined in the script!",
+                            scriptName);
+    if (editorScript)
+        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it needs "
+                            "to be outside the 'Editor' folder.",
+                            scriptName);
+    switch (checkResult)
+    {
+    case kScriptKindBehaviour: return EngineString();
+    case kScriptKindInterface:
+        return FormatString("Can't add script behaviour %s. The script can't be an interface!", scriptName);
+    case kScriptKindAbstract:
+        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", scriptName);
+    case kScriptKindNotYetClassified:
+        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the "
+                            "script has finished and try again.",
+                            scriptName);
+    case kScriptKindGeneric:
+        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", scriptName);
+    default:
+        return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!",
+                            scriptName);
+    }
 }
 
 Vorun::Component* AddComponentWithScriptClass(GameObject& gameObject, const RuntimeType* type,

@@ -43,6 +43,11 @@ Vorun::Component* AddComponentByName(GameObject& gameObject, const char* name, E
 void AddComponentsByNames(GameObject& gameObject, const char* firstName, ...);
 void AddComponentsByNamesV(GameObject& gameObject, const char* firstName, va_list names);
 
+// The refusal of a script asset by its check result (0 usable, -1 not classified yet, -3 file
+// and class names differ, -4 abstract, -5 interface, -6 generic, others not a behaviour) and its
+// editor-script flag, with its name; "" for a usable script.
+EngineString GetAddScriptBehaviourMessage(int32_t checkResult, bool editorScript, const char* scriptName);
+
 Vorun::Component* AddComponentWithScriptClass(GameObject& gameObject, const RuntimeType* type,
                                               ScriptingClassPtr scriptClass, EngineString* error);
 Vorun::Component* AddComponentInternal(GameObject& gameObject, const RuntimeType* type, ScriptingClassPtr scriptClass,

@@ -246,3 +246,87 @@ TEST_F(ScriptComponentAdditionTest, RequiredComponentsComeFirstAndScriptsWithout
     ASSERT_NE(AddScript(withHelper, needy, &error), nullptr) << error.c_str();
     EXPECT_EQ(ComponentNames(withHelper), (std::vector<std::string>{"Transform", "Helper", "MeshRenderer", "Needy"}));
 }
+
+// Check results -3 and -5 come from no class the runtime classifies, and a script not classified
+// yet (-1) has no class to be found by, so their messages are checked where they are chosen.
+TEST(AddScriptBehaviourMessage, EachCheckResultHasItsMessageAndTheFileNameRuleComesBeforeTheEditorRule)
+{
+    const struct
+    {
+        int32_t checkResult;
+        bool editorScript;
+        const char* message;
+    } cases[] = {
+        {0, false, ""},
+        {-1, false,
+         "Script Mover has not finished compilation yet. Please wait until compilation of the script has finished and "
+         "try again."},
+        {-3, false,
+         "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the "
+         "script!"},
+        {-3, true,
+         "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the "
+         "script!"},
+        {-5, true,
+         "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside "
+         "the 'Editor' folder."},
+        {0, true,
+         "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside "
+         "the 'Editor' folder."},
+        {-5, false, "Can't add script behaviour Mover. The script can't be an interface!"},
+        {-4, false, "Can't add script behaviour Mover. The script class can't be abstract!"},
+        {-6, false, "Can't add script behaviour Mover. Generic MonoBehaviours are not supported!"},
+        {-2, false, "Can't add script behaviour Mover. The script needs to derive from MonoBehaviour!"},
+        {1, false, "Can't add script behaviour Mover. The script needs to derive from MonoBehaviour!"},
+        {-7, false, "Can't add script behaviour Mover. The script needs to derive from MonoBehaviour!"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.checkResult << (c.editorScript ? " editor" : ""));
+        EXPECT_STREQ(GetAddScriptBehaviourMessage(c.checkResult, c.editorScript, "Mover").c_str(), c.message);
+    }
+}
+
+TEST_F(ScriptComponentAdditionTest, ARequiredNativeClassAlreadyPresentAddsNothing)
+{
+    // The engine's managed classes of native components, as the script manager maps them.
+    TorvicClass* component = GetCoreScriptingClasses()->Component;
+    auto engineClass = [](const char* name, TorvicClass* parent, uint32_t flags = kTorvicTypePublic)
+    {
+        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+        if (TorvicClass* existing = torvic_class_from_name(image, "VorunEngine", name))
+            return existing;
+        return torvic_class_define(image, "VorunEngine", name, parent, flags);
+    };
+    TorvicClass* textMesh = engineClass("TextMesh", component);
+    TorvicClass* collider = engineClass("Collider", component, kTorvicTypePublic | kTorvicTypeAbstract);
+    engineClass("BoxCollider", collider);
+    m_Manager->RebuildClassIDToScriptingClass();
+    ASSERT_EQ(m_Manager->GetScriptingClassForType(RuntimeType::FindTypeByName("TextMesh")), textMesh);
+
+    struct Case
+    {
+        const char* label;
+        const char* present;
+        TorvicClass* required;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the class itself", "TextMesh", textMesh, {"Transform", "TextMesh", "NeedsTextMesh"}},
+        // Abstract and not present it would be refused: a derived one stands for it.
+        {"a derived class", "BoxCollider", collider, {"Transform", "BoxCollider", "NeedsCollider"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TorvicClass* needy =
+            Behaviour((std::string("Needs") + ScriptingClassGetName(c.required)).c_str(), Requires({c.required}));
+        Asset(needy);
+        GameObject& gameObject = MakeGameObject();
+        ASSERT_NE(AddComponentByName(gameObject, c.present, nullptr), nullptr);
+        EngineString error;
+        EXPECT_NE(AddScript(gameObject, needy, &error), nullptr);
+        EXPECT_STREQ(error.c_str(), "");
+        EXPECT_EQ(ComponentNames(gameObject), c.expected);
+    }
+}

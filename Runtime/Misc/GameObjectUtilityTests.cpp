@@ -147,6 +147,45 @@ TEST_F(DestroyObjectHighLevelTest, AHierarchyOf300ObjectsIsHandedOverInBatchesOf
     EXPECT_EQ(300u, GetBatchDeleteCounters().deletedObjects);
 }
 
+TEST_F(DestroyObjectHighLevelTest, TheFirstBatchOfAHierarchyIsFullAndTheRootGoesLast)
+{
+    // Without the deletion thread each batch is freed as soon as it was unregistered, so an
+    // object's destroy event sees how many batches went before its own.
+    StopBatchDelete();
+    static std::vector<uint64_t> s_BatchesBefore;
+    s_BatchesBefore.clear();
+    struct Record
+    {
+        static void BatchesBefore(void*, Object* object, int32_t kind)
+        {
+            if (kind != kObjectEventWillDestroy)
+                return;
+            s_BatchesBefore.push_back(GetBatchDeleteCounters().batches);
+            g_Unregistered.push_back(object->GetInstanceID());
+        }
+    };
+    GameObject& root = MakeNode("root", nullptr, true);
+    std::vector<GameObject*> nodes;
+    for (int i = 0; i < 99; ++i)
+        nodes.push_back(&MakeNode("child", &root, true));
+    nodes.push_back(&root);
+    for (GameObject* node : nodes)
+    {
+        for (size_t i = 0; i < node->GetComponentCount(); ++i)
+            Object::AddEvent(&node->GetComponentAtIndex(i), &Record::BatchesBefore, nullptr);
+        Object::AddEvent(node, &Record::BatchesBefore, nullptr);
+    }
+    const std::vector<InstanceID> rootIDs = {root.GetComponentAtIndex(0).GetInstanceID(),
+                                             root.GetComponentAtIndex(1).GetInstanceID(), root.GetInstanceID()};
+
+    DestroyObjectHighLevel(&root);
+    ASSERT_EQ(s_BatchesBefore.size(), 300u);
+    EXPECT_EQ(std::count(s_BatchesBefore.begin(), s_BatchesBefore.end(), 0u), 256);
+    EXPECT_EQ(std::count(s_BatchesBefore.begin(), s_BatchesBefore.end(), 1u), 44);
+    EXPECT_TRUE(std::is_sorted(s_BatchesBefore.begin(), s_BatchesBefore.end()));
+    EXPECT_EQ(std::vector<InstanceID>(g_Unregistered.end() - 3, g_Unregistered.end()), rootIDs);
+}
+
 TEST_F(DestroyObjectHighLevelTest, AChildLeavesItsParentWhichStays)
 {
     GameObject& root = MakeNode("root", nullptr, false);

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -60,6 +61,7 @@ void MarkRootInstanceID(GarbageCollectorState& state, InstanceID id)
 void FindLiveObjects(GarbageCollectorState& state)
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(Object::GetLoadedObjectCount());
     Object::FindObjectsOfType(Object::GetClassType(), objects, false);
     state.objectCount = static_cast<uint32_t>(objects.size());
     state.entries.reserve(objects.size());
@@ -116,6 +118,11 @@ void MarkOwnerIfPersistent(const Vorun::Component& component, bool persistent, G
         MarkInstanceIDReachable(component.GetGameObjectPtr()->GetInstanceID(), marker);
 }
 
+void WalkFromHeldObject(ScriptingObjectPtr object, void* walk)
+{
+    static_cast<ScriptingReachabilityWalk*>(walk)->WalkFromObject(object);
+}
+
 // What one entry refers to, by exact class where a fast path exists; otherwise the generic walk.
 void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarbageCollector& marker)
 {
@@ -146,8 +153,10 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
             MarkInstanceIDReachable(behaviour.GetScriptID(), marker);
         if (marker.GetManagedWalk().IsRunning())
         {
-            // The managed heap shows everything the script holds, serialized or not.
+            // The managed heap shows everything the script holds, serialized or not, and what
+            // its coroutines hold.
             marker.GetManagedWalk().WalkFromObject(behaviour.GetInstance());
+            behaviour.VisitHandleList(&WalkFromHeldObject, &marker.GetManagedWalk());
             return;
         }
     }
@@ -200,8 +209,12 @@ void MarkObjects(GarbageCollectorState& state)
 
     GenericSlowGarbageCollector marker(state);
     ScriptingClassPtr engineObjectClass = state.includeManaged ? EngineObjectClass() : nullptr;
-    if (engineObjectClass != nullptr)
+    const bool walkManaged = engineObjectClass != nullptr;
+    if (walkManaged)
+    {
         marker.GetManagedWalk().Begin(engineObjectClass, &MarkReachedWrappers, &marker);
+        GetMemoryManager().OnGarbageCollectionStart();
+    }
     GlobalCallbacks::Get().extraUnusedAssetRoots.Invoke(marker);
     marker.GetManagedWalk().WalkFromStaticFields();
 
@@ -211,11 +224,18 @@ void MarkObjects(GarbageCollectorState& state)
         const int32_t next = state.rootCount.fetch_sub(1) - 1;
         if (next < 0)
             break;
+        // The roots are taken from the top down; their objects lie all over the heap.
+        if (next >= static_cast<int32_t>(kPrefetchDistance))
+            __builtin_prefetch(state.entries[state.rootStack[static_cast<size_t>(next) - kPrefetchDistance]].object);
         ProcessEntry(state, state.rootStack[static_cast<size_t>(next)], marker);
         ProcessPending(state, marker);
     }
     ProcessPending(state, marker);
-    marker.GetManagedWalk().End();
+    if (walkManaged)
+    {
+        GetMemoryManager().OnGarbageCollectionEnd();
+        marker.GetManagedWalk().End();
+    }
 }
 
 // Step 5: script objects are told first, then everything unmarked goes in batches.

@@ -77,6 +77,7 @@ void MarkInstanceIDReachable(InstanceID id, GenericSlowGarbageCollector& collect
 // One complete run: finds the live objects, marks from the roots (the first 24 manager slots,
 // asset-bundle objects, registered roots, components of scene game objects, objects with hide
 // flag 32), unloads every candidate left unmarked in batches and prints what it did with timings.
-// `includeManaged` keeps what scripts hold through their managed fields. Unloaded persistent
+// `includeManaged` keeps what scripts hold through their managed fields, their running coroutines
+// and the static fields of managed classes. Unloaded persistent
 // objects stay known to the persistent manager, so a later reference loads them again.
 void CollectUnusedAssets(bool includeManaged);

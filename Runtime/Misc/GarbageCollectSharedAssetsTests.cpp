@@ -1,12 +1,17 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -23,6 +28,7 @@
 
 namespace
 {
+using Managed::ObjectLifetimeTests::HoldingRoutine;
 using Managed::ObjectLifetimeTests::HoldingScript;
 
 std::vector<std::string> g_Printed;
@@ -106,6 +112,21 @@ TEST_F(CollectUnusedAssetsTest, AssetsReachedFromTheSceneStayAndGoOnceTheSceneIs
     CollectUnusedAssets(false);
     EXPECT_FALSE(IsLoaded(materialID));
     EXPECT_FALSE(IsLoaded(texture));
+}
+
+TEST_F(CollectUnusedAssetsTest, GlobalManagersStayAndASceneManagerSlotIsNoRoot)
+{
+    DelayedCallManager& global = Make<DelayedCallManager>();
+    DelayedCallManager& perScene = Make<DelayedCallManager>();
+    const InstanceID globalID = global.GetInstanceID();
+    const InstanceID perSceneID = perScene.GetInstanceID();
+    SetManagerPtrInContext(kPerformanceReportingManager, &global);
+    SetManagerPtrInContext(kOcclusionCullingSettings, &perScene);
+    CollectUnusedAssets(false);
+    SetManagerPtrInContext(kPerformanceReportingManager, nullptr);
+    SetManagerPtrInContext(kOcclusionCullingSettings, nullptr);
+    EXPECT_TRUE(IsLoaded(globalID));
+    EXPECT_FALSE(IsLoaded(perSceneID));
 }
 
 TEST_F(CollectUnusedAssetsTest, KeepLoadedBundleAndRegisteredRootsStay)
@@ -199,6 +220,14 @@ TEST_F(CollectUnusedAssetsTest, ALoadDuringMarkingIsReported)
 TEST_F(CollectUnusedAssetsTest, WithTheManagedWalkAssetsHeldOnlyByScriptsStay)
 {
     EnsureTestScriptingRuntime();
+    // Coroutines run through the script manager's common classes.
+    MonoManager* manager = nullptr;
+    {
+        LogCapture quiet;
+        manager = CreateLoadedScriptManager("LifetimeTests.dll");
+    }
+    ASSERT_NE(manager, nullptr);
+    m_Made.push_back(manager->GetInstanceID());
     ScriptingClassPtr scriptClass = HoldingScriptClass();
     ScriptingClassPtr engineObject = GetCoreScriptingClasses()->Object;
     GameObject& gameObject = Make<GameObject>();
@@ -210,21 +239,33 @@ TEST_F(CollectUnusedAssetsTest, WithTheManagedWalkAssetsHeldOnlyByScriptsStay)
     ASSERT_TRUE(AddComponent(gameObject, behaviour));
     gameObject.Activate();
 
-    // Held by the script's field, and by a script class's static field.
+    // Held by the script's field, by a script class's static field, and by the enumerator of a
+    // coroutine the script runs, which only the coroutine's handle keeps.
     DeletionProbe& byField = Make<DeletionProbe>();
     DeletionProbe& byStatic = Make<DeletionProbe>();
+    DeletionProbe& byCoroutine = Make<DeletionProbe>();
     auto& script = *reinterpret_cast<HoldingScript*>(behaviour.GetInstance());
     auto wrap = [engineObject](Object& object)
     { return reinterpret_cast<Managed::System::Object*>(ScriptingObjectNewForObject(engineObject, &object)); };
     script.held = wrap(byField);
     HoldingScript::s_Held = wrap(byStatic);
+    DelayedCallManager& delayedCalls = Make<DelayedCallManager>();
+    SetManagerPtrInContext(kDelayedCallManager, &delayedCalls);
+    auto* routine = reinterpret_cast<HoldingRoutine*>(ScriptingObjectNew(TorvicClassOf<HoldingRoutine>()));
+    routine->held = wrap(byCoroutine);
+    Coroutine* coroutine = nullptr;
+    ASSERT_TRUE(behaviour.StartCoroutineFromEnumerator(routine, nullptr, &coroutine));
+    ASSERT_NE(coroutine, nullptr);
+    routine = nullptr;
     const InstanceID byFieldID = byField.GetInstanceID();
     const InstanceID byStaticID = byStatic.GetInstanceID();
+    const InstanceID byCoroutineID = byCoroutine.GetInstanceID();
     const InstanceID unused = Make<DeletionProbe>().GetInstanceID();
 
     CollectUnusedAssets(true);
     EXPECT_TRUE(IsLoaded(byFieldID));
     EXPECT_TRUE(IsLoaded(byStaticID));
+    EXPECT_TRUE(IsLoaded(byCoroutineID));
     EXPECT_FALSE(IsLoaded(unused));
     EXPECT_TRUE(IsLoaded(behaviour));
 
@@ -233,5 +274,8 @@ TEST_F(CollectUnusedAssetsTest, WithTheManagedWalkAssetsHeldOnlyByScriptsStay)
     CollectUnusedAssets(false);
     EXPECT_FALSE(IsLoaded(byFieldID));
     EXPECT_FALSE(IsLoaded(byStaticID));
+    EXPECT_FALSE(IsLoaded(byCoroutineID));
     script.held = nullptr;
+    behaviour.StopAllCoroutines();
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
 }

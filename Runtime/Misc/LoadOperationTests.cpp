@@ -8,6 +8,7 @@
 #include "Runtime/Misc/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
@@ -18,6 +19,25 @@
 #include <sched.h>
 #include <string>
 #include <thread>
+
+// Registered under the script asset's class name: on load it records whether another object
+// was loaded before it.
+class ScriptAssetProbe : public SerializedTestProbe
+{
+    DECLARE_OBJECT_CLASS(ScriptAssetProbe)
+  public:
+    explicit ScriptAssetProbe(MemLabelId label) : SerializedTestProbe(label) {}
+    void OnCreatedOrLoaded(int32_t mode) override
+    {
+        SerializedTestProbe::OnCreatedOrLoaded(mode);
+        s_WatchedWasLoaded = LookUpRegistered(s_Watched) != nullptr;
+    }
+
+    static inline InstanceID s_Watched = kInstanceIDNone;
+    static inline bool s_WatchedWasLoaded = false;
+};
+IMPLEMENT_OBJECT_CLASS_FULL(ScriptAssetProbe, SerializedTestProbe, "MonoScript", "", "Core", 30004, kClassFlagsNone,
+                            TypeCallbacks{})
 
 namespace
 {
@@ -30,6 +50,7 @@ class LoadOperationObjectModel : public testing::Environment
             [](TypeRegistry& registry)
             {
                 REGISTER_CLASS(SerializedTestProbe);
+                REGISTER_CLASS(ScriptAssetProbe);
                 RegisterResourceManagerClass(registry);
             });
     }
@@ -265,5 +286,75 @@ TEST_F(LoadResourceOperationTest, PreloadingLoadsTheClosureButNotTheAssetItself)
     m_Resources->PreloadDependencies(m_IDs[3]);
     EXPECT_NE(Live(0), nullptr);
     EXPECT_NE(Live(1), nullptr);
+}
+TEST_F(LoadResourceOperationTest, PreloadingLoadsTheScriptsOfTheClosureBeforeAnythingElse)
+{
+    // A script asset stored in its own file, listed after a probe among the dependencies.
+    const std::string scriptPath = m_Directory / "scripts";
+    {
+        SerializedFileTestWriter writer;
+        auto* script = static_cast<ScriptAssetProbe*>(Object::Produce(
+            nullptr, ScriptAssetProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        TypeTree tree = SerializedFileTestWriter::BuildTree(*script);
+        writer.types.push_back({30004, &tree});
+        writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*script)});
+        DestroySingleObject(script);
+        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scriptPath, writer.Build()));
+    }
+    const InstanceID script = m_Manager->InstanceIDForPathAndLocalID(scriptPath.c_str(), 1);
+    ResourceManager_Dependency record;
+    record.m_Object = m_IDs[2];
+    record.m_Dependencies.push_back(m_IDs[4]);
+    record.m_Dependencies.push_back(script);
+    m_Resources->GetDependentAssets().push_back(record);
+    m_Resources->SortDependentAssets();
+
+    ScriptAssetProbe::s_Watched = m_IDs[4];
+    m_Resources->PreloadDependencies(m_IDs[2]);
+    Object* loadedScript = LookUpRegistered(script);
+    ASSERT_NE(loadedScript, nullptr);
+    EXPECT_FALSE(ScriptAssetProbe::s_WatchedWasLoaded);
+    EXPECT_NE(Live(4), nullptr);
+    Object::SetIsPersistent(loadedScript, false);
+    DestroySingleObject(loadedScript);
+}
+
+TEST_F(LoadResourceOperationTest, EveryReadSortsTheRecordsAndKeepsEqualPathsInStoredOrder)
+{
+    // Records out of order, and two entries under one path, the larger id first.
+    auto& written = *static_cast<ResourceManager*>(
+        Object::Produce(nullptr, ResourceManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    written.AddResource(EngineString("x"), m_IDs[1]);
+    written.AddResource(EngineString("x"), m_IDs[0]);
+    for (size_t index : {4, 0, 3})
+    {
+        ResourceManager_Dependency record;
+        record.m_Object = m_IDs[index];
+        record.m_Dependencies.push_back(m_IDs[1]);
+        written.GetDependentAssets().push_back(record);
+    }
+    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{written});
+    const TypeTree tree = SerializedFileTestWriter::BuildTree(written);
+
+    for (bool checked : {false, true})
+    {
+        SCOPED_TRACE(checked ? "checked read" : "stream read");
+        auto& read = *static_cast<ResourceManager*>(
+            Object::Produce(nullptr, ResourceManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        if (checked)
+            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+        else
+            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+        std::vector<InstanceID> objects;
+        for (const ResourceManager_Dependency& record : read.GetDependentAssets())
+            objects.push_back(record.m_Object);
+        EXPECT_EQ(objects, IDs({0, 3, 4}));
+        std::vector<InstanceID> found;
+        for (auto range = read.FindResourcesByPath(EngineString("X")); range.first != range.second; ++range.first)
+            found.push_back(range.first->second);
+        EXPECT_EQ(found, IDs({1, 0}));
+        DestroySingleObject(&read);
+    }
+    DestroySingleObject(&written);
 }
 } // namespace

@@ -83,6 +83,18 @@ ScriptingClassPtr HoldingScriptClass()
     return klass;
 }
 
+namespace Managed::ObjectLifetimeTests
+{
+TORVIC_CLASS("LifetimeTests.dll", HoldingRoutine, System::Object, "Game", "HoldingRoutine", kTorvicTypePublic)
+{
+    Implements<System::Collections::IEnumerator>();
+    Field("held", &HoldingRoutine::held, kTorvicFieldPrivate);
+    Virtual<&HoldingRoutine::MoveNext>("MoveNext");
+    Virtual<&HoldingRoutine::get_Current>("get_Current");
+    Virtual<&HoldingRoutine::Reset>("Reset");
+}
+} // namespace Managed::ObjectLifetimeTests
+
 IMPLEMENT_OBJECT_CLASS(DeletionProbe, EditorExtension, "Core", kFirstTestClassID + 1, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS_FULL(LifetimeProbe, Vorun::Component, "LifetimeProbe", "", "Core", kFirstTestClassID + 2,
                             kClassFlagsNone, (TypeCallbacks{&LifetimeProbe::InitializeClass, nullptr, nullptr}))

@@ -23,6 +23,16 @@ struct HoldingScript : System::Object
     System::Object* held;
     static inline System::Object* s_Held = nullptr;
 };
+
+// A coroutine's enumerator that holds an engine object in a field and never finishes.
+struct HoldingRoutine : System::Object
+{
+    System::Object* held;
+
+    bool MoveNext() { return true; }
+    System::Object* get_Current() { return nullptr; }
+    void Reset() {}
+};
 } // namespace Managed::ObjectLifetimeTests
 
 // "Game.HoldingScript" of "LifetimeTests.dll": it derives from the engine's MonoBehaviour, which

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Utilities/Word.h"
@@ -29,27 +30,6 @@ struct ContainerPair
     }
 };
 
-template <typename TransferFunction>
-void TransferReferenceArray(TransferFunction& transfer, dynamic_array<InstanceID>& ids)
-{
-    int32_t count = static_cast<int32_t>(ids.size());
-    if (!transfer.BeginArray("m_Dependencies", "vector", count, 0, 12))
-        return;
-    const bool reading = transfer.IsReading();
-    if (reading)
-    {
-        // Exactly the stored count, no spare capacity.
-        dynamic_array<InstanceID> sized(ids.get_memory_label());
-        sized.reserve(static_cast<size_t>(std::max(count, 0)));
-        sized.resize_initialized(static_cast<size_t>(std::max(count, 0)), kInstanceIDNone);
-        ids.swap(sized);
-    }
-    for (int32_t i = 0; i < count && static_cast<size_t>(i) < ids.size(); ++i)
-        transfer.TransferObjectReference("data", "PPtr<Object>", ids[static_cast<size_t>(i)]);
-    transfer.EndArray();
-    transfer.Align();
-}
-
 const RuntimeType* ScriptAssetType()
 {
     static const RuntimeType* s_Type = RuntimeType::FindTypeByName("MonoScript");
@@ -68,7 +48,8 @@ const RuntimeType* TypeOf(InstanceID id)
 template <typename TransferFunction> void ResourceManager_Dependency::Transfer(TransferFunction& transfer)
 {
     transfer.TransferObjectReference("m_Object", "PPtr<Object>", m_Object);
-    TransferReferenceArray(transfer, m_Dependencies);
+    PPtrArrayTransfer(transfer, "m_Dependencies", m_Dependencies);
+    transfer.Align();
 }
 
 template <typename TransferFunction> void ResourceManager::TransferLayout(TransferFunction& transfer)

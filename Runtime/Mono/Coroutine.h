@@ -44,6 +44,10 @@ struct Coroutine
     bool m_HoldsFailedNestedStart = false;
 
     static Coroutine& FromListNode(CoroutineListHead& node) { return reinterpret_cast<Coroutine&>(node); }
+    static const Coroutine& FromListNode(const CoroutineListHead& node)
+    {
+        return reinterpret_cast<const Coroutine&>(node);
+    }
     bool IsInList() const { return m_ListNode.next != nullptr; }
     void LinkAfter(CoroutineListHead& head);
     void Unlink();

@@ -94,6 +94,11 @@ class MonoBehaviour : public Behaviour
     ScriptingObjectPtr GetInstance() const;
     // Bound, and its wrapper still points back at this object.
     bool IsInstanceAlive() const;
+    // The handle list: the managed objects the behaviour keeps alive besides its instance, each
+    // through the strong GC handle of one of its records (the enumerators of its running
+    // coroutines). Visits each entry that holds an object; script code must not run meanwhile.
+    using HeldObjectVisitor = void (*)(ScriptingObjectPtr object, void* userData);
+    void VisitHandleList(HeldObjectVisitor visit, void* userData) const;
     ScriptingMethodPtr GetMethod(uint32_t slot) const;
     bool GetAwakeDone() const { return m_AwakeDone; }
     bool GetStartDone() const { return m_StartDone; }

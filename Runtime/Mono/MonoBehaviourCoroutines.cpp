@@ -1,5 +1,6 @@
 // The behaviour's coroutines: starting them from an enumerator or a method name, the managed
-// handle objects, and the stop operations over the behaviour's list and its pending wake-ups.
+// handle objects, the stop operations over the behaviour's list and its pending wake-ups, and the
+// handle list the list's records make up.
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -190,4 +191,14 @@ void MonoBehaviour::StopAllCoroutines()
     GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &Coroutine::Resume, nullptr, nullptr);
     while (!m_ActiveCoroutines.IsEmpty())
         Coroutine::Stop(Coroutine::FromListNode(*m_ActiveCoroutines.previous));
+}
+
+void MonoBehaviour::VisitHandleList(HeldObjectVisitor visit, void* userData) const
+{
+    for (const CoroutineListHead* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        const Coroutine& coroutine = Coroutine::FromListNode(*node);
+        if (ScriptingObjectPtr enumerator = coroutine.m_Enumerator.Resolve())
+            visit(enumerator, userData);
+    }
 }

@@ -21,10 +21,22 @@ Type* MonoBehaviourType()
 
 // The walk goes on at this class: not past MonoBehaviour, not past the root.
 bool InWalk(Type* type, Type* monoBehaviour) { return type != nullptr && type != monoBehaviour; }
+
+// A static method runs the class initialiser first, as for any class with one.
+void EnsureInitialized() { torvic_class_init(TorvicClassOf<AttributeHelperEngine>()); }
 } // namespace
+
+void AttributeHelperEngine::InitializeStatics()
+{
+    using System::Collections::Generic::TorvicNewArrayOf;
+    s_SingleInstanceComponentArray = TorvicNewArrayOf<SingleInstanceComponentAttribute*>(1);
+    s_EditModeExecutionArray = TorvicNewArrayOf<EditModeExecutionAttribute*>(1);
+    s_ComponentDependencyArray = TorvicNewArrayOf<ComponentDependencyAttribute*>(1);
+}
 
 Type* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(Type* type)
 {
+    EnsureInitialized();
     Type* monoBehaviour = MonoBehaviourType();
     Type* attribute = TypeOf(TorvicClassOf<SingleInstanceComponentAttribute>());
     // The last match on the way up is the most basic one.
@@ -41,6 +53,7 @@ TorvicArrayOf<Type*>* AttributeHelperEngine::GetRequiredComponents(Type* type)
 {
     using System::Collections::Generic::List;
     using System::Collections::Generic::TorvicNewArrayOf;
+    EnsureInitialized();
     Type* monoBehaviour = MonoBehaviourType();
     Type* attribute = TypeOf(TorvicClassOf<ComponentDependencyAttribute>());
     List<Type*>* required = nullptr;
@@ -86,6 +99,12 @@ TORVIC_CLASS(kCoreModuleAssembly, SingleInstanceComponentAttribute, System::Attr
     Constructor<&SingleInstanceComponentAttribute::Construct>();
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, EditModeExecutionAttribute, System::Attribute, "VorunEngine",
+             "EditModeExecutionAttribute", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&EditModeExecutionAttribute::Construct>();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, ComponentDependencyAttribute, System::Attribute, "VorunEngine",
              "ComponentDependencyAttribute", kCoreModuleClass | kTorvicTypeSealed)
 {
@@ -99,8 +118,13 @@ TORVIC_CLASS(kCoreModuleAssembly, ComponentDependencyAttribute, System::Attribut
 TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunEngine", "AttributeHelperEngine",
              kCoreModuleClass | kTorvicTypeSealed | kTorvicTypeAbstract)
 {
+    StaticField("_singleInstanceComponentArray", &AttributeHelperEngine::s_SingleInstanceComponentArray,
+                kTorvicFieldPrivate);
+    StaticField("_editModeExecutionArray", &AttributeHelperEngine::s_EditModeExecutionArray, kTorvicFieldPrivate);
+    StaticField("_componentDependencyArray", &AttributeHelperEngine::s_ComponentDependencyArray, kTorvicFieldPrivate);
     Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
         "GetParentTypeDisallowingMultipleInclusion");
     Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
+    StaticConstructor<&AttributeHelperEngine::InitializeStatics>();
 }
 } // namespace Managed::VorunEngine

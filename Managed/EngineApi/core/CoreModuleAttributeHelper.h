@@ -11,6 +11,12 @@ struct SingleInstanceComponentAttribute : System::Attribute
     void Construct() {}
 };
 
+// The script also runs outside play mode.
+struct EditModeExecutionAttribute : System::Attribute
+{
+    void Construct() {}
+};
+
 // Components that must be present with the marked class; unused slots are null.
 struct ComponentDependencyAttribute : System::Attribute
 {
@@ -36,5 +42,12 @@ struct AttributeHelperEngine : System::Object
     // class directly below MonoBehaviour with a single such attribute answers that attribute's
     // three slots as they are, nulls included; otherwise only the set slots, in order.
     static TorvicArrayOf<System::Type*>* GetRequiredComponents(System::Type* type);
+
+    // One-element arrays of the attribute classes, made by the class initialiser; nothing reads
+    // them.
+    static inline TorvicArrayOf<SingleInstanceComponentAttribute*>* s_SingleInstanceComponentArray = nullptr;
+    static inline TorvicArrayOf<EditModeExecutionAttribute*>* s_EditModeExecutionArray = nullptr;
+    static inline TorvicArrayOf<ComponentDependencyAttribute*>* s_ComponentDependencyArray = nullptr;
+    static void InitializeStatics();
 };
 } // namespace Managed::VorunEngine

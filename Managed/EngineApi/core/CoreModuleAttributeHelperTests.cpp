@@ -159,3 +159,32 @@ TEST_F(AttributeHelperEngineTest, ADependencyBuiltWithOneTypeLeavesTheOtherSlots
         EXPECT_EQ(attribute->m_Type2, nullptr);
     }
 }
+
+TEST_F(AttributeHelperEngineTest, TheFirstQueryRunsTheClassInitialiserThatMakesTheAttributeArrays)
+{
+    // Any query from the engine comes first: the class initialiser runs before it.
+    TorvicObject* exception = nullptr;
+    void* args[] = {nullptr};
+    torvic_runtime_invoke_api(GetCoreScriptingClasses()->AttributeHelperEngine_GetRequiredComponents, nullptr, args,
+                              &exception);
+    ASSERT_EQ(exception, nullptr);
+    const struct
+    {
+        TorvicArray* array;
+        TorvicClass* element;
+    } arrays[] = {
+        {reinterpret_cast<TorvicArray*>(AttributeHelperEngine::s_SingleInstanceComponentArray),
+         TorvicClassOf<SingleInstanceComponentAttribute>()},
+        {reinterpret_cast<TorvicArray*>(AttributeHelperEngine::s_EditModeExecutionArray),
+         TorvicClassOf<EditModeExecutionAttribute>()},
+        {reinterpret_cast<TorvicArray*>(AttributeHelperEngine::s_ComponentDependencyArray),
+         TorvicClassOf<ComponentDependencyAttribute>()},
+    };
+    for (const auto& each : arrays)
+    {
+        ASSERT_NE(each.array, nullptr);
+        EXPECT_EQ(each.array->klass->elementClass, each.element) << each.element->name;
+        ASSERT_EQ(each.array->length, 1u);
+        EXPECT_EQ(reinterpret_cast<TorvicObject**>(each.array->elements)[0], nullptr);
+    }
+}
