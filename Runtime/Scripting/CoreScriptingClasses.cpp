@@ -6,9 +6,8 @@
 namespace
 {
 const ScriptingClassTableEntry kCoreEntries[] = {
-#define SCRIPTING_CLASS_ENTRY(field, nameSpace, className, required) {nameSpace, className, nullptr, required},
-#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required)                                      \
-    {nameSpace, className, methodName, required},
+#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
+#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
 #include "Runtime/Scripting/CoreScriptingClassEntries.def"
 #undef SCRIPTING_CLASS_ENTRY
 #undef SCRIPTING_METHOD_ENTRY
@@ -20,20 +19,9 @@ const ScriptingClassTableDescriptor kCoreDescriptor = {"VorunEngine.CoreModule.d
 
 } // namespace
 
-std::atomic<void*> g_CoreScriptingClassesRecord{nullptr};
+DEFINE_SCRIPTING_CLASS_TABLE(CoreScriptingClasses, kCoreDescriptor)
 
 const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor() { return kCoreDescriptor; }
-
-void InitCoreScriptingClasses() { BuildScriptingClassTable(g_CoreScriptingClassesRecord, kCoreDescriptor); }
-
-void CleanupCoreScriptingClasses() { CleanupScriptingClassTable(g_CoreScriptingClassesRecord); }
-
-CoreScriptingClasses* BuildCoreScriptingClassesOnFirstAccess()
-{
-    InitCoreScriptingClasses();
-    RegisterScriptingClassTableCallbacks(InitCoreScriptingClasses, CleanupCoreScriptingClasses);
-    return static_cast<CoreScriptingClasses*>(g_CoreScriptingClassesRecord.load(std::memory_order_acquire));
-}
 
 bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception)
 {

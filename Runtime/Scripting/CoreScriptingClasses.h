@@ -7,8 +7,8 @@
 
 struct CoreScriptingClasses
 {
-#define SCRIPTING_CLASS_ENTRY(field, nameSpace, className, required) ScriptingClassPtr field;
-#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required) ScriptingMethodPtr field;
+#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_FIELD
+#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_FIELD
 #include "Runtime/Scripting/CoreScriptingClassEntries.def"
 #undef SCRIPTING_CLASS_ENTRY
 #undef SCRIPTING_METHOD_ENTRY

@@ -65,3 +65,23 @@ bool PrepareClassTableInvocation(ScriptingInvocation& invocation, ScriptingObjec
     }                                                                                                                  \
     void Init##RecordType();                                                                                           \
     void Cleanup##RecordType();
+
+// Defines what DECLARE_SCRIPTING_CLASS_TABLE declares, over the table's descriptor.
+#define DEFINE_SCRIPTING_CLASS_TABLE(RecordType, descriptor)                                                           \
+    std::atomic<void*> g_##RecordType##Record{nullptr};                                                                \
+    void Init##RecordType() { BuildScriptingClassTable(g_##RecordType##Record, descriptor); }                          \
+    void Cleanup##RecordType() { CleanupScriptingClassTable(g_##RecordType##Record); }                                 \
+    RecordType* Build##RecordType##OnFirstAccess()                                                                     \
+    {                                                                                                                  \
+        Init##RecordType();                                                                                            \
+        RegisterScriptingClassTableCallbacks(Init##RecordType, Cleanup##RecordType);                                   \
+        return static_cast<RecordType*>(g_##RecordType##Record.load(std::memory_order_acquire));                       \
+    }
+
+// What a table's entries file expands to: a record field per slot, or the slot's entry.
+#define SCRIPTING_CLASS_TABLE_CLASS_FIELD(field, nameSpace, className, required) ScriptingClassPtr field;
+#define SCRIPTING_CLASS_TABLE_METHOD_FIELD(field, nameSpace, className, methodName, required) ScriptingMethodPtr field;
+#define SCRIPTING_CLASS_TABLE_CLASS_ENTRY(field, nameSpace, className, required)                                       \
+    {nameSpace, className, nullptr, required},
+#define SCRIPTING_CLASS_TABLE_METHOD_ENTRY(field, nameSpace, className, methodName, required)                          \
+    {nameSpace, className, methodName, required},
