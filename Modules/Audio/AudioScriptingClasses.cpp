@@ -2,24 +2,10 @@
 
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 
-namespace
-{
-const ScriptingClassTableEntry kAudioEntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Modules/Audio/AudioScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kAudioEntries) / sizeof(kAudioEntries[0]) == kAudioScriptingClassesCount);
-
-const ScriptingClassTableDescriptor kAudioDescriptor = {"VorunEngine.AudioModule.dll", kAudioEntries,
-                                                        kAudioScriptingClassesCount};
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(AudioScriptingClasses, kAudioDescriptor)
-
-const ScriptingClassTableDescriptor& GetAudioScriptingClassesDescriptor() { return kAudioDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD AudioScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/Audio/AudioScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.AudioModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
 
 ScriptingObjectPtr InvokeAudioSettingsOnAudioManagerUpdate(ScriptingObjectPtr* exception)
 {

@@ -1,20 +1,6 @@
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
 
-namespace
-{
-const ScriptingClassTableEntry kGameCenterEntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Modules/GameCenter/GameCenterScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kGameCenterEntries) / sizeof(kGameCenterEntries[0]) == kGameCenterScriptingClassesCount);
-
-const ScriptingClassTableDescriptor kGameCenterDescriptor = {"VorunEngine.GameCenterModule.dll", kGameCenterEntries,
-                                                             kGameCenterScriptingClassesCount};
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(GameCenterScriptingClasses, kGameCenterDescriptor)
-
-const ScriptingClassTableDescriptor& GetGameCenterScriptingClassesDescriptor() { return kGameCenterDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD GameCenterScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/GameCenter/GameCenterScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.GameCenterModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"

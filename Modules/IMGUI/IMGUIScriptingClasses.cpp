@@ -2,24 +2,10 @@
 
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 
-namespace
-{
-const ScriptingClassTableEntry kIMGUIEntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Modules/IMGUI/IMGUIScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kIMGUIEntries) / sizeof(kIMGUIEntries[0]) == kIMGUIScriptingClassesCount);
-
-const ScriptingClassTableDescriptor kIMGUIDescriptor = {"VorunEngine.IMGUIModule.dll", kIMGUIEntries,
-                                                        kIMGUIScriptingClassesCount};
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(IMGUIScriptingClasses, kIMGUIDescriptor)
-
-const ScriptingClassTableDescriptor& GetIMGUIScriptingClassesDescriptor() { return kIMGUIDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD IMGUIScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/IMGUI/IMGUIScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.IMGUIModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
 
 ScriptingObjectPtr InvokeEventMakeMasterEventCurrent(int32_t displayIndex, ScriptingObjectPtr* exception)
 {

@@ -2,29 +2,16 @@
 // The immediate-mode GUI module's class table: one slot per managed class or static method of
 // "VorunEngine.IMGUIModule.dll" that the module's native code uses, in the order of IMGUIScriptingClassEntries.def.
 // Read it through GetIMGUIScriptingClasses(); a null slot is a missing class or method.
-#include "Runtime/Scripting/ScriptingClassTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
 
-struct IMGUIScriptingClasses
-{
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_FIELD
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_FIELD
-#include "Modules/IMGUI/IMGUIScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-
-inline constexpr uint32_t kIMGUIScriptingClassesCount = 13;
-static_assert(sizeof(IMGUIScriptingClasses) == kIMGUIScriptingClassesCount * sizeof(void*));
-
-// GetIMGUIScriptingClasses (builds on first access), InitIMGUIScriptingClasses (the builder, also run by the
-// script manager), CleanupIMGUIScriptingClasses (frees the record).
-DECLARE_SCRIPTING_CLASS_TABLE(IMGUIScriptingClasses)
-
-// The entries behind the slots, in slot order.
-const ScriptingClassTableDescriptor& GetIMGUIScriptingClassesDescriptor();
+// IMGUIScriptingClasses; GetIMGUIScriptingClasses (builds on first access), InitIMGUIScriptingClasses (the builder,
+// also run by the script manager), CleanupIMGUIScriptingClasses (frees the record), GetIMGUIScriptingClassesDescriptor.
+#define SCRIPTING_CLASS_TABLE_RECORD IMGUIScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/IMGUI/IMGUIScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_COUNT 13
+#include "Runtime/Scripting/ScriptingClassTableRecord.inl"
 
 // Each invoker calls one static method slot; with an exception slot the exception is stored
 // there and not logged, without one it is logged. A null method slot makes no managed call:

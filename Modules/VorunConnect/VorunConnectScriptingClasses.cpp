@@ -2,24 +2,10 @@
 
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 
-namespace
-{
-const ScriptingClassTableEntry kVorunConnectEntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Modules/VorunConnect/VorunConnectScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kVorunConnectEntries) / sizeof(kVorunConnectEntries[0]) == kVorunConnectScriptingClassesCount);
-
-const ScriptingClassTableDescriptor kVorunConnectDescriptor = {
-    "VorunEngine.VorunConnectModule.dll", kVorunConnectEntries, kVorunConnectScriptingClassesCount};
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(VorunConnectScriptingClasses, kVorunConnectDescriptor)
-
-const ScriptingClassTableDescriptor& GetVorunConnectScriptingClassesDescriptor() { return kVorunConnectDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD VorunConnectScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/VorunConnect/VorunConnectScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.VorunConnectModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
 
 ScriptingObjectPtr InvokeAnalyticsSessionInfoCallSessionStateChanged(int32_t sessionState, int64_t sessionId,
                                                                      int64_t sessionElapsedTime, bool sessionChanged,

@@ -3,29 +3,17 @@
 // "VorunEngine.VorunConnectModule.dll" that the module's native code uses, in the order of
 // VorunConnectScriptingClassEntries.def. Read it through GetVorunConnectScriptingClasses(); a null slot is a missing
 // class or method.
-#include "Runtime/Scripting/ScriptingClassTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
 
-struct VorunConnectScriptingClasses
-{
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_FIELD
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_FIELD
-#include "Modules/VorunConnect/VorunConnectScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-
-inline constexpr uint32_t kVorunConnectScriptingClassesCount = 7;
-static_assert(sizeof(VorunConnectScriptingClasses) == kVorunConnectScriptingClassesCount * sizeof(void*));
-
-// GetVorunConnectScriptingClasses (builds on first access), InitVorunConnectScriptingClasses (the builder, also run by
-// the script manager), CleanupVorunConnectScriptingClasses (frees the record).
-DECLARE_SCRIPTING_CLASS_TABLE(VorunConnectScriptingClasses)
-
-// The entries behind the slots, in slot order.
-const ScriptingClassTableDescriptor& GetVorunConnectScriptingClassesDescriptor();
+// VorunConnectScriptingClasses; GetVorunConnectScriptingClasses (builds on first access),
+// InitVorunConnectScriptingClasses (the builder, also run by the script manager), CleanupVorunConnectScriptingClasses
+// (frees the record), GetVorunConnectScriptingClassesDescriptor.
+#define SCRIPTING_CLASS_TABLE_RECORD VorunConnectScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/VorunConnect/VorunConnectScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_COUNT 7
+#include "Runtime/Scripting/ScriptingClassTableRecord.inl"
 
 // Each invoker calls one static method slot; with an exception slot the exception is stored
 // there and not logged, without one it is logged. A null method slot makes no managed call:

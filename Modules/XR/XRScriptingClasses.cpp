@@ -2,23 +2,10 @@
 
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 
-namespace
-{
-const ScriptingClassTableEntry kXREntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Modules/XR/XRScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kXREntries) / sizeof(kXREntries[0]) == kXRScriptingClassesCount);
-
-const ScriptingClassTableDescriptor kXRDescriptor = {"VorunEngine.XRModule.dll", kXREntries, kXRScriptingClassesCount};
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(XRScriptingClasses, kXRDescriptor)
-
-const ScriptingClassTableDescriptor& GetXRScriptingClassesDescriptor() { return kXRDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD XRScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/XR/XRScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.XRModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
 
 ScriptingObjectPtr InvokeSubsystemDescriptorsClearManagedDescriptors(ScriptingObjectPtr* exception)
 {

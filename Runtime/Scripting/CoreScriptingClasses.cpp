@@ -3,25 +3,10 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
-{
-const ScriptingClassTableEntry kCoreEntries[] = {
-#define SCRIPTING_CLASS_ENTRY SCRIPTING_CLASS_TABLE_CLASS_ENTRY
-#define SCRIPTING_METHOD_ENTRY SCRIPTING_CLASS_TABLE_METHOD_ENTRY
-#include "Runtime/Scripting/CoreScriptingClassEntries.def"
-#undef SCRIPTING_CLASS_ENTRY
-#undef SCRIPTING_METHOD_ENTRY
-};
-static_assert(sizeof(kCoreEntries) / sizeof(kCoreEntries[0]) == kCoreScriptingClassCount);
-
-const ScriptingClassTableDescriptor kCoreDescriptor = {"VorunEngine.CoreModule.dll", kCoreEntries,
-                                                       kCoreScriptingClassCount};
-
-} // namespace
-
-DEFINE_SCRIPTING_CLASS_TABLE(CoreScriptingClasses, kCoreDescriptor)
-
-const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor() { return kCoreDescriptor; }
+#define SCRIPTING_CLASS_TABLE_RECORD CoreScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Runtime/Scripting/CoreScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.CoreModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
 
 bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception)
 {
