@@ -184,22 +184,8 @@ void DefineScriptClasses()
 
 namespace
 {
-class ScriptedSceneObjectModel : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        InitializeObjectModel(
-            [](TypeRegistry& registry)
-            {
-                RegisterMonoScriptClass(registry);
-                RegisterMonoBehaviourClass(registry);
-                REGISTER_CLASS(InputManager);
-            });
-    }
-    void TearDown() override { CleanupObjectModel(); }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ScriptedSceneObjectModel);
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(
+    new DataFolderLoopObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(InputManager); }));
 
 class ScriptedSceneEndToEndTest : public DataFolderLoopTest
 {

@@ -103,6 +103,7 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDes
 
     Icall<void(bool)>("VorunEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(true);
     EXPECT_TRUE(VorunKeyboardIsInputHidden());
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_canGetSelection()"));
     EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_canSetSelection()"));
     Icall<void(int32_t, int32_t)>("VorunEngine.TouchScreenKeyboard::SetSelectionInternal(System.Int32,System.Int32)")(
         1, 2);

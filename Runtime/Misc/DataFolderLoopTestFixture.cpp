@@ -17,6 +17,8 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/PreloadManagerOperation.h"
 #include "Runtime/Mono/CoroutineTestSupport.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -38,7 +40,29 @@ constexpr const char* kManagersFile = "globalgamemanagers";
 int64_t g_WallMicroseconds = 0;
 timeval ScriptedWallClock() { return {g_WallMicroseconds / 1000000, g_WallMicroseconds % 1000000}; }
 timeval FixedBootTime() { return {100, 0}; }
+
+// InitializeObjectModel takes a plain function, so the executable's extra registration waits here.
+void (*g_RegisterExtraClasses)(TypeRegistry& registry) = nullptr;
 } // namespace
+
+DataFolderLoopObjectModel::DataFolderLoopObjectModel(void (*registerExtra)(TypeRegistry& registry))
+{
+    g_RegisterExtraClasses = registerExtra;
+}
+
+void DataFolderLoopObjectModel::SetUp()
+{
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterMonoScriptClass(registry);
+            RegisterMonoBehaviourClass(registry);
+            if (g_RegisterExtraClasses != nullptr)
+                g_RegisterExtraClasses(registry);
+        });
+}
+
+void DataFolderLoopObjectModel::TearDown() { CleanupObjectModel(); }
 
 DataFolderLoopTest::DataFolderLoopTest() = default;
 DataFolderLoopTest::~DataFolderLoopTest() = default;

@@ -21,6 +21,18 @@ class LoadSceneOperation;
 class PersistentGameManagerFiles;
 class SceneRecord;
 
+class TypeRegistry;
+
+// The object model these tests run in, one per test executable: the script asset and script
+// behaviour classes, and the classes `registerExtra` registers (may be null).
+class DataFolderLoopObjectModel : public testing::Environment
+{
+  public:
+    explicit DataFolderLoopObjectModel(void (*registerExtra)(TypeRegistry& registry) = nullptr);
+    void SetUp() override;
+    void TearDown() override;
+};
+
 class DataFolderLoopTest : public testing::Test
 {
   protected:

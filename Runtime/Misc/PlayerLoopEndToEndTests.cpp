@@ -74,21 +74,7 @@ void DefineFrameScriptClass()
     klass->instanceSize = static_cast<int32_t>(sizeof(FrameScript));
 }
 
-class PlayerLoopObjectModel : public testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        InitializeObjectModel(
-            [](TypeRegistry& registry)
-            {
-                RegisterMonoScriptClass(registry);
-                RegisterMonoBehaviourClass(registry);
-            });
-    }
-    void TearDown() override { CleanupObjectModel(); }
-};
-testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new PlayerLoopObjectModel);
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new DataFolderLoopObjectModel);
 
 class PlayerLoopEndToEndTest : public DataFolderLoopTest
 {

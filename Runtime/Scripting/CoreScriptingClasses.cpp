@@ -3,10 +3,37 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#define SCRIPTING_CLASS_TABLE_RECORD CoreScriptingClasses
-#define SCRIPTING_CLASS_TABLE_ENTRIES "Runtime/Scripting/CoreScriptingClassEntries.def"
-#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.CoreModule.dll"
-#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"
+namespace
+{
+const ScriptingClassTableEntry kCoreEntries[] = {
+#define SCRIPTING_CLASS_ENTRY(field, nameSpace, className, required) {nameSpace, className, nullptr, required},
+#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required)                                      \
+    {nameSpace, className, methodName, required},
+#include "Runtime/Scripting/CoreScriptingClassEntries.def"
+#undef SCRIPTING_CLASS_ENTRY
+#undef SCRIPTING_METHOD_ENTRY
+};
+static_assert(sizeof(kCoreEntries) / sizeof(kCoreEntries[0]) == kCoreScriptingClassCount);
+
+const ScriptingClassTableDescriptor kCoreDescriptor = {"VorunEngine.CoreModule.dll", kCoreEntries,
+                                                       kCoreScriptingClassCount};
+
+} // namespace
+
+std::atomic<void*> g_CoreScriptingClassesRecord{nullptr};
+
+const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor() { return kCoreDescriptor; }
+
+void InitCoreScriptingClasses() { BuildScriptingClassTable(g_CoreScriptingClassesRecord, kCoreDescriptor); }
+
+void CleanupCoreScriptingClasses() { CleanupScriptingClassTable(g_CoreScriptingClassesRecord); }
+
+CoreScriptingClasses* BuildCoreScriptingClassesOnFirstAccess()
+{
+    InitCoreScriptingClasses();
+    RegisterScriptingClassTableCallbacks(InitCoreScriptingClasses, CleanupCoreScriptingClasses);
+    return static_cast<CoreScriptingClasses*>(g_CoreScriptingClassesRecord.load(std::memory_order_acquire));
+}
 
 bool InvokeApplicationWantsToQuit(ScriptingObjectPtr* exception)
 {

@@ -5,21 +5,30 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-inline constexpr uint32_t kCoreScriptingClassCount = 313;
+struct CoreScriptingClasses
+{
+#define SCRIPTING_CLASS_ENTRY(field, nameSpace, className, required) ScriptingClassPtr field;
+#define SCRIPTING_METHOD_ENTRY(field, nameSpace, className, methodName, required) ScriptingMethodPtr field;
+#include "Runtime/Scripting/CoreScriptingClassEntries.def"
+#undef SCRIPTING_CLASS_ENTRY
+#undef SCRIPTING_METHOD_ENTRY
+};
 
-// CoreScriptingClasses; GetCoreScriptingClasses (builds on first access), InitCoreScriptingClasses
-// (the builder, also run by the script manager), CleanupCoreScriptingClasses (frees the record),
-// GetCoreScriptingClassesDescriptor.
-#define SCRIPTING_CLASS_TABLE_RECORD CoreScriptingClasses
-#define SCRIPTING_CLASS_TABLE_ENTRIES "Runtime/Scripting/CoreScriptingClassEntries.def"
-#define SCRIPTING_CLASS_TABLE_COUNT kCoreScriptingClassCount
-#include "Runtime/Scripting/ScriptingClassTableRecord.inl"
+inline constexpr uint32_t kCoreScriptingClassCount = 313;
+static_assert(sizeof(CoreScriptingClasses) == kCoreScriptingClassCount * sizeof(void*));
+
+// GetCoreScriptingClasses (builds on first access), InitCoreScriptingClasses (the builder, also
+// run by the script manager), CleanupCoreScriptingClasses (frees the record).
+DECLARE_SCRIPTING_CLASS_TABLE(CoreScriptingClasses)
 // The table once something has built it (the script manager's load sequence), else null without
 // building: per-frame callers that run before scripting is loaded skip their managed calls.
 inline const CoreScriptingClasses* GetCoreScriptingClassesIfBuilt()
 {
     return static_cast<const CoreScriptingClasses*>(g_CoreScriptingClassesRecord.load(std::memory_order_acquire));
 }
+
+// The entries behind the slots, in slot order.
+const ScriptingClassTableDescriptor& GetCoreScriptingClassesDescriptor();
 
 // The core module's invokers. Each calls one static method slot; with an exception slot the
 // exception is stored there and not logged, without one it is logged. A null method slot makes

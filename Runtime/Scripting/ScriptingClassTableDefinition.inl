@@ -4,7 +4,7 @@
 //   SCRIPTING_CLASS_TABLE_ENTRIES   the entries file
 //   SCRIPTING_CLASS_TABLE_ASSEMBLY  the assembly every entry is in
 // It undefines the three.
-#include "Runtime/Scripting/ScriptingClassTable.h"
+#include "Runtime/Scripting/ScriptingClassTableMacros.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 //   SCRIPTING_CLASS_TABLE_COUNT    the number of slots
 // It declares the record, its accessor, builder and clean-up (DECLARE_SCRIPTING_CLASS_TABLE) and
 // Get<Record>Descriptor, and undefines the three.
-#include "Runtime/Scripting/ScriptingClassTable.h"
+#include "Runtime/Scripting/ScriptingClassTableMacros.h"
 
 struct SCRIPTING_CLASS_TABLE_RECORD
 {

@@ -2,13 +2,9 @@
 // The record by which native code holds a managed object: embedded in every engine Object for
 // its wrapper and used by other native records that own a managed object. A strong handle pins
 // its object and caches it; a weak handle does not keep its object and is resolved on each use.
-#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
-
-// The object a runtime handle refers to; null when it was collected or freed.
-ScriptingObjectPtr ScriptingGCHandleGetTarget(int64_t handle);
 
 enum ScriptingGCHandleWeakness : int32_t
 {
@@ -33,14 +29,8 @@ class ScriptingGCHandle
     bool HasTarget() const { return m_Handle != kNoHandle; }
     int64_t GetHandle() const { return m_Handle; }
     ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
-    // Strong: the cached target; otherwise null for no handle, else the runtime's target. Inline:
-    // every wrapper lookup starts here.
-    ScriptingObjectPtr Resolve() const
-    {
-        if (m_Weakness == kGCHandleStrong)
-            return m_Object;
-        return m_Handle != kNoHandle ? ScriptingGCHandleGetTarget(m_Handle) : nullptr;
-    }
+    // Strong: the cached target; otherwise null for no handle, else the runtime's target.
+    ScriptingObjectPtr Resolve() const;
 
   private:
     // The runtime's 32-bit handle, zero-extended.
@@ -49,11 +39,10 @@ class ScriptingGCHandle
     ScriptingObjectPtr m_Object = nullptr;
 };
 
+// The object a runtime handle refers to; null when it was collected or freed.
+ScriptingObjectPtr ScriptingGCHandleGetTarget(int64_t handle);
+
 // The native object a wrapper points back to through m_CachedPtr (offset 16); null wrapper
 // gives null.
-// Inline: every internal call on an object reads it first.
-inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? *static_cast<void**>(torvic_object_unbox(wrapper)) : nullptr;
-}
+void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper);
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject);
