@@ -29,15 +29,6 @@ template <class Field> bool CopyUnameField(Field field, char* buffer, size_t siz
 }
 } // namespace
 
-uint64_t GetPhysicalMemoryBytes()
-{
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
-}
-
 bool GetSystemName(char* buffer, size_t size) { return CopyUnameField(&utsname::sysname, buffer, size); }
 bool GetSystemVersion(char* buffer, size_t size) { return CopyUnameField(&utsname::release, buffer, size); }
 bool GetMachineArchitecture(char* buffer, size_t size) { return CopyUnameField(&utsname::machine, buffer, size); }

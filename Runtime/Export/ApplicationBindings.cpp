@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/WellKnownFolders.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 

@@ -1,8 +1,9 @@
 // The native side of the managed VorunEngine.SystemInfo: the device and its system. Main
 // thread.
-#include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 
@@ -23,6 +24,8 @@ ScriptingStringPtr ProcessorType() { return NewString(GetProcessorType()); }
 ScriptingStringPtr DeviceUniqueIdentifier() { return NewStringOrNull(GetDeviceUniqueIdentifier()); }
 ScriptingStringPtr DeviceName() { return NewStringOrNull(GetDeviceName()); }
 ScriptingStringPtr DeviceModel() { return NewStringOrNull(GetDeviceModel()); }
+// In whole MiB; the managed call answers an int32.
+int32_t PhysicalMemoryMB() { return static_cast<int32_t>(GetPhysicalMemoryMB()); }
 bool Supported() { return true; }
 int32_t DeviceType() { return kDeviceType; }
 
@@ -35,7 +38,7 @@ const InternalCallDefinition kSystemInfoCalls[] = {
     SYSTEM_INFO_CALL("GetOperatingSystemFamily", OperatingSystemFamily),
     SYSTEM_INFO_CALL("GetProcessorType", ProcessorType),
     SYSTEM_INFO_CALL("GetProcessorCount", GetProcessorCount),
-    SYSTEM_INFO_CALL("GetPhysicalMemoryMB", GetPhysicalMemoryMB),
+    SYSTEM_INFO_CALL("GetPhysicalMemoryMB", PhysicalMemoryMB),
     SYSTEM_INFO_CALL("GetDeviceUniqueIdentifier", DeviceUniqueIdentifier),
     SYSTEM_INFO_CALL("GetDeviceName", DeviceName),
     SYSTEM_INFO_CALL("GetDeviceModel", DeviceModel),

@@ -1,6 +1,7 @@
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,11 @@ TEST_F(SystemInfoBindingsTest, TheDeviceCallsAnswerWhatTheEngineKnows)
         const char* signature;
         int32_t expected;
     };
-    for (const IntCall& call : {IntCall{"VorunEngine.SystemInfo::GetOperatingSystemFamily()", 0},
-                                IntCall{"VorunEngine.SystemInfo::GetProcessorCount()", GetProcessorCount()},
-                                IntCall{"VorunEngine.SystemInfo::GetPhysicalMemoryMB()", GetPhysicalMemoryMB()},
-                                IntCall{"VorunEngine.SystemInfo::GetDeviceType()", 1}})
+    for (const IntCall& call :
+         {IntCall{"VorunEngine.SystemInfo::GetOperatingSystemFamily()", 0},
+          IntCall{"VorunEngine.SystemInfo::GetProcessorCount()", GetProcessorCount()},
+          IntCall{"VorunEngine.SystemInfo::GetPhysicalMemoryMB()", static_cast<int32_t>(GetPhysicalMemoryMB())},
+          IntCall{"VorunEngine.SystemInfo::GetDeviceType()", 1}})
         EXPECT_EQ(Icall<int32_t()>(call.signature)(), call.expected) << call.signature;
     EXPECT_GT(GetProcessorCount(), 0);
     EXPECT_TRUE(Icall<bool()>("VorunEngine.SystemInfo::SupportsAccelerometer()")());

@@ -1,15 +1,11 @@
-#include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include "Classes/DeviceQueries.h"
 #include "Platform/System/PlatformSystemInfo.h"
 #include "Runtime/Utilities/FormatString.h"
 
-#include <atomic>
-
 namespace
 {
-constexpr uint64_t kBytesPerMB = 1048576;
-
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 } // namespace
 
@@ -26,18 +22,6 @@ EngineString GetProcessorType()
 }
 
 int32_t GetProcessorCount() { return VorunGetCPUCount(); }
-
-int32_t GetPhysicalMemoryMB()
-{
-    static std::atomic<int32_t> s_MemoryMB{0};
-    int32_t memoryMB = s_MemoryMB.load(std::memory_order_relaxed);
-    if (memoryMB != 0)
-        return memoryMB;
-    memoryMB = static_cast<int32_t>(Platform::GetPhysicalMemoryBytes() / kBytesPerMB);
-    if (memoryMB != 0)
-        s_MemoryMB.store(memoryMB, std::memory_order_relaxed);
-    return memoryMB;
-}
 
 int32_t GetSystemLanguage()
 {

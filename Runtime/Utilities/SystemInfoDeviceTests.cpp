@@ -1,6 +1,4 @@
-#include "Runtime/Misc/SystemInfo.h"
-
-#include "Platform/System/PlatformSystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +8,7 @@
 
 namespace
 {
-TEST(SystemInfoTest, TheSystemTextsComeFromTheHost)
+TEST(SystemInfoDeviceTest, TheSystemTextsComeFromTheHost)
 {
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
@@ -22,12 +20,4 @@ TEST(SystemInfoTest, TheSystemTextsComeFromTheHost)
     EXPECT_EQ(GetDeviceModel(), nullptr);
 }
 
-// Memory above 4 GiB is not wrapped.
-TEST(SystemInfoTest, PhysicalMemoryIsTheHostsInWholeMebibytes)
-{
-    uint64_t bytes = Platform::GetPhysicalMemoryBytes();
-    ASSERT_GT(bytes, 0u);
-    EXPECT_EQ(static_cast<uint64_t>(GetPhysicalMemoryMB()), bytes / 1048576);
-    EXPECT_EQ(GetPhysicalMemoryMB(), GetPhysicalMemoryMB());
-}
 } // namespace

@@ -1,0 +1,15 @@
+#include "Platform/System/PlatformPhysicalMemory.h"
+
+#include <unistd.h>
+
+namespace Platform
+{
+uint64_t GetPhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return uint64_t(pages) * uint64_t(pageSize);
+}
+} // namespace Platform
