@@ -1,16 +1,20 @@
 // The native side of the managed VorunEngine.Application: play state, platform, well-known
-// folders and the managed log callback. Main thread, except the log forwarder, which runs on
-// whatever thread logs.
+// folders, URL opening, frame rate, language, reachability and the managed log callback. Main
+// thread, except the log forwarder, which runs on whatever thread logs.
+#include "Classes/PlatformOpenURL.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/WellKnownFolders.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 
@@ -26,6 +30,9 @@ int32_t GetPlatform() { return kRuntimePlatform; }
 ScriptingStringPtr NewString(const EngineString& text) { return ScriptingStringNewLength(text.c_str(), text.size()); }
 ScriptingStringPtr GetStreamingAssetsPathString() { return NewString(GetStreamingAssetsPath()); }
 ScriptingStringPtr GetPersistentDataPathString() { return NewString(GetPersistentDataPath()); }
+
+// A null URL opens nothing.
+void OpenURL(ScriptingStringPtr url) { PlatformOpenURL(ScriptingStringArgument(url).ToUTF8OrNull()); }
 
 // Hands every log entry to Application.CallLogCallback, on threads attached to the runtime
 // while the script manager exists.
@@ -76,7 +83,11 @@ const InternalCallDefinition kApplicationCalls[] = {
     APPLICATION_CALL("get_platform", GetPlatform),
     APPLICATION_CALL("get_streamingAssetsPath", GetStreamingAssetsPathString),
     APPLICATION_CALL("get_persistentDataPath", GetPersistentDataPathString),
+    APPLICATION_CALL("OpenURL", OpenURL),
+    APPLICATION_CALL("set_targetFrameRate", SetTargetFrameRate),
+    APPLICATION_CALL("get_systemLanguage", GetSystemLanguage),
     APPLICATION_CALL("SetLogCallbackDefined", SetLogCallbackDefined),
+    APPLICATION_CALL("get_internetReachability", GetInternetReachability),
 };
 #undef APPLICATION_CALL
 const InternalCallTable g_ApplicationCalls(0, kApplicationCalls, std::size(kApplicationCalls));

@@ -1,11 +1,23 @@
+#include "Classes/PlatformOpenURL.h"
 #include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 using ApplicationBindingsTest = BindingTest;
+
+std::vector<std::string> g_OpenedURLs;
+void RecordURL(const char* url) { g_OpenedURLs.emplace_back(url); }
+
+int32_t g_FrameRateTold = 0;
+void RecordFrameRate(int32_t frameRate) { g_FrameRateTold = frameRate; }
 
 TEST_F(ApplicationBindingsTest, DefiningTheLogCallbackTwiceRegistersTheForwarderOnce)
 {
@@ -24,5 +36,32 @@ TEST_F(ApplicationBindingsTest, ThePlayerIsPlayingOutsideTheEditorOnItsPlatform)
     EXPECT_TRUE(Icall<bool()>("VorunEngine.Application::get_isPlaying()")());
     EXPECT_FALSE(Icall<bool()>("VorunEngine.Application::get_isEditor()")());
     EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_platform()")(), 8);
+}
+
+TEST_F(ApplicationBindingsTest, AURLGoesToThePlatformAsUTF8AndANullOneOpensNothing)
+{
+    auto openURL = Icall<void(ScriptingStringPtr)>("VorunEngine.Application::OpenURL(System.String)");
+    g_OpenedURLs.clear();
+    SetOpenURLHandler(&RecordURL);
+    openURL(ScriptingStringNew("https://example.org/caf\xC3\xA9"));
+    openURL(nullptr);
+    SetOpenURLHandler(nullptr);
+    openURL(ScriptingStringNew("https://example.org/unheard"));
+    ASSERT_EQ(g_OpenedURLs.size(), 1u);
+    EXPECT_EQ(g_OpenedURLs[0], "https://example.org/caf\xC3\xA9");
+}
+
+TEST_F(ApplicationBindingsTest, TheFrameRateReachesTheDisplayLinkAndTheDeviceFactsHaveTheirFallbacks)
+{
+    const int32_t before = GetTargetFrameRate();
+    SetTargetFrameRateChangedCallback(&RecordFrameRate);
+    Icall<void(int32_t)>("VorunEngine.Application::set_targetFrameRate(System.Int32)")(30);
+    EXPECT_EQ(GetTargetFrameRate(), 30);
+    EXPECT_EQ(g_FrameRateTold, 30);
+    SetTargetFrameRateChangedCallback(nullptr);
+    SetTargetFrameRate(before);
+
+    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_systemLanguage()")(), 42);
+    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_internetReachability()")(), 0);
 }
 } // namespace

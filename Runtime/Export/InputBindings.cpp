@@ -1,12 +1,14 @@
 // The native side of the managed VorunEngine.Input: keys, mouse buttons, axes, the mouse and the
-// text composition of the input manager. Key codes are 1 to 669 (0 answers false), mouse buttons
-// 0 to 6 (key codes 323 to 329); other values raise System.ArgumentException. Main thread.
+// text composition of the input manager, and the shell's touches. Key codes are 1 to 669 (0 answers false), mouse
+// buttons 0 to 6 (key codes 323 to 329); other values raise System.ArgumentException. Main thread.
+#include "Classes/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -58,6 +60,16 @@ void GetMouseScrollDelta(Vector2f* delta) { *delta = GetInputManager().GetMouseS
 bool GetMousePresent() { return false; }
 void SetSimulateMouseWithTouches(bool value) { GetInputManager().SetSimulateMouseWithTouches(value); }
 bool GetTouchSupported() { return true; }
+
+void GetTouchAt(int32_t index, void* touch)
+{
+    if (index < 0 || index >= GetTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    unsigned char record[kManagedTouchSize];
+    if (!GetTouch(index, record))
+        RaiseEngineException("Internal error.");
+    std::memcpy(touch, record, sizeof(record));
+}
 int32_t GetIMECompositionMode() { return GetInputManager().GetIMECompositionMode(); }
 void SetIMECompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }
 ScriptingStringPtr GetCompositionString()
@@ -85,6 +97,8 @@ const InternalCallDefinition kInputCalls[] = {
     INPUT_CALL("INTERNAL_get_mouseScrollDelta", GetMouseScrollDelta),
     INPUT_CALL("get_mousePresent", GetMousePresent),
     INPUT_CALL("set_simulateMouseWithTouches", SetSimulateMouseWithTouches),
+    INPUT_CALL("INTERNAL_CALL_GetTouch", GetTouchAt),
+    INPUT_CALL("get_touchCount", GetTouchCount),
     INPUT_CALL("get_touchSupported", GetTouchSupported),
     INPUT_CALL("get_imeCompositionMode", GetIMECompositionMode),
     INPUT_CALL("set_imeCompositionMode", SetIMECompositionMode),

@@ -64,4 +64,19 @@ TEST_F(InputBindingsTest, MouseButtonsAreTheirKeyCodesAndThePositionHasNoDepth)
     EXPECT_EQ(position.y, 34.0f);
     EXPECT_EQ(position.z, 0.0f);
 }
+
+TEST_F(InputBindingsTest, WithoutTouchesEveryTouchIndexIsOutOfBounds)
+{
+    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Input::get_touchCount()")(), 0);
+    EXPECT_TRUE(Icall<bool()>("VorunEngine.Input::get_touchSupported()")());
+    auto getTouch =
+        Icall<void(int32_t, void*)>("VorunEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VorunEngine.Touch&)");
+    unsigned char touch[68] = {};
+    for (int32_t index : {0, -1})
+    {
+        ScriptingObjectPtr exception = RaisedBy([&] { getTouch(index, touch); });
+        EXPECT_EQ(ClassNameOf(exception), "System.ArgumentException") << index;
+        EXPECT_EQ(MessageOf(exception), "Index out of bounds.") << index;
+    }
+}
 } // namespace

@@ -2,14 +2,14 @@
 
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
-bool ValidatePlayableHandle(const PlayableHandle& handle, bool nullAllowed)
+bool ValidatePlayableHandle(const HPlayable& handle, bool nullAllowed)
 {
     if (handle.version == 0)
         RaiseArgumentException("The playable passed as an argument is invalid. To create a valid playable, please use "
                                "the appropriate Create method");
     if (handle.node != nullptr)
     {
-        if (handle.node->version == handle.version)
+        if (static_cast<uint32_t>(handle.node->version) == handle.version)
             return true;
         RaiseInvalidOperationException("The playable passed as an argument is invalid. It may have been deleted.");
     }

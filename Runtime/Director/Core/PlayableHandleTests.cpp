@@ -14,11 +14,11 @@ class ValidatePlayableHandleTest : public testing::Test
 
 TEST_F(ValidatePlayableHandleTest, LiveHandlesPassAndOthersRaiseWhy)
 {
-    PlayableGraphNode node{3};
+    HandleNode node{nullptr, 3, nullptr};
     struct Row
     {
         const char* label;
-        PlayableHandle handle;
+        HPlayable handle;
         bool nullAllowed;
         const char* exception;
         const char* message;

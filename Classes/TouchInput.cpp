@@ -1,0 +1,9 @@
+#include "Classes/TouchInput.h"
+
+int32_t GetTouchCount() { return 0; }
+
+bool GetTouch(int32_t index, void* out)
+{
+    (void)out;
+    return index >= 0 && index < GetTouchCount();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The touches scripts read this frame. The host's view delivers no touches yet, so the list is
+// empty. Main thread.
+#include <cstdint>
+
+// Bytes of the managed VorunEngine.Touch record that GetTouch copies.
+inline constexpr uint32_t kManagedTouchSize = 68;
+
+int32_t GetTouchCount();
+// Copies the managed record of touch `index` into `out` (kManagedTouchSize bytes); false when
+// there is no such touch.
+bool GetTouch(int32_t index, void* out);

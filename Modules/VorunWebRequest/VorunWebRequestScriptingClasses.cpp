@@ -1,0 +1,6 @@
+#include "Modules/VorunWebRequest/VorunWebRequestScriptingClasses.h"
+
+#define SCRIPTING_CLASS_TABLE_RECORD VorunWebRequestScriptingClasses
+#define SCRIPTING_CLASS_TABLE_ENTRIES "Modules/VorunWebRequest/VorunWebRequestScriptingClassEntries.def"
+#define SCRIPTING_CLASS_TABLE_ASSEMBLY "VorunEngine.VorunWebRequestModule.dll"
+#include "Runtime/Scripting/ScriptingClassTableDefinition.inl"

@@ -1,0 +1,35 @@
+#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using PropertyNameUtilsBindingsTest = BindingTest;
+
+struct PropertyName
+{
+    int32_t id;
+};
+
+TEST_F(PropertyNameUtilsBindingsTest, ANameIsTheCRC32OfItsUTF8Text)
+{
+    auto fromString = Icall<void(ScriptingStringPtr, PropertyName*)>(
+        "VorunEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,VorunEngine.PropertyName&)");
+    struct Case
+    {
+        const char* text;
+        uint32_t crc;
+    };
+    // "123456789" is the CRC-32 check value; "\xC3\xA9" is U+00E9 as UTF-8.
+    for (const Case& c : {Case{"123456789", 0xCBF43926u}, Case{"", 0u}, Case{"\xC3\xA9", 0x0E048D3Eu}})
+    {
+        PropertyName name = {-1};
+        fromString(ScriptingStringNew(c.text), &name);
+        EXPECT_EQ(static_cast<uint32_t>(name.id), c.crc) << c.text;
+    }
+    PropertyName name = {-1};
+    fromString(nullptr, &name);
+    EXPECT_EQ(name.id, 0);
+}
+} // namespace

@@ -1,0 +1,45 @@
+#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using SystemInfoBindingsTest = BindingTest;
+
+std::string Text(const char* signature)
+{
+    ScriptingStringPtr text = Icall<ScriptingStringPtr()>(signature)();
+    return text != nullptr ? ScriptingStringToCore(text).c_str() : "(null)";
+}
+
+TEST_F(SystemInfoBindingsTest, TheDeviceCallsAnswerWhatTheEngineKnows)
+{
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetOperatingSystem()"), GetOperatingSystem().c_str());
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetProcessorType()"), GetProcessorType().c_str());
+    // The host names no device: null strings, not empty ones.
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()"), "(null)");
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceName()"), "(null)");
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceModel()"), "(null)");
+
+    struct IntCall
+    {
+        const char* signature;
+        int32_t expected;
+    };
+    for (const IntCall& call :
+         {IntCall{"VorunEngine.SystemInfo::GetOperatingSystemFamily()", 0},
+          IntCall{"VorunEngine.SystemInfo::GetProcessorCount()", GetProcessorCount()},
+          IntCall{"VorunEngine.SystemInfo::GetPhysicalMemoryMB()", static_cast<int32_t>(GetPhysicalMemoryMB())},
+          IntCall{"VorunEngine.SystemInfo::GetDeviceType()", 1}})
+        EXPECT_EQ(Icall<int32_t()>(call.signature)(), call.expected) << call.signature;
+    EXPECT_GT(GetProcessorCount(), 0);
+    EXPECT_TRUE(Icall<bool()>("VorunEngine.SystemInfo::SupportsAccelerometer()")());
+    EXPECT_TRUE(Icall<bool()>("VorunEngine.SystemInfo::SupportsLocationService()")());
+    EXPECT_FALSE(Icall<bool()>("VorunEngine.SystemInfo::SupportsVibration()")());
+}
+} // namespace

@@ -1,0 +1,140 @@
+#include "Classes/UI/Keyboard.h"
+#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The managed keyboard: its handle field first after the header.
+struct ManagedKeyboard : Managed::System::Object
+{
+    void* m_KeyboardWrapper;
+};
+
+struct ConstructorArguments
+{
+    int32_t keyboardType, autocorrection, multiline, secure, alert, characterLimit;
+};
+
+ScriptingClassPtr KeyboardClass()
+{
+    static ScriptingClassPtr s_Class = nullptr;
+    if (s_Class != nullptr)
+        return s_Class;
+    s_Class = torvic_class_define(torvic_image_create("TouchScreenKeyboardTests.dll"), "VorunEngine",
+                                  "TouchScreenKeyboard", nullptr, kTorvicTypePublic);
+    TorvicClassBuilder<ManagedKeyboard>(s_Class).Field("m_KeyboardWrapper", &ManagedKeyboard::m_KeyboardWrapper);
+    s_Class->instanceSize = static_cast<int32_t>(sizeof(ManagedKeyboard));
+    return s_Class;
+}
+
+std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
+
+class TouchScreenKeyboardBindingsTest : public BindingTest
+{
+  protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        m_Keyboard = ScriptingObjectNew(KeyboardClass());
+    }
+    void TearDown() override
+    {
+        Icall<void(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::Destroy()")(m_Keyboard);
+        VorunKeyboardDestroyView();
+        BindingTest::TearDown();
+    }
+
+    void Open(const char* text, int32_t characterLimit)
+    {
+        ConstructorArguments arguments = {1, 1, 0, 0, 0, characterLimit};
+        Icall<void(ScriptingObjectPtr, ConstructorArguments*, ScriptingStringPtr, ScriptingStringPtr)>(
+            "VorunEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
+            "VorunEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")(
+            m_Keyboard, &arguments, ScriptingStringNew(text), ScriptingStringNew("hint"));
+    }
+    int32_t Status()
+    {
+        return Icall<int32_t(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_status()")(m_Keyboard);
+    }
+    bool Flag(const char* getter) { return Icall<bool(ScriptingObjectPtr)>(getter)(m_Keyboard); }
+
+    ScriptingObjectPtr m_Keyboard = nullptr;
+};
+
+TEST_F(TouchScreenKeyboardBindingsTest, AKeyboardWithoutARecordAnswersItsDefaults)
+{
+    EXPECT_EQ(Status(), 1);
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
+    EXPECT_EQ(
+        Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
+        "");
+    Icall<void(ScriptingObjectPtr, bool)>("VorunEngine.TouchScreenKeyboard::set_active(System.Boolean)")(m_Keyboard,
+                                                                                                         true);
+    EXPECT_FALSE(VorunKeyboardIsActive());
+
+    ScriptingObjectPtr exception =
+        RaisedBy([] { Icall<int32_t(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_status()")(nullptr); });
+    EXPECT_EQ(ClassNameOf(exception), "System.NullReferenceException");
+    EXPECT_EQ(MessageOf(exception), "");
+}
+
+// Opening shows the keyboard on the shell's next repaint; the record reads the shell's state;
+// destroying the record closes the keyboard and later calls answer the defaults again.
+TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDestructionClosesIt)
+{
+    Open("hello world", 5);
+    EXPECT_NE(ScriptingObjectGetCachedPtr(m_Keyboard), nullptr);
+    EXPECT_TRUE(IsKeyboardShowPending());
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
+    ProcessPendingShellRequests();
+    EXPECT_FALSE(IsKeyboardShowPending());
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
+    EXPECT_EQ(Status(), 0);
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
+    EXPECT_EQ(
+        Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
+        "hello");
+
+    Icall<void(bool)>("VorunEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(true);
+    EXPECT_TRUE(VorunKeyboardIsInputHidden());
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_canGetSelection()"));
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_canSetSelection()"));
+    Icall<void(int32_t, int32_t)>("VorunEngine.TouchScreenKeyboard::SetSelectionInternal(System.Int32,System.Int32)")(
+        1, 2);
+    int32_t start = 0;
+    int32_t length = 0;
+    Icall<void(int32_t*, int32_t*)>(
+        "VorunEngine.TouchScreenKeyboard::GetSelectionInternal(System.Int32&,System.Int32&)")(&start, &length);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(length, 2);
+
+    VorunKeyboardTextInputCancel();
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_wasCanceled()"));
+
+    Icall<void(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::Destroy()")(m_Keyboard);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(m_Keyboard), nullptr);
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardLostFocus);
+    EXPECT_EQ(Status(), 1);
+}
+
+TEST_F(TouchScreenKeyboardBindingsTest, TextAndLimitGoThroughTheRecord)
+{
+    Open("", 0);
+    Icall<void(ScriptingObjectPtr, ScriptingStringPtr)>("VorunEngine.TouchScreenKeyboard::set_text(System.String)")(
+        m_Keyboard, ScriptingStringNew("abcdef"));
+    Icall<void(ScriptingObjectPtr, int32_t)>("VorunEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)")(
+        m_Keyboard, 3);
+    EXPECT_STREQ(VorunKeyboardGetText(), "abc");
+    VorunKeyboardShow();
+    Icall<void(ScriptingObjectPtr, bool)>("VorunEngine.TouchScreenKeyboard::set_active(System.Boolean)")(m_Keyboard,
+                                                                                                         false);
+    EXPECT_FALSE(VorunKeyboardIsActive());
+}
+} // namespace

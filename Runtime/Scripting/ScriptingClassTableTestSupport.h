@@ -1,0 +1,39 @@
+#pragma once
+// Test-only: checks of a module's class table against its assembly, which the tests define at
+// run time (the module assemblies are not part of the player yet).
+#include "Runtime/Scripting/ScriptingClassTable.h"
+
+#include <string>
+
+// Defines in the table's assembly every class its entries name, and every method entry as a
+// static method without parameters, so that a build resolves every slot.
+void DefineScriptingClassTableAssembly(const ScriptingClassTableDescriptor& table);
+
+// The message a build logs for a missing required entry.
+std::string MissingScriptingClassTableEntryMessage(const ScriptingClassTableDescriptor& table,
+                                                   const ScriptingClassTableEntry& entry);
+
+// Builds the table (through `access`, which returns the record) with its assembly absent:
+// every slot is null, each required entry is logged once and nothing else. Then defines the
+// assembly and rebuilds with `init`: every slot holds its class or method and nothing is logged.
+void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
+                                                  void (*init)());
+
+// Replaces slots of a built table for one test and puts the built ones back afterwards.
+template <class Record> class ScopedClassTableSlots
+{
+  public:
+    explicit ScopedClassTableSlots(Record* record) : m_Record(record), m_Saved(*record) {}
+    ~ScopedClassTableSlots() { *m_Record = m_Saved; }
+    ScopedClassTableSlots(const ScopedClassTableSlots&) = delete;
+    ScopedClassTableSlots& operator=(const ScopedClassTableSlots&) = delete;
+    Record* operator->() const { return m_Record; }
+
+  private:
+    Record* m_Record;
+    Record m_Saved;
+};
+
+// The assembly of the managed methods that invoker tests put into table slots.
+inline constexpr const char kModuleInvokerTestAssembly[] = "ModuleInvokerTests.dll";
+ScriptingMethodPtr ModuleInvokerTestMethod(const char* className, const char* methodName);

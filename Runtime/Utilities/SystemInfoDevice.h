@@ -1,0 +1,23 @@
+#pragma once
+// What the engine knows of the device and its system beside SystemInfo.h: forwarders to the
+// shell's answers, and what the engine builds from them. Main thread, except GetProcessorCount
+// (any thread).
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstdint>
+
+// "%s %s" of the system name and version.
+EngineString GetOperatingSystem();
+// The processor architecture, or "UNKNOWN".
+EngineString GetProcessorType();
+int32_t GetProcessorCount();
+// The engine's language number of the preferred language (42 when unknown).
+int32_t GetSystemLanguage();
+// 0 not reachable, 1 through the cellular network, 2 otherwise.
+int32_t GetInternetReachability();
+// Phones vibrate; other devices do not.
+bool SupportsVibration();
+// Null when the device does not tell.
+const char* GetDeviceModel();
+const char* GetDeviceName();
+const char* GetDeviceUniqueIdentifier();
