@@ -1,6 +1,6 @@
 // The native side of the managed VorunEngine.Cursor: the lock state the screen manager keeps.
 // Main thread.
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>

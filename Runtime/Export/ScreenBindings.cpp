@@ -1,6 +1,6 @@
 // The native side of the managed VorunEngine.Screen: the screen manager's size, density and
 // current resolution. Main thread.
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>

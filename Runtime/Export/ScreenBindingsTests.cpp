@@ -1,5 +1,5 @@
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>
 

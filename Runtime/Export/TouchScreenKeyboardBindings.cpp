@@ -2,7 +2,7 @@
 // keyboard record through its handle field; members answer their default without one. Hiding
 // the input and the selection act on the shell's one keyboard, record or not. Main thread.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/KeyboardRecord.h"
+#include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 

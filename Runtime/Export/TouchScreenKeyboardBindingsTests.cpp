@@ -1,6 +1,6 @@
 #include "Classes/UI/Keyboard.h"
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <gtest/gtest.h>

@@ -42,6 +42,8 @@ TEST(StringComposition, SplitSkipsEmptyPiecesAndHonoursTheMaximum)
     EXPECT_EQ(SplitToVector("", ',', 0), Pieces{});
     EXPECT_EQ(SplitToVector("a,b,c", ',', 2), (Pieces{"a", "b,c"}));
     EXPECT_EQ(SplitToVector("a,,b,c", ',', 2), (Pieces{"a", ",b,c"}));
+    // Leading separators make no piece, so they do not count towards the maximum.
+    EXPECT_EQ(SplitToVector(",,a,b", ',', 2), (Pieces{"a", "b"}));
     EXPECT_EQ(SplitToVector("a,b,c", ',', 1), (Pieces{"a,b,c"}));
     EXPECT_EQ(SplitToVector("a,b,c", ',', -3), (Pieces{"a", "b", "c"}));
     EXPECT_EQ(SplitToVector("a,b", ',', 5), (Pieces{"a", "b"}));

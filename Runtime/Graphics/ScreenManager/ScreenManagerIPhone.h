@@ -1,7 +1,7 @@
 #pragma once
 // The phone's screen manager: the size the shell reports after it made the rendering surface,
 // and the density of the device. Its state is process-wide. Main thread, the shell's calls too.
-#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 class ScreenManagerIPhone final : public ScreenManager
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include "Classes/DeviceQueries.h"
 #include "Classes/UI/Keyboard.h"

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/KeyboardRecord.h"
+#include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 
 #include "Classes/UI/Keyboard.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 KeyboardRecord::~KeyboardRecord() { VorunKeyboardHide(); }
 
