@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     LogString(startLine);
     LogString("vorun-player: runtime shutting down");
 
-    RuntimeShutdown();
+    RuntimeCleanup();
 
     // The log is the player's only output; losing it is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

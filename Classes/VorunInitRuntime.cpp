@@ -11,5 +11,5 @@ void VorunInitRuntime(int argc, const char* const* argv)
     // Installed with or without a debugger attached: on this host the callback only passes the
     // text through, so a debugger sees the same standard output either way.
     SetConsoleCallback(&VorunConsoleCallback);
-    RuntimeStartup();
+    RuntimeInitialize();
 }

@@ -35,7 +35,7 @@ bool Build(const DescriptionDocument& description, std::vector<DataFolderFile>& 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel(&RegisterGlobalSettingsClasses);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel(&RegisterGlobalSettingsClasses);
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     DestroyAsyncReadManager();
     CleanupObjectModel();
-    RuntimeShutdown();
+    RuntimeCleanup();
     return status;
 }
