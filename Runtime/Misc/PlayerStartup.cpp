@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -98,10 +99,15 @@ bool InitializeEngineNoGraphics()
     // initialise callbacks.
     InitializeObjectModel(&RegisterPlayerClasses);
     CreateAsyncReadManager();
+    // The manager context's slots know their classes by name once every class is registered.
+    InitializeManagerContext();
     RegisterModulesOnce(GetModuleRegistry());
     GetModuleRegistry().initialize.Invoke();
+    if (GetRuntimeSceneManagerPtr() == nullptr)
+        CreateRuntimeSceneManager();
     GetScreenManager();
     RegisterCorePlayerLoopCallbacks();
+    RegisterPlatformEventsPlayerLoopCallback();
     g_EngineNoGraphicsInitialized = true;
     return true;
 }

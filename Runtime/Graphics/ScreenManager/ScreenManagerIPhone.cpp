@@ -24,6 +24,8 @@ struct ScreenState
     bool orientationRequested = false;
     bool idleTimerDisabled = false;
     bool keyboardShowPending = false;
+    bool hideHomeButtonChangePending = false;
+    bool deferSystemGesturesChangePending = false;
 };
 
 ScreenState g_Screen;
@@ -135,12 +137,20 @@ void GetRenderingResolution(int32_t* width, int32_t* height)
 void SetKeyboardShowPending() { g_Screen.keyboardShowPending = true; }
 bool IsKeyboardShowPending() { return g_Screen.keyboardShowPending; }
 
-void ProcessPendingShellRequests()
+void SetHideHomeButtonChangePending() { g_Screen.hideHomeButtonChangePending = true; }
+void SetDeferSystemGesturesChangePending() { g_Screen.deferSystemGesturesChangePending = true; }
+
+void VorunProcessPendingShellRequests()
 {
-    if (!g_Screen.keyboardShowPending)
-        return;
-    g_Screen.keyboardShowPending = false;
-    VorunKeyboardShow();
+    if (g_Screen.keyboardShowPending)
+    {
+        g_Screen.keyboardShowPending = false;
+        VorunKeyboardShow();
+    }
+    // The view controller's home-indicator and gesture notifications come with the view
+    // controllers; the requests are cleared so each change is handled once.
+    g_Screen.hideHomeButtonChangePending = false;
+    g_Screen.deferSystemGesturesChangePending = false;
 }
 
 void ResetScreenManagerIPhoneState() { g_Screen = ScreenState(); }

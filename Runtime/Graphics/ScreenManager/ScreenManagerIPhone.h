@@ -43,11 +43,15 @@ uint32_t GetSurfaceHeight();
 // The rendering size: the requested size where one is set, else the reported one.
 void GetRenderingResolution(int32_t* width, int32_t* height);
 
-// The shell's pending request to show the keyboard, raised when a keyboard opens and carried out
-// by the shell's repaint before the next frame.
+// The shell actions engine code requests between frames, carried out by the shell's repaint
+// before the next frame, each once and in this order: show the keyboard (raised when a keyboard
+// opens), the home-indicator preference changed, the system-gesture deferral changed, and a
+// fourth request with no action.
 void SetKeyboardShowPending();
 bool IsKeyboardShowPending();
-void ProcessPendingShellRequests();
+void SetHideHomeButtonChangePending();
+void SetDeferSystemGesturesChangePending();
+void VorunProcessPendingShellRequests();
 
 // Test support: the screen state back to a fresh process's.
 void ResetScreenManagerIPhoneState();
