@@ -1,2 +1,124 @@
-// A whole session of the shell in one process, from a bundle the data writer writes.
+// A whole session of the shell in one process: the demo sample's bundle, written by the data
+// writer, booted by the application controller on the scripted clock with scripted events, its
+// script logging the life-cycle messages it receives. The graphics device is the recording one.
+#include "Classes/ShellProcess.h"
+#include "Classes/VorunAppController.h"
+#include "Classes/VorunInitRuntime.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Samples/Demo/Scripts/DemoScripts.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The recording device reports no GL version: the version the engine requires is filled in.
+void FillRecordedCaps()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.glLevel = 2;
+    caps.glMajorVersion = 3;
+    caps.glMinorVersion = 0;
+}
+
+// Records the frames run when the application leaves and regains the active state.
+class RecordingController : public VorunAppController
+{
+  public:
+    void WillResignActive() override
+    {
+        framesAtResign = GetFramesRun();
+        VorunAppController::WillResignActive();
+        framesAfterResign = GetFramesRun();
+    }
+    void DidBecomeActive() override
+    {
+        framesAtActivation = GetFramesRun();
+        VorunAppController::DidBecomeActive();
+    }
+    int64_t framesAtResign = -1;
+    int64_t framesAfterResign = -1;
+    int64_t framesAtActivation = -1;
+};
+
+std::vector<std::string> ScriptLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(log);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind("LifecycleLogger: ", 0) == 0 || line.rfind("-> application", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
+{
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = folder / "bundle";
+    const std::string command = std::string(VORUN_DATA_WRITER) + " " + VORUN_DEMO_SAMPLE + " " + bundle + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    SetMainBundlePath(bundle);
+    UIScreen::MainScreen().widthPoints = 32.0f;
+    UIScreen::MainScreen().heightPoints = 48.0f;
+
+    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
+    VorunInitRuntime(2, argv);
+    SetManagedModuleRegistration(&DefineDemoScriptClasses);
+    RegisterManagedModules();
+    SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
+    GlobalCallbacks::Get().graphicsCapsComplete.Register(&FillRecordedCaps);
+
+    // 30 frames a second (no target frame rate): ten frames, then resign, activate and terminate.
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("0.34 resign-active\n0.5 become-active\n0.52 terminate\n", events, error)) << error;
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(events);
+    RecordingController controller;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(application.Run(controller), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    // The forced frame and the repaint of the start, then the display link's ten.
+    EXPECT_EQ(controller.framesAtResign, 12) << log;
+    EXPECT_EQ(controller.framesAfterResign, 13) << "one extra frame delivers the pause";
+    EXPECT_EQ(controller.framesAtActivation, 13) << "no frames while inactive";
+    // The display link's frame at the activation's moment, then the termination.
+    EXPECT_EQ(controller.GetFramesRun(), 14);
+    const std::vector<std::string> expected = {
+        "-> applicationDidFinishLaunching()",
+        "-> applicationDidBecomeActive()",
+        // Start in the forced frame of the start, focus after it.
+        "LifecycleLogger: Start",
+        "LifecycleLogger: OnApplicationFocus(True)",
+        "-> applicationWillResignActive()",
+        "LifecycleLogger: OnApplicationFocus(False)",
+        "LifecycleLogger: OnApplicationPause(True)",
+        "-> applicationDidBecomeActive()",
+        "LifecycleLogger: OnApplicationFocus(True)",
+        "LifecycleLogger: OnApplicationPause(False)",
+        "-> applicationWillTerminate()",
+        "LifecycleLogger: OnApplicationQuit",
+    };
+    EXPECT_EQ(ScriptLines(log), expected) << log;
+    EXPECT_NE(log.find("vorun-player: first scene Assets/Scenes/Presentation.vorun, 3 game objects\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("vorun-player: graphics API 3, renderer OpenGL ES 3 (11)\n"), std::string::npos) << log;
+    EXPECT_EQ(controller.GetVorunView().GetLayer().GetWidth(), 64u);
+    EXPECT_EQ(controller.GetVorunView().GetLayer().GetHeight(), 96u);
+}
+} // namespace

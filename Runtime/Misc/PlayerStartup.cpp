@@ -198,9 +198,14 @@ AsyncOperation* LoadFirstScene(bool async)
     ScenePaths paths;
     if (!GetScenePaths(nullptr, 0, paths))
         return nullptr;
-    if (async)
-        return scenes.LoadSceneAsync(paths, GUID(), kSceneLoadFirstScene, false, nullptr);
-    scenes.LoadScene(paths, GUID(), kSceneLoadFirstScene, false);
+    LoadSceneOperation* load = scenes.LoadSceneAsync(paths, GUID(), kSceneLoadFirstScene, false, nullptr);
+    if (async || load == nullptr)
+        return load;
+    // The scene is read here, before the loading thread starts: binding a script behaviour to its
+    // script resolves the script on the reading thread, which must be the main thread.
+    GetPreloadManager().PerformNext();
+    GetPreloadManager().CompleteAllOperations();
+    load->Release();
     return nullptr;
 }
 
