@@ -1,5 +1,6 @@
 #include "Classes/VorunAppController.h"
 
+#include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Vorun/DisplayManager.h"
@@ -51,12 +52,23 @@ bool IsAppInactive() { return g_AppInactive; }
 void SetAppInactive(bool inactive) { g_AppInactive = inactive; }
 bool IsInsideForcedFrame() { return g_InsideForcedFrame; }
 
-VorunAppController::VorunAppController() { g_AppController = this; }
+VorunAppController::VorunAppController()
+{
+    g_AppController = this;
+    ShellSetPresentCallback(
+        [](const VorunFrameStats* stats)
+        {
+            if (VorunAppController* controller = CurrentAppController())
+                controller->CallbackPresent(stats);
+        });
+}
 
 VorunAppController::~VorunAppController()
 {
-    if (g_AppController == this)
-        g_AppController = nullptr;
+    if (g_AppController != this)
+        return;
+    g_AppController = nullptr;
+    ShellSetPresentCallback(nullptr);
 }
 
 bool VorunAppController::DidFinishLaunching()
@@ -308,6 +320,8 @@ void VorunAppController::SelectRenderingAPI()
         default: break;
         }
     }
+    if (m_SelectedRenderingAPI != 0)
+        VorunSetSelectedRenderingAPI(m_SelectedRenderingAPI);
 }
 
 int32_t VorunAppController::RenderingAPI() const
@@ -328,12 +342,6 @@ void ShellGraphicsReady()
         controller->CallbackGfxInited();
 }
 
-void ShellPresentFrame(const VorunFrameStats* stats)
-{
-    if (VorunAppController* controller = CurrentAppController())
-        controller->CallbackPresent(stats);
-}
-
 void ShellFrameRateChanged(int32_t framesPerSecond)
 {
     if (VorunAppController* controller = CurrentAppController())
@@ -344,12 +352,6 @@ void ShellInitMainScreenRendering()
 {
     if (VorunAppController* controller = CurrentAppController())
         controller->GetMainDisplay().InitRendering();
-}
-
-int32_t VorunSelectedRenderingAPI()
-{
-    const VorunAppController* controller = CurrentAppController();
-    return controller != nullptr ? controller->RenderingAPI() : 0;
 }
 
 EAGLContext* ShellSelectionEAGLContext()

@@ -103,11 +103,11 @@ void SetAppInactive(bool inactive);
 bool IsInsideForcedFrame();
 
 // Shell functions the engine calls.
+// (ShellPresentFrame, ShellPresent.h, reaches CallbackPresent; VorunSelectedRenderingAPI,
+// RenderingAPI.h, answers the selection.)
 void ShellGraphicsReady();
-void ShellPresentFrame(const VorunFrameStats* stats);
 void ShellFrameRateChanged(int32_t framesPerSecond);
 void ShellInitMainScreenRendering();
-int32_t VorunSelectedRenderingAPI();
 EAGLContext* ShellSelectionEAGLContext();
 // Counted by the frame entry.
 void ShellFrameRun();

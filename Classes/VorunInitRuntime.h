@@ -5,17 +5,11 @@
 // VorunLoadApplication at the first activation; focus, pause and memory entries as the system
 // reports them; VorunCleanup once, at termination or at a quit request. A failed start-up stage
 // prints its message and ends the process with status 1, nothing cleaned up.
+#include "Classes/RenderingAPI.h"
+
 #include <cstdint>
 
 class AsyncOperation;
-
-// The shell's rendering-API codes.
-enum VorunRenderingAPI : int32_t
-{
-    apiOpenGLES2 = 2,
-    apiOpenGLES3 = 3,
-    apiMetal = 4,
-};
 
 inline constexpr const char* kVorunBuildBranch = "2018.1/release";
 inline constexpr const char* kVorunBuildVersion = "2018.1.6f1 (57cc34175ccf)";

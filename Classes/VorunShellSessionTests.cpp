@@ -118,6 +118,10 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("vorun-player: graphics API 3, renderer OpenGL ES 3 (11)\n"), std::string::npos) << log;
+    // A clean-up after the termination's (a quit handler's, then the termination) does nothing.
+    testing::internal::CaptureStdout();
+    VorunCleanup();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetWidth(), 64u);
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetHeight(), 96u);
 }

@@ -52,7 +52,9 @@ void ScriptedShellClock::WaitUntil(double time)
 {
     // Rounded up, so a timer due at `time` is due once the wait returns; the small margin keeps
     // a time that is a whole microsecond from rounding past it.
-    const int64_t target = static_cast<int64_t>(std::ceil(time * 1e6 - 1e-3));
+    const double microseconds = std::ceil(time * 1e6 - 1e-3);
+    // A time past the clock's range leaves it at its end.
+    const int64_t target = microseconds < 9.0e18 ? static_cast<int64_t>(microseconds) : int64_t{9000000000000000000};
     if (target > m_Microseconds)
         m_Microseconds = target;
 }

@@ -62,6 +62,8 @@ std::string ParseLine(std::string_view line, double earliest, ShellEvent& event)
     double time = 0.0;
     if (!ParseNumber(NextWord(rest), time) || time < 0.0)
         return "the time is not a number of seconds (0 or more)";
+    if (time > kMaxShellEventTime)
+        return "the time is later than 1000000000 seconds";
     if (time < earliest)
         return "the time is earlier than the line before";
     const std::string_view name = NextWord(rest);

@@ -34,6 +34,8 @@ struct ShellEvent
 // Longest line and most events a script may hold.
 inline constexpr size_t kMaxShellEventLineLength = 4096;
 inline constexpr size_t kMaxShellEvents = 1000000;
+// The latest time an event may have, in seconds (about 31 years).
+inline constexpr double kMaxShellEventTime = 1e9;
 
 // False with "line N: <reason>" for the first bad line, and no events.
 bool ParseShellEvents(std::string_view text, std::vector<ShellEvent>& events, std::string& error);

@@ -53,6 +53,7 @@ TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
         {"1 terminate now\n", "line 1: unexpected text after the event"},
         {"1 url\n", "line 1: url takes the URL"},
         {"1 tap 0.5 0.5\n\n# fine\n1e999 terminate\n", "line 4: the time is not a number of seconds (0 or more)"},
+        {"1e308 terminate\n", "line 1: the time is later than 1000000000 seconds"},
     };
     for (const auto& entry : cases)
     {
