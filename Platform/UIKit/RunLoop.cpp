@@ -42,6 +42,8 @@ void RunLoop::AcceptPendingInput() { DeliverDueInput(); }
 
 void RunLoop::RunMainQueue()
 {
+    if (m_MainQueue.empty())
+        return;
     // Blocks queued while these run wait for the next turn.
     std::deque<Task> queued;
     queued.swap(m_MainQueue);
@@ -51,6 +53,8 @@ void RunLoop::RunMainQueue()
 
 void RunLoop::RunDuePerforms()
 {
+    if (m_Performs.empty())
+        return;
     const double now = m_Clock.Now();
     std::vector<Perform> due;
     for (auto it = m_Performs.begin(); it != m_Performs.end();)
@@ -115,7 +119,9 @@ bool RunLoop::RunOneTurn()
     if (m_Stopped)
         return false;
     const double now = m_Clock.Now();
-    std::vector<TimerId> due;
+    // Kept between turns, so a frame makes no allocation.
+    std::vector<TimerId>& due = m_DueTimers;
+    due.clear();
     for (const Timer& timer : m_Timers)
         if (timer.nextFire <= now)
             due.push_back(timer.id);

@@ -70,6 +70,7 @@ class RunLoop
 
     ShellClock& m_Clock;
     std::vector<Timer> m_Timers;
+    std::vector<TimerId> m_DueTimers;
     std::vector<Perform> m_Performs;
     std::deque<Task> m_MainQueue;
     InputSource m_Input;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,33 @@ TEST(RunLoop, StopEndsTheRun)
     EXPECT_EQ(ticks, 10);
     EXPECT_NEAR(clock.Now(), 10.0 / 60.0, 1e-5);
     EXPECT_TRUE(loop.IsStopped());
+}
+// A sum of thirtieths drifts above the exact tick times; every wait must still reach its tick,
+// or the loop turns forever without firing.
+TEST(RunLoop, ATimerKeepsFiringWhenItsTickTimesAreNotWholeMicroseconds)
+{
+    ScriptedShellClock clock;
+    RunLoop loop(clock);
+    int ticks = 0;
+    loop.AddTimer(1.0 / 30.0, [&] { ++ticks; });
+    for (int turn = 0; turn < 3000; ++turn)
+        ASSERT_TRUE(loop.RunOneTurn());
+    EXPECT_EQ(ticks, 3000);
+    EXPECT_NEAR(clock.Now(), 100.0, 1e-4);
+}
+
+TEST(ScriptedShellClock, AWaitReachesItsTimeAndNeverGoesBack)
+{
+    ScriptedShellClock clock;
+    for (double time : {0.1, 1.0 / 3.0, 1.2000000004, 7.0})
+    {
+        clock.WaitUntil(time);
+        EXPECT_GE(clock.Now(), time);
+        EXPECT_LT(clock.Now() - time, 1.5e-6);
+    }
+    clock.WaitUntil(2.0);
+    EXPECT_DOUBLE_EQ(clock.Now(), 7.0);
+    clock.WaitUntil(std::nan(""));
+    EXPECT_DOUBLE_EQ(clock.Now(), 7.0);
 }
 } // namespace

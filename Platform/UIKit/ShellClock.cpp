@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -50,11 +51,19 @@ double ScriptedShellClock::Now() const { return static_cast<double>(m_Microsecon
 
 void ScriptedShellClock::WaitUntil(double time)
 {
-    // Rounded up, so a timer due at `time` is due once the wait returns; the small margin keeps
-    // a time that is a whole microsecond from rounding past it.
-    const double microseconds = std::ceil(time * 1e6 - 1e-3);
-    // A time past the clock's range leaves it at its end.
-    const int64_t target = microseconds < 9.0e18 ? static_cast<int64_t>(microseconds) : int64_t{9000000000000000000};
+    if (std::isnan(time))
+        return;
+    if (!(time * 1e6 < 9.0e18))
+    {
+        // A time past the clock's range leaves it at its end.
+        m_Microseconds = std::max(m_Microseconds, int64_t{9000000000000000000});
+        return;
+    }
+    // The first whole microsecond whose reading is not before `time`, so whatever is due at
+    // `time` is due once the wait returns, however the caller's sum of intervals rounded.
+    int64_t target = static_cast<int64_t>(std::floor(time * 1e6));
+    while (static_cast<double>(target) / 1e6 < time)
+        ++target;
     if (target > m_Microseconds)
         m_Microseconds = target;
 }
