@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the player and the data writer, writes the demo sample's data
-# bundle, prints its files as JSON and runs the player. Extra arguments go to the player.
+# bundle, prints its files as JSON and boots the bundle in the player for 60 frames. Extra
+# arguments go to the player.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,5 +15,4 @@ for file in "$bundle"/Data/*; do
     *) build/release/Tools/DataWriter/vorun-datawriter --dump "$file" ;;
   esac
 done
-# The player cannot boot a bundle yet; it runs on its own.
-exec build/release/Classes/vorun-player "$@"
+exec build/release/Classes/vorun-player -bundle "$bundle" -frames 60 "$@"
