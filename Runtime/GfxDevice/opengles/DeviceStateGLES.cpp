@@ -357,5 +357,6 @@ void ResetDeviceStateGLES(ContextMapGLES* contexts, DeviceStateGLES& state, Call
     state.blend = GetBlendStateGLES(state, GetDefaultBlendDescriptorGLES());
     state.stencil = GetStencilStateGLES(state, GetDefaultStencilDescriptorGLES());
     state.raster = GetRasterStateGLES(state, GetDefaultRasterDescriptorGLES());
+    state.scissorEnabled = 0;
     state.stateResetFlag = 0;
 }

@@ -72,7 +72,6 @@ struct DeviceStateGLES
     RectInt viewport{0, 0, 0, 0};
     RectInt scissor{0, 0, 0, 0};
     uint8_t scissorEnabled = 0;
-    bool userBackface = false;
     bool backfaceMode = false;
     // -1 until first set.
     int32_t sRGBWrite = -1;
