@@ -57,6 +57,16 @@ bool RemoveSurfaceFromSetup(GfxRenderTargetSetup& setup, const RenderSurfaceBase
     }
     return changed;
 }
+
+// The owned copies keep their own shared counts: the shell owns the originals.
+void CopyBackBufferSurface(RenderSurfaceGLES& owned, const RenderSurfaceGLES* source)
+{
+    if (source == nullptr)
+        return;
+    std::atomic<int32_t>* count = owned.sharedCount;
+    std::memcpy(static_cast<void*>(&owned), static_cast<const void*>(source), sizeof(RenderSurfaceGLES));
+    owned.sharedCount = count;
+}
 } // namespace
 
 bool operator<(const FramebufferKeyGLES& a, const FramebufferKeyGLES& b)
@@ -724,17 +734,8 @@ void FramebufferGLES::RebuildBackBufferSetup()
 void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES* color, const RenderSurfaceGLES* depth,
                                             const GLObjectHandle& handle)
 {
-    // The owned copies keep their own shared counts: the shell owns the originals.
-    auto copy = [](RenderSurfaceGLES& owned, const RenderSurfaceGLES* source)
-    {
-        if (source == nullptr)
-            return;
-        std::atomic<int32_t>* count = owned.sharedCount;
-        std::memcpy(static_cast<void*>(&owned), static_cast<const void*>(source), sizeof(RenderSurfaceGLES));
-        owned.sharedCount = count;
-    };
-    copy(m_BackBufferColor, color);
-    copy(m_BackBufferDepth, depth);
+    CopyBackBufferSurface(m_BackBufferColor, color);
+    CopyBackBufferSurface(m_BackBufferDepth, depth);
     RebuildBackBufferSetup();
     m_Cache[MakeFramebufferKeyGLES(m_BackBufferSetup)] = handle;
     m_BackBufferHandle = handle;
@@ -742,16 +743,8 @@ void FramebufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES* color, cons
 
 void FramebufferGLES::SetBackBufferColorDepth(const RenderSurfaceGLES* color, const RenderSurfaceGLES* depth)
 {
-    auto copy = [](RenderSurfaceGLES& owned, const RenderSurfaceGLES* source)
-    {
-        if (source == nullptr)
-            return;
-        std::atomic<int32_t>* count = owned.sharedCount;
-        std::memcpy(static_cast<void*>(&owned), static_cast<const void*>(source), sizeof(RenderSurfaceGLES));
-        owned.sharedCount = count;
-    };
-    copy(m_BackBufferColor, color);
-    copy(m_BackBufferDepth, depth);
+    CopyBackBufferSurface(m_BackBufferColor, color);
+    CopyBackBufferSurface(m_BackBufferDepth, depth);
     RebuildBackBufferSetup();
     m_BackBufferHandle = GetOrCreateFramebuffer(m_BackBufferSetup);
 }

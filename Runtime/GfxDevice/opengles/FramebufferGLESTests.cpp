@@ -18,17 +18,6 @@ using Arguments = std::vector<int64_t>;
 constexpr int32_t kFormatRGBA8 = 8;
 constexpr int32_t kSize = 16;
 
-// The first graphics format with depth and stencil.
-int32_t DepthStencilFormat()
-{
-    for (uint32_t format = 1; format < kGfxPixelFormatCount; ++format)
-    {
-        if (IsGfxPixelFormatDepth(GfxPixelFormat(format)) && IsGfxPixelFormatStencil(GfxPixelFormat(format)))
-            return static_cast<int32_t>(format);
-    }
-    return 0;
-}
-
 class FramebufferGLESTest : public ::testing::Test
 {
   protected:
@@ -51,7 +40,7 @@ class FramebufferGLESTest : public ::testing::Test
     RenderSurfaceBase* Depth(int32_t texture)
     {
         RenderSurfaceHandle handle =
-            Device().CreateRenderDepthSurface(TextureID(texture), kSize, kSize, 1, 1, 2, DepthStencilFormat(), 0);
+            Device().CreateRenderDepthSurface(TextureID(texture), kSize, kSize, 1, 1, 2, FirstDepthFormat(true), 0);
         m_Surfaces.push_back(handle);
         return handle.object;
     }

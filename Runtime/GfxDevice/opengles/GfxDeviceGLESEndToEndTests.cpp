@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +25,6 @@ namespace
 constexpr int32_t kSize = 256;
 constexpr int32_t kFormatRGBA8 = 8;
 constexpr int32_t kFrames = 10;
-
-int32_t DepthStencilFormat()
-{
-    for (uint32_t format = 1; format < kGfxPixelFormatCount; ++format)
-    {
-        if (IsGfxPixelFormatDepth(GfxPixelFormat(format)) && IsGfxPixelFormatStencil(GfxPixelFormat(format)))
-            return static_cast<int32_t>(format);
-    }
-    return 0;
-}
 
 std::vector<VorunFrameStats> g_Presented;
 void RecordPresent(const VorunFrameStats* stats) { g_Presented.push_back(*stats); }
@@ -59,7 +49,7 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
     RenderSurfaceHandle color =
         device->CreateRenderColorSurface(TextureID(700), kSize, kSize, 1, 1, 2, kFormatRGBA8, 0);
     RenderSurfaceHandle depth =
-        device->CreateRenderDepthSurface(TextureID(701), kSize, kSize, 1, 1, 2, DepthStencilFormat(), 0);
+        device->CreateRenderDepthSurface(TextureID(701), kSize, kSize, 1, 1, 2, FirstDepthFormat(true), 0);
     ASSERT_TRUE(color.IsValid());
     ASSERT_TRUE(depth.IsValid());
 

@@ -12,16 +12,6 @@ namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
 
-int32_t DepthFormat()
-{
-    for (uint32_t format = 1; format < kGfxPixelFormatCount; ++format)
-    {
-        if (IsGfxPixelFormatDepth(GfxPixelFormat(format)) && !IsGfxPixelFormatStencil(GfxPixelFormat(format)))
-            return static_cast<int32_t>(format);
-    }
-    return 0;
-}
-
 class RenderSurfaceGLESTest : public ::testing::Test
 {
   protected:
@@ -84,7 +74,7 @@ TEST_F(RenderSurfaceGLESTest, DepthComparisonIsSetOnlyOnSingleSampleTextures)
     {
         m_Mesa.driver->ClearCalls();
         RenderSurfaceHandle depth =
-            Device().CreateRenderDepthSurface(TextureID(610 + samples), 8, 8, samples, 1, 2, DepthFormat(),
+            Device().CreateRenderDepthSurface(TextureID(610 + samples), 8, 8, samples, 1, 2, FirstDepthFormat(false),
                                               kSurfaceShadowCompare | (samples > 1 ? kSurfaceMultisampleTexture : 0));
         size_t compareCalls = 0;
         for (const ScriptedGLCall& call : m_Mesa.driver->GetCalls())

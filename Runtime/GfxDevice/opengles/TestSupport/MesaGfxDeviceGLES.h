@@ -8,9 +8,21 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
+#include "Runtime/Graphics/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <memory>
+
+// The first graphics format with depth, and with stencil or without it.
+inline int32_t FirstDepthFormat(bool stencil)
+{
+    for (uint32_t format = 1; format < kGfxPixelFormatCount; ++format)
+    {
+        if (IsGfxPixelFormatDepth(GfxPixelFormat(format)) && IsGfxPixelFormatStencil(GfxPixelFormat(format)) == stencil)
+            return static_cast<int32_t>(format);
+    }
+    return 0;
+}
 
 struct MesaGfxDeviceGLES
 {
