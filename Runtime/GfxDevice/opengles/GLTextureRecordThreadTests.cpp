@@ -1,5 +1,6 @@
 // A reader thread looks texture records up while the device's thread inserts ids and ends
-// frames: the lock-free map never misses an id that was present before the look-up began.
+// frames: the lock-free map never misses an id that was present before the look-up began. Like
+// the render thread, the reader finishes a look-up before the frame it started in ends.
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
@@ -21,6 +22,8 @@ TEST(GLTextureRecordThreads, AReaderNeverMissesAPresentId)
     std::atomic<bool> done{false};
     std::atomic<int32_t> misses{0};
     std::atomic<int64_t> lookups{0};
+    std::atomic<int32_t> frame{0};
+    std::atomic<int32_t> readerFrame{0};
 
     std::thread reader(
         [&]
@@ -28,6 +31,7 @@ TEST(GLTextureRecordThreads, AReaderNeverMissesAPresentId)
             int32_t cursor = 1;
             while (!done.load(std::memory_order_acquire))
             {
+                readerFrame.store(frame.load(std::memory_order_acquire), std::memory_order_release);
                 const int32_t present = published.load(std::memory_order_acquire);
                 if (present == 0)
                     continue;
@@ -50,7 +54,13 @@ TEST(GLTextureRecordThreads, AReaderNeverMissesAPresentId)
         InsertGLTextureRecord(TextureID(id), record);
         published.store(id, std::memory_order_release);
         if (id % kInsertsPerFrame == 0)
+        {
+            // The frame ends once the reader is between look-ups.
+            const int32_t ended = frame.fetch_add(1, std::memory_order_acq_rel) + 1;
+            while (readerFrame.load(std::memory_order_acquire) < ended)
+                std::this_thread::yield();
             RunGfxDelayedDeletionsAtFrameEnd();
+        }
     }
     // The reader has seen every id present at least once more before it stops.
     const int64_t seen = lookups.load();
