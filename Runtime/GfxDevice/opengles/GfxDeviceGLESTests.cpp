@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -307,6 +309,39 @@ TEST_F(GfxDeviceGLESMesaTest, LostContextRecoveryRunsItsSequenceAndAFailedQueryT
     m_Mesa.driver->ClearCalls();
     EXPECT_TRUE(Device().HandleInvalidState());
     EXPECT_GT(m_Mesa.driver->CountCalls("glStencilFuncSeparate"), 0u);
+}
+
+TEST_F(GfxDeviceGLESMesaTest, ThreadOwnershipMovesTheMasterContextToTheTakingThread)
+{
+    const uint64_t master = EGLGetCurrentContextId();
+    ASSERT_NE(master, kEGLNoContextId);
+    Device().ReleaseThreadOwnership();
+    EXPECT_EQ(EGLGetCurrentContextId(), kEGLNoContextId);
+
+    uint64_t onRenderThread = kEGLNoContextId;
+    uint64_t afterRelease = 0;
+    std::array<uint8_t, 4> pixel{};
+    std::thread renderThread(
+        [&]
+        {
+            Device().AcquireThreadOwnership();
+            onRenderThread = EGLGetCurrentContextId();
+            const GLEntryPointsGLES& gl = Device().GetCallLayer().GL();
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl.glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            gl.glClear(GL_COLOR_BUFFER_BIT);
+            gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+            Device().ReleaseThreadOwnership();
+            afterRelease = EGLGetCurrentContextId();
+        });
+    renderThread.join();
+    EXPECT_EQ(onRenderThread, master);
+    EXPECT_EQ(afterRelease, kEGLNoContextId);
+    EXPECT_EQ(pixel, (std::array<uint8_t, 4>{0, 255, 0, 255}));
+
+    Device().AcquireThreadOwnership();
+    EXPECT_EQ(EGLGetCurrentContextId(), master);
+    Device().InvalidateState();
 }
 
 int32_t g_DeviceEvents[2] = {0, 0};
