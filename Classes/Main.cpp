@@ -9,6 +9,7 @@
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
 
     PrepareShellProcess();
     VorunInitRuntime(argc, argv);
+    // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
+    RegisterGfxDeviceGLES();
     SetManagedModuleRegistration(&DefineDemoScriptClasses);
     RegisterManagedModules();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));

@@ -36,6 +36,7 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
   RuntimeFilesTests
+  RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeMiscTests
