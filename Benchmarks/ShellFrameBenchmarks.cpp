@@ -2,8 +2,7 @@
 // VorunRunFrame inside the main display's context) with every player-loop slot empty, against
 // the same empty PlayerLoop called directly: what the shell adds to a frame. The demo sample's
 // bundle, written by the data writer, is booted on the scripted clock over the recording device
-// and run until its first scene is active before the slots are emptied and the frame's context
-// is made current.
+// and run until its first scene is active before the slots are emptied.
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
@@ -107,8 +106,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the shell did not start its frames\n");
         return 1;
     }
-    // The frame's context stays current between frames, as the OpenGL ES device keeps it.
-    EAGLContext::SetCurrentContext(controller.GetSelectionContext());
     for (PlayerLoopUpdateFunction& function : GetPlayerLoopCallbacks().updateFunctions)
         function = &EmptySystem;
     PlayerLoop();

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -69,6 +70,8 @@ VorunAppController::~VorunAppController()
         return;
     g_AppController = nullptr;
     ShellSetPresentCallback(nullptr);
+    if (m_MainDisplayContext != nullptr)
+        SetMainDisplaySurfaceContext(nullptr);
 }
 
 bool VorunAppController::DidFinishLaunching()
@@ -86,6 +89,12 @@ bool VorunAppController::DidFinishLaunching()
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
     m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
     m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
+    // The display's one OpenGL ES surface: its context renders into the view's layer, and the
+    // device takes it as its main context.
+    if (m_SelectionContext != nullptr)
+        m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
+    if (m_MainDisplayContext != nullptr)
+        SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
     // The first layout reports the view's size.
     m_VorunView->OnUpdateSurfaceSize(screen.PixelWidth(), screen.PixelHeight());
     PreStartVorun();
@@ -121,6 +130,9 @@ void VorunAppController::StartVorun()
         HandleAssertionFailure("StartVorun", __FILE__, __LINE__,
                                "[VorunAppController startVorun:] called after Vorun has been initialized");
     VorunInitApplicationGraphics();
+    // The device left the surface's context current; the frames find it so.
+    if (m_MainDisplayContext != nullptr)
+        EAGLContext::SetCurrentContext(m_MainDisplayContext.get());
     VorunLoadApplication();
     ShowGameUI();
     CreateDisplayLink();
@@ -358,6 +370,12 @@ EAGLContext* ShellSelectionEAGLContext()
 {
     const VorunAppController* controller = CurrentAppController();
     return controller != nullptr ? controller->GetSelectionContext() : nullptr;
+}
+
+EAGLContext* ShellMainDisplayEAGLContext()
+{
+    const VorunAppController* controller = CurrentAppController();
+    return controller != nullptr ? controller->GetMainDisplayContext() : nullptr;
 }
 
 void ShellFrameRun()

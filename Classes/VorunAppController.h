@@ -60,6 +60,9 @@ class VorunAppController : public UIApplicationDelegate
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
     EAGLContext* GetSelectionContext() const { return m_SelectionContext.get(); }
+    // The main display surface's context, in the selection context's share group; null for an
+    // API without contexts.
+    EAGLContext* GetMainDisplayContext() const { return m_MainDisplayContext.get(); }
     bool IsProcessTouchEventsEnabled() const { return m_ProcessTouchEventsEnabled; }
     bool IsGfxInited() const { return m_GfxInited; }
 
@@ -81,6 +84,7 @@ class VorunAppController : public UIApplicationDelegate
     std::unique_ptr<VorunView> m_VorunView;
     std::unique_ptr<CADisplayLink> m_DisplayLink;
     std::unique_ptr<EAGLContext> m_SelectionContext;
+    std::unique_ptr<EAGLContext> m_MainDisplayContext;
     DisplayConnection* m_MainDisplay = nullptr;
     QuitHandler m_QuitHandler;
     int32_t m_SelectedRenderingAPI = 0;
@@ -109,5 +113,7 @@ void ShellGraphicsReady();
 void ShellFrameRateChanged(int32_t framesPerSecond);
 void ShellInitMainScreenRendering();
 EAGLContext* ShellSelectionEAGLContext();
+// The current controller's main display surface context (null without one).
+EAGLContext* ShellMainDisplayEAGLContext();
 // Counted by the frame entry.
 void ShellFrameRun();

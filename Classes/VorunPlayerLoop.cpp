@@ -77,7 +77,7 @@ void VorunPlayerLoopInternal(bool batchMode)
 
 void VorunRunFrame()
 {
-    EAGLContextGuard context(ShellSelectionEAGLContext());
+    EAGLContextGuard context(ShellMainDisplayEAGLContext());
     ShellFrameRun();
     VorunProcessInput();
     VorunPlayerLoop();

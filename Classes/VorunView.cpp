@@ -36,7 +36,7 @@ void VorunView::RecreateRenderingSurface()
     m_SurfaceHeight = m_Height;
     ++m_SurfaceRecreations;
     {
-        EAGLContextGuard context(ShellSelectionEAGLContext());
+        EAGLContextGuard context(ShellMainDisplayEAGLContext());
         m_Layer.RenderbufferStorageFromDrawable(m_Width, m_Height);
     }
     SetCurrentResolution(m_RenderingWidth, m_RenderingHeight);
@@ -44,6 +44,6 @@ void VorunView::RecreateRenderingSurface()
 
 bool VorunView::Present()
 {
-    EAGLContextGuard context(ShellSelectionEAGLContext());
+    EAGLContextGuard context(ShellMainDisplayEAGLContext());
     return m_Layer.PresentRenderbuffer();
 }
