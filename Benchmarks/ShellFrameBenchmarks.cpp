@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     return 0;
 }
 
-// Measured on the shared 8-core host at load average 17: BM_ShellFrame 365 ns CPU per frame,
-// BM_PlayerLoopDirect 269 ns, so the shell adds about 100 ns (goal: under 1 us). When the frame's
-// context is not already current, the context scope's two eglMakeCurrent calls on Mesa add about
-// 1.6 us more.
+// Measured on the shared 8-core host at load average 21: BM_ShellFrame 356 ns CPU per frame,
+// BM_PlayerLoopDirect 254 ns, so the shell adds about 100 ns (goal: under 1 us). The frame finds
+// the main display's context current, as the device leaves it; a frame that has to switch
+// contexts pays two eglMakeCurrent calls on Mesa, about 1.6 us more.
