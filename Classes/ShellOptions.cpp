@@ -14,7 +14,8 @@ struct OptionHelp
 constexpr OptionHelp kHelp[] = {
     {"-help, --help", "print this list and exit"},
     {"-bundle DIR", "the application bundle to boot (DIR/Data, DIR/DataAssets); default: the executable's folder"},
-    {"-frames N", "terminate after N frames; with it the clock is scripted (1/fps a frame, no waiting)"},
+    {"-frames N",
+     "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
     {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png"},
     {"-events FILE", "play the scripted events of FILE (\"2.0 tap 0.5 0.6\", \"5.0 resign-active\"); scripted clock"},
     {"-logFile PATH", "ignored: the log goes to standard output"},

@@ -137,6 +137,8 @@ void VorunAppController::StartVorun()
     ShowGameUI();
     CreateDisplayLink();
     VorunSetPlayerFocus(1);
+    // The start runs frames of its own; a limit they reach ends the run before the link's first.
+    TerminateAtFrameLimit();
 }
 
 void VorunAppController::ShowGameUI()
@@ -255,6 +257,11 @@ void VorunAppController::RepaintDisplayLink()
     // The frame may have stopped the link (player stop) or ended the run.
     if (m_DisplayLink.get() == link)
         link->SetPaused(false);
+    TerminateAtFrameLimit();
+}
+
+void VorunAppController::TerminateAtFrameLimit()
+{
     if (m_FrameLimit > 0 && m_FramesRun >= m_FrameLimit)
         if (UIApplication* application = UIApplication::Shared())
             application->Terminate();

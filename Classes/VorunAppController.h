@@ -74,6 +74,7 @@ class VorunAppController : public UIApplicationDelegate
 
     // This host's options: after this many frames the application terminates (0: no limit).
     void SetFrameLimit(int64_t frames) { m_FrameLimit = frames; }
+    void TerminateAtFrameLimit();
     // Presented frames are written there as PNG files (none when empty).
     void SetPngOutputFolder(std::string folder) { m_PngOutputFolder = std::move(folder); }
     int64_t GetFramesRun() const { return m_FramesRun; }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -149,6 +150,11 @@ void VorunInitApplicationGraphics()
                    static_cast<int32_t>(device->GetRenderer()));
     if (!PlayerInitEngineGraphics())
         ShellStartupFailed("gfx intialization failed");
+    int32_t managers = 0;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        if (GetManagerFromContext(slot) != nullptr)
+            ++managers;
+    PrintToConsole("vorun-player: %d global managers loaded\n", managers);
     ResetInputQueues();
     if (SplashScreenEnabled())
         BeginSplashScreen(GetTimeSinceStartup());
