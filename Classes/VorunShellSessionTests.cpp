@@ -1,6 +1,7 @@
 // A whole session of the shell in one process: the demo sample's bundle, written by the data
 // writer, booted by the application controller on the scripted clock with scripted events, its
-// script logging the life-cycle messages it receives. The graphics device is the recording one.
+// script logging the life-cycle messages it receives. The graphics device is the OpenGL ES one on
+// Mesa, and every presented frame is written as a PNG file.
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
@@ -9,28 +10,34 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
-#include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
-// The recording device reports no GL version: the version the engine requires is filled in.
-void FillRecordedCaps()
+// The width and height of a PNG file's header; 0 x 0 when it cannot be read.
+std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& file)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.glLevel = 2;
-    caps.glMajorVersion = 3;
-    caps.glMinorVersion = 0;
+    std::ifstream stream(file, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!stream.read(reinterpret_cast<char*>(header), sizeof(header)))
+        return {0, 0};
+    auto word = [&](int at)
+    {
+        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 |
+               header[at + 3];
+    };
+    return {word(16), word(20)};
 }
 
 // Records the frames run when the application leaves and regains the active state.
@@ -77,8 +84,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     VorunInitRuntime(2, argv);
     SetManagedModuleRegistration(&DefineDemoScriptClasses);
     RegisterManagedModules();
-    SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
-    GlobalCallbacks::Get().graphicsCapsComplete.Register(&FillRecordedCaps);
+    RegisterGfxDeviceGLES();
 
     // 30 frames a second (no target frame rate): ten frames, then resign, activate and terminate.
     std::vector<ShellEvent> events;
@@ -88,6 +94,9 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     UIApplication application(clock);
     application.SetEvents(events);
     RecordingController controller;
+    const std::filesystem::path frames = folder / "png";
+    std::filesystem::create_directories(frames);
+    controller.SetPngOutputFolder(frames.string());
     testing::internal::CaptureStdout();
     EXPECT_EQ(application.Run(controller), 0);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -124,5 +133,15 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetWidth(), 64u);
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetHeight(), 96u);
+    // One file of the view's size per presented frame: every frame but the forced one of the
+    // start.
+    EXPECT_EQ(controller.GetFramesPresented(), 13);
+    int64_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+    {
+        ++written;
+        EXPECT_EQ(PngSize(entry.path()), (std::pair<uint32_t, uint32_t>{64, 96})) << entry.path();
+    }
+    EXPECT_EQ(written, controller.GetFramesPresented());
 }
 } // namespace
