@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release vorun-player vorun-datawriter
-bundle=build/release/Samples/Demo
+# Beside the build tree's own Samples folder, which holds the sample's script library.
+bundle=build/release/Bundles/Demo
 mkdir -p "$(dirname "$bundle")"
 build/release/Tools/DataWriter/vorun-datawriter Samples/Demo/project.json "$bundle"
 for file in "$bundle"/Data/*; do

@@ -2,6 +2,9 @@
 
 #include "Platform/System/PlatformExecutablePath.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace
 {
 std::string& BundlePath()
@@ -20,4 +23,14 @@ std::string& BundlePath()
 } // namespace
 
 const std::string& MainBundlePath() { return BundlePath(); }
-void SetMainBundlePath(std::string path) { BundlePath() = std::move(path); }
+void SetMainBundlePath(std::string path)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        absolute = path;
+    std::string normal = absolute.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/')
+        normal.pop_back();
+    BundlePath() = std::move(normal);
+}

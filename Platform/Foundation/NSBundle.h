@@ -4,5 +4,7 @@
 // start-up. Main thread.
 #include <string>
 
+// Always absolute, without a trailing slash.
 const std::string& MainBundlePath();
+// A relative path is taken from the current folder.
 void SetMainBundlePath(std::string path);
