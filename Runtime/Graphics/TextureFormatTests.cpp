@@ -19,11 +19,11 @@ TEST(TextureFormat, BytesPerPixel)
         EXPECT_EQ(GetBytesFromTextureFormat(TextureFormat(c.format)), c.bytes) << c.format;
 }
 
-TEST(TextureFormatDescription, MasksFitThePixelAndDoNotOverlap)
+TEST(TextureFormatLayout, MasksFitThePixelAndDoNotOverlap)
 {
     for (int32_t format = -1; format < 1010; ++format)
     {
-        const TextureFormatDescription& d = GetTextureFormatDescription(TextureFormat(format));
+        const TextureFormatLayout& d = GetTextureFormatLayout(TextureFormat(format));
         const int kinds = d.hasByteChannels + d.hasFloat32Channels + d.hasFloat16Channels;
         if (kinds == 0)
         {
@@ -45,8 +45,8 @@ TEST(TextureFormatDescription, MasksFitThePixelAndDoNotOverlap)
         EXPECT_EQ(std::bit_width(all), static_cast<int>(pixelBits)) << format;
         EXPECT_EQ(d.isLuminanceFormat, format == kTexFormatInternal8) << format;
     }
-    EXPECT_EQ(GetTextureFormatDescription(kTexFormatARGB4444).redMask, 0x0F00u);
-    EXPECT_EQ(GetTextureFormatDescription(kTexFormatABGR32).redMask, 0xFF000000u);
-    EXPECT_TRUE(GetTextureFormatDescription(kTexFormatRGBAHalf).hasFloat16Channels);
-    EXPECT_EQ(GetTextureFormatDescription(kTexFormatR16).bytesPerPixel, 0u);
+    EXPECT_EQ(GetTextureFormatLayout(kTexFormatARGB4444).redMask, 0x0F00u);
+    EXPECT_EQ(GetTextureFormatLayout(kTexFormatABGR32).redMask, 0xFF000000u);
+    EXPECT_TRUE(GetTextureFormatLayout(kTexFormatRGBAHalf).hasFloat16Channels);
+    EXPECT_EQ(GetTextureFormatLayout(kTexFormatR16).bytesPerPixel, 0u);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Small images over test-owned byte buffers, and the errors an operation logs.
-#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

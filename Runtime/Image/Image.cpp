@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Image/Image.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // An image that owns its pixels; rows are tightly packed.
-#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 class Image : public ImageReference
 {
