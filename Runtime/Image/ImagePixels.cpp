@@ -85,7 +85,7 @@ bool DecodeRegion(const uint8_t* data, int32_t width, int32_t height, TextureFor
                   int32_t w, int32_t h, DecodedRegion& region)
 {
     const TextureFormat blockFormat = BlockFormatOf(format);
-    const int64_t levelBytes = CalculateImageSize(width, height, blockFormat);
+    const int64_t levelBytes = GetPixelAccessLevelSize(width, height, format);
     if (IsPVRTCTextureFormat(blockFormat))
     {
         region.rowPixels = width;
@@ -194,6 +194,11 @@ bool ReadRectangle(const uint8_t* data, int32_t width, int32_t height, TextureFo
 }
 } // namespace
 
+int64_t GetPixelAccessLevelSize(int32_t width, int32_t height, TextureFormat format)
+{
+    return CalculateImageSize(width, height, BlockFormatOf(format));
+}
+
 int32_t WrapOrClampPixelCoordinate(int32_t coordinate, int32_t size, bool clamp)
 {
     if (size < 1)
@@ -290,6 +295,17 @@ bool GetImagePixels(const uint8_t* data, int32_t width, int32_t height, TextureF
 bool GetImagePixels32(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, int32_t x, int32_t y,
                       int32_t w, int32_t h, ColorRGBA32* colors)
 {
+    // A whole compressed level decodes straight into the colours, which have the RGBA32 layout.
+    static_assert(sizeof(ColorRGBA32) == 4);
+    const bool wholeLevel = x == 0 && y == 0 && w == width && h == height && w > 0 && h > 0;
+    if (wholeLevel && data != nullptr && (IsPartiallyReadable(format) || IsPVRTCTextureFormat(format)))
+    {
+        const TextureFormat blockFormat = BlockFormatOf(format);
+        if (DecompressNativeTextureFormat(blockFormat, kTexFormatRGBA32, width, height, data,
+                                          size_t(GetPixelAccessLevelSize(width, height, format)), width, height,
+                                          reinterpret_cast<uint8_t*>(colors)))
+            return true;
+    }
     return ReadRectangle(data, width, height, format, x, y, w, h,
                          [colors](size_t index, const uint8_t* pixel, TextureFormat pixelFormat)
                          { colors[index] = ReadPixelAsColor32(pixel, pixelFormat); });

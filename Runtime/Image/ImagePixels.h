@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing pixels and rectangles of one mip level, as the script-facing texture calls
 // do. `data`, `width`, `height` and `format` describe the level; rows are width x bytes per
-// pixel apart, and compressed levels hold CalculateImageSize bytes. Compressed levels are read by
+// pixel apart, and compressed levels hold GetPixelAccessLevelSize bytes. Compressed levels are read by
 // decompressing the blocks that cover the request (PVRTC only whole). Failures log the system's
 // message and write nothing. Main thread or any thread that owns the pixels.
 #include "Runtime/Graphics/TextureFormat.h"
@@ -9,6 +9,10 @@
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>
+
+// The bytes a level must hold for these reads: CalculateImageSize, with the crunched ETC formats
+// counted as the ETC blocks they hold once loaded.
+int64_t GetPixelAccessLevelSize(int32_t width, int32_t height, TextureFormat format);
 
 // A coordinate wrapped (repeat) or clamped into 0 .. size - 1; 0 when size is below 1.
 int32_t WrapOrClampPixelCoordinate(int32_t coordinate, int32_t size, bool clamp);
