@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace
@@ -60,4 +61,21 @@ TEST(ASTCKit, RefusesBadEdgesSizesAndShortData)
     EXPECT_FALSE(ASTCKit::DecompressImage(4, blocks.data(), blocks.size() - 1, {8, 8, pixels.data()}));
     EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xCD));
     EXPECT_EQ(ASTCKit::GetBlockDataSize(64, 64, 5), 2704u);
+}
+
+TEST(ASTCKit, ThreadsDecodeTheSameEdgeAtOnce)
+{
+    std::vector<uint8_t> original;
+    const std::vector<uint8_t> blocks = EncodeGradient(16, 16, 8, original);
+    std::vector<uint8_t> first(original.size()), second(original.size());
+    bool firstOk = false, secondOk = false;
+    std::thread other(
+        [&] {
+            secondOk = ASTCKit::DecompressImage(8, blocks.data(), blocks.size(), {16, 16, second.data()});
+        });
+    firstOk = ASTCKit::DecompressImage(8, blocks.data(), blocks.size(), {16, 16, first.data()});
+    other.join();
+    EXPECT_TRUE(firstOk);
+    EXPECT_TRUE(secondOk);
+    EXPECT_EQ(first, second);
 }
