@@ -36,7 +36,7 @@ TEST_F(TextureUploadFallbackTest, ETC2SRGBFallsBackToRGBA8SRGBWithTheWarning)
 
 TEST_F(TextureUploadFallbackTest, AFailedDecompressionUploadsZeros)
 {
-    // ETC2 RGB source data one byte short of its block: the decoder refuses it.
+    // Signed EAC R has no CPU decoder: the conversion fails and the buffer stays zero.
     const std::vector<uint8_t> shortSource(4, 0x77);
     dynamic_array<uint8_t> converted(kMemTempAlloc);
     converted.resize_initialized(64, 0xCD);
