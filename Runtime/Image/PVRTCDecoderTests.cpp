@@ -92,3 +92,27 @@ TEST(PVRTCDecoder, RefusesShortDataAndNarrowDestinations)
     EXPECT_FALSE(DecompressPVRTC(data.data(), data.size(), 0, 8, false, out.data(), 8));
     EXPECT_EQ(out, std::vector<uint8_t>(out.size(), 0xCD));
 }
+
+TEST(PVRTCDecoder, TwoBitInterpolatedModulation)
+{
+    // Stored values (x + y even) are 3 (weight 8) in even rows and 0 in odd rows; the others are
+    // averaged from all four neighbours, from left and right, or from above and below, as the
+    // block's first value and bit 20 select.
+    struct Case
+    {
+        uint32_t modulation;
+        uint8_t evenRow, oddRow;
+    };
+    const Case cases[] = {{0x00FF00FE, 127, 127}, {0x00EF00FF, 255, 0}, {0x00FF00FF, 0, 255}};
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> out =
+            Decode(Uniform(4, c.modulation, kOpaqueWhiteB, kOpaqueBlack, true), 16, 8, true);
+        auto red = [&](int x, int y) { return out[size_t(y * 16 + x) * 4]; };
+        EXPECT_EQ(red(0, 0), 255) << std::hex << c.modulation;
+        EXPECT_EQ(red(1, 1), 0) << std::hex << c.modulation;
+        EXPECT_EQ(red(1, 0), c.evenRow) << std::hex << c.modulation;
+        EXPECT_EQ(red(0, 1), c.oddRow) << std::hex << c.modulation;
+        EXPECT_EQ(red(15, 2), c.evenRow) << std::hex << c.modulation;
+    }
+}
