@@ -81,7 +81,48 @@ std::vector<uint8_t> RandomBlocks(size_t bytes, uint32_t seed)
     }
     return out;
 }
+
+// Valid ETC1 data: blocks whose differential colours would overflow use individual mode.
+std::vector<uint8_t> RandomETC1Blocks(size_t bytes, uint32_t seed)
+{
+    std::vector<uint8_t> blocks = RandomBlocks(bytes, seed);
+    for (size_t b = 0; b < blocks.size(); b += 8)
+    {
+        bool overflow = false;
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const int base = blocks[b + channel] >> 3;
+            const int difference = (blocks[b + channel] & 3) - (blocks[b + channel] & 4);
+            overflow = overflow || base + difference < 0 || base + difference > 31;
+        }
+        if (overflow)
+            blocks[b + 3] &= uint8_t(~0x02);
+    }
+    return blocks;
+}
 } // namespace
+
+TEST(ETCDecoderMesa, ETC1BlocksDecodeAsMesaDecodesThem)
+{
+    std::string error;
+    auto context = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 4, 4, nullptr, error);
+    ASSERT_NE(context, nullptr) << error;
+    ASSERT_TRUE(context->MakeCurrent());
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr ||
+        std::string(extensions).find("GL_OES_compressed_ETC1_RGB8_texture") == std::string::npos)
+    {
+        EGLClearCurrentContext();
+        GTEST_SKIP() << "Mesa offers no ETC1 textures here";
+    }
+    constexpr GLenum kETC1RGB8 = 0x8D64;
+    const std::vector<uint8_t> blocks = RandomETC1Blocks(size_t(kSize / 4) * (kSize / 4) * 8, 99);
+    const std::vector<uint8_t> mesa = DrawThroughMesa(kETC1RGB8, blocks);
+    std::vector<uint8_t> ours(mesa.size(), 0xCD);
+    DecompressETCToRGBA32(ours.data(), blocks.data(), kSize, kSize, kSize, kSize);
+    EXPECT_EQ(ours, mesa);
+    EGLClearCurrentContext();
+}
 
 TEST(ETCDecoderMesa, DecodesByteForByteAsMesa)
 {
