@@ -124,6 +124,14 @@ TEST(ImagePixels, PartialETCAndASTCReadsReturnTheRequestedPixels)
     EXPECT_EQ(colors[1], ColorRGBA32(0, 255, 0, 255));
     EXPECT_EQ(colors[2], ColorRGBA32(0, 0, 255, 255));
     EXPECT_EQ(colors[3], ColorRGBA32(255, 255, 255, 0));
+    // A whole level decodes straight into the colours and agrees with the block-by-block reads.
+    std::vector<ColorRGBA32> whole(100);
+    std::vector<ColorRGBAf> regions(100);
+    ASSERT_TRUE(GetImagePixels32(astc.data(), 10, 10, kTexFormatASTC_RGBA_5x5, 0, 0, 10, 10, whole.data()));
+    ASSERT_TRUE(GetImagePixels(astc.data(), 10, 10, kTexFormatASTC_RGBA_5x5, 0, 0, 10, 10, regions.data()));
+    for (size_t i = 0; i < whole.size(); ++i)
+        EXPECT_EQ(whole[i], ColorRGBA32(regions[i])) << i;
+    EXPECT_EQ(whole[99], ColorRGBA32(255, 255, 255, 0));
     const ColorRGBAf single = GetImagePixel(astc.data(), 10, 10, kTexFormatASTC_RGBA_5x5, true, true, 9, 0);
     EXPECT_EQ(single.g, 1.0f);
     EXPECT_EQ(single.r, 0.0f);

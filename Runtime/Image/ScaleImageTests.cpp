@@ -1,6 +1,7 @@
 #include "Runtime/Image/ScaleImage.h"
 
 #include "Runtime/Image/ImageTestHelpers.h"
+#include "Runtime/Image/StbImageResize.h"
 
 #include <gtest/gtest.h>
 
@@ -117,4 +118,36 @@ TEST(ScaleImage, UnservedFormatsLeaveTheDestination)
     TestImage destination(kTexFormatRG16, 2, 2);
     ScaleImage(source.ref, destination.ref, false);
     EXPECT_EQ(destination.bytes, std::vector<uint8_t>(destination.bytes.size(), TestImage::kMarker));
+}
+
+TEST(ScaleImage, FiltersFollowEachAxis)
+{
+    // The resizer with the filters each axis should get gives the same bytes.
+    struct Case
+    {
+        TextureFormat format;
+        int32_t channels, alpha;
+        int32_t fromW, fromH, toW, toH;
+        stbir_filter filterX, filterY;
+    };
+    const Case cases[] = {
+        {kTexFormatRGBA32, 4, 3, 8, 8, 13, 11, STBIR_FILTER_CUBICBSPLINE, STBIR_FILTER_CUBICBSPLINE},
+        {kTexFormatRGBA32, 4, 3, 8, 8, 4, 12, STBIR_FILTER_MITCHELL, STBIR_FILTER_CUBICBSPLINE},
+        {kTexFormatAlpha8, 1, 0, 9, 9, 4, 3, STBIR_FILTER_MITCHELL, STBIR_FILTER_MITCHELL},
+        {kTexFormatARGB32, 4, 0, 6, 6, 6, 2, STBIR_FILTER_CUBICBSPLINE, STBIR_FILTER_MITCHELL},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(size_t(c.fromW * c.fromH * c.channels));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 37 + (i >> 3) * 11);
+        TestImage source(c.format, c.fromW, c.fromH, pixels);
+        TestImage ours(c.format, c.toW, c.toH);
+        TestImage direct(c.format, c.toW, c.toH);
+        ScaleImage(source.ref, ours.ref, false);
+        stbir_resize(source.bytes.data(), c.fromW, c.fromH, source.ref.rowBytes, direct.bytes.data(), c.toW, c.toH,
+                     direct.ref.rowBytes, STBIR_TYPE_UINT8, c.channels, c.alpha, STBIR_FLAG_ALPHA_PREMULTIPLIED,
+                     STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, c.filterX, c.filterY, STBIR_COLORSPACE_LINEAR, nullptr);
+        EXPECT_EQ(ours.bytes, direct.bytes) << c.format << " " << c.toW << "x" << c.toH;
+    }
 }
