@@ -59,8 +59,9 @@ float NibbleFloat(uint32_t word, int shift) { return float((word >> shift) & 15)
 ColorRGBAf FromBytes(ColorRGBA32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 } // namespace
 
-uint32_t PackRGB9E5(float r, float g, float b)
+void PackRGB9E5(const ColorRGBAf& color, uint8_t* destination)
 {
+    const float r = color.r, g = color.g, b = color.b;
     constexpr float kMax = 65408.0f; // (511 / 512) x 2^16
     auto clampChannel = [](float v) { return v > 0.0f ? (v < kMax ? v : kMax) : 0.0f; };
     const float cr = clampChannel(r), cg = clampChannel(g), cb = clampChannel(b);
@@ -73,7 +74,8 @@ uint32_t PackRGB9E5(float r, float g, float b)
         scale *= 2.0f;
     }
     auto mantissa = [scale](float v) { return std::min(511u, static_cast<uint32_t>(std::floor(v / scale + 0.5f))); };
-    return mantissa(cr) | (mantissa(cg) << 9) | (mantissa(cb) << 18) | (uint32_t(exponent) << 27);
+    const uint32_t packed = mantissa(cr) | (mantissa(cg) << 9) | (mantissa(cb) << 18) | (uint32_t(exponent) << 27);
+    std::memcpy(destination, &packed, 4);
 }
 
 ColorRGBAf UnpackRGB9E5(uint32_t packed)
@@ -185,12 +187,7 @@ void WritePixelFromColor(uint8_t* d, const ColorRGBAf& c, TextureFormat format)
     case kTexFormatRGFloat: StoreFloats(d, {c.r, c.g}); return;
     case kTexFormatRGBAFloat: StoreFloats(d, {c.r, c.g, c.b, c.a}); return;
     case kTexFormatRGBFloat: StoreFloats(d, {c.r, c.g, c.b}); return;
-    case kTexFormatRGB9e5Float:
-    {
-        const uint32_t packed = PackRGB9E5(c.r, c.g, c.b);
-        std::memcpy(d, &packed, 4);
-        return;
-    }
+    case kTexFormatRGB9e5Float: PackRGB9E5(c, d); return;
     case kTexFormatInternal8:
         d[0] = static_cast<uint8_t>(Quantize(c.r * 0.299f + c.g * 0.587f + c.b * 0.114f, 255));
         return;

@@ -12,8 +12,9 @@ void WritePixelFromColor(uint8_t* destination, const ColorRGBAf& color, TextureF
 ColorRGBA32 ReadPixelAsColor32(const uint8_t* source, TextureFormat format);
 ColorRGBAf ReadPixelAsColor(const uint8_t* source, TextureFormat format);
 
-// RGB9E5 shared-exponent packing of three non-negative channels.
-uint32_t PackRGB9E5(float r, float g, float b);
+// Packs red, green and blue (clamped to 0 .. 65408) into the 32-bit shared-exponent layout of
+// format 22 at destination (4 bytes, little-endian).
+void PackRGB9E5(const ColorRGBAf& color, uint8_t* destination);
 ColorRGBAf UnpackRGB9E5(uint32_t packed);
 
 inline constexpr const char* kUnsupportedWriteFormatMessage =
