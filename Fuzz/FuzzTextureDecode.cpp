@@ -49,6 +49,14 @@ const TextureFormat kReadFormats[] = {
     kTexFormatASTC_RGB_5x5,
     kTexFormatASTC_RGBA_6x6,
     kTexFormatASTC_RGBA_12x12,
+    kTexFormatPVRTC_RGBA2,
+    kTexFormatPVRTC_RGB4,
+    kTexFormatASTC_RGB_8x8,
+    kTexFormatASTC_RGB_10x10,
+    kTexFormatEAC_R,
+    kTexFormatBC7,
+    kTexFormatARGBFloat,
+    kTexFormatRG16,
 };
 
 template <typename T, size_t N> T Pick(const T (&list)[N], uint8_t byte) { return list[byte % N]; }
