@@ -89,9 +89,16 @@ void BuildTaps(int32_t inputSize, int32_t outputSize, AxisTaps& taps)
     }
 }
 
-// Separable float resampling: horizontal into a temporary, then vertical.
-void ResampleFloat(const ImageReference& source, const ImageReference& destination, int32_t channels)
+// The resizer's sRGB curve for float pixels: colour channels are filtered in linear space.
+float SRGBToLinear(float f) { return f <= 0.04045f ? f / 12.92f : std::pow((f + 0.055f) / 1.055f, 2.4f); }
+float LinearToSRGB(float f) { return f <= 0.0031308f ? f * 12.92f : 1.055f * std::pow(f, 1.0f / 2.4f) - 0.055f; }
+
+// Separable float resampling: horizontal into a temporary, then vertical. With sRGB set the
+// colour channels (not alpha) are decoded before filtering and encoded after.
+void ResampleFloat(const ImageReference& source, const ImageReference& destination, int32_t channels,
+                   int32_t alphaChannel, bool sRGB)
 {
+    auto isColor = [&](int32_t c) { return sRGB && c != alphaChannel; };
     AxisTaps horizontal, vertical;
     BuildTaps(source.width, destination.width, horizontal);
     BuildTaps(source.height, destination.height, vertical);
@@ -109,7 +116,8 @@ void ResampleFloat(const ImageReference& source, const ImageReference& destinati
                 for (int32_t k = 0; k < horizontal.count[size_t(x)]; ++k)
                 {
                     const size_t tap = size_t(x) * horizontal.stride + k;
-                    value += in[size_t(horizontal.index[tap]) * channels + c] * horizontal.weight[tap];
+                    const float texel = in[size_t(horizontal.index[tap]) * channels + c];
+                    value += (isColor(c) ? SRGBToLinear(texel) : texel) * horizontal.weight[tap];
                 }
                 out[size_t(x) * channels + c] = value;
             }
@@ -125,7 +133,7 @@ void ResampleFloat(const ImageReference& source, const ImageReference& destinati
                 const size_t tap = size_t(y) * vertical.stride + k;
                 value += rows[size_t(vertical.index[tap]) * rowFloats + i] * vertical.weight[tap];
             }
-            out[i] = value;
+            out[i] = isColor(int32_t(i % size_t(channels))) ? LinearToSRGB(value) : value;
         }
     }
 }
@@ -140,7 +148,7 @@ void Resize(const ImageReference& source, const ImageReference& destination, boo
     const bool reduceY = destination.height < source.height;
     if (layout.isFloat && (reduceX || reduceY))
     {
-        ResampleFloat(source, destination, layout.channels);
+        ResampleFloat(source, destination, layout.channels, layout.alphaChannel, sRGB);
         return;
     }
     const stbir_filter filterX = reduceX ? STBIR_FILTER_MITCHELL : STBIR_FILTER_CUBICBSPLINE;

@@ -151,3 +151,17 @@ TEST(ScaleImage, FiltersFollowEachAxis)
         EXPECT_EQ(ours.bytes, direct.bytes) << c.format << " " << c.toW << "x" << c.toH;
     }
 }
+
+TEST(ScaleImage, FloatReductionsFilterSRGBColoursInLinearSpace)
+{
+    // Black and white columns reduced to one: in linear space the mean is 0.5, which the sRGB
+    // curve stores as about 0.735; alpha is filtered as it is.
+    const std::vector<float> values = {0, 0, 0, 0, 1, 1, 1, 1};
+    TestImage source = TestImage::From<float>(kTexFormatRGBAFloat, 2, 1, values);
+    TestImage linear(kTexFormatRGBAFloat, 1, 1), srgb(kTexFormatRGBAFloat, 1, 1);
+    ScaleImage(source.ref, linear.ref, false);
+    ScaleImage(source.ref, srgb.ref, true);
+    EXPECT_NEAR(linear.Values<float>()[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(srgb.Values<float>()[0], 0.7354f, 1e-3f);
+    EXPECT_NEAR(srgb.Values<float>()[3], 0.5f, 1e-5f);
+}
