@@ -10,6 +10,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -89,6 +90,8 @@ bool VorunAppController::DidFinishLaunching()
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
     m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
     m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
+    // The engine's display list holds the one screen.
+    SyncDisplayRecords(&m_MainDisplay->screen, 1);
     // The display's one OpenGL ES surface: its context renders into the view's layer, and the
     // device takes it as its main context.
     if (m_SelectionContext != nullptr)

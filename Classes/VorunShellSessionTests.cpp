@@ -11,6 +11,7 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,11 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetWidth(), 64u);
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetHeight(), 96u);
+    // The engine's display list holds the main display at the size its surface renders at.
+    ASSERT_EQ(GetDisplayRecordCount(), 1u);
+    ASSERT_NE(GetDisplayRecord(0), nullptr);
+    EXPECT_EQ(GetDisplayRecord(0)->width, 64);
+    EXPECT_EQ(GetDisplayRecord(0)->height, 96);
     // One file of the view's size per presented frame: every frame but the forced one of the
     // start.
     EXPECT_EQ(controller.GetFramesPresented(), 13);

@@ -1,7 +1,9 @@
 #include "Classes/VorunView.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunAppController.h"
+#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 VorunView::VorunView(uint32_t widthPixels, uint32_t heightPixels) : m_Width(widthPixels), m_Height(heightPixels) {}
@@ -39,6 +41,12 @@ void VorunView::RecreateRenderingSurface()
         EAGLContextGuard context(ShellMainDisplayEAGLContext());
         m_Layer.RenderbufferStorageFromDrawable(m_Width, m_Height);
     }
+    // The main display renders at the new size; the engine's record of it is filled again on
+    // its next use.
+    DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+    display.renderingWidth = m_RenderingWidth;
+    display.renderingHeight = m_RenderingHeight;
+    MarkDisplayForReactivation(display.screen);
     SetCurrentResolution(m_RenderingWidth, m_RenderingHeight);
 }
 
