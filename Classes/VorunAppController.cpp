@@ -292,6 +292,7 @@ void VorunAppController::ProcessTouchEvents()
 void VorunAppController::CallbackGfxInited()
 {
     m_GfxInited = true;
+    m_VorunView->InitRendering(m_MainDisplayContext.get());
     m_VorunView->RecreateRenderingSurface();
 }
 

@@ -41,6 +41,7 @@ void VorunView::RecreateRenderingSurface()
         EAGLContextGuard context(ShellMainDisplayEAGLContext());
         m_Layer.RenderbufferStorageFromDrawable(m_Width, m_Height);
     }
+    UpdateSystemBuffersGLES(m_Surface);
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
@@ -52,6 +53,6 @@ void VorunView::RecreateRenderingSurface()
 
 bool VorunView::Present()
 {
-    EAGLContextGuard context(ShellMainDisplayEAGLContext());
-    return m_Layer.PresentRenderbuffer();
+    PreparePresentGLES(m_Surface);
+    return GLESSurfacePresent(m_Surface);
 }

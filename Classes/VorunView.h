@@ -3,6 +3,7 @@
 // its layout changes, and recreates the rendering surface when the size changed since the last
 // one (not before graphics exist). Its layer's storage is a GL renderbuffer of the view's size in
 // the main display's context; presenting hands the frame to the layer. Main thread.
+#include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
 
 #include <cstdint>
@@ -26,7 +27,10 @@ class VorunView
     int32_t GetSurfaceRecreations() const { return m_SurfaceRecreations; }
 
     CAEAGLLayer& GetLayer() { return m_Layer; }
-    // The layer's present inside the main display's context.
+    // Graphics exist: the main display's surface takes its context and this view's layer.
+    void InitRendering(EAGLContext* context) { InitRenderingGLES(m_Surface, context, m_Layer); }
+    const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }
+    // The surface's steps before a present, then its present.
     bool Present();
 
   private:
@@ -39,4 +43,5 @@ class VorunView
     uint32_t m_SurfaceHeight = 0;
     int32_t m_SurfaceRecreations = 0;
     CAEAGLLayer m_Layer;
+    VorunDisplaySurfaceGLES m_Surface;
 };
