@@ -170,7 +170,8 @@ bool ReadRecord(RecordCursor& cursor, SerializedSubProgram& record, size_t& code
                 std::vector<std::string>* errors)
 {
     uint32_t version = 0, type = 0, unused = 0;
-    if (!cursor.Word(version) || version < kCompiledProgramFirstVersion || !cursor.Word(type))
+    if (!cursor.Word(version) || version < kCompiledProgramFirstVersion || version > kCompiledProgramLastVersion ||
+        !cursor.Word(type))
         return false;
     record.m_GpuProgramType = static_cast<int32_t>(type);
     for (int i = 0; i < 4; ++i)
@@ -231,7 +232,8 @@ uint32_t GetCompiledProgramType(const uint8_t* data, size_t length)
 {
     RecordCursor cursor(data, length);
     uint32_t version = 0, type = 0;
-    if (!cursor.Word(version) || !cursor.Word(type) || version < kCompiledProgramFirstVersion)
+    if (!cursor.Word(version) || !cursor.Word(type) || version < kCompiledProgramFirstVersion ||
+        version > kCompiledProgramLastVersion)
         return 0;
     return type;
 }

@@ -11,12 +11,16 @@
 #include <vector>
 
 inline constexpr uint32_t kCompiledProgramFirstVersion = 201609011;
+// Versions are dates with a serial digit; a first word beyond this one is the start of plain
+// code (GLSL text begins with "#ver", a far larger word), not a record.
+inline constexpr uint32_t kCompiledProgramLastVersion = 209912319;
 // Records above this version have struct counts in their groups.
 inline constexpr uint32_t kCompiledProgramStructsAfter = 201703279;
 // Records above this version have a multisampled word in their texture resources.
 inline constexpr uint32_t kCompiledProgramMultisampleAfter = 201708219;
 
-// The program type word, or 0 when the data is shorter than 8 bytes or no such record.
+// The program type word, or 0 when the data is shorter than 8 bytes or its first word is no
+// record version (then the entry is plain code).
 uint32_t GetCompiledProgramType(const uint8_t* data, size_t length);
 
 // A new record filled from the data, or null for data that is no such record or is truncated.

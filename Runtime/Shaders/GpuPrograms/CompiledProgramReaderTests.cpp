@@ -114,6 +114,9 @@ TEST(CompiledProgramReader, TruncatedOrForeignDataGivesNull)
     EXPECT_EQ(ReadCompiledProgram(old.data(), old.size(), codeOffset), nullptr);
     EXPECT_EQ(GetCompiledProgramType(old.data(), old.size()), 0u);
     EXPECT_EQ(GetCompiledProgramType(data.data(), 7), 0u);
+    // Text is plain code, not a record.
+    const std::string text = "#version 300 es\n";
+    EXPECT_EQ(GetCompiledProgramType(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0u);
 }
 
 TEST(CompiledProgramReader, LengthsNearTheTopOfThe32BitRangeDoNotWrap)
