@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -56,16 +58,20 @@ TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
         section->compressedBlob.insert(section->compressedBlob.end(), packed.begin(), packed.end());
     }
     shader->SetBlobSection(std::move(section));
-    auto write = [shader](auto& transfer) { shader->TransferFields(transfer); };
+    auto write = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
     TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);
     DestroyShader(shader);
+    std::string name = "shader";
+    for (const uint32_t platform : platforms)
+        name += "-" + std::to_string(platform);
+    WriteFuzzSeed(name, bytes);
     return bytes;
 }
 
 std::string ReadEntry0(const TransferTest::Bytes& bytes)
 {
     Shader* shader = NewShader(SerializedShader());
-    auto read = [shader](auto& transfer) { shader->TransferFields(transfer); };
+    auto read = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
     TransferTest::ReadStreamOf(bytes, read);
     const uint8_t* entry = nullptr;
     uint32_t length = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/GpuPrograms/CompiledProgramReader.h"
 
 #include "Runtime/Shaders/GpuPrograms/SubProgramRecordBuilder.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
 
@@ -44,6 +45,8 @@ CompiledProgramDescription MakeDescription(uint32_t version)
 TEST(CompiledProgramReader, ReadsEveryItemOfTheNewestVersion)
 {
     const std::vector<uint8_t> data = WriteCompiledProgram(MakeDescription(201708220));
+    WriteFuzzSeed("record", data);
+    WriteFuzzSeed("program-data", WriteProgramData({data, {1, 2, 3}, data}));
     EXPECT_EQ(GetCompiledProgramType(data.data(), data.size()), 4u);
     size_t codeOffset = 0;
     std::vector<std::string> errors;
@@ -94,6 +97,7 @@ TEST(CompiledProgramReader, OlderVersionsLackStructCountsAndMultisampleWords)
         if (version <= 201703279u)
             d.groups[1].structs.clear();
         const std::vector<uint8_t> data = WriteCompiledProgram(d);
+        WriteFuzzSeed("record-" + std::to_string(version), data);
         size_t codeOffset = 0;
         auto record = ReadCompiledProgram(data.data(), data.size(), codeOffset);
         ASSERT_NE(record, nullptr) << version;
