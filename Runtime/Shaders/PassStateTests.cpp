@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 
@@ -182,5 +183,31 @@ TEST_F(PassStateTest, GrabAndUnresolvedPassesClearTheVariantsAndAnswerMinusOne)
             EXPECT_EQ(variant, nullptr);
         pass->Release();
     }
+}
+
+TEST_F(PassStateTest, AFailedChoiceWithTheErrorShaderMissingLeavesEveryOutputNull)
+{
+    // Eleven variants the device refuses, each matching one requested keyword better than the
+    // plain first variant: the eleventh rejection ends the retries.
+    SerializedPass serialized = NormalPass("P", nullptr);
+    ShaderPassContext context;
+    for (int i = 0; i <= 10; ++i)
+    {
+        const std::string keyword = "REFUSED_" + std::to_string(i);
+        serialized.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({keyword.c_str()}, -1));
+        context.keywords.Enable(ShaderKeywords::GetOrCreateIndex(keyword.c_str()));
+    }
+    Shader* shader = BuildShader(ShaderOf("Test/Refused", {SubShaderOf({serialized})}));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    ASSERT_EQ(Shader::GetErrorShader(), nullptr);
+    Qarn::Pass* pass = shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    Qarn::SubProgram* variants[Qarn::kPassStageCount];
+    for (auto& variant : variants)
+        variant = reinterpret_cast<Qarn::SubProgram*>(0x10);
+    EXPECT_FALSE(pass->m_State.ChooseVariants(shader, context, variants));
+    for (auto* variant : variants)
+        EXPECT_EQ(variant, nullptr);
+    Shader::HandleShaderErrors();
+    DestroyShader(shader);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/RuntimeShaderBuilder.h"
@@ -38,10 +39,12 @@ void EnsureGlobalMaximumLOD()
         g_GlobalMaximumLOD = std::numeric_limits<int32_t>::max();
 }
 
-// The error queues are emptied at shutdown.
-RegisterRuntimeInitializeAndCleanup g_ShaderQueues([](void*) {},
+// The player-loop system "PostLateUpdate/ShaderHandleErrors" works the error queues off; the
+// queues are emptied at shutdown.
+RegisterRuntimeInitializeAndCleanup g_ShaderQueues([](void*) { InstallShaderHandleErrorsSystem(true); },
                                                    [](void*)
                                                    {
+                                                       InstallShaderHandleErrorsSystem(false);
                                                        g_ShadersToReset.clear();
                                                        g_ShadersToRecheck.clear();
                                                    });
@@ -353,6 +356,12 @@ void Shader::ScheduleResetToDefault(Shader* shader)
 void Shader::ScheduleSupportRecheck(Shader* shader)
 {
     g_ShadersToRecheck.push_back(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
+}
+
+void InstallShaderHandleErrorsSystem(bool install)
+{
+    GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors] =
+        install ? &Shader::HandleShaderErrors : nullptr;
 }
 
 void Shader::HandleShaderErrors()

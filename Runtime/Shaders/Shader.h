@@ -99,6 +99,10 @@ class Shader : public NamedObject
     std::unique_ptr<ShaderBlobSection> m_BlobSection;
 };
 
+// Fills (or clears) the slot of the player-loop system "PostLateUpdate/ShaderHandleErrors" with
+// Shader::HandleShaderErrors; done at runtime initialisation and cleanup.
+void InstallShaderHandleErrorsSystem(bool install);
+
 // Registers Shader and ScriptMapper; before the registry is initialised.
 void RegisterShaderClasses(TypeRegistry& registry);
 

@@ -1,7 +1,8 @@
 #include "Runtime/Shaders/Shader.h"
 
-#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -137,7 +138,14 @@ TEST_F(ShaderTest, ARecheckThatRemovesEverySubshaderResetsInTheSameCall)
     GetGraphicsCaps().hasBlendMinMax = false;
     Shader::ScheduleSupportRecheck(shader);
     Shader::ScheduleResetToDefault(shader);
-    Shader::HandleShaderErrors();
+    // Worked off by the player-loop system.
+    InstallShaderHandleErrorsSystem(true);
+    EXPECT_STREQ(GetPlayerLoopSystemName(kPostLateUpdateShaderHandleErrors), "PostLateUpdate/ShaderHandleErrors");
+    PlayerLoopUpdateFunction system = GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors];
+    ASSERT_NE(system, nullptr);
+    system();
+    InstallShaderHandleErrorsSystem(false);
+    EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors], nullptr);
     EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
     EXPECT_FALSE(shader->IsSupported());
     DestroyShader(shader);
