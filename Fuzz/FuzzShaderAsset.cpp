@@ -19,6 +19,8 @@ namespace
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 ScopedMainRecordingDevice* g_Device = nullptr;
+// The class's own type tree, built once.
+TypeTree* g_Tree = nullptr;
 
 Shader* NewShader()
 {
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_Device->Get().SetRendererKind(kGfxRendererNull);
     g_Device->Get().SetLogging(false);
     CreateGlobalShaderPassContext();
+    Shader* prototype = NewShader();
+    g_Tree = new TypeTree();
+    BuildTypeTreeForObject(*prototype, *g_Tree, 0);
+    DestroySingleObject(prototype);
     return 0;
 }
 
@@ -58,13 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TransferTest::ReadStreamOf(bytes, read);
     BuildAndDestroy(shader);
 
-    Shader* prototype = NewShader();
-    TypeTree tree;
-    BuildTypeTreeForObject(*prototype, tree, 0);
-    DestroySingleObject(prototype);
     Shader* checked = NewShader();
     auto readChecked = [checked](auto& transfer) { TransferObjectRoot(*checked, transfer); };
-    TransferTest::ReadCheckedOf(tree, bytes, readChecked);
+    TransferTest::ReadCheckedOf(*g_Tree, bytes, readChecked);
     BuildAndDestroy(checked);
     return 0;
 }

@@ -3,10 +3,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <typeinfo>
 
 namespace Qarn
 {
@@ -20,17 +23,28 @@ void ClearVariants(SubProgram* outVariants[kPassStageCount])
         outVariants[stage] = nullptr;
 }
 
-// Binds the variants with every stage's values resolved from both sheets.
+// Whether the device takes SetShadersThreadable; the answer of the last device class is kept
+// (per thread), so that applying passes casts only when the device's class changes.
+GfxThreadableDevice* AsThreadable(GfxDevice& device)
+{
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local bool lastThreadable = false;
+    const std::type_info* type = &typeid(device);
+    if (type != lastType)
+    {
+        lastThreadable = dynamic_cast<GfxThreadableDevice*>(&device) != nullptr;
+        lastType = type;
+    }
+    return lastThreadable ? static_cast<GfxThreadableDevice*>(&device) : nullptr;
+}
+
+// Binds the variants with every stage's values resolved from both sheets into the scratch arrays.
 void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount], const ShaderPropertySheet* material,
-                  const ShaderPropertySheet* global)
+                  const ShaderPropertySheet* global, dynamic_array<uint8_t>* values)
 {
     const GpuProgram* programs[kPassStageCount] = {};
     const GpuProgramParameters* parameters[kPassStageCount] = {};
     const uint8_t* buffers[kPassStageCount] = {};
-    dynamic_array<uint8_t> values[kPassStageCount] = {
-        dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc)), dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc)),
-        dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc)), dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc)),
-        dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc)), dynamic_array<uint8_t>(MemLabelId(kMemTempAlloc))};
     for (int32_t stage = 0; stage < kPassStageCount; ++stage)
     {
         SubProgram* variant = variants[stage];
@@ -38,10 +52,11 @@ void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount]
             continue;
         programs[stage] = variant->GetGpuProgram();
         parameters[stage] = &variant->GetParameters();
+        values[stage].clear();
         variant->GetParameters().PrepareResolvedValues(material, global, values[stage], 0, nullptr, nullptr);
         buffers[stage] = values[stage].data();
     }
-    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+    if (GfxThreadableDevice* threadable = AsThreadable(device))
         threadable->SetShadersThreadable(programs, parameters, buffers);
     else
         device.SetShadersMainThread(programs, parameters, buffers);
@@ -68,7 +83,18 @@ int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, c
             outVariants[stage] = variants[stage];
     }
     const ShaderPropertySheet* global = &context.properties;
-    BindVariants(device, variants, material, global);
+    if (CurrentThread::IsMainThread())
+    {
+        // The pass keeps the main thread's value arrays between applications.
+        if (m_MainThreadValues == nullptr)
+            m_MainThreadValues = std::make_unique<PassValueArrays>();
+        BindVariants(device, variants, material, global, m_MainThreadValues->values);
+    }
+    else
+    {
+        PassValueArrays local;
+        BindVariants(device, variants, material, global, local.values);
+    }
     device.ClearStateDirty();
     const int32_t result = variants[kShaderVertex] != nullptr ? variants[kShaderVertex]->GetChannels() : -1;
 

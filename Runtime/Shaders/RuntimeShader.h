@@ -4,11 +4,13 @@
 // from the parsed form (RuntimeShaderBuilder.h), fitted to the device (RemoveUnsupported*), then
 // PostLoad. Passes are shared by reference between subshaders (fallback copies, use-passes).
 // Main thread, except ApplyPass, which runs on the thread that records rendering.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Shaders/PassState.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Shader;
@@ -26,6 +28,15 @@ enum PassType : int32_t
 };
 
 inline constexpr int32_t kRenderPathCount = 6;
+
+// The value arrays a pass application fills, one per stage.
+struct PassValueArrays
+{
+    dynamic_array<uint8_t> values[kPassStageCount] = {
+        dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),
+        dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader)),
+        dynamic_array<uint8_t>(MemLabelId(kMemShader)), dynamic_array<uint8_t>(MemLabelId(kMemShader))};
+};
 
 class Pass
 {
@@ -57,6 +68,8 @@ class Pass
     std::vector<int32_t> m_UsedProperties;
     bool m_HasInstancingVariant = false;
     bool m_HasProceduralInstancingVariant = false;
+    // Reused by applications on the main thread; made at the first one.
+    std::unique_ptr<PassValueArrays> m_MainThreadValues;
 
     ~Pass() = default;
 };

@@ -55,6 +55,11 @@ struct Program::VariantCache
         table.max_load_factor(0.5f);
     }
     google::dense_hash_map<ShaderKeywordSet, SubProgram*, KeywordSetHash> table;
+    // The last answer taken from the table, in front of it: a pass applied again and again asks
+    // for the same set without hashing it.
+    ShaderKeywordSet lastRequested;
+    SubProgram* lastAnswer = nullptr;
+    bool hasLast = false;
 };
 
 int32_t ScoreVariant(const ShaderKeywordSet& variant, const ShaderKeywordSet& requested)
@@ -224,15 +229,23 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
     status = kVariantFound;
     if (m_GpuProgramID == -1 && m_Variants.empty())
         return nullptr;
-    auto& table = m_VariantCache->table;
+    VariantCache& cache = *m_VariantCache;
+    const bool extension = ExtensionHandlesVariantKind(static_cast<uint32_t>(m_Stage));
+    if (cache.hasLast && !extension && cache.lastRequested == requested)
+        return cache.lastAnswer;
+    auto& table = cache.table;
     const auto cached = table.find(requested);
     if (cached != table.end())
     {
-        const bool claimed = ExtensionHandlesVariantKind(static_cast<uint32_t>(m_Stage)) &&
-                             KeywordSetHasReservedKeyword(requested.GetWords());
+        const bool claimed = extension && KeywordSetHasReservedKeyword(requested.GetWords());
         if (!claimed ||
             (cached->second != nullptr && KeywordSetHasReservedKeyword(cached->second->GetKeywords().GetWords())))
+        {
+            cache.lastRequested = requested;
+            cache.lastAnswer = cached->second;
+            cache.hasLast = true;
             return cached->second;
+        }
     }
     SubProgram* variant = FindBestVariant(requested);
     if (variant != nullptr)
@@ -241,6 +254,8 @@ SubProgram* Program::FindVariant(const ShaderKeywordSet& requested, ShaderKeywor
         if (status == kVariantUnsupported)
             return variant;
     }
+    if (cache.hasLast && cache.lastRequested == requested)
+        cache.hasLast = false;
     table[requested] = variant;
     return variant;
 }
