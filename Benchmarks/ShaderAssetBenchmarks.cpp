@@ -144,29 +144,36 @@ Shader* BuildPassShader()
     return shader;
 }
 
-void BM_ApplyPassCached(benchmark::State& state)
+// The built shader's pass, applied once so that its variant cache is filled.
+struct AppliedPass
 {
-    Shader* shader = BuildPassShader();
-    Qarn::Pass& pass = *shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    AppliedPass() : shader(BuildPassShader()), pass(*shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0])
+    {
+        pass.ApplyPass(0, &material, context, shader, 0, variants);
+    }
+    ~AppliedPass() { DestroyShader(shader); }
+
+    Shader* shader;
+    Qarn::Pass& pass;
     ShaderPropertySheet material;
     ShaderPassContext context;
     Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
-    // The first application fills the variant cache.
-    pass.ApplyPass(0, &material, context, shader, 0, variants);
+};
+
+void BM_ApplyPassCached(benchmark::State& state)
+{
+    AppliedPass applied;
     for (auto _ : state)
-        benchmark::DoNotOptimize(pass.ApplyPass(0, &material, context, shader, 0, variants));
-    DestroyShader(shader);
+        benchmark::DoNotOptimize(
+            applied.pass.ApplyPass(0, &applied.material, applied.context, applied.shader, 0, applied.variants));
 }
 BENCHMARK(BM_ApplyPassCached);
 
 void BM_DirectDeviceCalls(benchmark::State& state)
 {
-    Shader* shader = BuildPassShader();
-    Qarn::Pass& pass = *shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
-    ShaderPropertySheet material;
-    ShaderPassContext context;
-    Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
-    pass.ApplyPass(0, &material, context, shader, 0, variants);
+    AppliedPass applied;
+    Qarn::Pass& pass = applied.pass;
+    Qarn::SubProgram* const* variants = applied.variants;
     const Qarn::StateCacheEntry& states = *pass.m_State.FindStateEntry(0);
     const GpuProgram* programs[Qarn::kPassStageCount] = {};
     const GpuProgramParameters* parameters[Qarn::kPassStageCount] = {};
@@ -191,7 +198,6 @@ void BM_DirectDeviceCalls(benchmark::State& state)
         device.SetStencilState(states.stencil, 0);
         benchmark::ClobberMemory();
     }
-    DestroyShader(shader);
 }
 BENCHMARK(BM_DirectDeviceCalls);
 } // namespace
