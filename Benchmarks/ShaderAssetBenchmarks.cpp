@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
+#include "Tools/DataWriter/ShaderDescription.h"
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -64,16 +65,12 @@ bool SetUp()
     g_State.device->Get().SetLogging(false);
 
     const std::vector<uint8_t> data = WriteProgramData({EntryText()});
-    g_State.block = CompressProgramData(data);
     g_State.decompressedLength = static_cast<uint32_t>(data.size());
     Shader* shader = NewShader();
     shader->GetParsedForm()->m_Name = "Bench/Blob";
     auto section = std::make_unique<ShaderBlobSection>();
-    section->platforms = {9};
-    section->offsets = {0};
-    section->compressedLengths = {static_cast<uint32_t>(g_State.block.size())};
-    section->decompressedLengths = {g_State.decompressedLength};
-    section->compressedBlob = g_State.block;
+    AppendPlatformProgramData(*section, 9, data);
+    g_State.block = section->compressedBlob;
     shader->SetBlobSection(std::move(section));
     g_State.shaderBytes =
         TransferTest::WriteStreamOf([shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
+#include "Tools/DataWriter/ShaderDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,7 @@ TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
     Shader* shader = NewShader(ShaderOf("Test/Blobs", {SubShaderOf({NormalPass("P", nullptr)})}));
     auto section = std::make_unique<ShaderBlobSection>();
     for (const uint32_t platform : platforms)
-    {
-        const std::vector<uint8_t> plain = PlatformData(platform == 9 ? "gles" : "metal");
-        const std::vector<uint8_t> packed = CompressProgramData(plain);
-        section->platforms.push_back(platform);
-        section->offsets.push_back(static_cast<uint32_t>(section->compressedBlob.size()));
-        section->compressedLengths.push_back(static_cast<uint32_t>(packed.size()));
-        section->decompressedLengths.push_back(static_cast<uint32_t>(plain.size()));
-        section->compressedBlob.insert(section->compressedBlob.end(), packed.begin(), packed.end());
-    }
+        AppendPlatformProgramData(*section, platform, PlatformData(platform == 9 ? "gles" : "metal"));
     shader->SetBlobSection(std::move(section));
     auto write = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
     TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);

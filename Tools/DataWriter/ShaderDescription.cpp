@@ -604,6 +604,16 @@ std::vector<uint8_t> PlatformProgramData(const std::vector<VariantTexts>& varian
 }
 } // namespace
 
+void AppendPlatformProgramData(ShaderBlobSection& section, uint32_t platform, const std::vector<uint8_t>& programData)
+{
+    const std::vector<uint8_t> packed = CompressProgramData(programData);
+    section.platforms.push_back(platform);
+    section.offsets.push_back(static_cast<uint32_t>(section.compressedBlob.size()));
+    section.compressedLengths.push_back(static_cast<uint32_t>(packed.size()));
+    section.decompressedLengths.push_back(static_cast<uint32_t>(programData.size()));
+    section.compressedBlob.insert(section.compressedBlob.end(), packed.begin(), packed.end());
+}
+
 bool BuildShaderObject(const rapidjson::Value& description, std::vector<uint8_t>& bytes, std::string& error)
 {
     error.clear();
@@ -612,15 +622,7 @@ bool BuildShaderObject(const rapidjson::Value& description, std::vector<uint8_t>
         return false;
     auto section = std::make_unique<ShaderBlobSection>();
     for (const uint32_t platform : reader.PlatformList())
-    {
-        const std::vector<uint8_t> plain = PlatformProgramData(reader.Variants(), platform);
-        const std::vector<uint8_t> packed = CompressProgramData(plain);
-        section->platforms.push_back(platform);
-        section->offsets.push_back(static_cast<uint32_t>(section->compressedBlob.size()));
-        section->compressedLengths.push_back(static_cast<uint32_t>(packed.size()));
-        section->decompressedLengths.push_back(static_cast<uint32_t>(plain.size()));
-        section->compressedBlob.insert(section->compressedBlob.end(), packed.begin(), packed.end());
-    }
+        AppendPlatformProgramData(*section, platform, PlatformProgramData(reader.Variants(), platform));
     const RuntimeType* type = Shader::GetClassType();
     std::unique_ptr<Shader, ShaderDestroyer> shader(
         static_cast<Shader*>(Object::Produce(nullptr, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));

@@ -6,6 +6,7 @@
 // vertex sub-program the whole text with its VERTEX and FRAGMENT blocks, the fragment sub-program
 // an empty one. Platform 14 (Metal) entries hold the two stage texts. Main thread; the object
 // model must be running with Shader registered.
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <rapidjson/document.h>
@@ -17,6 +18,9 @@
 // The stored bytes of a Shader object; false with ".key: message" (the caller puts the path of
 // the description in front).
 bool BuildShaderObject(const rapidjson::Value& description, std::vector<uint8_t>& bytes, std::string& error);
+
+// Appends a platform's program data to the section as one LZ4 block behind the others.
+void AppendPlatformProgramData(ShaderBlobSection& section, uint32_t platform, const std::vector<uint8_t>& programData);
 
 // Every GLSL text the description's platform 9 entries would hold, in variant order.
 bool CollectShaderGlslTexts(const rapidjson::Value& description, std::vector<std::string>& texts, std::string& error);
