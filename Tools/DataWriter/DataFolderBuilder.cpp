@@ -160,31 +160,6 @@ class FolderBuilder
         return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
     }
 
-    // The shaders the engine looks up by name in the built-in resource file, at the local ids its
-    // table names, unless the description puts objects there (or Shader is not registered).
-    bool BuiltinShaders(DescribedFileWriter& file)
-    {
-        std::string message;
-        const RuntimeType* type = RuntimeType::FindTypeByName("Shader");
-        const DescribedObjectBuilderEntry* builder = m_Options.converters->FindObjectBuilder("Shader");
-        const ClassPrototype* prototype = type != nullptr ? m_Prototypes.Find(*type, message) : nullptr;
-        if (prototype == nullptr || builder == nullptr)
-            return true;
-        for (const BuiltinShaderDescription& shader : GetBuiltinShaderDescriptions())
-        {
-            if (file.HasObject(shader.localID))
-                continue;
-            rapidjson::Document description;
-            description.Parse(shader.json);
-            std::vector<uint8_t> bytes;
-            if (description.HasParseError() || !builder->build(description, bytes, message))
-                return Fail(std::string(kDefaultResourcesFileName) + "." + shader.resourceName + message);
-            if (!Add(file, *prototype, shader.localID, nullptr, shader.resourceName, &bytes))
-                return false;
-        }
-        return true;
-    }
-
     bool ObjectsFile(const std::string& name, const JsonValue& objects, const std::string& path)
     {
         DescribedFileWriter& file = NewFile(name);
@@ -401,6 +376,31 @@ class FolderBuilder
                     return Fail(path + ": a value holds no line break");
                 text += key + "=" + line + "\n";
             }
+        }
+        return true;
+    }
+
+    // The shaders the engine looks up by name in the built-in resource file, at the local ids its
+    // table names, unless the description puts objects there (or Shader is not registered).
+    bool BuiltinShaders(DescribedFileWriter& file)
+    {
+        std::string message;
+        const RuntimeType* type = RuntimeType::FindTypeByName("Shader");
+        const DescribedObjectBuilderEntry* builder = m_Options.converters->FindObjectBuilder("Shader");
+        const ClassPrototype* prototype = type != nullptr ? m_Prototypes.Find(*type, message) : nullptr;
+        if (prototype == nullptr || builder == nullptr)
+            return true;
+        for (const BuiltinShaderDescription& shader : GetBuiltinShaderDescriptions())
+        {
+            if (file.HasObject(shader.localID))
+                continue;
+            rapidjson::Document description;
+            description.Parse(shader.json);
+            std::vector<uint8_t> bytes;
+            if (description.HasParseError() || !builder->build(description, bytes, message))
+                return Fail(std::string(kDefaultResourcesFileName) + "." + shader.resourceName + message);
+            if (!Add(file, *prototype, shader.localID, nullptr, shader.resourceName, &bytes))
+                return false;
         }
         return true;
     }
