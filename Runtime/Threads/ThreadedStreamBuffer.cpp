@@ -183,6 +183,9 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t& end)
 
 bool ThreadedStreamBuffer::WaitForWritableRoom(uint32_t end)
 {
+    // Room comes only from the reader, which can only read what was published: a writer that
+    // waited on values it never published would wait for ever.
+    WriteSubmitData();
     // Short waits cost no system call; the writer's spin does not yield.
     for (uint32_t i = 0; i < kSpinIterations; ++i)
     {

@@ -235,3 +235,23 @@ size_t RecordingGfxDevice::GetLiveBufferCount() const
         ++count;
     return count;
 }
+
+void RecordingGfxDevice::SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const*,
+                                              const uint8_t* const* parameterBuffers)
+{
+    std::string stages;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (programs[stage] != nullptr)
+            stages += std::to_string(stage) + (parameterBuffers[stage] != nullptr ? "v" : "");
+    }
+    const char* text = stages.c_str();
+    Record("SetShadersThreadable", std::tie(text));
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int32_t count, const uint32_t*, int32_t* outBufferIds)
+{
+    Record("CreateComputeConstantBuffers", std::tie(count));
+    for (int32_t i = 0; i < count; ++i)
+        outBufferIds[i] = 100 + i;
+}
