@@ -42,12 +42,6 @@ template <typename T> inline const T* ReadArray(ThreadedStreamBuffer& stream, ui
     return static_cast<const T*>(stream.GetReadDataPointer(static_cast<uint32_t>(count * sizeof(T)), aligned8 ? 8 : 4));
 }
 
-inline void WriteName(ThreadedStreamBuffer& stream, const char* name)
-{
-    const uint32_t length = name != nullptr ? static_cast<uint32_t>(std::strlen(name)) + 1 : 1;
-    stream.WriteValueType<uint32_t>(length);
-    WriteArray(stream, name != nullptr ? name : "", length);
-}
 // The name's length is given by the command's record.
 inline const char* ReadName(ThreadedStreamBuffer& stream, uint32_t length)
 {
