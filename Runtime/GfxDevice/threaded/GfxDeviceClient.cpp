@@ -50,7 +50,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, b
     if (m_Threaded)
     {
         m_Contexts[0].stream = VORUN_NEW(ThreadedStreamBuffer, kMemGfxThread)(ThreadedStreamBuffer::kModeThreaded,
-                                                                               ringSize, kMemGfxThread);
+                                                                              ringSize, kMemGfxThread);
         m_Contexts[0].stream->SetWriterWaitNotification(AccumulateStreamWaitTime);
     }
     m_Contexts[1].stream =
@@ -145,8 +145,8 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded)
 {
-    auto* client = VORUN_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, flags, GfxDeviceClient::kRingSize,
-                                                             threaded);
+    auto* client =
+        VORUN_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, flags, GfxDeviceClient::kRingSize, threaded);
     GfxDevice* real = CreateRealGfxDevice(renderer);
     if (real == nullptr)
     {

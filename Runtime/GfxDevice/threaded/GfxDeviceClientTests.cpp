@@ -348,7 +348,8 @@ std::vector<Call> RunSequence(GfxDevice& device, RecordingGfxDevice& real, GfxDe
         client->AcquireThreadOwnership();
     EXPECT_TRUE(real.GetInvertProjectionMatrix());
     EXPECT_EQ(real.GetStereoEyeMask(), 1);
-    auto* realLarge = dynamic_cast<RecordingGfxBuffer*>(client != nullptr ? static_cast<ThreadedBuffer*>(b)->realBuffer : b);
+    auto* realLarge =
+        dynamic_cast<RecordingGfxBuffer*>(client != nullptr ? static_cast<ThreadedBuffer*>(b)->realBuffer : b);
     EXPECT_TRUE(realLarge != nullptr && realLarge->bytes == big);
     std::vector<Call> calls = real.GetCalls();
     if (client != nullptr)
@@ -364,7 +365,8 @@ std::vector<Call> RunSequence(GfxDevice& device, RecordingGfxDevice& real, GfxDe
 std::vector<Call> WithoutModeSpecificCalls(std::vector<Call> calls)
 {
     calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const Call& call) {
+                               [](const Call& call)
+                               {
                                    return call.name == "SetShadersMainThread" || call.name == "SetShadersThreadable" ||
                                           call.name == "AllocateTempConstantBuffers";
                                }),

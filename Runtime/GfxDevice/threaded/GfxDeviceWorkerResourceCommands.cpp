@@ -158,8 +158,8 @@ void GfxDeviceWorker::EndBufferWrite(ThreadedStreamBuffer& stream)
         ErrorString("Illegal offset/size in BeginBufferWrite()");
     else if (real != nullptr && bytes != nullptr)
     {
-        if (void* target = m_RealDevice->BeginBufferWrite(real, static_cast<size_t>(args.offset),
-                                                          static_cast<size_t>(args.size)))
+        if (void* target =
+                m_RealDevice->BeginBufferWrite(real, static_cast<size_t>(args.offset), static_cast<size_t>(args.size)))
         {
             std::memcpy(target, bytes, static_cast<size_t>(args.size));
             m_RealDevice->EndBufferWrite(real, static_cast<size_t>(args.size));
@@ -173,7 +173,8 @@ void GfxDeviceWorker::ComputeConstantBufferCommand(int32_t command, ThreadedStre
     // The device takes at most 16 buffers; every record is read so the stream stays in step.
     const uint32_t count = Read<uint32_t>(stream);
     const uint32_t dirtyMask = command == kGfxCmd_UpdateComputeConstantBuffers ? Read<uint32_t>(stream) : 0;
-    const int32_t passed = count > kMaxComputeConstantBuffers ? kMaxComputeConstantBuffers : static_cast<int32_t>(count);
+    const int32_t passed =
+        count > kMaxComputeConstantBuffers ? kMaxComputeConstantBuffers : static_cast<int32_t>(count);
     if (count > kMaxComputeConstantBuffers)
         ErrorString("Too many compute constant buffers in one command; only the first 16 are used.");
     int32_t ids[kMaxComputeConstantBuffers] = {};
@@ -362,7 +363,8 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
         const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
         GfxVertexStream real[kMaxVertexStreams] = {};
-        const uint32_t streamCount = args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+        const uint32_t streamCount =
+            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
             TranslateStreams(streams, streamCount, real);
         device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
@@ -374,7 +376,8 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const DrawIndirectArgs args = Read<DrawIndirectArgs>(stream);
         const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
         GfxVertexStream real[kMaxVertexStreams] = {};
-        const uint32_t streamCount = args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+        const uint32_t streamCount =
+            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
             TranslateStreams(streams, streamCount, real);
         auto* argumentBuffer = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(args.argumentBuffer));
@@ -444,8 +447,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const uint64_t size = Read<uint64_t>(stream);
         const uint64_t offset = Read<uint64_t>(stream);
         const void* data = ReadDataBlock(stream, size, false);
-        device.SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size),
-                                    static_cast<uint32_t>(offset));
+        device.SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size), static_cast<uint32_t>(offset));
         EndDataBlock(stream);
         break;
     }
@@ -543,12 +545,10 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_ReflectComputeProgram:
     {
         const ReflectArgs args = Read<ReflectArgs>(stream);
-        device.ReflectComputeProgram(RealProgram(args.program),
-                                     *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
-                                     *static_cast<ComputeShaderKernelParameters*>(args.parameters),
-                                     *reinterpret_cast<ComputeShaderKernelParameters*>(
-                                         static_cast<uintptr_t>(args.constants)),
-                                     args.flags);
+        device.ReflectComputeProgram(
+            RealProgram(args.program), *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
+            *static_cast<ComputeShaderKernelParameters*>(args.parameters),
+            *reinterpret_cast<ComputeShaderKernelParameters*>(static_cast<uintptr_t>(args.constants)), args.flags);
         m_CommandDone.Signal();
         break;
     }
@@ -569,9 +569,8 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     {
         auto* program = Read<ClientComputeProgram*>(stream);
         const uint32_t buffer = Read<uint32_t>(stream);
-        device.DispatchComputeProgramIndirect(RealProgram(program),
-                                              reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(buffer)),
-                                              Read<uint32_t>(stream));
+        device.DispatchComputeProgramIndirect(
+            RealProgram(program), reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(buffer)), Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_DrawNullGeometry:

@@ -1,12 +1,12 @@
 // The worker's commands 10001 to 10099: state, transforms, bindings, shaders, constant buffers,
 // geometry jobs, shared data, render surfaces, textures and frames.
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/AtomicQueue.h"
@@ -199,12 +199,13 @@ void GfxDeviceWorker::UpdateConstantBuffersAndFree(ThreadedStreamBuffer& stream)
 void GfxDeviceWorker::SetRenderTargets(ThreadedStreamBuffer& stream)
 {
     GfxRenderTargetSetup setup = Read<GfxRenderTargetSetup>(stream);
-    auto translate = [this](RenderSurfaceBase*& entry, bool depth) {
+    auto translate = [this](RenderSurfaceBase*& entry, bool depth)
+    {
         auto* client = static_cast<ClientDeviceRenderSurface*>(entry);
         if (client == nullptr || client->m_RealSurface == nullptr)
         {
-            entry = (depth ? m_RealDevice->GetBackBufferDepthSurface() : m_RealDevice->GetBackBufferColorSurface())
-                        .object;
+            entry =
+                (depth ? m_RealDevice->GetBackBufferDepthSurface() : m_RealDevice->GetBackBufferColorSurface()).object;
             return;
         }
         entry = client->m_RealSurface;
@@ -279,7 +280,9 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
         break;
     }
-    case kGfxCmd_UpdateStereoViewProjectionMatrix: device.UpdateStereoViewProjectionMatrix(Read<int32_t>(stream)); break;
+    case kGfxCmd_UpdateStereoViewProjectionMatrix:
+        device.UpdateStereoViewProjectionMatrix(Read<int32_t>(stream));
+        break;
     case kGfxCmd_SetStereoEyeMask: device.SetStereoEyeMask(Read<int32_t>(stream)); break;
     case kGfxCmd_SaveStereoMatrices: device.SaveStereoMatrices(); break;
     case kGfxCmd_RestoreStereoMatrices: device.RestoreStereoMatrices(); break;

@@ -78,9 +78,9 @@ TEST_F(GfxDeviceWorkerScriptTest, StateCommandsReachTheDeviceWithTheirPayloads)
     RunScript();
 
     const std::vector<Call> expected = {
-        {"SetViewport", "(1 2 30 40)"},     {"SetScissorRect", "(5 6 7 8)"}, {"DisableScissor", ""},
-        {"SetBackfaceMode", "false"},       {"SetSRGBWrite", "true"},        {"SetWireframe", "false"},
-        {"Clear", "3,(1 0 0 1),0.5,9"},     {"SetTextures", "1,2,ptr"},      {"SetForceCullMode", "2"},
+        {"SetViewport", "(1 2 30 40)"}, {"SetScissorRect", "(5 6 7 8)"}, {"DisableScissor", ""},
+        {"SetBackfaceMode", "false"},   {"SetSRGBWrite", "true"},        {"SetWireframe", "false"},
+        {"Clear", "3,(1 0 0 1),0.5,9"}, {"SetTextures", "1,2,ptr"},      {"SetForceCullMode", "2"},
     };
     EXPECT_EQ(device.GetCalls(), expected);
 }
@@ -195,7 +195,8 @@ TEST_F(GfxDeviceWorkerScriptTest, BufferCommandsCreateWriteAndDeleteTheRealBuffe
 
     auto* real = static_cast<RecordingGfxBuffer*>(proxy->realBuffer);
     ASSERT_NE(real, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(real->bytes.begin(), real->bytes.begin() + 6), (std::vector<uint8_t>{1, 2, 3, 4, 90, 91}));
+    EXPECT_EQ(std::vector<uint8_t>(real->bytes.begin(), real->bytes.begin() + 6),
+              (std::vector<uint8_t>{1, 2, 3, 4, 90, 91}));
     EXPECT_EQ(real->bytes[15], 101);
     EXPECT_EQ(log.GetCount(), 2u);
     EXPECT_TRUE(log.Contains("Illegal offset/size in BeginBufferWrite()"));
