@@ -123,6 +123,8 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
 void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
     Record("UpdateConstantBuffer", std::tie(bufferId, size));
+    if (!m_Logging)
+        return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     m_ConstantBufferUploads.push_back(
         ConstantBufferUpload{bufferId, std::vector<uint8_t>(bytes, bytes + std::max<int32_t>(size, 0))});

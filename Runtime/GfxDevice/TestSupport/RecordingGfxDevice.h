@@ -174,7 +174,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetShaderActive(int32_t stage, bool active) { m_ShaderActive[stage & 7] = active; }
     void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
     void SetFrameMaintenanceAfterRendering(bool after) { m_FrameMaintenanceAfterRendering = after; }
-    // Calls are not logged while off (benchmarks).
+    // Calls and constant-buffer uploads are not kept while off (benchmarks).
     void SetLogging(bool logging) { m_Logging = logging; }
 
     const std::vector<Call>& GetCalls() const { return m_Calls; }
