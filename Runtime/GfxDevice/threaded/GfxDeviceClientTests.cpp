@@ -154,9 +154,6 @@ TEST_F(GfxDeviceClientTest, TextureParametersStayOnTheStreamWhileTheMainThreadOw
     Drain();
     EXPECT_FALSE(device.IsSerializing());
     EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
-    const uint32_t before = Written();
-    device.SetTextureParams(TextureID(12), GfxTextureSamplingParams{1, 0, 0, 0, 1, 0.0f});
-    EXPECT_GT(Written(), before);
     device.SetViewport(RectInt{0, 0, 8, 8});
     EXPECT_EQ(Real().CountCalls("SetViewport"), 1u);
     // A program made while the main thread owns the device is made here, without waiting.
@@ -166,6 +163,10 @@ TEST_F(GfxDeviceClientTest, TextureParametersStayOnTheStreamWhileTheMainThreadOw
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(static_cast<RecordedGpuProgram*>(program)->creatingThread, Platform::GetCurrentThreadId());
     delete program;
+    // Last while the main thread holds the device: the worker runs it at once.
+    const uint32_t before = Written();
+    device.SetTextureParams(TextureID(12), GfxTextureSamplingParams{1, 0, 0, 0, 1, 0.0f});
+    EXPECT_GT(Written(), before);
     Resume();
     Drain();
     EXPECT_EQ(Real().CountCalls("SetTextureParams"), 1u);

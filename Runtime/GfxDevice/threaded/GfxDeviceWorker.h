@@ -86,6 +86,7 @@ class GfxDeviceWorker : public NonCopyable
     bool RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream);
     bool RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream);
     void EndBufferWrite(ThreadedStreamBuffer& stream);
+    void BeginRenderPass(ThreadedStreamBuffer& stream);
     void SetRenderTargets(ThreadedStreamBuffer& stream);
     void SetShaders(ThreadedStreamBuffer& stream);
     void SetShaderPropertiesCopied(ThreadedStreamBuffer& stream);

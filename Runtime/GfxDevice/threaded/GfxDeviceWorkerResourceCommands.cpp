@@ -104,6 +104,21 @@ struct ReflectArgs
 };
 static_assert(sizeof(ReflectArgs) == 40);
 
+struct PluginEventRecord
+{
+    uint64_t first;
+    ClientDeviceRenderSurface* surface;
+    uint64_t rest[2];
+};
+static_assert(sizeof(PluginEventRecord) == 32);
+
+struct RenderPassAttachmentArgs
+{
+    ClientDeviceRenderSurface* surface;
+    uint8_t loadStoreAndFormat[32];
+};
+static_assert(sizeof(RenderPassAttachmentArgs) == 40);
+
 struct AsyncUploadArgs
 {
     AsyncUploadRecord* upload;
@@ -145,6 +160,42 @@ void GfxDeviceWorker::EndFrameStats()
     stats.renderThreadFrameTime += static_cast<float>(GetGfxStatsTime() - stats.frameStartTime);
     stats.renderThreadFrameTime -=
         static_cast<float>(static_cast<double>(Platform::TicksToNanoseconds(GetRenderThreadWaitTicks())) * 1e-9);
+}
+
+void GfxDeviceWorker::BeginRenderPass(ThreadedStreamBuffer& stream)
+{
+    RenderPassSetup setup;
+    const uint64_t subPassCount = Read<uint64_t>(stream);
+    setup.subPasses.resize_initialized(static_cast<size_t>(subPassCount));
+    for (RenderPassSubPass& subPass : setup.subPasses)
+    {
+        for (dynamic_array<int32_t>* list : {&subPass.inputs, &subPass.colors})
+        {
+            const uint64_t count = Read<uint64_t>(stream);
+            const int32_t* indices = ReadArray<int32_t>(stream, count);
+            if (indices != nullptr && count != 0)
+                list->assign(indices, indices + count);
+            else
+                list->clear_dealloc();
+        }
+        subPass.readOnlyDepth = ReadByte(stream) ? 1 : 0;
+    }
+    const uint64_t attachmentCount = Read<uint64_t>(stream);
+    const auto* attachments = ReadArray<RenderPassAttachmentArgs>(stream, attachmentCount, true);
+    for (uint64_t i = 0; attachments != nullptr && i < attachmentCount; ++i)
+    {
+        RenderPassAttachment attachment{};
+        std::memcpy(&attachment, &attachments[i], sizeof(attachment));
+        const ClientDeviceRenderSurface* client = attachments[i].surface;
+        attachment.surface = RealSurface(client);
+        if (attachment.surface != nullptr)
+            attachment.surface->resolveSurface =
+                RealSurface(static_cast<const ClientDeviceRenderSurface*>(client->resolveSurface));
+        setup.attachments.push_back(attachment);
+    }
+    setup.depthAttachmentIndex = Read<int32_t>(stream);
+    m_RealDevice->BeginRenderPass(setup);
+    Publish(stream);
 }
 
 void GfxDeviceWorker::EndBufferWrite(ThreadedStreamBuffer& stream)
@@ -426,6 +477,15 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         device.UpdateTextureFromCallback(callback, &params);
         break;
     }
+    case kGfxCmd_InsertPluginDataEventCallback:
+    {
+        const auto callback = Read<VorunRenderingEventAndData>(stream);
+        PluginEventRecord record = Read<PluginEventRecord>(stream);
+        if (record.surface != nullptr)
+            record.surface = reinterpret_cast<ClientDeviceRenderSurface*>(record.surface->m_RealSurface);
+        device.InsertPluginDataEventCallback(callback, &record);
+        break;
+    }
     case kGfxCmd_InsertCustomMarkerCallbackAndData:
     {
         const auto callback = Read<VorunRenderingEventAndData>(stream);
@@ -616,6 +676,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
                                            reinterpret_cast<void*>(static_cast<uintptr_t>(second)));
         break;
     }
+    case kGfxCmd_BeginRenderPass: BeginRenderPass(stream); break;
     case kGfxCmd_NextSubPass:
         device.NextSubPass();
         Publish(stream);

@@ -101,6 +101,16 @@ struct NativeTextureArgs
 };
 static_assert(sizeof(NativeTextureArgs) == 24);
 
+struct SubDataArgs
+{
+    uint32_t texture;
+    int32_t dataSize;
+    int32_t mip;
+    RectInt rect;
+    int32_t format;
+};
+static_assert(sizeof(SubDataArgs) == 32);
+
 struct SparseTextureArgs
 {
     uint32_t texture;
@@ -562,6 +572,15 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
     case kGfxCmd_UnregisterNativeTexture:
         device.UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
         break;
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const SubDataArgs args = Read<SubDataArgs>(stream);
+        const void* data = ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), false);
+        device.UploadTextureSubData2D(TextureID(static_cast<int32_t>(args.texture)), static_cast<const uint8_t*>(data),
+                                      args.mip, args.rect, args.format);
+        EndDataBlock(stream);
+        break;
+    }
     case kGfxCmd_DeleteTexture: device.DeleteTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream)))); break;
     case kGfxCmd_CreateSparseTexture:
     {

@@ -263,6 +263,46 @@ TEST_F(GfxDeviceWorkerScriptTest, RenderTargetsWithoutARealSurfaceBindTheBackBuf
     EXPECT_EQ(device.GetActiveRenderDepthSurface().object, backDepth);
 }
 
+TEST_F(GfxDeviceWorkerScriptTest, ARenderPassIsRebuiltWithRealSurfacesAndItsEmptyListsStayEmpty)
+{
+    RenderSurfaceBase real{};
+    real.colorSurface = 1;
+    real.width = real.height = 64;
+    real.samples = 1;
+    ClientDeviceRenderSurface surface{};
+    surface.m_RealSurface = &real;
+    Command(kGfxCmd_BeginRenderPass);
+    Write<uint64_t>(stream, 1);
+    Write<uint64_t>(stream, 0); // no inputs
+    WriteArray<int32_t>(stream, nullptr, 0);
+    Write<uint64_t>(stream, 1);
+    const int32_t color = 0;
+    WriteArray(stream, &color, 1);
+    WriteByte(stream, true);
+    Write<uint64_t>(stream, 1);
+    struct
+    {
+        ClientDeviceRenderSurface* surface;
+        int32_t load, store;
+        float clear[4];
+        int32_t packed, reserved;
+    } attachment{&surface, kLoadActionClear, kStoreActionStore, {0, 0, 0, 1}, 0, 0};
+    WriteArray(stream, &attachment, 1, true);
+    Write<int32_t>(stream, -1);
+    Command(kGfxCmd_DisableScissor);
+    RunScript();
+    const RenderPassSetup& pass = device.GetRenderPassState().pass;
+    ASSERT_EQ(pass.subPasses.size(), 1u);
+    EXPECT_TRUE(pass.subPasses[0].inputs.empty());
+    EXPECT_EQ(pass.subPasses[0].inputs.capacity(), 0u);
+    EXPECT_EQ(pass.subPasses[0].colors.size(), 1u);
+    EXPECT_EQ(pass.subPasses[0].readOnlyDepth, 1);
+    ASSERT_EQ(pass.attachments.size(), 1u);
+    EXPECT_EQ(pass.attachments[0].surface, &real);
+    EXPECT_EQ(pass.attachments[0].loadAction, kLoadActionClear);
+    EXPECT_EQ(device.CountCalls("DisableScissor"), 1u);
+}
+
 TEST_F(GfxDeviceWorkerScriptTest, ANestedStreamRunsToItsEndAndANullOneDoesNothing)
 {
     ThreadedStreamBuffer nested(ThreadedStreamBuffer::kModeGrowable, 0, kMemTest);
