@@ -46,6 +46,9 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, b
         for (auto& list : context.patches.lists)
             list = dynamic_array<GpuProgramParameters::DeferredPatch>(kMemDynamicArray);
     }
+    m_FrameState.cubemapFace = -1;
+    m_FrameState.mipLevel = 0;
+    m_FrameState.depthSlice = 0;
     m_FrameState.stateDirty = 1;
     if (m_Threaded)
     {

@@ -2,6 +2,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 
 using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
 
 namespace
 {
@@ -22,19 +24,6 @@ const ShaderPropertySheet* GlobalPropertySheet()
     return context != nullptr ? &context->properties : nullptr;
 }
 
-struct UpdateBufferArgs
-{
-    ThreadedBuffer* buffer;
-    uint32_t flags;
-    uint32_t hasData;
-};
-
-struct BufferWriteArgs
-{
-    ThreadedBuffer* buffer;
-    uint64_t offset;
-    uint64_t size;
-};
 } // namespace
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
@@ -80,11 +69,7 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgram* const* programs,
 
     ThreadedStreamBuffer& stream = Stream();
     WriteCommand(kGfxCmd_SetShadersMainThread);
-    struct
-    {
-        const GpuProgram* programs[kShaderTypeCount];
-        const GpuProgramParameters* parameters[kShaderTypeCount];
-    } stages;
+    ShaderStageArgs stages;
     std::memcpy(stages.programs, stagePrograms, sizeof(stages.programs));
     std::memcpy(stages.parameters, stageParameters, sizeof(stages.parameters));
     Write(stream, stages);
@@ -170,12 +155,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferId, const void* data, i
         return m_RealDevice->UpdateConstantBuffer(bufferId, data, size);
     const uint64_t sent = data != nullptr && size > 0 ? static_cast<uint64_t>(size) : 0;
     WriteCommand(kGfxCmd_UpdateConstantBuffer);
-    struct
-    {
-        uint64_t id;
-        uint64_t size;
-    } args{static_cast<uint64_t>(static_cast<int64_t>(bufferId)), sent};
-    Write(Stream(), args);
+    Write(Stream(), ConstantBufferArgs{static_cast<uint64_t>(static_cast<int64_t>(bufferId)), sent});
     if (sent != 0)
         WriteBufferData(data, sent, false);
     SubmitCommands();
@@ -210,12 +190,7 @@ void GfxDeviceClient::UpdateConstantBuffersAndFree(JobFence& fence, void** block
     const uint64_t n = count > 0 ? static_cast<uint64_t>(count) : 0;
     ThreadedStreamBuffer& stream = Stream();
     WriteCommand(kGfxCmd_UpdateConstantBuffersAndFree);
-    struct
-    {
-        JobFence fence;
-        uint64_t count;
-    } header{fence, n};
-    Write(stream, header);
+    Write(stream, FenceAndCount{fence, n});
     WriteArray(stream, blocks, n, true);
     auto* ids = static_cast<uint64_t*>(stream.GetWriteDataPointer(static_cast<uint32_t>(n * 8), 8));
     for (uint64_t i = 0; ids != nullptr && i < n; ++i)

@@ -1,5 +1,6 @@
 // The client's render state, transforms, stereo, viewport, scissor, texture bindings and shader
 // properties: mirrors first on every path, then a command (threaded) or the real device.
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
 
 template <typename Client, typename Descriptor, typename Map, typename Real>
 Real* GfxDeviceClient::FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
@@ -256,12 +258,7 @@ void GfxDeviceClient::LinkStereoConstantBuffers(int32_t leftNameId, int32_t righ
     if (!m_Serialize)
         return m_RealDevice->LinkStereoConstantBuffers(leftNameId, rightNameId, combinedNameId, size);
     WriteCommand(kGfxCmd_LinkStereoConstantBuffers);
-    struct
-    {
-        int32_t left, right, combined;
-        uint64_t size;
-    } args{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)};
-    Write(Stream(), args);
+    Write(Stream(), LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
 }
 
 void GfxDeviceClient::SetStereoEyeMask(int32_t mask)

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -13,117 +14,11 @@
 #include <cstring>
 
 using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
 
 namespace
 {
 constexpr int32_t kMaxComputeConstantBuffers = 16;
-
-struct ScreenshotArgs
-{
-    uint32_t x, y, width, height;
-    uint8_t* destination;
-    uint8_t* result;
-};
-static_assert(sizeof(ScreenshotArgs) == 32);
-
-struct ReadbackImageArgs
-{
-    ImageReference* image;
-    uint32_t values[6];
-    uint8_t* result;
-};
-static_assert(sizeof(ReadbackImageArgs) == 40);
-
-struct GrabArgs
-{
-    ClientDeviceRenderSurface* color;
-    ClientDeviceRenderSurface* depth;
-    uint32_t rect[4];
-};
-static_assert(sizeof(GrabArgs) == 32);
-
-struct UpdateBufferArgs
-{
-    ThreadedBuffer* buffer;
-    uint32_t flags;
-    uint32_t hasData;
-};
-static_assert(sizeof(UpdateBufferArgs) == 16);
-
-struct BufferWriteArgs
-{
-    ThreadedBuffer* buffer;
-    uint64_t offset;
-    uint64_t size;
-};
-static_assert(sizeof(BufferWriteArgs) == 24);
-
-struct DrawBuffersArgs
-{
-    ThreadedBuffer* indexBuffer;
-    uint32_t indexStride;
-    uint32_t streamCount;
-    uint32_t rangeCount;
-    VertexDeclaration* declaration;
-};
-static_assert(sizeof(DrawBuffersArgs) == 32);
-
-struct DrawIndirectArgs
-{
-    ThreadedBuffer* indexBuffer;
-    uint32_t streamCount;
-    VertexDeclaration* declaration;
-    uint32_t topology;
-    uint32_t argumentBuffer;
-    uint32_t argumentOffset;
-};
-static_assert(sizeof(DrawIndirectArgs) == 40);
-
-struct NamedRecordArgs
-{
-    void* object;
-    uint32_t nameLength;
-};
-static_assert(sizeof(NamedRecordArgs) == 16);
-
-struct ComputeProgramArgs
-{
-    ClientComputeProgram* program;
-    uint64_t nameLength;
-    uint64_t codeSize;
-};
-static_assert(sizeof(ComputeProgramArgs) == 24);
-
-struct ReflectArgs
-{
-    ClientComputeProgram* program;
-    uint64_t kernel;
-    void* parameters;
-    uint64_t constants;
-    uint8_t flags;
-};
-static_assert(sizeof(ReflectArgs) == 40);
-
-struct PluginEventRecord
-{
-    uint64_t first;
-    ClientDeviceRenderSurface* surface;
-    uint64_t rest[2];
-};
-static_assert(sizeof(PluginEventRecord) == 32);
-
-struct RenderPassAttachmentArgs
-{
-    ClientDeviceRenderSurface* surface;
-    uint8_t loadStoreAndFormat[32];
-};
-static_assert(sizeof(RenderPassAttachmentArgs) == 40);
-
-struct AsyncUploadArgs
-{
-    AsyncUploadRecord* upload;
-    uint64_t sequence;
-};
 
 RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
 {

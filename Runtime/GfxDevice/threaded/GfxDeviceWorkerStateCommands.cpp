@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -12,134 +13,10 @@
 #include "Runtime/Threads/AtomicQueue.h"
 
 using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
 
 namespace
 {
-struct ClearArgs
-{
-    uint32_t flags;
-    ColorRGBAf color;
-    float depth;
-    int32_t stencil;
-};
-static_assert(sizeof(ClearArgs) == 28);
-
-struct ShaderStageArgs
-{
-    const GpuProgram* programs[kShaderTypeCount];
-    const GpuProgramParameters* parameters[kShaderTypeCount];
-};
-static_assert(sizeof(ShaderStageArgs) == 96);
-
-struct ConstantBufferArgs
-{
-    uint64_t bufferId;
-    uint64_t size;
-};
-
-struct FenceAndCount
-{
-    JobFence fence;
-    uint64_t count;
-};
-static_assert(sizeof(FenceAndCount) == 24);
-
-struct LinkStereoArgs
-{
-    int32_t leftNameId;
-    int32_t rightNameId;
-    int32_t combinedNameId;
-    uint64_t size;
-};
-static_assert(sizeof(LinkStereoArgs) == 24);
-
-struct DynamicBatchingArgs
-{
-    uint32_t channels;
-    uint32_t secondArgument;
-    uint32_t stride;
-    VertexDeclaration* declaration;
-    uint64_t maxVertices;
-    uint64_t maxIndices;
-    uint32_t topology;
-};
-static_assert(sizeof(DynamicBatchingArgs) == 48);
-
-struct DynamicBatchMeshArgs
-{
-    Matrix4x4f matrix;
-    const uint8_t* vertexData;
-    uint32_t firstVertex;
-    uint32_t vertexCount;
-    const uint16_t* indices;
-    uint32_t indexCount;
-    uint32_t channels;
-    uint32_t channelsHigh;
-    uint32_t stride;
-    uint32_t reserved;
-};
-static_assert(sizeof(DynamicBatchMeshArgs) == 112);
-
-struct SurfaceFlagsArgs
-{
-    ClientDeviceRenderSurface* surface;
-    uint32_t flags;
-};
-static_assert(sizeof(SurfaceFlagsArgs) == 16);
-
-struct SurfacePairArgs
-{
-    ClientDeviceRenderSurface* source;
-    ClientDeviceRenderSurface* destination;
-};
-
-struct NativeTextureArgs
-{
-    uint32_t texture;
-    uint64_t nativeTexture;
-    int32_t dimension;
-};
-static_assert(sizeof(NativeTextureArgs) == 24);
-
-struct SubDataArgs
-{
-    uint32_t texture;
-    int32_t dataSize;
-    int32_t mip;
-    RectInt rect;
-    int32_t format;
-};
-static_assert(sizeof(SubDataArgs) == 32);
-
-struct SparseTextureArgs
-{
-    uint32_t texture;
-    int32_t width;
-    int32_t height;
-    int32_t format;
-    int32_t mipCount;
-    SparseTextureInfo* result;
-};
-static_assert(sizeof(SparseTextureArgs) == 32);
-
-struct SparseTileArgs
-{
-    uint32_t texture;
-    int32_t tileX;
-    int32_t tileY;
-    int32_t mip;
-    int32_t dataSize;
-    int32_t value;
-};
-
-struct PresentArgs
-{
-    uint8_t signal;
-    int32_t parameter;
-    int32_t frameNumber;
-};
-static_assert(sizeof(PresentArgs) == 12);
-
 RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
 {
     return surface != nullptr ? surface->m_RealSurface : nullptr;

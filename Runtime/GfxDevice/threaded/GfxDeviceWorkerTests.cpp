@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
+#include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -112,6 +113,31 @@ TEST_F(GfxDeviceWorkerScriptTest, TheCPUFenceCounterSkipsZero)
         EXPECT_EQ(worker->GetCPUFenceCounter(), expected);
         worker->GetCPUFenceSemaphore().WaitForSignal();
     }
+}
+
+uint64_t g_ScriptedTicks = 0;
+uint64_t ReadScriptedTicks() { return g_ScriptedTicks; }
+
+TEST_F(GfxDeviceWorkerScriptTest, TheRenderThreadsWaitsAreLeftOutOfItsFrameTime)
+{
+    Platform::SetTickClockSource(&ReadScriptedTicks);
+    Command(kGfxCmd_BeginFrameStats);
+    RunScript();
+    EXPECT_EQ(GfxDeviceWorker::GetRenderThreadWaitTicks(), 0u);
+    EXPECT_EQ(device.GetFrameStats().draw.timingActive, 1);
+    // The render thread slept 100 s waiting for commands, by the scripted clock.
+    g_ScriptedTicks = 1000;
+    GfxDeviceWorker::WorkerWaitTimer(nullptr, true);
+    g_ScriptedTicks += 100000000000ull;
+    GfxDeviceWorker::WorkerWaitTimer(nullptr, false);
+    EXPECT_EQ(GfxDeviceWorker::GetRenderThreadWaitTicks(), 100000000000ull);
+    const float frameTime = device.GetFrameStats().draw.frameTime;
+    Command(kGfxCmd_EndFrameStats);
+    RunScript();
+    EXPECT_EQ(device.GetFrameStats().draw.timingActive, 0);
+    EXPECT_LT(device.GetFrameStats().draw.renderThreadFrameTime, -50.0f);
+    EXPECT_EQ(device.GetFrameStats().draw.frameTime, frameTime);
+    Platform::SetTickClockSource(nullptr);
 }
 
 TEST_F(GfxDeviceWorkerScriptTest, StateProxiesAreFilledByTheirCreationAndUsedByLaterCommands)
