@@ -165,7 +165,9 @@ TEST_F(GfxDeviceClientTest, TextureParametersStayOnTheStreamWhileTheMainThreadOw
     delete program;
     // Last while the main thread holds the device: the worker runs it at once.
     const uint32_t before = Written();
-    device.SetTextureParams(TextureID(12), GfxTextureSamplingParams{1, 0, 0, 0, 1, 0.0f});
+    GfxTextureSamplingParams params{};
+    params.filterMode = 1;
+    device.SetTextureParams(TextureID(12), params);
     EXPECT_GT(Written(), before);
     Resume();
     Drain();
