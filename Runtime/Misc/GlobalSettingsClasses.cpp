@@ -5,6 +5,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/Shader.h"
 
 void RegisterGlobalSettingsClasses(TypeRegistry& registry)
 {
@@ -12,4 +13,6 @@ void RegisterGlobalSettingsClasses(TypeRegistry& registry)
     REGISTER_CLASS(InputManager);
     REGISTER_CLASS(GraphicsSettings);
     REGISTER_CLASS(QualitySettings);
+    // The script mapper and the shader asset it names.
+    RegisterShaderClasses(registry);
 }
