@@ -1,0 +1,209 @@
+#include "Runtime/Graphics/Mesh/VertexData.h"
+
+#include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kPos = 1u << kVertexChannelPosition;
+constexpr uint32_t kNormal = 1u << kVertexChannelNormal;
+constexpr uint32_t kTangent = 1u << kVertexChannelTangent;
+constexpr uint32_t kColor = 1u << kVertexChannelColor;
+constexpr uint32_t kUV0 = 1u << kVertexChannelTexCoord0;
+const VertexStreamMasks kOneStream{kVertexChannelMaskAll, 0, 0, 0};
+
+float* Position(VertexData& data, uint32_t vertex)
+{
+    return reinterpret_cast<float*>(data.MakeStrideIterator(kVertexChannelPosition, vertex).pointer);
+}
+
+TEST(VertexData, LayoutsPlaceStreamsAtMultiplesOf16)
+{
+    VertexData positions;
+    positions.Resize(10, kPos, 0, kOneStream, kDefaultVertexChannelFormats);
+    EXPECT_EQ(positions.GetStream(0).stride, 12);
+    EXPECT_EQ(positions.GetDataSize(), 120u);
+    EXPECT_TRUE(positions.HasStandardLayout());
+
+    VertexData split;
+    split.Resize(5, kPos | kNormal | kUV0, 0, {kPos | kNormal, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    EXPECT_EQ(split.GetStream(0).stride, 24);
+    EXPECT_EQ(split.GetStream(0).offset, 0u);
+    EXPECT_EQ(split.GetStream(1).stride, 8);
+    EXPECT_EQ(split.GetStream(1).offset, 128u);
+    EXPECT_EQ(split.GetDataSize(), 168u);
+    EXPECT_EQ(split.GetChannel(kVertexChannelNormal).offset, 12);
+    EXPECT_EQ(split.GetChannel(kVertexChannelTexCoord0).stream, 1);
+    EXPECT_FALSE(split.HasStandardLayout());
+}
+
+TEST(VertexData, AChannelInNoStreamIsLoggedAndLeftOut)
+{
+    LogCapture log;
+    VertexData data;
+    data.SetLayout(4, kPos | kNormal, 0, {kPos, 0, 0, 0}, kDefaultVertexChannelFormats);
+    EXPECT_EQ(log.CountMessage("Channel missing from vertex stream layout"), 1u);
+    EXPECT_EQ(data.GetChannelMask(), kPos);
+}
+
+TEST(VertexData, ResizingConvertsKeepsOrZeroesTheBytes)
+{
+    VertexData data;
+    data.Resize(3, kPos, 0, kOneStream, kDefaultVertexChannelFormats);
+    for (uint32_t v = 0; v < 3; ++v)
+        for (int c = 0; c < 3; ++c)
+            Position(data, v)[c] = static_cast<float>(v * 10 + c);
+
+    // Adding the colour re-lays every vertex; the new colour bytes are zero until filled.
+    data.Resize(3, kColor, 0, kOneStream, kDefaultVertexChannelFormats);
+    ASSERT_EQ(data.GetStream(0).stride, 16);
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        EXPECT_EQ(Position(data, v)[2], static_cast<float>(v * 10 + 2));
+        EXPECT_EQ(std::memcmp(data.MakeStrideIterator(kVertexChannelColor, v).pointer, "\0\0\0\0", 4), 0);
+    }
+    data.FillChannels(0, 3, kColor);
+    EXPECT_EQ(data.MakeStrideIterator(kVertexChannelColor, 2).pointer[3], 0xFF);
+
+    // More vertices of one stream keep the bytes in place and zero the new ones.
+    data.Resize(5, 0, 0, kOneStream, kDefaultVertexChannelFormats);
+    EXPECT_EQ(Position(data, 1)[0], 10.0f);
+    EXPECT_EQ(Position(data, 4)[0], 0.0f);
+    EXPECT_EQ(data.MakeStrideIterator(kVertexChannelColor, 4).pointer[0], 0);
+
+    // Two streams: stream 1 moves with the count, so the bytes are converted.
+    VertexData split;
+    split.Resize(2, kPos | kUV0, 0, {kPos, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    auto* uv = reinterpret_cast<float*>(split.MakeStrideIterator(kVertexChannelTexCoord0, 1).pointer);
+    uv[0] = 0.25f;
+    split.Resize(4, 0, 0, {kPos, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    EXPECT_EQ(split.GetStream(1).offset, 48u);
+    EXPECT_EQ(reinterpret_cast<float*>(split.MakeStrideIterator(kVertexChannelTexCoord0, 1).pointer)[0], 0.25f);
+
+    split.Resize(0, 0, 0, {kPos, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    EXPECT_EQ(split.GetDataPtr(), nullptr);
+    EXPECT_EQ(split.MakeStrideIterator(kVertexChannelPosition).stride, 1u);
+}
+
+TEST(VertexData, SingleStreamBuildersPackAndAlias)
+{
+    VertexChannelLayout layout{};
+    EXPECT_EQ(BuildDefaultSingleStreamLayout(layout, kPos | kColor, kUV0), 16u);
+    EXPECT_EQ(layout[kVertexChannelColor].offset, 12);
+    EXPECT_EQ(std::memcmp(&layout[kVertexChannelTexCoord0], &layout[kVertexChannelColor], 4), 0);
+    VertexChannelLayout untouched{};
+    EXPECT_EQ(BuildDefaultSingleStreamLayout(untouched, 0, 0), 0u);
+    uint8_t offsets[12] = {};
+    EXPECT_EQ(ComputePackedOffsets(kPos | kNormal | kUV0, kDefaultVertexChannelFormats, offsets), 32u);
+    EXPECT_EQ(offsets[kVertexChannelTexCoord0], 24);
+}
+
+TEST(VertexData, SwapEndiannessSwapsOnlyFloatComponents)
+{
+    VertexChannelFormats formats;
+    std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
+    formats[kVertexChannelTexCoord0] = {kVertexFormatFloat16, 2};
+    VertexData data;
+    data.Resize(1, kPos | kColor | kUV0, 0, kOneStream, formats);
+    uint8_t* bytes = data.GetDataPtr();
+    for (int i = 0; i < 20; ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    data.SwapEndianness();
+    const uint8_t expected[20] = {3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 12, 13, 14, 15, 17, 16, 19, 18};
+    EXPECT_EQ(std::memcmp(bytes, expected, 20), 0);
+}
+
+TransferTest::Bytes WriteVertexData(VertexData& data) { return TransferTest::WriteStream(data); }
+
+TEST(VertexData, RoundTripsThroughTheStreamAndTheCheckedRead)
+{
+    VertexData data;
+    data.Resize(5, kPos | kNormal | kUV0, 0, {kPos | kNormal, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    for (uint64_t i = 0; i < data.GetDataSize(); ++i)
+        data.GetDataPtr()[i] = static_cast<uint8_t>(i * 7);
+    const TransferTest::Bytes bytes = WriteVertexData(data);
+    ASSERT_EQ(bytes.size(), 4u + 4u + 48u + 4u + 168u);
+
+    VertexData read;
+    TransferTest::ReadStream(bytes, read);
+    EXPECT_EQ(read.GetChannels(), data.GetChannels());
+    EXPECT_EQ(read.GetDataSize(), 168u);
+    EXPECT_EQ(std::memcmp(read.GetDataPtr(), data.GetDataPtr(), 168), 0);
+
+    const TypeTree tree = TransferTest::BuildTree(data);
+    VertexData checked;
+    TransferTest::ReadChecked(tree, bytes, checked);
+    EXPECT_EQ(checked.GetChannels(), data.GetChannels());
+    EXPECT_EQ(std::memcmp(checked.GetDataPtr(), data.GetDataPtr(), 168), 0);
+}
+
+// Bytes of a stored VertexData: count, records, size, data.
+TransferTest::Bytes Stored(uint32_t count, const std::vector<ChannelInfo>& records, int32_t size)
+{
+    TransferTest::Bytes out(4 + 4 + records.size() * 4 + 4);
+    std::memcpy(out.data(), &count, 4);
+    const int32_t n = static_cast<int32_t>(records.size());
+    std::memcpy(out.data() + 4, &n, 4);
+    std::memcpy(out.data() + 8, records.data(), records.size() * 4);
+    std::memcpy(out.data() + 8 + records.size() * 4, &size, 4);
+    out.resize(out.size() + static_cast<size_t>((size + 3) & ~3), 0x5A);
+    return out;
+}
+
+TEST(VertexData, ReadingRefusesLayoutsItCannotHold)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<ChannelInfo> records;
+        int32_t size;
+    } cases[] = {
+        {"format 13", {{0, 0, 13, 3}}, 64},
+        {"stream 4", {{4, 0, 0, 3}}, 64},
+        {"offset past the stride", {{0, 4, 0, 3}}, 64},
+        {"stride over 255", std::vector<ChannelInfo>(12, ChannelInfo{0, 0, 0, 7}), 0},
+        {"fewer bytes than the layout", {{0, 0, 0, 3}}, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        VertexData read;
+        std::vector<ChannelInfo> records = c.records;
+        records.resize(12 > records.size() ? 12 : records.size(), ChannelInfo{});
+        TransferTest::ReadStream(Stored(2, records, c.size), read);
+        EXPECT_EQ(read.GetDataPtr(), nullptr);
+        EXPECT_EQ(read.GetChannelMask(), 0u);
+        EXPECT_EQ(read.GetVertexCount(), 0u);
+        EXPECT_GE(log.GetCount(), 1u);
+    }
+}
+
+TEST(VertexData, ReadingTakesShortAndLongChannelArrays)
+{
+    std::vector<ChannelInfo> six(6, ChannelInfo{});
+    six[0] = {0, 0, 0, 3};
+    VertexData read;
+    TransferTest::ReadStream(Stored(2, six, 24), read);
+    EXPECT_EQ(read.GetChannelMask(), kPos);
+    EXPECT_EQ(read.GetDataSize(), 24u);
+
+    std::vector<ChannelInfo> fourteen(14, ChannelInfo{});
+    fourteen[0] = {0, 0, 0, 3};
+    fourteen[13] = {0, 12, 0, 3};
+    VertexData longer;
+    TransferTest::ReadStream(Stored(2, fourteen, 24), longer);
+    EXPECT_EQ(longer.GetChannelMask(), kPos);
+    // Writing always gives twelve records.
+    const TransferTest::Bytes written = WriteVertexData(longer);
+    int32_t count = 0;
+    std::memcpy(&count, written.data() + 4, 4);
+    EXPECT_EQ(count, 12);
+}
+} // namespace
