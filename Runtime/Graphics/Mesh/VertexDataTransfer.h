@@ -81,7 +81,9 @@ template <typename TransferFunction> void VertexData::Transfer(TransferFunction&
         transfer.Align();
         int32_t size = m_Data != nullptr ? static_cast<int32_t>(m_DataSize) : 0;
         transfer.TransferTypelessSize("m_DataSize", size);
-        transfer.TransferTypelessBytes(size, m_Data);
+        // No bytes: a valid pointer all the same, which the byte writers hand to memcpy.
+        uint8_t none = 0;
+        transfer.TransferTypelessBytes(size, m_Data != nullptr ? m_Data : &none);
     }
     else
     {
