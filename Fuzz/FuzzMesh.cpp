@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const TransferTest::Bytes bytes(data + 1, data + size);
-    auto* mesh = static_cast<Mesh*>(
-        Object::Produce(nullptr, Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* mesh =
+        static_cast<Mesh*>(Object::Produce(nullptr, Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     const uint32_t options = (mode & 4) != 0 ? uint32_t(kTransferOptionOmitComponentLinks) : 0u;
     if ((mode & 1) != 0)
         TransferTest::ReadCheckedOf(*g_Tree, bytes, ObjectRootOf{*mesh},

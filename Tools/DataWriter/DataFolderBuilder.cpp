@@ -119,9 +119,10 @@ class FolderBuilder
     }
 
     bool Add(DescribedFileWriter& file, const ClassPrototype& prototype, int64_t localID, const JsonValue* fields,
-             const std::string& path)
+             const std::string& path, const std::vector<uint8_t>* defaults = nullptr)
     {
-        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error);
+        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error,
+                              defaults);
     }
 
     // {"class": NAME, "id": LOCAL ID, "fields": {...}}.
@@ -129,11 +130,14 @@ class FolderBuilder
     {
         if (!entry.IsObject())
             return Fail(path + ": expected an object {\"class\": ..., \"id\": ..., \"fields\": {...}}");
-        if (!OnlyKeys(entry, {"class", "id", "fields"}, path, "an object description", m_Error))
-            return false;
         const auto className = entry.FindMember("class");
         if (className == entry.MemberEnd() || !className->value.IsString())
             return Fail(path + ".class: expected a class name");
+        const DescribedObjectBuilderEntry* builder =
+            m_Options.converters->FindObjectBuilder(className->value.GetString());
+        if (!OnlyKeys(entry, {"class", "id", "fields", builder != nullptr ? builder->key.c_str() : "fields"}, path,
+                      "an object description", m_Error))
+            return false;
         const auto id = entry.FindMember("id");
         if (id == entry.MemberEnd() || !id->value.IsInt64())
             return Fail(path + ".id: expected a local id (SInt64)");
@@ -145,7 +149,13 @@ class FolderBuilder
         const ClassPrototype* prototype = m_Prototypes.Find(className->value.GetString(), message);
         if (prototype == nullptr)
             return Fail(path + ".class: " + message);
-        return Add(file, *prototype, id->value.GetInt64(), described, path);
+        const auto built = builder != nullptr ? entry.FindMember(builder->key.c_str()) : entry.MemberEnd();
+        if (built == entry.MemberEnd())
+            return Add(file, *prototype, id->value.GetInt64(), described, path);
+        std::vector<uint8_t> bytes;
+        if (!builder->build(built->value, bytes, message))
+            return Fail(path + "." + builder->key + message);
+        return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
     }
 
     bool ObjectsFile(const std::string& name, const JsonValue& objects, const std::string& path)
