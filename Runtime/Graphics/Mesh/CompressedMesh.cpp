@@ -129,7 +129,9 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionSettings& s
             int slot = 0;
             for (; slot <= highest; ++slot)
             {
-                const uint32_t w = static_cast<uint32_t>(vertex.weight[slot] * 31.0f);
+                // Weights outside 0-1 (or not numbers) from loaded data are clamped first.
+                const float weight = vertex.weight[slot] > 0.0f ? std::min(vertex.weight[slot], 1.0f) : 0.0f;
+                const uint32_t w = static_cast<uint32_t>(weight * 31.0f);
                 weights.push_back(w);
                 bones.push_back(static_cast<uint32_t>(vertex.boneIndex[slot]));
                 total += w;
@@ -307,7 +309,11 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             else
             {
                 for (int c = 0; c < 4; ++c)
-                    out[c] = static_cast<uint8_t>(std::clamp(pairs[4 * v + c], 0.0f, 1.0f) * 255.0f + 0.5f);
+                {
+                    // NaN reads as 0.
+                    const float value = pairs[4 * v + c];
+                    out[c] = static_cast<uint8_t>((value > 0.0f ? std::min(value, 1.0f) : 0.0f) * 255.0f + 0.5f);
+                }
             }
         }
     }

@@ -42,6 +42,18 @@ TEST_F(CompressedMeshTest, BoneWeightsSumTo31AndDecodeBack)
     EXPECT_EQ(skin[1].boneIndex[3], 9);
 }
 
+TEST_F(CompressedMeshTest, WeightsOutsideZeroToOneAreClampedBeforeQuantising)
+{
+    Mesh& mesh = MakeMesh(2, {0, 1, 0});
+    BoneWeights4 weights[2] = {{{3.5e28f, 0, 0, 0}, {1, 0, 0, 0}}, {{NAN, -2.0f, 0, 0}, {1, 2, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    CompressedMesh compressed;
+    MeshCompressionSettings settings;
+    ASSERT_TRUE(GetMeshCompressionSettings(1, settings));
+    compressed.Compress(mesh, settings);
+    EXPECT_EQ(Unpacked(compressed.m_Weights), (std::vector<uint32_t>{31, 0, 31}));
+}
+
 TEST_F(CompressedMeshTest, ChannelsRoundTripWithinTheQuantisation)
 {
     Mesh& mesh = MakeMesh(4, {0, 1, 2, 2, 3, 0});
@@ -96,6 +108,22 @@ TEST_F(CompressedMeshTest, LegacyTextureCoordinatesWithoutInfo)
     float second[4];
     read.ExtractUV(1, second, 2);
     EXPECT_NEAR(second[0], 1.0f, 1e-3f);
+}
+
+TEST_F(CompressedMeshTest, NotANumberColourRangeDecodesToZeroBytes)
+{
+    CompressedMesh compressed;
+    const float positions[6] = {0, 0, 0, 1, 1, 1};
+    PackFloats(compressed.m_Vertices, positions, 3, 12, 2, 16, false);
+    const float colours[8] = {0, 0.5f, 1, 1, 0.25f, 0.5f, 0.75f, 1};
+    PackFloats(compressed.m_FloatColors, colours, 4, 16, 2, 8, false);
+    compressed.m_FloatColors.m_Range = NAN;
+    Mesh& read = MakeMesh();
+    ASSERT_TRUE(compressed.Decompress(read));
+    ColorRGBA32 bytes[2];
+    read.ExtractColors32(bytes);
+    EXPECT_EQ(bytes[1].a, 0);
+    EXPECT_EQ(bytes[0].r, 0);
 }
 
 TEST_F(CompressedMeshTest, CorruptVectorsLeaveTheMeshAsItWas)

@@ -40,8 +40,14 @@ float HalfToFloat(uint16_t half)
     return BitsAsFloat(sign | (static_cast<uint32_t>(113 - shift) << 23) | ((mantissa & 0x3FFu) << 13));
 }
 
-uint8_t FloatToUNorm8(float x) { return static_cast<uint8_t>(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); }
-int8_t FloatToSNorm8(float x) { return static_cast<int8_t>(std::floor(std::clamp(x, -1.0f, 1.0f) * 127.0f + 0.5f)); }
+// NaN stores 0 (a NaN has no integer value to convert to).
+uint8_t FloatToUNorm8(float x) { return x > 0.0f ? static_cast<uint8_t>(std::min(x, 1.0f) * 255.0f + 0.5f) : 0; }
+int8_t FloatToSNorm8(float x)
+{
+    if (x != x)
+        return 0;
+    return static_cast<int8_t>(std::floor(std::clamp(x, -1.0f, 1.0f) * 127.0f + 0.5f));
+}
 
 struct HalfTables
 {

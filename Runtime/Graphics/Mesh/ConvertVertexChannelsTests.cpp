@@ -73,6 +73,13 @@ TEST(ConvertVertexChannels, NormalizedAndHalfRules)
     EXPECT_EQ(floats[3], 6.1035156e-05f);
 }
 
+TEST(ConvertVertexChannels, NotANumberStoresZeroInEightBitFormats)
+{
+    const float nan[2] = {NAN, -NAN};
+    EXPECT_EQ(Convert({3, {0, 2}, {2, 2}}, nan, 8), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(As<int8_t>(Convert({1, {0, 2}, {4, 2}}, nan, 8)), (std::vector<int8_t>{0, 0}));
+}
+
 TEST(ConvertVertexChannels, IntegerPairsExtendOrTruncate)
 {
     const uint16_t u16 = 0x1234;

@@ -251,7 +251,9 @@ void Mesh::ValidateLoadedGeometry()
         {
             uint32_t index = 0;
             std::memcpy(&index, data + i * indexSize, indexSize);
-            if (static_cast<uint64_t>(index) + subMesh.baseVertex >= vertexCount)
+            // Triangles are handed out as int32, so no vertex past that range is addressable.
+            const uint64_t vertex = static_cast<uint64_t>(index) + subMesh.baseVertex;
+            if (vertex >= vertexCount || vertex > static_cast<uint64_t>(INT32_MAX))
             {
                 valid = false;
                 break;

@@ -93,7 +93,7 @@ void PackFloats(PackedFloatVector& vector, const float* data, int itemsPerChunk,
             highest = std::max(highest, valueAt(chunk, item));
         }
     vector.m_Range = highest - lowest;
-    if (vector.m_Range > 0 && adjustBitSize)
+    if (vector.m_Range > 0 && std::isfinite(vector.m_Range) && adjustBitSize)
         bitSize += std::max(0, static_cast<int>(std::ceil(std::log2(vector.m_Range))));
     bitSize = std::min(bitSize, 24);
     if (lowest == highest)
@@ -111,7 +111,9 @@ void PackFloats(PackedFloatVector& vector, const float* data, int itemsPerChunk,
     for (int chunk = 0; chunk < chunkCount; ++chunk)
         for (int item = 0; item < itemsPerChunk; ++item)
         {
-            const float x = std::clamp((valueAt(chunk, item) - vector.m_Start) * scale, 0.0f, 1.0f);
+            // Values that are not numbers (or ranges that are not finite) store 0.
+            const float t = (valueAt(chunk, item) - vector.m_Start) * scale;
+            const float x = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
             const uint32_t q = std::min(static_cast<uint32_t>(x * static_cast<float>(top) + 0.5f), top);
             writer.Write(q, static_cast<uint32_t>(bitSize));
         }
@@ -166,7 +168,8 @@ void PackRotations(PackedQuatVector& vector, const Quaternionf* rotations, size_
             if (k == largest)
                 continue;
             const uint32_t bits = RotationComponentBits(k, largest);
-            const float x = std::clamp((q[k] + 1.0f) * 0.5f, 0.0f, 1.0f);
+            const float t = (q[k] + 1.0f) * 0.5f;
+            const float x = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
             writer.Write(static_cast<uint32_t>(x * static_cast<float>((1u << bits) - 1)), bits);
         }
     }

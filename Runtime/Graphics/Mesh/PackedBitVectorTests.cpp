@@ -33,6 +33,20 @@ TEST(PackedBitVector, FloatsQuantiseBetweenStartAndRange)
     EXPECT_EQ(second[0], 1.0f);
 }
 
+TEST(PackedBitVector, NotANumberAndInfiniteValuesPackWithoutOverflow)
+{
+    const float values[4] = {0.0f, NAN, 1.0f, 0.5f};
+    PackedFloatVector vector;
+    PackFloats(vector, values, 1, 4, 4, 8, true);
+    float back[4];
+    UnpackFloats(vector, back, 1, 4, 0, 4);
+    EXPECT_EQ(back[1], 0.0f) << "a NaN stores the start";
+    EXPECT_NEAR(back[3], 0.5f, 1.0f / 255.0f);
+    const float wide[2] = {-INFINITY, 1.0f};
+    PackFloats(vector, wide, 1, 4, 2, 8, true);
+    EXPECT_EQ(vector.m_BitSize, 8) << "an infinite range adds no bits";
+}
+
 TEST(PackedBitVector, IntsUseTheSignificantBitsOfTheLargest)
 {
     const uint32_t values[3] = {5, 0, 3};
