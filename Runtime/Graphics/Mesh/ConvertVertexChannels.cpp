@@ -85,8 +85,39 @@ struct Run
 
 // Converts `common` components per vertex with f, then fills the rest: component 3 gets fill,
 // the others zero.
+template <int Common, int Dimension, typename S, typename D, typename F> void ConvertRunOf(const Run& run, D fill, F f)
+{
+    const uint8_t* s = run.source;
+    uint8_t* d = run.destination;
+    for (uint32_t v = 0; v < run.count; ++v, s += run.sourceStride, d += run.destinationStride)
+    {
+        for (int c = 0; c < Common; ++c)
+            Store<D>(d + c * sizeof(D), f(Load<S>(s + c * sizeof(S))));
+        for (int c = Common; c < Dimension; ++c)
+            Store<D>(d + c * sizeof(D), c == 3 ? fill : D(0));
+    }
+}
+
+// The component counts fixed at compile time for every pair a layout can have (1-4 each).
 template <typename S, typename D, typename F> void ConvertRun(const Run& run, D fill, F f)
 {
+    switch (run.common * 8 + run.destinationDimension)
+    {
+#define VORUN_CONVERT_RUN_CASE(common, dimension)                                                                      \
+    case common * 8 + dimension: return ConvertRunOf<common, dimension, S, D>(run, fill, f);
+        VORUN_CONVERT_RUN_CASE(1, 1)
+        VORUN_CONVERT_RUN_CASE(1, 2)
+        VORUN_CONVERT_RUN_CASE(1, 3)
+        VORUN_CONVERT_RUN_CASE(1, 4)
+        VORUN_CONVERT_RUN_CASE(2, 2)
+        VORUN_CONVERT_RUN_CASE(2, 3)
+        VORUN_CONVERT_RUN_CASE(2, 4)
+        VORUN_CONVERT_RUN_CASE(3, 3)
+        VORUN_CONVERT_RUN_CASE(3, 4)
+        VORUN_CONVERT_RUN_CASE(4, 4)
+#undef VORUN_CONVERT_RUN_CASE
+    default: break;
+    }
     const uint8_t* s = run.source;
     uint8_t* d = run.destination;
     for (uint32_t v = 0; v < run.count; ++v, s += run.sourceStride, d += run.destinationStride)
@@ -108,6 +139,55 @@ template <size_t N> void CopyFixed(const Run& run, size_t padding)
         if (padding != 0)
             std::memset(d + N, 0, padding);
     }
+}
+
+// Same format and dimension: the bytes move unchanged.
+bool IsPlainCopy(const ChannelInfo& from, const ChannelInfo& to)
+{
+    return from.format == to.format && from.format < kVertexFormatCount && from.dimension == to.dimension &&
+           from.GetDimension() != 0;
+}
+
+template <size_t N>
+void CopyBlocksOf(uint32_t count, const uint8_t* s, uint32_t sourceStride, uint8_t* d, uint32_t destinationStride)
+{
+    for (uint32_t v = 0; v < count; ++v, s += sourceStride, d += destinationStride)
+        std::memcpy(d, s, N);
+}
+
+// count blocks of `bytes` from one stride to another; one memcpy when both are packed alike.
+void CopyBlocks(uint32_t count, const uint8_t* s, uint32_t sourceStride, uint8_t* d, uint32_t destinationStride,
+                uint32_t bytes)
+{
+    if (sourceStride == bytes && destinationStride == bytes)
+    {
+        std::memcpy(d, s, static_cast<size_t>(count) * bytes);
+        return;
+    }
+    switch (bytes)
+    {
+#define VORUN_COPY_BLOCKS_CASE(n)                                                                                      \
+    case n: return CopyBlocksOf<n>(count, s, sourceStride, d, destinationStride);
+        VORUN_COPY_BLOCKS_CASE(8)
+        VORUN_COPY_BLOCKS_CASE(12)
+        VORUN_COPY_BLOCKS_CASE(16)
+        VORUN_COPY_BLOCKS_CASE(20)
+        VORUN_COPY_BLOCKS_CASE(24)
+        VORUN_COPY_BLOCKS_CASE(28)
+        VORUN_COPY_BLOCKS_CASE(32)
+        VORUN_COPY_BLOCKS_CASE(36)
+        VORUN_COPY_BLOCKS_CASE(40)
+        VORUN_COPY_BLOCKS_CASE(44)
+        VORUN_COPY_BLOCKS_CASE(48)
+        VORUN_COPY_BLOCKS_CASE(52)
+        VORUN_COPY_BLOCKS_CASE(56)
+        VORUN_COPY_BLOCKS_CASE(60)
+        VORUN_COPY_BLOCKS_CASE(64)
+#undef VORUN_COPY_BLOCKS_CASE
+    default: break;
+    }
+    for (uint32_t v = 0; v < count; ++v, s += sourceStride, d += destinationStride)
+        std::memcpy(d, s, bytes);
 }
 
 void CopySameFormat(const Run& run, size_t componentSize)
@@ -235,23 +315,55 @@ bool IsVertexFormatConversionSupported(uint8_t from, uint8_t to)
     return false;
 }
 
-void ConvertVertexChannels(uint32_t count, uint32_t channels, const VertexStreams& sourceStreams,
-                           const VertexChannelLayout& sourceChannels, const uint8_t* sourceBytes,
-                           const VertexStreams& destinationStreams, const VertexChannelLayout& destinationChannels,
-                           uint8_t* destinationBytes)
+namespace
 {
+// Vertices [first, first + count) of every channel; returns the channels whose pair of formats is
+// not supported (left untouched).
+uint32_t ConvertRange(uint32_t first, uint32_t count, uint32_t channels, const VertexStreams& sourceStreams,
+                      const VertexChannelLayout& sourceChannels, const uint8_t* sourceBytes,
+                      const VertexStreams& destinationStreams, const VertexChannelLayout& destinationChannels,
+                      uint8_t* destinationBytes)
+{
+    uint32_t unsupported = 0;
     for (int channel = 0; channel < kVertexChannelCount && (1u << channel) <= channels; ++channel)
     {
         if ((channels & (1u << channel)) == 0)
             continue;
         const ChannelInfo& from = sourceChannels[channel];
         const ChannelInfo& to = destinationChannels[channel];
+        // Unchanged channels that follow one another in both layouts move as one block per vertex.
+        if (IsPlainCopy(from, to))
+        {
+            uint32_t bytes = VertexChannelSize(from.format, from.dimension);
+            int last = channel;
+            while (last + 1 < kVertexChannelCount && (channels & (1u << (last + 1))) != 0)
+            {
+                const ChannelInfo& nextFrom = sourceChannels[last + 1];
+                const ChannelInfo& nextTo = destinationChannels[last + 1];
+                if (!IsPlainCopy(nextFrom, nextTo) || nextFrom.stream != from.stream || nextTo.stream != to.stream ||
+                    nextFrom.offset != from.offset + bytes || nextTo.offset != to.offset + bytes)
+                    break;
+                bytes += VertexChannelSize(nextFrom.format, nextFrom.dimension);
+                ++last;
+            }
+            if (last > channel)
+            {
+                const VertexStream& fromStream = sourceStreams[from.stream & 3];
+                const VertexStream& toStream = destinationStreams[to.stream & 3];
+                CopyBlocks(count, sourceBytes + fromStream.offset + from.offset + size_t(first) * fromStream.stride,
+                           fromStream.stride,
+                           destinationBytes + toStream.offset + to.offset + size_t(first) * toStream.stride,
+                           toStream.stride, bytes);
+                channel = last;
+                continue;
+            }
+        }
         const VertexStream& fromStream = sourceStreams[from.stream & 3];
         const VertexStream& toStream = destinationStreams[to.stream & 3];
         Run run{count,
-                sourceBytes + fromStream.offset + from.offset,
+                sourceBytes + fromStream.offset + from.offset + size_t(first) * fromStream.stride,
                 fromStream.stride,
-                destinationBytes + toStream.offset + to.offset,
+                destinationBytes + toStream.offset + to.offset + size_t(first) * toStream.stride,
                 toStream.stride,
                 std::min(from.GetDimension(), to.GetDimension()),
                 to.GetDimension()};
@@ -266,9 +378,39 @@ void ConvertVertexChannels(uint32_t count, uint32_t channels, const VertexStream
             continue;
         }
         if (!ConvertFloatLike(run, from.format, to.format, channel == kVertexChannelPosition))
-            ErrorString(FormatString("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)",
-                                     from.format, to.format, from.GetDimension(), to.GetDimension())
-                            .c_str());
+            unsupported |= 1u << channel;
+    }
+    return unsupported;
+}
+
+// Vertices per pass over the channels: the source vertices stay in the cache from one channel to
+// the next.
+constexpr uint32_t kVerticesPerPass = 512;
+} // namespace
+
+void ConvertVertexChannels(uint32_t count, uint32_t channels, const VertexStreams& sourceStreams,
+                           const VertexChannelLayout& sourceChannels, const uint8_t* sourceBytes,
+                           const VertexStreams& destinationStreams, const VertexChannelLayout& destinationChannels,
+                           uint8_t* destinationBytes)
+{
+    uint32_t unsupported = 0;
+    uint32_t first = 0;
+    do
+    {
+        const uint32_t part = std::min(kVerticesPerPass, count - first);
+        unsupported |= ConvertRange(first, part, channels, sourceStreams, sourceChannels, sourceBytes,
+                                    destinationStreams, destinationChannels, destinationBytes);
+        first += part;
+    } while (first < count);
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if ((unsupported & (1u << channel)) == 0)
+            continue;
+        const ChannelInfo& from = sourceChannels[channel];
+        const ChannelInfo& to = destinationChannels[channel];
+        ErrorString(FormatString("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)",
+                                 from.format, to.format, from.GetDimension(), to.GetDimension())
+                        .c_str());
     }
 }
 

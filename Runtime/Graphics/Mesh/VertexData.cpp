@@ -14,12 +14,17 @@ namespace
 constexpr size_t kVertexDataAlignment = 32;
 constexpr size_t kVertexDataPadding = 16;
 
-uint8_t* AllocateZeroedBlock(uint64_t dataSize)
+uint8_t* AllocateBlock(uint64_t dataSize)
 {
     const size_t size = static_cast<size_t>(dataSize) + kVertexDataPadding;
-    auto* block = static_cast<uint8_t*>(VORUN_MALLOC_ALIGNED(kMemVertexData, size, kVertexDataAlignment));
+    return static_cast<uint8_t*>(VORUN_MALLOC_ALIGNED(kMemVertexData, size, kVertexDataAlignment));
+}
+
+uint8_t* AllocateZeroedBlock(uint64_t dataSize)
+{
+    uint8_t* block = AllocateBlock(dataSize);
     if (block != nullptr)
-        std::memset(block, 0, size);
+        std::memset(block, 0, static_cast<size_t>(dataSize) + kVertexDataPadding);
     return block;
 }
 } // namespace
@@ -186,16 +191,57 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
             std::memset(grown + oldSize, 0, newSize - static_cast<size_t>(oldSize));
         return;
     }
-    m_Data = AllocateZeroedBlock(m_DataSize);
-    m_External = false;
-    if (oldData != nullptr && m_Data != nullptr)
+    const uint32_t common = oldData != nullptr ? oldMask & m_CurrentChannels : 0;
+    // When the kept channels write every byte of every vertex, only the bytes between and after
+    // the streams need zeroing.
+    bool covered = common == m_CurrentChannels && oldCount >= vertexCount && StreamsArePacked();
+    for (int channel = 0; covered && channel < kVertexChannelCount; ++channel)
     {
-        const uint32_t common = oldMask & m_CurrentChannels;
+        // An unsupported pair leaves its destination as it was, so it needs the zeroed block.
+        const uint8_t from = oldChannels.channels[channel].format;
+        const uint8_t to = m_Channels[channel].format;
+        if ((common & (1u << channel)) != 0 && !IsVertexFormatConversionSupported(from, to))
+            covered = false;
+    }
+    m_Data = covered ? AllocateBlock(m_DataSize) : AllocateZeroedBlock(m_DataSize);
+    m_External = false;
+    if (covered && m_Data != nullptr)
+        ZeroOutsideStreams();
+    if (oldData != nullptr && m_Data != nullptr)
         ConvertVertexChannels(oldCount < vertexCount ? oldCount : vertexCount, common, oldStreams, oldChannels, oldData,
                               m_Streams, m_Channels, m_Data);
-    }
     if (oldData != nullptr && !oldExternal)
         VORUN_FREE(kMemVertexData, oldData);
+}
+
+bool VertexData::StreamsArePacked() const
+{
+    for (const VertexStream& stream : m_Streams)
+    {
+        uint32_t bytes = 0;
+        for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        {
+            if ((stream.channelMask & (1u << channel)) != 0)
+                bytes += VertexChannelSize(m_Channels[channel].format, m_Channels[channel].dimension);
+        }
+        if (bytes != stream.stride)
+            return false;
+    }
+    return true;
+}
+
+void VertexData::ZeroOutsideStreams()
+{
+    uint64_t end = 0;
+    for (const VertexStream& stream : m_Streams)
+    {
+        if (stream.stride == 0)
+            continue;
+        if (stream.offset > end)
+            std::memset(m_Data + end, 0, static_cast<size_t>(stream.offset - end));
+        end = stream.offset + static_cast<uint64_t>(stream.stride) * m_VertexCount;
+    }
+    std::memset(m_Data + end, 0, static_cast<size_t>(m_DataSize - end) + kVertexDataPadding);
 }
 
 VertexStreamMasks VertexData::GetStreamMasks() const

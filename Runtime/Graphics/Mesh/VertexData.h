@@ -95,6 +95,10 @@ class VertexData
   private:
     // The channel records read from outside data describe a layout this class can hold.
     bool ReadChannelsAreValid() const;
+    // Every stream's stride is the sum of its channels' sizes (no gaps inside a vertex).
+    bool StreamsArePacked() const;
+    // Zeroes the bytes between the streams and after the last, up to the end of the padding.
+    void ZeroOutsideStreams();
     void FreeOwnedBlock();
 
     VertexChannelLayout m_Channels;

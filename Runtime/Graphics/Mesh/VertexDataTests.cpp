@@ -88,6 +88,36 @@ TEST(VertexData, ResizingConvertsKeepsOrZeroesTheBytes)
     EXPECT_EQ(split.MakeStrideIterator(kVertexChannelPosition).stride, 1u);
 }
 
+TEST(VertexData, ARelayoutThatWritesEveryVertexStillZeroesTheGapsAndThePadding)
+{
+    VertexData data;
+    data.Resize(5, kPos | kNormal | kUV0, 0, kOneStream, kDefaultVertexChannelFormats);
+    std::memset(data.GetDataPtr(), 0x3f, data.GetDataSize());
+    data.Resize(5, 0, 0, {kPos | kNormal, kUV0, 0, 0}, kDefaultVertexChannelFormats);
+    ASSERT_EQ(data.GetStream(1).offset, 128u);
+    const uint8_t* bytes = data.GetDataPtr();
+    for (size_t i = 120; i < 128; ++i)
+        EXPECT_EQ(bytes[i], 0) << "between the streams at " << i;
+    for (size_t i = 168; i < 168 + 16; ++i)
+        EXPECT_EQ(bytes[i], 0) << "padding at " << i;
+    EXPECT_EQ(bytes[127 + 1], 0x3f) << "the moved texture coordinates";
+    EXPECT_EQ(bytes[119], 0x3f);
+
+    // Re-adding the channels as halves converts them and leaves nothing unwritten.
+    VertexChannelFormats halves;
+    std::memcpy(halves, kDefaultVertexChannelFormats, sizeof(halves));
+    halves[kVertexChannelPosition] = {kVertexFormatFloat16, 4};
+    halves[kVertexChannelNormal] = {kVertexFormatFloat16, 4};
+    halves[kVertexChannelTexCoord0] = {kVertexFormatFloat16, 2};
+    data.Resize(5, kPos | kNormal | kUV0, 0, {kPos | kNormal | kUV0, 0, 0, 0}, halves);
+    ASSERT_EQ(data.GetStream(0).stride, 20);
+    uint16_t w = 0;
+    std::memcpy(&w, data.GetDataPtr() + 6, 2);
+    EXPECT_EQ(w, 0x3c00) << "the position's fourth component is filled with 1";
+    std::memcpy(&w, data.GetDataPtr() + 14, 2);
+    EXPECT_EQ(w, 0) << "the normal's fourth component is filled with 0";
+}
+
 TEST(VertexData, SingleStreamBuildersPackAndAlias)
 {
     VertexChannelLayout layout{};
