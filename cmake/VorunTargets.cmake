@@ -38,6 +38,7 @@ set(VORUN_THREADED_TESTS
   RuntimeFilesTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests

@@ -10,7 +10,6 @@ namespace
 {
 constexpr uint32_t kPos = 1u << kVertexChannelPosition;
 constexpr uint32_t kNormal = 1u << kVertexChannelNormal;
-constexpr uint32_t kTangent = 1u << kVertexChannelTangent;
 constexpr uint32_t kColor = 1u << kVertexChannelColor;
 constexpr uint32_t kUV0 = 1u << kVertexChannelTexCoord0;
 const VertexStreamMasks kOneStream{kVertexChannelMaskAll, 0, 0, 0};
