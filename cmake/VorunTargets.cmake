@@ -40,6 +40,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests
