@@ -29,6 +29,8 @@ endif()
 # "vorun-threaded-tests") and runs only their tests (label "threaded").
 set(VORUN_THREADED_TESTS
   PlatformFoundationTests
+  PlatformMetalTests
+  PlatformQuartzCoreTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
