@@ -42,7 +42,7 @@ bool MetalRespondsToSelector(const char* protocol, const char* selector)
 
 MetalRef<MTLBuffer> MTLDevice::newBufferWithLength(uint64_t length, uint32_t options)
 {
-    if (m_Configuration.failBufferCreation || length == 0)
+    if (g_Configuration.failBufferCreation || length == 0)
         return nullptr;
     ++m_BuffersMade;
     return MetalNew<MTLBuffer>(length, options);
@@ -58,7 +58,7 @@ MetalRef<MTLBuffer> MTLDevice::newBufferWithBytes(const void* bytes, uint64_t le
 
 MetalRef<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor* descriptor)
 {
-    if (descriptor == nullptr || m_Configuration.failTextureCreation)
+    if (descriptor == nullptr || g_Configuration.failTextureCreation)
         return nullptr;
     std::string problem;
     if (!ValidTextureDescriptor(*descriptor, m_Configuration, problem))
