@@ -171,6 +171,18 @@ void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface
 {
     if (surface == nullptr)
         return;
+    // A bound surface that goes away leaves the back buffer bound in its place.
+    bool bound = m_Active.depth == surface;
+    for (int32_t i = 0; i < m_Active.colorCount && i < 8; ++i)
+        bound = bound || m_Active.color[i] == surface;
+    if (bound)
+    {
+        ClosePass(false);
+        m_Active.color[0] = m_BackBufferColor;
+        m_Active.depth = m_BackBufferDepth;
+        m_Active.colorCount = 1;
+        m_Active.mipLevel = 0;
+    }
     if (surface->textureID.IsValid())
         RemoveTextureId(surface->textureID);
     ReleaseSurfaceTextures(surface);

@@ -1,7 +1,7 @@
-#include "Classes/Vorun/VorunMetalShell.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Graphics/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -19,83 +19,6 @@ namespace
 {
 std::vector<int32_t> g_DeviceEvents;
 void RecordDeviceEvent(int32_t eventType) { g_DeviceEvents.push_back(eventType); }
-
-class MetalDevice : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ResetMetalSystemConfiguration();
-        MetalResetValidationErrors();
-        ResetShellMetalObjects();
-        CleanupGraphicsCaps();
-        CreateTextureIdMap();
-        DisplayConnection& display = DisplayManager::Instance().mainDisplay();
-        display.systemWidth = 8;
-        display.systemHeight = 8;
-    }
-
-    void Create()
-    {
-        ConsoleCapture console;
-        device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
-        ASSERT_NE(device, nullptr);
-        creationText = console.GetText();
-        DisplayManager::Instance().mainDisplay().surface.layer->setFramebufferOnly(false);
-        CreateMainDisplaySurfaces(8, 8);
-    }
-
-    void TearDown() override
-    {
-        MetalCompletionThread::Resume();
-        if (device != nullptr)
-        {
-            VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-            device->DeallocRenderSurface(display.colorSurface);
-            device->DeallocRenderSurface(display.depthSurface);
-            display.colorSurface = display.depthSurface = nullptr;
-            VORUN_DELETE(device, kMemGfxDevice);
-        }
-        DestroyTextureIdMap();
-        ResetShellMetalObjects();
-        CleanupGraphicsCaps();
-        EXPECT_EQ(MetalValidationErrorCount(), expectedValidationErrors) << MetalLastValidationError();
-    }
-
-    RenderSurfaceBase* MakeColorSurface(int32_t size, int32_t samples, int32_t dimension = 2, int32_t id = 0)
-    {
-        RenderSurfaceHandle handle =
-            device->CreateRenderColorSurface(TextureID(id), size, size, samples, 1, dimension, 7, 0);
-        return handle.object;
-    }
-
-    RenderSurfaceBase* MakeDepthSurface(int32_t size, int32_t samples, int32_t depthKind)
-    {
-        return device->CreateRenderDepthSurface(TextureID(), size, size, samples, 1, 2, depthKind, 0).object;
-    }
-
-    void Destroy(RenderSurfaceBase* surface)
-    {
-        RenderSurfaceHandle handle(surface);
-        device->DestroyRenderSurface(handle);
-    }
-
-    static GfxRenderTargetSetup Targets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-    {
-        GfxRenderTargetSetup setup{};
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
-        return setup;
-    }
-
-    MTLRenderCommandEncoder* Encoder() { return device->GetEncoderState().renderEncoder.get(); }
-
-    GfxDeviceMetal* device = nullptr;
-    std::string creationText;
-    int32_t expectedValidationErrors = 0;
-};
 } // namespace
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
