@@ -38,6 +38,7 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
   RuntimeFilesTests
+  RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests

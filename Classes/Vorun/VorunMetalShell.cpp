@@ -9,8 +9,6 @@ MetalRef<MetalFrameworkBundle> g_MetalFrameworkBundle;
 bool g_MethodFallbacksInstalled = false;
 std::atomic<MetalFrameCommandBufferAccessor> g_FrameCommandBufferAccessor{nullptr};
 std::atomic<BindMainDisplaySurfacesFunction> g_BindMainDisplaySurfaces{nullptr};
-std::atomic<int32_t> g_PresentCount{0};
-VorunFrameStats g_LastFrameStats{};
 } // namespace
 
 MTLDevice* GetShellMetalDevice()
@@ -28,8 +26,6 @@ void ResetShellMetalObjects()
     g_ShellMetalDevice = nullptr;
     g_MetalFrameworkBundle = nullptr;
     g_MethodFallbacksInstalled = false;
-    g_PresentCount = 0;
-    g_LastFrameStats = VorunFrameStats{};
 }
 
 void InstallMetalMethodFallbacks(MTLDevice* device) { g_MethodFallbacksInstalled = device != nullptr; }
@@ -80,13 +76,3 @@ void BindMainDisplaySurfaces()
     if (const BindMainDisplaySurfacesFunction function = g_BindMainDisplaySurfaces.load())
         function();
 }
-
-void ShellPresentFrame(const VorunFrameStats* stats)
-{
-    if (stats != nullptr)
-        g_LastFrameStats = *stats;
-    g_PresentCount.fetch_add(1);
-}
-
-int32_t GetShellPresentCount() { return g_PresentCount.load(); }
-const VorunFrameStats& GetShellLastFrameStats() { return g_LastFrameStats; }

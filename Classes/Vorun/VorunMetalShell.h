@@ -1,7 +1,8 @@
 #pragma once
 // What the shell offers the Metal device: the system device it made, the framework bundle it
-// opened, the main display's queue and drawables, the present callback, and the hooks through
+// opened, the main display's queue and drawables, and the hooks through
 // which the device answers the shell (its frame command buffer, binding the display's surfaces).
+#include "Classes/ShellPresent.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Platform/Metal/MetalFrameworkBundle.h"
 
@@ -28,20 +29,3 @@ MTLCommandBuffer* GetMetalFrameCommandBuffer();
 using BindMainDisplaySurfacesFunction = void (*)();
 void SetBindMainDisplaySurfacesFunction(BindMainDisplaySurfacesFunction function);
 void BindMainDisplaySurfaces();
-
-// Frame statistics handed to the application controller once per present.
-struct VorunFrameStats
-{
-    uint64_t timing[7];
-    uint64_t frameTimingWord;
-    int32_t batches;
-    int32_t drawCalls;
-    uint64_t triangles;
-    uint64_t vertices;
-    int32_t setPassCalls;
-    int32_t renderTargetChanges;
-};
-// The application controller's present callback.
-void ShellPresentFrame(const VorunFrameStats* stats);
-int32_t GetShellPresentCount();
-const VorunFrameStats& GetShellLastFrameStats();

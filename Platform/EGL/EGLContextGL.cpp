@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace
@@ -67,11 +68,30 @@ const DisplayState& GetDisplay()
                    });
     return state;
 }
+std::atomic<bool> g_UnavailableForTesting{false};
+std::atomic<int32_t> g_ContextLossForTesting{0};
 } // namespace
+
+void EGLSetUnavailableForTesting(bool unavailable) { g_UnavailableForTesting.store(unavailable); }
+
+void EGLSetContextLossForTesting(EGLContextLossForTesting state)
+{
+    g_ContextLossForTesting.store(static_cast<int32_t>(state));
+}
+
+EGLContextLossForTesting EGLGetContextLossForTesting()
+{
+    return static_cast<EGLContextLossForTesting>(g_ContextLossForTesting.load());
+}
 
 std::unique_ptr<EGLContextGL> EGLContextGL::Create(EGLContextAPI api, int32_t width, int32_t height,
                                                    const EGLContextGL* shareWith, std::string& error)
 {
+    if (g_UnavailableForTesting.load())
+    {
+        error = "EGL is switched off for this test";
+        return nullptr;
+    }
     if (width < 1 || height < 1)
     {
         error = "pbuffer size must be at least 1x1";
@@ -155,6 +175,8 @@ EGLContextGL::~EGLContextGL()
 
 bool EGLContextGL::MakeCurrent() const
 {
+    if (g_UnavailableForTesting.load())
+        return false;
     const DisplayState& state = GetDisplay();
     EGLSurface surface = static_cast<EGLSurface>(m_Surface);
     return eglMakeCurrent(state.display, surface, surface, static_cast<EGLContext>(m_Context)) == EGL_TRUE;

@@ -53,3 +53,15 @@ uint64_t EGLGetCurrentContextId();
 // eglGetProcAddress: extension and desktop-only GL functions. Never null for a GL name under
 // glvnd, even when the driver lacks the function.
 void* EGLGetGLProcAddress(const char* name);
+
+// Test switches. While unavailable, no context can be made or made current (as on a host without
+// an EGL display or driver). The context-loss state is what the platform's loss query answers.
+void EGLSetUnavailableForTesting(bool unavailable);
+enum class EGLContextLossForTesting : int32_t
+{
+    kNone = 0,
+    kLost = 1,
+    kQueryFails = 2,
+};
+void EGLSetContextLossForTesting(EGLContextLossForTesting state);
+EGLContextLossForTesting EGLGetContextLossForTesting();

@@ -230,3 +230,11 @@ void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
 {
     GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }
+
+void ReloadGfxResources(int32_t flags)
+{
+    // Render textures and textures are made again by their owners on their next use; the shader
+    // programs of a lost context cannot be rebuilt.
+    if ((flags & 2) != 0)
+        LogString("Cannot reload shaders on this platform");
+}

@@ -50,8 +50,13 @@ void DestroyGfxDevice();
 // The render-thread worker's teardown of the real device.
 void DestroyRealGfxDevice();
 
-// The GL ES device of renderers 8, 11 and 17; defined with that device.
+// The GL ES device of renderers 8, 11 and 17; defined with that device, which installs it as the
+// creator of those renderers (RegisterGfxDeviceGLES).
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
+
+// Recreates GPU resources after a lost context: flag 1 render textures, 2 shaders (which cannot be
+// reloaded here: only a message), 4 textures.
+void ReloadGfxResources(int32_t flags);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
 void EndGraphicsJobsLate();

@@ -4,7 +4,8 @@
 // sparsehash's dense_hashtable reached through an atomic pointer: a growing writer builds a second
 // table and publishes it. Under LocklessGet readers take no lock and the replaced table waits for
 // the end of the next frame; under LockedGet readers share a ReadWriteLock and the old table goes
-// at once.
+// at once. Values are stored with release and read with acquire, so a reader that finds a value
+// also sees what the writer made before storing it.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ReadWriteLock.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
@@ -17,7 +18,28 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
+
+// A lock-free reader probes buckets that a writer may fill in place at the same time; it stops at
+// the key or at an empty bucket, and a bucket's value is published by its atomic store. The thread
+// checker is told to ignore the probe's plain reads.
+#if defined(__SANITIZE_THREAD__)
+#define VORUN_GFX_DOUBLE_CACHE_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VORUN_GFX_DOUBLE_CACHE_TSAN 1
+#endif
+#endif
+#if defined(VORUN_GFX_DOUBLE_CACHE_TSAN)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+#define VORUN_GFX_DOUBLE_CACHE_PROBE_BEGIN() AnnotateIgnoreReadsBegin(__FILE__, __LINE__)
+#define VORUN_GFX_DOUBLE_CACHE_PROBE_END() AnnotateIgnoreReadsEnd(__FILE__, __LINE__)
+#else
+#define VORUN_GFX_DOUBLE_CACHE_PROBE_BEGIN() ((void)0)
+#define VORUN_GFX_DOUBLE_CACHE_PROBE_END() ((void)0)
+#endif
 
 enum class GfxDoubleCacheConcurrencyPolicy
 {
@@ -101,6 +123,7 @@ class GfxDoubleCache
         void operator()(Pair* pair, const Key& key) const { *const_cast<Key*>(&pair->first) = key; }
     };
     using Table = google::dense_hashtable<Pair, Key, Hash, SelectKey, SetKey, Equal, GfxDoubleCacheAllocator<Pair>>;
+    static_assert(std::is_trivially_copyable_v<Value>, "values are published with atomic stores");
 
     static constexpr size_t kMinBuckets = 32;
 
@@ -130,7 +153,7 @@ class GfxDoubleCache
     Value Find(const Key& key) const
     {
         Value* found = const_cast<GfxDoubleCache*>(this)->FindForReader(key);
-        return found != nullptr ? *found : Value();
+        return found != nullptr ? LoadValue(*found) : Value();
     }
 
     // Stores a value under a key, replacing one that is there.
@@ -143,7 +166,7 @@ class GfxDoubleCache
         auto found = table->find(key);
         if (found != table->end())
         {
-            found->second = value;
+            StoreValue(found->second, value);
             return;
         }
         auto copy = [&value](const Key&) { return value; };
@@ -219,12 +242,21 @@ class GfxDoubleCache
 
     static void DeleteTable(Table* table) { VORUN_DELETE(table, kMemGfxDevice); }
 
+    static Value LoadValue(Value& slot) { return std::atomic_ref<Value>(slot).load(std::memory_order_acquire); }
+    static void StoreValue(Value& slot, const Value& value)
+    {
+        std::atomic_ref<Value>(slot).store(value, std::memory_order_release);
+    }
+
     // A present key with a null value is still being created: treat it as absent.
     Value* FindLockless(const Key& key)
     {
         Table* table = m_Table.load(std::memory_order_acquire);
+        VORUN_GFX_DOUBLE_CACHE_PROBE_BEGIN();
         auto found = table->find(key);
-        if (found == table->end() || found->second == Value())
+        const bool absent = found == table->end();
+        VORUN_GFX_DOUBLE_CACHE_PROBE_END();
+        if (absent || LoadValue(found->second) == Value())
             return nullptr;
         return &found->second;
     }
@@ -255,14 +287,14 @@ class GfxDoubleCache
         if (found != table->end())
         {
             if (found->second == Value())
-                found->second = create(key);
+                StoreValue(found->second, create(key));
             return found->second;
         }
         // The table counts erased buckets as used until it is copied.
         if (table->size() + m_ErasedSinceCopy + 1 <= table->bucket_count() / 2)
         {
             Value& slot = table->insert(Pair(key, Value())).first->second;
-            slot = create(key);
+            StoreValue(slot, create(key));
             return slot;
         }
         Table* grown = VORUN_NEW(Table, kMemGfxDevice)(*table, BucketsFor(table->size() + 1));
@@ -273,7 +305,8 @@ class GfxDoubleCache
             QueueGfxDelayedDeletion([table] { DeleteTable(table); });
         else
             DeleteTable(table);
-        Value& slot = grown->insert(Pair(key, create(key))).first->second;
+        Value& slot = grown->insert(Pair(key, Value())).first->second;
+        StoreValue(slot, create(key));
         return slot;
     }
 

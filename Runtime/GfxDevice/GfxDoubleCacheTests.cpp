@@ -85,8 +85,8 @@ TEST_F(GfxDoubleCacheTest, LockedCachesReplaceTablesAtOnceAndClearToEmpty)
     EXPECT_EQ(cache.Find(SmallKey{3, 3}), 0);
 }
 
-// Readers of the lockless policy may read a bucket while a writer fills another in the same table,
-// which the thread checker reports; the shared-reader policy shows the find-or-create rule.
+// Threads asking the shared-reader policy for the same keys: each value is created once. The
+// lock-free readers are shown by the texture-record test with a reader thread.
 TEST_F(GfxDoubleCacheTest, ThreadsAskingForTheSameKeysCreateEachOnce)
 {
     LockedCache cache;

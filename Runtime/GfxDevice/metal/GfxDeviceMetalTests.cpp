@@ -19,6 +19,8 @@ namespace
 {
 std::vector<int32_t> g_DeviceEvents;
 void RecordDeviceEvent(int32_t eventType) { g_DeviceEvents.push_back(eventType); }
+std::atomic<int32_t> g_ShellPresents{0};
+void CountShellPresent(const VorunFrameStats*) { g_ShellPresents.fetch_add(1); }
 } // namespace
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
@@ -75,6 +77,8 @@ TEST_F(MetalDevice, NoShellDeviceMeansNoMetalDevice)
 TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
 {
     Create();
+    g_ShellPresents = 0;
+    ShellSetPresentCallback(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
     MetalCompletionThread::Hold();
     for (int32_t frame = 0; frame < 4; ++frame)
@@ -82,7 +86,7 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
         device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
         device->PresentFrame();
     }
-    EXPECT_EQ(GetShellPresentCount(), 4);
+    EXPECT_EQ(g_ShellPresents.load(), 4);
     EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 0);
     std::atomic<bool> fifthReturned{false};
     std::thread presenter(
@@ -104,7 +108,8 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
     // The drawables cleared in frames with work were presented; the shell heard every present.
     // Three drawables can be out at once: the fourth frame found none and presented nothing.
     EXPECT_EQ(layer->PresentCount(), 3);
-    EXPECT_EQ(GetShellPresentCount(), 5);
+    EXPECT_EQ(g_ShellPresents.load(), 5);
+    ShellSetPresentCallback(nullptr);
 }
 
 TEST_F(MetalDevice, FlushCommitsWithoutWaitingAndAFrameWithoutWorkSignalsAtOnce)

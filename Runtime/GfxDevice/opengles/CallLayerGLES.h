@@ -234,6 +234,18 @@ class CallLayerGLES
                          const BlitRectGLES& destinationRect, int32_t kind);
     void BlitFramebufferSameSize(const GLObjectHandle& source, int32_t readBuffer, const GLObjectHandle& destination,
                                  int32_t width, int32_t height, int32_t kind);
+    // Buffer objects. Each operation binds the buffer for update through BindBuffer with the
+    // target kind first (GetBufferTargetKindForUsage).
+    uint32_t CreateBuffer(int32_t kind, int64_t size, const void* data, GLenum hint);
+    uint32_t BufferData(uint32_t name, int32_t kind, int64_t size, const void* data, GLenum hint);
+    void BufferSubData(uint32_t name, int32_t kind, int64_t offset, int64_t size, const void* data);
+    void* MapBufferRange(uint32_t name, int32_t kind, int64_t offset, int64_t length, GLbitfield access);
+    void UnmapBuffer(uint32_t name, int32_t kind);
+    void FlushMappedBufferRange(uint32_t name, int32_t kind, int64_t offset, int64_t length);
+    void CopyBufferSubData(uint32_t source, uint32_t destination, int64_t sourceOffset, int64_t destinationOffset,
+                           int64_t size);
+    // Zeros the range through a write mapping; nothing when the mapping fails.
+    void ClearBuffer(uint32_t name, int32_t kind, int64_t offset, int64_t length);
     void SetDrawBuffers(int32_t count, const GLenum* buffers);
     uint32_t CreateRenderbuffer(int32_t samples, int32_t format, int32_t width, int32_t height);
     void DeleteRenderbuffer(uint32_t& name);
@@ -263,6 +275,9 @@ class CallLayerGLES
 };
 
 extern CallLayerGLES* gCallLayerGLES;
+
+// The buffer target kind a buffer of a usage (0..10) is updated through; 0xDEADDEAD above 10.
+int32_t GetBufferTargetKindForUsage(int32_t usage);
 
 // The name the bind-buffer wrapper last bound to GL_ARRAY_BUFFER.
 uint32_t GetRememberedArrayBufferGLES();

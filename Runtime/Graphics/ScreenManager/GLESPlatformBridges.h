@@ -4,17 +4,44 @@
 // on the main thread; the main context lives until the process ends.
 #include <cstdint>
 
-// Makes the main display's context current on the calling thread. `apiVersion` 2 asks for
-// OpenGL ES 2, any other value for OpenGL ES 3; the version only matters on the first call, later
-// calls reuse the context made then. Returns false, with the reason on the console, when the
-// context cannot be made or made current.
+struct GfxFrameStats;
+
+// The API version that asks for a desktop core 4.5 context (the device's desktop levels).
+constexpr int32_t kGLESPlatformDesktopCore = 45;
+
+// Makes the main display's context current on the calling thread and clears the back-buffer blit
+// record. `apiVersion` 2 asks for OpenGL ES 2, kGLESPlatformDesktopCore for desktop core, any other
+// value for OpenGL ES 3. The context of a kind is made on the first call that asks for it and
+// reused later. Returns false, with the reason on the console, when the context cannot be made or
+// made current.
 bool InitializeGLESPlatform(int32_t apiVersion);
 // Makes the main display's context current on the calling thread; false before
 // InitializeGLESPlatform made it.
 bool MakeMainContextCurrent();
 // Makes no context current on the calling thread.
 bool ClearCurrentContext();
-// Contexts are never lost on this platform: writes false to `lost` and reports success.
+// Contexts are never lost on this platform: writes false to `lost` and reports success (unless
+// the EGL layer's test switch plays a loss or a failing query).
 bool QueryOptionalFeature(bool* lost);
 // The native id of the calling thread's current context; 0xDEADDEADDEADDEAD when none.
 uint64_t GetCurrentGLESContext();
+
+// The GL objects of the device's blit of its back buffer to the screen. The code that builds the
+// record installs `release`, which deletes them.
+struct BackbufferBlitRecord
+{
+    uint32_t program = 0;
+    uint32_t vertexShader = 0;
+    uint32_t fragmentShader = 0;
+    uint32_t vertexBuffer = 0;
+    uint32_t indexBuffer = 0;
+    bool linearToSRGB = false;
+    void (*release)(BackbufferBlitRecord& record) = nullptr;
+};
+BackbufferBlitRecord& GetBackbufferBlitRecord();
+// Releases the record's GL objects and clears it.
+void DestroyBackbufferBlitProgram();
+
+// Fills the shell's frame-statistics record from a device's statistics and sends the present
+// request.
+void NotifyPresent(const GfxFrameStats& stats);

@@ -31,11 +31,40 @@ TEST(GLESPlatformBridges, MainContextIsMadeOnceAndMovesInAndOutOfCurrent)
     EXPECT_TRUE(MakeMainContextCurrent());
     EXPECT_EQ(GetCurrentGLESContext(), mainId);
 
-    // A second start-up, even at another version, keeps the context every other one shares.
+    // A second start-up at the same version keeps the context every other one shares; another
+    // kind of context is made once too, and the first comes back with its version.
     ASSERT_TRUE(ClearCurrentContext());
-    ASSERT_TRUE(InitializeGLESPlatform(2));
+    ASSERT_TRUE(InitializeGLESPlatform(3));
+    EXPECT_EQ(GetCurrentGLESContext(), mainId);
+    ASSERT_TRUE(InitializeGLESPlatform(kGLESPlatformDesktopCore));
+    const uint64_t desktopId = GetCurrentGLESContext();
+    EXPECT_NE(desktopId, mainId);
+    version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_NE(std::strncmp(version, "OpenGL ES", 9), 0) << version;
+    ASSERT_TRUE(InitializeGLESPlatform(kGLESPlatformDesktopCore));
+    EXPECT_EQ(GetCurrentGLESContext(), desktopId);
+    ASSERT_TRUE(InitializeGLESPlatform(3));
     EXPECT_EQ(GetCurrentGLESContext(), mainId);
     ASSERT_TRUE(ClearCurrentContext());
+}
+
+TEST(GLESPlatformBridges, TheBlitRecordIsReleasedThroughItsOwnRelease)
+{
+    static int s_Released = 0;
+    BackbufferBlitRecord& record = GetBackbufferBlitRecord();
+    record.program = 7;
+    record.release = [](BackbufferBlitRecord& released)
+    {
+        EXPECT_EQ(released.program, 7u);
+        ++s_Released;
+    };
+    DestroyBackbufferBlitProgram();
+    EXPECT_EQ(s_Released, 1);
+    EXPECT_EQ(GetBackbufferBlitRecord().program, 0u);
+    EXPECT_EQ(GetBackbufferBlitRecord().release, nullptr);
+    DestroyBackbufferBlitProgram();
+    EXPECT_EQ(s_Released, 1);
 }
 
 TEST(GLESPlatformBridges, ContextIsNeverReportedLost)

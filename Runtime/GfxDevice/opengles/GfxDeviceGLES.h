@@ -1,0 +1,151 @@
+#pragma once
+// The OpenGL ES implementation of the graphics device. It runs on one thread at a time (the main
+// thread, or the render thread behind the command-stream client); every GL call goes through its
+// CallLayerGLES and state cache on that thread without locks. Init makes the main display's
+// context current and publishes the call layer and the device state as gCallLayerGLES and
+// gDeviceStateGLES; only the TextureIdMap is read from other threads.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
+#include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
+
+#include <map>
+#include <memory>
+
+class BufferGLES;
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+  public:
+    static constexpr const char* kPluginErrorLabel = "OPENGL NATIVE PLUG-IN ERROR";
+    static constexpr const char* kSourceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+
+    explicit GfxDeviceGLES(MemLabelId label = kMemGfxDevice);
+    ~GfxDeviceGLES() override;
+
+    // False when the main display's context cannot be made or made current: the device is unusable
+    // then. `lookup` resolves the GL entry points (tests hand in a scripted driver's).
+    bool Init(GLContextLevel level, GLFunctionLookup lookup = LookupGLFunction);
+
+    // The slots of the operation list this device implements.
+    void InvalidateState() override;
+    void BeforePluginRender() override;
+    void AfterPluginRender() override;
+    int32_t GetContextLevel() const override;
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool enable) override;
+    bool GetWireframe() const override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    RectInt GetScissorRect() const override;
+
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* parameterBuffers) override;
+    bool IsShaderActive(int32_t shaderStage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override;
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    size_t GetRenderSurfaceSize(bool colorSurface) const override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
+                                int32_t format) override;
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool IsPresentAfterDraw() const override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void FinishRendering() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
+                       int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+    void BeforeDrawCall() override;
+    void SetActiveContext(void* context) override;
+    int32_t GetDefaultRTFormat() const override;
+    int32_t GetDefaultHDRRTFormat() const override;
+    bool SetActiveDisplay(uint32_t displayIndex) override;
+    DynamicVBO& GetDynamicVBO() override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+
+    CallLayerGLES& GetCallLayer() { return m_CallLayer; }
+    DeviceStateGLES& GetDeviceState() { return m_State; }
+    ContextMapGLES* GetContextMap() { return m_Contexts.get(); }
+    FramebufferGLES& GetFramebuffer() { return *m_Contexts->GetCurrentFramebuffer(); }
+    GLESBarrierTracker& GetBarrierTracker() { return m_Barriers; }
+    RenderSurfaceContextGLES GetSurfaceContext() { return RenderSurfaceContextGLES{*this, m_CallLayer, m_State}; }
+
+  private:
+    void SetFrontFace();
+    // The render-target count of the requested set-up, for per-target blending.
+    int32_t GetRequestedTargetCount() const;
+    void ReleaseComputeBuffer(BufferGLES& buffer);
+
+    std::unique_ptr<ContextMapGLES> m_Contexts;
+    CallLayerGLES m_CallLayer;
+    DeviceStateGLES m_State;
+    bool m_SRGBWriteRequest = false;
+    GLESBarrierTracker m_Barriers;
+    // Buffers that shaders write, by buffer id (the first one registered under an id).
+    std::map<int32_t, BufferGLES*> m_ComputeBuffers;
+    bool m_Initialized = false;
+};
+
+// The display name of a context level for the creation log; the second form with "force-clamped".
+const char* GetContextLevelName(int32_t level);
+// The level the device asks for: renderer 8 gives 1, 11 follows the shell's rendering API, 17
+// gives 12, others 0.
+GLContextLevel GetRequestedContextLevelGLES(GfxDeviceRenderer renderer, int32_t shellRenderingAPI);
+// Installs CreateGfxDeviceGLES as the device creator of renderers 8, 11 and 17.
+void RegisterGfxDeviceGLES();
