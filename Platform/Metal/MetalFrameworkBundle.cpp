@@ -5,13 +5,13 @@
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/MTLVertexDescriptor.h"
 
-#include <array>
-
 namespace
 {
 constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
 
-constexpr std::array<const char*, 19> kDescriptorClassNames = {
+} // namespace
+
+const char* const kMetalDescriptorClassNames[19] = {
     "MTLDepthStencilDescriptor",
     "MTLStencilDescriptor",
     "MTLRenderPipelineDescriptor",
@@ -32,7 +32,6 @@ constexpr std::array<const char*, 19> kDescriptorClassNames = {
     "MTLBufferLayoutDescriptor",
     "MTLAttributeDescriptor",
 };
-} // namespace
 
 MetalRef<MetalObject> MetalClass::New() const
 {
@@ -63,7 +62,7 @@ MetalClass* MetalFrameworkBundle::classNamed(const std::string& name)
     for (const MetalRef<MetalClass>& known : m_Classes)
         if (known->name() == name)
             return known.get();
-    for (const char* descriptorName : kDescriptorClassNames)
+    for (const char* descriptorName : kMetalDescriptorClassNames)
         if (name == descriptorName)
         {
             m_Classes.push_back(MetalNew<MetalClass>(name));

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The descriptor classes the bundle holds, in the order the Metal device looks them up.
+extern const char* const kMetalDescriptorClassNames[19];
+
 class MetalClass : public MetalObject
 {
   public:

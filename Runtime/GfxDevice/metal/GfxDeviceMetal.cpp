@@ -21,36 +21,15 @@ GfxDeviceMetal* gGfxDeviceMetal = nullptr;
 
 namespace
 {
-constexpr const char* kMetalDescriptorClasses[] = {
-    "MTLDepthStencilDescriptor",
-    "MTLStencilDescriptor",
-    "MTLRenderPipelineDescriptor",
-    "MTLComputePipelineDescriptor",
-    "MTLRenderPipelineColorAttachmentDescriptor",
-    "MTLRenderPassDescriptor",
-    "MTLRenderPassAttachmentDescriptor",
-    "MTLRenderPassColorAttachmentDescriptor",
-    "MTLRenderPassDepthAttachmentDescriptor",
-    "MTLRenderPassStencilAttachmentDescriptor",
-    "MTLSamplerDescriptor",
-    "MTLVertexDescriptor",
-    "MTLVertexAttributeDescriptor",
-    "MTLVertexBufferLayoutDescriptor",
-    "MTLTextureDescriptor",
-    "MTLCompileOptions",
-    "MTLStageInputOutputDescriptor",
-    "MTLBufferLayoutDescriptor",
-    "MTLAttributeDescriptor",
-};
 
-MetalClass* g_MetalClasses[std::size(kMetalDescriptorClasses)] = {};
+MetalClass* g_MetalClasses[std::size(kMetalDescriptorClassNames)] = {};
 
 // Looks the descriptor classes up once in the shell's framework bundle.
 void LookUpMetalClasses()
 {
     MetalFrameworkBundle* bundle = GetMetalFrameworkBundle();
-    for (size_t i = 0; i < std::size(kMetalDescriptorClasses); ++i)
-        g_MetalClasses[i] = bundle != nullptr ? bundle->classNamed(kMetalDescriptorClasses[i]) : nullptr;
+    for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
+        g_MetalClasses[i] = bundle != nullptr ? bundle->classNamed(kMetalDescriptorClassNames[i]) : nullptr;
 }
 
 bool NameContains(const std::string& name, const char* word)
@@ -177,8 +156,8 @@ void BindMainDisplaySurfacesOnDevice()
 
 MetalClass* GetMetalClass(const char* name)
 {
-    for (size_t i = 0; i < std::size(kMetalDescriptorClasses); ++i)
-        if (std::string(kMetalDescriptorClasses[i]) == name)
+    for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
+        if (std::string(kMetalDescriptorClassNames[i]) == name)
             return g_MetalClasses[i];
     return nullptr;
 }

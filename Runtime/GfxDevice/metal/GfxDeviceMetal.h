@@ -5,6 +5,7 @@
 // that owns the device; only the completion handlers run elsewhere (they publish the completed
 // frame and signal the frame semaphore).
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MetalFrameworkBundle.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
@@ -294,6 +295,8 @@ extern GfxDeviceMetal* gGfxDeviceMetal;
 // Looks up the descriptor classes, takes the shell's device, fills the capabilities and makes the
 // device; null when the shell has no Metal device.
 GfxDevice* CreateMetalGfxDevice();
+// A descriptor class looked up at device creation (nil before, or for names not looked up).
+MetalClass* GetMetalClass(const char* name);
 // Installs CreateMetalGfxDevice as the real-device creator of renderer 16.
 void InstallMetalGfxDeviceCreator();
 // Makes the main display's colour (drawable-backed) and depth surfaces and starts the first frame.

@@ -88,27 +88,28 @@ bool TextureBindingStateMetal::SetTextureForStage(int32_t stage, int32_t texture
     return true;
 }
 
+template <typename Bind> void TextureBindingStateMetal::ForEachBoundTexture(int32_t stage, Bind&& bind)
+{
+    for (int32_t slot = 0; slot < kTextureSlots; ++slot)
+    {
+        int32_t& id = m_TextureIds[stage][slot];
+        if (id == 0)
+            continue;
+        // An id that left the texture map is forgotten.
+        const MetalTextureRecord* record = GetMetalTextureRecord(TextureID(id));
+        if (record == nullptr)
+            id = 0;
+        else
+            bind(record->texture, slot);
+    }
+}
+
 void TextureBindingStateMetal::BindAllForRenderEncoder(MTLRenderCommandEncoder* encoder)
 {
-    for (int32_t stage : {kMetalStageVertex, kMetalStageFragment})
-    {
-        for (int32_t slot = 0; slot < kTextureSlots; ++slot)
-        {
-            int32_t& id = m_TextureIds[stage][slot];
-            if (id == 0)
-                continue;
-            const MetalTextureRecord* record = GetMetalTextureRecord(TextureID(id));
-            if (record == nullptr)
-            {
-                id = 0;
-                continue;
-            }
-            MetalMessage(encoder,
-                         stage == kMetalStageFragment ? &MTLRenderCommandEncoder::setFragmentTexture
-                                                      : &MTLRenderCommandEncoder::setVertexTexture,
-                         record->texture, slot);
-        }
-    }
+    ForEachBoundTexture(kMetalStageVertex, [encoder](MTLTexture* texture, int32_t slot)
+                        { MetalMessage(encoder, &MTLRenderCommandEncoder::setVertexTexture, texture, slot); });
+    ForEachBoundTexture(kMetalStageFragment, [encoder](MTLTexture* texture, int32_t slot)
+                        { MetalMessage(encoder, &MTLRenderCommandEncoder::setFragmentTexture, texture, slot); });
     for (int32_t slot = 0; slot < kSamplerSlots; ++slot)
     {
         MetalMessage(encoder, &MTLRenderCommandEncoder::setVertexSamplerState,
@@ -120,19 +121,8 @@ void TextureBindingStateMetal::BindAllForRenderEncoder(MTLRenderCommandEncoder* 
 
 void TextureBindingStateMetal::BindAllForComputeEncoder(MTLComputeCommandEncoder* encoder, int32_t stage)
 {
-    for (int32_t slot = 0; slot < kTextureSlots; ++slot)
-    {
-        int32_t& id = m_TextureIds[stage][slot];
-        if (id == 0)
-            continue;
-        const MetalTextureRecord* record = GetMetalTextureRecord(TextureID(id));
-        if (record == nullptr)
-        {
-            id = 0;
-            continue;
-        }
-        MetalMessage(encoder, &MTLComputeCommandEncoder::setTexture, record->texture, slot);
-    }
+    ForEachBoundTexture(stage, [encoder](MTLTexture* texture, int32_t slot)
+                        { MetalMessage(encoder, &MTLComputeCommandEncoder::setTexture, texture, slot); });
     for (int32_t slot = 0; slot < kSamplerSlots; ++slot)
         MetalMessage(encoder, &MTLComputeCommandEncoder::setSamplerState, GetSamplerState(m_SamplerKeys[stage][slot]),
                      slot);

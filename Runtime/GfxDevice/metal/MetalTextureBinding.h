@@ -41,6 +41,8 @@ class TextureBindingStateMetal
     int32_t BoundTextureId(int32_t stage, int32_t slot) const { return m_TextureIds[stage][slot]; }
 
   private:
+    template <typename Bind> void ForEachBoundTexture(int32_t stage, Bind&& bind);
+
     MetalRef<MTLDevice> m_Device;
     std::map<MetalSamplerKey, MetalRef<MTLSamplerState>> m_Samplers;
     int32_t m_TextureIds[3][kTextureSlots] = {};
