@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -65,6 +66,29 @@ void BM_PlainBumpPointer(benchmark::State& state)
 }
 BENCHMARK(BM_PlainBumpPointer);
 
+// What bounds the scratch buffer: the same bump loop taking one uncontended mutex per call, as any
+// allocation that other threads may make at the same time must.
+void BM_LockedBumpPointer(benchmark::State& state)
+{
+    std::vector<uint8_t> memory(8 * 1024 * 1024);
+    std::mutex mutex;
+    const uint32_t length = static_cast<uint32_t>(memory.size());
+    for (auto _ : state)
+    {
+        uint32_t used = 0;
+        for (int32_t i = 0; i < kAllocations; ++i)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const uint32_t offset = (used + 15) / 16 * 16;
+            uint8_t* result = offset + kAllocationSize <= length ? memory.data() + offset : nullptr;
+            used = offset + kAllocationSize;
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kAllocations);
+}
+BENCHMARK(BM_LockedBumpPointer);
+
 GfxDeviceMetal* g_Device = nullptr;
 GfxTextureBinding g_Bindings[kBoundTextures];
 
@@ -87,7 +111,8 @@ bool SetUpDevice()
     for (int32_t i = 0; i < kBoundTextures; ++i)
     {
         g_Device->UploadTexture2D(TextureID(100 + i), upload);
-        g_Device->SetTextureParams(TextureID(100 + i), GfxTextureSamplingParams{1, i % 2, 0, 0, 0, 0.0f});
+        g_Device->SetTextureParams(TextureID(100 + i),
+                                   GfxTextureSamplingParams{2, 1, i % 2, 0, 0, 0, 0.0f, false, 0, 0});
         g_Bindings[i] = {i, i, 0, TextureID(100 + i)};
     }
     g_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);

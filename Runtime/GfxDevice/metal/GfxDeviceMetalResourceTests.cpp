@@ -175,12 +175,64 @@ TEST_F(MetalDevice, TexturesAreMadeFromDataWithTheirLevelLimits)
     TextureUploadDesc empty;
     device->UploadTexture2D(TextureID(3), empty);
     EXPECT_EQ(GetNativeTextureForId(TextureID(3)), nullptr);
-    device->SetTextureParams(TextureID(2), GfxTextureSamplingParams{1, 0, 0, 0, 0, 0.0f});
+    device->SetTextureParams(TextureID(2), GfxTextureSamplingParams{2, 1, 0, 0, 0, 0, 0.0f, false, 0, 0});
     device->UploadTextureCube(TextureID(2), cubeUpload);
     EXPECT_EQ(GetMetalTextureRecord(TextureID(2))->samplerKey.filter, 1);
     device->DeleteTexture(TextureID(1));
     device->DeleteTexture(TextureID(2));
     EXPECT_EQ(GetMetalTextureRecord(TextureID(1)), nullptr);
+}
+
+TEST_F(MetalDevice, UnsampleableAndConvertedFormatsAreUploadedInTheDataFormat)
+{
+    // A device without the ASTC feature set gets ASTC decompressed into RGBA8, with a warning.
+    GetMetalSystemConfiguration().deviceName = "Some INTEL Iris";
+    GetMetalSystemConfiguration().featureSets = {0};
+    Create();
+    // An LDR void-extent block: one constant colour (16-bit channels) for all 16 texels.
+    const uint8_t block[16] = {0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                               0xFF, 0xFF, 0x00, 0x00, 0x80, 0x80, 0xFF, 0xFF};
+    TextureUploadDesc upload;
+    upload.data = block;
+    upload.dataSize = 16;
+    upload.width = upload.height = 4;
+    upload.format = kTexFormatASTC_RGB_4x4;
+    upload.mipCount = 1;
+    ConsoleCapture console;
+    device->UploadTexture2D(TextureID(1), upload);
+    EXPECT_EQ(console.GetText(), "WARNING: ASTC texture format is not supported, decompressing texture\n");
+    MTLTexture* texture = GetNativeTextureForId(TextureID(1));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelFormat(), MTLPixelFormatRGBA8Unorm);
+    uint8_t texels[16 * 4] = {};
+    texture->getBytes(texels, 16, 0, MTLRegionMake2D(0, 0, 4, 4), 0, 0);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texels[i * 4 + 0], 255);
+        EXPECT_EQ(texels[i * 4 + 1], 0);
+        EXPECT_EQ(texels[i * 4 + 2], 128);
+        EXPECT_EQ(texels[i * 4 + 3], 255);
+    }
+
+    // RGB24 has no Metal format of its own: it is blitted into RGBA8 with an opaque alpha.
+    const uint8_t rgb[2 * 3] = {10, 20, 30, 40, 50, 60};
+    TextureUploadDesc rgbUpload;
+    rgbUpload.data = rgb;
+    rgbUpload.dataSize = 6;
+    rgbUpload.width = 2;
+    rgbUpload.height = 1;
+    rgbUpload.format = kTexFormatRGB24;
+    rgbUpload.mipCount = 1;
+    device->UploadTexture2D(TextureID(2), rgbUpload);
+    MTLTexture* rgbTexture = GetNativeTextureForId(TextureID(2));
+    ASSERT_NE(rgbTexture, nullptr);
+    uint8_t rgba[8] = {};
+    rgbTexture->getBytes(rgba, 8, 0, MTLRegionMake2D(0, 0, 2, 1), 0, 0);
+    const uint8_t expected[8] = {10, 20, 30, 255, 40, 50, 60, 255};
+    EXPECT_EQ(std::memcmp(rgba, expected, 8), 0);
+    device->DeleteTexture(TextureID(1));
+    device->DeleteTexture(TextureID(2));
 }
 
 TEST_F(MetalDevice, TextureBindingSkipsUnchangedSlotsAndStandsInForMissingTextures)
@@ -194,8 +246,8 @@ TEST_F(MetalDevice, TextureBindingSkipsUnchangedSlotsAndStandsInForMissingTextur
     upload.format = kTexFormatRGBA32;
     device->UploadTexture2D(TextureID(5), upload);
     device->UploadTexture2D(TextureID(6), upload);
-    device->SetTextureParams(TextureID(5), GfxTextureSamplingParams{1, 0, 0, 0, 0, 0.0f});
-    device->SetTextureParams(TextureID(6), GfxTextureSamplingParams{1, 0, 0, 0, 32, 0.0f});
+    device->SetTextureParams(TextureID(5), GfxTextureSamplingParams{2, 1, 0, 0, 0, 0, 0.0f, false, 0, 0});
+    device->SetTextureParams(TextureID(6), GfxTextureSamplingParams{2, 1, 0, 0, 0, 32, 0.0f, false, 0, 0});
     device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     MTLRenderCommandEncoder* encoder = device->GetEncoderState().renderEncoder.get();
 

@@ -3,11 +3,15 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/Graphics/TextureDecompressionSupport.h"
+#include "Runtime/Image/GfxPixelFormatConversion.h"
+#include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -48,6 +52,22 @@ int32_t MinimumTextureEdge(TextureFormat format, int32_t dimension)
 }
 
 bool IsPVRTC(TextureFormat format) { return format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4; }
+
+// One width x height image of `source` in `sourceFormat` turned into `dataFormat`: compressed
+// sources are decompressed, others blitted. False when the image code cannot do it.
+bool ConvertTextureImage(TextureFormat sourceFormat, const uint8_t* source, TextureFormat dataFormat,
+                         uint8_t* destination, int32_t width, int32_t height)
+{
+    if (IsCompressedTextureFormat(sourceFormat))
+    {
+        const int64_t sourceBytes = CalculateImageSize(width, height, sourceFormat);
+        return DecompressNativeTextureFormat(sourceFormat, dataFormat, width, height, source,
+                                             static_cast<size_t>(sourceBytes), width, height, destination);
+    }
+    return ConvertGfxPixelFormatImagesTight(GetGfxPixelFormatForTextureFormat(sourceFormat, 0), source,
+                                            GetGfxPixelFormatForTextureFormat(dataFormat, 0), destination, width,
+                                            height, 1);
+}
 } // namespace
 
 int32_t MetalTextureLevelCount(int32_t format, int32_t dimension, int32_t width, int32_t height, int32_t depth,
@@ -64,6 +84,12 @@ void GfxDeviceMetalBase::CreateTextureFromData(TextureID id, int32_t dimension, 
                                                int32_t sliceStride, int32_t width, int32_t height, int32_t depth,
                                                int32_t mipCount, bool sRGB)
 {
+    const TextureFormat sourceFormat = static_cast<TextureFormat>(format);
+    if (NeedsDecompression(sourceFormat, sRGB))
+    {
+        PrintDecompressionWarning(sourceFormat);
+        format = kTexFormatRGBA32;
+    }
     TextureFormat dataFormat;
     const MTLPixelFormat pixelFormat = TextureFormatToMetal(static_cast<TextureFormat>(format), sRGB, dataFormat);
     if (pixelFormat == MTLPixelFormatInvalid)
@@ -100,17 +126,15 @@ void GfxDeviceMetalBase::CreateTextureFromData(TextureID id, int32_t dimension, 
     SetTextureForId(id, texture.get(), false);
     if (data == nullptr)
         return;
-    if (dataFormat != format)
-    {
-        // The conversion into the data format belongs to the image code, which this host lacks.
-        ErrorString("Metal: texture data needs a format conversion that is not available");
-        return;
-    }
+    const bool converting = dataFormat != sourceFormat;
+    std::vector<uint8_t> conversion;
     const int32_t slices = dimension == 4 ? 6 : dimension == 5 ? depth : dimension == 6 ? 6 * depth : 1;
     const int32_t planes = dimension == 3 ? std::max(1, depth) : 1;
     for (int32_t slice = 0; slice < slices; ++slice)
     {
         const uint8_t* source = data + static_cast<size_t>(sliceStride) * static_cast<size_t>(slice);
+        if (converting)
+            conversion.assign(static_cast<size_t>(CalculateImageSize(width, height, dataFormat)), 0);
         for (int32_t level = 0; level < levels; ++level)
         {
             const uint32_t levelWidth = static_cast<uint32_t>(std::max(1, width >> level));
@@ -118,14 +142,28 @@ void GfxDeviceMetalBase::CreateTextureFromData(TextureID id, int32_t dimension, 
             const int32_t levelPlanes = std::max(1, planes >> level);
             const uint32_t rowBytes = IsPVRTC(dataFormat) ? 0 : MTLPixelFormatRowBytes(pixelFormat, levelWidth);
             const uint32_t imageBytes = MTLPixelFormatImageBytes(pixelFormat, levelWidth, levelHeight);
+            const int64_t sourceImageBytes = converting
+                                                 ? CalculateImageSize(static_cast<int32_t>(levelWidth),
+                                                                      static_cast<int32_t>(levelHeight), sourceFormat)
+                                                 : imageBytes;
             for (int32_t z = 0; z < levelPlanes; ++z)
             {
+                const uint8_t* bytes = source;
+                if (converting)
+                {
+                    if (!ConvertTextureImage(sourceFormat, source, dataFormat, conversion.data(),
+                                             static_cast<int32_t>(levelWidth), static_cast<int32_t>(levelHeight)))
+                        ErrorString("Metal: texture data could not be converted to the device's format");
+                    bytes = conversion.data();
+                }
                 texture->replaceRegion({{0, 0, static_cast<uint64_t>(z)}, {levelWidth, levelHeight, 1}},
-                                       static_cast<uint64_t>(level), static_cast<uint64_t>(slice), source, rowBytes,
+                                       static_cast<uint64_t>(level), static_cast<uint64_t>(slice), bytes, rowBytes,
                                        IsPVRTC(dataFormat) ? 0 : imageBytes);
-                source += imageBytes;
+                source += sourceImageBytes;
             }
         }
+        // The conversion buffer lives for one slice.
+        conversion = std::vector<uint8_t>();
     }
 }
 

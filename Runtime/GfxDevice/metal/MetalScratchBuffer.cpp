@@ -27,7 +27,7 @@ void MetalScratchBuffer::FreeEntry(MetalScratchEntry* entry) { VORUN_DELETE(entr
 
 void MetalScratchBuffer::Reset()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     for (MetalScratchEntry* entry : m_Free)
         FreeEntry(entry);
     m_Free.clear();
@@ -101,7 +101,7 @@ void MetalScratchBuffer::NextBuffer(uint32_t size)
 
 void* MetalScratchBuffer::Allocate(uint32_t size, MetalScratchAllocation* allocationOut, uint32_t alignment)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     const auto alignedOffset = [alignment](uint32_t used)
     { return alignment != 0 ? (used + alignment - 1) / alignment * alignment : used; };
     const uint32_t frame = static_cast<uint32_t>(GetMetalCurrentFrame());
@@ -128,7 +128,7 @@ void* MetalScratchBuffer::Allocate(uint32_t size, MetalScratchAllocation* alloca
 
 void MetalScratchBuffer::Commit()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Current != nullptr)
         m_Current->committedOffset = m_Current->usedOffset;
 }
@@ -160,7 +160,7 @@ void MetalScratchBuffer::BeginFrame()
 
 void MetalScratchBuffer::Trim()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_Mutex);
     const int32_t safe = static_cast<int32_t>(
         std::count_if(m_Free.begin(), m_Free.end(), [](const MetalScratchEntry* entry) { return IsSafe(*entry); }));
     m_SmallestSafe = std::min(safe, m_SmallestSafe);

@@ -5,10 +5,10 @@
 // buffers beyond what recent frames needed are trimmed every 60 frames. Allocation is safe from
 // any thread (one mutex); BeginFrame runs on the device's thread.
 #include "Platform/Metal/MTLDevice.h"
-#include "Runtime/Primitives/Mutex.h"
 
 #include <deque>
 #include <list>
+#include <mutex>
 
 struct MetalScratchEntry
 {
@@ -79,7 +79,8 @@ class MetalScratchBuffer
     int32_t m_TrimFrames = 0;
     MetalScratchEntry* m_Current = nullptr;
     std::deque<MetalScratchEntry*> m_Free;
-    Mutex m_Mutex;
+    // Not recursive: no locked member calls another; lighter than the engine mutex on this path.
+    std::mutex m_Mutex;
 };
 
 // Frees retired entries: all when forced, else the safe ones, and only in frames whose index is
