@@ -35,4 +35,6 @@ TEST(CAMetalLayer, DrawablesComeBackWhenPresentedAndPresentsAreCounted)
     drawables[0] = layer->nextDrawable();
     ASSERT_TRUE(drawables[0]);
     EXPECT_FALSE(drawables[0]->texture()->isFramebufferOnly());
+    // The completion thread drops its reference to the command buffer after the wait returns.
+    MetalCompletionThread::WaitIdle();
 }

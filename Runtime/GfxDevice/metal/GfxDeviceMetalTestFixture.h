@@ -40,6 +40,7 @@ class MetalDevice : public ::testing::Test
     void TearDown() override
     {
         MetalCompletionThread::Resume();
+        MetalCompletionThread::WaitIdle();
         if (device != nullptr)
         {
             VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
