@@ -298,3 +298,70 @@ TEST_F(MetalDevice, SurfacesClampSamplesLabelResolvesAndReportFailedTextures)
     Destroy(eight);
     Destroy(depthStencil);
 }
+
+// The three frames, on the device directly (the threaded client over it is not built
+// yet): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
+// drawable, a texture made from data and bound, a buffer rewritten while the GPU may read it,
+// presents counted; then destruction.
+TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
+{
+    Create();
+    g_ShellPresents = 0;
+    ShellSetPresentCallback(&CountShellPresent);
+    CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
+    RenderSurfaceBase* target = MakeColorSurface(4, 4);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
+    TextureUploadDesc upload;
+    upload.data = pixels.data();
+    upload.dataSize = static_cast<int32_t>(pixels.size());
+    upload.width = upload.height = 4;
+    upload.format = kTexFormatRGBA32;
+    upload.mipCount = 1;
+    device->UploadTexture2D(TextureID(1), upload);
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    desc.dynamicUsage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+    const RenderSurfaceHandle backColor = device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle backDepth = device->GetBackBufferDepthSurface();
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const uint8_t shade = static_cast<uint8_t>(50 * (frame + 1));
+        const float level = shade / 255.0f;
+        device->SetRenderTargets(Targets(target, nullptr));
+        device->Clear(1, ColorRGBAf(level, 0, 0, 1), 1.0f, 0);
+        device->ClosePass(false);
+        uint8_t resolved[4] = {};
+        AsMetal(target)->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
+        EXPECT_EQ(resolved[0], shade);
+
+        device->SetRenderTargets(Targets(backColor.object, backDepth.object));
+        device->Clear(7, ColorRGBAf(0, level, 0, 1), 1.0f, 0);
+        MTLTexture* drawable = Encoder()->PassDescriptor().colorAttachments[0].texture.get();
+        ASSERT_NE(drawable, nullptr);
+        uint8_t pixel[4] = {};
+        drawable->getBytes(pixel, 4, MTLRegionMake2D(1, 1, 1, 1), 0);
+        EXPECT_EQ(pixel[1], shade); // BGRA: green
+        GfxTextureBinding binding = {0, 0, 0, TextureID(1)};
+        device->SetTextures(kShaderFragment, 1, &binding);
+        const MetalRecordedCall* bound = Encoder()->LastCall("setFragmentTexture:atIndex:");
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->objects[0], GetNativeTextureForId(TextureID(1)));
+
+        uint8_t* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 0, 16));
+        ASSERT_NE(bytes, nullptr);
+        std::memset(bytes, shade, 16);
+        device->EndBufferWrite(buffer, 16);
+        device->PresentFrame();
+    }
+    MetalCompletionThread::WaitIdle();
+    EXPECT_EQ(layer->PresentCount(), 3);
+    EXPECT_EQ(g_ShellPresents.load(), 3);
+    EXPECT_EQ(GetMetalCompletedFrame(), 3);
+    ShellSetPresentCallback(nullptr);
+    device->DeleteBuffer(buffer);
+    device->DeleteTexture(TextureID(1));
+    Destroy(target);
+}
