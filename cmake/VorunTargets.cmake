@@ -30,6 +30,8 @@ endif()
 set(VORUN_THREADED_TESTS
   PlatformASTCKitTests
   PlatformFoundationTests
+  PlatformMetalTests
+  PlatformQuartzCoreTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
@@ -38,6 +40,7 @@ set(VORUN_THREADED_TESTS
   RuntimeBaseClassesTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests
+  RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeMeshTests
