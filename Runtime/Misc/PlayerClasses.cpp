@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -9,6 +10,7 @@
 void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
+    RegisterMeshClass(registry);
     RegisterMonoScriptClass(registry);
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
