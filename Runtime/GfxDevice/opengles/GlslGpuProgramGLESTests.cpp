@@ -13,10 +13,11 @@ namespace
 {
 std::string Text(const EngineString& text) { return std::string(text.c_str(), text.size()); }
 
-const char* const kGuarded = "#version 300 es\n#ifndef VORUN_RUNTIME_INSTANCING_ARRAY_SIZE\n#define "
-                             "VORUN_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#endif\n"
-                             "#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
-                             "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1); }\n#endif\n";
+const char* const kGuarded =
+    "#version 300 es\n#ifndef VORUN_RUNTIME_INSTANCING_ARRAY_SIZE\n#define "
+    "VORUN_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#endif\n"
+    "#ifdef VERTEX\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+    "#ifdef FRAGMENT\nout vec4 c;\nvoid main() { c = vec4(1); }\n#endif\n";
 const char* const kPlain = "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
 
 struct ScriptedProgram
@@ -109,7 +110,8 @@ TEST(GlslGpuProgramGLES, FailuresLeaveItUnsupportedWithTheShadersName)
     const Case cases[] = {
         {nullptr, 16, 0, "Note: Creation of internal variant of shader '<unknown>' failed.\n"},
         {&name, 16, 0, "Note: Creation of internal variant of shader 'Mine' failed.\n"},
-        {nullptr, 1, 1, "Warning: Shader '<unknown>' exceeds the number of texture image units, marking as unsupported.\n"},
+        {nullptr, 1, 1,
+         "Warning: Shader '<unknown>' exceeds the number of texture image units, marking as unsupported.\n"},
         {&name, 2, 1, ""},
     };
     for (const Case& c : cases)
@@ -142,7 +144,8 @@ TEST(GlslGpuProgramGLES, GeometryInputTypesMapToPrimitives)
         int32_t primitive;
     };
     const Case cases[] = {
-        {GL_POINTS, 5}, {GL_LINES, 3}, {GL_LINE_STRIP, 4}, {GL_TRIANGLES, 0}, {GL_TRIANGLE_STRIP, 1}, {GL_LINES_ADJACENCY, -1},
+        {GL_POINTS, 5},    {GL_LINES, 3},          {GL_LINE_STRIP, 4},
+        {GL_TRIANGLES, 0}, {GL_TRIANGLE_STRIP, 1}, {GL_LINES_ADJACENCY, -1},
     };
     const char* const source = "#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef GEOMETRY\nvoid main() {}\n#endif\n"
                                "#ifdef HULL\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
@@ -159,7 +162,8 @@ TEST(GlslGpuProgramGLES, GeometryInputTypesMapToPrimitives)
         EXPECT_EQ(program->IsSupported(), c.primitive >= 0);
         if (c.primitive < 0)
         {
-            EXPECT_TRUE(log.Contains("GLSL shader program has a geometry shader with unsupported primitive input type"));
+            EXPECT_TRUE(
+                log.Contains("GLSL shader program has a geometry shader with unsupported primitive input type"));
             continue;
         }
         EXPECT_EQ(program->GetGeometryInputPrimitive(), c.primitive);

@@ -150,7 +150,33 @@ struct ScriptedGlslFakes
     static void GL_APIENTRY BindBuffer(GLenum, GLuint) {}
     static void GL_APIENTRY BufferData(GLenum, GLsizeiptr, const void*, GLenum) {}
     static void GL_APIENTRY Enable(GLenum) {}
+    template <const char* Name, typename T> static void GL_APIENTRY Upload(GLint location, GLsizei, const T*)
+    {
+        g_Active->uploads.emplace_back(Name, location);
+    }
+    template <const char* Name> static void GL_APIENTRY UploadMatrix(GLint location, GLsizei, GLboolean, const GLfloat*)
+    {
+        g_Active->uploads.emplace_back(Name, location);
+    }
 };
+
+namespace
+{
+constexpr char k1fv[] = "glUniform1fv";
+constexpr char k2fv[] = "glUniform2fv";
+constexpr char k3fv[] = "glUniform3fv";
+constexpr char k4fv[] = "glUniform4fv";
+constexpr char k1iv[] = "glUniform1iv";
+constexpr char k2iv[] = "glUniform2iv";
+constexpr char k3iv[] = "glUniform3iv";
+constexpr char k4iv[] = "glUniform4iv";
+constexpr char k1uiv[] = "glUniform1uiv";
+constexpr char k2uiv[] = "glUniform2uiv";
+constexpr char k3uiv[] = "glUniform3uiv";
+constexpr char k4uiv[] = "glUniform4uiv";
+constexpr char kMatrix3[] = "glUniformMatrix3fv";
+constexpr char kMatrix4[] = "glUniformMatrix4fv";
+} // namespace
 
 ScriptedGlslDriver::~ScriptedGlslDriver()
 {
@@ -195,4 +221,18 @@ void ScriptedGlslDriver::Install(GLEntryPointsGLES& gl)
     gl.glBufferData = &F::BufferData;
     gl.glEnable = &F::Enable;
     gl.glDisable = &F::Enable;
+    gl.glUniform1fv = &F::Upload<k1fv, GLfloat>;
+    gl.glUniform2fv = &F::Upload<k2fv, GLfloat>;
+    gl.glUniform3fv = &F::Upload<k3fv, GLfloat>;
+    gl.glUniform4fv = &F::Upload<k4fv, GLfloat>;
+    gl.glUniform1iv = &F::Upload<k1iv, GLint>;
+    gl.glUniform2iv = &F::Upload<k2iv, GLint>;
+    gl.glUniform3iv = &F::Upload<k3iv, GLint>;
+    gl.glUniform4iv = &F::Upload<k4iv, GLint>;
+    gl.glUniform1uiv = &F::Upload<k1uiv, GLuint>;
+    gl.glUniform2uiv = &F::Upload<k2uiv, GLuint>;
+    gl.glUniform3uiv = &F::Upload<k3uiv, GLuint>;
+    gl.glUniform4uiv = &F::Upload<k4uiv, GLuint>;
+    gl.glUniformMatrix3fv = &F::UploadMatrix<kMatrix3>;
+    gl.glUniformMatrix4fv = &F::UploadMatrix<kMatrix4>;
 }

@@ -56,6 +56,8 @@ class ScriptedGlslDriver
     std::vector<std::pair<GLuint, std::string>> boundAttributes;
     // glUniform1i calls: location, value.
     std::vector<std::pair<GLint, GLint>> samplerUnits;
+    // glUniform*v and glUniformMatrix*fv calls: the function's name and the location.
+    std::vector<std::pair<std::string, GLint>> uploads;
     int attachedShaders = 0;
     int programsCreated = 0;
     int programsDeleted = 0;
