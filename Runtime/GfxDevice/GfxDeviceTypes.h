@@ -132,14 +132,19 @@ struct GfxTextureBinding
 };
 static_assert(sizeof(GfxTextureBinding) == 16);
 
+// The sampler parameters of one texture, as GLTextureSettings::Apply sends them.
 struct GfxTextureSamplingParams
 {
-    int32_t filterMode;
-    int32_t wrapU;
+    int32_t dimension;
+    int32_t filterMode; // 0 point, 1 bilinear, 2 trilinear
+    int32_t wrapU;      // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
     int32_t wrapV;
     int32_t wrapW;
     int32_t anisoLevel;
     float mipBias;
+    bool hasMips;
+    int32_t colorSpace;
+    int32_t shadowSamplingMode;
 };
 
 class GfxBuffer;

@@ -288,3 +288,21 @@ TEST(GfxPixelFormat, ImageSizes)
     EXPECT_EQ(ComputeGfxPixelFormatImageSize3D(3, 5, 4, Row(8)), 240u);
     EXPECT_EQ(ComputeGfxPixelFormatImageSize3D(3, 5, 0, Row(8)), 0u);
 }
+
+TEST(GfxPixelFormat, TextureFormatColumnMatchesTheFormatTable)
+{
+    struct Case
+    {
+        int32_t format;
+        uint32_t linear, srgb;
+    };
+    const Case cases[] = {{1, 58, 58},    {3, 7, 3},      {4, 8, 4},      {5, 86, 85},    {8, 62, 60},
+                          {14, 63, 61},   {21, 139, 139}, {25, 107, 106}, {28, 95, 94},   {31, 113, 112},
+                          {34, 116, 117}, {44, 126, 126}, {47, 122, 121}, {53, 138, 137}, {54, 128, 127},
+                          {60, 116, 116}, {61, 122, 122}, {62, 6, 6},     {64, 116, 117}, {65, 122, 121}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GetGfxPixelFormatForTextureFormat(TextureFormat(c.format), 0), c.linear) << c.format;
+        EXPECT_EQ(GetGfxPixelFormatForTextureFormat(TextureFormat(c.format), 1), c.srgb) << c.format;
+    }
+}

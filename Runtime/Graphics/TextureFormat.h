@@ -82,7 +82,7 @@ uint32_t GetBytesFromTextureFormat(TextureFormat format);
 // Channel layout of one pixel. Masks are bit masks of one native-endian word of the pixel's
 // bytes (3-byte pixels occupy the low 24 bits). Formats without a record get the default one:
 // no kind, no channels, 0 bytes.
-struct TextureFormatDescription
+struct TextureFormatLayout
 {
     bool hasByteChannels = false; // 8-bit channels or bit fields of one word
     bool hasFloat32Channels = false;
@@ -96,4 +96,47 @@ struct TextureFormatDescription
     uint32_t blueMask = 0;
 };
 
-const TextureFormatDescription& GetTextureFormatDescription(TextureFormat format);
+const TextureFormatLayout& GetTextureFormatLayout(TextureFormat format);
+
+// Pure queries of the format tables; any thread.
+uint32_t GetRowBytesFromWidthAndFormat(int32_t width, TextureFormat format);
+// 0 for compressed formats.
+uint32_t GetBytesPerPixelUncompressed(TextureFormat format);
+bool IsValidTextureFormat(TextureFormat format);
+// Block-compressed formats, PVRTC, ETC/EAC, ASTC and Crunch (not the ETC variants 60 and 61).
+bool IsCompressedTextureFormat(TextureFormat format);
+bool IsCrunchedTextureFormat(TextureFormat format);
+bool IsPVRTCTextureFormat(TextureFormat format);
+bool IsASTCTextureFormat(TextureFormat format);
+// The pixel edge of an ASTC format's square blocks; 0 for other formats.
+int32_t GetASTCBlockEdge(TextureFormat format);
+// The alignment, in pixels, that regions of the format respect.
+int32_t GetTextureFormatBlockSize(TextureFormat format);
+// The smallest width or height a mip level of the format keeps on the device.
+int32_t GetMinimumTextureMipSizeForFormat(TextureFormat format);
+bool IsHDRTextureFormat(TextureFormat format);
+bool IsHalfTextureFormat(TextureFormat format);
+bool IsFloatTextureFormat(TextureFormat format);
+bool HasAlphaTextureFormat(TextureFormat format);
+
+// Zeroed bytes that image buffers allocate after their pixels.
+inline constexpr int32_t kImageAllocationPadding = 16;
+inline int32_t GetImageAllocationPadding() { return kImageAllocationPadding; }
+
+// Bytes of one image of width x height; 0 when a size is below 1 or the format has no computable
+// size (Crunch, unassigned values).
+int64_t CalculateImageSize(int32_t width, int32_t height, TextureFormat format);
+// Level `level` of a chain: CalculateImageSize of max(width >> level, 1) x max(height >> level, 1).
+int64_t ComputeTextureLevelSize(int32_t width, int32_t height, TextureFormat format, int32_t level);
+// Levels 0 .. mipCount - 1 stored one after another; 0 when width or height is below 1.
+int64_t CalculateMipMapsSize(int32_t width, int32_t height, TextureFormat format, int32_t mipCount);
+// floor(log2(max of the three)) + 1; 0 when all three are 0.
+int32_t CalculateMipMapCount3D(uint32_t width, uint32_t height, uint32_t depth);
+// The size of a full 2D chain.
+int64_t ComputeTextureFullChainSize(int32_t width, int32_t height, TextureFormat format);
+
+// The destination formats ReadPixels can write on a device of the given renderer type.
+bool CanReadPixelsIntoFormat(TextureFormat format, int32_t rendererType);
+// Render-texture formats (their own enumeration).
+bool IsDepthRTFormat(int32_t renderTextureFormat);
+bool IsHalfOrFloatRTFormat(int32_t renderTextureFormat);

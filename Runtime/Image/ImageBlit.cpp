@@ -32,13 +32,14 @@ ImageReference MakeFlippedView(const ImageReference& image)
         return image;
     if (image.rowBytes == std::numeric_limits<int32_t>::min())
         return {};
-    return ImageReference(image.width, image.height, -image.rowBytes, image.format, image.GetRowPtr(image.height - 1));
+    return MakeRawImageReference(image.width, image.height, -image.rowBytes, image.format,
+                                 image.GetRowPtr(image.height - 1));
 }
 
 ImageReference MakeSubView(const ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     uint8_t* data = image.GetRowPtr(y) + static_cast<size_t>(x) * GetBytesFromTextureFormat(image.format);
-    return ImageReference(width, height, image.rowBytes, image.format, data);
+    return MakeRawImageReference(width, height, image.rowBytes, image.format, data);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // The floating-point paths of the blit: conversions through the floating-point table and the
 // bridges to and from ARGB32, and bilinear scaling in the source format (point scaling is not
 // offered for these formats).
-#include "Runtime/Graphics/Image.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageConversion.h"
 #include "Runtime/Image/ImageLayoutCheck.h"
 #include "Runtime/Image/ImageOps.h"

@@ -103,7 +103,7 @@ TEST(ImageBlitFloat, MissingChainsReportAndWriteNothing)
     for (const Case& c : cases)
     {
         std::vector<uint8_t> pixels(16, 0);
-        ImageReference source(2, 1, 16, c.source, pixels.data());
+        ImageReference source = MakeRawImageReference(2, 1, 16, c.source, pixels.data());
         TestImage destination(c.destination, c.width, 1);
         EXPECT_EQ(CaptureErrors([&] { ImageOps::Blit(source, destination.ref, kImageBlitBilinear); }),
                   std::vector<std::string>{c.message});

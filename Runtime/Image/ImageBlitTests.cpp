@@ -67,7 +67,7 @@ TEST(ImageBlit, UnsupportedPairsReportAndWriteNothing)
     for (const Case& c : cases)
     {
         std::vector<uint8_t> pixels(64, 7);
-        ImageReference source(2, 2, 16, c.source, pixels.data());
+        ImageReference source = MakeRawImageReference(2, 2, 16, c.source, pixels.data());
         TestImage destination(c.destination, c.destinationWidth, 2);
         EXPECT_EQ(CaptureErrors([&] { ImageOps::Blit(source, destination.ref, c.mode); }),
                   std::vector<std::string>{c.message});

@@ -62,7 +62,7 @@ void Clear(const ImageReference& image, ColorRGBA32 color, int32_t flags)
 {
     if (!IsUsableImage(image))
         return;
-    const TextureFormatDescription& description = GetTextureFormatDescription(image.format);
+    const TextureFormatLayout& description = GetTextureFormatLayout(image.format);
     if (description.hasFloat32Channels || description.hasFloat16Channels)
     {
         ReportClearingFloatImage();

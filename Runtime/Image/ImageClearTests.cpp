@@ -58,7 +58,8 @@ TEST(ImageClear, PlacesEachChannelAtTheTopOfItsMask)
                 bytes.insert(bytes.end(), c.before.begin(), c.before.end());
             bytes.push_back(M);
         }
-        ImageReference image(2, 2, static_cast<int32_t>(pixelBytes * 2 + 1), c.format, bytes.data());
+        ImageReference image =
+            MakeRawImageReference(2, 2, static_cast<int32_t>(pixelBytes * 2 + 1), c.format, bytes.data());
         ImageOps::Clear(image, c.color, c.flags);
         std::vector<uint8_t> expected;
         for (int row = 0; row < 2; ++row)

@@ -31,7 +31,7 @@ void FlipVertically(const ImageReference& image)
 {
     if (!IsUsableImage(image))
         return;
-    const TextureFormatDescription& description = GetTextureFormatDescription(image.format);
+    const TextureFormatLayout& description = GetTextureFormatLayout(image.format);
     // Block-compressed and other formats without a channel kind are left as they are.
     if (!description.hasByteChannels && !description.hasFloat32Channels && !description.hasFloat16Channels)
         return;

@@ -46,6 +46,6 @@ TEST(ImageFlipVertically, WorksOnBottomUpViewsAndSkipsCompressedFormats)
     EXPECT_EQ(image.bytes, (std::vector<uint8_t>{5, 6, 3, 4, 1, 2}));
 
     std::vector<uint8_t> blocks = {1, 2, 3, 4, 5, 6, 7, 8};
-    ImageOps::FlipVertically(ImageReference(4, 8, 1, kTexFormatDXT1, blocks.data()));
+    ImageOps::FlipVertically(MakeRawImageReference(4, 8, 1, kTexFormatDXT1, blocks.data()));
     EXPECT_EQ(blocks, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }

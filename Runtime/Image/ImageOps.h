@@ -3,7 +3,7 @@
 // temporary rows are allocated, once per operation. Failures are logged as errors and leave the
 // destination unchanged. Every row of an image reference must be readable (and, for a
 // destination, writable) for width x bytes-per-pixel bytes.
-#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelRowConverter.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Small images over test-owned byte buffers, and the errors an operation logs.
-#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct TestImage
     {
         int32_t rowBytes = width * static_cast<int32_t>(GetBytesFromTextureFormat(format)) + padding;
         bytes.assign(static_cast<size_t>(rowBytes) * height, kMarker);
-        ref = ImageReference(width, height, rowBytes, format, bytes.data());
+        ref = MakeRawImageReference(width, height, rowBytes, format, bytes.data());
     }
 
     TestImage(TextureFormat format, int32_t width, int32_t height, const std::vector<uint8_t>& pixels)

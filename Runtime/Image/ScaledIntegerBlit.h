@@ -1,7 +1,7 @@
 #pragma once
 // Point or bilinear scaling between integer formats, in a working format chosen so that at most
 // one side needs converting.
-#include "Runtime/Graphics/ImageReference.h"
+#include "Runtime/Image/ImageReference.h"
 
 #include <cstdint>
 

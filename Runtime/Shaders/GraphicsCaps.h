@@ -160,6 +160,7 @@ struct GraphicsCaps
     uint32_t formatCaps[kFormatCount];
     bool hasHalfFloatFiltering = false;
     bool hasFloatFiltering = false;
+    bool hasDepthTextureFiltering = false;
     bool supportsTextureWrapMirrorOnce = true;
     bool supportsQuadTopology = false;
     bool has3DTextures = false;

@@ -217,6 +217,12 @@ class RecordingGfxDevice : public GfxThreadableDevice
     {
         AppendFormatted(out, "(%g %g %g %g),", c.r, c.g, c.b, c.a);
     }
+    static void AppendArgument(std::string& out, const GfxTextureSamplingParams& p)
+    {
+        AppendFormatted(out, "sampler(dim %d filter %d wrap %d %d %d aniso %d bias %g mips %d space %d shadow %d),",
+                        p.dimension, p.filterMode, p.wrapU, p.wrapV, p.wrapW, p.anisoLevel, double(p.mipBias),
+                        int(p.hasMips), p.colorSpace, p.shadowSamplingMode);
+    }
     static void AppendArgument(std::string& out, const RenderSurfaceHandle& handle)
     {
         out += handle.object != nullptr ? "surface," : "null,";
