@@ -7,6 +7,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -18,8 +20,11 @@ constexpr GLsizei kNameBufferSize = 1024;
 constexpr int32_t kBufferTextureDimension = 7;
 constexpr int32_t kBufferTextureBit = int32_t(0x80000000u);
 constexpr int32_t kBufferImageBit = 0x40000000;
-// Bindings a driver reports beyond this are not believed.
+// Driver answers beyond these are not believed: storage bindings, uniform array sizes (a 64 KiB
+// block of floats) and block sizes.
 constexpr int32_t kMaxStorageBinding = 1024;
+constexpr GLint kMaxUniformArraySize = 16384;
+constexpr GLint kMaxBlockSize = 1 << 20;
 
 struct NumericType
 {
@@ -95,6 +100,8 @@ void PostError(const EngineString& message, int32_t instanceId, int32_t mode = k
     PostLogMessage(message.c_str(), mode, instanceId);
 }
 
+int32_t ClampToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
+
 bool StartsWith(const EngineString& text, const char* prefix)
 {
     return std::strncmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
@@ -143,6 +150,9 @@ struct Reflection
             GL().glGetActiveUniformBlockName(program, static_cast<GLuint>(i), kNameBufferSize, nullptr, name);
             GLint size = 0;
             GL().glGetActiveUniformBlockiv(program, static_cast<GLuint>(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+            // Kept for its index, without storage, when the size cannot be right.
+            if (size < 0 || size > kMaxBlockSize)
+                size = 0;
             const bool instancing = std::strncmp(name, "VorunInstancing", 15) == 0;
             parameters.AddConstantBuffer(name, size, i,
                                          instancing ? kConstantBufferPerInstance : kConstantBufferOrdinary);
@@ -220,7 +230,8 @@ struct Reflection
             PostError(FormatString("GLSL: Cannot determine the struct size for '%s'.", structName.c_str()), instanceId);
             return -1;
         }
-        const int32_t stride = UniformProperty(nextIndex, GL_UNIFORM_OFFSET) - offset;
+        const int32_t stride =
+            ClampToInt32(static_cast<int64_t>(UniformProperty(nextIndex, GL_UNIFORM_OFFSET)) - offset);
         if (known == structs.end())
         {
             parameters.AddStructParam(structName.c_str(), offset, stride, 1, block);
@@ -230,7 +241,7 @@ struct Reflection
         {
             const int32_t shift = known->index - offset;
             for (GpuProgramParameters::StructMember& member : known->members)
-                member.offset += shift;
+                member.offset = ClampToInt32(static_cast<int64_t>(member.offset) + shift);
             known->index = offset;
         }
         offset -= known->index;
@@ -248,6 +259,11 @@ struct Reflection
         EngineString name(nameBuffer);
         if (StartsWith(name, "gl_"))
             return;
+        if (size < 1 || size > kMaxUniformArraySize)
+        {
+            PostError(FormatString("GLSL: unsupported array parameter '%s'", name.c_str()), instanceId);
+            return;
+        }
         int32_t location = GL().glGetUniformLocation(program, nameBuffer);
         int32_t block = -1;
         if (location == -1 && caps.gles.hasUniformBuffers)
@@ -256,6 +272,9 @@ struct Reflection
             block = UniformProperty(index, GL_UNIFORM_BLOCK_INDEX);
             if (block < 0 && compute)
                 block = UniformProperty(index, GL_ATOMIC_COUNTER_BUFFER_INDEX);
+            // Offsets inside a block are never negative.
+            if (location < 0)
+                return;
         }
         if (uniformList != nullptr && location != -1 && block == -1)
             uniformOfLocation[location] = static_cast<int32_t>(index);
