@@ -26,22 +26,26 @@ enum SectionKind
     kSectionMatrix,
 };
 
-// Scratch words for conversions: on the stack when small.
+// Scratch words for conversions: on the stack when small. Zeroed only when asked.
 class ScratchWords
 {
   public:
-    explicit ScratchWords(size_t count)
+    explicit ScratchWords(size_t count, bool zeroed = false)
     {
         if (count > kStackWords)
         {
             m_Heap.resize(count);
             m_Words = m_Heap.data();
         }
+        else if (zeroed)
+        {
+            std::fill(m_Stack, m_Stack + count, 0u);
+        }
     }
     uint32_t* Get() { return m_Words; }
 
   private:
-    uint32_t m_Stack[kStackWords] = {};
+    uint32_t m_Stack[kStackWords];
     std::vector<uint32_t> m_Heap;
     uint32_t* m_Words = m_Stack;
 };
@@ -147,7 +151,7 @@ void WriteBuffer(UniformBufferStoreGLES& store, int32_t entry, const ValueParame
             store.Write(entry, offset, &word, 4);
             return;
         }
-        ScratchWords slots(static_cast<size_t>(count) * 4);
+        ScratchWords slots(static_cast<size_t>(count) * 4, true);
         for (int32_t i = 0; i < count; ++i)
             slots.Get()[i * 4] = Converted(ReadFloat(data + i * 4), param.type);
         store.Write(entry, offset, slots.Get(), static_cast<uint32_t>(count) * 16);
@@ -162,7 +166,7 @@ void WriteBuffer(UniformBufferStoreGLES& store, int32_t entry, const ValueParame
             store.Write(entry, offset, data, bytes);
             return;
         }
-        ScratchWords slots(static_cast<size_t>(count) * 4);
+        ScratchWords slots(static_cast<size_t>(count) * 4, true);
         for (int32_t e = 0; e < count; ++e)
         {
             for (int32_t c = 0; c < columns; ++c)

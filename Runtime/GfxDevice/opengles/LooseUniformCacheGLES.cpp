@@ -8,6 +8,20 @@
 
 namespace
 {
+// Small counts: a word loop that stops at the first difference beats a call to memcmp.
+bool SameWords(const uint32_t* cached, const void* data, int32_t count)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint32_t word;
+        std::memcpy(&word, bytes + static_cast<size_t>(i) * sizeof(word), sizeof(word));
+        if (word != cached[i])
+            return false;
+    }
+    return true;
+}
+
 int32_t ValueCount(const GpuProgramParameters::ValueParameter& param)
 {
     return param.columnCount * param.ElementCount() * param.rowCount;
@@ -22,7 +36,7 @@ bool LooseUniformCacheGLES::Write(int32_t entry, uint32_t stamp, const void* dat
     count = std::clamp(count, 0, target.size);
     uint32_t* store = values.data() + target.offset;
     const size_t bytes = static_cast<size_t>(count) * sizeof(uint32_t);
-    if (compare && std::memcmp(store, data, bytes) == 0)
+    if (compare && SameWords(store, data, count))
         return false;
     target.stamp = stamp;
     std::memcpy(store, data, bytes);
