@@ -11,7 +11,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   target_compile_options(VorunWarnings INTERFACE -mcx16)
 endif()
 
-option(VORUN_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's header for each test executable" ON)
+option(VORUN_PRECOMPILE_TEST_HEADERS "Precompile GoogleTest's header once for the test executables" ON)
 
 if(VORUN_SANITIZE)
   add_compile_options(-fsanitize=${VORUN_SANITIZE} -fno-omit-frame-pointer)
@@ -73,8 +73,11 @@ function(vorun_add_tests name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} VorunTestSupport GTest::gtest VorunWarnings)
   if(VORUN_PRECOMPILE_TEST_HEADERS)
-    # GoogleTest's header is most of a test source's compile time.
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+    # GoogleTest's header is most of a test source's compile time; the copy precompiled for
+    # VorunTestSupport serves every test executable. Set once the whole tree is read, since that
+    # target may be defined after this one.
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
+      set_target_properties ${name} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VorunTestSupport)
   endif()
   set(labels "")
   if(name IN_LIST VORUN_THREADED_TESTS)

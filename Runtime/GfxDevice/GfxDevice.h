@@ -237,6 +237,9 @@ class GfxDevice
     bool IsStateDirty() const { return m_FrameState.stateDirty != 0; }
     void ClearStateDirty() { m_FrameState.stateDirty = 0; }
     const BuiltinParamValues& GetBuiltinParamValues() const { return m_BuiltinParams; }
+    // For writers of built-in values outside the device (the shader system's time values); they
+    // set the changed flag themselves.
+    BuiltinParamValues& GetBuiltinParamValuesForWrite() { return m_BuiltinParams; }
     uint32_t GetMatrixChangedBits() const { return m_MatrixChangedBits; }
     void ClearMatrixChangedBits() { m_MatrixChangedBits = 0; }
     bool GetInvertProjectionMatrix() const { return m_FrameState.invertProjection != 0; }

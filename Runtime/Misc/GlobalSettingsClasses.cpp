@@ -3,9 +3,12 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/Shader.h"
 
 void RegisterGlobalSettingsClasses(TypeRegistry& registry)
 {
     REGISTER_CLASS(PlayerSettings);
     REGISTER_CLASS(InputManager);
+    // The script mapper and the shader asset it names.
+    RegisterShaderClasses(registry);
 }

@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/ShaderDescription.h"
 
 namespace
 {
@@ -30,8 +31,21 @@ bool ConvertRawFile(const ConverterInput& input, std::vector<uint8_t>& out, std:
 
 DataConverterRegistry::DataConverterRegistry()
 {
+    RegisterShaderDescriptions(*this);
     Register("base64", &ConvertBase64);
     Register("raw", &ConvertRawFile);
+}
+
+void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
+                                                  DescribedObjectBuilder build)
+{
+    m_ObjectBuilders[className] = {key, build};
+}
+
+const DescribedObjectBuilderEntry* DataConverterRegistry::FindObjectBuilder(const std::string& className) const
+{
+    const auto found = m_ObjectBuilders.find(className);
+    return found != m_ObjectBuilders.end() ? &found->second : nullptr;
 }
 
 void DataConverterRegistry::Register(const std::string& name, DataConverter converter)

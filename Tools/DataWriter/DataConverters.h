@@ -26,15 +26,30 @@ struct ConverterInput
 // Fills out with the field's bytes; false with a message (the caller puts the path in front).
 using DataConverter = bool (*)(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error);
 
+// Builds the stored bytes of a whole object from the JSON value of the key it claims (e.g. a
+// shader's "shader" description); the object's "fields" then apply on top. False with a message.
+using DescribedObjectBuilder = bool (*)(const rapidjson::Value& description, std::vector<uint8_t>& bytes,
+                                        std::string& error);
+
+struct DescribedObjectBuilderEntry
+{
+    std::string key;
+    DescribedObjectBuilder build = nullptr;
+};
+
 class DataConverterRegistry
 {
   public:
-    // With "base64" and "raw".
+    // With "base64" and "raw", and the object builders of the asset classes (shaders).
     DataConverterRegistry();
 
     // A later registration of the same name replaces the earlier one.
     void Register(const std::string& name, DataConverter converter);
     const DataConverter* Find(const std::string& name) const;
+
+    // Object builders by class name; a later registration of the class replaces the earlier one.
+    void RegisterObjectBuilder(const std::string& className, const std::string& key, DescribedObjectBuilder build);
+    const DescribedObjectBuilderEntry* FindObjectBuilder(const std::string& className) const;
 
     // Whether the JSON object asks for a converter rather than describing a record or a reference.
     static bool IsConverterObject(const rapidjson::Value& value);
@@ -43,6 +58,7 @@ class DataConverterRegistry
 
   private:
     std::map<std::string, DataConverter> m_Converters;
+    std::map<std::string, DescribedObjectBuilderEntry> m_ObjectBuilders;
 };
 
 // Loads from the folder the description lives in ("" for the current folder).

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
 #include "Tools/DataWriter/DescriptionPaths.h"
+#include "Tools/DataWriter/ShaderDescription.h"
 
 #include <cstring>
 #include <map>
@@ -83,7 +84,8 @@ class FolderBuilder
                     return false;
         }
         if (defaultResources != nullptr &&
-            !ObjectsFile(kDefaultResourcesFileName, *defaultResources, "defaultResources"))
+            (!ObjectsFile(kDefaultResourcesFileName, *defaultResources, "defaultResources") ||
+             !BuiltinShaders(*m_Files.back())))
             return false;
         if (!CheckReferences(project))
             return false;
@@ -119,9 +121,10 @@ class FolderBuilder
     }
 
     bool Add(DescribedFileWriter& file, const ClassPrototype& prototype, int64_t localID, const JsonValue* fields,
-             const std::string& path)
+             const std::string& path, const std::vector<uint8_t>* defaults = nullptr)
     {
-        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error);
+        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error,
+                              defaults);
     }
 
     // {"class": NAME, "id": LOCAL ID, "fields": {...}}.
@@ -129,11 +132,14 @@ class FolderBuilder
     {
         if (!entry.IsObject())
             return Fail(path + ": expected an object {\"class\": ..., \"id\": ..., \"fields\": {...}}");
-        if (!OnlyKeys(entry, {"class", "id", "fields"}, path, "an object description", m_Error))
-            return false;
         const auto className = entry.FindMember("class");
         if (className == entry.MemberEnd() || !className->value.IsString())
             return Fail(path + ".class: expected a class name");
+        const DescribedObjectBuilderEntry* builder =
+            m_Options.converters->FindObjectBuilder(className->value.GetString());
+        if (!OnlyKeys(entry, {"class", "id", "fields", builder != nullptr ? builder->key.c_str() : "fields"}, path,
+                      "an object description", m_Error))
+            return false;
         const auto id = entry.FindMember("id");
         if (id == entry.MemberEnd() || !id->value.IsInt64())
             return Fail(path + ".id: expected a local id (SInt64)");
@@ -145,7 +151,13 @@ class FolderBuilder
         const ClassPrototype* prototype = m_Prototypes.Find(className->value.GetString(), message);
         if (prototype == nullptr)
             return Fail(path + ".class: " + message);
-        return Add(file, *prototype, id->value.GetInt64(), described, path);
+        const auto built = builder != nullptr ? entry.FindMember(builder->key.c_str()) : entry.MemberEnd();
+        if (built == entry.MemberEnd())
+            return Add(file, *prototype, id->value.GetInt64(), described, path);
+        std::vector<uint8_t> bytes;
+        if (!builder->build(built->value, bytes, message))
+            return Fail(path + "." + builder->key + message);
+        return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
     }
 
     bool ObjectsFile(const std::string& name, const JsonValue& objects, const std::string& path)
@@ -364,6 +376,31 @@ class FolderBuilder
                     return Fail(path + ": a value holds no line break");
                 text += key + "=" + line + "\n";
             }
+        }
+        return true;
+    }
+
+    // The shaders the engine looks up by name in the built-in resource file, at the local ids its
+    // table names, unless the description puts objects there (or Shader is not registered).
+    bool BuiltinShaders(DescribedFileWriter& file)
+    {
+        std::string message;
+        const RuntimeType* type = RuntimeType::FindTypeByName("Shader");
+        const DescribedObjectBuilderEntry* builder = m_Options.converters->FindObjectBuilder("Shader");
+        const ClassPrototype* prototype = type != nullptr ? m_Prototypes.Find(*type, message) : nullptr;
+        if (prototype == nullptr || builder == nullptr)
+            return true;
+        for (const BuiltinShaderDescription& shader : GetBuiltinShaderDescriptions())
+        {
+            if (file.HasObject(shader.localID))
+                continue;
+            rapidjson::Document description;
+            description.Parse(shader.json);
+            std::vector<uint8_t> bytes;
+            if (description.HasParseError() || !builder->build(description, bytes, message))
+                return Fail(std::string(kDefaultResourcesFileName) + "." + shader.resourceName + message);
+            if (!Add(file, *prototype, shader.localID, nullptr, shader.resourceName, &bytes))
+                return false;
         }
         return true;
     }

@@ -131,7 +131,8 @@ TEST_F(DataFolderBuilderTest, DefaultResourcesAreWrittenOnlyWhenDescribed)
     std::vector<DataFolderFile> files;
     ASSERT_EQ(Build(R"({"defaultResources": [{"class": "PreloadData", "id": 7}]})", files), "");
     ASSERT_NE(FindFile(files, "vorun default resources"), nullptr);
-    EXPECT_EQ(FindFile(files, "vorun default resources")->objectCount, 1);
+    // With the built-in error and clear shaders.
+    EXPECT_EQ(FindFile(files, "vorun default resources")->objectCount, 3);
     ASSERT_EQ(Build("{}", files), "");
     EXPECT_EQ(FindFile(files, "vorun default resources"), nullptr);
     EXPECT_NE(FindFile(files, "globalgamemanagers"), nullptr);

@@ -4,7 +4,8 @@
 
 bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
                                     const std::string& path, const DataConverterRegistry& converters,
-                                    const PayloadFileLoader& loadFile, std::string& error)
+                                    const PayloadFileLoader& loadFile, std::string& error,
+                                    const std::vector<uint8_t>* defaults)
 {
     if (localID == 0)
     {
@@ -20,7 +21,8 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
     TestSerializedObject object;
     object.localID = localID;
     m_FieldsPath.assign(path).append(".fields");
-    if (!WriteDescribedFields(prototype.tree, prototype.defaults, fields, m_FieldsPath, context, object.data, error))
+    if (!WriteDescribedFields(prototype.tree, defaults != nullptr ? *defaults : prototype.defaults, fields,
+                              m_FieldsPath, context, object.data, error))
         return false;
     auto [type, added] = m_TypeIndices.emplace(prototype.type, static_cast<uint32_t>(m_Writer.types.size()));
     if (added)

@@ -27,11 +27,12 @@ class DescribedFileWriter : public ReferenceResolver
     explicit DescribedFileWriter(std::string name) : m_Name(std::move(name)) {}
 
     const std::string& Name() const { return m_Name; }
-    // path: the object's JSON path ("scenes[0].objects[3]"); fields may be null. False with the
-    // error, e.g. for a local id already taken.
+    // path: the object's JSON path ("scenes[0].objects[3]"); fields may be null; defaults, when
+    // given, replace the prototype's bytes (an object builder's). False with the error, e.g. for a
+    // local id already taken.
     bool AddObject(const ClassPrototype& prototype, int64_t localID, const rapidjson::Value* fields,
                    const std::string& path, const DataConverterRegistry& converters, const PayloadFileLoader& loadFile,
-                   std::string& error);
+                   std::string& error, const std::vector<uint8_t>* defaults = nullptr);
     bool HasObject(int64_t localID) const;
     size_t ObjectCount() const { return m_Writer.objects.size(); }
     const std::vector<DescribedReference>& References() const { return m_References; }

@@ -123,9 +123,10 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
 void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
     Record("UpdateConstantBuffer", std::tie(bufferId, size));
+    // A buffer announced without data keeps no bytes.
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    m_ConstantBufferUploads.push_back(
-        ConstantBufferUpload{bufferId, std::vector<uint8_t>(bytes, bytes + std::max<int32_t>(size, 0))});
+    const size_t count = bytes != nullptr ? static_cast<size_t>(std::max<int32_t>(size, 0)) : 0;
+    m_ConstantBufferUploads.push_back(ConstantBufferUpload{bufferId, std::vector<uint8_t>(bytes, bytes + count)});
 }
 
 void RecordingGfxDevice::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,

@@ -157,6 +157,12 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     bool DoesFrameMaintenanceAfterRendering() const override { return m_FrameMaintenanceAfterRendering; }
+    // Pass set-up binds programs on a threadable device through this; logged like an operation.
+    void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* parameterBuffers) override
+    {
+        Record("SetShadersThreadable", std::tie(programs, parameters, parameterBuffers));
+    }
     // A RecordedGpuProgram; a negative program type is refused (null).
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;

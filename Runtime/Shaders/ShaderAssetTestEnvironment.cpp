@@ -1,0 +1,21 @@
+// The object model with the shader classes, for the shader asset tests.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ShaderAssetTestEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterShaderClasses(registry); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+
+testing::Environment* const g_ShaderAssetTestEnvironment =
+    testing::AddGlobalTestEnvironment(new ShaderAssetTestEnvironment);
+} // namespace
