@@ -68,6 +68,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     bool IsShaderActive(int32_t shaderStage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
     void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
                                    int32_t instanceCount) override;

@@ -75,3 +75,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     }
     delete program;
 }
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (GlslGpuProgramGLES* glsl = AsGlsl(program))
+        glsl->SetName(name);
+}
