@@ -9,6 +9,7 @@
 // with parameters or unsupported, every loose parameter has a cache entry inside the store, and
 // the texture units are 0, 1, 2 ... in order.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzNumbers.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslParameterValuesGLES.h"
@@ -32,17 +33,6 @@ constexpr int32_t kInputsBetweenRebuilds = 2000;
 int32_t g_InputsSinceRebuild = 0;
 
 bool SilenceConsole(int32_t, const char*, va_list) { return false; }
-
-int64_t ParseNumber(const std::string& text, size_t& position)
-{
-    while (position < text.size() && text[position] == ' ')
-        ++position;
-    const char* start = text.c_str() + position;
-    char* end = nullptr;
-    const long long value = std::strtoll(start, &end, 0);
-    position += static_cast<size_t>(end - start);
-    return value;
-}
 
 std::string Rest(const std::string& text, size_t position)
 {
@@ -94,24 +84,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line[0] == 'B' && driver.blocks.size() < kMaxBlocks)
         {
             ScriptedGlslBlock block;
-            block.size = Clamp32(ParseNumber(line, position));
+            block.size = Clamp32(ParseFuzzNumber(line, position));
             block.name = Rest(line, position);
             driver.blocks.push_back(block);
         }
         else if (line[0] == 'U' && driver.uniforms.size() < kMaxUniforms)
         {
             ScriptedGlslUniform uniform;
-            uniform.type = static_cast<GLenum>(ParseNumber(line, position));
-            uniform.size = Clamp32(ParseNumber(line, position));
-            uniform.location = Clamp32(ParseNumber(line, position));
-            uniform.block = Clamp32(ParseNumber(line, position));
-            uniform.offset = Clamp32(ParseNumber(line, position));
+            uniform.type = static_cast<GLenum>(ParseFuzzNumber(line, position));
+            uniform.size = Clamp32(ParseFuzzNumber(line, position));
+            uniform.location = Clamp32(ParseFuzzNumber(line, position));
+            uniform.block = Clamp32(ParseFuzzNumber(line, position));
+            uniform.offset = Clamp32(ParseFuzzNumber(line, position));
             uniform.name = Rest(line, position);
             driver.uniforms.push_back(uniform);
         }
         else if (line[0] == 'C')
         {
-            bits = ParseNumber(line, position);
+            bits = ParseFuzzNumber(line, position);
         }
     }
     caps.gles.hasVertexTextures = (bits & 1) != 0 ? 0 : 1;

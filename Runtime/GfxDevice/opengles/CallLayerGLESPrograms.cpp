@@ -14,6 +14,14 @@ constexpr uint32_t kNoObject = 0xFFFFFFFFu;
 
 bool IsObject(uint32_t name) { return name != 0 && name != kNoObject; }
 
+// The info log of a shader or program, read with its getter; empty when the driver gives none.
+template <typename Getter> std::vector<char> ReadInfoLog(Getter getter, GLuint object, GLint length)
+{
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    getter(object, length, nullptr, log.data());
+    return log;
+}
+
 void PostError(const char* message, int32_t instanceId)
 {
     LogEntry entry;
@@ -42,9 +50,7 @@ bool CallLayerGLES::CheckCompile(uint32_t& shader, int32_t instanceId)
     m_GL.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     if (length > 0)
     {
-        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-        m_GL.glGetShaderInfoLog(shader, length, nullptr, log.data());
-        PrintToConsole("%s\n", log.data());
+        PrintToConsole("%s\n", ReadInfoLog(m_GL.glGetShaderInfoLog, shader, length).data());
     }
     else
     {
@@ -96,9 +102,8 @@ bool CallLayerGLES::CheckLink(uint32_t& program)
     m_GL.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     if (length > 0)
     {
-        std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-        m_GL.glGetProgramInfoLog(program, length, nullptr, log.data());
-        const EngineString message = FormatString("-------- GLSL link error: %s\n\n", log.data());
+        const EngineString message = FormatString("-------- GLSL link error: %s\n\n",
+                                                  ReadInfoLog(m_GL.glGetProgramInfoLog, program, length).data());
         PostError(message.c_str(), 0);
     }
     else

@@ -18,6 +18,14 @@ namespace
 
 using GetUniformfv = void(GL_APIENTRY*)(GLuint, GLint, GLfloat*);
 
+dynamic_array<uint8_t> ProgramSource()
+{
+    dynamic_array<uint8_t> source;
+    source.assign(reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram),
+                  reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram) + std::strlen(kGlslEndToEndProgram));
+    return source;
+}
+
 TEST(GlslProgramGLESEndToEnd, BoundProgramTakesItsValuesAndDestroyingItUnbinds)
 {
     MesaGfxDeviceGLES mesa;
@@ -25,9 +33,7 @@ TEST(GlslProgramGLESEndToEnd, BoundProgramTakesItsValuesAndDestroyingItUnbinds)
     GfxDeviceGLES& device = *mesa.device;
     CallLayerGLES& layer = device.GetCallLayer();
     GetGraphicsCaps().hasInstancing = true;
-    dynamic_array<uint8_t> source;
-    source.assign(reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram),
-                  reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram) + std::strlen(kGlslEndToEndProgram));
+    const dynamic_array<uint8_t> source = ProgramSource();
     GpuProgramCreationRecord record;
     GpuProgram* made = device.CreateGpuProgram(4, source, record);
     ASSERT_NE(made, nullptr);
@@ -79,9 +85,7 @@ TEST(GlslProgramGLESEndToEnd, InstancingVariantsAreRealProgramsWithTheirOwnLocat
     ASSERT_TRUE(mesa.Start());
     GfxDeviceGLES& device = *mesa.device;
     GetGraphicsCaps().hasInstancing = true;
-    dynamic_array<uint8_t> source;
-    source.assign(reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram),
-                  reinterpret_cast<const uint8_t*>(kGlslEndToEndProgram) + std::strlen(kGlslEndToEndProgram));
+    const dynamic_array<uint8_t> source = ProgramSource();
     GpuProgramCreationRecord record;
     GpuProgram* made = device.CreateGpuProgram(4, source, record);
     ASSERT_NE(made, nullptr);
