@@ -190,6 +190,9 @@ struct Reflection
         int32_t element = 0;
         if (!ParseStructMemberName(name.c_str(), structName, memberName, element, problem))
             return -2;
+        // No uniform array holds more elements than that.
+        if (problem.empty() && (element < 0 || element >= kMaxUniformArraySize))
+            problem = FormatString("array index of struct parameter '%s' cannot be recognized", name.c_str());
         if (!caps.hasInstancing)
         {
             PostError(FormatString("GLSL: ignoring struct parameter '%s'.", name.c_str()), instanceId, kLogModeWarning);

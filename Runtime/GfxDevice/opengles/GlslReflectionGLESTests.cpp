@@ -142,6 +142,8 @@ TEST(GlslReflectionGLES, SkipsUniformsItCannotUseWithTheirMessages)
         {{"s[x].m", GL_FLOAT_VEC4, 1, -1, 0, 0},
          "GLSL: array index of struct parameter 's[x].m' cannot be recognized. Ignoring."},
         {{"s[1].m", GL_FLOAT_VEC4, 1, -1, 0, 16}, "GLSL: unexpected struct parameter 's[1].m'."},
+        {{"s[2147483647].m", GL_FLOAT_VEC4, 1, -1, 0, 16},
+         "GLSL: array index of struct parameter 's[2147483647].m' cannot be recognized. Ignoring."},
         {{"s[0].m", GL_FLOAT_VEC4, 1, -1, 0, 0}, "GLSL: Cannot determine the struct size for 's'."},
     };
     for (const Case& c : cases)
