@@ -180,6 +180,15 @@ struct Reflection
         return value;
     }
 
+    // GL ES has the uniform's atomic counter buffer only as a property of its program resource.
+    GLint AtomicCounterBufferIndex(GLuint index) const
+    {
+        const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+        GLint value = -1;
+        GL().glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &value);
+        return value;
+    }
+
     // Answers the struct index the member goes into (its offset adjusted), -1 when the uniform is
     // done with, or -2 when it is not a struct member.
     int32_t ReflectStructMember(EngineString& name, int32_t block, int32_t& offset)
@@ -274,7 +283,7 @@ struct Reflection
             location = UniformProperty(index, GL_UNIFORM_OFFSET);
             block = UniformProperty(index, GL_UNIFORM_BLOCK_INDEX);
             if (block < 0 && compute)
-                block = UniformProperty(index, GL_ATOMIC_COUNTER_BUFFER_INDEX);
+                block = AtomicCounterBufferIndex(index);
             // Offsets inside a block are never negative.
             if (location < 0)
                 return;

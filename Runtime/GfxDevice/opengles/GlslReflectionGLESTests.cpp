@@ -122,6 +122,43 @@ TEST(GlslReflectionGLESMesa, ReadsMatricesArraysStructsBlocksAndSamplers)
     CleanupGraphicsCaps();
 }
 
+TEST(GlslReflectionGLESMesa, StorageBuffersAndAtomicCountersAtES31)
+{
+    CleanupGraphicsCaps();
+    auto mesa = std::make_unique<MesaCallLayerGLES>();
+    std::string error;
+    ASSERT_TRUE(mesa->Start(kGLContextLevelES31, 16, 16, error)) << error;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ASSERT_NE(caps.shaderCapabilityBits & 0x4000u, 0u);
+    CallLayerGLES& layer = mesa->layer;
+    const char* const vertex = "#version 310 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n";
+    const char* const fragment = R"(#version 310 es
+precision highp float;
+layout(std430, binding = 2) buffer Data { vec4 values[]; };
+layout(binding = 1, offset = 4) uniform atomic_uint hits_counter;
+out vec4 color;
+void main() { color = values[atomicCounterIncrement(hits_counter)]; }
+)";
+    uint32_t program = 0;
+    int32_t mask = -1;
+    ASSERT_TRUE(CompileAndLinkGlslProgram(layer, caps, program, GlslStageSources{vertex, fragment, "", "", ""}, mask));
+    layer.UseProgram(program, false);
+    GpuProgramParameters params;
+    ReflectGlslProgram(layer, caps, program, params, nullptr, nullptr, 0);
+    const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = params.GetBufferParams();
+    ASSERT_EQ(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0].name, FastPropertyName("Data"));
+    EXPECT_EQ(buffers[0].index, 2);
+    EXPECT_EQ(buffers[0].extra0, -1);
+    EXPECT_EQ(buffers[1].name, FastPropertyName("hits"));
+    EXPECT_EQ(buffers[1].index, -1);
+    EXPECT_EQ(buffers[1].extra0, 1);
+    EXPECT_EQ(buffers[1].extra1, 4);
+    layer.DeleteProgram(program);
+    mesa.reset();
+    CleanupGraphicsCaps();
+}
+
 TEST(GlslReflectionGLES, SkipsUniformsItCannotUseWithTheirMessages)
 {
     struct Case

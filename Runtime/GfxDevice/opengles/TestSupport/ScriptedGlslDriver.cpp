@@ -141,6 +141,12 @@ struct ScriptedGlslFakes
     }
     static void GL_APIENTRY GetUniformiv(GLuint, GLint, GLint* value) { *value = 0; }
     static void GL_APIENTRY GetProgramInterfaceiv(GLuint, GLenum, GLenum, GLint* value) { *value = 0; }
+    static void GL_APIENTRY GetProgramResourceiv(GLuint, GLenum, GLuint, GLsizei, const GLenum*, GLsizei count,
+                                                 GLsizei*, GLint* values)
+    {
+        for (GLsizei i = 0; i < count; ++i)
+            values[i] = -1;
+    }
     static void GL_APIENTRY GenBuffers(GLsizei count, GLuint* names)
     {
         for (GLsizei i = 0; i < count; ++i)
@@ -215,6 +221,7 @@ void ScriptedGlslDriver::Install(GLEntryPointsGLES& gl)
     gl.glUniform1i = &F::Uniform1i;
     gl.glGetUniformiv = &F::GetUniformiv;
     gl.glGetProgramInterfaceiv = &F::GetProgramInterfaceiv;
+    gl.glGetProgramResourceiv = &F::GetProgramResourceiv;
     gl.glGenBuffers = &F::GenBuffers;
     gl.glDeleteBuffers = &F::DeleteBuffers;
     gl.glBindBuffer = &F::BindBuffer;
