@@ -4,6 +4,7 @@
 // same bytes when built again.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -36,7 +37,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
     RuntimeStartup();
-    InitializeObjectModel(&RegisterGlobalSettingsClasses);
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterGlobalSettingsClasses(registry);
+            RegisterMeshClass(registry);
+        });
     return 0;
 }
 

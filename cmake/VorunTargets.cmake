@@ -30,6 +30,8 @@ endif()
 set(VORUN_THREADED_TESTS
   PlatformASTCKitTests
   PlatformFoundationTests
+  PlatformMetalTests
+  PlatformQuartzCoreTests
   PlatformSystemTests
   PlatformTorvicTests
   RuntimeAllocatorTests
@@ -38,8 +40,10 @@ set(VORUN_THREADED_TESTS
   RuntimeBaseClassesTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests
+  RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests

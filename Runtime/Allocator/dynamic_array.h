@@ -203,6 +203,15 @@ template <typename T, size_t Align = alignof(T)> class dynamic_array
         m_size = static_cast<size_t>(last - first);
         m_capacity = m_size | kNotOwnedBit;
     }
+    // Wraps a caller's buffer of `room` elements whose first `last - first` are set: the array
+    // writes into the rest in place, copies only to grow past it, and never frees the buffer.
+    void assign_external(T* first, T* last, size_t room)
+    {
+        release();
+        m_data = first;
+        m_size = static_cast<size_t>(last - first);
+        m_capacity = room | kNotOwnedBit | kLentRoomBit;
+    }
 
     // Keeps an owned buffer for reuse.
     void clear()
@@ -242,12 +251,13 @@ template <typename T, size_t Align = alignof(T)> class dynamic_array
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    size_t capacity() const { return static_cast<size_t>(m_capacity & ~kNotOwnedBit); }
+    size_t capacity() const { return static_cast<size_t>(m_capacity & ~(kNotOwnedBit | kLentRoomBit)); }
     bool owns_data() const { return (m_capacity & kNotOwnedBit) == 0; }
     MemLabelId get_memory_label() const { return m_label; }
 
   private:
     static constexpr uint64_t kNotOwnedBit = uint64_t(1) << 63;
+    static constexpr uint64_t kLentRoomBit = uint64_t(1) << 62;
 
     size_t grown_capacity(size_t needed) const
     {
@@ -262,7 +272,7 @@ template <typename T, size_t Align = alignof(T)> class dynamic_array
         const size_t cap = capacity();
         if (cap >= needed)
         {
-            if (!owns_data())
+            if (!owns_data() && (m_capacity & kLentRoomBit) == 0)
                 reallocate_owned(cap);
             return;
         }

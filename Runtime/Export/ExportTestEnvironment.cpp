@@ -1,8 +1,10 @@
 // The test executable's global set-up: the engine's classes, the script classes, the input and
-// resource managers and the behaviour test classes registered and initialised as engine start-up does.
+// resource managers, the mesh and the behaviour test classes registered and initialised as engine
+// start-up does.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -25,6 +27,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterMonoBehaviourClass(registry);
                 RegisterResourceManagerClass(registry);
                 REGISTER_CLASS(InputManager);
+                RegisterMeshClass(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });
     }

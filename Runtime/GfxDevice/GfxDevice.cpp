@@ -18,13 +18,12 @@ namespace
 // Texture ids start above the ten the engine reserves; buffer ids start at 1.
 std::atomic<int32_t> g_TextureIdCounter{10};
 std::atomic<int32_t> g_BufferIdCounter{0};
+} // namespace
 
-// Seconds on a monotonic clock, for the frame-time statistics.
 double GetGfxStatsTime()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-} // namespace
 
 GfxDevice::GfxDevice(MemLabelId label) : m_MemoryLabel(label), m_RenderPass{}
 {

@@ -329,7 +329,8 @@ class GfxThreadableDevice : public GfxDevice
     // Refused with an error: pass set-up calls SetShadersThreadable on these devices.
     void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
-    virtual void ReservedThreadableOperation() {}
+    // Called with true on the render thread as it starts, with false by device creation.
+    virtual void ReservedThreadableOperation(bool onRenderThread) {}
     virtual void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                                       const uint8_t* const* parameterBuffers)
     {
@@ -352,6 +353,9 @@ uint32_t CopyIndicesRebased(DynamicBatchState& batch, const uint16_t* indices, u
 void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
                                uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
                                uint32_t channels);
+
+// Seconds on a monotonic clock, for the frame-time statistics.
+double GetGfxStatsTime();
 
 // Matrix product P = A x B with fused multiply-adds in the order a0b0 + a1b1 + a2b2 + a3b3.
 void MultiplyGfxMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/BootConfigOption.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -23,7 +24,7 @@ GfxDevice* g_RealGfxDevice = nullptr;
 std::atomic<Platform::ThreadId> g_RealGfxDeviceThreadOwner{Platform::GetCurrentThreadId()};
 int32_t g_GfxThreadingMode = kGfxThreadingModeDirect;
 RealGfxDeviceCreator g_RealCreators[32] = {};
-ClientGfxDeviceCreator g_ClientCreator = nullptr;
+ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
 PlayerLoopStepFunction g_EndGraphicsJobsLateStep = nullptr;
 
 bool IsRendererInList(int32_t renderer, std::initializer_list<int32_t> list)
@@ -108,7 +109,10 @@ void SetRealGfxDeviceCreator(GfxDeviceRenderer renderer, RealGfxDeviceCreator cr
         g_RealCreators[renderer] = creator;
 }
 
-void SetClientGfxDeviceCreator(ClientGfxDeviceCreator creator) { g_ClientCreator = creator; }
+void SetClientGfxDeviceCreator(ClientGfxDeviceCreator creator)
+{
+    g_ClientCreator = creator != nullptr ? creator : &CreateGfxDeviceClient;
+}
 
 GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer)
 {
@@ -123,7 +127,7 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer)
 GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, int32_t flags)
 {
     const int32_t mode = g_GfxThreadingMode;
-    if (mode == 0 || mode == 4 || g_ClientCreator == nullptr)
+    if (mode == 0 || mode == 4)
     {
         GfxDevice* device = CreateRealGfxDevice(renderer);
         SetRealGfxDevice(device);

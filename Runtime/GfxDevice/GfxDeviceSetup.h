@@ -33,8 +33,8 @@ int32_t AdjustThreadingModeForRenderer(int32_t mode, int32_t renderer);
 // What makes the platform device of a renderer; the GL ES and Metal units install theirs.
 using RealGfxDeviceCreator = GfxDevice* (*)(GfxDeviceRenderer renderer);
 void SetRealGfxDeviceCreator(GfxDeviceRenderer renderer, RealGfxDeviceCreator creator);
-// What wraps a real device in the command-stream client (modes other than 0 and 4); until it is
-// installed those modes make the real device directly.
+// What wraps a real device in the command-stream client (modes other than 0 and 4); null restores
+// the threaded client of the engine.
 using ClientGfxDeviceCreator = GfxDevice* (*)(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
 void SetClientGfxDeviceCreator(ClientGfxDeviceCreator creator);
 

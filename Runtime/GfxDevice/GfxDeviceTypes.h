@@ -317,6 +317,24 @@ class GfxBuffer
     GfxBuffer* m_Next = nullptr;
 };
 
+// What a texture upload slot receives: the source data (every face, slice and level one after
+// another) and its size, the size in texels, the format, the mip count and the flags.
+struct TextureUploadDesc
+{
+    const uint8_t* data = nullptr;
+    int32_t dataSize = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    // Volume depth, array slices or cubes; 1 for plain 2D textures.
+    int32_t depth = 1;
+    int32_t format = 0;
+    int32_t mipCount = 1;
+    uint32_t uploadFlags = 0;
+    int32_t usage = 0;
+    // 1: the data is in sRGB colour space.
+    int32_t colorSpace = 0;
+};
+
 class GfxAsyncReadbackData
 {
   public:

@@ -193,6 +193,35 @@ TEST(GradientTests, AKindWithFewerThanTwoKeysStaysAtOneWhileTheOtherEvaluates)
     }
 }
 
+TEST(GradientTests, CoincidentKeysStepWithoutDividingByZero)
+{
+    // Black at 0, red and white both at 32768, blue at 65535.
+    Gradient g;
+    g.m_NumColorKeys = 4;
+    g.m_Keys[0] = kBlack;
+    g.m_Keys[1] = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    g.m_Keys[2] = kWhite;
+    g.m_Keys[3] = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+    g.m_ColorTimes[0] = 0;
+    g.m_ColorTimes[1] = 32768;
+    g.m_ColorTimes[2] = 32768;
+    g.m_ColorTimes[3] = 65535;
+    const float times[4] = {32768.0f / 65535.0f, 0.75f, 0.25f, 1.0f};
+    const GradientChannels4 blend = g.EvaluateBlend4(times);
+    EXPECT_EQ(blend.r[0], 1.0f) << "the first key at the time: red";
+    EXPECT_EQ(blend.g[0], 0.0f);
+    const float f = (0.75f * 65535.0f - 32768.0f) / (65535.0f - 32768.0f);
+    EXPECT_NEAR(blend.r[1], 1.0f - f, 1e-6f) << "past the pair: from white towards blue";
+    EXPECT_NEAR(blend.b[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(blend.r[2], 0.5f, 1e-4f);
+    EXPECT_EQ(blend.b[3], 1.0f);
+    const GradientChannels4 fixed = g.EvaluateFixed4(times);
+    EXPECT_EQ(fixed.r[0], 1.0f);
+    EXPECT_EQ(fixed.g[0], 0.0f);
+    EXPECT_EQ(fixed.r[1], 0.0f);
+    EXPECT_EQ(fixed.b[1], 1.0f);
+}
+
 TEST(GradientTests, CorruptKeyCountsReadOnlyTheEightKeysThatExist)
 {
     Gradient g = MakeThreeColorGradient();

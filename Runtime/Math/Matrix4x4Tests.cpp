@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/MathTestUtilities.h"
 #include "Runtime/Math/Matrix4x4Variants.h"
+#include "Runtime/Math/MatrixStack.h"
 #include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -500,4 +502,16 @@ TEST(Matrix4x4DeathTest, AffineProductIntoAnOperandAsserts)
     Matrix4x4f b = Matrix4x4f::identity;
     EXPECT_DEATH(MultiplyMatrices3x4(a, b, a), "while a and b are read");
     EXPECT_DEATH(MultiplyMatrices3x4(a, b, b), "while a and b are read");
+}
+
+TEST(MatrixStack, ResetLeavesOneIdentityAndTheEntriesAboveAsTheyWere)
+{
+    MatrixStack stack;
+    stack.depth = 5;
+    for (Matrix4x4f& matrix : stack.matrices)
+        matrix.SetTranslate(Vector3f(1, 2, 3));
+    stack.Reset();
+    EXPECT_EQ(stack.depth, 1u);
+    EXPECT_EQ(std::memcmp(&stack.matrices[0], &Matrix4x4f::identity, sizeof(Matrix4x4f)), 0);
+    EXPECT_EQ(stack.matrices[1].Get(0, 3), 1.0f);
 }

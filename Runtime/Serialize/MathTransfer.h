@@ -2,8 +2,10 @@
 // Stored forms of the small math values: "Vector2f", "Vector3f" and "Quaternionf" fields hold
 // their components as "float" children ("x", "y", "z", "w"), "ColorRGBA" fields theirs as "r",
 // "g", "b", "a"; all are marked compact in type trees. "Rectf" fields (version 2) hold "x", "y",
-// "width" and "height".
+// "width" and "height". "Matrix4x4f" fields hold "e00" ... "e33", row then column, so the stream
+// holds the column-major matrix row by row.
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -71,5 +73,18 @@ template <> struct SerializeTraits<ColorRGBAf>
     template <typename TransferFunction> static void Transfer(ColorRGBAf& value, TransferFunction& transfer)
     {
         TransferFloatComponents(transfer, value, kMembers, kColorComponentNames);
+    }
+};
+
+template <> struct SerializeTraits<Matrix4x4f>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    template <typename TransferFunction> static void Transfer(Matrix4x4f& value, TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col)
+                transfer.Transfer(kNames[row * 4 + col], value.Get(row, col));
     }
 };

@@ -100,6 +100,28 @@ struct GraphicsCapsGLES
     bool rebindArrayBufferAfterIndexBuffer = false;
 };
 
+// The Metal device's own block; only that device reads it. All false until it fills the record.
+struct GraphicsCapsMetal
+{
+    bool memorylessRenderTextures = false;
+    bool memorylessMSAA = false;
+    bool vendorAMD = false;
+    bool vendorApple = false;
+    bool vendorIntel = false;
+    bool vendorNVIDIA = false;
+    bool storeAndResolve = false;
+    bool deferredStoreActions = false;
+    bool tessellation = false;
+    bool depthMSAAResolve = false;
+    bool indirectArguments = false;
+    // MSAA surfaces leave the resolve-only state when they are unbound.
+    bool msaaLeavesResolveOnlyWhenUnbound = false;
+    bool swapStencilOnFlippedWinding = false;
+    bool hasSetVertexBufferOffset = false;
+    bool hasTextureViews = false;
+    bool hasFunctionLabels = false;
+};
+
 // Bits of a per-format capability word (GraphicsCaps::formatCaps).
 enum GraphicsFormatCapability : uint32_t
 {
@@ -200,6 +222,7 @@ struct GraphicsCaps
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
     GraphicsCapsGLES gles;
+    GraphicsCapsMetal metal;
     bool hasInstancing = false;
     // The GL ES program types the device compiles, compared in order.
     static constexpr int kMaxSupportedProgramTypes = 10;

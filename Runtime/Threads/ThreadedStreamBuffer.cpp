@@ -125,7 +125,7 @@ void ThreadedStreamBuffer::WakeWriter()
         m_WriterSemaphore->Signal();
 }
 
-uint32_t ThreadedStreamBuffer::StreamChunkSize() const
+uint32_t ThreadedStreamBuffer::GetStreamChunkSize() const
 {
     // A value of at most half the ring always finds room once the reader has released what it
     // read: the writer wraps only past the middle, where the reader then stands. Larger chunks in
@@ -183,6 +183,9 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t& end)
 
 bool ThreadedStreamBuffer::WaitForWritableRoom(uint32_t end)
 {
+    // Room comes only from the reader, which can only read what was published: a writer that
+    // waited on values it never published would wait for ever.
+    WriteSubmitData();
     // Short waits cost no system call; the writer's spin does not yield.
     for (uint32_t i = 0; i < kSpinIterations; ++i)
     {
@@ -211,7 +214,7 @@ void ThreadedStreamBuffer::WriteDataBlock(const void* data, uint32_t size)
 {
     if (size > m_LargestInlineBlock)
     {
-        WriteStreamingData(data, size, false, 4, StreamChunkSize());
+        WriteStreamingData(data, size, false, 4, GetStreamChunkSize());
         return;
     }
     // Published before and after: the reader may consume up to the block while it is copied.
@@ -327,7 +330,7 @@ bool ThreadedStreamBuffer::WaitForReadableData(uint32_t end)
 bool ThreadedStreamBuffer::ReadDataBlock(void* destination, uint32_t size)
 {
     if (size > m_LargestInlineBlock)
-        return ReadStreamingData(destination, size, false, 4, StreamChunkSize());
+        return ReadStreamingData(destination, size, false, 4, GetStreamChunkSize());
     // The writer may reuse everything before the block while this side copies it.
     ReadReleaseData();
     const void* p = GetReadDataPointer(size, 4);

@@ -77,6 +77,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     uint32_t GetReadPosition() const { return m_Reader.position; }
     // Set by a read past the end of the data in a mode without semaphores.
     bool HasReadPastEnd() const { return m_Reader.readPastEnd; }
+    // The chunk size of streamed blocks: 4096 bytes, or less in a ring of under 8 KiB.
+    uint32_t GetStreamChunkSize() const;
 
     // --- writer ---
     // Reserves `size` bytes (rounded up to 4, or to `alignment` when larger) at the next multiple
@@ -167,7 +169,6 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         return (value + alignment - 1) & ~(alignment - 1);
     }
 
-    uint32_t StreamChunkSize() const;
     void FreeOwnedResources();
     void GrowBlock(uint32_t end);
     bool RecomputeReadLimitFits(uint32_t end);

@@ -162,6 +162,29 @@ TEST(DynamicArray, WrappedBufferIsNeverWrittenFreedOrDestroyed)
     EXPECT_EQ(0, Counted::live);
 }
 
+TEST(DynamicArray, ALentBufferIsWrittenInPlaceUntilItsRoomRunsOut)
+{
+    int buffer[4] = {9, 9, 9, 9};
+    {
+        dynamic_array<int> a;
+        a.assign_external(buffer, buffer, 4);
+        EXPECT_FALSE(a.owns_data());
+        EXPECT_EQ(4u, a.capacity());
+        a.push_back(1);
+        a.resize_uninitialized(3);
+        a[2] = 3;
+        a.push_back(4);
+        EXPECT_EQ(buffer, a.data());
+        EXPECT_FALSE(a.owns_data());
+        // Past the room the array copies and leaves the buffer as it was.
+        a.push_back(5);
+        EXPECT_TRUE(a.owns_data());
+        EXPECT_EQ((std::vector<int>{1, 9, 3, 4, 5}), Values(a));
+    }
+    EXPECT_EQ(1, buffer[0]);
+    EXPECT_EQ(4, buffer[3]);
+}
+
 TEST(DynamicArray, ElementsAreDestroyedExactlyOnce)
 {
     Counted::live = 0;

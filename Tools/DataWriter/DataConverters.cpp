@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/MeshDescription.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
 namespace
@@ -31,9 +32,10 @@ bool ConvertRawFile(const ConverterInput& input, std::vector<uint8_t>& out, std:
 
 DataConverterRegistry::DataConverterRegistry()
 {
-    RegisterShaderDescriptions(*this);
     Register("base64", &ConvertBase64);
     Register("raw", &ConvertRawFile);
+    RegisterShaderDescriptions(*this);
+    RegisterMeshDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -27,7 +27,8 @@ struct ConverterInput
 using DataConverter = bool (*)(const ConverterInput& input, std::vector<uint8_t>& out, std::string& error);
 
 // Builds the stored bytes of a whole object from the JSON value of the key it claims (e.g. a
-// shader's "shader" description); the object's "fields" then apply on top. False with a message.
+// shader's "shader" description or a mesh's "mesh" geometry); the object's "fields" then apply on
+// top. False with a message.
 using DescribedObjectBuilder = bool (*)(const rapidjson::Value& description, std::vector<uint8_t>& bytes,
                                         std::string& error);
 
@@ -40,7 +41,7 @@ struct DescribedObjectBuilderEntry
 class DataConverterRegistry
 {
   public:
-    // With "base64" and "raw", and the object builders of the asset classes (shaders).
+    // With "base64" and "raw", and the object builders of the asset classes (shaders, meshes).
     DataConverterRegistry();
 
     // A later registration of the same name replaces the earlier one.

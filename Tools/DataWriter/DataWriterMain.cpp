@@ -2,6 +2,7 @@
 // player has them) and the read manager around RunDataWriterCommand.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
@@ -11,7 +12,12 @@
 int main(int argc, char** argv)
 {
     RuntimeStartup();
-    InitializeObjectModel(&RegisterGlobalSettingsClasses);
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterGlobalSettingsClasses(registry);
+            RegisterMeshClass(registry);
+        });
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);

@@ -3,6 +3,7 @@
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,12 @@ class DataWriterObjectModel : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel(&RegisterGlobalSettingsClasses);
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterGlobalSettingsClasses(registry);
+                RegisterMeshClass(registry);
+            });
         CreateAsyncReadManager();
     }
     void TearDown() override

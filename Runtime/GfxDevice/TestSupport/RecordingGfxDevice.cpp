@@ -123,6 +123,8 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
 void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
     Record("UpdateConstantBuffer", std::tie(bufferId, size));
+    if (!m_Logging)
+        return;
     // A buffer announced without data keeps no bytes.
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const size_t count = bytes != nullptr ? static_cast<size_t>(std::max<int32_t>(size, 0)) : 0;
@@ -235,4 +237,24 @@ size_t RecordingGfxDevice::GetLiveBufferCount() const
     for (const GfxBuffer* buffer = head->m_Next; buffer != head; buffer = buffer->m_Next)
         ++count;
     return count;
+}
+
+void RecordingGfxDevice::SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const*,
+                                              const uint8_t* const* parameterBuffers)
+{
+    std::string stages;
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (programs[stage] != nullptr)
+            stages += std::to_string(stage) + (parameterBuffers[stage] != nullptr ? "v" : "");
+    }
+    const char* text = stages.c_str();
+    Record("SetShadersThreadable", std::tie(text));
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int32_t count, const uint32_t*, int32_t* outBufferIds)
+{
+    Record("CreateComputeConstantBuffers", std::tie(count));
+    for (int32_t i = 0; i < count; ++i)
+        outBufferIds[i] = 100 + i;
 }

@@ -157,12 +157,11 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     bool DoesFrameMaintenanceAfterRendering() const override { return m_FrameMaintenanceAfterRendering; }
-    // Pass set-up binds programs on a threadable device through this; logged like an operation.
+    // Logs the stages that have a program; the threaded client binds through this.
     void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
-                              const uint8_t* const* parameterBuffers) override
-    {
-        Record("SetShadersThreadable", std::tie(programs, parameters, parameterBuffers));
-    }
+                              const uint8_t* const* parameterBuffers) override;
+    // Logs the count and hands out ids 100, 101 and on.
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
     // A RecordedGpuProgram; a negative program type is refused (null).
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;
@@ -175,7 +174,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetShaderActive(int32_t stage, bool active) { m_ShaderActive[stage & 7] = active; }
     void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
     void SetFrameMaintenanceAfterRendering(bool after) { m_FrameMaintenanceAfterRendering = after; }
-    // Calls are not logged while off (benchmarks).
+    // Calls and constant-buffer uploads are not kept while off (benchmarks).
     void SetLogging(bool logging) { m_Logging = logging; }
 
     const std::vector<Call>& GetCalls() const { return m_Calls; }

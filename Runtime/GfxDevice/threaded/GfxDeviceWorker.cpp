@@ -1,24 +1,72 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
+#include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Written only by the render thread.
+uint64_t g_RenderThreadWaitTicks = 0;
+uint64_t g_RenderThreadWaitStart = 0;
+
+// The scope each command runs in: the object runtime's autorelease pool on the platforms that have
+// one; nothing here.
+struct AutoreleasePoolScope
+{
+};
+} // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* stream)
-    : m_Stream(stream), m_GpuProgramCreationQueue(CreateAtomicQueue(kMemThread))
+    : m_ScratchBuffer(kMemTempAlloc), m_MainStream(stream), m_GpuProgramCreationQueue(CreateAtomicQueue(kMemThread))
 {
-    m_Stream->SetCallbackUserData(this);
-    m_Stream->SetReaderOneShotTask(ServeGpuProgramCreationsTask);
+    if (m_MainStream != nullptr)
+    {
+        m_MainStream->SetCallbackUserData(this);
+        m_MainStream->SetReaderOneShotTask(ServeGpuProgramCreationsTask);
+    }
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
-    m_Stream->SetReaderOneShotTask(nullptr);
-    m_Stream->SetCallbackUserData(nullptr);
+    if (m_Thread != nullptr)
+    {
+        m_Thread->WaitForExit(true);
+        delete m_Thread;
+        m_Thread = nullptr;
+    }
+    if (m_MainStream != nullptr)
+    {
+        m_MainStream->SetReaderOneShotTask(nullptr);
+        m_MainStream->SetReaderWaitNotification(nullptr);
+        m_MainStream->SetCallbackUserData(nullptr);
+    }
+    if (m_RealDevice != nullptr)
+    {
+        SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
+        if (GetUncheckedRealGfxDevice() == m_RealDevice)
+            SetRealGfxDevice(nullptr);
+        VORUN_DELETE(m_RealDevice, kMemGfxDevice);
+    }
     DestroyAtomicQueue(m_GpuProgramCreationQueue);
 }
+
+GfxFrameStats GfxDeviceWorker::GetStatsSnapshot()
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    return m_StatsSnapshot;
+}
+
+uint64_t GfxDeviceWorker::GetRenderThreadWaitTicks() { return g_RenderThreadWaitTicks; }
+void GfxDeviceWorker::ResetRenderThreadWaitTicks() { g_RenderThreadWaitTicks = 0; }
 
 void GfxDeviceWorker::ServeGpuProgramCreationsTask(ThreadedStreamBuffer& stream)
 {
@@ -40,6 +88,119 @@ void GfxDeviceWorker::CreateGpuProgramOnRenderThread(AtomicQueue& creationQueue,
         request.done.Signal();
         VORUN_DELETE(node, kMemThread);
     }
+}
+
+void GfxDeviceWorker::WorkerWaitTimer(void*, bool sleeping)
+{
+    if (sleeping)
+    {
+        g_RenderThreadWaitStart = Platform::ReadTickClock();
+        return;
+    }
+    if (g_RenderThreadWaitStart != 0)
+        g_RenderThreadWaitTicks += Platform::ReadTickClock() - g_RenderThreadWaitStart;
+    g_RenderThreadWaitStart = 0;
+}
+
+bool GfxDeviceWorker::StartThread()
+{
+    m_Thread = new Thread();
+    m_Thread->SetName(kThreadName);
+    m_Thread->SetTempAllocatorSize(kTempAllocatorSize);
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Thread->SetPriority(GetThreadPriority());
+    const int32_t affinity = GetThreadAffinity();
+    const uint32_t mask = affinity < 0 ? Thread::kAnyProcessor : static_cast<uint32_t>(affinity);
+    if (m_Thread->Run(ThreadEntry, this, 0, mask))
+        return true;
+    delete m_Thread;
+    m_Thread = nullptr;
+    return false;
+}
+
+void* GfxDeviceWorker::ThreadEntry(void* userData)
+{
+    GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(userData);
+    worker.m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
+    if (GetUncheckedRealGfxDevice() != worker.m_RealDevice)
+        worker.m_RealDevice->SetOwnerThread(Platform::GetCurrentThreadId());
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(worker.m_RealDevice))
+        threadable->ReservedThreadableOperation(true);
+    worker.m_MainStream->SetReaderWaitNotification(WorkerWaitTimer);
+    worker.Run(*worker.m_MainStream);
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
+{
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    SetCurrentStream(&stream);
+    const bool batchPublish = &stream == m_MainStream;
+    for (uint32_t count = 1;; ++count)
+    {
+        bool ended;
+        {
+            AutoreleasePoolScope pool;
+            (void)pool;
+            ended = RunCommand(stream);
+        }
+        if (ended)
+            break;
+        if (batchPublish && count % kCommandsPerPublish == 0)
+            stream.ReadReleaseData();
+    }
+    SetCurrentStream(previous);
+}
+
+void GfxDeviceWorker::ReportUnhandledCommand(int32_t command, ThreadedStreamBuffer&)
+{
+    ErrorString(FormatString("Gfx command not handled: %d (Last command: %d)", command, m_LastCommand).c_str());
+}
+
+void GfxDeviceWorker::Publish(ThreadedStreamBuffer& stream) { stream.ReadReleaseData(); }
+
+const void* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer)
+{
+    if (byPointer)
+    {
+        const void* shared = stream.ReadValueType<const void*>();
+        stream.ReadReleaseData();
+        return shared;
+    }
+    if (size > stream.GetLargestInlineBlock())
+    {
+        m_ScratchBuffer.resize_uninitialized(static_cast<size_t>(size));
+        stream.ReadStreamingData(m_ScratchBuffer.data(), static_cast<uint32_t>(size), false, 4,
+                                 stream.GetStreamChunkSize());
+        return m_ScratchBuffer.data();
+    }
+    // The writer may reuse everything before the block while the command uses it.
+    stream.ReadReleaseData();
+    return stream.GetReadDataPointer(static_cast<uint32_t>(size), 4);
+}
+
+void GfxDeviceWorker::EndDataBlock(ThreadedStreamBuffer& stream)
+{
+    stream.ReadReleaseData();
+    m_ScratchBuffer.clear_dealloc();
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    const int32_t command = stream.ReadValueType<int32_t>();
+    bool ended;
+    if (command >= kGfxCommandFirst && command < kGfxCmd_ImmediateNormal)
+        ended = RunFirstTableCommand(command, stream);
+    else if (command >= kGfxCmd_ImmediateNormal && command <= kGfxCommandLast)
+        ended = RunSecondTableCommand(command, stream);
+    else
+    {
+        ReportUnhandledCommand(command, stream);
+        ended = false;
+    }
+    m_LastCommand = command;
+    return ended;
 }
 
 GfxDeviceWorker* CreateGfxDeviceWorker(ThreadedStreamBuffer* stream)

@@ -1,39 +1,114 @@
 #pragma once
-// The render-thread side of threaded rendering: it reads the command stream and runs the work on
-// the real device. This holds the part the core runtime needs: the queue of GPU-program
-// creations, served when the worker meets the create-program command and whenever it waits for
-// commands, so a caller blocked on a creation is never held up by an idle stream.
+// The render-thread side of threaded rendering. The worker owns the real device while rendering
+// is threaded, runs the render thread "VorunGfxDeviceWorker", reads the commands the client
+// writes into the command stream and performs each on the real device. It serves the client's
+// synchronous calls through its semaphores, keeps the render thread's CPU fence counter and a
+// snapshot of the device's frame statistics, and creates GPU programs on request: queued
+// creations are served when the worker meets the create-program command and whenever it waits
+// for commands, so a caller blocked on a creation is never held up by an idle stream.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/NonCopyable.h"
+
+#include <atomic>
+#include <cstdint>
 
 class AtomicQueue;
 class GfxDevice;
+class Thread;
+class VertexDeclaration;
 
-class GfxDeviceWorker
+class GfxDeviceWorker : public NonCopyable
 {
   public:
+    static constexpr const char* kThreadName = "VorunGfxDeviceWorker";
+    static constexpr size_t kTempAllocatorSize = 0x40000;
+    static constexpr uint32_t kCommandsPerPublish = 64;
+
     // The worker owns the stream's callbacks from here on: its reader task serves queued
     // creations whenever the worker waits for commands, for as long as the worker lives.
     explicit GfxDeviceWorker(ThreadedStreamBuffer* stream);
-    ~GfxDeviceWorker();
-    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
-    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+    // Joins the render thread (when one was started) and destroys the real device (when set).
+    virtual ~GfxDeviceWorker();
 
-    ThreadedStreamBuffer* GetStream() const { return m_Stream; }
+    // Reads and performs commands of the stream until one ends it.
+    virtual void Run(ThreadedStreamBuffer& stream);
+    virtual void ReportUnhandledCommand(int32_t command, ThreadedStreamBuffer& stream);
+    virtual int32_t GetThreadAffinity() const { return -1; }
+    virtual int32_t GetThreadPriority() const { return 5; }
+
+    // One command; true for the three that end a stream.
+    bool RunCommand(ThreadedStreamBuffer& stream);
+    void SetCurrentStream(ThreadedStreamBuffer* stream) { m_CurrentStream = stream; }
+    ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+
+    // Starts the render thread; the real device must be set. Runs on the creating thread.
+    bool StartThread();
+    Thread* GetThread() const { return m_Thread; }
+
+    // The three forms of a data block (by pointer, inline, streamed); the bytes stay valid until
+    // EndDataBlock, which every command that may read a block calls once.
+    const void* ReadDataBlock(ThreadedStreamBuffer& stream, uint64_t size, bool byPointer);
+    void EndDataBlock(ThreadedStreamBuffer& stream);
+
+    ThreadedStreamBuffer* GetStream() const { return m_MainStream; }
     AtomicQueue& GetGpuProgramCreationQueue() { return *m_GpuProgramCreationQueue; }
-
-    // The device the render thread executes on.
     void SetRealDevice(GfxDevice* device) { m_RealDevice = device; }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
+
+    Semaphore& GetCommandDoneSemaphore() { return m_CommandDone; }
+    Semaphore& GetCPUFenceSemaphore() { return m_CPUFenceDone; }
+    Semaphore& GetPresentSemaphore() { return m_PresentDone; }
+    // Written by the render thread before it signals the CPU-fence semaphore.
+    int32_t GetCPUFenceCounter() const { return m_CPUFenceCounter.load(std::memory_order_acquire); }
+    void SetCPUFenceCounter(int32_t value) { m_CPUFenceCounter.store(value, std::memory_order_release); }
+    int32_t GetLastCommand() const { return m_LastCommand; }
+    // The snapshot of the last kGfxCmd_SynchronizeStats, copied under the statistics mutex.
+    GfxFrameStats GetStatsSnapshot();
 
     // Render thread: creates every queued program, stores each result and signals its caller.
     static void CreateGpuProgramOnRenderThread(AtomicQueue& creationQueue, GfxDevice& device);
 
+    // The process-wide total of ticks the render thread slept waiting for commands since the last
+    // kGfxCmd_BeginFrameStats.
+    static uint64_t GetRenderThreadWaitTicks();
+    // Render thread only, as the recorder that adds to the total.
+    static void ResetRenderThreadWaitTicks();
+    static void WorkerWaitTimer(void* userData, bool sleeping);
+
   private:
     static void ServeGpuProgramCreationsTask(ThreadedStreamBuffer& stream);
+    static void* ThreadEntry(void* worker);
 
-    ThreadedStreamBuffer* m_Stream;
-    AtomicQueue* m_GpuProgramCreationQueue;
+    bool RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream);
+    bool RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream);
+    void EndBufferWrite(ThreadedStreamBuffer& stream);
+    void BeginRenderPass(ThreadedStreamBuffer& stream);
+    void SetRenderTargets(ThreadedStreamBuffer& stream);
+    void SetShaders(ThreadedStreamBuffer& stream);
+    void SetShaderPropertiesCopied(ThreadedStreamBuffer& stream);
+    void UpdateConstantBuffersAndFree(ThreadedStreamBuffer& stream);
+    void ComputeConstantBufferCommand(int32_t command, ThreadedStreamBuffer& stream);
+    void EndFrameStats();
+    VertexDeclaration* RealDeclaration(VertexDeclaration* proxy);
+    void Publish(ThreadedStreamBuffer& stream);
+
+    dynamic_array<uint8_t> m_ScratchBuffer;
+    Semaphore m_PresentDone;
+    Semaphore m_CPUFenceDone;
+    Semaphore m_CommandDone;
+    Mutex m_StatsMutex;
+    GfxFrameStats m_StatsSnapshot{};
+    int32_t m_LastCommand = 0;
     GfxDevice* m_RealDevice = nullptr;
+    Thread* m_Thread = nullptr;
+    ThreadedStreamBuffer* m_MainStream;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    std::atomic<int32_t> m_CPUFenceCounter{0};
+    AtomicQueue* m_GpuProgramCreationQueue;
 };
 
 // Allocated under label NewDelete; destroy with VORUN_DELETE(worker, kMemNewDelete).

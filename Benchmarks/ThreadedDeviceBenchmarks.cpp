@@ -1,0 +1,108 @@
+// Draw set-ups through the threaded device client against the same calls made directly on the
+// same recording device: the main thread's cost of writing the commands, and the whole batch
+// until the render thread has run it (closed by a cross-thread program creation, which waits for
+// every earlier command).
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr int kDrawSetups = 100000;
+
+struct DrawSetupState
+{
+    explicit DrawSetupState(GfxDevice& device)
+    {
+        GfxBlendState descriptor{};
+        descriptor.targets[0].writeMask = 15;
+        blend = device.CreateBlendState(descriptor);
+        bindings[0] = GfxTextureBinding{0, 0, 0, TextureID(11)};
+        bindings[1] = GfxTextureBinding{1, 1, 0, TextureID(12)};
+        for (int i = 0; i < 16; ++i)
+            constants[i] = static_cast<float>(i);
+    }
+    DeviceBlendState* blend;
+    GfxTextureBinding bindings[2];
+    float constants[16];
+};
+
+void RunDrawSetups(GfxDevice& device, DrawSetupState& setup)
+{
+    Matrix4x4f world = Matrix4x4f::identity;
+    for (int i = 0; i < kDrawSetups; ++i)
+    {
+        world.m_Data[12] = static_cast<float>(i);
+        device.SetWorldMatrix(world);
+        device.SetBlendState(setup.blend);
+        device.SetTextures(kShaderFragment, 2, setup.bindings);
+        device.UpdateConstantBuffer(1, setup.constants, sizeof(setup.constants));
+    }
+}
+
+void BM_DrawSetupsDirect(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    device.SetLogging(false);
+    DrawSetupState setup(device);
+    for (auto _ : state)
+        RunDrawSetups(device, setup);
+    state.SetItemsProcessed(state.iterations() * kDrawSetups);
+}
+
+GfxDeviceClient* CreateThreadedClient()
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &RecordingGfxDevice::CreateForRenderer);
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClient(kGfxRendererMetal, 0, true));
+    // Set before the first command reaches the worker.
+    static_cast<RecordingGfxDevice*>(client->GetRealDevice())->SetLogging(false);
+    return client;
+}
+
+// Waits until the render thread has run everything written before it.
+void CloseBatch(GfxDevice& device)
+{
+    dynamic_array<uint8_t> source(kMemTempAlloc);
+    GpuProgramCreationRecord record;
+    delete device.CreateGpuProgram(1, source, record);
+}
+
+void BM_DrawSetupsThreadedMainThread(benchmark::State& state)
+{
+    GfxDeviceClient* client = CreateThreadedClient();
+    DrawSetupState setup(*client);
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        RunDrawSetups(*client, setup);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        CloseBatch(*client);
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawSetups);
+    VORUN_DELETE(client, kMemGfxDevice);
+}
+
+void BM_DrawSetupsThreadedWholeBatch(benchmark::State& state)
+{
+    GfxDeviceClient* client = CreateThreadedClient();
+    DrawSetupState setup(*client);
+    for (auto _ : state)
+    {
+        RunDrawSetups(*client, setup);
+        CloseBatch(*client);
+    }
+    state.SetItemsProcessed(state.iterations() * kDrawSetups);
+    VORUN_DELETE(client, kMemGfxDevice);
+}
+} // namespace
+
+BENCHMARK(BM_DrawSetupsDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSetupsThreadedMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSetupsThreadedWholeBatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+#pragma once
+// The Metal device of the stand-in, and the system it stands for. What the system offers is set
+// by tests through MetalSystemConfiguration (device name, feature sets, sample counts, system
+// version, methods missing on older systems, creation failures); the default is a device with
+// feature sets 1 and 4 on system 10.3.
+#include "Platform/Metal/MTLBuffer.h"
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLDepthStencilState.h"
+#include "Platform/Metal/MTLSamplerState.h"
+#include "Platform/Metal/MTLTexture.h"
+
+#include <set>
+#include <string>
+
+struct MetalSystemConfiguration
+{
+    bool metalAvailable = true;
+    std::string deviceName = "Apple A9 GPU";
+    std::set<int32_t> featureSets = {0, 1, 2, 3, 4};
+    std::set<int32_t> sampleCounts = {1, 2, 4};
+    // major * 10000 + minor * 100 + patch
+    int32_t systemVersion = 100300;
+    // "Protocol selector" pairs the system lacks, e.g. "MTLRenderCommandEncoder setDepthClipMode:".
+    std::set<std::string> missingMethods = {"MTLRenderCommandEncoder setDepthClipMode:"};
+    bool failTextureCreation = false;
+    bool failBufferCreation = false;
+    uint64_t maxTextureSize = 16384;
+};
+
+// The configuration the next MTLCreateSystemDefaultDevice uses and the protocol look-ups answer.
+MetalSystemConfiguration& GetMetalSystemConfiguration();
+void ResetMetalSystemConfiguration();
+// Whether objects of the protocol answer the selector on this system.
+bool MetalRespondsToSelector(const char* protocol, const char* selector);
+
+class MTLDevice : public MetalObject
+{
+  public:
+    explicit MTLDevice(const MetalSystemConfiguration& configuration) : m_Configuration(configuration) {}
+
+    const std::string& name() const { return m_Configuration.deviceName; }
+    bool supportsFeatureSet(int32_t featureSet) const { return m_Configuration.featureSets.count(featureSet) != 0; }
+    bool supportsTextureSampleCount(uint64_t count) const
+    {
+        return m_Configuration.sampleCounts.count(static_cast<int32_t>(count)) != 0;
+    }
+
+    // Nil on failure (with a validation error for a bad descriptor).
+    MetalRef<MTLBuffer> newBufferWithLength(uint64_t length, uint32_t options);
+    MetalRef<MTLBuffer> newBufferWithBytes(const void* bytes, uint64_t length, uint32_t options);
+    MetalRef<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor* descriptor);
+    MetalRef<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor);
+    MetalRef<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
+    MetalRef<MTLCommandQueue> newCommandQueue();
+
+    int32_t TexturesMade() const { return m_TexturesMade; }
+    int32_t BuffersMade() const { return m_BuffersMade; }
+    int32_t SamplerStatesMade() const { return m_SamplersMade; }
+    int32_t DepthStencilStatesMade() const { return m_DepthStencilStatesMade; }
+
+  private:
+    MetalSystemConfiguration m_Configuration;
+    int32_t m_TexturesMade = 0;
+    int32_t m_BuffersMade = 0;
+    int32_t m_SamplersMade = 0;
+    int32_t m_DepthStencilStatesMade = 0;
+};
+
+// The system's default device (+1), or nil where Metal is unavailable.
+MetalRef<MTLDevice> MTLCreateSystemDefaultDevice();

@@ -1,0 +1,478 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Classes/Vorun/VorunMetalShell.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsPluginInterface.h"
+#include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/SystemInfo.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <string>
+
+GfxDeviceMetal* gGfxDeviceMetal = nullptr;
+
+namespace
+{
+
+MetalClass* g_MetalClasses[std::size(kMetalDescriptorClassNames)] = {};
+
+// Looks the descriptor classes up once in the shell's framework bundle.
+void LookUpMetalClasses()
+{
+    MetalFrameworkBundle* bundle = GetMetalFrameworkBundle();
+    for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
+        g_MetalClasses[i] = bundle != nullptr ? bundle->classNamed(kMetalDescriptorClassNames[i]) : nullptr;
+}
+
+bool NameContains(const std::string& name, const char* word)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find(word) != std::string::npos;
+}
+
+void SetFormatWord(GraphicsCaps& caps, TextureFormat format, uint32_t word)
+{
+    for (int32_t colorSpace = 0; colorSpace < 2; ++colorSpace)
+    {
+        const GfxPixelFormat pixelFormat = GetGfxPixelFormatForTextureFormat(format, colorSpace);
+        if (pixelFormat != kGfxPixelFormatNone && pixelFormat < kGfxPixelFormatCount)
+            caps.formatCaps[pixelFormat] |= word;
+    }
+}
+
+void FillMetalFormatWords(GraphicsCaps& caps, const MTLDevice& device, bool featureSet1)
+{
+    uint32_t sampleBits = 0;
+    sampleBits |= device.supportsTextureSampleCount(2) ? 0x10 : 0;
+    sampleBits |= device.supportsTextureSampleCount(4) ? 0x20 : 0;
+    sampleBits |= device.supportsTextureSampleCount(8) ? 0x40 : 0;
+    const uint32_t base = 0x84 | sampleBits;
+    const auto sampled = [featureSet1](int32_t format)
+    {
+        return (format >= 1 && format <= 9) || (format >= 13 && format <= 22) || (format >= 30 && format <= 34) ||
+               (format >= 41 && format <= 47) || format == 62 || format == 63 ||
+               (featureSet1 && format >= 48 && format <= 59);
+    };
+    for (int32_t format = 1; format < kTexFormatPublicEnd; ++format)
+        if (sampled(format))
+            SetFormatWord(caps, static_cast<TextureFormat>(format), base | kGraphicsFormatCapSample);
+    for (int32_t format : {32, 41, 42, 44, 52})
+        caps.formatCaps[format] &= ~0x80u;
+    for (int32_t format : {0, 140, 141, 142, 143})
+        caps.formatCaps[format] = sampleBits | 0x8e;
+    for (int32_t format : {90, 91, 92})
+        caps.formatCaps[format] |= 0xa;
+}
+
+void FillMetalCaps(const MTLDevice& device)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const MetalSystemConfiguration& system = GetMetalSystemConfiguration();
+    const bool featureSet1 = device.supportsFeatureSet(1);
+    const bool featureSet4 = device.supportsFeatureSet(4);
+    const bool featureSet7 = device.supportsFeatureSet(7);
+    const bool iOS10 = system.systemVersion > 99999;
+    caps.deviceName = EngineString(device.name().c_str());
+    caps.deviceVendor = EngineString("Apple");
+    caps.deviceVersion = EngineString("Metal");
+    caps.driverVersionText = EngineString("Metal");
+    caps.driverText = EngineString("Metal");
+    caps.vendorID = 0;
+    caps.deviceID = 0;
+    caps.shaderCapabilityBits = 0x10ceeb | (featureSet1 ? 0x10u : 0u) | (featureSet7 ? 0x30000u : 0u);
+    caps.graphicsTier = 1;
+    caps.videoMemoryMB = static_cast<float>(std::bit_ceil(std::max<uint32_t>(1, GetPhysicalMemoryMB())) / 4);
+    caps.usesReverseZ = true;
+    caps.maxAnisotropy = 16;
+    caps.maxTextureUnits = 31;
+    caps.maxTextureSize = caps.maxCubemapSize = caps.maxRenderTextureSize = 4096;
+    caps.maxTextureArraySlices = 2048;
+    caps.maxRenderTargets = featureSet1 ? 8 : 4;
+    caps.maxRandomWriteTargets = 8;
+    caps.hasAnisotropicFiltering = caps.hasMipMaxLevel = caps.hasMultisample = caps.hasPerTargetBlend = true;
+    caps.supports32BitIndexBuffer = !NameContains(device.name(), "intel") || system.systemVersion > 101303;
+    caps.hasTimerQuery = false;
+    caps.maxConstantBufferSize = 65536;
+    caps.has3DTextures = caps.hasDepthTextures = caps.hasDepthStencilTextures = true;
+    caps.supportsShadowMaps = true;
+    for (int32_t format = 0; format < GraphicsCaps::kVertexFormatCount; ++format)
+        caps.vertexFormatDimensionMasks[format] = (format == 0 || format >= 11) ? 15u : 14u;
+    caps.supportsTextureWrapMirrorOnce = false;
+    caps.npotTextureSupport = 2;
+    caps.npotRenderTextureSupport = 2;
+    caps.copyTextureSupport = 31;
+    caps.requiresDefaultVertexBuffers = true;
+    caps.hasLoadStoreActionHint = true;
+    caps.metalSupportsFeatureSet1 = featureSet1;
+    caps.metal.memorylessRenderTextures = iOS10;
+    caps.metal.vendorAMD = NameContains(device.name(), "amd");
+    caps.metal.vendorApple = NameContains(device.name(), "apple");
+    caps.metal.vendorIntel = NameContains(device.name(), "intel");
+    caps.metal.vendorNVIDIA = NameContains(device.name(), "nvidia");
+    caps.metal.storeAndResolve = caps.metal.deferredStoreActions = caps.metal.tessellation = featureSet7;
+    // Memoryless MSAA: iOS 10 and the store-and-resolve feature set.
+    caps.metal.memorylessMSAA = iOS10 && featureSet7;
+    caps.metal.depthMSAAResolve = caps.metal.indirectArguments = featureSet4;
+    caps.metal.msaaLeavesResolveOnlyWhenUnbound = !featureSet7 && !featureSet4;
+    caps.metal.swapStencilOnFlippedWinding = system.systemVersion < 80100;
+    caps.metal.hasSetVertexBufferOffset =
+        MetalRespondsToSelector("MTLRenderCommandEncoder", "setVertexBufferOffset:atIndex:");
+    caps.metal.hasTextureViews =
+        MetalRespondsToSelector("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:");
+    caps.metal.hasFunctionLabels = MetalRespondsToSelector("MTLFunction", "setLabel:");
+    FillMetalFormatWords(caps, device, featureSet1);
+}
+
+MTLCommandBuffer* FrameCommandBufferForShell()
+{
+    if (gGfxDeviceMetal == nullptr)
+        return nullptr;
+    return MetalRetainAutorelease(gGfxDeviceMetal->GetEncoderState().frameCommandBuffer);
+}
+
+void BindMainDisplaySurfacesOnDevice()
+{
+    if (gGfxDeviceMetal == nullptr)
+        return;
+    VorunDisplaySurfaceMTL& surface = DisplayManager::Instance().mainDisplay().surface;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = gGfxDeviceMetal->GetBackBufferColorSurface().object;
+    setup.depth = gGfxDeviceMetal->GetBackBufferDepthSurface().object;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    if (setup.color[0] != nullptr && surface.colorSurface != nullptr)
+        gGfxDeviceMetal->SetRenderTargets(setup);
+}
+} // namespace
+
+MetalClass* GetMetalClass(const char* name)
+{
+    for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
+        if (std::string(kMetalDescriptorClassNames[i]) == name)
+            return g_MetalClasses[i];
+    return nullptr;
+}
+
+GfxDeviceMetalBase::GfxDeviceMetalBase(MTLDevice* device) : m_Device(device), m_TextureBinding(device)
+{
+    m_StateCaches = std::make_unique<StateCaches>();
+    GfxDevice::ClearRandomWriteTargets();
+    InvalidateState();
+    ResetFrameStats();
+    SetRenderer(kGfxRendererMetal);
+    m_MaxFramesInFlight = 4;
+    m_FrameState.globalDepthBias = 0;
+    m_FrameState.globalSlopeDepthBias = 0;
+    m_FrameState.userBackface = 0;
+    MarkStateDirty();
+    m_DeviceSpecific = 2;
+    m_StencilReference = -1;
+    InitializeStereo(this);
+}
+
+GfxDeviceMetalBase::~GfxDeviceMetalBase()
+{
+    m_Encoder = MetalEncoderState();
+    ReleaseSurfaceTextures(&m_BackBufferColorRecord);
+    ReleaseSurfaceTextures(&m_BackBufferDepthRecord);
+    // The back-buffer records are members, not the base's allocations.
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+}
+
+GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
+{
+    gGfxDeviceMetal = this;
+    ResetMetalFrameIndices();
+    for (int32_t i = 0; i < m_MaxFramesInFlight; ++i)
+        m_FrameSemaphore.Signal();
+    // The back-buffer records: zero-filled, one sample, two-dimensional, no textures.
+    for (DepthSurfaceMetal* record : {&m_BackBufferColorRecord, &m_BackBufferDepthRecord})
+    {
+        record->samples = 1;
+        record->dim = 2;
+        record->backBuffer = 1;
+    }
+    m_BackBufferColorRecord.colorSurface = 1;
+    m_BackBufferColor = &m_BackBufferColorRecord;
+    m_BackBufferDepth = &m_BackBufferDepthRecord;
+    m_SharedScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 0, 4194304, 16, 4);
+    m_TessellationScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 5, 4194304, 1, 4);
+    m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
+    SetMetalFrameCommandBufferAccessor(&FrameCommandBufferForShell);
+    SetBindMainDisplaySurfacesFunction(&BindMainDisplaySurfacesOnDevice);
+    NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    NotifyGraphicsDeviceEvent(1, kGfxRendererMetal);
+    ClosePass(false);
+    CommitCommandBuffer(0);
+    // Completion handlers signal this device's semaphore: let every one run first.
+    MetalCompletionThread::WaitIdle();
+    ReleaseDeviceBuffers();
+    m_VertexDeclarations.Clear();
+    m_DepthStencilCache.Clear(
+        [](MTLDepthStencilState*& state)
+        {
+            if (state != nullptr)
+                state->release();
+        });
+    m_SharedScratch.reset();
+    m_TessellationScratch.reset();
+    SetMetalCompletedFrame(GetMetalCurrentFrame() + 1);
+    ReleaseRetiredScratchEntries(m_RetiredScratch, true);
+    if (m_CachedDynamicVBO == m_DynamicVBO)
+        ReleaseCachedDynamicVBO();
+    else
+        delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    SetMetalFrameCommandBufferAccessor(nullptr);
+    SetBindMainDisplaySurfacesFunction(nullptr);
+    gGfxDeviceMetal = nullptr;
+}
+
+GfxDevice* CreateMetalGfxDevice()
+{
+    LookUpMetalClasses();
+    DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+    display.InitRendering();
+    MTLDevice* device = GetShellMetalDevice();
+    if (device == nullptr)
+        return nullptr;
+    InstallMetalMethodFallbacks(device);
+    PrintToConsole("Initializing Metal device caps: %s\n", device->name().c_str());
+    FillMetalCaps(*device);
+    return VORUN_NEW(GfxDeviceMetal, kMemGfxDevice)(device);
+}
+
+void InstallMetalGfxDeviceCreator()
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, [](GfxDeviceRenderer) { return CreateMetalGfxDevice(); });
+}
+
+void CreateMainDisplaySurfaces(int32_t width, int32_t height)
+{
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
+    if (display.colorSurface == nullptr)
+    {
+        RenderSurfaceMetal* color = AsMetal(device->AllocRenderSurface(true));
+        color->width = width;
+        color->height = height;
+        color->dim = 2;
+        color->backBuffer = 1;
+        color->displaySurface = &display;
+        display.colorSurface = color;
+        RenderSurfaceBase* depth = device->AllocRenderSurface(false);
+        depth->width = width;
+        depth->height = height;
+        depth->dim = 2;
+        depth->backBuffer = 1;
+        device->CreateDepthRenderSurfacePlatform(depth, 2);
+        display.depthSurface = depth;
+    }
+    device->StartMetalFrame(display.colorSurface, display.depthSurface);
+}
+
+// Frames and the command context
+
+void GfxDeviceMetalBase::EnsureCommandBuffer()
+{
+    if (m_Encoder.frameCommandBuffer)
+        return;
+    if (MTLCommandQueue* queue = GetMainDisplayCommandQueue())
+        m_Encoder.frameCommandBuffer = queue->commandBuffer();
+}
+
+void GfxDeviceMetalBase::CommitCommandBuffer(int32_t waitMode)
+{
+    if (!m_Encoder.frameCommandBuffer)
+        return;
+    EndComputeEncoder();
+    CommitScratch();
+    const auto wait = [waitMode](MTLCommandBuffer& commandBuffer)
+    {
+        if (waitMode == 1)
+            commandBuffer.waitUntilScheduled();
+        else if (waitMode == 2)
+            commandBuffer.waitUntilCompleted();
+    };
+    if (m_Encoder.computeCommandBuffer)
+    {
+        m_Encoder.computeCommandBuffer->commit();
+        wait(*m_Encoder.computeCommandBuffer);
+    }
+    m_Encoder.frameCommandBuffer->enqueue();
+    m_Encoder.frameCommandBuffer->commit();
+    wait(*m_Encoder.frameCommandBuffer);
+    m_Encoder.computeCommandBuffer = nullptr;
+    m_Encoder.frameCommandBuffer = nullptr;
+}
+
+void GfxDeviceMetalBase::EndComputeEncoder()
+{
+    MetalMessage(m_Encoder.computeEncoder, &MTLComputeCommandEncoder::endEncoding);
+    m_Encoder.computeEncoder = nullptr;
+}
+
+MTLComputeCommandEncoder* GfxDeviceMetalBase::GetComputeEncoder()
+{
+    if (m_Encoder.computeEncoder)
+        return m_Encoder.computeEncoder.get();
+    if (!m_Encoder.computeCommandBuffer)
+    {
+        MTLCommandQueue* queue = GetMainDisplayCommandQueue();
+        if (queue == nullptr)
+            return nullptr;
+        m_Encoder.computeCommandBuffer = queue->commandBuffer();
+        m_Encoder.computeCommandBuffer->enqueue();
+    }
+    m_Encoder.computeEncoder = m_Encoder.computeCommandBuffer->computeCommandEncoder();
+    return m_Encoder.computeEncoder.get();
+}
+
+MetalRef<MTLBlitCommandEncoder> GfxDeviceMetalBase::GetBlitEncoder()
+{
+    EnsureCommandBuffer();
+    if (!m_Encoder.frameCommandBuffer)
+        return nullptr;
+    return m_Encoder.frameCommandBuffer->blitCommandEncoder();
+}
+
+void GfxDeviceMetalBase::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor)
+{
+    m_Encoder.passDescriptor = MetalRef<MTLRenderPassDescriptor>(descriptor);
+    MTLTexture* backBufferTexture = AsMetal(m_BackBufferColor)->texture;
+    m_Encoder.backBuffer =
+        descriptor->colorAttachments[0].texture && descriptor->colorAttachments[0].texture.get() == backBufferTexture;
+    EnsureCommandBuffer();
+    if (m_Encoder.frameCommandBuffer)
+        m_Encoder.renderEncoder = m_Encoder.frameCommandBuffer->renderCommandEncoderWithDescriptor(descriptor);
+}
+
+void GfxDeviceMetalBase::EndRenderEncoder()
+{
+    if (GetGraphicsCaps().metal.deferredStoreActions && m_Encoder.passDescriptor)
+        ApplyDeferredStoreActions();
+    m_Encoder.passDescriptor = nullptr;
+    MetalMessage(m_Encoder.renderEncoder, &MTLRenderCommandEncoder::endEncoding);
+    m_Encoder.renderEncoder = nullptr;
+}
+
+void GfxDeviceMetalBase::BeginFrame()
+{
+    SetInsideFrame(true);
+    MarkStateDirty();
+}
+
+void GfxDeviceMetalBase::EndFrame()
+{
+    SetInsideFrame(false);
+    MarkStateDirty();
+}
+
+void GfxDeviceMetalBase::PresentFrame()
+{
+    ClosePass(false);
+    VorunFrameStats stats{};
+    const GfxFrameDrawStats& draw = GetFrameStats().draw;
+    stats.triangles = draw.triangles;
+    stats.vertices = draw.vertices;
+    stats.drawCalls = draw.drawCalls;
+    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
+    stats.batchedDrawCalls = draw.batchedDrawCalls;
+    stats.dynamicBatches = draw.dynamicBatches;
+    stats.dynamicBatchedMeshes = draw.dynamicBatchedMeshes;
+    stats.setPassCalls = draw.setPassCalls;
+    stats.screenWidth = GetFrameStats().screen.width;
+    stats.screenHeight = GetFrameStats().screen.height;
+    stats.bufferUploads = GetFrameStats().bufferUploads;
+    stats.textureUploads = GetFrameStats().textureUploads;
+    ShellPresentFrame(&stats);
+    DisplayManager::Instance().endFrameRendering();
+    m_FrameSemaphore.Wait();
+    if (m_Encoder.frameCommandBuffer)
+    {
+        const int32_t frame = GetMetalCurrentFrame();
+        CappedSemaphore* semaphore = &m_FrameSemaphore;
+        m_Encoder.frameCommandBuffer->addCompletedHandler(
+            [frame, semaphore](MTLCommandBuffer*)
+            {
+                SetMetalCompletedFrame(frame);
+                semaphore->Signal();
+            });
+    }
+    else
+        m_FrameSemaphore.Signal();
+    CommitCommandBuffer(0);
+    DisplayManager::Instance().startFrameRendering();
+    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
+    StartMetalFrame(display.colorSurface, display.depthSurface);
+}
+
+void GfxDeviceMetalBase::StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    IncrementMetalCurrentFrame();
+    EnsureCommandBuffer();
+    SetBackBufferColorDepthSurface(GetRealRenderSurface(color), GetRealRenderSurface(depth));
+    m_BackBufferColor->loadAction = kLoadActionClear;
+    m_BackBufferDepth->loadAction = kLoadActionClear;
+    if (GetGraphicsCaps().metal.depthMSAAResolve)
+    {
+        AsMetal(m_BackBufferColor)->resolveFlags = 0;
+        AsMetal(m_BackBufferDepth)->resolveFlags = 0;
+    }
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    setup.colorLoadAction[0] = kLoadActionClear;
+    setup.depthLoadAction = kLoadActionClear;
+    SetRenderTargets(setup);
+    StartFrameAllocators();
+}
+
+void GfxDeviceMetal::StartFrameAllocators()
+{
+    m_SharedScratch->BeginFrame();
+    m_TessellationScratch->BeginFrame();
+    ReleaseRetiredScratchEntries(m_RetiredScratch, false);
+}
+
+void GfxDeviceMetal::CommitScratch() { m_SharedScratch->Commit(); }
+
+void GfxDeviceMetalBase::Flush()
+{
+    ClosePass(true);
+    CommitCommandBuffer(0);
+}
+
+void GfxDeviceMetalBase::FinishRendering()
+{
+    Flush();
+    EnsureCommandBuffer();
+}
+
+// Not part of this device yet: readback and grabs answer nothing, draws need no prologue here.
+bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt&, uint8_t*) { return false; }
+bool GfxDeviceMetalBase::ReadbackImage(ImageReference&, const RectInt&, int32_t, int32_t) { return false; }
+void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle, const RectInt&) {}
+void GfxDeviceMetalBase::BeforeDrawCall() { EnsurePassOpen(); }
+void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
+bool GfxDeviceMetalBase::IsShaderActive(int32_t) const { return false; }
+void GfxDeviceMetalBase::DestroySubProgram(SubProgram*) {}
+
+int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return 0; }

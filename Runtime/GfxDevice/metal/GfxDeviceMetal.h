@@ -1,0 +1,303 @@
+#pragma once
+// The Metal graphics device. GfxDeviceMetalBase holds the rendering state and implements most
+// operations; GfxDeviceMetal adds the object caches, the scratch buffers and the operations that
+// need them. One device exists at a time (gGfxDeviceMetal). All operations run on the thread
+// that owns the device; only the completion handlers run elsewhere (they publish the completed
+// frame and signal the frame semaphore).
+#include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MetalFrameworkBundle.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
+#include "Runtime/Threads/CappedSemaphore.h"
+
+#include <map>
+#include <memory>
+
+// The command buffers and encoders of the frame being recorded, and the open pass's attachments.
+struct MetalEncoderState
+{
+    MetalRef<MTLCommandBuffer> frameCommandBuffer;
+    MetalRef<MTLCommandBuffer> computeCommandBuffer;
+    MetalRef<MTLRenderCommandEncoder> renderEncoder;
+    MetalRef<MTLComputeCommandEncoder> computeEncoder;
+    uint8_t parallel = 0;
+    uint8_t backBuffer = 0;
+    MetalRef<MTLRenderPassDescriptor> passDescriptor;
+    RenderSurfaceBase* colorSurfaces[8] = {};
+    int32_t colorCount = 0;
+    RenderSurfaceBase* depthSurface = nullptr;
+    int32_t cubeFace = -1;
+};
+
+class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoImpl
+{
+  public:
+    struct DepthStencilKey
+    {
+        const DeviceDepthState* depth;
+        const DeviceStencilState* stencil;
+        uint8_t projectionInverted;
+        uint8_t windingFlipped;
+        uint8_t hasDepthAttachment;
+        uint8_t hasStencilAttachment;
+        uint8_t padding[4];
+    };
+    static_assert(sizeof(DepthStencilKey) == 24);
+
+    GfxDeviceMetalBase(MTLDevice* device);
+    ~GfxDeviceMetalBase() override;
+
+    // Render states
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool enable) override;
+    bool GetWireframe() const override;
+    void SetBackfaceMode(bool backface) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetGlobalDepthBias(float depthBias, float slopeDepthBias) override;
+    void InvalidateState() override;
+
+    // Viewport and scissor
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    RectInt GetScissorRect() const override;
+    void ApplyViewport(const RectInt& rect) override;
+    void EnableScissor() override;
+    void ApplyScissorRect(const RectInt& rect) override;
+    void SetStereoEyeIndex(int32_t eye, bool toggled) override;
+    void CreateStereoConstantBuffer(int32_t, int32_t, int32_t, const void*) override {}
+    void UpdateStereoConstantBuffer(int32_t, const void*) override {}
+    void UpdateStereoMatrixConstant(int32_t, int32_t, const Matrix4x4f&) override {}
+    void UpdateStereoVectorConstant(int32_t, int32_t, const Vector4f&) override {}
+    void DrawBuffersStereoInstanced(const StereoDrawArguments&, bool) override {}
+
+    // Textures and programs
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    bool IsShaderActive(int32_t shaderStage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+
+    // Buffers (refused here: the full device makes them)
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+
+    // Render targets and passes
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    size_t GetRenderSurfaceSize(bool colorSurface) const override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t flags) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+
+    // Textures
+    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
+                                int32_t format) override;
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void DeleteTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+
+    // Frames
+    bool IsPresentAfterDraw() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void Flush() override;
+    void FinishRendering() override;
+
+    // Readback and draws (readback and draw submission are not part of this device yet)
+    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
+                       int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+    void BeforeDrawCall() override;
+
+    int32_t GetDefaultRTFormat() const override;
+    int32_t GetDefaultHDRRTFormat() const override { return 2; }
+    void* GetNativeGfxDevice() override { return m_Device.get(); }
+    bool SetActiveDisplay(uint32_t) override { return false; }
+    int32_t QueryReservedValue() override { return 0; }
+
+    // The command context (the device's own code and tests).
+    void EnsureCommandBuffer();
+    void CommitCommandBuffer(int32_t waitMode);
+    void BeginRenderEncoder(MTLRenderPassDescriptor* descriptor);
+    void EndRenderEncoder();
+    void EndComputeEncoder();
+    MTLComputeCommandEncoder* GetComputeEncoder();
+    // +1: the caller ends and releases it.
+    MetalRef<MTLBlitCommandEncoder> GetBlitEncoder();
+    MetalEncoderState& GetEncoderState() { return m_Encoder; }
+
+    // The pass: opened lazily at the first draw or clear, closed when targets change.
+    void EnsurePassOpen();
+    void ClosePass(bool keepTargets);
+    bool IsPassOpen() const { return m_PassOpen; }
+    // Applies depth-stencil and raster state to the open encoder (the draw prologue).
+    void ApplyDepthStencilAndRasterState();
+    bool IsRasterDirty() const { return m_RasterDirty; }
+    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+    uint32_t GetOutputRemap() const { return m_OutputRemap; }
+    uint32_t GetInputRemap() const { return m_InputRemap; }
+    uint16_t GetAttachmentFormatId() const { return m_AttachmentFormatId; }
+    MTLDevice* GetMetalDevice() const { return m_Device.get(); }
+    TextureBindingStateMetal& GetTextureBinding() { return m_TextureBinding; }
+    CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
+    int32_t GetRenderTargetChanges() const { return m_RenderTargetChanges; }
+    // Starts a frame on the display's surfaces: counter, command buffer, back buffer bound.
+    void StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+  protected:
+    struct StateCaches;
+    virtual void StartFrameAllocators() {}
+    virtual void CommitScratch() {}
+    virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;
+    void BindRenderTargets(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, const float* clearDepth,
+                           const uint32_t* clearStencil);
+    void OpenPass(uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, float depth);
+    MTLStoreAction StoreActionFor(int32_t storeKind, uint32_t resolveFlags, bool hasResolve) const;
+    void ApplyDeferredStoreActions();
+    void CreateTextureFromData(TextureID id, int32_t dimension, int32_t format, const uint8_t* data,
+                               int32_t sliceStride, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
+                               bool sRGB);
+    RectInt FullTargetRect() const;
+    void MakeSurfaceTextures(RenderSurfaceMetal& surface, MTLPixelFormat format, MetalRef<MTLTextureDescriptor>& out);
+    MetalRef<MTLTexture> MakeResolveTexture(RenderSurfaceMetal& surface, const MTLTextureDescriptor& descriptor);
+    void CreateDepthResolveCopies(DepthSurfaceMetal& surface, int32_t depthKind);
+    void ResetResolveFlagsOfChangedTargets(const GfxRenderTargetSetup& outgoing, const GfxRenderTargetSetup& incoming,
+                                           bool force);
+    static void ReleaseSurfaceTextures(RenderSurfaceBase* surface);
+
+    MetalRef<MTLDevice> m_Device;
+    MetalEncoderState m_Encoder;
+    CappedSemaphore m_FrameSemaphore{4};
+    RectInt m_Viewport{};
+    RectInt m_Scissor{};
+    bool m_ScissorEnabled = false;
+    bool m_PassOpen = false;
+    uint16_t m_AttachmentFormatId = 0xFFFF;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    GfxRenderTargetSetup m_Active{};
+    ColorRGBAf m_ClearColors[8]{};
+    float m_ClearDepth = 0.0f;
+    uint32_t m_ClearStencil = 0;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    uint32_t m_OutputRemap = 0x01234567;
+    uint32_t m_InputRemap = 0x01234567;
+    int32_t m_DepthAttachmentIndex = -1;
+    int32_t m_RenderTargetChanges = 0;
+    std::unique_ptr<StateCaches> m_StateCaches;
+    TextureBindingStateMetal m_TextureBinding;
+    bool m_FrontFaceWinding = false;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    DepthSurfaceMetal m_BackBufferColorRecord{};
+    DepthSurfaceMetal m_BackBufferDepthRecord{};
+    std::map<std::vector<uint16_t>, uint16_t> m_AttachmentFormats;
+};
+
+class GfxDeviceMetal : public GfxDeviceMetalBase
+{
+  public:
+    explicit GfxDeviceMetal(MTLDevice* device);
+    ~GfxDeviceMetal() override;
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    DynamicVBO& GetDynamicVBO() override;
+
+    MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratch; }
+    MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
+    MetalRetiredScratchList& GetRetiredScratchEntries() { return m_RetiredScratch; }
+    BufferMetal* FindComputeBuffer(int32_t bufferId) const;
+    void RegisterComputeBuffer(BufferMetal* buffer);
+    void UnregisterComputeBuffer(BufferMetal* buffer);
+    // Makes CPU access wait for the GPU work of the command buffer, committing it first when needed.
+    void WaitForCommandBuffer(BufferMetal& buffer, MetalRef<MTLCommandBuffer>& commandBuffer);
+
+  protected:
+    void StartFrameAllocators() override;
+    void CommitScratch() override;
+    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) override;
+
+  private:
+    void CountUpload(const BufferMetal& buffer, uint64_t bytes);
+
+    GfxDoubleCache<DepthStencilKey, MTLDepthStencilState*, GfxGenericHash<DepthStencilKey>,
+                   MemCmpEqualTo<DepthStencilKey>, GfxDoubleCacheConcurrencyPolicy::LockedGet>
+        m_DepthStencilCache;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
+    std::map<int32_t, BufferMetal*> m_ComputeBuffers;
+    MetalRetiredScratchList m_RetiredScratch;
+    std::unique_ptr<MetalScratchBuffer> m_SharedScratch;
+    std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    // Owned; handed to the base's cache, which deletes it.
+    DynamicVBO* m_DynamicVBO = nullptr;
+};
+
+// The live device; null outside its lifetime.
+extern GfxDeviceMetal* gGfxDeviceMetal;
+
+// Looks up the descriptor classes, takes the shell's device, fills the capabilities and makes the
+// device; null when the shell has no Metal device.
+GfxDevice* CreateMetalGfxDevice();
+// A descriptor class looked up at device creation (nil before, or for names not looked up).
+MetalClass* GetMetalClass(const char* name);
+// Installs CreateMetalGfxDevice as the real-device creator of renderer 16.
+void InstallMetalGfxDeviceCreator();
+// Makes the main display's colour (drawable-backed) and depth surfaces and starts the first frame.
+void CreateMainDisplaySurfaces(int32_t width, int32_t height);

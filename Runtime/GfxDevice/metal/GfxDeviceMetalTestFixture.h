@@ -1,0 +1,91 @@
+#pragma once
+// The fixture of the Metal device's tests: a shell with an 8 x 8 main display, the device made
+// through CreateMetalGfxDevice with its display surfaces, and checks that no Metal validation
+// error was reported.
+#include "Classes/Vorun/VorunMetalShell.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class MetalDevice : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ResetMetalSystemConfiguration();
+        MetalResetValidationErrors();
+        ResetShellMetalObjects();
+        CleanupGraphicsCaps();
+        CreateTextureIdMap();
+        DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+        display.systemWidth = 8;
+        display.systemHeight = 8;
+    }
+
+    void Create()
+    {
+        ConsoleCapture console;
+        device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
+        ASSERT_NE(device, nullptr);
+        creationText = console.GetText();
+        DisplayManager::Instance().mainDisplay().surface.layer->setFramebufferOnly(false);
+        CreateMainDisplaySurfaces(8, 8);
+    }
+
+    void TearDown() override
+    {
+        MetalCompletionThread::Resume();
+        MetalCompletionThread::WaitIdle();
+        if (device != nullptr)
+        {
+            VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
+            device->DeallocRenderSurface(display.colorSurface);
+            device->DeallocRenderSurface(display.depthSurface);
+            display.colorSurface = display.depthSurface = nullptr;
+            VORUN_DELETE(device, kMemGfxDevice);
+        }
+        DestroyTextureIdMap();
+        ResetShellMetalObjects();
+        CleanupGraphicsCaps();
+        EXPECT_EQ(MetalValidationErrorCount(), expectedValidationErrors) << MetalLastValidationError();
+    }
+
+    RenderSurfaceBase* MakeColorSurface(int32_t size, int32_t samples, int32_t dimension = 2, int32_t id = 0)
+    {
+        RenderSurfaceHandle handle =
+            device->CreateRenderColorSurface(TextureID(id), size, size, samples, 1, dimension, 7, 0);
+        return handle.object;
+    }
+
+    RenderSurfaceBase* MakeDepthSurface(int32_t size, int32_t samples, int32_t depthKind)
+    {
+        return device->CreateRenderDepthSurface(TextureID(), size, size, samples, 1, 2, depthKind, 0).object;
+    }
+
+    void Destroy(RenderSurfaceBase* surface)
+    {
+        RenderSurfaceHandle handle(surface);
+        device->DestroyRenderSurface(handle);
+    }
+
+    static GfxRenderTargetSetup Targets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        GfxRenderTargetSetup setup{};
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        return setup;
+    }
+
+    MTLRenderCommandEncoder* Encoder() { return device->GetEncoderState().renderEncoder.get(); }
+
+    GfxDeviceMetal* device = nullptr;
+    std::string creationText;
+    int32_t expectedValidationErrors = 0;
+};

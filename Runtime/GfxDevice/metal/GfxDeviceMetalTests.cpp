@@ -1,0 +1,367 @@
+#include "Runtime/GfxDevice/GraphicsPluginInterface.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
+#include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::vector<int32_t> g_DeviceEvents;
+void RecordDeviceEvent(int32_t eventType) { g_DeviceEvents.push_back(eventType); }
+std::atomic<int32_t> g_ShellPresents{0};
+void CountShellPresent(const VorunFrameStats*) { g_ShellPresents.fetch_add(1); }
+} // namespace
+
+TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
+{
+    struct Case
+    {
+        const char* name;
+        std::set<int32_t> featureSets;
+        int32_t renderTargets;
+        bool astc;
+        bool apple, intel, nvidia;
+    };
+    const Case cases[] = {
+        {"Apple A9 GPU", {0, 1, 4}, 8, true, true, false, false},
+        {"Some INTEL Iris", {0}, 4, false, false, true, false},
+        {"NVidia apple bridge", {0}, 4, false, true, false, true},
+    };
+    GetGraphicsPluginInterface().AddDeviceEventCallback(&RecordDeviceEvent);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_DeviceEvents.clear();
+        GetMetalSystemConfiguration().deviceName = c.name;
+        GetMetalSystemConfiguration().featureSets = c.featureSets;
+        Create();
+        EXPECT_EQ(creationText, std::string("Initializing Metal device caps: ") + c.name + "\n");
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.maxRenderTargets, c.renderTargets);
+        EXPECT_EQ(caps.IsFormatSupportedForSampling(GetGfxPixelFormatForTextureFormat(kTexFormatASTC_RGB_4x4, 0), 0),
+                  c.astc);
+        EXPECT_TRUE(caps.IsFormatSupportedForSampling(GetGfxPixelFormatForTextureFormat(kTexFormatETC2_RGB, 0), 0));
+        EXPECT_EQ(caps.metal.vendorApple, c.apple);
+        EXPECT_EQ(caps.metal.vendorIntel, c.intel);
+        EXPECT_EQ(caps.metal.vendorNVIDIA, c.nvidia);
+        EXPECT_TRUE(caps.usesReverseZ);
+        EXPECT_EQ(caps.shaderCapabilityBits, c.featureSets.count(1) ? 0x10ceebu | 0x10u : 0x10ceebu);
+        EXPECT_TRUE(MetalMethodFallbacksInstalled());
+        // The frame semaphore starts full: four frames may be in flight.
+        EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 4);
+        TearDown();
+        EXPECT_EQ((std::vector<int32_t>{0, 1}), g_DeviceEvents);
+        device = nullptr;
+        SetUp();
+    }
+    GetGraphicsPluginInterface().RemoveDeviceEventCallback(&RecordDeviceEvent);
+}
+
+TEST_F(MetalDevice, NoShellDeviceMeansNoMetalDevice)
+{
+    GetMetalSystemConfiguration().metalAvailable = false;
+    EXPECT_EQ(CreateMetalGfxDevice(), nullptr);
+}
+
+TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
+{
+    Create();
+    g_ShellPresents = 0;
+    ShellSetPresentCallback(&CountShellPresent);
+    CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
+    MetalCompletionThread::Hold();
+    for (int32_t frame = 0; frame < 4; ++frame)
+    {
+        device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        device->PresentFrame();
+    }
+    EXPECT_EQ(g_ShellPresents.load(), 4);
+    EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 0);
+    std::atomic<bool> fifthReturned{false};
+    std::thread presenter(
+        [&]
+        {
+            device->PresentFrame();
+            fifthReturned = true;
+        });
+    // A negative count is a waiting thread: the fifth present is blocked on the semaphore.
+    while (device->GetFrameSemaphore().GetCount() >= 0)
+        std::this_thread::yield();
+    EXPECT_FALSE(fifthReturned.load());
+    MetalCompletionThread::ReleaseHeld(1);
+    presenter.join();
+    EXPECT_TRUE(fifthReturned.load());
+    EXPECT_EQ(GetMetalCompletedFrame(), 1);
+    MetalCompletionThread::Resume();
+    MetalCompletionThread::WaitIdle();
+    // The drawables cleared in frames with work were presented; the shell heard every present.
+    // Three drawables can be out at once: the fourth frame found none and presented nothing.
+    EXPECT_EQ(layer->PresentCount(), 3);
+    EXPECT_EQ(g_ShellPresents.load(), 5);
+    ShellSetPresentCallback(nullptr);
+}
+
+TEST_F(MetalDevice, FlushCommitsWithoutWaitingAndAFrameWithoutWorkSignalsAtOnce)
+{
+    Create();
+    MetalCompletionThread::Hold();
+    device->FinishRendering();
+    MTLCommandBuffer* fresh = device->GetEncoderState().frameCommandBuffer.get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->status(), MTLCommandBufferStatusNotEnqueued);
+    device->Flush();
+    EXPECT_FALSE(device->GetEncoderState().frameCommandBuffer);
+    const int32_t before = device->GetFrameSemaphore().GetCount();
+    device->PresentFrame();
+    EXPECT_EQ(device->GetFrameSemaphore().GetCount(), before);
+}
+
+TEST_F(MetalDevice, CommitModeTwoWaitsForTheEarlyComputeBufferFirst)
+{
+    Create();
+    std::vector<int32_t> order;
+    ASSERT_NE(device->GetComputeEncoder(), nullptr);
+    MTLCommandBuffer* compute = device->GetEncoderState().computeCommandBuffer.get();
+    MTLCommandBuffer* frame = device->GetEncoderState().frameCommandBuffer.get();
+    compute->addCompletedHandler([&](MTLCommandBuffer*) { order.push_back(1); });
+    frame->addCompletedHandler([&](MTLCommandBuffer*) { order.push_back(2); });
+    MetalRef<MTLCommandBuffer> keptCompute(compute), keptFrame(frame);
+    device->CommitCommandBuffer(2);
+    EXPECT_EQ(keptCompute->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_EQ(keptFrame->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_EQ((std::vector<int32_t>{1, 2}), order);
+}
+
+TEST_F(MetalDevice, AClearBeforeThePassBecomesItsLoadActionAndReachesTheDrawable)
+{
+    Create();
+    device->Clear(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 3);
+    ASSERT_TRUE(device->IsPassOpen());
+    const MTLRenderPassDescriptor& pass = Encoder()->PassDescriptor();
+    EXPECT_EQ(pass.colorAttachments[0].loadAction, MTLLoadActionClear);
+    EXPECT_EQ(pass.depthAttachment.clearDepth, 0.0); // depth 1 is far; the device runs reversed
+    MTLTexture* drawable = pass.colorAttachments[0].texture.get();
+    ASSERT_NE(drawable, nullptr);
+    EXPECT_EQ(drawable, DisplayManager::Instance().mainDisplay().surface.drawableTexture.get());
+    uint8_t pixel[4] = {};
+    drawable->getBytes(pixel, 4, MTLRegionMake2D(3, 3, 1, 1), 0);
+    EXPECT_EQ(pixel[2], 255); // BGRA: red
+    EXPECT_EQ(pixel[0], 0);
+    // A second clear in the open pass does not reopen it.
+    device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(device->GetEncoderState().frameCommandBuffer->Encoders().size(), 1u);
+}
+
+TEST_F(MetalDevice, IdenticalTargetsKeepThePassOpenAndNewOnesCloseIt)
+{
+    Create();
+    RenderSurfaceBase* color = MakeColorSurface(4, 1);
+    GfxRenderTargetSetup setup = Targets(color, nullptr);
+    device->SetRenderTargets(setup);
+    device->EnsurePassOpen();
+    MTLRenderCommandEncoder* first = Encoder();
+    setup.colorLoadAction[0] = kLoadActionClear;
+    device->SetRenderTargets(setup);
+    EXPECT_TRUE(device->IsPassOpen());
+    EXPECT_EQ(Encoder(), first);
+    RenderSurfaceBase* other = MakeColorSurface(4, 1);
+    device->SetRenderTargets(Targets(other, nullptr));
+    EXPECT_FALSE(device->IsPassOpen());
+    EXPECT_TRUE(first->IsEnded());
+    Destroy(color);
+    Destroy(other);
+}
+
+TEST_F(MetalDevice, AttachmentsTakeTheirSliceAndMultisampledDepthIsNeverStored)
+{
+    Create();
+    RenderSurfaceBase* cube = MakeColorSurface(4, 1, 4);
+    GfxRenderTargetSetup setup = Targets(cube, nullptr);
+    setup.cubemapFace = 7;
+    device->SetRenderTargets(setup);
+    device->EnsurePassOpen();
+    EXPECT_EQ(Encoder()->PassDescriptor().colorAttachments[0].slice, 5u);
+
+    RenderSurfaceBase* msaaColor = MakeColorSurface(4, 4);
+    RenderSurfaceBase* msaaDepth = MakeDepthSurface(4, 4, 1);
+    device->SetRenderTargets(Targets(msaaColor, msaaDepth));
+    device->Clear(3, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    const MTLRenderPassDescriptor& pass = Encoder()->PassDescriptor();
+    // Never stored: this device resolves multisampled depth into its resolve copy instead.
+    EXPECT_EQ(msaaDepth->storeAction, kStoreActionDontCare);
+    EXPECT_EQ(pass.depthAttachment.storeAction, MTLStoreActionMultisampleResolve);
+    EXPECT_EQ(pass.depthAttachment.resolveTexture.get(), AsMetalDepth(msaaDepth)->depthResolve);
+    // Without store-and-resolve the colour is resolved, not stored, when the pass ends.
+    EXPECT_EQ(pass.colorAttachments[0].storeAction, MTLStoreActionMultisampleResolve);
+    device->ClosePass(false);
+    MTLTexture* resolved = AsMetal(msaaColor)->secondary;
+    ASSERT_NE(resolved, nullptr);
+    uint8_t pixel[4] = {};
+    resolved->getBytes(pixel, 4, MTLRegionMake2D(1, 1, 1, 1), 0);
+    EXPECT_EQ(pixel[2], 255); // RGBA: blue
+    for (RenderSurfaceBase* surface : {cube, msaaColor, msaaDepth})
+        Destroy(surface);
+}
+
+TEST_F(MetalDevice, ADiscardDuringThePassMakesTheDeferredStoreActionDontCare)
+{
+    GetMetalSystemConfiguration().featureSets = {0, 1, 4, 7};
+    Create();
+    RenderSurfaceBase* color = MakeColorSurface(4, 1);
+    device->SetRenderTargets(Targets(color, nullptr));
+    device->EnsurePassOpen();
+    EXPECT_EQ(Encoder()->PassDescriptor().colorAttachments[0].storeAction, MTLStoreActionUnknown);
+    MetalRef<MTLRenderCommandEncoder> encoder(Encoder());
+    RenderSurfaceHandle handle(color);
+    device->DiscardContents(handle);
+    device->ClosePass(false);
+    const MetalRecordedCall* call = encoder->LastCall("setColorStoreAction:atIndex:");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->arguments[0], MTLStoreActionDontCare);
+    Destroy(color);
+}
+
+TEST_F(MetalDevice, RemapWordsNameTheColourSlotOfEachSubpassAttachment)
+{
+    Create();
+    RenderSurfaceBase* a = MakeColorSurface(4, 1);
+    RenderSurfaceBase* b = MakeColorSurface(4, 1);
+    RenderSurfaceBase* depth = MakeDepthSurface(4, 1, 1);
+    RenderPassSetup pass;
+    for (RenderSurfaceBase* surface : {a, depth, b})
+    {
+        RenderPassAttachment attachment{};
+        attachment.surface = surface;
+        attachment.packedTarget = PackedRenderTarget::Pack(0, 0, -1);
+        pass.attachments.push_back(attachment);
+    }
+    pass.depthAttachmentIndex = 1;
+    RenderPassSubPass subPass;
+    subPass.colors.push_back(2); // attachment 2 sits above the depth attachment: colour slot 1
+    subPass.colors.push_back(0); // attachment 0: colour slot 0
+    subPass.inputs.push_back(1); // the depth attachment reads as 7
+    pass.subPasses.push_back(std::move(subPass));
+    device->BeginRenderPass(pass);
+    EXPECT_EQ(device->GetOutputRemap(), 0x01234501u);
+    EXPECT_EQ(device->GetInputRemap(), 0x01234567u); // field 0 reads the depth attachment: 7
+    EXPECT_EQ(device->GetActiveRenderTargetCount(), 2);
+    device->EndRenderPass();
+    EXPECT_EQ(device->GetOutputRemap(), 0x01234567u);
+    device->ClosePass(false);
+    for (RenderSurfaceBase* surface : {a, b, depth})
+        Destroy(surface);
+}
+
+TEST_F(MetalDevice, SurfacesClampSamplesLabelResolvesAndReportFailedTextures)
+{
+    Create();
+    RenderSurfaceBase* eight = MakeColorSurface(4, 8);
+    ASSERT_NE(AsMetal(eight)->texture, nullptr);
+    EXPECT_EQ(AsMetal(eight)->texture->sampleCount(), 4u);
+    EXPECT_EQ(AsMetal(eight)->secondary->textureType(), MTLTextureType2D);
+
+    RenderSurfaceMetal* labelled = AsMetal(device->AllocRenderSurface(true));
+    labelled->width = labelled->height = 4;
+    labelled->samples = 4;
+    labelled->dim = 2;
+    device->CreateColorRenderSurfacePlatform(labelled, 7);
+    labelled->texture->setLabel("Shadow");
+    SetRetainedTexture(labelled->secondary, nullptr);
+    device->CreateColorRenderSurfacePlatform(labelled, 7);
+    EXPECT_EQ(labelled->secondary->label(), "Shadow resolved");
+    device->DeallocRenderSurface(labelled);
+
+    RenderSurfaceBase* depthStencil = MakeDepthSurface(4, 4, 2);
+    DepthSurfaceMetal* depth = AsMetalDepth(depthStencil);
+    EXPECT_NE(depth->texture, nullptr);
+    EXPECT_NE(depth->secondary, nullptr);
+    EXPECT_NE(depth->depthResolve, nullptr);
+    EXPECT_NE(depth->stencilResolve, nullptr);
+
+    // A surface whose texture cannot be made is reported as failed.
+    GetMetalSystemConfiguration().failTextureCreation = true;
+    RenderSurfaceBase* failed = MakeColorSurface(4, 1);
+    EXPECT_NE(failed->flags & kSurfaceCreateFailed, 0);
+    Destroy(failed);
+    GetMetalSystemConfiguration().failTextureCreation = false;
+    Destroy(eight);
+    Destroy(depthStencil);
+}
+
+// The three frames, on the device directly (the threaded client over it is not built
+// yet): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
+// drawable, a texture made from data and bound, a buffer rewritten while the GPU may read it,
+// presents counted; then destruction.
+TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
+{
+    Create();
+    g_ShellPresents = 0;
+    ShellSetPresentCallback(&CountShellPresent);
+    CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
+    RenderSurfaceBase* target = MakeColorSurface(4, 4);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
+    TextureUploadDesc upload;
+    upload.data = pixels.data();
+    upload.dataSize = static_cast<int32_t>(pixels.size());
+    upload.width = upload.height = 4;
+    upload.format = kTexFormatRGBA32;
+    upload.mipCount = 1;
+    device->UploadTexture2D(TextureID(1), upload);
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    desc.target = kGfxBufferTargetVertex;
+    desc.dynamicUsage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+    const RenderSurfaceHandle backColor = device->GetBackBufferColorSurface();
+    const RenderSurfaceHandle backDepth = device->GetBackBufferDepthSurface();
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const uint8_t shade = static_cast<uint8_t>(50 * (frame + 1));
+        const float level = shade / 255.0f;
+        device->SetRenderTargets(Targets(target, nullptr));
+        device->Clear(1, ColorRGBAf(level, 0, 0, 1), 1.0f, 0);
+        device->ClosePass(false);
+        uint8_t resolved[4] = {};
+        AsMetal(target)->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
+        EXPECT_EQ(resolved[0], shade);
+
+        device->SetRenderTargets(Targets(backColor.object, backDepth.object));
+        device->Clear(7, ColorRGBAf(0, level, 0, 1), 1.0f, 0);
+        MTLTexture* drawable = Encoder()->PassDescriptor().colorAttachments[0].texture.get();
+        ASSERT_NE(drawable, nullptr);
+        uint8_t pixel[4] = {};
+        drawable->getBytes(pixel, 4, MTLRegionMake2D(1, 1, 1, 1), 0);
+        EXPECT_EQ(pixel[1], shade); // BGRA: green
+        GfxTextureBinding binding = {0, 0, 0, TextureID(1)};
+        device->SetTextures(kShaderFragment, 1, &binding);
+        const MetalRecordedCall* bound = Encoder()->LastCall("setFragmentTexture:atIndex:");
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->objects[0], GetNativeTextureForId(TextureID(1)));
+
+        uint8_t* bytes = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, 0, 16));
+        ASSERT_NE(bytes, nullptr);
+        std::memset(bytes, shade, 16);
+        device->EndBufferWrite(buffer, 16);
+        device->PresentFrame();
+    }
+    MetalCompletionThread::WaitIdle();
+    EXPECT_EQ(layer->PresentCount(), 3);
+    EXPECT_EQ(g_ShellPresents.load(), 3);
+    EXPECT_EQ(GetMetalCompletedFrame(), 3);
+    ShellSetPresentCallback(nullptr);
+    device->DeleteBuffer(buffer);
+    device->DeleteTexture(TextureID(1));
+    Destroy(target);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The Metal device's mappings from the engine's texture and render-texture formats to Metal pixel
+// formats, its depth and stencil formats, and the block width copies need. Constant tables.
+#include "Platform/Metal/MTLPixelFormat.h"
+#include "Runtime/Graphics/TextureFormat.h"
+
+// The Metal format of a texture format; `dataFormat` receives the format in which the pixel data
+// must be supplied (the input unless Metal has no equivalent). 0 for unmapped codes.
+MTLPixelFormat TextureFormatToMetal(TextureFormat format, bool sRGB, TextureFormat& dataFormat);
+MTLPixelFormat RenderTextureFormatToMetal(int32_t format, bool sRGB);
+// Depth kind 0 none, 1 depth, 2 depth and stencil.
+MTLPixelFormat DepthPixelFormat(int32_t depthKind);
+MTLPixelFormat StencilPixelFormat(int32_t depthKind);
+uint32_t MetalFormatBlockWidth(MTLPixelFormat format);

@@ -1,0 +1,51 @@
+#pragma once
+// The framing both sides of the command stream share: a value starts at a multiple of 4, or of 8
+// when its type has 8-byte alignment; it occupies its size rounded up to 4 (a bool or byte takes
+// 4 bytes, of which only the first counts); an inline array is its elements back to back, after a
+// count written separately; a name is a 32-bit length counting the terminating zero, then the
+// characters and the zero. The writer and the reader call the same helpers in the same order.
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace GfxCommandStream
+{
+template <typename T> inline void Write(ThreadedStreamBuffer& stream, const T& value) { stream.WriteValueType(value); }
+template <typename T> inline T Read(ThreadedStreamBuffer& stream) { return stream.ReadValueType<T>(); }
+
+// A bool or byte in its own 4-byte cell.
+inline void WriteByte(ThreadedStreamBuffer& stream, bool value)
+{
+    if (void* p = stream.GetWriteDataPointer(1, 4))
+        *static_cast<uint8_t*>(p) = value ? 1 : 0;
+}
+inline bool ReadByte(ThreadedStreamBuffer& stream)
+{
+    const void* p = stream.GetReadDataPointer(1, 4);
+    return p != nullptr && *static_cast<const uint8_t*>(p) != 0;
+}
+// A 32-bit value read as "is not 0".
+inline bool ReadFlag(ThreadedStreamBuffer& stream) { return stream.ReadValueType<int32_t>() != 0; }
+
+// The elements of an inline array, 8-aligned when asked (also when empty, on both sides).
+template <typename T>
+inline void WriteArray(ThreadedStreamBuffer& stream, const T* elements, uint64_t count, bool aligned8 = false)
+{
+    const uint32_t bytes = static_cast<uint32_t>(count * sizeof(T));
+    void* p = stream.GetWriteDataPointer(bytes, aligned8 ? 8 : 4);
+    if (p != nullptr && bytes != 0)
+        std::memcpy(p, elements, bytes);
+}
+template <typename T> inline const T* ReadArray(ThreadedStreamBuffer& stream, uint64_t count, bool aligned8 = false)
+{
+    return static_cast<const T*>(stream.GetReadDataPointer(static_cast<uint32_t>(count * sizeof(T)), aligned8 ? 8 : 4));
+}
+
+// The name's length is given by the command's record.
+inline const char* ReadName(ThreadedStreamBuffer& stream, uint32_t length)
+{
+    const char* name = ReadArray<char>(stream, length);
+    return name != nullptr && length != 0 ? name : "";
+}
+} // namespace GfxCommandStream

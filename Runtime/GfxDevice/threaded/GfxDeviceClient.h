@@ -1,0 +1,200 @@
+#pragma once
+// The device the engine talks to when the threading mode asks for a client. Threaded, every
+// operation it owns is written as a command into the command stream and the render thread's
+// worker performs it on the real device in the same order; queries are answered from the state
+// it mirrors, resources are proxies handed out at once, and the few operations that need the
+// worker's result wait for it. Not threaded, the same object calls the real device directly.
+// One thread (the main thread) calls the client.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceDirectPath.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
+
+#include <cstring>
+#include <map>
+
+class GfxDeviceWorker;
+class ThreadedStreamBuffer;
+
+// One stream the client can write to, with what a recording of it needs.
+struct DisplayListContext
+{
+    ThreadedStreamBuffer* stream = nullptr;
+    GpuProgramParameters::DeferredPatches patches;
+    bool m_Uncacheable = false;
+    bool m_ShadersSet = false;
+    bool m_StageActive[kShaderTypeCount] = {};
+    int32_t m_StencilRef = 0;
+};
+
+// Orders descriptors as their words taken as unsigned numbers from the last word to the first.
+template <typename Descriptor> struct DescriptorWordsLess
+{
+    bool operator()(const Descriptor& a, const Descriptor& b) const
+    {
+        if constexpr (sizeof(Descriptor) % 4 != 0)
+        {
+            uint16_t left;
+            uint16_t right;
+            std::memcpy(&left, &a, sizeof(left));
+            std::memcpy(&right, &b, sizeof(right));
+            return left < right;
+        }
+        else
+        {
+            uint32_t left[sizeof(Descriptor) / 4];
+            uint32_t right[sizeof(Descriptor) / 4];
+            std::memcpy(left, &a, sizeof(left));
+            std::memcpy(right, &b, sizeof(right));
+            for (size_t i = sizeof(Descriptor) / 4; i-- > 0;)
+            {
+                if (left[i] != right[i])
+                    return left[i] < right[i];
+            }
+            return false;
+        }
+    }
+};
+
+class GfxDeviceClient : public GfxDeviceDirectPath
+{
+  public:
+    static constexpr uint32_t kRingSize = 0x800000;
+
+    GfxDeviceClient(MemLabelId label, int32_t flags, uint32_t ringSize, bool threaded);
+    ~GfxDeviceClient() override;
+
+    void SetRealDevice(GfxDevice* device);
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    bool IsThreaded() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serialize; }
+    ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+
+    // Publishes everything appended so far; bit 0 of wake forces a wake-up of the worker.
+    void SubmitCommands(uint32_t wake = 0);
+    // A block of bytes after a command's fixed arguments: by pointer when shared, else inline, or
+    // streamed in chunks when larger than the stream's inline limit.
+    void WriteBufferData(const void* data, uint64_t size, bool shared);
+    // Appends a command id.
+    void WriteCommand(int32_t command);
+
+    // 8.121: state and state objects.
+    void InvalidateState() override;
+    void BeforePluginRender() override {}
+    void AfterPluginRender() override {}
+    void SetMaxFramesInFlight(int32_t count) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void BlendBarrier() override;
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetStencilReference(int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int32_t cullMode) override;
+    void SetWireframe(bool enable) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void UpdateStereoViewProjectionMatrix(int32_t eye) override;
+    void SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4f& matrix) override;
+    void GetStereoMatrix(int32_t eye, int32_t kind, Matrix4x4f& outMatrix) const override;
+    void SetStereoViewport(int32_t eye, const RectInt& rect) override;
+    void SetStereoScissorRects(const RectInt* rects) override;
+    void LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
+                                   int32_t size) override;
+    void SetStereoEyeMask(int32_t mask) override;
+    void SaveStereoMatrices() override;
+    void RestoreStereoMatrices() override;
+    const Matrix4x4f& GetWorldViewMatrix() const override { return GfxDevice::GetWorldViewMatrix(); }
+    const Matrix4x4f& GetWorldMatrix() const override { return GfxDevice::GetWorldMatrix(); }
+    const Matrix4x4f& GetViewMatrix() const override { return GfxDevice::GetViewMatrix(); }
+    const Matrix4x4f& GetProjectionMatrix() const override { return GfxDevice::GetProjectionMatrix(); }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return GfxDevice::GetDeviceProjectionMatrix(); }
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    RectInt GetFullViewport() const override { return GfxDevice::GetFullViewport(); }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorState == 1; }
+    RectInt GetScissorRect() const override { return m_ScissorRect; }
+    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
+    void SetStageResourceHandles(int32_t shaderStage, int32_t count, const uint64_t* handles) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
+    void CopyTransformStateFrom(const GfxDevice& other) override;
+
+    // 8.122: programs, constant buffers and buffers.
+    GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
+                                 GpuProgramCreationRecord& record) override;
+    void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* parameterBuffers) override;
+    bool IsShaderActive(int32_t shaderStage) const override;
+    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override;
+    void AllocateTempConstantBuffers(void** outBlocks, int32_t count, const int32_t* sizes) override;
+    void UpdateConstantBuffersAndFree(JobFence& fence, void** blocks, const int32_t* bufferIds, const int32_t* sizes,
+                                      int32_t count) override;
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+
+    // The hand-over of the real device between the render thread and the calling thread.
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+  private:
+    template <typename Client, typename Descriptor, typename Map, typename Real>
+    Real* FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
+                            Real* (GfxDevice::*create)(const Descriptor&));
+    DisplayListContext& CurrentContext() { return m_Contexts[m_RecordingDepth]; }
+    const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
+    ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
+    void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+
+    GfxDeviceWorker* m_Worker = nullptr;
+    bool m_Threaded = false;
+    bool m_Serialize = false;
+    int32_t m_RecordingDepth = 0;
+    ThreadedStreamBuffer* m_CurrentStream = nullptr;
+    DisplayListContext m_Contexts[2];
+    std::map<GfxBlendState, ClientDeviceBlendState, DescriptorWordsLess<GfxBlendState>> m_BlendStates;
+    std::map<GfxDepthState, ClientDeviceDepthState, DescriptorWordsLess<GfxDepthState>> m_DepthStates;
+    std::map<GfxStencilState, ClientDeviceStencilState, DescriptorWordsLess<GfxStencilState>> m_StencilStates;
+    std::map<GfxRasterState, ClientDeviceRasterState, DescriptorWordsLess<GfxRasterState>> m_RasterStates;
+    RectInt m_Viewport{};
+    RectInt m_ScissorRect{};
+    int32_t m_ScissorState = -1;
+    RenderSurfaceBase* m_ActiveColorSurfaces[8] = {};
+    RenderSurfaceBase* m_ActiveDepthSurface = nullptr;
+    int32_t m_ActiveColorCount = 1;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    ThreadedVertexDeclarationCache* m_VertexDeclCache = nullptr;
+    ClientDeviceRenderSurface* m_BackBufferColorSurface = nullptr;
+    ClientDeviceRenderSurface* m_BackBufferDepthSurface = nullptr;
+};
+
+// What device creation calls for the modes with a client: the client over a new real device, its
+// worker thread started when threaded. Null (and no thread) when the real device cannot be made.
+GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
+
+// Ticks the main thread slept waiting for room in the live ring.
+uint64_t GetStreamWaitTime();

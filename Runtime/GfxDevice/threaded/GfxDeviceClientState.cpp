@@ -1,0 +1,399 @@
+// The client's render state, transforms, stereo, viewport, scissor, texture bindings and shader
+// properties: mirrors first on every path, then a command (threaded) or the real device.
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
+
+template <typename Client, typename Descriptor, typename Map, typename Real>
+Real* GfxDeviceClient::FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
+                                         Real* (GfxDevice::*create)(const Descriptor&))
+{
+    auto found = map.find(descriptor);
+    if (found != map.end())
+        return reinterpret_cast<Real*>(&found->second);
+    Client& state = map.emplace(descriptor, Client{descriptor, nullptr}).first->second;
+    if (m_Serialize)
+    {
+        WriteCommand(command);
+        Write<Client*>(Stream(), &state);
+        SubmitCommands();
+    }
+    else
+        state.realState = (m_RealDevice->*create)(descriptor);
+    // Callers hold the client state object and pass it back to the matching Set operation.
+    return reinterpret_cast<Real*>(&state);
+}
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    if (m_Serialize)
+        WriteCommand(kGfxCmd_InvalidateState);
+    else
+        m_RealDevice->InvalidateState();
+}
+
+void GfxDeviceClient::SetMaxFramesInFlight(int32_t count)
+{
+    m_MaxFramesInFlight = count;
+    if (!m_Serialize)
+        return m_RealDevice->SetMaxFramesInFlight(count);
+    WriteCommand(kGfxCmd_SetMaxFramesInFlight);
+    Write<int32_t>(Stream(), count);
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == GetInvertProjectionMatrix())
+        return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    if (!m_Serialize)
+        return m_RealDevice->SetInvertProjectionMatrix(enable);
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    Write<int32_t>(Stream(), enable ? 1 : 0);
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    if (!m_Serialize)
+        return m_RealDevice->BlendBarrier();
+    WriteCommand(kGfxCmd_BlendBarrier);
+}
+
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return FindOrCreateState<ClientDeviceBlendState>(m_BlendStates, state, kGfxCmd_CreateBlendState,
+                                                     &GfxDevice::CreateBlendState);
+}
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return FindOrCreateState<ClientDeviceDepthState>(m_DepthStates, state, kGfxCmd_CreateDepthState,
+                                                     &GfxDevice::CreateDepthState);
+}
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return FindOrCreateState<ClientDeviceStencilState>(m_StencilStates, state, kGfxCmd_CreateStencilState,
+                                                       &GfxDevice::CreateStencilState);
+}
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return FindOrCreateState<ClientDeviceRasterState>(m_RasterStates, state, kGfxCmd_CreateRasterState,
+                                                      &GfxDevice::CreateRasterState);
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    auto* client = reinterpret_cast<const ClientDeviceBlendState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetBlendState(client != nullptr ? client->realState : nullptr);
+    WriteCommand(kGfxCmd_SetBlendState);
+    Write(Stream(), client);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    auto* client = reinterpret_cast<const ClientDeviceDepthState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetDepthState(client != nullptr ? client->realState : nullptr);
+    WriteCommand(kGfxCmd_SetDepthState);
+    Write(Stream(), client);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    auto* client = reinterpret_cast<const ClientDeviceRasterState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetRasterState(client != nullptr ? client->realState : nullptr);
+    WriteCommand(kGfxCmd_SetRasterState);
+    Write(Stream(), client);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    auto* client = reinterpret_cast<const ClientDeviceStencilState*>(state);
+    if (!m_Serialize)
+        return m_RealDevice->SetStencilState(client != nullptr ? client->realState : nullptr, stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    Write(Stream(), client);
+    Write<uint32_t>(Stream(), static_cast<uint32_t>(stencilRef));
+}
+
+void GfxDeviceClient::SetStencilReference(int32_t stencilRef)
+{
+    m_StencilReference = stencilRef;
+    CurrentContext().m_StencilRef = stencilRef;
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Serialize)
+        return m_RealDevice->SetSRGBWrite(enable);
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    Write<int32_t>(Stream(), enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    m_FrameState.userBackface = enable;
+    MarkStateDirty();
+    if (!m_Serialize)
+        return m_RealDevice->SetUserBackfaceMode(enable);
+    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    Write<int32_t>(Stream(), enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetForceCullMode(int32_t cullMode)
+{
+    m_FrameState.forceCullMode = cullMode;
+    MarkStateDirty();
+    if (!m_Serialize)
+        return m_RealDevice->SetForceCullMode(cullMode);
+    WriteCommand(kGfxCmd_SetForceCullMode);
+    Write<int32_t>(Stream(), cullMode);
+}
+
+void GfxDeviceClient::SetWireframe(bool enable)
+{
+    m_Wireframe = enable;
+    if (!m_Serialize)
+        return m_RealDevice->SetWireframe(enable);
+    WriteCommand(kGfxCmd_SetWireframe);
+    Write<int32_t>(Stream(), enable ? 1 : 0);
+}
+
+void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
+{
+    GfxDevice::SetWorldMatrixAndType(matrix, transformType);
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    Write(Stream(), matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetViewMatrix(matrix);
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    Write(Stream(), matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetProjectionMatrix(matrix);
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    Write(Stream(), matrix);
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    if (!m_Serialize)
+        return m_RealDevice->UpdateViewProjectionMatrix();
+    WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+}
+
+void GfxDeviceClient::UpdateStereoViewProjectionMatrix(int32_t eye)
+{
+    GfxDevice::UpdateStereoViewProjectionMatrix(eye);
+    if (!m_Serialize)
+        return m_RealDevice->UpdateStereoViewProjectionMatrix(eye);
+    WriteCommand(kGfxCmd_UpdateStereoViewProjectionMatrix);
+    Write<int32_t>(Stream(), eye);
+}
+
+void GfxDeviceClient::SetStereoMatrix(int32_t eye, int32_t kind, const Matrix4x4f& matrix)
+{
+    GfxDevice::SetStereoMatrix(eye, kind, matrix);
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
+    WriteCommand(kGfxCmd_SetStereoMatrix);
+    Write<int32_t>(Stream(), eye);
+    Write<int32_t>(Stream(), kind);
+    Write(Stream(), matrix);
+}
+
+void GfxDeviceClient::GetStereoMatrix(int32_t eye, int32_t kind, Matrix4x4f& outMatrix) const
+{
+    GfxDevice::GetStereoMatrix(eye, kind, outMatrix);
+}
+
+void GfxDeviceClient::SetStereoViewport(int32_t eye, const RectInt& rect)
+{
+    GfxDevice::SetStereoViewport(eye, rect);
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoViewport(eye, rect);
+    WriteCommand(kGfxCmd_SetStereoViewport);
+    Write<int32_t>(Stream(), eye);
+    Write(Stream(), rect);
+}
+
+void GfxDeviceClient::SetStereoScissorRects(const RectInt* rects)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoScissorRects(rects);
+    WriteCommand(kGfxCmd_SetStereoScissorRects);
+    WriteArray(Stream(), rects, 2);
+}
+
+void GfxDeviceClient::LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
+                                                int32_t size)
+{
+    if (!m_Serialize)
+        return m_RealDevice->LinkStereoConstantBuffers(leftNameId, rightNameId, combinedNameId, size);
+    WriteCommand(kGfxCmd_LinkStereoConstantBuffers);
+    Write(Stream(), LinkStereoArgs{leftNameId, rightNameId, combinedNameId, static_cast<uint64_t>(size)});
+}
+
+void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
+{
+    if (mask == GetStereoEyeMask())
+        return;
+    GfxDevice::SetStereoEyeMask(mask);
+    if (!m_Serialize)
+        return m_RealDevice->SetStereoEyeMask(mask);
+    WriteCommand(kGfxCmd_SetStereoEyeMask);
+    Write<int32_t>(Stream(), mask);
+}
+
+void GfxDeviceClient::SaveStereoMatrices()
+{
+    if (!m_Serialize)
+        return m_RealDevice->SaveStereoMatrices();
+    WriteCommand(kGfxCmd_SaveStereoMatrices);
+}
+
+void GfxDeviceClient::RestoreStereoMatrices()
+{
+    if (!m_Serialize)
+        return m_RealDevice->RestoreStereoMatrices();
+    WriteCommand(kGfxCmd_RestoreStereoMatrices);
+}
+
+void GfxDeviceClient::SetBackfaceMode(bool backface)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetBackfaceMode(backface);
+    WriteCommand(kGfxCmd_SetBackfaceMode);
+    WriteByte(Stream(), backface);
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (!m_Serialize)
+        return m_RealDevice->SetViewport(rect);
+    WriteCommand(kGfxCmd_SetViewport);
+    Write(Stream(), rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_ScissorRect = rect;
+    m_ScissorState = 1;
+    if (!m_Serialize)
+        return m_RealDevice->SetScissorRect(rect);
+    WriteCommand(kGfxCmd_SetScissorRect);
+    Write(Stream(), m_ScissorRect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (!m_Serialize)
+        return m_RealDevice->DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetTextures(shaderStage, count, textures);
+    WriteCommand(kGfxCmd_SetTextures);
+    Write<int32_t>(Stream(), shaderStage);
+    Write<int32_t>(Stream(), count);
+    WriteArray(Stream(), textures, count < 0 ? 0 : count);
+}
+
+void GfxDeviceClient::SetStageResourceHandles(int32_t shaderStage, int32_t count, const uint64_t* handles)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetStageResourceHandles(shaderStage, count, handles);
+    WriteCommand(kGfxCmd_SetStageResourceHandles);
+    Write<int32_t>(Stream(), shaderStage);
+    Write<int32_t>(Stream(), count);
+    WriteArray(Stream(), handles, count < 0 ? 0 : count);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
+{
+    // Stays on the stream while the main thread owns the device: textures are made there.
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->SetTextureParams(texture, params);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    Write<uint32_t>(Stream(), static_cast<uint32_t>(texture.m_ID));
+    Write(Stream(), params);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderPropertiesCopied(properties);
+    // The copy always travels inline: a larger one would wait for room the ring never has.
+    const size_t size = properties.GetFlattenedSize();
+    if (size > Stream().GetLargestInlineBlock())
+    {
+        ErrorString(FormatString("SetShaderPropertiesCopied: a property sheet of %zu bytes does not fit in the "
+                                 "command stream (at most %u bytes); it is not applied.",
+                                 size, Stream().GetLargestInlineBlock())
+                        .c_str());
+        return;
+    }
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
+    Write<uint64_t>(Stream(), size);
+    if (void* block = Stream().GetWriteDataPointer(static_cast<uint32_t>(size), 4))
+        properties.Flatten(block);
+}
+
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderPropertiesShared(properties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
+    properties.AddRef();
+    Write<const ShaderPropertySheet*>(Stream(), &properties);
+}
+
+void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
+{
+    if (&other == this)
+        return;
+    GfxDevice::CopyTransformStateFrom(other);
+    for (RenderSurfaceBase*& surface : m_ActiveColorSurfaces)
+        surface = nullptr;
+    m_ActiveDepthSurface = nullptr;
+    m_ActiveColorCount = 0;
+    if (const auto* client = dynamic_cast<const GfxDeviceClient*>(&other))
+        m_SRGBWrite = client->m_SRGBWrite;
+}

@@ -1,0 +1,659 @@
+// The worker's commands 10100 to 10204: immediate mode, readback, statistics, buffers, draws,
+// render surfaces, thread ownership, plug-in events, compute, streams, programs and names.
+#include "Platform/System/PlatformTickClock.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstring>
+
+using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
+
+namespace
+{
+constexpr int32_t kMaxComputeConstantBuffers = 16;
+
+RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
+{
+    return surface != nullptr ? surface->m_RealSurface : nullptr;
+}
+GfxBuffer* RealBuffer(const ThreadedBuffer* buffer) { return buffer != nullptr ? buffer->realBuffer : nullptr; }
+ComputeProgramHandle RealProgram(const ClientComputeProgram* program)
+{
+    return ComputeProgramHandle{program != nullptr ? program->realProgram : nullptr};
+}
+
+void PublishReadback(ThreadedAsyncReadbackData& proxy, int32_t sequence)
+{
+    const int32_t status = proxy.realRecord != nullptr ? proxy.realRecord->status : 2147483647;
+    proxy.publishedStatus.store(status, std::memory_order_release);
+    proxy.publishedSequence.store(sequence, std::memory_order_release);
+}
+
+// The vertex streams of a draw with every buffer replaced by its real buffer.
+void TranslateStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        out[i] = streams[i];
+        out[i].buffer = RealBuffer(static_cast<const ThreadedBuffer*>(streams[i].buffer));
+    }
+}
+} // namespace
+
+void GfxDeviceWorker::EndFrameStats()
+{
+    GfxFrameDrawStats& stats = m_RealDevice->GetFrameStats().draw;
+    stats.timingActive = 0;
+    stats.renderThreadFrameTime += static_cast<float>(GetGfxStatsTime() - stats.frameStartTime);
+    stats.renderThreadFrameTime -=
+        static_cast<float>(static_cast<double>(Platform::TicksToNanoseconds(GetRenderThreadWaitTicks())) * 1e-9);
+}
+
+void GfxDeviceWorker::BeginRenderPass(ThreadedStreamBuffer& stream)
+{
+    RenderPassSetup setup;
+    const uint64_t subPassCount = Read<uint64_t>(stream);
+    setup.subPasses.resize_initialized(static_cast<size_t>(subPassCount));
+    for (RenderPassSubPass& subPass : setup.subPasses)
+    {
+        for (dynamic_array<int32_t>* list : {&subPass.inputs, &subPass.colors})
+        {
+            const uint64_t count = Read<uint64_t>(stream);
+            const int32_t* indices = ReadArray<int32_t>(stream, count);
+            if (indices != nullptr && count != 0)
+                list->assign(indices, indices + count);
+            else
+                list->clear_dealloc();
+        }
+        subPass.readOnlyDepth = ReadByte(stream) ? 1 : 0;
+    }
+    const uint64_t attachmentCount = Read<uint64_t>(stream);
+    const auto* attachments = ReadArray<RenderPassAttachmentArgs>(stream, attachmentCount, true);
+    for (uint64_t i = 0; attachments != nullptr && i < attachmentCount; ++i)
+    {
+        RenderPassAttachment attachment{};
+        std::memcpy(&attachment, &attachments[i], sizeof(attachment));
+        const ClientDeviceRenderSurface* client = attachments[i].surface;
+        attachment.surface = RealSurface(client);
+        if (attachment.surface != nullptr)
+            attachment.surface->resolveSurface =
+                RealSurface(static_cast<const ClientDeviceRenderSurface*>(client->resolveSurface));
+        setup.attachments.push_back(attachment);
+    }
+    setup.depthAttachmentIndex = Read<int32_t>(stream);
+    m_RealDevice->BeginRenderPass(setup);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::EndBufferWrite(ThreadedStreamBuffer& stream)
+{
+    const BufferWriteArgs args = Read<BufferWriteArgs>(stream);
+    const void* bytes = ReadDataBlock(stream, args.size, false);
+    GfxBuffer* real = RealBuffer(args.buffer);
+    const uint64_t bufferSize = args.buffer != nullptr ? args.buffer->desc.size : 0;
+    const uint64_t end = args.offset + args.size;
+    if (bufferSize < end || bufferSize < args.offset || bufferSize < args.size)
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+    else if (real != nullptr && bytes != nullptr)
+    {
+        if (void* target =
+                m_RealDevice->BeginBufferWrite(real, static_cast<size_t>(args.offset), static_cast<size_t>(args.size)))
+        {
+            std::memcpy(target, bytes, static_cast<size_t>(args.size));
+            m_RealDevice->EndBufferWrite(real, static_cast<size_t>(args.size));
+        }
+    }
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::ComputeConstantBufferCommand(int32_t command, ThreadedStreamBuffer& stream)
+{
+    // The device takes at most 16 buffers; every record is read so the stream stays in step.
+    const uint32_t count = Read<uint32_t>(stream);
+    const uint32_t dirtyMask = command == kGfxCmd_UpdateComputeConstantBuffers ? Read<uint32_t>(stream) : 0;
+    const int32_t passed =
+        count > kMaxComputeConstantBuffers ? kMaxComputeConstantBuffers : static_cast<int32_t>(count);
+    if (count > kMaxComputeConstantBuffers)
+        ErrorString("Too many compute constant buffers in one command; only the first 16 are used.");
+    int32_t ids[kMaxComputeConstantBuffers] = {};
+    uint32_t sizes[kMaxComputeConstantBuffers] = {};
+    uint32_t offsets[kMaxComputeConstantBuffers] = {};
+    int32_t bindIndices[kMaxComputeConstantBuffers] = {};
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers] = {};
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* record = Read<ClientComputeConstantBuffer*>(stream);
+        uint32_t size = 0, offset = 0, bindIndex = 0;
+        if (command == kGfxCmd_UpdateComputeConstantBuffers)
+        {
+            size = Read<uint32_t>(stream);
+            offset = Read<uint32_t>(stream);
+            bindIndex = Read<uint32_t>(stream);
+        }
+        if (command == kGfxCmd_DestroyComputeConstantBuffers && i >= static_cast<uint32_t>(passed) && record)
+            VORUN_DELETE(record, kMemGfxThread);
+        if (i >= static_cast<uint32_t>(passed))
+            continue;
+        records[i] = record;
+        ids[i] = record != nullptr ? static_cast<int32_t>(record->bufferId) : 0;
+        sizes[i] = command == kGfxCmd_CreateComputeConstantBuffers ? (record != nullptr ? record->size : 0) : size;
+        offsets[i] = offset;
+        bindIndices[i] = static_cast<int32_t>(bindIndex);
+    }
+    switch (command)
+    {
+    case kGfxCmd_CreateComputeConstantBuffers:
+        m_RealDevice->CreateComputeConstantBuffers(passed, sizes, ids);
+        for (int32_t i = 0; i < passed; ++i)
+        {
+            if (records[i] != nullptr)
+                records[i]->bufferId = static_cast<uint64_t>(ids[i]);
+        }
+        break;
+    case kGfxCmd_DestroyComputeConstantBuffers:
+        for (int32_t i = 0; i < passed; ++i)
+            VORUN_DELETE(records[i], kMemGfxThread);
+        m_RealDevice->DestroyComputeConstantBuffers(passed, ids);
+        break;
+    default:
+    {
+        const uint64_t dataSize = Read<uint64_t>(stream);
+        const void* data = ReadDataBlock(stream, dataSize, false);
+        m_RealDevice->UpdateComputeConstantBuffers(passed, ids, dirtyMask, static_cast<int32_t>(dataSize),
+                                                   static_cast<const uint8_t*>(data), sizes, offsets, bindIndices);
+        EndDataBlock(stream);
+        break;
+    }
+    }
+}
+
+bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
+    case kGfxCmd_ImmediateNormal:
+    {
+        const float* v = ReadArray<float>(stream, 3);
+        device.ImmediateNormal(v[0], v[1], v[2]);
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        const float* v = ReadArray<float>(stream, 4);
+        device.ImmediateColor(v[0], v[1], v[2], v[3]);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        const float* v = ReadArray<float>(stream, 3);
+        device.ImmediateTexCoordAll(v[0], v[1], v[2]);
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        const int32_t unit = static_cast<int32_t>(Read<uint32_t>(stream));
+        const float* v = ReadArray<float>(stream, 3);
+        device.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+    {
+        const int32_t topology = Read<int32_t>(stream);
+        device.ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_ImmediateEnd: device.ImmediateEnd(); break;
+    case kGfxCmd_CaptureScreenshot:
+    {
+        const ScreenshotArgs args = Read<ScreenshotArgs>(stream);
+        const RectInt region{static_cast<int32_t>(args.x), static_cast<int32_t>(args.y),
+                             static_cast<int32_t>(args.width), static_cast<int32_t>(args.height)};
+        const bool done = device.CaptureScreenshot(region, args.destination);
+        if (args.result != nullptr)
+            *args.result = done ? 1 : 0;
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const ReadbackImageArgs args = Read<ReadbackImageArgs>(stream);
+        const auto* v = reinterpret_cast<const int32_t*>(args.values);
+        const bool done = device.ReadbackImage(*args.image, RectInt{v[0], v[1], v[2], v[3]}, v[4], v[5]);
+        if (args.result != nullptr)
+            *args.result = done ? 1 : 0;
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GrabArgs args = Read<GrabArgs>(stream);
+        const auto* r = reinterpret_cast<const int32_t*>(args.rect);
+        device.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(args.color)), RectInt{r[0], r[1], r[2], r[3]});
+        break;
+    }
+    case kGfxCmd_SetActiveContext:
+    {
+        void* context = Read<void*>(stream);
+        auto* color = Read<ClientDeviceRenderSurface*>(stream);
+        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+        device.SetActiveContext(context);
+        if (color != nullptr)
+            color->m_RealSurface = device.GetBackBufferColorSurface().object;
+        if (depth != nullptr)
+            depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_ResetFrameStats: device.ResetFrameStats(); break;
+    case kGfxCmd_BeginFrameStats:
+        device.GfxDevice::BeginFrameStats();
+        ResetRenderThreadWaitTicks();
+        break;
+    case kGfxCmd_EndFrameStats: EndFrameStats(); break;
+    case kGfxCmd_SaveDrawStats: device.SaveDrawStats(); break;
+    case kGfxCmd_RestoreDrawStats: device.RestoreDrawStats(); break;
+    case kGfxCmd_SynchronizeStats:
+    {
+        Mutex::AutoLock lock(m_StatsMutex);
+        m_StatsSnapshot = device.GetFrameStats();
+        break;
+    }
+    case kGfxCmd_SetGlobalDepthBias:
+    {
+        const float bias = Read<float>(stream);
+        device.SetGlobalDepthBias(bias, Read<float>(stream));
+        break;
+    }
+    case kGfxCmd_SetWireframe: device.SetWireframe(ReadFlag(stream)); break;
+    case kGfxCmd_Quit: m_CommandDone.Signal(); return true;
+    case kGfxCmd_CreateBuffer:
+    {
+        auto* proxy = Read<ThreadedBuffer*>(stream);
+        const bool hasData = ReadByte(stream);
+        const uint32_t flags = Read<uint32_t>(stream);
+        const void* data = hasData ? ReadDataBlock(stream, proxy->desc.size, (flags & 1) != 0) : nullptr;
+        proxy->realBuffer = device.CreateBuffer(proxy->desc, data, flags);
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_DeleteBuffer:
+    {
+        auto* proxy = Read<ThreadedBuffer*>(stream);
+        if (proxy->realBuffer != nullptr)
+            device.DeleteBuffer(proxy->realBuffer);
+        VORUN_DELETE(proxy, kMemGfxThread);
+        break;
+    }
+    case kGfxCmd_UpdateBuffer:
+    {
+        const UpdateBufferArgs args = Read<UpdateBufferArgs>(stream);
+        const void* data =
+            args.hasData != 0 ? ReadDataBlock(stream, args.buffer->desc.size, (args.flags & 1) != 0) : nullptr;
+        device.UpdateBuffer(RealBuffer(args.buffer), data, args.flags);
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_EndBufferWrite: EndBufferWrite(stream); break;
+    case kGfxCmd_DrawBuffers:
+    {
+        const DrawBuffersArgs args = Read<DrawBuffersArgs>(stream);
+        const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
+        const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
+        GfxVertexStream real[kMaxVertexStreams] = {};
+        const uint32_t streamCount =
+            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+        if (streams != nullptr)
+            TranslateStreams(streams, streamCount, real);
+        device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
+                           ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
+        break;
+    }
+    case kGfxCmd_DrawBuffersIndirect:
+    {
+        const DrawIndirectArgs args = Read<DrawIndirectArgs>(stream);
+        const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
+        GfxVertexStream real[kMaxVertexStreams] = {};
+        const uint32_t streamCount =
+            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+        if (streams != nullptr)
+            TranslateStreams(streams, streamCount, real);
+        auto* argumentBuffer = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(args.argumentBuffer));
+        device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
+                                   static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
+                                   argumentBuffer, args.argumentOffset);
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_BeginDynamicVBOFrame: device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream))); break;
+    case kGfxCmd_EndDisplayList: Publish(stream); return true;
+    case kGfxCmd_AllocRenderSurface:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        surface->m_RealSurface = device.AllocRenderSurface(ReadByte(stream));
+        break;
+    }
+    case kGfxCmd_CopyRenderSurfaceDesc:
+    {
+        auto* destination = Read<ClientDeviceRenderSurface*>(stream);
+        auto* source = Read<ClientDeviceRenderSurface*>(stream);
+        device.CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
+        break;
+    }
+    case kGfxCmd_DeallocRenderSurface:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        device.DeallocRenderSurface(RealSurface(surface));
+        VORUN_DELETE(surface, kMemGfxThread);
+        break;
+    }
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
+        m_CommandDone.Signal();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        m_CommandDone.Signal();
+        break;
+    case kGfxCmd_NotifyNativePlugins: device.NotifyNativePlugins(Read<int32_t>(stream)); break;
+    case kGfxCmd_UpdateTextureFromCallback:
+    {
+        const auto callback = Read<VorunRenderingEventAndData>(stream);
+        auto params = Read<VorunRenderingExtTextureUpdateParams>(stream);
+        device.UpdateTextureFromCallback(callback, &params);
+        break;
+    }
+    case kGfxCmd_InsertPluginDataEventCallback:
+    {
+        const auto callback = Read<VorunRenderingEventAndData>(stream);
+        PluginEventRecord record = Read<PluginEventRecord>(stream);
+        if (record.surface != nullptr)
+            record.surface = reinterpret_cast<ClientDeviceRenderSurface*>(record.surface->m_RealSurface);
+        device.InsertPluginDataEventCallback(callback, &record);
+        break;
+    }
+    case kGfxCmd_InsertCustomMarkerCallbackAndData:
+    {
+        const auto callback = Read<VorunRenderingEventAndData>(stream);
+        const int32_t eventId = Read<int32_t>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        void* data = size != 0 ? const_cast<uint8_t*>(ReadArray<uint8_t>(stream, size)) : Read<void*>(stream);
+        device.InsertCustomMarkerCallbackAndData(callback, eventId, data, 0);
+        break;
+    }
+    case kGfxCmd_InsertCustomMarkerCallback:
+    {
+        const auto callback = Read<VorunRenderingEvent>(stream);
+        device.InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_SetComputeBufferData:
+    {
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        const uint64_t offset = Read<uint64_t>(stream);
+        const void* data = ReadDataBlock(stream, size, false);
+        device.SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size), static_cast<uint32_t>(offset));
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        const uint64_t size = Read<uint64_t>(stream);
+        const uint64_t offset = Read<uint64_t>(stream);
+        void* destination = Read<void*>(stream);
+        device.GetComputeBufferData(RealBuffer(buffer), destination, static_cast<size_t>(size),
+                                    static_cast<uint32_t>(offset));
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_SetComputeBufferCounterValue:
+    {
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        device.SetComputeBufferCounterValue(RealBuffer(buffer), Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        auto* source = Read<ThreadedBuffer*>(stream);
+        auto* destination = Read<ThreadedBuffer*>(stream);
+        device.CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_CreateAsyncReadbackData:
+    {
+        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+        proxy->realRecord = device.CreateAsyncReadbackData();
+        break;
+    }
+    case kGfxCmd_DeleteAsyncReadbackData:
+    {
+        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+        device.DeleteAsyncReadbackData(proxy->realRecord);
+        VORUN_DELETE(proxy, kMemGfxThread);
+        break;
+    }
+    case kGfxCmd_QueueAsyncReadback:
+    {
+        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+        const AsyncReadbackRequest request = Read<AsyncReadbackRequest>(stream);
+        const int32_t sequence = Read<int32_t>(stream);
+        device.QueueAsyncReadback(proxy->realRecord, request);
+        PublishReadback(*proxy, sequence);
+        break;
+    }
+    case kGfxCmd_UpdateAsyncReadbackData:
+    {
+        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+        const bool force = ReadByte(stream);
+        const int32_t sequence = Read<int32_t>(stream);
+        device.UpdateAsyncReadbackData(proxy->realRecord, force);
+        PublishReadback(*proxy, sequence);
+        if (force)
+            m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        device.SetRandomWriteTargetTexture(index, TextureID(Read<int32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int32_t index = Read<int32_t>(stream);
+        const int32_t buffer = Read<int32_t>(stream);
+        device.SetRandomWriteTargetBuffer(index, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(buffer)));
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        const ComputeProgramArgs args = Read<ComputeProgramArgs>(stream);
+        const char* name = args.nameLength != 0 ? ReadName(stream, static_cast<uint32_t>(args.nameLength)) : nullptr;
+        const void* code = ReadDataBlock(stream, args.codeSize, false);
+        const ComputeProgramHandle handle =
+            device.CreateComputeProgram(name, static_cast<const uint8_t*>(code), static_cast<size_t>(args.codeSize));
+        if (args.program != nullptr)
+            args.program->realProgram = handle.object;
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* program = Read<ClientComputeProgram*>(stream);
+        ComputeProgramHandle handle = RealProgram(program);
+        device.DestroyComputeProgram(handle);
+        VORUN_DELETE(program, kMemGfxThread);
+        break;
+    }
+    case kGfxCmd_ReflectComputeProgram:
+    {
+        const ReflectArgs args = Read<ReflectArgs>(stream);
+        device.ReflectComputeProgram(
+            RealProgram(args.program), *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
+            *static_cast<ComputeShaderKernelParameters*>(args.parameters),
+            *reinterpret_cast<ComputeShaderKernelParameters*>(static_cast<uintptr_t>(args.constants)), args.flags);
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    case kGfxCmd_UpdateComputeConstantBuffers: ComputeConstantBufferCommand(command, stream); break;
+    case kGfxCmd_SetActiveComputeProgram:
+        device.SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
+        break;
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        auto* program = Read<ClientComputeProgram*>(stream);
+        const uint32_t* groups = ReadArray<uint32_t>(stream, 3);
+        device.DispatchComputeProgram(RealProgram(program), groups[0], groups[1], groups[2]);
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgramIndirect:
+    {
+        auto* program = Read<ClientComputeProgram*>(stream);
+        const uint32_t buffer = Read<uint32_t>(stream);
+        device.DispatchComputeProgramIndirect(
+            RealProgram(program), reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(buffer)), Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_DrawNullGeometry:
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        const int32_t topology = Read<int32_t>(stream);
+        const int32_t second = Read<int32_t>(stream);
+        const uint32_t third = Read<uint32_t>(stream);
+        if (command == kGfxCmd_DrawNullGeometry)
+            device.DrawNullGeometry(topology, second, static_cast<int32_t>(third));
+        else
+            device.DrawNullGeometryIndirect(topology, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(second)),
+                                            third);
+        break;
+    }
+    case kGfxCmd_DrawIndexedNullGeometry:
+    {
+        const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        const int32_t* v = ReadArray<int32_t>(stream, 3);
+        device.DrawIndexedNullGeometry(topology, RealBuffer(buffer), v[0], v[1], v[2]);
+        break;
+    }
+    case kGfxCmd_DrawIndexedNullGeometryIndirect:
+    {
+        const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        const uint32_t argumentBuffer = Read<uint32_t>(stream);
+        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer),
+                                               reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(argumentBuffer)),
+                                               Read<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_DestroyGpuProgram: device.DestroyGpuProgram(Read<GpuProgram*>(stream)); break;
+    case kGfxCmd_SetStereoTarget: device.SetStereoTarget(Read<int32_t>(stream)); break;
+    case kGfxCmd_InvalidateCurrentFramebuffer: device.InvalidateCurrentFramebuffer(Read<int32_t>(stream)); break;
+    case kGfxCmd_SetSinglePassStereo: device.SetSinglePassStereo(Read<int32_t>(stream)); break;
+    case kGfxCmd_NotifyOptionalDisplayModule:
+    {
+        const uint32_t first = Read<uint32_t>(stream);
+        const uint32_t second = Read<uint32_t>(stream);
+        device.NotifyOptionalDisplayModule(static_cast<int32_t>(first),
+                                           reinterpret_cast<void*>(static_cast<uintptr_t>(second)));
+        break;
+    }
+    case kGfxCmd_BeginRenderPass: BeginRenderPass(stream); break;
+    case kGfxCmd_NextSubPass:
+        device.NextSubPass();
+        Publish(stream);
+        break;
+    case kGfxCmd_EndRenderPass:
+        device.EndRenderPass();
+        Publish(stream);
+        break;
+    case kGfxCmd_RunStream:
+        if (auto* nested = Read<ThreadedStreamBuffer*>(stream))
+        {
+            ThreadedStreamBuffer* previous = m_CurrentStream;
+            SetCurrentStream(nested);
+            while (!RunCommand(*nested))
+            {
+            }
+            SetCurrentStream(previous);
+        }
+        break;
+    case kGfxCmd_EndStream: return true;
+    case kGfxCmd_CreateGpuProgram: CreateGpuProgramOnRenderThread(*m_GpuProgramCreationQueue, device); break;
+    case kGfxCmd_SetTextureName:
+    {
+        const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
+        const uint32_t length = Read<uint32_t>(stream);
+        device.SetTextureName(texture, ReadName(stream, length));
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceName:
+    case kGfxCmd_SetBufferName:
+    case kGfxCmd_SetGpuProgramName:
+    {
+        const NamedRecordArgs args = Read<NamedRecordArgs>(stream);
+        const char* name = ReadName(stream, args.nameLength);
+        if (command == kGfxCmd_SetRenderSurfaceName)
+            device.SetRenderSurfaceName(RealSurface(static_cast<ClientDeviceRenderSurface*>(args.object)), name);
+        else if (command == kGfxCmd_SetBufferName)
+            device.SetBufferName(RealBuffer(static_cast<ThreadedBuffer*>(args.object)), name);
+        else
+            device.SetGpuProgramName(static_cast<GpuProgram*>(args.object), name);
+        break;
+    }
+    case kGfxCmd_SetActiveDisplay:
+    {
+        const int32_t display = Read<int32_t>(stream);
+        auto* color = Read<ClientDeviceRenderSurface*>(stream);
+        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+        device.SetActiveDisplay(static_cast<uint32_t>(display));
+        if (color != nullptr)
+            color->m_RealSurface = device.GetBackBufferColorSurface().object;
+        if (depth != nullptr)
+            depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
+        break;
+    }
+    case kGfxCmd_ProcessAsyncUploads:
+    {
+        const int32_t mode = Read<int32_t>(stream);
+        const int32_t timeSlice = Read<int32_t>(stream);
+        device.ProcessAsyncUploads(mode, timeSlice, static_cast<int32_t>(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_WaitForAsyncUpload:
+    {
+        const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
+        const AsyncUploadArgs args = Read<AsyncUploadArgs>(stream);
+        device.WaitForAsyncUpload(texture, args.upload, args.sequence, static_cast<int32_t>(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_SetCommandBufferExecutionKind: device.SetCommandBufferExecutionKind(Read<int32_t>(stream)); break;
+    case kGfxCmd_InsertGPUFenceRecord:
+    case kGfxCmd_WaitOnGPUFenceRecord:
+    {
+        auto* fence = Read<GPUFenceRecord*>(stream);
+        const int32_t stage = static_cast<int32_t>(Read<uint32_t>(stream));
+        if (command == kGfxCmd_InsertGPUFenceRecord)
+            device.InsertGPUFenceRecord(fence, stage);
+        else
+            device.WaitOnGPUFenceRecord(fence, stage);
+        Publish(stream);
+        break;
+    }
+    default: ReportUnhandledCommand(command, stream); break;
+    }
+    return false;
+}

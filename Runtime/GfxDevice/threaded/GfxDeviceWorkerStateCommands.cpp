@@ -1,0 +1,551 @@
+// The worker's commands 10001 to 10099: state, transforms, bindings, shaders, constant buffers,
+// geometry jobs, shared data, render surfaces, textures and frames.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/AtomicQueue.h"
+
+using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
+
+namespace
+{
+RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
+{
+    return surface != nullptr ? surface->m_RealSurface : nullptr;
+}
+
+void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
+{
+    if (surface.m_RealSurface != nullptr)
+        *surface.m_RealSurface = static_cast<const RenderSurfaceBase&>(surface);
+}
+} // namespace
+
+VertexDeclaration* GfxDeviceWorker::RealDeclaration(VertexDeclaration* declaration)
+{
+    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (proxy == nullptr)
+        return nullptr;
+    if (proxy->realDeclaration == nullptr)
+        proxy->realDeclaration = m_RealDevice->GetVertexDeclaration(proxy->layout);
+    return proxy->realDeclaration;
+}
+
+void GfxDeviceWorker::SetShaderPropertiesCopied(ThreadedStreamBuffer& stream)
+{
+    const uint64_t size = Read<uint64_t>(stream);
+    const void* block = stream.GetReadDataPointer(static_cast<uint32_t>(size), 4);
+    if (block == nullptr)
+        return;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    sheet.SetFromFlattened(block, static_cast<size_t>(size));
+    m_RealDevice->SetShaderPropertiesCopied(sheet);
+}
+
+void GfxDeviceWorker::SetShaders(ThreadedStreamBuffer& stream)
+{
+    const ShaderStageArgs stages = Read<ShaderStageArgs>(stream);
+    const uint8_t* values[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (stages.programs[stage] == nullptr)
+            continue;
+        const uint32_t length = Read<uint32_t>(stream);
+        values[stage] = ReadArray<uint8_t>(stream, length);
+    }
+    if (auto* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice))
+        threadable->SetShadersThreadable(stages.programs, stages.parameters, values);
+    m_RealDevice->ClearMatrixChangedBits();
+}
+
+void GfxDeviceWorker::UpdateConstantBuffersAndFree(ThreadedStreamBuffer& stream)
+{
+    FenceAndCount header = Read<FenceAndCount>(stream);
+    void* const* blocks = ReadArray<void*>(stream, header.count, true);
+    const uint64_t* ids = ReadArray<uint64_t>(stream, header.count, true);
+    const uint64_t* sizes = ReadArray<uint64_t>(stream, header.count, true);
+    if (!header.fence.IsEmpty())
+        CompleteFence(header.fence);
+    if (blocks == nullptr || ids == nullptr || sizes == nullptr)
+        return;
+    for (uint64_t i = 0; i < header.count; ++i)
+    {
+        m_RealDevice->UpdateConstantBuffer(static_cast<int32_t>(ids[i]), blocks[i], static_cast<int32_t>(sizes[i]));
+        VORUN_FREE(kMemTempJobAlloc, blocks[i]);
+    }
+}
+
+void GfxDeviceWorker::SetRenderTargets(ThreadedStreamBuffer& stream)
+{
+    GfxRenderTargetSetup setup = Read<GfxRenderTargetSetup>(stream);
+    auto translate = [this](RenderSurfaceBase*& entry, bool depth)
+    {
+        auto* client = static_cast<ClientDeviceRenderSurface*>(entry);
+        if (client == nullptr || client->m_RealSurface == nullptr)
+        {
+            entry =
+                (depth ? m_RealDevice->GetBackBufferDepthSurface() : m_RealDevice->GetBackBufferColorSurface()).object;
+            return;
+        }
+        entry = client->m_RealSurface;
+        entry->resolveSurface = RealSurface(static_cast<ClientDeviceRenderSurface*>(client->resolveSurface));
+    };
+    const int32_t colorCount = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
+    for (int32_t i = 0; i < colorCount; ++i)
+        translate(setup.color[i], false);
+    translate(setup.depth, true);
+    m_RealDevice->SetRenderTargets(setup);
+}
+
+bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    switch (command)
+    {
+    case kGfxCmd_InvalidateState: device.InvalidateState(); break;
+    case kGfxCmd_SetMaxFramesInFlight: device.SetMaxFramesInFlight(Read<int32_t>(stream)); break;
+    case kGfxCmd_Clear:
+    {
+        const ClearArgs args = Read<ClearArgs>(stream);
+        device.Clear(args.flags, args.color, args.depth, args.stencil);
+        break;
+    }
+    case kGfxCmd_SetUserBackfaceMode: device.SetUserBackfaceMode(ReadFlag(stream)); break;
+    case kGfxCmd_SetForceCullMode: device.SetForceCullMode(Read<int32_t>(stream)); break;
+    case kGfxCmd_SetInvertProjectionMatrix: device.SetInvertProjectionMatrix(ReadFlag(stream)); break;
+    case kGfxCmd_BlendBarrier: device.BlendBarrier(); break;
+    case kGfxCmd_CreateBlendState:
+    {
+        auto* state = Read<ClientDeviceBlendState*>(stream);
+        state->realState = device.CreateBlendState(state->descriptor);
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        auto* state = Read<ClientDeviceDepthState*>(stream);
+        state->realState = device.CreateDepthState(state->descriptor);
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        auto* state = Read<ClientDeviceStencilState*>(stream);
+        state->realState = device.CreateStencilState(state->descriptor);
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        auto* state = Read<ClientDeviceRasterState*>(stream);
+        state->realState = device.CreateRasterState(state->descriptor);
+        break;
+    }
+    case kGfxCmd_SetBlendState: device.SetBlendState(Read<ClientDeviceBlendState*>(stream)->realState); break;
+    case kGfxCmd_SetDepthState: device.SetDepthState(Read<ClientDeviceDepthState*>(stream)->realState); break;
+    case kGfxCmd_SetStencilState:
+    {
+        auto* state = Read<ClientDeviceStencilState*>(stream);
+        device.SetStencilState(state->realState, static_cast<int32_t>(Read<uint32_t>(stream)));
+        break;
+    }
+    case kGfxCmd_SetRasterState: device.SetRasterState(Read<ClientDeviceRasterState*>(stream)->realState); break;
+    case kGfxCmd_SetSRGBWrite: device.SetSRGBWrite(ReadFlag(stream)); break;
+    case kGfxCmd_SetWorldMatrix: device.SetWorldMatrix(Read<Matrix4x4f>(stream)); break;
+    case kGfxCmd_SetViewMatrix: device.SetViewMatrix(Read<Matrix4x4f>(stream)); break;
+    case kGfxCmd_SetProjectionMatrix: device.SetProjectionMatrix(Read<Matrix4x4f>(stream)); break;
+    case kGfxCmd_UpdateViewProjectionMatrix: device.UpdateViewProjectionMatrix(); break;
+    case kGfxCmd_SetStereoMatrix:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        const int32_t kind = Read<int32_t>(stream);
+        device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateStereoViewProjectionMatrix:
+        device.UpdateStereoViewProjectionMatrix(Read<int32_t>(stream));
+        break;
+    case kGfxCmd_SetStereoEyeMask: device.SetStereoEyeMask(Read<int32_t>(stream)); break;
+    case kGfxCmd_SaveStereoMatrices: device.SaveStereoMatrices(); break;
+    case kGfxCmd_RestoreStereoMatrices: device.RestoreStereoMatrices(); break;
+    case kGfxCmd_SetBackfaceMode: device.SetBackfaceMode(ReadByte(stream)); break;
+    case kGfxCmd_SetViewport: device.SetViewport(Read<RectInt>(stream)); break;
+    case kGfxCmd_SetStereoViewport:
+    {
+        const int32_t eye = Read<int32_t>(stream);
+        device.SetStereoViewport(eye, Read<RectInt>(stream));
+        break;
+    }
+    case kGfxCmd_SetStereoScissorRects: device.SetStereoScissorRects(ReadArray<RectInt>(stream, 2)); break;
+    case kGfxCmd_SetScissorRect: device.SetScissorRect(Read<RectInt>(stream)); break;
+    case kGfxCmd_DisableScissor: device.DisableScissor(); break;
+    case kGfxCmd_SetTextures:
+    {
+        const int32_t stage = Read<int32_t>(stream);
+        const int32_t count = Read<int32_t>(stream);
+        device.SetTextures(stage, count, ReadArray<GfxTextureBinding>(stream, count < 0 ? 0 : count));
+        break;
+    }
+    case kGfxCmd_SetStageResourceHandles:
+    {
+        const int32_t stage = Read<int32_t>(stream);
+        const int32_t count = Read<int32_t>(stream);
+        device.SetStageResourceHandles(stage, count, ReadArray<uint64_t>(stream, count < 0 ? 0 : count));
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const TextureID texture(Read<int32_t>(stream));
+        device.SetTextureParams(texture, Read<GfxTextureSamplingParams>(stream));
+        break;
+    }
+    case kGfxCmd_SetShaderPropertiesCopied: SetShaderPropertiesCopied(stream); break;
+    case kGfxCmd_SetShaderPropertiesShared:
+    {
+        const auto* sheet = Read<const ShaderPropertySheet*>(stream);
+        device.SetShaderPropertiesShared(*sheet);
+        sheet->Release();
+        break;
+    }
+    case kGfxCmd_SetShadersMainThread: SetShaders(stream); break;
+    case kGfxCmd_DestroySubProgram: device.DestroySubProgram(Read<SubProgram*>(stream)); break;
+    case kGfxCmd_UpdateConstantBuffer:
+    {
+        const ConstantBufferArgs args = Read<ConstantBufferArgs>(stream);
+        const void* data = args.size != 0 ? ReadDataBlock(stream, args.size, false) : nullptr;
+        device.UpdateConstantBuffer(static_cast<int32_t>(args.bufferId), data, static_cast<int32_t>(args.size));
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_UpdateConstantBufferSizes:
+    {
+        const uint64_t count = Read<uint64_t>(stream);
+        const uint64_t* keys = ReadArray<uint64_t>(stream, count, true);
+        const uint64_t* sizes = ReadArray<uint64_t>(stream, count, true);
+        device.UpdateConstantBufferSizes(keys, sizes, static_cast<int32_t>(count), Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateConstantBuffersAndFree: UpdateConstantBuffersAndFree(stream); break;
+    case kGfxCmd_LinkStereoConstantBuffers:
+    {
+        const LinkStereoArgs args = Read<LinkStereoArgs>(stream);
+        device.LinkStereoConstantBuffers(args.leftNameId, args.rightNameId, args.combinedNameId,
+                                         static_cast<int32_t>(args.size));
+        break;
+    }
+    case kGfxCmd_EndAllGeometryJobs: device.EndAllGeometryJobs(); break;
+    case kGfxCmd_EndGeometryJob: device.EndGeometryJob(static_cast<uint32_t>(Read<int32_t>(stream))); break;
+    case kGfxCmd_ScheduleGeometryJobs:
+    {
+        const auto function = Read<GeometryJobFunction>(stream);
+        const int32_t count = Read<int32_t>(stream);
+        const GeometryJobTask* tasks = ReadArray<GeometryJobTask>(stream, count < 0 ? 0 : count, true);
+        dynamic_array<GeometryJobTask> real(kMemTempAlloc);
+        real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
+        for (GeometryJobTask& task : real)
+        {
+            if (task.vertexBuffer != nullptr)
+                task.vertexBuffer = static_cast<ThreadedBuffer*>(task.vertexBuffer)->realBuffer;
+            if (task.indexBuffer != nullptr)
+                task.indexBuffer = static_cast<ThreadedBuffer*>(task.indexBuffer)->realBuffer;
+        }
+        device.ScheduleGeometryJobs(function, real.data(), static_cast<int32_t>(real.size()));
+        break;
+    }
+    case kGfxCmd_ScheduleGeometryJobsToMemory:
+    {
+        const auto function = Read<GeometryJobFunction>(stream);
+        const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
+        const int32_t count = Read<int32_t>(stream);
+        const GeometryJobMemoryTask* tasks = ReadArray<GeometryJobMemoryTask>(stream, count < 0 ? 0 : count, true);
+        device.ScheduleGeometryJobsToMemory(function, afterSchedule, tasks, count);
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
+    {
+        const auto function = Read<DynamicVBOGeometryJobFunction>(stream);
+        const auto completion = Read<GeometryJobFunction>(stream);
+        const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
+        const int32_t count = Read<int32_t>(stream);
+        void* tasks = Read<void*>(stream);
+        const int32_t topology = Read<int32_t>(stream);
+        DynamicVBOChunkHandle chunk = Read<DynamicVBOChunkHandle>(stream);
+        device.ScheduleDynamicVBOGeometryJobs(function, completion, afterSchedule, tasks, count, topology, &chunk);
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const DynamicBatchingArgs args = Read<DynamicBatchingArgs>(stream);
+        device.BeginDynamicBatching(args.channels, args.secondArgument, args.stride, RealDeclaration(args.declaration),
+                                    args.maxVertices, args.maxIndices, static_cast<int32_t>(args.topology));
+        break;
+    }
+    case kGfxCmd_DynamicBatchMesh:
+    {
+        const DynamicBatchMeshArgs args = Read<DynamicBatchMeshArgs>(stream);
+        device.DynamicBatchMesh(args.matrix, args.vertexData, args.firstVertex, args.vertexCount, args.indices,
+                                args.indexCount, args.channels, args.stride);
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching: device.EndDynamicBatching(Read<int32_t>(stream)); break;
+    case kGfxCmd_IncrementSetPassCalls: device.IncrementSetPassCalls(); break;
+    case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(Read<SharedMeshData*>(stream)); break;
+    case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(Read<SharedTextureData*>(stream)); break;
+    case kGfxCmd_ReleaseAsyncCommandArg: device.ReleaseAsyncCommandArg(Read<GfxDeviceAsyncCommandArg*>(stream)); break;
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    {
+        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        proxy->realPoseBuffer = device.CreateGPUSkinPoseBuffer();
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    {
+        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        if (proxy->realPoseBuffer != nullptr)
+            device.DeleteGPUSkinPoseBuffer(proxy->realPoseBuffer);
+        VORUN_DELETE(proxy, kMemGfxThread);
+        break;
+    }
+    case kGfxCmd_UpdateSkinPoseBuffer:
+    {
+        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+        device.UpdateSkinPoseBuffer(proxy->realPoseBuffer, Read<SkinMeshInfo*>(stream));
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonesBuffer:
+    {
+        auto* buffer = Read<ThreadedBuffer*>(stream);
+        device.UpdateSkinBonesBuffer(buffer->realBuffer, Read<SkinMeshInfo*>(stream));
+        break;
+    }
+    case kGfxCmd_CreateColorRenderSurfacePlatform:
+    case kGfxCmd_CreateDepthRenderSurfacePlatform:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        const int32_t format = static_cast<int32_t>(Read<uint32_t>(stream));
+        CopySharedSurfacePart(*surface);
+        const bool created = command == kGfxCmd_CreateColorRenderSurfacePlatform
+                                 ? device.CreateColorRenderSurfacePlatform(surface->m_RealSurface, format)
+                                 : device.CreateDepthRenderSurfacePlatform(surface->m_RealSurface, format);
+        if (!created)
+        {
+            surface->flags |= kSurfaceCreateFailed;
+            if (surface->m_RealSurface != nullptr)
+                surface->m_RealSurface->flags |= kSurfaceCreateFailed;
+        }
+        break;
+    }
+    case kGfxCmd_OnTempColorSurfaceReleased:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        device.OnTempColorSurfaceReleased(RealSurface(surface), ReadByte(stream), 1.0f);
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_OnTempDepthSurfaceReleased:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        device.OnTempDepthSurfaceReleased(RealSurface(surface), ReadByte(stream));
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_OnTempColorSurfaceAcquired:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        const int32_t first = Read<int32_t>(stream);
+        const int32_t second = Read<int32_t>(stream);
+        const bool third = ReadByte(stream);
+        device.OnTempColorSurfaceAcquired(RealSurface(surface), first, second, third, Read<float>(stream));
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_OnTempDepthSurfaceAcquired:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        const bool selector = ReadByte(stream);
+        const int32_t first = Read<int32_t>(stream);
+        const int32_t second = Read<int32_t>(stream);
+        const bool third = ReadByte(stream);
+        device.OnTempDepthSurfaceAcquired(RealSurface(surface), selector, first, second, third, Read<float>(stream));
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_ScaleRenderSurface:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        const float widthScale = Read<float>(stream);
+        device.ScaleRenderSurface(RealSurface(surface), widthScale, Read<float>(stream));
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_ShareRenderSurfaceTexture:
+    {
+        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+        const TextureID source(Read<int32_t>(stream));
+        CopySharedSurfacePart(*surface);
+        device.ShareRenderSurfaceTexture(surface->m_RealSurface, source);
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurfacePlatform:
+        device.DestroyRenderSurfacePlatform(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_UpdateDynamicResolutionScale:
+        device.UpdateDynamicResolutionScale(Read<const DynamicResolutionScaleRecord*>(stream));
+        Publish(stream);
+        break;
+    case kGfxCmd_DiscardContents:
+    {
+        RenderSurfaceHandle handle(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+        device.DiscardContents(handle);
+        break;
+    }
+    case kGfxCmd_SetRenderTargetsImpl: SetRenderTargets(stream); break;
+    case kGfxCmd_ResolveColorSurface:
+    {
+        auto* source = Read<ClientDeviceRenderSurface*>(stream);
+        auto* destination = Read<ClientDeviceRenderSurface*>(stream);
+        device.ResolveColorSurface(RenderSurfaceHandle(RealSurface(source)),
+                                   RenderSurfaceHandle(RealSurface(destination)));
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        const SurfacePairArgs args = Read<SurfacePairArgs>(stream);
+        device.ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(args.source)),
+                                       RenderSurfaceHandle(RealSurface(args.destination)));
+        break;
+    }
+    case kGfxCmd_SetBackBufferColorDepthSurface:
+    {
+        auto* color = Read<ClientDeviceRenderSurface*>(stream);
+        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+        device.SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
+        break;
+    }
+    case kGfxCmd_SetSurfaceStoreFlags:
+    {
+        const SurfaceFlagsArgs args = Read<SurfaceFlagsArgs>(stream);
+        device.SetSurfaceStoreFlags(RealSurface(args.surface), static_cast<int32_t>(args.flags));
+        break;
+    }
+    case kGfxCmd_GenerateRenderSurfaceMips:
+        device.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(Read<ClientDeviceRenderSurface*>(stream))));
+        break;
+    case kGfxCmd_RegisterNativeTexture:
+    {
+        const NativeTextureArgs args = Read<NativeTextureArgs>(stream);
+        device.RegisterNativeTexture(TextureID(static_cast<int32_t>(args.texture)),
+                                     static_cast<intptr_t>(args.nativeTexture), args.dimension);
+        break;
+    }
+    case kGfxCmd_UnregisterNativeTexture:
+        device.UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
+        break;
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const SubDataArgs args = Read<SubDataArgs>(stream);
+        const void* data = ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), false);
+        device.UploadTextureSubData2D(TextureID(static_cast<int32_t>(args.texture)), static_cast<const uint8_t*>(data),
+                                      args.mip, args.rect, args.format);
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_DeleteTexture: device.DeleteTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream)))); break;
+    case kGfxCmd_CreateSparseTexture:
+    {
+        const SparseTextureArgs args = Read<SparseTextureArgs>(stream);
+        const SparseTextureInfo info = device.CreateSparseTexture(TextureID(static_cast<int32_t>(args.texture)),
+                                                                  args.width, args.height, args.format, args.mipCount);
+        if (args.result != nullptr)
+            *args.result = info;
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_UploadSparseTextureTile:
+    {
+        const SparseTileArgs args = Read<SparseTileArgs>(stream);
+        const void* data =
+            args.dataSize != 0 ? ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize), false) : nullptr;
+        device.UploadSparseTextureTile(TextureID(static_cast<int32_t>(args.texture)), args.tileX, args.tileY, args.mip,
+                                       static_cast<const uint8_t*>(data));
+        EndDataBlock(stream);
+        break;
+    }
+    case kGfxCmd_CopyTexture:
+    {
+        const TextureID source(static_cast<int32_t>(Read<uint32_t>(stream)));
+        device.CopyTexture(source, TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
+        break;
+    }
+    case kGfxCmd_CopyTextureElement:
+    {
+        const int32_t* v = ReadArray<int32_t>(stream, 8);
+        device.CopyTextureElement(TextureID(v[0]), v[1], v[2], TextureID(v[3]), v[4], v[5]);
+        break;
+    }
+    case kGfxCmd_CopyTextureRegion:
+    {
+        const int32_t* v = ReadArray<int32_t>(stream, 14);
+        device.CopyTextureRegion(TextureID(v[0]), v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, TextureID(v[7]), v[8],
+                                 v[9], v[10], v[11]);
+        break;
+    }
+    case kGfxCmd_BeginFrame: device.BeginFrame(); break;
+    case kGfxCmd_EndFrame: device.EndFrame(); break;
+    case kGfxCmd_PresentFrameWithParam:
+    {
+        const PresentArgs args = Read<PresentArgs>(stream);
+        if (args.parameter == -1)
+            device.PresentFrame();
+        else
+            device.PresentFrameWithParam(args.parameter);
+        if ((args.signal & 1) != 0)
+            m_PresentDone.Signal();
+        Publish(stream);
+        break;
+    }
+    case kGfxCmd_HandleInvalidState:
+    {
+        auto* result = Read<uint8_t*>(stream);
+        const bool valid = device.HandleInvalidState();
+        if (result != nullptr)
+            *result = valid ? 1 : 0;
+        m_CommandDone.Signal();
+        break;
+    }
+    case kGfxCmd_Flush:
+        device.Flush();
+        Publish(stream);
+        break;
+    case kGfxCmd_FinishRendering:
+        device.FinishRendering();
+        Publish(stream);
+        m_CommandDone.Signal();
+        break;
+    case kGfxCmd_InsertCPUFence:
+    {
+        int32_t counter = static_cast<int32_t>(static_cast<uint32_t>(GetCPUFenceCounter()) + 1u);
+        if (counter == 0)
+            counter = 1;
+        SetCPUFenceCounter(counter);
+        m_CPUFenceDone.Signal();
+        break;
+    }
+    case kGfxCmd_ImmediateVertex:
+    {
+        const float* v = ReadArray<float>(stream, 3);
+        device.ImmediateVertex(v[0], v[1], v[2]);
+        break;
+    }
+    default: ReportUnhandledCommand(command, stream); break;
+    }
+    return false;
+}
