@@ -299,8 +299,8 @@ TEST_F(MetalDevice, SurfacesClampSamplesLabelResolvesAndReportFailedTextures)
     Destroy(depthStencil);
 }
 
-// The three frames, on the device directly (the threaded client over it is not built
-// yet): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
+// Three frames on the device directly (GfxDeviceMetalThreadedTests runs them behind the threaded
+// client): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
 // drawable, a texture made from data and bound, a buffer rewritten while the GPU may read it,
 // presents counted; then destruction.
 TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
