@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
@@ -259,10 +260,16 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     DynamicVBO& GetDynamicVBO() override;
+    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override;
+    void InvalidateState() override;
+    void SetStereoEyeIndex(int32_t eye, bool toggled) override;
 
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratch; }
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     MetalRetiredScratchList& GetRetiredScratchEntries() { return m_RetiredScratch; }
+    MetalConstantBuffers& GetConstantBuffers() { return *m_ConstantBuffers; }
     BufferMetal* FindComputeBuffer(int32_t bufferId) const;
     void RegisterComputeBuffer(BufferMetal* buffer);
     void UnregisterComputeBuffer(BufferMetal* buffer);
@@ -285,6 +292,7 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     MetalRetiredScratchList m_RetiredScratch;
     std::unique_ptr<MetalScratchBuffer> m_SharedScratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    std::unique_ptr<MetalConstantBuffers> m_ConstantBuffers;
     // Owned; handed to the base's cache, which deletes it.
     DynamicVBO* m_DynamicVBO = nullptr;
 };
