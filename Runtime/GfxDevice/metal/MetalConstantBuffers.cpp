@@ -22,6 +22,28 @@ uint64_t StereoBufferKey(int32_t index)
     return MakeConstantBufferKey(info.nameId, static_cast<uint32_t>(info.size));
 }
 
+// The equality test of small writes, in 8-byte words where it can.
+bool SmallBytesEqual(const uint8_t* stored, const void* data, uint32_t length)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint32_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t a;
+        uint64_t b;
+        std::memcpy(&a, stored + i, 8);
+        std::memcpy(&b, bytes + i, 8);
+        if (a != b)
+            return false;
+    }
+    for (; i < length; ++i)
+    {
+        if (stored[i] != bytes[i])
+            return false;
+    }
+    return true;
+}
+
 bool IsBoundState(int32_t state)
 {
     return state == MetalConstantBuffers::kGroupBound || state == MetalConstantBuffers::kGroupBoundStateLost;
@@ -134,13 +156,17 @@ bool MetalConstantBuffers::WriteConstantBuffer(int32_t entryIndex, uint32_t offs
     uint8_t* target = EntryTarget(group, entry);
     if (IsBoundState(group.state))
     {
-        if (length <= 64 && std::memcmp(target + offset, data, length) == 0)
+        if (length <= 64 && SmallBytesEqual(target + offset, data, length))
             return false;
-        // Keeps the old block alive while its instance is copied into the new one.
-        const MetalRef<MTLBuffer> oldBuffer = group.buffer;
         const uint8_t* oldInstance = group.contents + group.blockOffset + group.instancePosition;
         group.instancePosition += group.instanceSize;
-        EnsureRoom(group);
+        // Keeps the old block alive while its instance is copied into a new one.
+        MetalRef<MTLBuffer> oldBuffer;
+        if (group.instancePosition + group.instanceSize > group.blockSize)
+        {
+            oldBuffer = group.buffer;
+            EnsureRoom(group);
+        }
         if (group.contents == nullptr)
             return false;
         uint8_t* instance = group.contents + group.blockOffset + group.instancePosition;
@@ -197,11 +223,12 @@ void MetalConstantBuffers::BindEntry(MTLRenderCommandEncoder* encoder, const Ent
 
 void MetalConstantBuffers::BindWrittenGroups(MTLRenderCommandEncoder* encoder)
 {
-    for (const Entry& entry : m_Entries)
+    // A message to nil does nothing: without an encoder only the states change.
+    for (size_t i = 0; encoder != nullptr && i < m_Entries.size(); ++i)
     {
-        const int32_t state = m_Groups[entry.group].state;
+        const int32_t state = m_Groups[m_Entries[i].group].state;
         if (state == kGroupWritten || state == kGroupBoundStateLost)
-            BindEntry(encoder, entry);
+            BindEntry(encoder, m_Entries[i]);
     }
     // A group still waiting for its layout stays so: its entries have no offsets yet.
     for (int32_t i = 0; i < 2; ++i)
