@@ -137,6 +137,12 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
     void DeleteTexture(TextureID texture) override;
     void* GetNativeTexturePointer(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
 
     // Frames
     bool IsPresentAfterDraw() const override { return true; }
@@ -190,6 +196,25 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
 
   protected:
     struct StateCaches;
+    // One copy between two textures: elements and mips from the given ones, of the given size at
+    // mip 0 (shifted down per mip, at least the granularity).
+    struct TextureCopy
+    {
+        MTLTexture* source;
+        int32_t sourceElement;
+        int32_t sourceMip;
+        MTLOrigin sourceOrigin;
+        MTLTexture* destination;
+        int32_t destinationElement;
+        int32_t destinationMip;
+        MTLOrigin destinationOrigin;
+        int32_t elementCount;
+        int32_t mipCount;
+        MTLSize size;
+        int32_t granularity;
+        bool blitCompatible;
+    };
+    void CopyTextureCore(const TextureCopy& copy);
     virtual void StartFrameAllocators() {}
     virtual void CommitScratch() {}
     virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;

@@ -1,0 +1,180 @@
+#include "Platform/Metal/MTLBlitCommandEncoder.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/GfxDevice/metal/MetalTextureCopyPair.h"
+#include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Graphics/TextureFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class MetalTextureCopies : public MetalDevice
+{
+  protected:
+    void SetUp() override
+    {
+        MetalDevice::SetUp();
+        Create();
+    }
+
+    // A texture of `format` whose every byte is `fill`.
+    void Upload(int32_t id, int32_t format, int32_t size, int32_t mips, uint8_t fill, int32_t slices = 1,
+                bool cube = false)
+    {
+        std::vector<uint8_t>& data = m_Data.emplace_back(size_t(size) * size * 4 * 2 * 6 * slices, fill);
+        TextureUploadDesc upload;
+        upload.data = data.data();
+        upload.dataSize = static_cast<int32_t>(data.size());
+        upload.width = upload.height = size;
+        upload.format = format;
+        upload.mipCount = mips;
+        upload.depth = slices;
+        if (cube)
+            device->UploadTextureCube(TextureID(id), upload);
+        else if (slices > 1)
+            device->UploadTexture2DArray(TextureID(id), upload);
+        else
+            device->UploadTexture2D(TextureID(id), upload);
+        ASSERT_NE(GetNativeTextureForId(TextureID(id)), nullptr);
+    }
+
+    static uint8_t FirstByte(int32_t id, uint64_t level = 0, uint64_t slice = 0)
+    {
+        return GetNativeTextureForId(TextureID(id))->SampleImage(level, slice, 0, 0)[0];
+    }
+
+    std::vector<const MetalRecordedCall*> Copies() const
+    {
+        std::vector<const MetalRecordedCall*> copies;
+        MTLCommandBuffer* commandBuffer = device->GetEncoderState().frameCommandBuffer.get();
+        for (const MetalRef<MTLCommandEncoder>& encoder : commandBuffer->Encoders())
+            for (const MetalRecordedCall& call : encoder->RecordedCalls())
+                if (call.selector.rfind("copyFromTexture:", 0) == 0)
+                    copies.push_back(&call);
+        return copies;
+    }
+
+    void TearDown() override
+    {
+        for (int32_t id = 1; id <= 8; ++id)
+            device->DeleteTexture(TextureID(id));
+        MetalDevice::TearDown();
+    }
+
+    std::vector<std::vector<uint8_t>> m_Data;
+};
+
+TEST_F(MetalTextureCopies, EqualFormatsBlitEveryLevelAndMissingIdsCopyNothing)
+{
+    Upload(1, kTexFormatRGBA32, 8, 4, 0x21);
+    Upload(2, kTexFormatRGBA32, 8, 4, 0x00);
+    TextureCopyPair pair;
+    pair.Resolve(TextureID(1), TextureID(2), false, true);
+    ASSERT_TRUE(pair.valid);
+    EXPECT_TRUE(pair.blitCompatible);
+    EXPECT_EQ(pair.destination.get(), GetNativeTextureForId(TextureID(2)));
+    EXPECT_EQ(pair.mipCount, 4);
+
+    device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->CopyTexture(TextureID(1), TextureID(2));
+    EXPECT_FALSE(device->IsPassOpen());
+    EXPECT_EQ(FirstByte(2, 0), 0x21);
+    EXPECT_EQ(FirstByte(2, 3), 0x21);
+    EXPECT_EQ(Copies().size(), 4u);
+
+    pair.Resolve(TextureID(1), TextureID(7), false, true);
+    EXPECT_FALSE(pair.valid);
+    device->CopyTexture(TextureID(7), TextureID(2));
+    EXPECT_EQ(Copies().size(), 4u);
+}
+
+TEST_F(MetalTextureCopies, ADestinationACopyDrawCanWriteIsKeptAndARegionCopyUsesAView)
+{
+    Upload(1, kTexFormatRGBA32, 8, 1, 0x40);
+    TextureUploadDesc srgb;
+    std::vector<uint8_t> zeros(8 * 8 * 4, 0);
+    srgb.data = zeros.data();
+    srgb.dataSize = static_cast<int32_t>(zeros.size());
+    srgb.width = srgb.height = 8;
+    srgb.format = kTexFormatRGBA32;
+    srgb.colorSpace = 1;
+    device->UploadTexture2D(TextureID(2), srgb);
+    MTLTexture* destination = GetNativeTextureForId(TextureID(2));
+    ASSERT_NE(destination->pixelFormat(), GetNativeTextureForId(TextureID(1))->pixelFormat());
+
+    TextureCopyPair pair;
+    pair.Resolve(TextureID(1), TextureID(2), false, true);
+    ASSERT_TRUE(pair.valid);
+    EXPECT_FALSE(pair.blitCompatible);
+    EXPECT_EQ(pair.destination.get(), destination);
+    // A converting copy draws; no blit is made.
+    device->CopyTexture(TextureID(1), TextureID(2));
+    EXPECT_TRUE(Copies().empty());
+
+    device->CopyTextureRegion(TextureID(1), 0, 0, RectInt(2, 2, 4, 4), TextureID(2), 0, 0, 0, 0);
+    const std::vector<const MetalRecordedCall*> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    // Into a view of the destination (released after the copy), which shares its memory.
+    EXPECT_NE(copies[0]->objects[1], destination);
+    EXPECT_EQ(copies[0]->arguments, (std::vector<int64_t>{0, 0, 0, 0, 2, 2, 4, 4, 0, 0}));
+    EXPECT_EQ(FirstByte(2), 0x40);
+    uint8_t outside[4] = {};
+    destination->getBytes(outside, 4, MTLRegionMake2D(5, 5, 1, 1), 0);
+    EXPECT_EQ(outside[0], 0);
+}
+
+TEST_F(MetalTextureCopies, BlockFormatsCopyWholeBlocksAndPvrtcOnlyWholeLevels)
+{
+    Upload(1, kTexFormatETC2_RGB, 32, 6, 0x5A);
+    Upload(2, kTexFormatETC2_RGB, 32, 6, 0x00);
+    ASSERT_EQ(MetalFormatBlockWidth(GetNativeTextureForId(TextureID(1))->pixelFormat()), 4u);
+    device->CopyTextureElement(TextureID(1), 0, 3, TextureID(2), 0, 3);
+    const std::vector<const MetalRecordedCall*> copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    // Mip 3 is one 4 x 4 block (the levels below a block are not made).
+    EXPECT_EQ(copies[0]->arguments, (std::vector<int64_t>{0, 3, 0, 3, 0, 0, 4, 4, 0, 0}));
+    EXPECT_EQ(FirstByte(2, 3), 0x5A);
+    EXPECT_EQ(FirstByte(2, 2), 0x00);
+
+    Upload(3, kTexFormatPVRTC_RGB4, 32, 1, 0x11);
+    Upload(4, kTexFormatPVRTC_RGB4, 32, 1, 0x00);
+    ConsoleCapture console;
+    device->CopyTextureRegion(TextureID(3), 0, 0, RectInt(4, 0, 8, 8), TextureID(4), 0, 0, 0, 0);
+    EXPECT_EQ(console.GetText(),
+              "Metal: CopyTexture cannot be used with a subregion of a texture that has a PVRTC pixel format\n");
+    EXPECT_EQ(Copies().size(), 1u);
+    device->CopyTexture(TextureID(3), TextureID(4));
+    EXPECT_EQ(Copies().size(), 2u);
+    EXPECT_EQ(FirstByte(4), 0x11);
+}
+
+TEST_F(MetalTextureCopies, CubesCopySixElementsAndFewerDestinationSlicesAreRefused)
+{
+    Upload(1, kTexFormatRGBA32, 4, 1, 0x33, 1, true);
+    Upload(2, kTexFormatRGBA32, 4, 1, 0x00, 1, true);
+    device->CopyTexture(TextureID(1), TextureID(2));
+    EXPECT_EQ(Copies().size(), 6u);
+    EXPECT_EQ(FirstByte(2, 0, 5), 0x33);
+
+    // Two slices into one, through a view: the view cannot give the second slice.
+    Upload(3, kTexFormatRGBA32, 4, 1, 0x44, 2);
+    TextureUploadDesc srgb;
+    std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    srgb.data = zeros.data();
+    srgb.dataSize = static_cast<int32_t>(zeros.size());
+    srgb.width = srgb.height = 4;
+    srgb.format = kTexFormatRGBA32;
+    srgb.colorSpace = 1;
+    device->UploadTexture2D(TextureID(4), srgb);
+    TextureCopyPair pair;
+    pair.Resolve(TextureID(3), TextureID(4), true, true);
+    EXPECT_EQ(pair.sliceCount, 2);
+    EXPECT_FALSE(pair.valid);
+    device->CopyTextureRegion(TextureID(3), 0, 0, RectInt(0, 0, 4, 4), TextureID(4), 0, 0, 0, 0);
+    EXPECT_EQ(Copies().size(), 6u);
+    EXPECT_EQ(FirstByte(4), 0x00);
+}
+} // namespace
