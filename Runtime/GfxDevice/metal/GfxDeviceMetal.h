@@ -138,6 +138,10 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void DeleteTexture(TextureID texture) override;
     void* GetNativeTexturePointer(TextureID texture) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
     void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,

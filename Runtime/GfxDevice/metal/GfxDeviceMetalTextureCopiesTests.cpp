@@ -1,6 +1,7 @@
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureCopyPair.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -176,5 +177,46 @@ TEST_F(MetalTextureCopies, CubesCopySixElementsAndFewerDestinationSlicesAreRefus
     device->CopyTextureRegion(TextureID(3), 0, 0, RectInt(0, 0, 4, 4), TextureID(4), 0, 0, 0, 0);
     EXPECT_EQ(Copies().size(), 6u);
     EXPECT_EQ(FirstByte(4), 0x00);
+}
+std::vector<int32_t> g_UpdateEvents;
+std::vector<uint8_t> g_UpdateBytes;
+void SupplyBytes(int32_t eventId, void* data)
+{
+    g_UpdateEvents.push_back(eventId);
+    auto* params = static_cast<VorunRenderingExtTextureUpdateParams*>(data);
+    if (eventId == 7)
+    {
+        g_UpdateBytes.assign(size_t(params->width) * params->height * params->bpp, 0x7E);
+        params->texData = g_UpdateBytes.data();
+    }
+}
+
+TEST_F(MetalTextureCopies, LabelsNameMultisampledAndResolvedTexturesAndPluginUpdatesRunSevenThenEight)
+{
+    RenderSurfaceBase* target = MakeColorSurface(8, 4, 2, 5);
+    device->SetTextureName(TextureID(5), "Target");
+    const MetalTextureRecord* record = GetMetalTextureRecord(TextureID(5));
+    ASSERT_NE(record->resolveTexture, nullptr);
+    EXPECT_EQ(record->texture->label(), "Target MSAA");
+    EXPECT_EQ(record->resolveTexture->label(), "Target MSAA resolved");
+    device->SetRenderSurfaceName(target, "Surface");
+    EXPECT_EQ(AsMetal(target)->texture->label(), "Surface MSAA");
+    EXPECT_EQ(AsMetal(target)->secondary->label(), "Surface MSAA resolved");
+    Destroy(target);
+
+    Upload(1, kTexFormatRGBA32, 4, 1, 0x00);
+    VorunRenderingExtTextureUpdateParams params{};
+    params.textureID = TextureID(1);
+    g_UpdateEvents.clear();
+    device->UpdateTextureFromCallback(&SupplyBytes, &params);
+    EXPECT_EQ(g_UpdateEvents, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(params.format, kTexFormatRGBA32);
+    EXPECT_EQ(params.width, 4u);
+    EXPECT_EQ(params.bpp, 4u);
+    EXPECT_EQ(FirstByte(1), 0x7E);
+    // No texture under the id: no callback.
+    params.textureID = TextureID(8);
+    device->UpdateTextureFromCallback(&SupplyBytes, &params);
+    EXPECT_EQ(g_UpdateEvents.size(), 2u);
 }
 } // namespace
