@@ -473,10 +473,7 @@ void GfxDeviceMetalBase::FinishRendering()
     EnsureCommandBuffer();
 }
 
-// Not part of this device yet: readback and grabs answer nothing, draws need no prologue here.
-bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt&, uint8_t*) { return false; }
-bool GfxDeviceMetalBase::ReadbackImage(ImageReference&, const RectInt&, int32_t, int32_t) { return false; }
-void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle, const RectInt&) {}
+// Not part of this device yet: draws need no prologue here.
 void GfxDeviceMetalBase::BeforeDrawCall() { EnsurePassOpen(); }
 void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
 bool GfxDeviceMetalBase::IsShaderActive(int32_t) const { return false; }

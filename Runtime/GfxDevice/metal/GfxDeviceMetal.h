@@ -219,6 +219,15 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
         bool blitCompatible;
     };
     void CopyTextureCore(const TextureCopy& copy);
+    // Load for the current targets and no pending clear: the next pass keeps their content.
+    void KeepTargetContents();
+    // The rectangle (bottom-up unless the projection is inverted) of the surface's resolve or main
+    // texture, in its readback format; false when it could not be read.
+    bool ReadSurfacePixels(RenderSurfaceMetal& surface, const RectInt& rect, dynamic_array<uint8_t>& pixels,
+                           ImageReference& image);
+    // The same, flipped to top-down rows and converted into `destination`, which is zeroed when
+    // nothing could be read.
+    bool ReadSurfaceInto(const ImageReference& destination, RenderSurfaceMetal& surface, const RectInt& rect);
     virtual void StartFrameAllocators() {}
     virtual void CommitScratch() {}
     virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;

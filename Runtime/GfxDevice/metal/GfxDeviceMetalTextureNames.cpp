@@ -1,5 +1,6 @@
 // Debug labels of textures and render surfaces, and the plug-in texture update callback.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -21,18 +22,6 @@ void LabelResolved(MTLTexture* resolve, const MTLTexture* of)
         resolve->setLabel(of->label() + " resolved");
 }
 
-// The texture format a plug-in is told for a Metal pixel format.
-TextureFormat UpdateFormatOf(MTLPixelFormat format)
-{
-    switch (static_cast<uint32_t>(format))
-    {
-    case 70:
-    case 71: return kTexFormatRGBA32;
-    case 115: return kTexFormatRGBAHalf;
-    case 125: return kTexFormatRGBAFloat;
-    default: return kTexFormatBGRA32;
-    }
-}
 } // namespace
 
 void GfxDeviceMetalBase::SetTextureName(TextureID texture, const char* name)
@@ -70,7 +59,7 @@ void GfxDeviceMetalBase::UpdateTextureFromCallback(VorunRenderingEventAndData ca
     MTLTexture* texture = GetNativeTextureForId(params->textureID);
     if (texture == nullptr)
         return;
-    const TextureFormat format = UpdateFormatOf(texture->pixelFormat());
+    const TextureFormat format = MetalReadbackFormat(texture->pixelFormat());
     params->format = format;
     params->width = static_cast<uint32_t>(texture->width());
     params->height = static_cast<uint32_t>(texture->height());

@@ -197,3 +197,15 @@ bool IsMetalFormatPVRTC(MTLPixelFormat format)
     const uint32_t value = static_cast<uint32_t>(format);
     return value >= 160 && value <= 167;
 }
+
+TextureFormat MetalReadbackFormat(MTLPixelFormat format)
+{
+    switch (static_cast<uint32_t>(format))
+    {
+    case 70:
+    case 71: return kTexFormatRGBA32;
+    case 115: return kTexFormatRGBAHalf;
+    case 125: return kTexFormatRGBAFloat;
+    default: return kTexFormatBGRA32;
+    }
+}

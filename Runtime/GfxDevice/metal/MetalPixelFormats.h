@@ -18,3 +18,6 @@ bool IsMetalFormatBlendable(MTLPixelFormat format);
 bool IsMetalFormatCopyRenderable(MTLPixelFormat format);
 // The PVRTC formats (160 to 167), which copies take only whole.
 bool IsMetalFormatPVRTC(MTLPixelFormat format);
+// The texture format pixels of a Metal format are read back in (and plug-ins are told): RGBA32
+// for 70 and 71, RGBAHalf for 115, RGBAFloat for 125, BGRA32 otherwise.
+TextureFormat MetalReadbackFormat(MTLPixelFormat format);
