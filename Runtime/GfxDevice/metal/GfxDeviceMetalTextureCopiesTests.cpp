@@ -42,6 +42,15 @@ class MetalTextureCopies : public MetalDevice
         ASSERT_NE(GetNativeTextureForId(TextureID(id)), nullptr);
     }
 
+    // A zero RGBA32 texture in sRGB colour space (another Metal format than plain RGBA32).
+    void UploadZeroSrgb(int32_t id, int32_t size)
+    {
+        const std::vector<uint8_t>& zeros = m_Data.emplace_back(size_t(size) * size * 4, 0);
+        TextureUploadDesc upload = FlatRGBAUpload(zeros, size);
+        upload.colorSpace = 1;
+        device->UploadTexture2D(TextureID(id), upload);
+    }
+
     static uint8_t FirstByte(int32_t id, uint64_t level = 0, uint64_t slice = 0)
     {
         return GetNativeTextureForId(TextureID(id))->SampleImage(level, slice, 0, 0)[0];
@@ -95,14 +104,7 @@ TEST_F(MetalTextureCopies, EqualFormatsBlitEveryLevelAndMissingIdsCopyNothing)
 TEST_F(MetalTextureCopies, ADestinationACopyDrawCanWriteIsKeptAndARegionCopyUsesAView)
 {
     Upload(1, kTexFormatRGBA32, 8, 1, 0x40);
-    TextureUploadDesc srgb;
-    std::vector<uint8_t> zeros(8 * 8 * 4, 0);
-    srgb.data = zeros.data();
-    srgb.dataSize = static_cast<int32_t>(zeros.size());
-    srgb.width = srgb.height = 8;
-    srgb.format = kTexFormatRGBA32;
-    srgb.colorSpace = 1;
-    device->UploadTexture2D(TextureID(2), srgb);
+    UploadZeroSrgb(2, 8);
     MTLTexture* destination = GetNativeTextureForId(TextureID(2));
     ASSERT_NE(destination->pixelFormat(), GetNativeTextureForId(TextureID(1))->pixelFormat());
 
@@ -162,14 +164,7 @@ TEST_F(MetalTextureCopies, CubesCopySixElementsAndFewerDestinationSlicesAreRefus
 
     // Two slices into one, through a view: the view cannot give the second slice.
     Upload(3, kTexFormatRGBA32, 4, 1, 0x44, 2);
-    TextureUploadDesc srgb;
-    std::vector<uint8_t> zeros(4 * 4 * 4, 0);
-    srgb.data = zeros.data();
-    srgb.dataSize = static_cast<int32_t>(zeros.size());
-    srgb.width = srgb.height = 4;
-    srgb.format = kTexFormatRGBA32;
-    srgb.colorSpace = 1;
-    device->UploadTexture2D(TextureID(4), srgb);
+    UploadZeroSrgb(4, 4);
     TextureCopyPair pair;
     pair.Resolve(TextureID(3), TextureID(4), true, true);
     EXPECT_EQ(pair.sliceCount, 2);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -63,16 +64,6 @@ class ThreadedMetalDevice : public ::testing::Test
     GfxDeviceMetal& Real() { return *static_cast<GfxDeviceMetal*>(client->GetRealDevice()); }
     MTLRenderCommandEncoder* Encoder() { return Real().GetEncoderState().renderEncoder.get(); }
 
-    static GfxRenderTargetSetup Targets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-    {
-        GfxRenderTargetSetup setup{};
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
-        return setup;
-    }
-
     GfxDeviceClient* client = nullptr;
 };
 
@@ -98,13 +89,8 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     layer->setFramebufferOnly(false);
     RenderSurfaceHandle target = client->CreateRenderColorSurface(TextureID(0), 4, 4, 4, 1, 2, 7, 0);
     ASSERT_NE(target.object, nullptr);
-    std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
-    TextureUploadDesc upload;
-    upload.data = pixels.data();
-    upload.dataSize = static_cast<int32_t>(pixels.size());
-    upload.width = upload.height = 4;
-    upload.format = kTexFormatRGBA32;
-    upload.mipCount = 1;
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
+    const TextureUploadDesc upload = FlatRGBAUpload(pixels, 4);
     const TextureID texture = client->CreateTextureID();
     client->UploadTexture2D(texture, upload);
     const RenderSurfaceHandle backColor = client->GetBackBufferColorSurface();
@@ -123,13 +109,13 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
         const uint8_t shade = static_cast<uint8_t>(50 * (frame + 1));
         const float level = shade / 255.0f;
         Hold();
-        client->SetRenderTargets(Targets(target.object, nullptr));
+        client->SetRenderTargets(MetalTargets(target.object, nullptr));
         client->Clear(1, ColorRGBAf(level, 0, 0, 1), 1.0f, 0);
         Real().ClosePass(false);
         uint8_t resolved[4] = {};
         AsMetal(target.object)->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
         EXPECT_EQ(resolved[0], shade);
-        client->SetRenderTargets(Targets(backColor.object, backDepth.object));
+        client->SetRenderTargets(MetalTargets(backColor.object, backDepth.object));
         client->Clear(7, ColorRGBAf(0, level, 0, 1), 1.0f, 0);
         HandBack();
 
