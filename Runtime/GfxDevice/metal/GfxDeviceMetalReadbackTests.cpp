@@ -110,3 +110,21 @@ TEST_F(MetalDevice, AGrabInTheSameFormatBlitsOnlyWhatTheDestinationHolds)
     Destroy(source);
     Destroy(destination);
 }
+
+TEST_F(MetalDevice, AGrabBetweenFormatsOnTheCpuWritesTheDestinationsOwnFormat)
+{
+    Create();
+    RenderSurfaceBase* source = MakeColorSurface(8, 1); // RGBA8
+    RenderSurfaceBase* destination = device->CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, 2, 0, 0).object;
+    ASSERT_EQ(AsMetal(destination)->texture->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+    device->SetRenderTargets(Targets(source, nullptr));
+    device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    // Not at the origin: neither the blit nor the texture copy can do it.
+    device->GrabIntoRenderTexture(RenderSurfaceHandle(destination), RectInt(2, 2, 4, 4));
+    uint8_t texel[4] = {};
+    AsMetal(destination)->texture->getBytes(texel, 4, MTLRegionMake2D(3, 3, 1, 1), 0);
+    EXPECT_EQ(std::vector<uint8_t>(texel, texel + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_FALSE(device->IsPassOpen());
+    Destroy(source);
+    Destroy(destination);
+}
