@@ -189,8 +189,9 @@ struct DrawIndirectArgs
     uint32_t streamCount;
     VertexDeclaration* declaration;
     uint32_t topology;
-    uint32_t argumentBuffer;
     uint32_t argumentOffset;
+    // A proxy like every other buffer of a draw.
+    ThreadedBuffer* argumentBuffer;
 };
 static_assert(sizeof(DrawIndirectArgs) == 40);
 
@@ -239,4 +240,25 @@ struct AsyncUploadArgs
     AsyncUploadRecord* upload;
     uint64_t sequence;
 };
+
+struct DynamicVBOReleaseArgs
+{
+    uint32_t vertexStride;
+    uint32_t indexStride;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t renderMode;
+    uint32_t reserved;
+    DynamicVBOChunkHandle chunk;
+};
+static_assert(sizeof(DynamicVBOReleaseArgs) == 48);
+
+struct DynamicVBODrawArgs
+{
+    VertexDeclaration* declaration;
+    DynamicVBOChunkHandle chunk;
+    uint32_t rangeCount;
+    uint32_t reserved;
+};
+static_assert(sizeof(DynamicVBODrawArgs) == 40);
 } // namespace GfxCommandRecords

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
@@ -156,6 +157,44 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
 
+    // 8.123: draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    // A ThreadedDynamicVBO over this client; the device base caches and deletes it.
+    DynamicVBO& GetDynamicVBO() override;
+    void BeginDynamicVBOFrame(uint32_t frameIndex) override;
+    // Task arrays and job data travel by pointer or are copied as the records say; what they
+    // point at must stay valid until the render thread has run the command.
+    void ScheduleGeometryJobs(GeometryJobFunction jobFunction, const GeometryJobTask* tasks,
+                              int32_t taskCount) override;
+    void ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction, GeometryJobAfterSchedule afterSchedule,
+                                      const GeometryJobMemoryTask* tasks, int32_t taskCount) override;
+    // The chunk handle is in outChunk when this returns, before the render thread has run.
+    void ScheduleDynamicVBOGeometryJobs(DynamicVBOGeometryJobFunction jobFunction, GeometryJobFunction completion,
+                                        GeometryJobAfterSchedule afterSchedule, void* jobData, int32_t taskCount,
+                                        int32_t topology, DynamicVBOChunkHandle* outChunk) override;
+    void EndGeometryJob(uint32_t slotId) override;
+    void EndAllGeometryJobs() override;
+    void BeginDynamicBatching(uint32_t channels, uint32_t secondArgument, uint32_t stride,
+                              VertexDeclaration* declaration, size_t maxVertices, size_t maxIndices,
+                              int32_t topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertexData, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t channels,
+                          uint32_t stride) override;
+    void EndDynamicBatching(int32_t transformType) override;
+    void IncrementSetPassCalls() override;
+    // The caller's reference goes to the render thread, which drops it.
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
+
     // The hand-over of the real device between the render thread and the calling thread.
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
@@ -168,6 +207,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    // The proxy's real declaration, made once through the real device.
+    VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
 
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded = false;
@@ -190,6 +231,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ThreadedVertexDeclarationCache* m_VertexDeclCache = nullptr;
     ClientDeviceRenderSurface* m_BackBufferColorSurface = nullptr;
     ClientDeviceRenderSurface* m_BackBufferDepthSurface = nullptr;
+    // Geometry-job ids scheduled and not yet ended.
+    std::set<uint32_t> m_LiveGeometryJobIds;
 };
 
 // What device creation calls for the modes with a client: the client over a new real device, its

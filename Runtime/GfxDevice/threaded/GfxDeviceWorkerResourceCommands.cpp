@@ -57,6 +57,32 @@ void GfxDeviceWorker::EndFrameStats()
         static_cast<float>(static_cast<double>(Platform::TicksToNanoseconds(GetRenderThreadWaitTicks())) * 1e-9);
 }
 
+void GfxDeviceWorker::DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream)
+{
+    const DynamicVBOReleaseArgs args = Read<DynamicVBOReleaseArgs>(stream);
+    DynamicVBO& vbo = m_RealDevice->GetCachedDynamicVBO();
+    DynamicVBOChunkHandle real = args.chunk;
+    const bool ok =
+        m_RealDevice->IsValidState() && vbo.AcquireChunk(args.vertexStride, args.vertexCount, args.indexStride,
+                                                         args.indexCount, static_cast<int32_t>(args.renderMode), &real);
+    if (!ok)
+        real.vbPtr = real.ibPtr = nullptr;
+    // With no memory the bytes are read and dropped, so the stream stays in step.
+    stream.ReadStreamingData(real.vbPtr, args.vertexCount * args.vertexStride, false, 4, kDynamicVBOStreamChunk);
+    if (args.indexCount != 0)
+        stream.ReadStreamingData(real.ibPtr, args.indexCount * args.indexStride, false, 4, kDynamicVBOStreamChunk);
+    if (!ok)
+        return;
+    vbo.ReleaseChunk(real, args.vertexCount, args.indexCount);
+    m_DynamicVBOChunks[args.chunk.chunkId] = real;
+}
+
+DynamicVBOChunkHandle GfxDeviceWorker::RealChunk(const DynamicVBOChunkHandle& client) const
+{
+    const auto found = m_DynamicVBOChunks.find(client.chunkId);
+    return found != m_DynamicVBOChunks.end() ? found->second : DynamicVBOChunkHandle{};
+}
+
 void GfxDeviceWorker::BeginRenderPass(ThreadedStreamBuffer& stream)
 {
     RenderPassSetup setup;
@@ -326,14 +352,27 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
             args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
             TranslateStreams(streams, streamCount, real);
-        auto* argumentBuffer = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(args.argumentBuffer));
         device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
                                    static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
-                                   argumentBuffer, args.argumentOffset);
+                                   RealBuffer(args.argumentBuffer), args.argumentOffset);
         Publish(stream);
         break;
     }
-    case kGfxCmd_BeginDynamicVBOFrame: device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream))); break;
+    case kGfxCmd_DynamicVBOReleaseChunk: DynamicVBOReleaseChunk(stream); break;
+    case kGfxCmd_DynamicVBODrawChunk:
+    {
+        const DynamicVBODrawArgs args = Read<DynamicVBODrawArgs>(stream);
+        const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
+        if (device.IsValidState())
+            device.GetCachedDynamicVBO().DrawChunk(RealChunk(args.chunk), RealDeclaration(args.declaration),
+                                                   args.rangeCount != 0 ? ranges : nullptr,
+                                                   static_cast<int32_t>(args.rangeCount));
+        break;
+    }
+    case kGfxCmd_BeginDynamicVBOFrame:
+        m_DynamicVBOChunks.clear();
+        device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+        break;
     case kGfxCmd_EndDisplayList: Publish(stream); return true;
     case kGfxCmd_AllocRenderSurface:
     {

@@ -247,13 +247,7 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         const GeometryJobTask* tasks = ReadArray<GeometryJobTask>(stream, count < 0 ? 0 : count, true);
         dynamic_array<GeometryJobTask> real(kMemTempAlloc);
         real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
-        for (GeometryJobTask& task : real)
-        {
-            if (task.vertexBuffer != nullptr)
-                task.vertexBuffer = static_cast<ThreadedBuffer*>(task.vertexBuffer)->realBuffer;
-            if (task.indexBuffer != nullptr)
-                task.indexBuffer = static_cast<ThreadedBuffer*>(task.indexBuffer)->realBuffer;
-        }
+        ResolveGeometryJobBuffers(real.data(), real.size());
         device.ScheduleGeometryJobs(function, real.data(), static_cast<int32_t>(real.size()));
         break;
     }

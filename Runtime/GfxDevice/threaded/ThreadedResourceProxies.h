@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct GPUSkinPoseBuffer;
+struct GeometryJobTask;
 
 class ThreadedBuffer : public GfxBuffer
 {
@@ -24,6 +25,9 @@ class ThreadedBuffer : public GfxBuffer
     uint64_t stagingSize = 0;
     GfxBuffer* realBuffer = nullptr;
 };
+
+// Replaces every buffer proxy the tasks name by its real buffer.
+void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count);
 
 class ThreadedVertexDeclaration : public VertexDeclaration
 {
