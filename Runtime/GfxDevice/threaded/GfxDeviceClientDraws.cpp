@@ -91,6 +91,8 @@ void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
 {
     if (!m_Threaded)
         return m_RealDevice->BeginDynamicVBOFrame(frameIndex);
+    // The main thread's handles carry the new frame too.
+    GetCachedDynamicVBO().NewFrame(frameIndex);
     WriteCommand(kGfxCmd_BeginDynamicVBOFrame);
     Write<int32_t>(Stream(), static_cast<int32_t>(frameIndex));
     SubmitCommands();
