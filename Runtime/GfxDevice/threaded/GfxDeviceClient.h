@@ -195,9 +195,34 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
-    // The hand-over of the real device between the render thread and the calling thread.
+    // 8.131: frames, presents, fences, thread ownership and contexts.
+    bool IsPresentAfterDraw() const override;
+    // BeginFrame waits for the render thread only while a streamed present is still pending.
+    void BeginFrame() override;
+    void EndFrame() override;
+    void NotifyVertexDeclarationCache(void*) override {}
+    void PresentFrame() override { PresentFrameWithParam(-1); }
+    void PresentFrameWithParam(int32_t param) override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void FinishRendering() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    // The hand-over of the real device between the render thread and the calling thread; the
+    // calls nest and only the outermost pair hands the device over.
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    void SetActiveContext(void* context) override;
+    bool SetActiveDisplay(uint32_t displayIndex) override;
+    void* GetNativeGfxDevice() override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override;
+    int32_t GetContextLevel() const override;
+    uint64_t GetObjectDeviceKey(const void*) override { return m_ObjectKey; }
+    bool DoesFrameMaintenanceAfterRendering() const override { return true; }
 
   private:
     template <typename Client, typename Descriptor, typename Map, typename Real>
@@ -231,6 +256,11 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ThreadedVertexDeclarationCache* m_VertexDeclCache = nullptr;
     ClientDeviceRenderSurface* m_BackBufferColorSurface = nullptr;
     ClientDeviceRenderSurface* m_BackBufferDepthSurface = nullptr;
+    bool m_PresentPending = false;
+    int32_t m_PresentCount = 0;
+    int32_t m_OwnershipDepth = 0;
+    uint32_t m_LastCPUFence = 0;
+    uint64_t m_ObjectKey = 0;
     // Geometry-job ids scheduled and not yet ended.
     std::set<uint32_t> m_LiveGeometryJobIds;
 };
