@@ -12,8 +12,6 @@ using namespace GfxCommandRecords;
 
 namespace
 {
-// Fence values skip 0 when they wrap, so 0 never names a fence.
-uint32_t FenceAfter(uint32_t fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1u; }
 int32_t FenceDifference(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
 } // namespace
 
@@ -110,11 +108,11 @@ uint32_t GfxDeviceClient::InsertCPUFence()
         return 0;
     WriteCommand(kGfxCmd_InsertCPUFence);
     SubmitCommands(1);
-    m_LastCPUFence = FenceAfter(m_LastCPUFence);
+    m_LastCPUFence = CPUFenceAfter(m_LastCPUFence);
     return m_LastCPUFence;
 }
 
-uint32_t GfxDeviceClient::GetNextCPUFence() { return m_Threaded ? FenceAfter(m_LastCPUFence) : 0; }
+uint32_t GfxDeviceClient::GetNextCPUFence() { return m_Threaded ? CPUFenceAfter(m_LastCPUFence) : 0; }
 
 void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 {

@@ -119,5 +119,8 @@ class GfxDeviceWorker : public NonCopyable
     std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicVBOChunks;
 };
 
+// The CPU fence after the given one: fence values skip 0 when they wrap, so 0 never names a fence.
+inline uint32_t CPUFenceAfter(uint32_t fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1u; }
+
 // Allocated under label NewDelete; destroy with VORUN_DELETE(worker, kMemNewDelete).
 GfxDeviceWorker* CreateGfxDeviceWorker(ThreadedStreamBuffer* stream);

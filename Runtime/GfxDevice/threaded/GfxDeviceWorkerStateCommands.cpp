@@ -526,10 +526,7 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         break;
     case kGfxCmd_InsertCPUFence:
     {
-        int32_t counter = static_cast<int32_t>(static_cast<uint32_t>(GetCPUFenceCounter()) + 1u);
-        if (counter == 0)
-            counter = 1;
-        SetCPUFenceCounter(counter);
+        SetCPUFenceCounter(static_cast<int32_t>(CPUFenceAfter(static_cast<uint32_t>(GetCPUFenceCounter()))));
         m_CPUFenceDone.Signal();
         break;
     }
