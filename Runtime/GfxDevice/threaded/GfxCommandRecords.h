@@ -94,6 +94,23 @@ struct NativeTextureArgs
 };
 static_assert(sizeof(NativeTextureArgs) == 24);
 
+// The uploads of whole textures: the upload's fields after its data pointer. dataSize bytes
+// follow: by pointer when bit 0 of the upload flags lends them, else copied.
+struct TextureUploadArgs
+{
+    uint32_t texture;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t usage;
+    int32_t colorSpace;
+};
+static_assert(sizeof(TextureUploadArgs) == 40);
+
 struct SubDataArgs
 {
     uint32_t texture;

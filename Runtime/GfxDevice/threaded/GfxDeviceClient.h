@@ -195,6 +195,32 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
+    // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
+    // the address travels, and the caller keeps the bytes valid and unchanged until the render
+    // thread has run the upload. Other data is copied into the stream before the call returns.
+    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    // Finishes the jobs and releases pending on this device first.
+    void DeleteTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
+    void SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t flags) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                          int32_t mipCount) override;
+    // The device base's: its device calls come back to the client.
+    void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
+
     // 8.131: frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
@@ -232,6 +258,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    // Uploads and copies are written while either flag is set.
+    bool UploadsStream() const { return m_Threaded || m_Serialize; }
+    void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
     // The proxy's real declaration, made once through the real device.
     VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
 

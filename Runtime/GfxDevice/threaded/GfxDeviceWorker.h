@@ -91,6 +91,7 @@ class GfxDeviceWorker : public NonCopyable
     void EndBufferWrite(ThreadedStreamBuffer& stream);
     void BeginRenderPass(ThreadedStreamBuffer& stream);
     void DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream);
+    void UploadTexture(int32_t command, ThreadedStreamBuffer& stream);
     // The real chunk the client's chunk was copied into this frame; none when it was not.
     DynamicVBOChunkHandle RealChunk(const DynamicVBOChunkHandle& client) const;
     void SetRenderTargets(ThreadedStreamBuffer& stream);

@@ -29,6 +29,33 @@ void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
 }
 } // namespace
 
+void GfxDeviceWorker::UploadTexture(int32_t command, ThreadedStreamBuffer& stream)
+{
+    const TextureUploadArgs args = Read<TextureUploadArgs>(stream);
+    TextureUploadDesc upload;
+    upload.data = static_cast<const uint8_t*>(ReadDataBlock(
+        stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), (args.uploadFlags & 1) != 0));
+    upload.dataSize = args.dataSize;
+    upload.width = args.width;
+    upload.height = args.height;
+    upload.depth = args.depth;
+    upload.format = args.format;
+    upload.mipCount = args.mipCount;
+    upload.uploadFlags = args.uploadFlags;
+    upload.usage = args.usage;
+    upload.colorSpace = args.colorSpace;
+    const TextureID texture(static_cast<int32_t>(args.texture));
+    switch (command)
+    {
+    case kGfxCmd_UploadTexture2D: m_RealDevice->UploadTexture2D(texture, upload); break;
+    case kGfxCmd_UploadTextureCube: m_RealDevice->UploadTextureCube(texture, upload); break;
+    case kGfxCmd_UploadTexture3D: m_RealDevice->UploadTexture3D(texture, upload); break;
+    case kGfxCmd_UploadTexture2DArray: m_RealDevice->UploadTexture2DArray(texture, upload); break;
+    default: m_RealDevice->UploadTextureCubeArray(texture, upload); break;
+    }
+    EndDataBlock(stream);
+}
+
 VertexDeclaration* GfxDeviceWorker::RealDeclaration(VertexDeclaration* declaration)
 {
     auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
@@ -443,6 +470,11 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
     case kGfxCmd_UnregisterNativeTexture:
         device.UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
         break;
+    case kGfxCmd_UploadTexture2D:
+    case kGfxCmd_UploadTextureCube:
+    case kGfxCmd_UploadTexture3D:
+    case kGfxCmd_UploadTexture2DArray:
+    case kGfxCmd_UploadTextureCubeArray: UploadTexture(command, stream); break;
     case kGfxCmd_UploadTextureSubData2D:
     {
         const SubDataArgs args = Read<SubDataArgs>(stream);
