@@ -221,6 +221,42 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // The device base's: its device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
 
+    // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t topology, uint32_t channelMask) override;
+    void ImmediateEnd() override;
+    // No command: marks the bound surfaces as drawn to while frame timing runs.
+    void BeforeDrawCall() override;
+    void ResetActiveTargetsContentState() override;
+    void ResetSurfaceContentState(RenderSurfaceHandle& surface) override;
+    // The data is copied into the stream whole (the callback receives the copy); data larger
+    // than the stream's inline limit is refused. With size 0 the callback receives the caller's
+    // address, which must then stay valid until the render thread has run the callback.
+    void InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId, void* data,
+                                           int32_t dataSize) override;
+    // The 32-byte record is copied; the caller may reuse it at once.
+    void InsertPluginDataEventCallback(VorunRenderingEventAndData callback, void* data) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
+    void NotifyNativePlugins(int32_t eventType) override;
+    void InsertCustomMarkerCallback(VorunRenderingEvent callback, int32_t eventId) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetGlobalDepthBias(float depthBias, float slopeDepthBias) override;
+    void GetGlobalDepthBias(float& outDepthBias, float& outSlopeDepthBias) const override
+    {
+        GfxDevice::GetGlobalDepthBias(outDepthBias, outSlopeDepthBias);
+    }
+    void SetStereoTarget(int32_t target) override;
+    void InvalidateCurrentFramebuffer(int32_t attachment) override;
+    void SetSinglePassStereo(int32_t mode) override;
+
     // 8.131: frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
@@ -258,6 +294,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    void WriteFloats(int32_t command, const float* values, uint64_t count, bool publish);
+    // The text and its terminating zero.
+    void WriteName(const char* name);
+    void WriteNamedRecord(int32_t command, void* object, const char* name);
     // Uploads and copies are written while either flag is set.
     bool UploadsStream() const { return m_Threaded || m_Serialize; }
     void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
