@@ -257,6 +257,21 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void InvalidateCurrentFramebuffer(int32_t attachment) override;
     void SetSinglePassStereo(int32_t mode) override;
 
+    // 8.134: compute buffer counters, random-write targets and procedural draws.
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    void SetCommandBufferExecutionKind(int32_t kind) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t baseVertex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
+                                         uint32_t argumentOffset) override;
+
     // 8.131: frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
@@ -325,6 +340,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ThreadedVertexDeclarationCache* m_VertexDeclCache = nullptr;
     ClientDeviceRenderSurface* m_BackBufferColorSurface = nullptr;
     ClientDeviceRenderSurface* m_BackBufferDepthSurface = nullptr;
+    bool m_RandomWriteTargetSet = false;
     bool m_PresentPending = false;
     int32_t m_PresentCount = 0;
     int32_t m_OwnershipDepth = 0;

@@ -73,6 +73,16 @@ class DrawRecordingDevice : public RecordingGfxDevice
     {
         Record("UpdateSkinPoseBuffer", std::tie(poseBuffer));
     }
+    void DrawNullGeometryIndirect(int32_t, GfxBuffer* argumentBuffer, uint32_t) override
+    {
+        argumentBuffers.push_back(argumentBuffer);
+    }
+    void DrawIndexedNullGeometryIndirect(int32_t, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer, uint32_t) override
+    {
+        firstStreamBuffers.push_back(indexBuffer);
+        argumentBuffers.push_back(argumentBuffer);
+    }
+    void SetRandomWriteTargetBuffer(int32_t, GfxBuffer* buffer) override { argumentBuffers.push_back(buffer); }
     std::vector<GfxBuffer*> argumentBuffers;
     std::vector<GfxBuffer*> firstStreamBuffers;
 };
@@ -168,6 +178,33 @@ TEST_F(GfxDeviceClientDrawsTest, IndirectDrawsCarryTheWholeArgumentBufferThrough
     EXPECT_EQ(real.argumentBuffers[0], arguments->realBuffer);
     EXPECT_EQ(real.firstStreamBuffers[0], vertices->realBuffer);
     device.DeleteBuffer(vertices);
+    device.DeleteBuffer(arguments);
+    Resume();
+}
+
+TEST_F(GfxDeviceClientDrawsTest, ProceduralDrawsAndRandomWriteTargetsCarryWholeBufferProxies)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    GfxBufferDesc desc{};
+    desc.size = 64;
+    auto* indices = static_cast<ThreadedBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    auto* arguments = static_cast<ThreadedBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
+    device.SetRandomWriteTargetBuffer(1, arguments);
+    EXPECT_TRUE(device.HasActiveRandomWriteTarget());
+    device.DrawNullGeometryIndirect(0, arguments, 4);
+    device.DrawIndexedNullGeometryIndirect(0, indices, arguments, 8);
+    Drain();
+    ASSERT_NE(arguments->realBuffer, nullptr);
+    EXPECT_EQ(Recorded().argumentBuffers,
+              (std::vector<GfxBuffer*>{arguments->realBuffer, arguments->realBuffer, arguments->realBuffer}));
+    EXPECT_EQ(Recorded().firstStreamBuffers, (std::vector<GfxBuffer*>{indices->realBuffer}));
+    // The flag follows set and clear also while this thread owns the device.
+    device.ClearRandomWriteTargets();
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
+    device.SetRandomWriteTargetTexture(0, TextureID(4));
+    EXPECT_TRUE(device.HasActiveRandomWriteTarget());
+    device.DeleteBuffer(indices);
     device.DeleteBuffer(arguments);
     Resume();
 }

@@ -511,8 +511,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_SetRandomWriteTargetBuffer:
     {
         const int32_t index = Read<int32_t>(stream);
-        const int32_t buffer = Read<int32_t>(stream);
-        device.SetRandomWriteTargetBuffer(index, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(buffer)));
+        device.SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
         break;
     }
     case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
@@ -568,16 +567,17 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         break;
     }
     case kGfxCmd_DrawNullGeometry:
+    {
+        const int32_t* v = ReadArray<int32_t>(stream, 3);
+        device.DrawNullGeometry(v[0], v[1], v[2]);
+        break;
+    }
     case kGfxCmd_DrawNullGeometryIndirect:
     {
         const int32_t topology = Read<int32_t>(stream);
-        const int32_t second = Read<int32_t>(stream);
-        const uint32_t third = Read<uint32_t>(stream);
-        if (command == kGfxCmd_DrawNullGeometry)
-            device.DrawNullGeometry(topology, second, static_cast<int32_t>(third));
-        else
-            device.DrawNullGeometryIndirect(topology, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(second)),
-                                            third);
+        // Buffers travel as their proxies, whole.
+        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+        device.DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_DrawIndexedNullGeometry:
@@ -592,9 +592,8 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     {
         const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
         auto* buffer = Read<ThreadedBuffer*>(stream);
-        const uint32_t argumentBuffer = Read<uint32_t>(stream);
-        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer),
-                                               reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(argumentBuffer)),
+        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
                                                Read<uint32_t>(stream));
         break;
     }
