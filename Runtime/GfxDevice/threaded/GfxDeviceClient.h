@@ -272,6 +272,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
                                          uint32_t argumentOffset) override;
 
+    // 8.133: readback. Screenshots and readbacks wait for the render thread.
+    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
+                       int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+
     // 8.131: frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.

@@ -135,3 +135,35 @@ TEST_F(GfxDeviceClientFramesTest, AValidDeviceNeedsNoRecoveryAndDisplaysSwitchWi
     Resume();
 }
 } // namespace
+
+namespace
+{
+// Answers a screenshot by filling the destination on the render thread.
+class ScreenshotDevice : public RecordingGfxDevice
+{
+  public:
+    static GfxDevice* Create(GfxDeviceRenderer renderer)
+    {
+        auto* device = VORUN_NEW(ScreenshotDevice, kMemGfxDevice)();
+        device->SetRendererKind(renderer);
+        device->SetShaderActive(kShaderVertex, true);
+        return device;
+    }
+    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override
+    {
+        for (int32_t i = 0; i < region.width * region.height * 4; ++i)
+            rgba32[i] = static_cast<uint8_t>(i + 1);
+        return region.width > 0;
+    }
+};
+
+TEST_F(GfxDeviceClientFramesTest, ScreenshotsBlockUntilTheRenderThreadHasFilledThem)
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &ScreenshotDevice::Create);
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    uint8_t pixels[8] = {};
+    EXPECT_TRUE(device.CaptureScreenshot(RectInt{0, 0, 2, 1}, pixels));
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(device.CaptureScreenshot(RectInt{0, 0, 0, 0}, pixels));
+}
+} // namespace
