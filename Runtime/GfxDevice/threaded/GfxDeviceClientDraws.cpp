@@ -28,12 +28,7 @@ ThreadedGPUSkinPoseBuffer* PoseProxy(GPUSkinPoseBuffer* poseBuffer)
 
 VertexDeclaration* GfxDeviceClient::RealDeclaration(VertexDeclaration* declaration)
 {
-    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (proxy == nullptr)
-        return nullptr;
-    if (proxy->realDeclaration == nullptr)
-        proxy->realDeclaration = m_RealDevice->GetVertexDeclaration(proxy->layout);
-    return proxy->realDeclaration;
+    return ResolveVertexDeclaration(*m_RealDevice, declaration);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams,
@@ -55,8 +50,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
     }
     GfxVertexStream real[kMaxVertexStreams] = {};
     const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
-    for (int32_t i = 0; i < count; ++i)
-        real[i] = GfxVertexStream{RealBuffer(streams[i].buffer), streams[i].stride, 0};
+    ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
     m_RealDevice->DrawBuffers(RealBuffer(indexBuffer), indexStride, real, count, ranges, rangeCount,
                               RealDeclaration(declaration));
 }
@@ -79,8 +73,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
     }
     GfxVertexStream real[kMaxVertexStreams] = {};
     const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
-    for (int32_t i = 0; i < count; ++i)
-        real[i] = GfxVertexStream{RealBuffer(streams[i].buffer), streams[i].stride, 0};
+    ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
     m_RealDevice->DrawBuffersIndirect(RealBuffer(indexBuffer), real, count, topology, RealDeclaration(declaration),
                                       RealBuffer(argumentBuffer), argumentOffset);
 }

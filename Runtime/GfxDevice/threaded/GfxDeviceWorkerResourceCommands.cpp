@@ -37,15 +37,6 @@ void PublishReadback(ThreadedAsyncReadbackData& proxy, int32_t sequence)
     proxy.publishedSequence.store(sequence, std::memory_order_release);
 }
 
-// The vertex streams of a draw with every buffer replaced by its real buffer.
-void TranslateStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        out[i] = streams[i];
-        out[i].buffer = RealBuffer(static_cast<const ThreadedBuffer*>(streams[i].buffer));
-    }
-}
 } // namespace
 
 void GfxDeviceWorker::EndFrameStats()
@@ -338,7 +329,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const uint32_t streamCount =
             args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
-            TranslateStreams(streams, streamCount, real);
+            ResolveVertexStreams(streams, streamCount, real);
         device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
                            ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
         break;
@@ -351,7 +342,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const uint32_t streamCount =
             args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
-            TranslateStreams(streams, streamCount, real);
+            ResolveVertexStreams(streams, streamCount, real);
         device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
                                    static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
                                    RealBuffer(args.argumentBuffer), args.argumentOffset);

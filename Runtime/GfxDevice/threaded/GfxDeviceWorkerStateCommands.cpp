@@ -58,12 +58,7 @@ void GfxDeviceWorker::UploadTexture(int32_t command, ThreadedStreamBuffer& strea
 
 VertexDeclaration* GfxDeviceWorker::RealDeclaration(VertexDeclaration* declaration)
 {
-    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (proxy == nullptr)
-        return nullptr;
-    if (proxy->realDeclaration == nullptr)
-        proxy->realDeclaration = m_RealDevice->GetVertexDeclaration(proxy->layout);
-    return proxy->realDeclaration;
+    return ResolveVertexDeclaration(*m_RealDevice, declaration);
 }
 
 void GfxDeviceWorker::SetShaderPropertiesCopied(ThreadedStreamBuffer& stream)

@@ -24,15 +24,6 @@ bool StageBytes(dynamic_array<uint8_t>& staging, uint64_t bytes)
     return staging.data() != nullptr;
 }
 
-VertexDeclaration* ResolveDeclaration(GfxDevice& real, VertexDeclaration* declaration)
-{
-    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (proxy == nullptr)
-        return nullptr;
-    if (proxy->realDeclaration == nullptr)
-        proxy->realDeclaration = real.GetVertexDeclaration(proxy->layout);
-    return proxy->realDeclaration;
-}
 } // namespace
 
 ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& client)
@@ -122,7 +113,8 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDe
     if (!m_Client.IsSerializing())
     {
         GfxDevice& real = *m_Client.GetRealDevice();
-        return real.GetCachedDynamicVBO().DrawChunk(handle, ResolveDeclaration(real, declaration), ranges, rangeCount);
+        return real.GetCachedDynamicVBO().DrawChunk(handle, ResolveVertexDeclaration(real, declaration), ranges,
+                                                    rangeCount);
     }
     GfxDrawRange whole{};
     whole.topology = static_cast<int32_t>(m_RenderMode);

@@ -25,3 +25,23 @@ void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count)
             task.indexBuffer = static_cast<ThreadedBuffer*>(task.indexBuffer)->realBuffer;
     }
 }
+
+void ResolveVertexStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        out[i] = streams[i];
+        if (out[i].buffer != nullptr)
+            out[i].buffer = static_cast<ThreadedBuffer*>(streams[i].buffer)->realBuffer;
+    }
+}
+
+VertexDeclaration* ResolveVertexDeclaration(GfxDevice& real, VertexDeclaration* declaration)
+{
+    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (proxy == nullptr)
+        return nullptr;
+    if (proxy->realDeclaration == nullptr)
+        proxy->realDeclaration = real.GetVertexDeclaration(proxy->layout);
+    return proxy->realDeclaration;
+}

@@ -26,8 +26,14 @@ class ThreadedBuffer : public GfxBuffer
     GfxBuffer* realBuffer = nullptr;
 };
 
+class GfxDevice;
+
 // Replaces every buffer proxy the tasks name by its real buffer.
 void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count);
+// The vertex streams of a draw with every buffer proxy replaced by its real buffer.
+void ResolveVertexStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out);
+// The declaration proxy's real declaration, made once through the real device (null for null).
+VertexDeclaration* ResolveVertexDeclaration(GfxDevice& real, VertexDeclaration* declaration);
 
 class ThreadedVertexDeclaration : public VertexDeclaration
 {
