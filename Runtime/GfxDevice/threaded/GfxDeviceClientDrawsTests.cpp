@@ -19,13 +19,6 @@ using Call = RecordingGfxDevice::Call;
 class DrawRecordingDevice : public RecordingGfxDevice
 {
   public:
-    static GfxDevice* Create(GfxDeviceRenderer renderer)
-    {
-        auto* device = VORUN_NEW(DrawRecordingDevice, kMemGfxDevice)();
-        device->SetRendererKind(renderer);
-        device->SetShaderActive(kShaderVertex, true);
-        return device;
-    }
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                              int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                              uint32_t argumentOffset) override
@@ -108,7 +101,7 @@ class GfxDeviceClientDrawsTest : public GfxDeviceClientTest
     void SetUp() override
     {
         GfxDeviceClientTest::SetUp();
-        SetRealGfxDeviceCreator(kGfxRendererMetal, &DrawRecordingDevice::Create);
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<DrawRecordingDevice>);
     }
     DrawRecordingDevice& Recorded() { return static_cast<DrawRecordingDevice&>(Real()); }
     ThreadedDynamicVBO& Vbo() { return static_cast<ThreadedDynamicVBO&>(client->GetCachedDynamicVBO()); }

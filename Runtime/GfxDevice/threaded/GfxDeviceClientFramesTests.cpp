@@ -142,13 +142,6 @@ namespace
 class ScreenshotDevice : public RecordingGfxDevice
 {
   public:
-    static GfxDevice* Create(GfxDeviceRenderer renderer)
-    {
-        auto* device = VORUN_NEW(ScreenshotDevice, kMemGfxDevice)();
-        device->SetRendererKind(renderer);
-        device->SetShaderActive(kShaderVertex, true);
-        return device;
-    }
     bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override
     {
         for (int32_t i = 0; i < region.width * region.height * 4; ++i)
@@ -159,7 +152,7 @@ class ScreenshotDevice : public RecordingGfxDevice
 
 TEST_F(GfxDeviceClientFramesTest, ScreenshotsBlockUntilTheRenderThreadHasFilledThem)
 {
-    SetRealGfxDeviceCreator(kGfxRendererMetal, &ScreenshotDevice::Create);
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<ScreenshotDevice>);
     GfxDeviceClient& device = Create("force-gfx-mt");
     uint8_t pixels[8] = {};
     EXPECT_TRUE(device.CaptureScreenshot(RectInt{0, 0, 2, 1}, pixels));

@@ -1,5 +1,6 @@
 #pragma once
 // The tests' client: made through device creation in a boot mode, over a recording device.
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -41,3 +42,13 @@ class GfxDeviceClientTest : public ::testing::Test
 
     GfxDeviceClient* client = nullptr;
 };
+
+// A creator for SetRealGfxDeviceCreator making a test's own kind of recording device, set up as
+// RecordingGfxDevice::CreateForRenderer sets up its own.
+template <typename Device> GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
+{
+    auto* device = VORUN_NEW(Device, kMemGfxDevice)();
+    device->SetRendererKind(renderer);
+    device->SetShaderActive(kShaderVertex, true);
+    return device;
+}

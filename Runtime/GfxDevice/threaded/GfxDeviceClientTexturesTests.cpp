@@ -19,13 +19,6 @@ class TextureRecordingDevice : public RecordingGfxDevice
         int32_t depth;
     };
 
-    static GfxDevice* Create(GfxDeviceRenderer renderer)
-    {
-        auto* device = VORUN_NEW(TextureRecordingDevice, kMemGfxDevice)();
-        device->SetRendererKind(renderer);
-        device->SetShaderActive(kShaderVertex, true);
-        return device;
-    }
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
@@ -57,7 +50,7 @@ class GfxDeviceClientTexturesTest : public GfxDeviceClientTest
     void SetUp() override
     {
         GfxDeviceClientTest::SetUp();
-        SetRealGfxDeviceCreator(kGfxRendererMetal, &TextureRecordingDevice::Create);
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<TextureRecordingDevice>);
     }
     TextureRecordingDevice& Recorded() { return static_cast<TextureRecordingDevice&>(Real()); }
 };
