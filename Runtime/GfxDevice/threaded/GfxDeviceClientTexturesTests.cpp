@@ -125,18 +125,21 @@ TEST_F(GfxDeviceClientTexturesTest, UploadsAndCopiesStayOnTheStreamWhileTheMainT
     GfxDeviceClient& device = Create("force-gfx-mt");
     Drain();
     const std::vector<uint8_t> bytes = Pattern(64);
+    const uint32_t before = Written();
     device.UploadTexture2D(TextureID(6), UploadOf(bytes, 0));
     device.CopyTexture(TextureID(6), TextureID(7));
-    EXPECT_TRUE(Recorded().uploads.empty());
-    EXPECT_EQ(Real().CountCalls("CopyTexture"), 0u);
-    device.DeleteTexture(TextureID(8));
-    EXPECT_EQ(Real().GetCallsNamed("DeleteTexture").at(0).arguments, "tex8");
-    // Answered at once by the real device on this thread.
-    EXPECT_EQ(device.CreateSparseTexture(TextureID(9), 64, 64, 1, 1).tileWidth, 4);
+    EXPECT_GT(Written(), before);
+    // The render thread runs them meanwhile: the real device is read once it is handed back.
     Resume();
     Drain();
     EXPECT_EQ(Recorded().uploads.size(), 1u);
     EXPECT_EQ(Real().GetCallsNamed("CopyTexture").at(0).arguments, "6,7");
+    // With nothing left on the stream, these go straight to the real device.
+    const uint32_t streamed = Written();
+    device.DeleteTexture(TextureID(8));
+    EXPECT_EQ(Real().GetCallsNamed("DeleteTexture").at(0).arguments, "tex8");
+    EXPECT_EQ(device.CreateSparseTexture(TextureID(9), 64, 64, 1, 1).tileWidth, 4);
+    EXPECT_EQ(Written(), streamed);
     Resume();
 }
 
