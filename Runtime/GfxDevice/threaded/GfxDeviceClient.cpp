@@ -37,6 +37,7 @@ ClientDeviceRenderSurface* CreateBackBufferSurface(bool color)
 } // namespace
 
 uint64_t GetStreamWaitTime() { return g_StreamWaitTime; }
+void ResetStreamWaitTime() { g_StreamWaitTime = 0; }
 
 GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, bool threaded)
     : GfxDeviceDirectPath(label), m_Threaded(threaded), m_Serialize(threaded)

@@ -278,6 +278,15 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                        int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
 
+    // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
+    // over the real device's statistics as the render thread took them at the previous call.
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void SynchronizeStats() override;
+
     // 8.131: frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
@@ -362,3 +371,5 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool
 
 // Ticks the main thread slept waiting for room in the live ring.
 uint64_t GetStreamWaitTime();
+// Main thread: a streamed BeginFrameStats starts the total again.
+void ResetStreamWaitTime();

@@ -160,3 +160,23 @@ TEST_F(GfxDeviceClientFramesTest, ScreenshotsBlockUntilTheRenderThreadHasFilledT
     EXPECT_FALSE(device.CaptureScreenshot(RectInt{0, 0, 0, 0}, pixels));
 }
 } // namespace
+
+namespace
+{
+TEST_F(GfxDeviceClientFramesTest, StatisticsArriveOneSynchronisationBehind)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    device.IncrementSetPassCalls();
+    device.SynchronizeStats(); // the render thread takes its snapshot when it gets here
+    EXPECT_EQ(device.GetFrameStats().draw.setPassCalls, 0u);
+    device.IncrementSetPassCalls();
+    Drain();
+    Resume();
+    device.SynchronizeStats(); // hands over the first snapshot
+    EXPECT_EQ(device.GetFrameStats().draw.setPassCalls, 1u);
+    Drain();
+    Resume();
+    device.SynchronizeStats();
+    EXPECT_EQ(device.GetFrameStats().draw.setPassCalls, 2u);
+}
+} // namespace
