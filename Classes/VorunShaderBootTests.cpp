@@ -2,9 +2,11 @@
 // to "Test/Base", uses its SHADOW pass, has a first subshader that blends with a min/max
 // operation the device lacks, and holds entries for platforms 9 (OpenGL ES 3) and 14 (Metal).
 // Each boot runs in a child process (a death test) on a recording device of renderer type 11 or
-// 16, and the child reports what it found on standard error.
+// 16, and the child reports what it found on standard error. The booted player also answers the
+// managed shadow-support query from its build settings and the device's flags.
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -81,6 +83,12 @@ GfxDevice* CreateRecordingDevice(GfxDeviceRenderer)
     return device;
 }
 
+template <typename Value> void Expect(const char* what, const Value& actual, const Value& expected)
+{
+    if (!(actual == expected))
+        g_Problems.push_back(what);
+}
+
 // What the GL ES probe finds on an OpenGL ES 3.0 driver without min/max blending.
 void FillCaps()
 {
@@ -91,12 +99,24 @@ void FillCaps()
     caps.supportedProgramTypes[0] = 4;
     caps.supportedProgramTypeCount = 1;
     caps.hasBlendMinMax = false;
+    caps.npotRenderTextureSupport = 2;
 }
 
-template <typename Value> void Expect(const char* what, const Value& actual, const Value& expected)
+// The build settings allow shadows by default; the two device flags decide.
+void CheckShadowSupport()
 {
-    if (!(actual == expected))
-        g_Problems.push_back(what);
+    auto* supportsShadows = reinterpret_cast<bool (*)()>(
+        const_cast<void*>(torvic_resolve_icall("VorunEngine.SystemInfo::SupportsShadows()")));
+    if (supportsShadows == nullptr)
+    {
+        g_Problems.push_back("SupportsShadows is not registered");
+        return;
+    }
+    Expect("shadows supported", supportsShadows(), true);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsShadowDepthSampling = false;
+    Expect("shadows need depth sampling", supportsShadows(), false);
+    caps.supportsShadowDepthSampling = true;
 }
 
 Shader* FindLoadedShader(const char* name)
@@ -186,6 +206,7 @@ void BootShadedScene(GfxDeviceRenderer renderer)
     Expect("one sRGB write", writes.size(), size_t{1});
     if (!writes.empty())
         Expect("sRGB write off", writes[0].arguments, std::string("false"));
+    CheckShadowSupport();
     VorunLoadApplication();
     Shader* shader = FindLoadedShader("Test/Scene");
     if (shader == nullptr || !shader->IsSupported() || shader->GetRuntimeShader() == nullptr)
