@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,10 @@
 
 namespace
 {
-constexpr const char* kVariant = R"json([{"channels": [[0, 0]], "sourceMap": 1,
-    "glsl": "#version 300 es\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
-    "metal": {"vertex": "metal vertex", "fragment": "metal fragment"}}])json";
-
 // The scene's preload list holds "Test/Scene" (id 3 of its shared assets), which depends on
 // "Test/Base" (id 2).
 std::string Project()
 {
-    const std::string variant = kVariant;
     return std::string(R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
@@ -55,21 +51,8 @@ std::string Project()
       {"class": "PreloadData", "id": 2,
        "fields": {"m_Name": "Shaded assets", "m_Assets": [{"file": "sharedassets0.assets", "ref": 3}]}}
     ],
-    "assets": [
-      {"class": "Shader", "id": 2, "shader": {"name": "Test/Base", "platforms": [9, 14],
-        "subShaders": [{"passes": [{"name": "SHADOW", "state": {"zWrite": 0}, "variants": )json") +
-           variant + R"json(}]}]}},
-      {"class": "Shader", "id": 3, "fields": {"m_Dependencies": [{"ref": 2}]},
-       "shader": {"name": "Test/Scene", "fallback": "Test/Base", "platforms": [9, 14],
-        "subShaders": [
-          {"passes": [{"name": "MINMAX", "state": {"blend": {"src": 1, "dst": 1, "op": 3}}, "variants": )json" +
-           variant + R"json(}]},
-          {"passes": [{"name": "MAIN", "state": {"zTest": 8}, "variants": )json" +
-           variant +
-           R"json(}, {"type": "use", "use": "Test/Base/SHADOW"}]}]}}
-    ]
-  }]
-})json";
+    "assets": [)json") +
+           ShaderWriterTest::FallbackAndUsePassShaders() + "]}]}";
 }
 
 GfxDeviceRenderer g_Renderer = kGfxRendererOpenGLES3x;
