@@ -12,6 +12,8 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,27 @@ class RecordingController : public VorunAppController
     int64_t framesAtActivation = -1;
 };
 
+// The capabilities record as the GL ES device left it once finalised.
+struct FinalisedCaps
+{
+    std::string deviceName;
+    int32_t glLevel = 0;
+    int32_t glVersion = 0;
+    bool compilesGLSLES3 = false;
+    std::string requirementProblem = "not finalised";
+};
+FinalisedCaps g_FinalisedCaps;
+
+void RecordFinalisedCaps()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    g_FinalisedCaps.deviceName = caps.deviceName.c_str();
+    g_FinalisedCaps.glLevel = caps.glLevel;
+    g_FinalisedCaps.glVersion = caps.glMajorVersion * 10 + caps.glMinorVersion;
+    g_FinalisedCaps.compilesGLSLES3 = caps.SupportsProgramType(4);
+    g_FinalisedCaps.requirementProblem = caps.CheckDeviceRequirements(kGfxRendererOpenGLES3x).c_str();
+}
+
 std::vector<std::string> ScriptLines(const std::string& log)
 {
     std::vector<std::string> lines;
@@ -86,6 +109,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     SetManagedModuleRegistration(&DefineDemoScriptClasses);
     RegisterManagedModules();
     RegisterGfxDeviceGLES();
+    GlobalCallbacks::Get().graphicsCapsComplete.Register(&RecordFinalisedCaps);
 
     // 30 frames a second (no target frame rate): ten frames, then resign, activate and terminate.
     std::vector<ShellEvent> events;
@@ -128,6 +152,12 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("vorun-player: graphics API 3, renderer OpenGL ES 3 (11)\n"), std::string::npos) << log;
+    // Mesa's driver filled the record, which was finalised and met the requirements.
+    EXPECT_FALSE(g_FinalisedCaps.deviceName.empty());
+    EXPECT_GE(g_FinalisedCaps.glLevel, 2);
+    EXPECT_GE(g_FinalisedCaps.glVersion, 30);
+    EXPECT_TRUE(g_FinalisedCaps.compilesGLSLES3);
+    EXPECT_EQ(g_FinalisedCaps.requirementProblem, "");
     // A clean-up after the termination's (a quit handler's, then the termination) does nothing.
     testing::internal::CaptureStdout();
     VorunCleanup();

@@ -34,9 +34,20 @@ void FillRecordedCaps()
     caps.glMinorVersion = 0;
 }
 
+// An OpenGL ES 3 device whose driver reports only OpenGL ES 2.0.
+void FillES2Caps()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = "Test GPU";
+    caps.glLevel = 2;
+    caps.glMajorVersion = 2;
+    caps.glMinorVersion = 0;
+}
+
 // Boots the demo bundle in this (child) process with its log on standard error, where the death
 // test reads it.
-void BootDemoBundle(PlayerStartupStage failingStage, RealGfxDeviceCreator creator)
+void BootDemoBundle(PlayerStartupStage failingStage, RealGfxDeviceCreator creator,
+                    void (*fillCaps)() = &FillRecordedCaps)
 {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     ScopedTemporaryDirectory folder;
@@ -50,7 +61,7 @@ void BootDemoBundle(PlayerStartupStage failingStage, RealGfxDeviceCreator creato
     SetManagedModuleRegistration(&DefineDemoScriptClasses);
     RegisterManagedModules();
     SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, creator);
-    GlobalCallbacks::Get().graphicsCapsComplete.Register(&FillRecordedCaps);
+    GlobalCallbacks::Get().graphicsCapsComplete.Register(fillCaps);
     SetFailingPlayerStartupStage(failingStage);
     ScriptedShellClock clock;
     UIApplication application(clock);
@@ -82,5 +93,14 @@ TEST_F(VorunStartupFailure, TheGraphicsStageEndsTheProcessAfterTheDeviceIsMade)
 {
     EXPECT_EXIT(BootDemoBundle(PlayerStartupStage::InitializeEngineGraphics, &RecordingGfxDevice::CreateForRenderer),
                 testing::ExitedWithCode(1), "vorun-player: graphics API 3, renderer .*   gfx intialization failed\n$");
+}
+TEST_F(VorunStartupFailure, AnOpenGLES2DriverIsRefusedWithTheES3Message)
+{
+    EXPECT_EXIT(BootDemoBundle(PlayerStartupStage::None, &RecordingGfxDevice::CreateForRenderer, &FillES2Caps),
+                testing::ExitedWithCode(1),
+                "vorun-player: graphics API 3, renderer OpenGL ES 3 \\(11\\)\n"
+                "Initialize engine version: [^\n]*\n"
+                "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU \\(Test GPU\\) or "
+                "OpenGL ES drivers only supports OpenGL 2.0\n   gfx intialization failed\n$");
 }
 } // namespace

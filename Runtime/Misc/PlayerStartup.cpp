@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/DebuggerWaits.h"
@@ -30,6 +31,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/BuiltinTimeValues.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
@@ -184,6 +186,9 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: %s\n", loadProblem.c_str());
         return false;
     }
+    // A negative time asks for the time manager's current time.
+    SetBuiltinTimeValues(-1.0);
+    GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     GlobalCallbacks::Get().afterGraphicsStartup.Invoke();
     return true;
 }
