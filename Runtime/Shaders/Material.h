@@ -89,6 +89,10 @@ class Material : public NamedObject
     void SetPassEnabled(int32_t passNameTag, bool enabled);
     void SetEnableInstancingVariants(bool enabled);
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
+    bool GetDoubleSidedGI() const { return m_DoubleSidedGI; }
+    void SetDoubleSidedGI(bool doubleSided) { m_DoubleSidedGI = doubleSided; }
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     InstanceID GetOwnerRendererInstanceID() const { return m_OwnerRendererInstanceID; }
 
     void CopyPropertiesFromMaterial(Material& source);

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
         {
             RegisterGlobalSettingsClasses(registry);
             RegisterMeshClass(registry);
+            RegisterMaterialClasses(registry);
         });
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
