@@ -127,6 +127,9 @@ void TransferPropertyMap(TransferFunction& transfer, const char* name, std::map<
     transfer.EndArray();
     if constexpr (TransferFunction::IsReading())
     {
+        // Data cut short leaves the map as it was rather than half read.
+        if (transfer.HasFailed())
+            return;
         map.clear();
         for (const StoredProperty<Value>& entry : entries)
         {

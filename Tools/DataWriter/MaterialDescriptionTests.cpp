@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/MaterialDescription.h"
 
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -57,6 +58,19 @@ TEST(MaterialDescription, TheOrderOfTheDescriptionDoesNotChangeTheFile)
         "floats": {"_MdAlpha": 2, "_MdZeta": 1}, "keywords": ["MD_A", "MD_B"]})");
     ASSERT_FALSE(forward.empty());
     EXPECT_EQ(forward, backward);
+}
+
+TEST(MaterialDescription, TheBuilderWritesTheObjectsBytes)
+{
+    rapidjson::Document material;
+    material.Parse(R"({"keywords": ["MD_SEED"], "floats": {"_Glossiness": 0.75, "_Extra": 3},
+        "colors": {"_Color": [0.5, 0.5, 0.5, 1]}, "textures": {"_MainTex": {"scale": [2, 2], "offset": [0, 0.5]}},
+        "tags": {"RenderType": "Opaque"}, "disabledPasses": ["ShadowCaster"], "renderQueue": 2450})");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(BuildDescribedMaterial(material, bytes, error)) << error;
+    EXPECT_GT(bytes.size(), 100u);
+    WriteFuzzSeed("described", TransferTest::Bytes(bytes.begin(), bytes.end()));
 }
 
 TEST(MaterialDescription, AWrittenMaterialLoadsThroughThePersistentManager)
