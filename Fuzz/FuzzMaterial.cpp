@@ -31,9 +31,10 @@ constexpr char kShader[] = R"({"name": "Fuzz/Material", "properties": [
     "subShaders": [{"passes": [{"name": "MAIN", "variants": [
         {"keywords": [], "channels": [[0, 0]], "sourceMap": 1, "glsl": "VARIANT"},
         {"keywords": ["FUZZ_ON"], "channels": [[0, 0]], "sourceMap": 1, "glsl": "VARIANT"}]}]}]})";
-constexpr char kVariant[] = "#version 300 es\\n#ifdef VERTEX\\nin highp vec4 in_POSITION0;\\nvoid main() { gl_Position = "
-                            "in_POSITION0; }\\n#endif\\n#ifdef FRAGMENT\\nprecision mediump float;\\nlayout(location = 0) "
-                            "out mediump vec4 SV_Target0;\\nvoid main() { SV_Target0 = vec4(1.0); }\\n#endif\\n";
+constexpr char kVariant[] =
+    "#version 300 es\\n#ifdef VERTEX\\nin highp vec4 in_POSITION0;\\nvoid main() { gl_Position = "
+    "in_POSITION0; }\\n#endif\\n#ifdef FRAGMENT\\nprecision mediump float;\\nlayout(location = 0) "
+    "out mediump vec4 SV_Target0;\\nvoid main() { SV_Target0 = vec4(1.0); }\\n#endif\\n";
 
 std::string ShaderDescription()
 {
@@ -99,11 +100,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     DescriptionDocument document;
     std::string error;
     std::vector<uint8_t> shaderBytes;
-    FUZZ_CHECK(document.Parse(ShaderDescription().c_str(), "shader.json", error) && BuildShaderObject(document.Root(), shaderBytes, error));
+    FUZZ_CHECK(document.Parse(ShaderDescription().c_str(), "shader.json", error) &&
+               BuildShaderObject(document.Root(), shaderBytes, error));
     g_Shader = Produce<Shader>();
     const TransferTest::Bytes stored(shaderBytes.begin(), shaderBytes.end());
-    TransferTest::ReadStreamOf(stored, [](auto& transfer) { TransferObjectRoot(*g_Shader, transfer); },
-                               kTransferOptionFileData);
+    TransferTest::ReadStreamOf(
+        stored, [](auto& transfer) { TransferObjectRoot(*g_Shader, transfer); }, kTransferOptionFileData);
     g_Shader->OnCreatedOrLoadedOnLoadingThread();
     g_Shader->OnCreatedOrLoaded(0);
     FUZZ_CHECK(g_Shader->GetRuntimeShader() != nullptr && g_Shader->IsSupported());
