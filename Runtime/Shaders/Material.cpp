@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(Material, NamedObject, "Core", Material::kClassID, kClassFlagsNone)
 
@@ -576,29 +578,48 @@ SharedMaterialData* Material::TryAcquireSharedMaterialData() const
 
 uint32_t Material::ComputeCRC() const
 {
-    uint32_t crc = CRC32Begin();
-    auto add = [&crc](const void* bytes, size_t length) { crc = CRC32Update(crc, bytes, length); };
-    add(&m_Shader, sizeof(m_Shader));
+    // The inputs are gathered into one block and hashed in a single pass.
+    constexpr size_t kTexEnvBytes = 24;
+    constexpr size_t kFloatBytes = 8;
+    constexpr size_t kColorBytes = 20;
+    const VorunPropertySheet& saved = m_SavedProperties;
+    const size_t total = 36 + saved.m_TexEnvs.size() * kTexEnvBytes + saved.m_Floats.size() * kFloatBytes +
+                         saved.m_Colors.size() * kColorBytes;
+    uint8_t local[2048];
+    std::vector<uint8_t> heap;
+    uint8_t* block = local;
+    if (total > sizeof(local))
+    {
+        heap.resize(total);
+        block = heap.data();
+    }
+    uint8_t* at = block;
+    auto put = [&at](const void* bytes, size_t length)
+    {
+        std::memcpy(at, bytes, length);
+        at += length;
+    };
+    put(&m_Shader, 4);
     const ShaderKeywordSet keywords = m_SharedData != nullptr ? m_SharedData->keywords : ShaderKeywordSet();
-    add(keywords.GetWords(), 32);
-    for (const auto& [key, env] : m_SavedProperties.m_TexEnvs)
+    put(keywords.GetWords(), 32);
+    for (const auto& [key, env] : saved.m_TexEnvs)
     {
-        add(&key, 4);
-        add(&env.m_Scale, 8);
-        add(&env.m_Offset, 8);
-        add(&env.m_Texture, 4);
+        put(&key, 4);
+        put(&env.m_Scale, 8);
+        put(&env.m_Offset, 8);
+        put(&env.m_Texture, 4);
     }
-    for (const auto& [key, value] : m_SavedProperties.m_Floats)
+    for (const auto& [key, value] : saved.m_Floats)
     {
-        add(&key, 4);
-        add(&value, 4);
+        put(&key, 4);
+        put(&value, 4);
     }
-    for (const auto& [key, color] : m_SavedProperties.m_Colors)
+    for (const auto& [key, color] : saved.m_Colors)
     {
-        add(&key, 4);
-        add(&color, 16);
+        put(&key, 4);
+        put(&color, 16);
     }
-    return CRC32End(crc);
+    return CRC32(block, total);
 }
 
 void Material::InvalidateBuiltProperties()
