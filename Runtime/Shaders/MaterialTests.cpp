@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/MaterialTestSupport.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -185,6 +187,28 @@ TEST_F(MaterialTest, SetPassBindsTheKeywordVariantAndRefusesIndicesOutsideTheSha
     for (const auto& [pass, sub] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
         EXPECT_EQ(material->SetPass(pass, context, sub), -1) << pass << " " << sub;
     EXPECT_EQ(m_Device->GetCalls().size(), calls);
+}
+
+TEST_F(MaterialTest, ColoursAreStoredLinearInALinearProject)
+{
+    const int32_t saved = GetActiveColorSpace();
+    SetActiveColorSpace(kLinearColorSpace);
+    // Built after the switch, so the shader's colour default carries the colour mark.
+    Shader* shader = ShaderTest::BuildShader(MaterialTestData::ParsedMaterialShader("Test/Linear"));
+    Material* material = Make(shader);
+    material->SetColor(Name("_Color"), ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    const ShaderPropertySheet& sheet = material->PeekSharedMaterialData()->properties;
+    float stored[4] = {};
+    std::memcpy(stored, sheet.GetValueBytes(sheet.FindVector(Name("_Color"))), sizeof(stored));
+    EXPECT_NEAR(stored[0], 0.21404114f, 1e-6f);
+    EXPECT_EQ(stored[3], 1.0f);
+    EXPECT_NEAR(material->GetColor(Name("_Color")).r, 0.5f, 1e-6f);
+    EXPECT_NE(material->SetPass(0, GetGlobalShaderPassContext(), 0), -1);
+    material->CleanupOnMainThread();
+    DestroySingleObject(material);
+    m_Materials.pop_back();
+    ShaderTest::DestroyShader(shader);
+    SetActiveColorSpace(saved);
 }
 
 TEST_F(MaterialTest, TheCRCFollowsTheDrawingInputs)
