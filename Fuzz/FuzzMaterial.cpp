@@ -82,7 +82,7 @@ void BuildQueryAndDestroy(Material* material)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {
