@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         {
             RegisterGlobalSettingsClasses(registry);
             RegisterMeshClass(registry);
+            RegisterMaterialClasses(registry);
         });
     return 0;
 }

@@ -6,12 +6,17 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/Material.h"
 
 void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
     RegisterMeshClass(registry);
+    RegisterMaterialClasses(registry);
+    // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);
+    RegisterCGProgramClass(registry);
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
