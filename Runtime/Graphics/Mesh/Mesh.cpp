@@ -104,7 +104,6 @@ void Mesh::OnCreatedOrLoaded(int32_t mode)
 
 void Mesh::OnCreatedOrLoadedOnLoadingThread() { PrecookCollisionMeshes(m_CollisionData, *this, m_MeshUsageFlags); }
 
-
 void Mesh::UnshareMeshData()
 {
     if (m_SharedData->refCount.load(std::memory_order_acquire) == 1)

@@ -40,8 +40,8 @@ struct DrawBuffersRange
 static_assert(sizeof(DrawBuffersRange) == 28);
 
 // Appends the device's default vertex buffer (kind 0) when the draw needs it and a slot is free.
-void AddDefaultVertexStreamIfNeeded(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount,
-                                    uint32_t wanted, uint32_t available);
+void AddDefaultVertexStreamIfNeeded(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount, uint32_t wanted,
+                                    uint32_t available);
 
 // The sub-mesh's range; quads without tessellation, and strips with it, draw their triangle-list
 // form.

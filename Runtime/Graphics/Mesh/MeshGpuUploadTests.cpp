@@ -22,8 +22,8 @@ class MeshGpuUploadTest : public MeshTest
     {
         return *static_cast<const RecordingGfxBuffer*>(buffer);
     }
-    template <typename Index> static std::vector<Index> IndicesOf(const GfxBuffer* buffer, uint32_t firstByte,
-                                                                 uint32_t count)
+    template <typename Index>
+    static std::vector<Index> IndicesOf(const GfxBuffer* buffer, uint32_t firstByte, uint32_t count)
     {
         std::vector<Index> out(count);
         std::memcpy(out.data(), Recorded(buffer).bytes.data() + firstByte, count * sizeof(Index));
@@ -189,9 +189,8 @@ TEST_F(MeshGpuUploadTest, BoneIndicesAndBoneBounds)
         pose.SetIdentity();
     poses[1].SetTranslate(Vector3f(10, 0, 0));
     mesh.SetBindPoses(poses, 3);
-    const BoneWeights4 skin[3] = {{{1, 0, 0, 0}, {0, 0, 0, 0}},
-                                  {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}},
-                                  {{1, 0, 0, 0}, {2, 0, 0, 0}}};
+    const BoneWeights4 skin[3] = {
+        {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {2, 0, 0, 0}}};
     mesh.SetBoneWeights(skin, 3);
     EXPECT_TRUE(mesh.ValidateBoneIndices(3));
     EXPECT_FALSE(mesh.ValidateBoneIndices(2));

@@ -87,8 +87,7 @@ GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
     GfxBuffer*& slot = m_SkinBuffers[bonesPerVertex == 4 ? 0 : bonesPerVertex == 2 ? 1 : 2];
     if (slot != nullptr)
         return slot;
-    const uint32_t elementSize =
-        bonesPerVertex >= 1 && bonesPerVertex <= 4 ? kSkinElementSizes[bonesPerVertex - 1] : 1;
+    const uint32_t elementSize = bonesPerVertex >= 1 && bonesPerVertex <= 4 ? kSkinElementSizes[bonesPerVertex - 1] : 1;
     GfxDevice& device = GetGfxDevice();
     GfxBufferDesc desc{};
     desc.size = static_cast<uint64_t>(GetVertexCount()) * elementSize;

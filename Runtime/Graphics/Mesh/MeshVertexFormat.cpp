@@ -1,5 +1,5 @@
-#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -44,14 +44,10 @@ uint8_t DefaultStreamOffset(int channel)
 {
     switch (channel)
     {
-    case kVertexChannelNormal:
-        return 0;
-    case kVertexChannelTangent:
-        return 4;
-    case kVertexChannelColor:
-        return 8;
-    default:
-        return 12;
+    case kVertexChannelNormal: return 0;
+    case kVertexChannelTangent: return 4;
+    case kVertexChannelColor: return 8;
+    default: return 12;
     }
 }
 
@@ -110,8 +106,8 @@ uint32_t GetDefaultStreamChannels(uint32_t wanted, uint32_t available)
     return channels;
 }
 
-void AddDefaultVertexStreamIfNeeded(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount,
-                                    uint32_t wanted, uint32_t available)
+void AddDefaultVertexStreamIfNeeded(GfxDevice& device, MeshDrawBuffers& buffers, uint32_t vertexCount, uint32_t wanted,
+                                    uint32_t available)
 {
     if (!NeedsDefaultVertexStream(wanted, available) || buffers.streamCount >= kMaxVertexStreams)
         return;

@@ -57,8 +57,7 @@ TEST(MeshVertexFormatTest, MissingChannelsReadAliasesOrTheDefaultStream)
 {
     MeshVertexFormat withUV1(LayoutOf(Bit(kVertexChannelPosition) | Bit(kTexCoord1)));
     // TexCoord0 is below the lowest present coordinate: the default stream at offset 12.
-    VertexChannelLayout out =
-        withUV1.BuildDeclarationLayout(Bit(kVertexChannelTexCoord0) | Bit(kTexCoord1), nullptr);
+    VertexChannelLayout out = withUV1.BuildDeclarationLayout(Bit(kVertexChannelTexCoord0) | Bit(kTexCoord1), nullptr);
     EXPECT_EQ(out[kVertexChannelTexCoord0].stream, 1);
     EXPECT_EQ(out[kVertexChannelTexCoord0].offset, 12);
     EXPECT_EQ(out[kVertexChannelTexCoord0].format, kVertexFormatColor);
