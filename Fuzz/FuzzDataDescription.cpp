@@ -36,7 +36,7 @@ bool Build(const DescriptionDocument& description, std::vector<DataFolderFile>& 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {

@@ -6,6 +6,7 @@
 // always finishes with a level in range no higher than the requested one, the probe's clamps
 // and defaults hold whatever the answers were, and the tables and format words are built.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzNumbers.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -21,16 +22,6 @@ namespace
 {
 bool SilenceConsole(int32_t, const char*, va_list) { return false; }
 
-int64_t ParseNumber(const std::string& text, size_t& position)
-{
-    while (position < text.size() && text[position] == ' ')
-        ++position;
-    const char* start = text.c_str() + position;
-    char* end = nullptr;
-    const long long value = std::strtoll(start, &end, 0);
-    position += static_cast<size_t>(end - start);
-    return value;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t position = 0;
         switch (line[0])
         {
-        case 'L': requested = ParseNumber(text, position); break;
+        case 'L': requested = ParseFuzzNumber(text, position); break;
         case 'V': driver.SetString(GL_VENDOR, text); break;
         case 'R': driver.SetString(GL_RENDERER, text); break;
         case 'S': driver.SetString(GL_VERSION, text); break;
@@ -75,16 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 'I':
         {
-            const int64_t pname = ParseNumber(text, position);
-            const int64_t value = ParseNumber(text, position);
+            const int64_t pname = ParseFuzzNumber(text, position);
+            const int64_t value = ParseFuzzNumber(text, position);
             driver.SetInteger(static_cast<GLenum>(pname), static_cast<GLint>(value));
             break;
         }
         case 'P':
         {
-            const int64_t low = ParseNumber(text, position);
-            const int64_t high = ParseNumber(text, position);
-            const int64_t precision = ParseNumber(text, position);
+            const int64_t low = ParseFuzzNumber(text, position);
+            const int64_t high = ParseFuzzNumber(text, position);
+            const int64_t precision = ParseFuzzNumber(text, position);
             driver.SetShaderPrecision(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, static_cast<GLint>(low),
                                       static_cast<GLint>(high), static_cast<GLint>(precision));
             break;

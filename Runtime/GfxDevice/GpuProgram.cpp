@@ -44,7 +44,7 @@ void GpuProgram::SetVertexInputs(int32_t channelMask, const int32_t* channelMap)
 }
 
 GpuProgramCreationRecord::GpuProgramCreationRecord()
-    : parameters(nullptr), propertyNames(nullptr), shaderName(nullptr), channelMask(-1), keywords{0, 0, 0, 0},
+    : parameters(nullptr), propertyNames(nullptr), shaderName(nullptr), channelMask(-1), keywords{0, 0, 0, 0}, flags(0),
       extensionHandlesProgram(false)
 {
 }

@@ -78,6 +78,8 @@ class GpuProgramCreationRecord
     int32_t channelMap[kVertexChannelMapSize];
     GpuProgramParameters inlineParameters;
     uint64_t keywords[4];
+    // Bit 0x4000000: the GL ES program keeps the active-uniform indices of its reflection.
+    uint32_t flags;
     // A shader-compiler extension claims the program type.
     bool extensionHandlesProgram;
 };

@@ -216,6 +216,25 @@ class CallLayerGLES
     void DeleteTexture(uint32_t& name);
     GLenum GetTargetOfTexture(int32_t dimension, uint32_t name) const;
 
+    // Shaders and programs. Stages: 0 vertex, 1 tessellation control, 2 tessellation
+    // evaluation, 3 geometry, 4 fragment, 5 compute. Names 0 and 0xFFFFFFFF mean no object; a
+    // failed check deletes the object and leaves its name at 0xFFFFFFFF.
+    uint32_t CompileShader(int32_t stage, const char* source);
+    // instanceId goes into the log entry of a failure without an info log.
+    bool CheckCompile(uint32_t& shader, int32_t instanceId);
+    void DeleteShader(uint32_t& shader);
+    uint32_t CreateProgram();
+    // Attaches the non-zero shaders in the order given; does not link.
+    uint32_t CreateProgramWithShaders(uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry,
+                                      uint32_t fragment);
+    uint32_t CreateComputeProgram(uint32_t shader);
+    void LinkProgram(uint32_t program);
+    bool CheckLink(uint32_t& program);
+    void DetachShaders(uint32_t program, uint32_t vertex, uint32_t hull, uint32_t domain, uint32_t geometry,
+                       uint32_t fragment);
+    // Unbinds the program first when it is the current one.
+    void DeleteProgram(uint32_t& program);
+
     // Draws, clears, blits and renderbuffers. Primitive kinds: 0 triangles, 1 strip, 2 quads
     // (no GL mode), 3 lines, 4 line strip, 5 points. Index stride 2 or 4 bytes.
     void DrawArrays(int32_t primitive, int32_t firstVertex, int32_t vertexCount, int32_t instanceCount);

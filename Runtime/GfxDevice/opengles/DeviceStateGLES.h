@@ -76,6 +76,8 @@ struct DeviceStateGLES
     // -1 until first set.
     int32_t sRGBWrite = -1;
     bool builtinMatricesDirty = true;
+    // Raised when a program becomes current: its attribute locations need the vertex input again.
+    bool vertexInputDirty = true;
 
     TextureUnitStateGLES units[kTextureUnits];
     uint32_t unitsTouched = 0;

@@ -236,6 +236,10 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     gles.shaderProgramTypeCount = 0;
     for (int32_t type : kLevelProgramTypes[L])
         gles.shaderProgramTypes[gles.shaderProgramTypeCount++] = type;
+    // The program factory asks the record's own list.
+    caps.supportedProgramTypeCount = gles.shaderProgramTypeCount;
+    std::copy(gles.shaderProgramTypes, gles.shaderProgramTypes + gles.shaderProgramTypeCount,
+              caps.supportedProgramTypes);
     caps.vendorID = 0;
     caps.deviceID = 0;
 

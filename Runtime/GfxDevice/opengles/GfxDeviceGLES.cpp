@@ -2,6 +2,8 @@
 // frames and presentation, thread ownership, contexts and lost-context recovery.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
 #include "Classes/RenderingAPI.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
@@ -96,6 +98,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     m_Contexts = std::make_unique<ContextMapGLES>(m_State);
     m_CallLayer.Init(level, lookup);
     gCallLayerGLES = &m_CallLayer;
+    SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     SetRenderer(RendererForLevel(gles.level));
     InitDeviceStateDefaultsGLES(m_State);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class BufferGLES;
+class GlslGpuProgramGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -67,6 +68,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     bool IsShaderActive(int32_t shaderStage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
     void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
                                    int32_t instanceCount) override;
@@ -125,6 +127,13 @@ class GfxDeviceGLES : public GfxThreadableDevice
     FramebufferGLES& GetFramebuffer() { return *m_Contexts->GetCurrentFramebuffer(); }
     GLESBarrierTracker& GetBarrierTracker() { return m_Barriers; }
     RenderSurfaceContextGLES GetSurfaceContext() { return RenderSurfaceContextGLES{*this, m_CallLayer, m_State}; }
+    // The program the last SetShadersThreadable bound (null for none) and its parameters.
+    GlslGpuProgramGLES* GetBoundProgram() const { return m_BoundProgram; }
+    const GpuProgramParameters* GetBoundParameters() const { return m_BoundParameters; }
+    // The stamp of the next values applied; raised by every application.
+    uint32_t GetParameterGeneration() const { return m_ParameterGeneration; }
+    // The instancing array size of the last UpdateConstantBufferSizes.
+    uint32_t GetConstantBufferSizeSetting() const { return m_ConstantBufferSizeSetting; }
 
   private:
     void SetFrontFace();
@@ -140,6 +149,11 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // Buffers that shaders write, by buffer id (the first one registered under an id).
     std::map<int32_t, BufferGLES*> m_ComputeBuffers;
     bool m_Initialized = false;
+    GlslGpuProgramGLES* m_BoundProgram = nullptr;
+    const GpuProgramParameters* m_BoundParameters = nullptr;
+    uint32_t m_ParameterGeneration = 1;
+    uint32_t m_ConstantBufferSizeSetting = 0;
+    dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
 };
 
 // The display name of a context level for the creation log; the second form with "force-clamped".

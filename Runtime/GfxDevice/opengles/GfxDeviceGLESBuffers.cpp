@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -172,8 +173,9 @@ void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferId, const void* data, int
 }
 
 void GfxDeviceGLES::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
-                                              int32_t)
+                                              int32_t instanceCount)
 {
+    m_ConstantBufferSizeSetting = static_cast<uint32_t>(std::max(instanceCount, 0));
     UniformBufferStoreGLES& store = m_State.uniformBuffers;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -183,22 +185,6 @@ void GfxDeviceGLES::UpdateConstantBufferSizes(const uint64_t* currentKeys, const
         store.MoveBinding(store.Find(currentKeys[i]), to);
     }
 }
-
-// No GLSL program of this device exists yet: program binding clears the bound program.
-void GfxDeviceGLES::SetShadersThreadable(const GpuProgram* const*, const GpuProgramParameters* const*,
-                                         const uint8_t* const*)
-{
-    m_State.uniformBuffers.ClearBindings();
-}
-
-void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
-
-bool GfxDeviceGLES::IsShaderActive(int32_t) const { return false; }
-
-// Shader sub-programs of this device come with its GLSL programs; until then none is handed here.
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
-
-void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program) { delete program; }
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
