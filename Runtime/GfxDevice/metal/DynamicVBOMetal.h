@@ -34,7 +34,8 @@ class DynamicVBOMetal : public DynamicVBO
 
     void NewFrame(uint32_t frameIndex) override;
     // With `create`, an index at or past the array's end grows it to index + 1 with blank records.
-    void* GetChunkRecord(const DynamicVBOChunkHandle& handle, bool create) override { return Record(handle, create); }
+    // The base protocol keeps its own record of the open chunk (GetChunkRecord is not overridden):
+    // these records hold the scratch allocations.
     MetalDynamicVBOChunk* Record(const DynamicVBOChunkHandle& handle, bool create);
     void* AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle) override;
     void* AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle) override;

@@ -289,7 +289,7 @@ TEST_F(GfxDeviceClientDrawsTest, EmptyReleasesAndDrawsOfNothingSendNothing)
     Vbo().ReleaseChunk(handle, 0, 0);
     // Nothing was released, so the default range draws nothing; so does a range of no vertices.
     Vbo().DrawChunk(handle, declaration, nullptr, 0);
-    const GfxDrawRange empty = TriangleRange(0);
+    const DynamicVBOChunkRange empty{16, 0, 0, 0, 0, 0};
     Vbo().DrawChunk(handle, declaration, &empty, 1);
     EXPECT_EQ(Written(), before);
 }

@@ -353,7 +353,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_DynamicVBODrawChunk:
     {
         const DynamicVBODrawArgs args = Read<DynamicVBODrawArgs>(stream);
-        const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
+        const DynamicVBOChunkRange* ranges = ReadArray<DynamicVBOChunkRange>(stream, args.rangeCount);
         if (device.IsValidState())
             device.GetCachedDynamicVBO().DrawChunk(RealChunk(args.chunk), RealDeclaration(args.declaration),
                                                    args.rangeCount != 0 ? ranges : nullptr,

@@ -108,7 +108,7 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ve
 }
 
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
-                                   const GfxDrawRange* ranges, int32_t rangeCount)
+                                   const DynamicVBOChunkRange* ranges, int32_t rangeCount)
 {
     if (!m_Client.IsSerializing())
     {
@@ -116,13 +116,10 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDe
         return real.GetCachedDynamicVBO().DrawChunk(handle, ResolveVertexDeclaration(real, declaration), ranges,
                                                     rangeCount);
     }
-    GfxDrawRange whole{};
-    whole.topology = static_cast<int32_t>(m_RenderMode);
-    whole.vertexCount = m_ReleasedVertexCount;
-    whole.indexCount = m_ReleasedIndexCount;
+    const DynamicVBOChunkRange whole{m_VertexStride, 0, m_ReleasedVertexCount, m_IndexStride, 0, m_ReleasedIndexCount};
     if (ranges == nullptr || rangeCount <= 0)
         rangeCount = 0;
-    const GfxDrawRange& first = rangeCount == 0 ? whole : ranges[0];
+    const DynamicVBOChunkRange& first = rangeCount == 0 ? whole : ranges[0];
     if (first.vertexCount == 0)
         return;
     ThreadedStreamBuffer& stream = *m_Client.GetCurrentStream();

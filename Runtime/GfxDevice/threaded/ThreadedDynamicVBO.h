@@ -20,8 +20,8 @@ class ThreadedDynamicVBO : public DynamicVBO
     bool AcquireChunk(uint32_t vertexStride, uint32_t maxVertices, uint32_t indexStride, uint32_t maxIndices,
                       int32_t topology, DynamicVBOChunkHandle* handle) override;
     void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawChunk(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration, const GfxDrawRange* ranges,
-                   int32_t rangeCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+                   const DynamicVBOChunkRange* ranges, int32_t rangeCount) override;
     void* AllocateVertexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
     void* AllocateIndexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
     void DrawChunkRanges(const DynamicVBOChunkHandle&, VertexDeclaration*, const GfxDrawRange*, int32_t, uint32_t,
