@@ -1,14 +1,19 @@
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/MaterialTestSupport.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -187,6 +192,34 @@ TEST_F(MaterialTest, SetPassBindsTheKeywordVariantAndRefusesIndicesOutsideTheSha
     for (const auto& [pass, sub] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
         EXPECT_EQ(material->SetPass(pass, context, sub), -1) << pass << " " << sub;
     EXPECT_EQ(m_Device->GetCalls().size(), calls);
+}
+
+TEST_F(MaterialTest, APassAppliedWithTheMaterialsKeywordsChoosesTheirVariantAndRestoresTheContext)
+{
+    Material* material = Make(m_Shader);
+    material->EnableKeyword("MAT_KEY");
+    SharedMaterialData* block = material->AcquireSharedMaterialData();
+    ASSERT_NE(block, nullptr);
+    Qarn::Pass& pass = *m_Shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    ShaderPassContext& context = GetGlobalShaderPassContext();
+    const ShaderKeywordSet before = context.keywords;
+    const int32_t key = ShaderKeywords::GetOrCreateIndex("MAT_KEY");
+
+    Qarn::SubProgram* merged[Qarn::kPassStageCount];
+    std::fill(std::begin(merged), std::end(merged), reinterpret_cast<Qarn::SubProgram*>(1));
+    EXPECT_NE(ApplyPassWithMaterialKeywords(*block, context, m_Shader, pass, 0, merged), -1);
+    EXPECT_EQ(context.keywords, before);
+    ASSERT_NE(merged[kShaderVertex], nullptr);
+    EXPECT_TRUE(merged[kShaderVertex]->GetKeywords().IsEnabled(key));
+    EXPECT_EQ(merged[kShaderGeometry], nullptr); // stages the pass lacks come back cleared
+
+    // The same pass without the material's keywords takes the plain variant.
+    Qarn::SubProgram* plain[Qarn::kPassStageCount] = {};
+    EXPECT_NE(pass.ApplyPass(static_cast<int32_t>(block->stateHash), &block->properties, context, m_Shader, 0, plain),
+              -1);
+    ASSERT_NE(plain[kShaderVertex], nullptr);
+    EXPECT_FALSE(plain[kShaderVertex]->GetKeywords().IsEnabled(key));
+    block->Release();
 }
 
 TEST_F(MaterialTest, ColoursAreStoredLinearInALinearProject)
