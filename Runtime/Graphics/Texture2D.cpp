@@ -418,10 +418,7 @@ void Texture2D::RebuildMipMap()
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_IsNoLongerReadable = true;
-    }
+        MarkNoLongerReadable();
     if (!IsCompressedTextureFormat(m_TextureFormat) && updateMipmaps)
         RebuildMipMap();
     UploadTexture();

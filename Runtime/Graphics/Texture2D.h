@@ -64,6 +64,21 @@ class Texture2D : public Texture
                      int32_t mipCount = -1, intptr_t nativeTexture = 0);
     virtual void UploadTexture();
     void RebuildMipMap();
+    void RebuildMipMapAndUpload()
+    {
+        RebuildMipMap();
+        UploadTexture();
+    }
+    void UploadWithoutMipRebuild() { UploadTexture(); }
+    uint32_t GetInitFlags() const { return m_InitFlags; }
+    // Clears the readable flag for good: the texture is neither unloaded nor reloaded again.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_IsNoLongerReadable = true;
+    }
+    // Copy on write: a private copy when an upload still holds the record.
+    void UnshareTextureData();
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     int32_t CountMipMaps() const;
     bool SetTextureData(SharedTextureData* data);
@@ -90,7 +105,6 @@ class Texture2D : public Texture
   protected:
     // Drops the CPU copy; the device texture stays.
     void ReleaseTextureData();
-    void UnshareTextureData();
     MemLabelId GetTextureDataLabel() const;
     // Logs once per text and fails when the pixels can not be reached.
     bool CheckPixelAccess();

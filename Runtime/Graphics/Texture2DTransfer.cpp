@@ -160,7 +160,8 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             texture.m_TexData =
                 VORUN_NEW(SharedTextureData, label)(label, width, height, textureFormat, completeImageSize, imageCount,
                                                     mipCount, streamed ? 0u : SharedTextureData::kAllocate);
-            transfer.TransferTypelessBytes(byteCount, texture.m_TexData->data.data());
+            uint8_t none = 0;
+            transfer.TransferTypelessBytes(byteCount, byteCount > 0 ? texture.m_TexData->data.data() : &none);
             if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
             {
                 if (transfer.SwapsEndian())
@@ -171,8 +172,8 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
         }
         else
         {
-            transfer.TransferTypelessBytes(byteCount,
-                                           data != nullptr ? const_cast<uint8_t*>(data->data.data()) : nullptr);
+            uint8_t none = 0;
+            transfer.TransferTypelessBytes(byteCount, byteCount > 0 ? const_cast<uint8_t*>(data->data.data()) : &none);
         }
         transfer.TransferStreamingInfo("m_StreamData", texture.m_StreamData);
     }

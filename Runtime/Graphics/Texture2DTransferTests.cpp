@@ -7,10 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace
 {
+// With VORUN_FUZZ_SEED_DIRECTORY set, the stored textures also become seeds of the texture fuzz
+// target (mode byte first).
+void WriteTextureSeed(const std::string& name, uint8_t mode, const TransferTest::Bytes& bytes)
+{
+    if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+    {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(mode));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
 using Bytes = TransferTest::Bytes;
 using Texture2DTransferTest = TextureTest;
 
@@ -24,6 +39,8 @@ TEST_F(Texture2DTransferTest, TexturesRoundTripThroughBothReads)
     texture.GetSettingsForWrite().m_WrapV = 1;
     texture.SetLightmapFormat(3);
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    WriteTextureSeed("rgb24-mips-stream", 0, bytes);
+    WriteTextureSeed("rgb24-mips-checked", 1, bytes);
 
     TypeTree tree;
     BuildTypeTreeForObject(texture, tree, 0);
@@ -48,6 +65,19 @@ TEST_F(Texture2DTransferTest, TexturesRoundTripThroughBothReads)
     }
 }
 
+TEST_F(Texture2DTransferTest, CompressedUnalignedTexturesKeepTheirBlocks)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(5, 3, kTexFormatDXT1, 0));
+    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    WriteTextureSeed("dxt1-unaligned-stream", 0, bytes);
+    Texture2D& read = Make<Texture2D>();
+    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    ASSERT_NE(read.GetTextureData(), nullptr);
+    EXPECT_EQ(read.GetTextureData()->imageSize, 16);
+    EXPECT_EQ(read.GetGPUWidth(), 8);
+}
+
 TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
 {
     Texture2D& texture = Make<Texture2D>();
@@ -57,6 +87,7 @@ TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
     ASSERT_TRUE(texture.SetTextureData(wrong));
     ReleaseSharedGfxData(wrong);
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    WriteTextureSeed("wrong-size-stream", 0, bytes);
 
     Texture2D& read = Make<Texture2D>();
     LogCapture log;
