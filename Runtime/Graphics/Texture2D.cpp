@@ -292,7 +292,8 @@ bool Texture2D::SetTextureData(SharedTextureData* data)
 
 bool Texture2D::GetWriteImageReference(ImageReference& out, int32_t image, int32_t mip)
 {
-    if (m_TexData == nullptr)
+    if (m_TexData == nullptr || image < 0 || image >= m_TexData->imageCount || mip < 0 ||
+        mip >= std::max(m_TexData->mipCount, 1))
         return false;
     UnshareTextureData();
     IncrementUpdateCount();

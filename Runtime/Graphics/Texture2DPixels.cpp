@@ -170,7 +170,7 @@ bool Texture2D::GetPixels32Region(int32_t x, int32_t y, int32_t width, int32_t h
 
 bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* out, int32_t count)
 {
-    if (m_TexData == nullptr || mip < 0 || mip >= std::max(m_TexData->mipCount, 1))
+    if (m_TexData == nullptr || m_TexData->imageCount < 1 || mip < 0 || mip >= std::max(m_TexData->mipCount, 1))
         return false;
     if (m_Width == 0 || m_Height == 0)
     {

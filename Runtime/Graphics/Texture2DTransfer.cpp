@@ -51,8 +51,9 @@ int64_t ExpectedImageSize(int32_t width, int32_t height, TextureFormat format, i
     if (width < 0 || height < 0 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize ||
         !IsValidTextureFormat(format) || mipCount < 1 || mipCount > 32)
         return -1;
+    // Crunched data can not be decoded here yet, so it is refused like a wrong size.
     if (IsCrunchedTextureFormat(format))
-        return -2;
+        return -1;
     return mipCount > 1 ? CalculateMipMapsSize(width, height, format, mipCount)
                         : CalculateImageSize(width, height, format);
 }
@@ -136,16 +137,18 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             texture.m_ImageCount = imageCount;
             texture.SetMipCount(mipCount);
             const int64_t expected = ExpectedImageSize(width, height, textureFormat, mipCount);
-            const bool crunched = expected == -2;
             const bool sizesAgree = expected >= 0 && completeImageSize == expected && imageCount >= 0 &&
                                     int64_t(imageCount) * expected == int64_t(byteCount);
-            const bool valid = byteCount >= 0 && (sizesAgree || (crunched && completeImageSize == byteCount));
+            const bool empty = width == 0 && height == 0 && byteCount == 0 && imageCount == 0;
+            const bool valid = byteCount >= 0 && imageCount >= 1 && sizesAgree;
             if (!valid)
             {
-                ErrorString(FormatString("Texture2D '%s' stores %d bytes of image data where %dx%d format %d with %d "
-                                         "mips and %d images need other sizes; its data is dropped",
-                                         texture.GetName(), byteCount, width, height, format, mipCount, imageCount)
-                                .c_str());
+                if (!empty)
+                    ErrorString(
+                        FormatString("Texture2D '%s' stores %d bytes of image data where %dx%d format %d with %d "
+                                     "mips and %d images need other sizes; its data is dropped",
+                                     texture.GetName(), byteCount, width, height, format, mipCount, imageCount)
+                            .c_str());
                 transfer.TransferTypelessBytes(std::max(byteCount, 0), nullptr);
                 texture.m_Width = texture.m_Height = 0;
                 texture.m_CompleteImageSize = texture.m_ImageCount = 0;
