@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -152,23 +152,23 @@ BENCHMARK(BM_LibjpegTurboDirect)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(argc, argv,
-                                  {[]
-                                   {
-                                       InitializeObjectModel(&RegisterTextureClasses);
-                                       g_Device = new ScopedMainRecordingDevice();
-                                       GetGraphicsCaps().npotTextureSupport = 2;
-                                       GetGraphicsCaps().maxTextureSize = 16384;
-                                       g_Png = new std::vector<uint8_t>(
-                                           WriteTestPng(kSide, kSide, NoisyPattern(3), PNG_COLOR_TYPE_RGB));
-                                       g_Jpeg = new std::vector<uint8_t>(WriteTestJpeg(kSide, kSide, NoisyPattern(3), 90));
-                                       return true;
-                                   },
-                                   []
-                                   {
-                                       delete g_Png;
-                                       delete g_Jpeg;
-                                       delete g_Device;
-                                       CleanupObjectModel();
-                                   }});
+    return RunBenchmarksInRuntime(
+        argc, argv,
+        {[]
+         {
+             InitializeObjectModel(&RegisterTextureClasses);
+             g_Device = new ScopedMainRecordingDevice();
+             GetGraphicsCaps().npotTextureSupport = 2;
+             GetGraphicsCaps().maxTextureSize = 16384;
+             g_Png = new std::vector<uint8_t>(WriteTestPng(kSide, kSide, NoisyPattern(3), PNG_COLOR_TYPE_RGB));
+             g_Jpeg = new std::vector<uint8_t>(WriteTestJpeg(kSide, kSide, NoisyPattern(3), 90));
+             return true;
+         },
+         []
+         {
+             delete g_Png;
+             delete g_Jpeg;
+             delete g_Device;
+             CleanupObjectModel();
+         }});
 }

@@ -67,7 +67,9 @@ IMPLEMENT_TRANSFER_FIELDS(Texture, NamedObject, TransferTextureLayout)
 
 Texture::Texture(MemLabelId label) : NamedObject(label), m_StreamData{0, 0, EngineString(kMemString)}
 {
-    SetInstanceTextureID(GetGfxDevice().CreateTextureID().m_ID);
+    // Tools make textures without a device; they get no id.
+    if (IsGfxDevice())
+        SetInstanceTextureID(GetGfxDevice().CreateTextureID().m_ID);
 }
 
 Texture::~Texture() = default;
@@ -92,7 +94,8 @@ void Texture::CleanupOnMainThread()
     if (id.IsValid())
     {
         ClearGlobalTexturesWithID(id.m_ID);
-        GetGfxDevice().FreeTextureID(id);
+        if (IsGfxDevice())
+            GetGfxDevice().FreeTextureID(id);
     }
     SetInstanceTextureID(0);
 }
@@ -106,7 +109,7 @@ void Texture::Reset()
 
 void Texture::SetName(const char* name)
 {
-    if (GetInstanceTextureID() != 0 && std::strcmp(name, GetName()) != 0)
+    if (GetInstanceTextureID() != 0 && IsGfxDevice() && std::strcmp(name, GetName()) != 0)
         GetGfxDevice().SetTextureName(TextureID(GetInstanceTextureID()), name);
     NamedObject::SetName(name);
 }
@@ -118,6 +121,8 @@ bool Texture::IsPowerOfTwoGPUSize() const
 
 void Texture::ApplySamplerSettings()
 {
+    if (!IsGfxDevice())
+        return;
     m_TextureSettings.Apply(GetDeviceTextureID(), GetDimension(), HasMipMap(), ActiveColorSpaceOf(m_ColorSpace),
                             GetShadowSamplingMode(), !IsPowerOfTwoGPUSize());
 }

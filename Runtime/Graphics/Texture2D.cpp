@@ -91,7 +91,11 @@ int32_t GetGPUSize(int32_t size, bool hasMips, TextureFormat format)
     }
 }
 
-Texture2D::Texture2D(MemLabelId label) : Texture(label), m_SecondTextureID(GetGfxDevice().CreateTextureID()) {}
+Texture2D::Texture2D(MemLabelId label) : Texture(label)
+{
+    if (IsGfxDevice())
+        m_SecondTextureID = GetGfxDevice().CreateTextureID();
+}
 
 Texture2D::~Texture2D()
 {
@@ -103,7 +107,7 @@ void Texture2D::CleanupOnMainThread()
 {
     UnloadFromGfxDevice(true);
     UnregisterTextureID(m_SecondTextureID);
-    if (m_SecondTextureID.IsValid())
+    if (m_SecondTextureID.IsValid() && IsGfxDevice())
         GetGfxDevice().FreeTextureID(m_SecondTextureID);
     m_SecondTextureID = TextureID();
     Texture::CleanupOnMainThread();
@@ -149,6 +153,8 @@ Vector2f Texture2D::GetTexelSize() const { return Vector2f(GetTexelSizeX(), GetT
 
 void Texture2D::ApplySamplerSettings()
 {
+    if (!IsGfxDevice())
+        return;
     m_TextureSettings.CheckConsistencyForTextureFormat(m_TextureFormat);
     const int32_t colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     m_TextureSettings.Apply(TextureID(GetInstanceTextureID()), GetDimension(), HasMipMap(), colorSpace,
@@ -180,7 +186,7 @@ bool Texture2D::IsReloadable() const
 
 void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
 {
-    if (m_IsNoLongerReadable && !forceUnloadAll)
+    if ((m_IsNoLongerReadable && !forceUnloadAll) || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
     if ((m_InitFlags & kTexture2DInitExternalNative) != 0 && GetInstanceTextureID() != 0)
@@ -248,7 +254,7 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, TextureFormat format,
     if (imageCount < 0 || int64_t(imageCount) * imageSize > INT32_MAX ||
         int64_t(imageCount) * imageSize + GetBytesPerPixelUncompressed(format) > INT32_MAX)
         return false;
-    if (nativeTexture != 0)
+    if (nativeTexture != 0 && IsGfxDevice())
     {
         GetGfxDevice().RegisterNativeTexture(TextureID(GetInstanceTextureID()), nativeTexture, 2);
         flags |= kTexture2DInitExternalNative;
@@ -336,7 +342,7 @@ void Texture2D::UploadTexture()
             ErrorStringObject("No texture data available to upload", GetInstanceID());
         return;
     }
-    if (m_Width == 0 || m_Height == 0)
+    if (m_Width == 0 || m_Height == 0 || !IsGfxDevice())
         return;
     if (m_TextureDimension == 1)
         m_TextureDimension = 2;
@@ -404,7 +410,7 @@ void Texture2D::RebuildMipMap()
 {
     if ((m_InitFlags & kTexture2DInitMipMaps) == 0 && !HasMipMap())
         return;
-    if (m_TexData == nullptr)
+    if (m_TexData == nullptr || m_Width <= 0 || m_Height <= 0)
         return;
     if (IsCompressedTextureFormat(m_TextureFormat))
     {

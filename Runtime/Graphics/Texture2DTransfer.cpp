@@ -140,7 +140,7 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             const bool sizesAgree = expected >= 0 && completeImageSize == expected && imageCount >= 0 &&
                                     int64_t(imageCount) * expected == int64_t(byteCount);
             const bool empty = width == 0 && height == 0 && byteCount == 0 && imageCount == 0;
-            const bool valid = byteCount >= 0 && imageCount >= 1 && sizesAgree;
+            const bool valid = byteCount >= 0 && imageCount >= 1 && width > 0 && height > 0 && sizesAgree;
             if (!valid)
             {
                 if (!empty)
