@@ -108,6 +108,8 @@ class Texture2D : public Texture
     MemLabelId GetTextureDataLabel() const;
     // Logs once per text and fails when the pixels can not be reached.
     bool CheckPixelAccess();
+    // The level of a block read after the access, mip and image checks; null (logged) on failure.
+    const uint8_t* GetReadableLevel(int32_t mip, int32_t image);
     bool IsValidImage(int32_t image) const { return image >= 0 && image < m_ImageCount && m_TexData != nullptr; }
     void SetGPUSizeAndTexelSize(bool hasMips);
     void UploadImage(SharedTextureData& image, TextureID id, uint32_t flags);

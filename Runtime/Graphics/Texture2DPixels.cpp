@@ -122,27 +122,31 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, i
     IncrementUpdateCount();
 }
 
+const uint8_t* Texture2D::GetReadableLevel(int32_t mip, int32_t image)
+{
+    if (!CheckPixelAccess())
+        return nullptr;
+    if (mip < 0 || mip >= GetMipCount())
+    {
+        ErrorString("Invalid mip level");
+        return nullptr;
+    }
+    if (!IsValidImage(image))
+    {
+        LogUndefinedImage("GetPixels", m_ImageCount, m_TexData);
+        return nullptr;
+    }
+    return m_TexData->GetImageData(image) + CalculateMipMapsSize(m_Width, m_Height, m_TextureFormat, mip);
+}
+
 bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* out,
                           int32_t image)
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (mip < 0 || mip >= GetMipCount())
-    {
-        ErrorString("Invalid mip level");
-        return false;
-    }
-    if (!IsValidImage(image))
-    {
-        LogUndefinedImage("GetPixels", m_ImageCount, m_TexData);
-        return false;
-    }
-    const uint8_t* level =
-        m_TexData->GetImageData(image) + CalculateMipMapsSize(m_Width, m_Height, m_TextureFormat, mip);
-    return GetImagePixels(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1), m_TextureFormat, x, y,
-                          width, height, out);
+    const uint8_t* level = GetReadableLevel(mip, image);
+    return level != nullptr && GetImagePixels(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1),
+                                              m_TextureFormat, x, y, width, height, out);
 }
 
 bool Texture2D::GetPixels32Region(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* out,
@@ -150,22 +154,9 @@ bool Texture2D::GetPixels32Region(int32_t x, int32_t y, int32_t width, int32_t h
 {
     if (width == 0 || height == 0)
         return true;
-    if (!CheckPixelAccess())
-        return false;
-    if (mip < 0 || mip >= GetMipCount())
-    {
-        ErrorString("Invalid mip level");
-        return false;
-    }
-    if (!IsValidImage(image))
-    {
-        LogUndefinedImage("GetPixels", m_ImageCount, m_TexData);
-        return false;
-    }
-    const uint8_t* level =
-        m_TexData->GetImageData(image) + CalculateMipMapsSize(m_Width, m_Height, m_TextureFormat, mip);
-    return GetImagePixels32(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1), m_TextureFormat, x, y,
-                            width, height, out);
+    const uint8_t* level = GetReadableLevel(mip, image);
+    return level != nullptr && GetImagePixels32(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1),
+                                                m_TextureFormat, x, y, width, height, out);
 }
 
 bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* out, int32_t count)
