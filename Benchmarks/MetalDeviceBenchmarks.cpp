@@ -1,11 +1,13 @@
 // Costs of the Metal device on the draw path: scratch allocation against a plain bump pointer
 // over the same memory, and re-binding unchanged fragment textures through SetTextures against a
-// plain loop comparing the same ids and sampler keys.
+// plain loop comparing the same ids and sampler keys; a 64-byte matrix changed between draws
+// (copy-on-write of a 256-byte constant instance) against a memcpy of the instance.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
@@ -88,6 +90,65 @@ void BM_LockedBumpPointer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAllocations);
 }
 BENCHMARK(BM_LockedBumpPointer);
+
+constexpr int32_t kMatrixChanges = 1000;
+constexpr uint32_t kInstanceSize = 256;
+
+// Four 64-byte buffers make a 256-byte instance; the first one's matrix changes before every
+// draw, so each write copies the instance the last draw used. One frame per iteration.
+void BM_MetalConstantMatrixChange(benchmark::State& state)
+{
+    ResetMetalSystemConfiguration();
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    MetalRetiredScratchList retired;
+    {
+        MetalScratchBuffer scratch(device.get(), &retired, 0, 4 * 1024 * 1024, 16, 4);
+        MetalConstantBuffers constants(&scratch);
+        float matrix[16] = {};
+        for (auto _ : state)
+        {
+            IncrementMetalCurrentFrame();
+            SetMetalCompletedFrame(GetMetalCurrentFrame());
+            scratch.BeginFrame();
+            constants.StartFrame();
+            for (int32_t b = 0; b < 4; ++b)
+                constants.RegisterConstantBuffer(MakeConstantBufferKey(b, 64), 64, false, kShaderVertex, b);
+            for (int32_t i = 0; i < kMatrixChanges; ++i)
+            {
+                matrix[0] = static_cast<float>(i);
+                benchmark::DoNotOptimize(constants.WriteConstantBuffer(0, 0, matrix, sizeof(matrix)));
+                constants.BindWrittenGroups(nullptr);
+            }
+        }
+    }
+    SetMetalCompletedFrame(GetMetalCurrentFrame() + 1);
+    ReleaseRetiredScratchEntries(retired, true);
+    state.SetItemsProcessed(state.iterations() * kMatrixChanges);
+}
+BENCHMARK(BM_MetalConstantMatrixChange);
+
+// The peer: the instance copied to the next place in a 256 KiB block and the matrix stored in it.
+void BM_PlainInstanceMemcpy(benchmark::State& state)
+{
+    std::vector<uint8_t> block(MetalConstantBuffers::kBlockSize * 4);
+    float matrix[16] = {};
+    for (auto _ : state)
+    {
+        uint32_t position = 0;
+        for (int32_t i = 0; i < kMatrixChanges; ++i)
+        {
+            const uint32_t next = position + kInstanceSize;
+            std::memcpy(block.data() + next, block.data() + position, kInstanceSize);
+            matrix[0] = static_cast<float>(i);
+            std::memcpy(block.data() + next, matrix, sizeof(matrix));
+            position = next;
+        }
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMatrixChanges);
+}
+BENCHMARK(BM_PlainInstanceMemcpy);
 
 GfxDeviceMetal* g_Device = nullptr;
 GfxTextureBinding g_Bindings[kBoundTextures];

@@ -9,16 +9,16 @@ int RunBenchmarksInRuntime(int argc, char** argv, const RuntimeBenchmarkHooks& h
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RuntimeStartup();
+    RuntimeInitialize();
     if (hooks.setUp && !hooks.setUp())
     {
-        RuntimeShutdown();
+        RuntimeCleanup();
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     if (hooks.tearDown)
         hooks.tearDown();
     benchmark::Shutdown();
-    RuntimeShutdown();
+    RuntimeCleanup();
     return 0;
 }

@@ -100,8 +100,66 @@ void BM_DrawSetupsThreadedWholeBatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDrawSetups);
     VORUN_DELETE(client, kMemGfxDevice);
 }
+
+constexpr int kDraws = 100000;
+
+// One stream, one range, the same buffers every draw.
+struct DrawState
+{
+    explicit DrawState(GfxDevice& inDevice) : device(inDevice)
+    {
+        GfxBufferDesc desc{};
+        desc.size = 1024;
+        stream.buffer = device.CreateBuffer(desc, nullptr, 0);
+        stream.stride = 16;
+        VertexChannelLayout layout{};
+        layout.channels[0].format = 1;
+        layout.channels[0].dimension = 3;
+        declaration = device.GetVertexDeclaration(layout);
+        range.vertexCount = 3;
+    }
+    ~DrawState() { device.DeleteBuffer(stream.buffer); }
+    void Run()
+    {
+        for (int i = 0; i < kDraws; ++i)
+            device.DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration);
+    }
+    GfxDevice& device;
+    GfxVertexStream stream{};
+    GfxDrawRange range{};
+    VertexDeclaration* declaration = nullptr;
+};
+
+void BM_DrawBuffersDirect(benchmark::State& state)
+{
+    RecordingGfxDevice device;
+    device.SetLogging(false);
+    DrawState draws(device);
+    for (auto _ : state)
+        draws.Run();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+}
+
+void BM_DrawBuffersThreadedMainThread(benchmark::State& state)
+{
+    GfxDeviceClient* client = CreateThreadedClient();
+    {
+        DrawState draws(*client);
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            draws.Run();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            CloseBatch(*client);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kDraws);
+    VORUN_DELETE(client, kMemGfxDevice);
+}
 } // namespace
 
+BENCHMARK(BM_DrawBuffersDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBuffersThreadedMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSetupsDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSetupsThreadedMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSetupsThreadedWholeBatch)->Unit(benchmark::kMillisecond)->UseRealTime();

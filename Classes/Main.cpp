@@ -1,26 +1,93 @@
-// Process entry of the player: starts the runtime with the process arguments, logs, and shuts
-// the runtime down again. Unknown switches are ignored, as everywhere in the engine.
+// Process entry of the player: prepares the process and the runtime, then runs the application
+// with the shell's controller until it terminates.
+#include "Classes/ShellOptions.h"
+#include "Classes/ShellProcess.h"
+#include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/LogAssert.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/ProcessInfo.h"
+#include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
+#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+// Any stable address of the program's constant data.
+const char kModulesMarker[] = "vorun-player";
+
+bool ReadEvents(const std::string& path, std::vector<ShellEvent>& events)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "vorun-player: cannot read the event file %s\n", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string error;
+    if (!ParseShellEvents(text.str(), events, error))
+    {
+        std::fprintf(stderr, "vorun-player: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     // The first reading: the engine's real time starts with the process.
-    GetTimeSinceStartup();
+    VorunGetTimeSinceStartup();
+    ShellOptions options;
+    std::string error;
+    if (!ParseShellOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "vorun-player: %s (see -help)\n", error.c_str());
+        return 1;
+    }
+    if (options.help)
+    {
+        PrintShellHelp(stdout);
+        return 0;
+    }
+    if (options.logFileIgnored)
+        std::printf("vorun-player: -logFile is ignored; the log goes to standard output\n");
+    if (!options.bundle.empty())
+        SetMainBundlePath(options.bundle);
+    std::vector<ShellEvent> events;
+    if (!options.events.empty() && !ReadEvents(options.events, events))
+        return 1;
+
+    PrepareShellProcess();
     VorunInitRuntime(argc, argv);
+    // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
+    RegisterGfxDeviceGLES();
+    SetManagedModuleRegistration(&DefineDemoScriptClasses);
+    RegisterManagedModules();
+    NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
+    IgnoreBrokenPipeSignal();
 
-    char startLine[128];
-    std::snprintf(startLine, sizeof(startLine), "vorun-player: runtime started (%s session)",
-                  IsInteractiveSession() ? "interactive" : "non-interactive");
-    LogString(startLine);
-    LogString("vorun-player: runtime shutting down");
-
-    RuntimeShutdown();
+    // A scripted session replays exactly: its clock jumps from frame to frame.
+    std::unique_ptr<ShellClock> clock;
+    if (options.frames > 0 || !options.events.empty())
+        clock = std::make_unique<ScriptedShellClock>();
+    else
+        clock = std::make_unique<RealShellClock>();
+    UIApplication application(*clock);
+    application.SetEvents(std::move(events));
+    VorunAppController controller;
+    controller.SetFrameLimit(options.frames);
+    controller.SetPngOutputFolder(options.pngOut);
+    const int status = application.Run(controller);
 
     // The log is the player's only output; losing it is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
@@ -28,5 +95,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vorun-player: could not write the log to standard output\n");
         return 1;
     }
-    return 0;
+    return status;
 }

@@ -7,6 +7,11 @@
 inline constexpr uint32_t kManagedTouchSize = 68;
 
 int32_t GetTouchCount();
+// The shell's input queues: reset at graphics start-up and after the splash screen, updated once a
+// frame, shut down with the player.
+void ResetInputQueues();
+void UpdateTouches();
+void ShutdownInputQueues();
 // Copies the managed record of touch `index` into `out` (kManagedTouchSize bytes); false when
 // there is no such touch.
 bool GetTouch(int32_t index, void* out);

@@ -1,3 +1,9 @@
 #include "Classes/VorunConsoleCallback.h"
 
-bool VorunConsoleCallback(int32_t, const char*, va_list) { return true; }
+#include "Platform/Foundation/NSLog.h"
+
+bool VorunConsoleCallback(int32_t, const char* format, va_list args)
+{
+    NSLogv(format, args);
+    return true;
+}

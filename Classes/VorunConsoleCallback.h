@@ -1,6 +1,7 @@
 #pragma once
-// The shell's console callback, installed at start-up. This host has no system log beside
-// standard output, so it only lets every text through to standard output.
+// The shell's console-output hook, installed when no debugger traces the process: the engine
+// calls it before it writes console text; it writes the text to the system log (NSLogv) and
+// returns true, so the engine still writes it to standard output as well. Any thread.
 #include <cstdarg>
 #include <cstdint>
 

@@ -1,15 +1,283 @@
 #include "Classes/VorunInitRuntime.h"
 
-#include "Classes/VorunConsoleCallback.h"
+#include "Classes/AssetCatalogFileSystemHandler.h"
+#include "Classes/ShellProcess.h"
+#include "Classes/TouchInput.h"
+#include "Classes/VorunAppController.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/UIKit/NSDataAsset.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+// The data assets of the asset catalog, beside "Data" in the bundle.
+constexpr const char* kAssetCatalogFolder = "DataAssets";
+
+struct BootState
+{
+    AssetCatalogFileSystemHandler* assetCatalogHandler = nullptr;
+    AsyncOperation* firstSceneLoad = nullptr;
+    bool pauseMessageSent = false;
+    bool inputInitialised = false;
+    bool cleanedUp = false;
+};
+
+BootState g_Boot;
+
+void SendPauseMessageToEveryone(bool paused)
+{
+    MessageData data;
+    data.type = &BuiltinType::Bool;
+    data.data = paused ? 1 : 0;
+    SendMessageToEveryone(kOnApplicationPause, data);
+}
+
+// The player settings' defaultScreenOrientation 0-4 as the orientation it requests.
+void RequestDefaultOrientation(const PlayerSettings& settings)
+{
+    static const int32_t kRequested[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft,
+                                         kAutoRotation};
+    const int32_t value = settings.defaultScreenOrientation;
+    if (value >= 0 && value < 5)
+        GetScreenManager().RequestOrientation(kRequested[value]);
+}
+
+void ApplyOrientationSettings()
+{
+    PlayerSettings& settings = GetPlayerSettings();
+    ScreenManager& screen = GetScreenManager();
+    screen.SetIsOrientationEnabled(1u << kPortrait, settings.allowedAutorotateToPortrait);
+    screen.SetIsOrientationEnabled(1u << kPortraitUpsideDown, settings.allowedAutorotateToPortraitUpsideDown);
+    screen.SetIsOrientationEnabled(1u << kLandscapeRight, settings.allowedAutorotateToLandscapeRight);
+    screen.SetIsOrientationEnabled(1u << kLandscapeLeft, settings.allowedAutorotateToLandscapeLeft);
+    RequestDefaultOrientation(settings);
+}
+
+bool SplashScreenEnabled() { return GetPlayerSettings().GetSplashScreenSettings().GetShowSplashScreen(); }
+
+const char* RendererName(GfxDeviceRenderer renderer)
+{
+    switch (renderer)
+    {
+    case kGfxRendererOpenGLES20: return "OpenGL ES 2";
+    case kGfxRendererOpenGLES3x: return "OpenGL ES 3";
+    case kGfxRendererMetal: return "Metal";
+    default: return "unknown";
+    }
+}
+} // namespace
 
 void VorunInitRuntime(int argc, const char* const* argv)
 {
+    NSLog("Built from '%s' branch, Version '%s', Build type '%s', Scripting Backend '%s'", kVorunBuildBranch,
+          kVorunBuildVersion, kVorunBuildType, kVorunScriptingBackend);
+    const int32_t count = argc > 1 ? argc - 1 : 0;
+    const char* const* arguments = argc > 1 ? argv + 1 : argv;
+    // Read before the engine's file system exists, straight from the host.
+    char path[4096];
+    std::snprintf(path, sizeof(path), "%s/%s/%s", MainBundlePath().c_str(), "Data", "boot.config");
+    std::ifstream file(path, std::ios::binary);
+    if (file)
+    {
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        GetBootConfigData().InitFromText(arguments, count, text.data(), text.size());
+    }
+    else
+    {
+        WarningString("no boot config - using default values");
+        GetBootConfigData().InitFromArguments(arguments, count);
+    }
     ParseCommandLineFlags(argc, argv);
-    // Installed with or without a debugger attached: on this host the callback only passes the
-    // text through, so a debugger sees the same standard output either way.
-    SetConsoleCallback(&VorunConsoleCallback);
-    RuntimeStartup();
+    RuntimeInitialize();
 }
+
+void VorunInitApplicationNoGraphics(const char* bundlePath)
+{
+    const EngineString dataFolder = JoinPath(EngineString(bundlePath), EngineString("Data"));
+    const EngineString managedFolder = JoinPath(dataFolder, EngineString("Managed"));
+    if (!InitializeScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 0, nullptr))
+        ShellStartupFailed("TORVIC intialization failed");
+    NSDataAsset::SetCatalogFolder(JoinPath(EngineString(bundlePath), EngineString(kAssetCatalogFolder)).c_str());
+    g_Boot.assetCatalogHandler = VORUN_NEW(AssetCatalogFileSystemHandler, kMemPermanent)("res:");
+    GetFileSystem().Mount(g_Boot.assetCatalogHandler);
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        ShellStartupFailed("engine intialization failed");
+    PrintToConsole("vorun-player: data folder %s\n", dataFolder.c_str());
+    ApplyOrientationSettings();
+}
+
+void VorunInitApplicationGraphics()
+{
+    const int32_t api = VorunSelectedRenderingAPI();
+    GfxDevice* device = CreateGfxDevice(api);
+    if (device == nullptr)
+        ShellStartupFailed("gfx device intialization failed");
+    ShellGraphicsReady();
+    PrintToConsole("vorun-player: graphics API %d, renderer %s (%d)\n", api, RendererName(device->GetRenderer()),
+                   static_cast<int32_t>(device->GetRenderer()));
+    if (!PlayerInitEngineGraphics())
+        ShellStartupFailed("gfx intialization failed");
+    int32_t managers = 0;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        if (GetManagerFromContext(slot) != nullptr)
+            ++managers;
+    PrintToConsole("vorun-player: %d global managers loaded\n", managers);
+    ResetInputQueues();
+    if (SplashScreenEnabled())
+        BeginSplashScreen(GetTimeSinceStartup());
+}
+
+void VorunLoadApplication()
+{
+    if (SplashScreenEnabled())
+    {
+        g_Boot.firstSceneLoad = LoadFirstScene(true);
+        if (g_Boot.firstSceneLoad != nullptr)
+            g_Boot.firstSceneLoad->SetAllowSceneActivation(false);
+        PrintToConsole("vorun-player: first scene loading behind the splash screen\n");
+    }
+    else
+    {
+        LoadFirstScene(false);
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        Object::FindObjectsOfType(GameObject::GetClassType(), gameObjects, false);
+        const SceneRecord* scene = GetRuntimeSceneManager().GetActiveScene();
+        PrintToConsole("vorun-player: first scene %s, %zu game objects\n",
+                       scene != nullptr ? scene->GetPath().c_str() : "(none)", gameObjects.size());
+    }
+    GetGfxDevice().BeginFrameStats();
+}
+
+void VorunCleanup()
+{
+    // A quit handler's clean-up followed by the termination's must not tear down twice.
+    if (g_Boot.cleanedUp)
+        return;
+    g_Boot.cleanedUp = true;
+    if (g_Boot.assetCatalogHandler != nullptr)
+    {
+        GetFileSystem().Unmount(g_Boot.assetCatalogHandler);
+        VORUN_DELETE(g_Boot.assetCatalogHandler, kMemPermanent);
+        g_Boot.assetCatalogHandler = nullptr;
+    }
+    ReleaseFirstSceneLoad();
+    PlayerCleanup(true);
+    DestroyGfxDevice();
+    RuntimeCleanup();
+}
+
+void VorunSetPlayerFocus(int32_t focused) { PlayerSetFocus(focused != 0); }
+void VorunHandleMemoryWarning() { PlayerNotifyLowMemory(); }
+bool VorunIsPaused() { return GetPlayerPause() == kPlayerPaused; }
+
+void CheckMainThreadForPause()
+{
+    if (!CurrentThread::IsMainThread())
+    {
+        std::printf("Warning: Calling VorunPause functions should be done on the main thread!");
+        std::fflush(stdout);
+    }
+}
+
+void VorunPause(int32_t pause)
+{
+    CheckMainThreadForPause();
+    if (!g_Boot.pauseMessageSent)
+        SendPauseMessageToEveryone(pause == 1);
+    g_Boot.pauseMessageSent = false;
+    SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning, true);
+    PlayerPrefs::Sync();
+}
+
+void VorunWillPause()
+{
+    CheckMainThreadForPause();
+    if (VorunIsPaused() || IsResumePending())
+        return;
+    g_Boot.pauseMessageSent = true;
+    SetPausePending();
+}
+
+void VorunWillResume()
+{
+    CheckMainThreadForPause();
+    if (!VorunIsPaused() || IsPausePending())
+        return;
+    g_Boot.pauseMessageSent = true;
+    SetResumePending();
+}
+
+int32_t VorunGetRenderingAPIs(int32_t maxCount, int32_t* apis)
+{
+    int32_t written = 0;
+    if (const BuildSettings* settings = GetBuildSettingsPtr())
+    {
+        const size_t count = std::min(static_cast<size_t>(std::max(maxCount, 0)), settings->m_GraphicsAPIs.size());
+        for (size_t i = 0; i < count; ++i)
+        {
+            switch (settings->m_GraphicsAPIs[i])
+            {
+            case kGfxRendererMetal: apis[written++] = apiMetal; break;
+            case kGfxRendererOpenGLES3x: apis[written++] = apiOpenGLES3; break;
+            case kGfxRendererOpenGLES20: apis[written++] = apiOpenGLES2; break;
+            default: break;
+            }
+        }
+    }
+    if (written > 0)
+        return written;
+    apis[0] = apiOpenGLES2;
+    return 1;
+}
+
+void VorunNotifyInterfaceOrientationChanged()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->FinishRendering();
+}
+
+AsyncOperation* GetFirstSceneLoad() { return g_Boot.firstSceneLoad; }
+
+void ReleaseFirstSceneLoad()
+{
+    if (g_Boot.firstSceneLoad == nullptr)
+        return;
+    g_Boot.firstSceneLoad->Release();
+    g_Boot.firstSceneLoad = nullptr;
+}
+
+bool IsInputInitialised() { return g_Boot.inputInitialised; }
+void SetInputInitialised() { g_Boot.inputInitialised = true; }

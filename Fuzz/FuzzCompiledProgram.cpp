@@ -34,7 +34,7 @@ void CheckRecord(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     return 0;
 }
 

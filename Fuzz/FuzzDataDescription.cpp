@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
@@ -36,12 +37,13 @@ bool Build(const DescriptionDocument& description, std::vector<DataFolderFile>& 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {
             RegisterGlobalSettingsClasses(registry);
             RegisterMeshClass(registry);
+            RegisterMaterialClasses(registry);
         });
     return 0;
 }

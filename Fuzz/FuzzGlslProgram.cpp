@@ -50,7 +50,7 @@ GLint Clamp32(int64_t value)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(SilenceConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     return 0;
 }
 

@@ -25,7 +25,7 @@ constexpr TextureFormat kCurrentFormats[8] = {kTexFormatRGBA32, kTexFormatARGB32
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RuntimeStartup();
+    RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
     InitializeObjectModel(&RegisterTextureClasses);
     new ScopedMainRecordingDevice();

@@ -271,7 +271,7 @@ struct ManagedFieldsState
 
     ManagedFieldsState()
     {
-        RuntimeStartup();
+        RuntimeInitialize();
         SetConsoleCallback(&SwallowConsole);
         torvic_init("TORVIC Root Domain", "unused_application_configuration");
         ScriptingThreadAttach(ScriptingDomainGet());

@@ -57,7 +57,7 @@ void RunOperations(Mesh& mesh)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RuntimeStartup();
+    RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
     InitializeObjectModel(&RegisterMeshClass);
     Object* probe = Object::Produce(nullptr, Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);

@@ -165,7 +165,7 @@ void ReadObjects(SerializedFile& file, PersistentManager& manager)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RuntimeStartup();
+    RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
     InitializeObjectModel(
         [](TypeRegistry& registry)

@@ -43,7 +43,7 @@ void BuildAndDestroy(Shader* shader)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     InitializeObjectModel([](TypeRegistry& registry) { RegisterShaderClasses(registry); });
     g_Device = new ScopedMainRecordingDevice(3);
     g_Device->Get().SetRendererKind(kGfxRendererNull);

@@ -83,7 +83,7 @@ void CheckTag(const char* tag)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(&SwallowConsole);
-    RuntimeStartup();
+    RuntimeInitialize();
     return 0;
 }
 

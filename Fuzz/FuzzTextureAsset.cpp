@@ -32,7 +32,7 @@ struct ObjectRootOf
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    RuntimeStartup();
+    RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
     InitializeObjectModel(&RegisterTextureClasses);
     new ScopedMainRecordingDevice();

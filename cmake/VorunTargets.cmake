@@ -43,6 +43,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeMaterialTests
   RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests

@@ -34,11 +34,20 @@ RegionRows RowsOf(const MTLTexture& texture, uint64_t level, MTLOrigin origin, M
     return rows;
 }
 
+uint64_t RoundUpToBlock(uint64_t value, uint32_t block)
+{
+    return block > 1 ? (value + block - 1) / block * block : value;
+}
+
+// Regions of block formats may run to the end of the level's last block.
 bool InsideTexture(const MTLTexture* texture, uint64_t slice, uint64_t level, MTLOrigin origin, MTLSize size)
 {
-    return texture != nullptr && level < texture->mipmapLevelCount() && slice < texture->SliceCount() &&
-           origin.x + size.width <= texture->LevelWidth(level) &&
-           origin.y + size.height <= texture->LevelHeight(level) &&
+    if (texture == nullptr)
+        return false;
+    const MTLPixelFormatLayout layout = MTLPixelFormatGetLayout(texture->pixelFormat());
+    return level < texture->mipmapLevelCount() && slice < texture->SliceCount() &&
+           origin.x + size.width <= RoundUpToBlock(texture->LevelWidth(level), layout.blockWidth) &&
+           origin.y + size.height <= RoundUpToBlock(texture->LevelHeight(level), layout.blockHeight) &&
            origin.z + size.depth <= texture->LevelDepth(level) && texture->sampleCount() == 1;
 }
 } // namespace
@@ -68,7 +77,10 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint64_t sourceS
     if (!Record("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
                 "destinationLevel:destinationOrigin:",
                 {static_cast<int64_t>(sourceSlice), static_cast<int64_t>(sourceLevel),
-                 static_cast<int64_t>(destinationSlice), static_cast<int64_t>(destinationLevel)},
+                 static_cast<int64_t>(destinationSlice), static_cast<int64_t>(destinationLevel),
+                 static_cast<int64_t>(sourceOrigin.x), static_cast<int64_t>(sourceOrigin.y),
+                 static_cast<int64_t>(sourceSize.width), static_cast<int64_t>(sourceSize.height),
+                 static_cast<int64_t>(destinationOrigin.x), static_cast<int64_t>(destinationOrigin.y)},
                 {source, destination}))
         return;
     if (!InsideTexture(source, sourceSlice, sourceLevel, sourceOrigin, sourceSize) ||

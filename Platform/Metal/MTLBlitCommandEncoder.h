@@ -13,6 +13,7 @@ class MTLBlitCommandEncoder : public MTLCommandEncoder
 
     void copyFromBuffer(MTLBuffer* source, uint64_t sourceOffset, MTLBuffer* destination, uint64_t destinationOffset,
                         uint64_t size);
+    // Recorded with source and destination slice and level, source x, y, width, height, destination x, y.
     void copyFromTexture(MTLTexture* source, uint64_t sourceSlice, uint64_t sourceLevel, MTLOrigin sourceOrigin,
                          MTLSize sourceSize, MTLTexture* destination, uint64_t destinationSlice,
                          uint64_t destinationLevel, MTLOrigin destinationOrigin);

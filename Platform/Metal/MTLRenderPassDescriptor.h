@@ -75,6 +75,15 @@ class MTLRenderPassDescriptor : public MetalObject
   public:
     static constexpr int kMaxColorAttachments = 8;
     static MetalRef<MTLRenderPassDescriptor> renderPassDescriptor() { return MetalNew<MTLRenderPassDescriptor>(); }
+    // A new descriptor with the same attachments (textures shared, not copied).
+    MetalRef<MTLRenderPassDescriptor> copy() const
+    {
+        MetalRef<MTLRenderPassDescriptor> result = renderPassDescriptor();
+        result->colorAttachments = colorAttachments;
+        result->depthAttachment = depthAttachment;
+        result->stencilAttachment = stencilAttachment;
+        return result;
+    }
 
     std::array<MTLRenderPassColorAttachmentDescriptor, kMaxColorAttachments> colorAttachments{};
     MTLRenderPassDepthAttachmentDescriptor depthAttachment;

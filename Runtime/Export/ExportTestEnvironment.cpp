@@ -10,6 +10,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,8 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterResourceManagerClass(registry);
                 REGISTER_CLASS(InputManager);
                 RegisterMeshClass(registry);
+                RegisterShaderClasses(registry);
+                RegisterMaterialClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });
     }

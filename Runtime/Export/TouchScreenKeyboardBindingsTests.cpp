@@ -92,7 +92,7 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDes
     EXPECT_NE(ScriptingObjectGetCachedPtr(m_Keyboard), nullptr);
     EXPECT_TRUE(IsKeyboardShowPending());
     EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
-    ProcessPendingShellRequests();
+    VorunProcessPendingShellRequests();
     EXPECT_FALSE(IsKeyboardShowPending());
     EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
     EXPECT_EQ(Status(), 0);

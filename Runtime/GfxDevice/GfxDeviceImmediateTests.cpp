@@ -121,7 +121,9 @@ TEST_F(GfxDeviceImmediateTest, AFailedChunkMakesTheVerticesDoNothing)
 {
     device.GetRecordingDynamicVBO().SetRefuseChunks(true);
     Emit(kPrimitiveTriangles, 3);
-    EXPECT_EQ(device.GetRecordingDynamicVBO().releasedCount, 0u);
+    // The failed acquire commits its chunk empty; nothing is drawn.
+    EXPECT_EQ(device.GetRecordingDynamicVBO().releasedCount, 1u);
+    EXPECT_EQ(device.GetRecordingDynamicVBO().drawnCount, 0u);
     EXPECT_EQ(device.GetImmediateModeState().writePointer, nullptr);
 }
 } // namespace

@@ -36,7 +36,7 @@ TEST_F(PlayerStartupTest, AnOpenGLES2DeviceIsRefusedWithTheES3Message)
                                  "(Test GPU) or OpenGL ES drivers only supports OpenGL 2.0\n");
 }
 
-TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsWithTheGlobalPassContext)
+TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOnToTheGlobalManagers)
 {
     ScopedMainRecordingDevice device(3);
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -45,16 +45,20 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsWithTheGl
     caps.glMinorVersion = 0;
     EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
     ConsoleCapture console;
-    EXPECT_TRUE(PlayerInitEngineGraphics());
+    // No persistent manager stands behind the managers' files here.
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n"
+                                 "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n");
     ASSERT_NE(GetGlobalShaderPassContextPtr(), nullptr);
     const ShaderPassContext& context = GetGlobalShaderPassContext();
     EXPECT_TRUE(context.keywords.IsEmpty());
     EXPECT_TRUE(context.properties.IsEmpty());
     EXPECT_EQ(context.properties.GetMemoryLabel().identifier, kMemShader);
     EXPECT_TRUE(context.applyStencilState);
-    // The start-up runs once.
-    EXPECT_TRUE(PlayerInitEngineGraphics());
-    EXPECT_EQ(console.GetText(), "Initialize engine version: 2018.1.6f1\n");
+    // The engine's graphics start-up runs once.
+    console.Clear();
+    EXPECT_TRUE(InitializeEngineGraphics());
+    EXPECT_EQ(console.GetText(), "");
     CleanupEngineGraphics();
     EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
 }

@@ -215,6 +215,8 @@ PreloadManager& GetPreloadManager()
     return *g_PreloadManager;
 }
 
+PreloadManager* GetPreloadManagerPtr() { return g_PreloadManager; }
+
 void DestroyPreloadManager()
 {
     if (g_PreloadManager == nullptr)

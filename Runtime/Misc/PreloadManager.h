@@ -86,5 +86,7 @@ class PreloadManager
 
 // Created on first call; the thread starts when the first frame finds work.
 PreloadManager& GetPreloadManager();
+// Null until the first GetPreloadManager and after DestroyPreloadManager.
+PreloadManager* GetPreloadManagerPtr();
 // Player clean-up: stops the manager and destroys it.
 void DestroyPreloadManager();

@@ -39,7 +39,7 @@ void HandDebugAllocatorSwitchToMemoryManager()
 }
 } // namespace
 
-void RuntimeStartup()
+void RuntimeInitialize()
 {
     if (g_RuntimeState != RuntimeState::NotStarted)
         return;
@@ -53,7 +53,7 @@ void RuntimeStartup()
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
 }
 
-void RuntimeShutdown()
+void RuntimeCleanup()
 {
     if (g_RuntimeState != RuntimeState::Started)
         return;

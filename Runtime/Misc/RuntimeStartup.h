@@ -8,6 +8,6 @@
 // thread shutdown, after which allocations are served by the fallback heap again.
 
 // Later calls do nothing.
-void RuntimeStartup();
+void RuntimeInitialize();
 // Does nothing unless start-up ran and shutdown did not.
-void RuntimeShutdown();
+void RuntimeCleanup();

@@ -58,9 +58,9 @@ bool MonoBehaviour::IsGameObjectActive() const
     return gameObject != nullptr && gameObject->IsActive();
 }
 
-MonoScript* MonoBehaviour::GetScript() const
+MonoScript* MonoBehaviour::GetScript(bool threaded) const
 {
-    Object* object = ResolvePPtr(m_Script);
+    Object* object = Object::ResolveForTransfer(m_Script, threaded);
     return object != nullptr && object->Is(MonoScript::GetClassType()) ? static_cast<MonoScript*>(object) : nullptr;
 }
 
@@ -136,9 +136,9 @@ MonoBehaviourGUIState& MonoBehaviour::GetGUIState()
 
 // ---- binding the script --------------------------------------------------------------------
 
-bool MonoBehaviour::CanAssignScript(InstanceID scriptID) const
+bool MonoBehaviour::CanAssignScript(InstanceID scriptID, bool threaded) const
 {
-    Object* object = ResolvePPtr(scriptID);
+    Object* object = Object::ResolveForTransfer(scriptID, threaded);
     if (object == nullptr || !object->Is(MonoScript::GetClassType()))
         return true;
     const int32_t kind = static_cast<MonoScript*>(object)->GetScriptKind();
@@ -152,23 +152,24 @@ bool MonoBehaviour::CanAssignScript(InstanceID scriptID) const
     return !scriptable;
 }
 
-void MonoBehaviour::AssignScript(InstanceID scriptID, ScriptingObjectPtr instance)
+void MonoBehaviour::AssignScript(InstanceID scriptID, ScriptingObjectPtr instance, bool threaded)
 {
     if (m_Script == scriptID)
     {
         WarnIfScriptMissing();
         return;
     }
-    if (CanAssignScript(scriptID))
+    if (CanAssignScript(scriptID, threaded))
         m_Script = scriptID;
     else
     {
         m_Script = kInstanceIDNone;
-        if (Object* refused = ResolvePPtr(scriptID); refused != nullptr && refused->Is(MonoScript::GetClassType()))
+        if (Object* refused = Object::ResolveForTransfer(scriptID, threaded);
+            refused != nullptr && refused->Is(MonoScript::GetClassType()))
             static_cast<MonoScript*>(refused)->ReleaseScriptCache();
     }
-    MonoScript* script = GetScript();
-    RebindInstance(script != nullptr ? script->GetClass() : nullptr, instance);
+    MonoScript* script = GetScript(threaded);
+    RebindInstance(script != nullptr ? script->GetClass() : nullptr, instance, threaded);
 }
 
 void MonoBehaviour::AssignScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
@@ -204,12 +205,12 @@ void MonoBehaviour::WarnIfScriptMissing() const
                         GetInstanceID());
 }
 
-void MonoBehaviour::RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+void MonoBehaviour::RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, bool threaded)
 {
     const bool registered = IsManagerRegistered();
     if (registered)
         RemoveFromManager();
-    BindInstance(klass, instance, GetScript());
+    BindInstance(klass, instance, GetScript(threaded));
     if (registered)
         AddToManager();
 }

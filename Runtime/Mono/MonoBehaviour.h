@@ -66,22 +66,23 @@ class MonoBehaviour : public Behaviour
     // OnGUI through the GUI module, which gives the three values; false when nothing ran.
     virtual bool DoGUI(int32_t firstValue, int32_t secondValue, int32_t thirdValue);
 
-    // Binding the script.
-    void AssignScript(InstanceID scriptID, ScriptingObjectPtr instance = nullptr);
+    // Binding the script. `threaded`: called by a read on the loading thread, which looks the
+    // script up without the main thread's resolution.
+    void AssignScript(InstanceID scriptID, ScriptingObjectPtr instance = nullptr, bool threaded = false);
     void AssignScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
     // A clone takes the other's script, or its cache's class when that script no longer resolves.
     void CopyScriptFrom(const MonoBehaviour& other);
     // The script step of cloning: a new copy takes its source's script before its fields are read.
     static void BindScriptOfSource(MonoBehaviour& copy, const MonoBehaviour& source) { copy.CopyScriptFrom(source); }
-    bool CanAssignScript(InstanceID scriptID) const;
+    bool CanAssignScript(InstanceID scriptID, bool threaded = false) const;
     void WarnIfScriptMissing() const;
-    void RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void RebindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, bool threaded = false);
     void BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
     void ReleaseInstance();
     void AcquireScriptCache(ScriptingClassPtr klass, MonoScript* script);
 
     InstanceID GetScriptID() const { return m_Script; }
-    MonoScript* GetScript() const;
+    MonoScript* GetScript(bool threaded = false) const;
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     ScriptingClassPtr GetClass() const;
     int32_t GetScriptKind() const;

@@ -61,8 +61,9 @@ template <typename Transfer> void MonoBehaviour::TransferScriptFields(Transfer& 
     if constexpr (Transfer::IsReading())
     {
         // A fresh instance is bound (constructor run) before the file's values are read into it.
-        AssignScript(script, nullptr);
-        if (GetInstance() == nullptr && script != kInstanceIDNone && GetScript() == nullptr && IsWorldPlaying())
+        const bool threaded = (transfer.GetOptions() & kTransferOptionThreaded) != 0;
+        AssignScript(script, nullptr, threaded);
+        if (GetInstance() == nullptr && script != kInstanceIDNone && GetScript(threaded) == nullptr && IsWorldPlaying())
         {
             const char* owner = GetGameObjectPtr() != nullptr ? GetName() : "<null>";
             WarningStringObject(FormatString("The referenced script (%s) on this Behaviour is missing!", owner).c_str(),

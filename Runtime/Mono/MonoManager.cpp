@@ -30,15 +30,21 @@ IMPLEMENT_TRANSFER_FIELDS(MonoManager, ScriptingManager, TransferScriptingManage
 
 namespace
 {
-RegisterRuntimeInitializeAndCleanup g_ScriptManagerClasses(
-    [](void*)
-    {
-        TypeRegistry& registry = GetTypeRegistry();
-        REGISTER_CLASS(ScriptingManager);
-        REGISTER_CLASS(MonoManager);
-    },
-    nullptr, 1);
+RegisterRuntimeInitializeAndCleanup
+    g_ScriptManagerClasses([](void*) { RegisterScriptManagerClasses(GetTypeRegistry()); }, nullptr, 1);
 
+} // namespace
+
+void RegisterScriptManagerClasses(TypeRegistry& registry)
+{
+    if (registry.FindTypeByPersistentTypeID(116) != nullptr)
+        return;
+    REGISTER_CLASS(ScriptingManager);
+    REGISTER_CLASS(MonoManager);
+}
+
+namespace
+{
 ScriptingClassPtr FindClassThroughManager(const char* assembly, const char* nameSpace, const char* name)
 {
     MonoManager* manager = GetMonoManagerPtr();

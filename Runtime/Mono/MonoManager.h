@@ -34,6 +34,11 @@ class MonoManager : public ScriptingManager
     AssemblyNameMap m_AssemblyNameMap;
 };
 
+class TypeRegistry;
+// The script manager classes; the runtime's initialisation registers them, so a second call (the
+// player's class list) changes nothing.
+void RegisterScriptManagerClasses(TypeRegistry& registry);
+
 // Null before the manager is loaded.
 MonoManager* GetMonoManagerPtr();
 MonoManager& GetMonoManager();

@@ -28,7 +28,7 @@ class MonoScript : public TextAsset
     void OnCreatedOrLoadedOnLoadingThread() override { RebuildFromNames(); }
     bool IgnoredByUnusedAssetSweep() const override { return true; }
 
-    virtual const EngineString& GetScriptClassName() const { return m_ClassName; }
+    const EngineString& GetScriptClassName() const override { return m_ClassName; }
     // The class name, after the namespace and a '.' when there is one.
     EngineString GetScriptFullClassName() const;
     const EngineString& GetNameSpace() const { return m_Namespace; }

@@ -33,6 +33,7 @@ bool InitializeScriptingRuntime(const char* assembliesFolder, const char* config
     DeclareMissingCoreModuleClasses();
     if (g_Profiler == nullptr)
         g_Profiler = VORUN_NEW(ScriptingProfiler, kMemProfiler)();
+    GlobalCallbacks::Get().didInitializeScriptingRuntime.Invoke();
     return true;
 }
 

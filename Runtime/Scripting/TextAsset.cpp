@@ -20,3 +20,9 @@ template <typename Transfer> void TransferTextAssetLayout(TextAsset& asset, Tran
 IMPLEMENT_TRANSFER_FIELDS(TextAsset, NamedObject, TransferTextAssetLayout)
 
 TextAsset::TextAsset(MemLabelId label) : NamedObject(label), m_Script(MemLabelId(kMemString)) {}
+
+const EngineString& TextAsset::GetScriptClassName() const
+{
+    static const EngineString s_Empty;
+    return s_Empty;
+}

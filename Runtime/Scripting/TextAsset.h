@@ -18,6 +18,8 @@ class TextAsset : public NamedObject
 
     const EngineString& GetScriptText() const { return m_Script; }
     void SetScriptText(const EngineString& text) { m_Script = text; }
+    // A string member of the derived asset (the script's class name); empty here.
+    virtual const EngineString& GetScriptClassName() const;
 
   private:
     template <typename Transfer> friend void TransferTextAssetLayout(TextAsset& asset, Transfer& transfer);

@@ -4,6 +4,7 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/StaticObjectSlot.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
 static_assert(GraphicsCaps::kFormatCount == kGfxPixelFormatCount);
@@ -73,11 +74,22 @@ GraphicsCaps::GraphicsCaps()
         formatCaps[format] = kDefaultAlwaysUsableFormatCaps;
 }
 
-GraphicsCaps& GetGraphicsCaps()
+namespace
 {
-    static GraphicsCaps s_GraphicsCaps;
-    return s_GraphicsCaps;
-}
+// Created by runtime start-up, or earlier by its first use; freed with its strings by runtime
+// shutdown.
+constinit StaticObjectSlot<GraphicsCaps> g_GraphicsCaps(kMemGfxDevice);
+
+struct GraphicsCapsSetup
+{
+    GraphicsCapsSetup()
+    {
+        g_GraphicsCaps.Setup("GraphicsCaps", "gGraphicsCaps", StaticObjectSlotBase::kCreateAtStartup, 0);
+    }
+} g_GraphicsCapsSetup;
+} // namespace
+
+GraphicsCaps& GetGraphicsCaps() { return g_GraphicsCaps.GetOrCreate(); }
 
 void CleanupGraphicsCaps() { GetGraphicsCaps() = GraphicsCaps(); }
 

@@ -199,6 +199,9 @@ struct GraphicsCaps
     bool hasDepthTextures = false;
     bool hasDepthStencilTextures = false;
     bool hasGPUSkinning = false;
+    // The device skins with compute shaders when both are set.
+    bool supportsComputeShaders = false;
+    bool hasComputeSkinning = false;
     // Shadow maps can be rendered and sampled; both take part in SystemInfo.SupportsShadows.
     bool supportsShadowMaps = true;
     bool supportsShadowDepthSampling = true;

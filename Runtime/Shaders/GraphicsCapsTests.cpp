@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +211,20 @@ TEST_F(GraphicsCapsTest, ClearStringsEmptiesTheFiveStrings)
         EXPECT_LT(text->capacity(), 16u);
     }
     EXPECT_EQ(caps.maxTextureSize, 8192);
+}
+
+TEST_F(GraphicsCapsTest, RuntimeShutdownFreesTheRecordAndStartUpMakesItAgain)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = "Test GPU";
+    caps.glLevel = 2;
+    caps.maxTextureSize = 16384;
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    const GraphicsCaps& remade = GetGraphicsCaps();
+    EXPECT_TRUE(remade.deviceName.empty());
+    EXPECT_EQ(remade.glLevel, 0);
+    EXPECT_EQ(remade.maxTextureSize, 256);
+    EXPECT_EQ(remade.formatCaps[140], 0x7eu);
 }
 } // namespace

@@ -1,5 +1,7 @@
-// The object model with the shader classes, for the shader asset tests.
+// The object model with the shader classes and the program text asset, for the shader asset tests.
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,13 @@ class ShaderAssetTestEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { RegisterShaderClasses(registry); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterShaderClasses(registry);
+                REGISTER_CLASS(TextAsset);
+                RegisterCGProgramClass(registry);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

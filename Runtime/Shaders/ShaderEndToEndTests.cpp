@@ -19,6 +19,7 @@
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +41,9 @@ class ShaderEndToEndEnvironment : public testing::Environment
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new ShaderEndToEndEnvironment);
 
-// "Test/Base" (id 2) holds the SHADOW pass; "Test/Scene" (id 3) falls back to it, its first
-// subshader blends with a min/max operation and its second uses the SHADOW pass.
-constexpr const char* kVariant = R"json({"channels": [[0, 0]], "sourceMap": 1,
-    "glsl": "#version 300 es\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
-    "metal": {"vertex": "metal vertex", "fragment": "metal fragment"}})json";
-
 std::string Description()
 {
-    const std::string variant = std::string("[") + kVariant + "]";
-    return std::string(R"json({"globalAssets": [
-        {"class": "Shader", "id": 2, "shader": {"name": "Test/Base", "platforms": [9, 14],
-          "subShaders": [{"passes": [{"name": "SHADOW", "state": {"zWrite": 0}, "variants": )json") +
-           variant + R"json(}]}]}},
-        {"class": "Shader", "id": 3, "fields": {"m_Dependencies": [{"ref": 2}]},
-         "shader": {"name": "Test/Scene", "fallback": "Test/Base", "platforms": [9, 14],
-          "subShaders": [
-            {"passes": [{"name": "MINMAX", "state": {"blend": {"src": 1, "dst": 1, "op": 3}}, "variants": )json" +
-           variant + R"json(}]},
-            {"passes": [{"name": "MAIN", "state": {"zTest": 8}, "variants": )json" +
-           variant + R"json(}, {"type": "use", "use": "Test/Base/SHADOW"}]}]}}]})json";
+    return R"json({"globalAssets": [)json" + ShaderWriterTest::FallbackAndUsePassShaders() + "]}";
 }
 
 class ShaderEndToEndTest : public testing::TestWithParam<GfxDeviceRenderer>

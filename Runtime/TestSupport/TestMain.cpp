@@ -9,8 +9,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     ParseCommandLineFlags(argc, argv);
-    RuntimeStartup();
+    RuntimeInitialize();
     const int result = RUN_ALL_TESTS();
-    RuntimeShutdown();
+    RuntimeCleanup();
     return result;
 }

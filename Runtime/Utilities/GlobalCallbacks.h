@@ -39,6 +39,20 @@ struct GlobalCallbacks
     // Graphics-device events for native plug-ins: (event type; 0 device initialised, 1 shutdown).
     FixedCallbackList<int32_t> graphicsDeviceEvent;
 
+    // Player start-up and shutdown, main thread, in this order through a run: the managed runtime
+    // started (the application's run-time-defined managed classes are made here); the first
+    // global managers loaded; the engine's graphics initialised; every manager loaded with
+    // graphics; the first scene about to load; a granted quit, before the engine's clean-up.
+    FixedCallbackList<> didInitializeScriptingRuntime;
+    FixedCallbackList<> afterGlobalManagersLoaded;
+    FixedCallbackList<> afterEngineGraphicsInitialized;
+    FixedCallbackList<> afterGraphicsStartup;
+    FixedCallbackList<> beforeFirstSceneLoad;
+    FixedCallbackList<> beforePlayerCleanup;
+    // Main thread: the player's pause state changed (true when paused); a memory warning.
+    FixedCallbackList<bool> pauseStateChanged;
+    FixedCallbackList<> lowMemory;
+
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its
     // event and signature; everyone uses the list with that signature (RegisterCallback,

@@ -73,6 +73,13 @@ template <typename T> class StaticObjectSlot : public StaticObjectSlotBase
 
     // Null before start-up and after shutdown.
     T* Get() const { return static_cast<T*>(m_Object.load(std::memory_order_acquire)); }
+    // For an object that must answer before start-up and after shutdown: creates it on first use.
+    // The first use is on the main thread.
+    T& GetOrCreate()
+    {
+        CreateIfMissing();
+        return *Get();
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
 

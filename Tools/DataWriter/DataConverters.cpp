@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/MaterialDescription.h"
 #include "Tools/DataWriter/MeshDescription.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 
@@ -36,6 +37,7 @@ DataConverterRegistry::DataConverterRegistry()
     Register("raw", &ConvertRawFile);
     RegisterShaderDescriptions(*this);
     RegisterMeshDescriptions(*this);
+    RegisterMaterialDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -1,9 +1,8 @@
-// vorun-datawriter: the runtime, the object model (with the global settings managers, as the
-// player has them) and the read manager around RunDataWriterCommand.
+// vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
+// them) and the read manager around RunDataWriterCommand.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Misc/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PlayerClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
 
@@ -11,19 +10,14 @@
 
 int main(int argc, char** argv)
 {
-    RuntimeStartup();
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterGlobalSettingsClasses(registry);
-            RegisterMeshClass(registry);
-        });
+    RuntimeInitialize();
+    InitializeObjectModel(&RegisterPlayerClasses);
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
     std::fflush(stdout);
     DestroyAsyncReadManager();
     CleanupObjectModel();
-    RuntimeShutdown();
+    RuntimeCleanup();
     return status;
 }

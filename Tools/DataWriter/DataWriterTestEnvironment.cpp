@@ -5,6 +5,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ class DataWriterObjectModel : public testing::Environment
             {
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterMaterialClasses(registry);
             });
         CreateAsyncReadManager();
     }

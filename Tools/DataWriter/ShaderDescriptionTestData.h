@@ -1,8 +1,31 @@
 #pragma once
 // Test-only: a shader description using every part of the format, with GL ES texts the Mesa
 // compile test builds and Metal texts that are only stored.
+#include <string>
+
 namespace ShaderWriterTest
 {
+// Two shader objects of one file, written as the entries of an object list: "Test/Base" (id 2)
+// holds the SHADOW pass; "Test/Scene" (id 3) depends on it and falls back to it, its first
+// subshader blends with a min/max operation and its second uses the SHADOW pass. Every variant
+// has a GL ES text and Metal texts.
+inline std::string FallbackAndUsePassShaders()
+{
+    const std::string variant = R"json([{"channels": [[0, 0]], "sourceMap": 1,
+    "glsl": "#version 300 es\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n",
+    "metal": {"vertex": "metal vertex", "fragment": "metal fragment"}}])json";
+    return R"json({"class": "Shader", "id": 2, "shader": {"name": "Test/Base", "platforms": [9, 14],
+          "subShaders": [{"passes": [{"name": "SHADOW", "state": {"zWrite": 0}, "variants": )json" +
+           variant + R"json(}]}]}},
+        {"class": "Shader", "id": 3, "fields": {"m_Dependencies": [{"ref": 2}]},
+         "shader": {"name": "Test/Scene", "fallback": "Test/Base", "platforms": [9, 14],
+          "subShaders": [
+            {"passes": [{"name": "MINMAX", "state": {"blend": {"src": 1, "dst": 1, "op": 3}}, "variants": )json" +
+           variant + R"json(}]},
+            {"passes": [{"name": "MAIN", "state": {"zTest": 8}, "variants": )json" +
+           variant + R"json(}, {"type": "use", "use": "Test/Base/SHADOW"}]}]}})json";
+}
+
 inline constexpr const char* kLitShader = R"json({
   "name": "Test/Lit",
   "fallback": "Legacy Shaders/Diffuse",

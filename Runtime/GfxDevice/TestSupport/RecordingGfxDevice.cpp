@@ -186,6 +186,18 @@ bool RecordingGfxDevice::SetActiveDisplay(uint32_t displayIndex)
     return true;
 }
 
+ComputeProgramHandle RecordingGfxDevice::CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize)
+{
+    static char s_ComputeProgram;
+    return ComputeProgramHandle{code != nullptr && codeSize != 0 ? &s_ComputeProgram : nullptr};
+}
+
+void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                                uint32_t groupsZ)
+{
+    Record("DispatchComputeProgram", std::tie(groupsX, groupsY, groupsZ));
+}
+
 void RecordingGfxDevice::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
 {
     Record("SetComputeBufferData", std::tie(size, offset));

@@ -162,6 +162,11 @@ class RecordingGfxDevice : public GfxThreadableDevice
                               const uint8_t* const* parameterBuffers) override;
     // Logs the count and hands out ids 100, 101 and on.
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
+    // A handle for any kernel with code; a kernel without code fails to compile.
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    // Logs the group counts.
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
     // A RecordedGpuProgram; a negative program type is refused (null).
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;

@@ -1,13 +1,84 @@
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 
-#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include <algorithm>
 
-void* DynamicVBOMetal::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle&)
+DynamicVBOMetal::DynamicVBOMetal(MetalScratchBuffer& scratch) : m_Scratch(scratch)
 {
-    return m_Scratch.Allocate(bytes, nullptr, 16);
+    for (dynamic_array<MetalDynamicVBOChunk>& records : m_Records)
+        records.reserve(64);
 }
 
-void* DynamicVBOMetal::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle&)
+dynamic_array<MetalDynamicVBOChunk>& DynamicVBOMetal::RecordsOf(const DynamicVBOChunkHandle& handle)
 {
-    return m_Scratch.Allocate(bytes, nullptr, 16);
+    if ((handle.frameStamp & 0x80000000u) != 0)
+        return m_Records[2];
+    return m_Records[handle.frameStamp & 1];
+}
+
+MetalDynamicVBOChunk* DynamicVBOMetal::Record(const DynamicVBOChunkHandle& handle, bool create)
+{
+    if (handle.chunkId == 0xFFFFFFFFu)
+        return nullptr;
+    dynamic_array<MetalDynamicVBOChunk>& records = RecordsOf(handle);
+    const size_t index = handle.chunkId;
+    if (index >= records.size())
+    {
+        if (!create)
+            return nullptr;
+        records.reserve(std::max(index + 1, records.capacity() * 2));
+        records.resize_initialized(index + 1, MetalDynamicVBOChunk());
+    }
+    return &records[index];
+}
+
+void DynamicVBOMetal::NewFrame(uint32_t frameIndex)
+{
+    DynamicVBO::NewFrame(frameIndex);
+    // Clearing releases the platform buffers the records hold.
+    m_Records[frameIndex & 1].clear();
+    m_Records[2].clear();
+}
+
+void* DynamicVBOMetal::Allocate(uint32_t bytes, MetalScratchAllocation& allocation, uint32_t alignment)
+{
+    allocation = MetalScratchAllocation();
+    if (m_Scratch.Allocate(bytes, &allocation, alignment) == nullptr)
+    {
+        allocation = MetalScratchAllocation();
+        return nullptr;
+    }
+    return allocation.contents + allocation.offset;
+}
+
+void* DynamicVBOMetal::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+{
+    MetalDynamicVBOChunk* record = Record(handle, true);
+    if (record == nullptr)
+        return nullptr;
+    record->vertexStride = m_LastChunk.vertexStride;
+    record->topology = m_LastChunk.topology;
+    return Allocate(bytes, record->vertexAllocation, record->vertexStride);
+}
+
+void* DynamicVBOMetal::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+{
+    MetalDynamicVBOChunk* record = Record(handle, true);
+    if (record == nullptr)
+        return nullptr;
+    record->hasIndices = 1;
+    record->indexStride = m_LastChunk.indexStride;
+    record->topology = m_LastChunk.topology;
+    // Aligned to the vertex stride too: one rule for both kinds of memory.
+    return Allocate(bytes, record->indexAllocation, record->vertexStride);
+}
+
+void DynamicVBOMetal::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
+{
+    MetalDynamicVBOChunk* record = Record(handle, false);
+    if (record == nullptr)
+        return;
+    record->vertexCount = vertexCount;
+    record->indexCount = indexCount;
+    record->vertexOffset = record->vertexAllocation.offset;
+    record->indexOffset = record->indexAllocation.offset;
 }

@@ -206,6 +206,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_BackBufferDepth = &m_BackBufferDepthRecord;
     m_SharedScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 0, 4194304, 16, 4);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 5, 4194304, 1, 4);
+    m_ConstantBuffers = std::make_unique<MetalConstantBuffers>(m_SharedScratch.get());
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
     SetMetalFrameCommandBufferAccessor(&FrameCommandBufferForShell);
     SetBindMainDisplaySurfacesFunction(&BindMainDisplaySurfacesOnDevice);
@@ -227,6 +228,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
             if (state != nullptr)
                 state->release();
         });
+    m_ConstantBuffers.reset();
     m_SharedScratch.reset();
     m_TessellationScratch.reset();
     SetMetalCompletedFrame(GetMetalCurrentFrame() + 1);
@@ -450,9 +452,14 @@ void GfxDeviceMetal::StartFrameAllocators()
     m_SharedScratch->BeginFrame();
     m_TessellationScratch->BeginFrame();
     ReleaseRetiredScratchEntries(m_RetiredScratch, false);
+    m_ConstantBuffers->StartFrame();
 }
 
-void GfxDeviceMetal::CommitScratch() { m_SharedScratch->Commit(); }
+void GfxDeviceMetal::CommitScratch()
+{
+    m_ConstantBuffers->EndCommandBuffer();
+    m_SharedScratch->Commit();
+}
 
 void GfxDeviceMetalBase::Flush()
 {
@@ -466,10 +473,7 @@ void GfxDeviceMetalBase::FinishRendering()
     EnsureCommandBuffer();
 }
 
-// Not part of this device yet: readback and grabs answer nothing, draws need no prologue here.
-bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt&, uint8_t*) { return false; }
-bool GfxDeviceMetalBase::ReadbackImage(ImageReference&, const RectInt&, int32_t, int32_t) { return false; }
-void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle, const RectInt&) {}
+// Not part of this device yet: draws need no prologue here.
 void GfxDeviceMetalBase::BeforeDrawCall() { EnsurePassOpen(); }
 void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
 bool GfxDeviceMetalBase::IsShaderActive(int32_t) const { return false; }

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
@@ -136,6 +137,16 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
     void DeleteTexture(TextureID texture) override;
     void* GetNativeTexturePointer(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
 
     // Frames
     bool IsPresentAfterDraw() const override { return true; }
@@ -189,6 +200,34 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
 
   protected:
     struct StateCaches;
+    // One copy between two textures: elements and mips from the given ones, of the given size at
+    // mip 0 (shifted down per mip, at least the granularity).
+    struct TextureCopy
+    {
+        MTLTexture* source;
+        int32_t sourceElement;
+        int32_t sourceMip;
+        MTLOrigin sourceOrigin;
+        MTLTexture* destination;
+        int32_t destinationElement;
+        int32_t destinationMip;
+        MTLOrigin destinationOrigin;
+        int32_t elementCount;
+        int32_t mipCount;
+        MTLSize size;
+        int32_t granularity;
+        bool blitCompatible;
+    };
+    void CopyTextureCore(const TextureCopy& copy);
+    // Load for the current targets and no pending clear: the next pass keeps their content.
+    void KeepTargetContents();
+    // The rectangle (bottom-up unless the projection is inverted) of the surface's resolve or main
+    // texture, in its readback format; false when it could not be read.
+    bool ReadSurfacePixels(RenderSurfaceMetal& surface, const RectInt& rect, dynamic_array<uint8_t>& pixels,
+                           ImageReference& image);
+    // The same, flipped to top-down rows and converted into `destination`, which is zeroed when
+    // nothing could be read.
+    bool ReadSurfaceInto(const ImageReference& destination, RenderSurfaceMetal& surface, const RectInt& rect);
     virtual void StartFrameAllocators() {}
     virtual void CommitScratch() {}
     virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;
@@ -259,10 +298,16 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     DynamicVBO& GetDynamicVBO() override;
+    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
+    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                   int32_t instanceCount) override;
+    void InvalidateState() override;
+    void SetStereoEyeIndex(int32_t eye, bool toggled) override;
 
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratch; }
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     MetalRetiredScratchList& GetRetiredScratchEntries() { return m_RetiredScratch; }
+    MetalConstantBuffers& GetConstantBuffers() { return *m_ConstantBuffers; }
     BufferMetal* FindComputeBuffer(int32_t bufferId) const;
     void RegisterComputeBuffer(BufferMetal* buffer);
     void UnregisterComputeBuffer(BufferMetal* buffer);
@@ -285,6 +330,7 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     MetalRetiredScratchList m_RetiredScratch;
     std::unique_ptr<MetalScratchBuffer> m_SharedScratch;
     std::unique_ptr<MetalScratchBuffer> m_TessellationScratch;
+    std::unique_ptr<MetalConstantBuffers> m_ConstantBuffers;
     // Owned; handed to the base's cache, which deletes it.
     DynamicVBO* m_DynamicVBO = nullptr;
 };

@@ -220,3 +220,32 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelLayou
 {
     return m_VertexDeclarations.GetVertexDeclaration(layout);
 }
+
+// Constant buffers
+
+void GfxDeviceMetal::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
+{
+    if (data == nullptr || size < 0)
+        return;
+    const int32_t entry = m_ConstantBuffers->FindConstantBuffer(MakeConstantBufferKey(bufferId, size));
+    if (entry >= 0)
+        m_ConstantBuffers->WriteConstantBuffer(entry, 0, data, static_cast<uint32_t>(size));
+}
+
+void GfxDeviceMetal::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
+                                               int32_t)
+{
+    m_ConstantBuffers->UpdateSizes(currentKeys, newKeys, count);
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    GfxDeviceMetalBase::InvalidateState();
+    m_ConstantBuffers->InvalidateBindings();
+}
+
+void GfxDeviceMetal::SetStereoEyeIndex(int32_t eye, bool toggled)
+{
+    const auto* block = reinterpret_cast<const uint8_t*>(&GetStereoState().blocks[0]);
+    m_ConstantBuffers->WriteStereoEyeIndex(m_Encoder.renderEncoder.get(), eye, toggled, block);
+}

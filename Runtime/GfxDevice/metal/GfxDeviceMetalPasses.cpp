@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -227,12 +228,7 @@ void GfxDeviceMetalBase::OpenPass(uint32_t clearFlags, const ColorRGBAf& color, 
         if (surface == nullptr)
             continue;
         // The back buffer takes the frame's drawable at its first pass.
-        if (surface->backBuffer && surface->displaySurface != nullptr)
-        {
-            if (MTLTexture* drawable = VorunAcquireDrawableTexture(surface->displaySurface))
-                SetRetainedTexture(surface->secondary != nullptr ? surface->secondary : surface->texture, drawable);
-            surface->displaySurface = nullptr;
-        }
+        AcquirePendingDrawable(surface);
         if (surface->texture == nullptr)
             continue;
         MTLTexture* texture = surface->texture;

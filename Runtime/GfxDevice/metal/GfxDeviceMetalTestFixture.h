@@ -5,12 +5,37 @@
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+// One colour target and a depth target, no cube face.
+inline GfxRenderTargetSetup MetalTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    return setup;
+}
+
+// A mip-less upload of square `pixels` in RGBA32.
+inline TextureUploadDesc FlatRGBAUpload(const std::vector<uint8_t>& pixels, int32_t size)
+{
+    TextureUploadDesc upload;
+    upload.data = pixels.data();
+    upload.dataSize = static_cast<int32_t>(pixels.size());
+    upload.width = upload.height = size;
+    upload.format = kTexFormatRGBA32;
+    upload.mipCount = 1;
+    return upload;
+}
 
 class MetalDevice : public ::testing::Test
 {
@@ -75,12 +100,7 @@ class MetalDevice : public ::testing::Test
 
     static GfxRenderTargetSetup Targets(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     {
-        GfxRenderTargetSetup setup{};
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = 1;
-        setup.cubemapFace = -1;
-        return setup;
+        return MetalTargets(color, depth);
     }
 
     MTLRenderCommandEncoder* Encoder() { return device->GetEncoderState().renderEncoder.get(); }

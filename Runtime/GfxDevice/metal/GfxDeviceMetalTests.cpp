@@ -299,8 +299,8 @@ TEST_F(MetalDevice, SurfacesClampSamplesLabelResolvesAndReportFailedTextures)
     Destroy(depthStencil);
 }
 
-// The three frames, on the device directly (the threaded client over it is not built
-// yet): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
+// Three frames on the device directly (GfxDeviceMetalThreadedTests runs them behind the threaded
+// client): a 4-sample surface cleared and resolved, the back buffer cleared into the acquired
 // drawable, a texture made from data and bound, a buffer rewritten while the GPU may read it,
 // presents counted; then destruction.
 TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
@@ -310,14 +310,8 @@ TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
     ShellSetPresentCallback(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
     RenderSurfaceBase* target = MakeColorSurface(4, 4);
-    std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
-    TextureUploadDesc upload;
-    upload.data = pixels.data();
-    upload.dataSize = static_cast<int32_t>(pixels.size());
-    upload.width = upload.height = 4;
-    upload.format = kTexFormatRGBA32;
-    upload.mipCount = 1;
-    device->UploadTexture2D(TextureID(1), upload);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
+    device->UploadTexture2D(TextureID(1), FlatRGBAUpload(pixels, 4));
     GfxBufferDesc desc{};
     desc.size = 16;
     desc.target = kGfxBufferTargetVertex;

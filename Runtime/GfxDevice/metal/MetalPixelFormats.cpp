@@ -153,3 +153,59 @@ uint32_t MetalFormatBlockWidth(MTLPixelFormat format)
         return MTLPixelFormatGetLayout(format).blockWidth;
     return 1;
 }
+
+bool IsMetalFormatBlendable(MTLPixelFormat format)
+{
+    switch (static_cast<uint32_t>(format))
+    {
+    case 10:
+    case 11:
+    case 20:
+    case 25:
+    case 30:
+    case 31:
+    case 40:
+    case 41:
+    case 42:
+    case 55:
+    case 60:
+    case 65:
+    case 70:
+    case 71:
+    case 80:
+    case 81:
+    case 90:
+    case 92:
+    case 93:
+    case 105:
+    case 110:
+    case 115:
+    case 552:
+    case 554: return true;
+    default: return false;
+    }
+}
+
+bool IsMetalFormatCopyRenderable(MTLPixelFormat format)
+{
+    const uint32_t value = static_cast<uint32_t>(format);
+    return IsMetalFormatBlendable(format) || value == 53 || value == 103 || value == 123 || value == 125;
+}
+
+bool IsMetalFormatPVRTC(MTLPixelFormat format)
+{
+    const uint32_t value = static_cast<uint32_t>(format);
+    return value >= 160 && value <= 167;
+}
+
+TextureFormat MetalReadbackFormat(MTLPixelFormat format)
+{
+    switch (static_cast<uint32_t>(format))
+    {
+    case 70:
+    case 71: return kTexFormatRGBA32;
+    case 115: return kTexFormatRGBAHalf;
+    case 125: return kTexFormatRGBAFloat;
+    default: return kTexFormatBGRA32;
+    }
+}

@@ -12,3 +12,12 @@ MTLPixelFormat RenderTextureFormatToMetal(int32_t format, bool sRGB);
 MTLPixelFormat DepthPixelFormat(int32_t depthKind);
 MTLPixelFormat StencilPixelFormat(int32_t depthKind);
 uint32_t MetalFormatBlockWidth(MTLPixelFormat format);
+// Formats pipelines can blend into.
+bool IsMetalFormatBlendable(MTLPixelFormat format);
+// Formats a copy draw can write: the blendable ones and four integer and float formats.
+bool IsMetalFormatCopyRenderable(MTLPixelFormat format);
+// The PVRTC formats (160 to 167), which copies take only whole.
+bool IsMetalFormatPVRTC(MTLPixelFormat format);
+// The texture format pixels of a Metal format are read back in (and plug-ins are told): RGBA32
+// for 70 and 71, RGBAHalf for 115, RGBAFloat for 125, BGRA32 otherwise.
+TextureFormat MetalReadbackFormat(MTLPixelFormat format);

@@ -6,6 +6,7 @@
 
 #include "Classes/RenderingAPI.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
@@ -26,20 +27,6 @@ GfxDeviceRenderer RendererForLevel(int32_t level)
 }
 
 GfxDevice* CreateForRenderer(GfxDeviceRenderer renderer) { return CreateGfxDeviceGLES(renderer); }
-
-// The dynamic-buffer path draws through GLSL programs, which this device does not make yet: its
-// chunks refuse every allocation, so callers skip their dynamic draws.
-class DynamicVBOGLES final : public DynamicVBO
-{
-  public:
-    void* AllocateVertexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
-    void* AllocateIndexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
-    void DrawChunkRanges(const DynamicVBOChunkHandle&, VertexDeclaration*, const GfxDrawRange*, int32_t, uint32_t,
-                         uint32_t) override
-    {
-    }
-    void CommitChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-};
 } // namespace
 
 const char* GetContextLevelName(int32_t level)
@@ -281,4 +268,11 @@ int32_t GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 bool GfxDeviceGLES::SetActiveDisplay(uint32_t) { return false; }
 
-DynamicVBO& GfxDeviceGLES::GetDynamicVBO() { return *new DynamicVBOGLES(); }
+// Chunks carved from large buffers need ranges of a buffer mapped; without that every chunk has
+// its own buffer.
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    if (GetGraphicsCaps().gles.hasMapBufferRange)
+        return *new GenericDynamicVBO(*this, 2, 0x100000, 0x10000);
+    return *new GenericDynamicVBO(*this, 1, 0, 0);
+}

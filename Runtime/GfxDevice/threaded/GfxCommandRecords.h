@@ -94,6 +94,23 @@ struct NativeTextureArgs
 };
 static_assert(sizeof(NativeTextureArgs) == 24);
 
+// The uploads of whole textures: the upload's fields after its data pointer. dataSize bytes
+// follow: by pointer when bit 0 of the upload flags lends them, else copied.
+struct TextureUploadArgs
+{
+    uint32_t texture;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t usage;
+    int32_t colorSpace;
+};
+static_assert(sizeof(TextureUploadArgs) == 40);
+
 struct SubDataArgs
 {
     uint32_t texture;
@@ -189,8 +206,9 @@ struct DrawIndirectArgs
     uint32_t streamCount;
     VertexDeclaration* declaration;
     uint32_t topology;
-    uint32_t argumentBuffer;
     uint32_t argumentOffset;
+    // A proxy like every other buffer of a draw.
+    ThreadedBuffer* argumentBuffer;
 };
 static_assert(sizeof(DrawIndirectArgs) == 40);
 
@@ -239,4 +257,25 @@ struct AsyncUploadArgs
     AsyncUploadRecord* upload;
     uint64_t sequence;
 };
+
+struct DynamicVBOReleaseArgs
+{
+    uint32_t vertexStride;
+    uint32_t indexStride;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t renderMode;
+    uint32_t reserved;
+    DynamicVBOChunkHandle chunk;
+};
+static_assert(sizeof(DynamicVBOReleaseArgs) == 48);
+
+struct DynamicVBODrawArgs
+{
+    VertexDeclaration* declaration;
+    DynamicVBOChunkHandle chunk;
+    uint32_t rangeCount;
+    uint32_t reserved;
+};
+static_assert(sizeof(DynamicVBODrawArgs) == 40);
 } // namespace GfxCommandRecords

@@ -37,6 +37,7 @@ ClientDeviceRenderSurface* CreateBackBufferSurface(bool color)
 } // namespace
 
 uint64_t GetStreamWaitTime() { return g_StreamWaitTime; }
+void ResetStreamWaitTime() { g_StreamWaitTime = 0; }
 
 GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, bool threaded)
     : GfxDeviceDirectPath(label), m_Threaded(threaded), m_Serialize(threaded)
@@ -73,6 +74,8 @@ GfxDeviceClient::~GfxDeviceClient()
     ReleaseDeviceBuffers();
     if (m_Threaded && m_RealDevice != nullptr && m_Worker->GetThread() != nullptr)
     {
+        // However deep the caller's acquisitions, the render thread gets the device back.
+        m_OwnershipDepth = m_Serialize ? 0 : 1;
         ReleaseThreadOwnership();
         WriteCommand(kGfxCmd_Quit);
         SubmitCommands(1);
@@ -105,6 +108,7 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
     m_MaxFramesInFlight = device->GetMaxFramesInFlight();
     m_BackBufferColorSurface->m_RealSurface = device->GetBackBufferColorSurface().object;
     m_BackBufferDepthSurface->m_RealSurface = device->GetBackBufferDepthSurface().object;
+    m_ObjectKey = device->GetObjectDeviceKey(device);
 }
 
 void GfxDeviceClient::WriteCommand(int32_t command) { m_CurrentStream->WriteValueType<int32_t>(command); }
@@ -121,29 +125,6 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shar
         return;
     }
     stream.WriteDataBlock(data, static_cast<uint32_t>(size));
-}
-
-void GfxDeviceClient::AcquireThreadOwnership()
-{
-    if (!m_Threaded || !m_Serialize)
-        return;
-    WriteCommand(kGfxCmd_AcquireThreadOwnership);
-    SubmitCommands(1);
-    m_Worker->GetCommandDoneSemaphore().WaitForSignal();
-    m_RealDevice->AcquireThreadOwnership();
-    SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
-    m_Serialize = false;
-}
-
-void GfxDeviceClient::ReleaseThreadOwnership()
-{
-    if (!m_Threaded || m_Serialize)
-        return;
-    m_RealDevice->ReleaseThreadOwnership();
-    m_Serialize = true;
-    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
-    SubmitCommands(1);
-    m_Worker->GetCommandDoneSemaphore().WaitForSignal();
 }
 
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded)

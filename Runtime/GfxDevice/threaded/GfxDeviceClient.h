@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
@@ -156,9 +157,164 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
 
-    // The hand-over of the real device between the render thread and the calling thread.
+    // 8.123: draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    // A ThreadedDynamicVBO over this client; the device base caches and deletes it.
+    DynamicVBO& GetDynamicVBO() override;
+    void BeginDynamicVBOFrame(uint32_t frameIndex) override;
+    // Task arrays and job data travel by pointer or are copied as the records say; what they
+    // point at must stay valid until the render thread has run the command.
+    void ScheduleGeometryJobs(GeometryJobFunction jobFunction, const GeometryJobTask* tasks,
+                              int32_t taskCount) override;
+    void ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction, GeometryJobAfterSchedule afterSchedule,
+                                      const GeometryJobMemoryTask* tasks, int32_t taskCount) override;
+    // The chunk handle is in outChunk when this returns, before the render thread has run.
+    void ScheduleDynamicVBOGeometryJobs(DynamicVBOGeometryJobFunction jobFunction, GeometryJobFunction completion,
+                                        GeometryJobAfterSchedule afterSchedule, void* jobData, int32_t taskCount,
+                                        int32_t topology, DynamicVBOChunkHandle* outChunk) override;
+    void EndGeometryJob(uint32_t slotId) override;
+    void EndAllGeometryJobs() override;
+    void BeginDynamicBatching(uint32_t channels, uint32_t secondArgument, uint32_t stride,
+                              VertexDeclaration* declaration, size_t maxVertices, size_t maxIndices,
+                              int32_t topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertexData, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t channels,
+                          uint32_t stride) override;
+    void EndDynamicBatching(int32_t transformType) override;
+    void IncrementSetPassCalls() override;
+    // The caller's reference goes to the render thread, which drops it.
+    void ReleaseSharedMeshData(SharedMeshData* data) override;
+    void ReleaseSharedTextureData(SharedTextureData* data) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg) override;
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
+
+    // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
+    // the address travels, and the caller keeps the bytes valid and unchanged until the render
+    // thread has run the upload. Other data is copied into the stream before the call returns.
+    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    // Finishes the jobs and releases pending on this device first.
+    void DeleteTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
+    void SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t flags) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                          int32_t mipCount) override;
+    // The device base's: its device calls come back to the client.
+    void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
+
+    // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int32_t unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t topology, uint32_t channelMask) override;
+    void ImmediateEnd() override;
+    // No command: marks the bound surfaces as drawn to while frame timing runs.
+    void BeforeDrawCall() override;
+    void ResetActiveTargetsContentState() override;
+    void ResetSurfaceContentState(RenderSurfaceHandle& surface) override;
+    // The data is copied into the stream whole (the callback receives the copy); data larger
+    // than the stream's inline limit is refused. With size 0 the callback receives the caller's
+    // address, which must then stay valid until the render thread has run the callback.
+    void InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId, void* data,
+                                           int32_t dataSize) override;
+    // The 32-byte record is copied; the caller may reuse it at once.
+    void InsertPluginDataEventCallback(VorunRenderingEventAndData callback, void* data) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
+    void NotifyNativePlugins(int32_t eventType) override;
+    void InsertCustomMarkerCallback(VorunRenderingEvent callback, int32_t eventId) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    void SetGlobalDepthBias(float depthBias, float slopeDepthBias) override;
+    void GetGlobalDepthBias(float& outDepthBias, float& outSlopeDepthBias) const override
+    {
+        GfxDevice::GetGlobalDepthBias(outDepthBias, outSlopeDepthBias);
+    }
+    void SetStereoTarget(int32_t target) override;
+    void InvalidateCurrentFramebuffer(int32_t attachment) override;
+    void SetSinglePassStereo(int32_t mode) override;
+
+    // 8.134: compute buffer counters, random-write targets and procedural draws.
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    void SetCommandBufferExecutionKind(int32_t kind) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t baseVertex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
+                                         uint32_t argumentOffset) override;
+
+    // 8.133: readback. Screenshots and readbacks wait for the render thread.
+    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
+                       int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+
+    // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
+    // over the real device's statistics as the render thread took them at the previous call.
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    void SynchronizeStats() override;
+
+    // 8.131: frames, presents, fences, thread ownership and contexts.
+    bool IsPresentAfterDraw() const override;
+    // BeginFrame waits for the render thread only while a streamed present is still pending.
+    void BeginFrame() override;
+    void EndFrame() override;
+    void NotifyVertexDeclarationCache(void*) override {}
+    void PresentFrame() override { PresentFrameWithParam(-1); }
+    void PresentFrameWithParam(int32_t param) override;
+    bool IsValidState() override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void FinishRendering() override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    // The hand-over of the real device between the render thread and the calling thread; the
+    // calls nest and only the outermost pair hands the device over.
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    void SetActiveContext(void* context) override;
+    bool SetActiveDisplay(uint32_t displayIndex) override;
+    void* GetNativeGfxDevice() override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override;
+    int32_t GetContextLevel() const override;
+    uint64_t GetObjectDeviceKey(const void*) override { return m_ObjectKey; }
+    bool DoesFrameMaintenanceAfterRendering() const override { return true; }
 
   private:
     template <typename Client, typename Descriptor, typename Map, typename Real>
@@ -168,6 +324,15 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }
     void SetShadersDirect(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters);
+    void WriteFloats(int32_t command, const float* values, uint64_t count, bool publish);
+    // The text and its terminating zero.
+    void WriteName(const char* name);
+    void WriteNamedRecord(int32_t command, void* object, const char* name);
+    // Uploads and copies are written while either flag is set.
+    bool UploadsStream() const { return m_Threaded || m_Serialize; }
+    void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
+    // The proxy's real declaration, made once through the real device.
+    VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
 
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded = false;
@@ -190,6 +355,14 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ThreadedVertexDeclarationCache* m_VertexDeclCache = nullptr;
     ClientDeviceRenderSurface* m_BackBufferColorSurface = nullptr;
     ClientDeviceRenderSurface* m_BackBufferDepthSurface = nullptr;
+    bool m_RandomWriteTargetSet = false;
+    bool m_PresentPending = false;
+    int32_t m_PresentCount = 0;
+    int32_t m_OwnershipDepth = 0;
+    uint32_t m_LastCPUFence = 0;
+    uint64_t m_ObjectKey = 0;
+    // Geometry-job ids scheduled and not yet ended.
+    std::set<uint32_t> m_LiveGeometryJobIds;
 };
 
 // What device creation calls for the modes with a client: the client over a new real device, its
@@ -198,3 +371,5 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool
 
 // Ticks the main thread slept waiting for room in the live ring.
 uint64_t GetStreamWaitTime();
+// Main thread: a streamed BeginFrameStats starts the total again.
+void ResetStreamWaitTime();

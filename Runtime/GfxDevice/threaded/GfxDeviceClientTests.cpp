@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -26,40 +26,6 @@ class StagedProgram : public GpuProgram
 {
   public:
     explicit StagedProgram(int32_t stage) { m_Stage = stage; }
-};
-
-// A client over a recording device made through device creation in the given boot mode.
-class GfxDeviceClientTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        SetRealGfxDeviceCreator(kGfxRendererMetal, &RecordingGfxDevice::CreateForRenderer);
-        GetBootConfigData().Clear();
-    }
-    void TearDown() override
-    {
-        DestroyGfxDevice();
-        SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
-        GetBootConfigData().Clear();
-    }
-    GfxDeviceClient& Create(const char* mode)
-    {
-        GetBootConfigData().Set(mode, "");
-        GfxDevice* device = CreateGfxDevice(4);
-        EXPECT_NE(device, nullptr);
-        client = dynamic_cast<GfxDeviceClient*>(device);
-        EXPECT_NE(client, nullptr);
-        return *client;
-    }
-    RecordingGfxDevice& Real() { return static_cast<RecordingGfxDevice&>(*client->GetRealDevice()); }
-    // Waits until the worker has run everything written so far; the main thread then holds the
-    // device until Resume.
-    void Drain() { client->AcquireThreadOwnership(); }
-    void Resume() { client->ReleaseThreadOwnership(); }
-    uint32_t Written() const { return client->GetCurrentStream()->GetWritePosition(); }
-
-    GfxDeviceClient* client = nullptr;
 };
 
 TEST_F(GfxDeviceClientTest, ThreadedModesStartTheRenderThreadAndHandItTheDevice)

@@ -7,6 +7,7 @@
 // creations are served when the worker meets the create-program command and whenever it waits
 // for commands, so a caller blocked on a creation is never held up by an idle stream.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 
 class AtomicQueue;
 class GfxDevice;
@@ -27,6 +29,7 @@ class GfxDeviceWorker : public NonCopyable
     static constexpr const char* kThreadName = "VorunGfxDeviceWorker";
     static constexpr size_t kTempAllocatorSize = 0x40000;
     static constexpr uint32_t kCommandsPerPublish = 64;
+    static constexpr uint32_t kDynamicVBOStreamChunk = 4096;
 
     // The worker owns the stream's callbacks from here on: its reader task serves queued
     // creations whenever the worker waits for commands, for as long as the worker lives.
@@ -87,6 +90,10 @@ class GfxDeviceWorker : public NonCopyable
     bool RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream);
     void EndBufferWrite(ThreadedStreamBuffer& stream);
     void BeginRenderPass(ThreadedStreamBuffer& stream);
+    void DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream);
+    void UploadTexture(int32_t command, ThreadedStreamBuffer& stream);
+    // The real chunk the client's chunk was copied into this frame; none when it was not.
+    DynamicVBOChunkHandle RealChunk(const DynamicVBOChunkHandle& client) const;
     void SetRenderTargets(ThreadedStreamBuffer& stream);
     void SetShaders(ThreadedStreamBuffer& stream);
     void SetShaderPropertiesCopied(ThreadedStreamBuffer& stream);
@@ -109,7 +116,12 @@ class GfxDeviceWorker : public NonCopyable
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     std::atomic<int32_t> m_CPUFenceCounter{0};
     AtomicQueue* m_GpuProgramCreationQueue;
+    // The client's chunk index to the real chunk its bytes went into, for the current frame.
+    std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicVBOChunks;
 };
+
+// The CPU fence after the given one: fence values skip 0 when they wrap, so 0 never names a fence.
+inline uint32_t CPUFenceAfter(uint32_t fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1u; }
 
 // Allocated under label NewDelete; destroy with VORUN_DELETE(worker, kMemNewDelete).
 GfxDeviceWorker* CreateGfxDeviceWorker(ThreadedStreamBuffer* stream);

@@ -37,15 +37,6 @@ void PublishReadback(ThreadedAsyncReadbackData& proxy, int32_t sequence)
     proxy.publishedSequence.store(sequence, std::memory_order_release);
 }
 
-// The vertex streams of a draw with every buffer replaced by its real buffer.
-void TranslateStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out)
-{
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        out[i] = streams[i];
-        out[i].buffer = RealBuffer(static_cast<const ThreadedBuffer*>(streams[i].buffer));
-    }
-}
 } // namespace
 
 void GfxDeviceWorker::EndFrameStats()
@@ -55,6 +46,32 @@ void GfxDeviceWorker::EndFrameStats()
     stats.renderThreadFrameTime += static_cast<float>(GetGfxStatsTime() - stats.frameStartTime);
     stats.renderThreadFrameTime -=
         static_cast<float>(static_cast<double>(Platform::TicksToNanoseconds(GetRenderThreadWaitTicks())) * 1e-9);
+}
+
+void GfxDeviceWorker::DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream)
+{
+    const DynamicVBOReleaseArgs args = Read<DynamicVBOReleaseArgs>(stream);
+    DynamicVBO& vbo = m_RealDevice->GetCachedDynamicVBO();
+    DynamicVBOChunkHandle real = args.chunk;
+    const bool ok =
+        m_RealDevice->IsValidState() && vbo.AcquireChunk(args.vertexStride, args.vertexCount, args.indexStride,
+                                                         args.indexCount, static_cast<int32_t>(args.renderMode), &real);
+    if (!ok)
+        real.vbPtr = real.ibPtr = nullptr;
+    // With no memory the bytes are read and dropped, so the stream stays in step.
+    stream.ReadStreamingData(real.vbPtr, args.vertexCount * args.vertexStride, false, 4, kDynamicVBOStreamChunk);
+    if (args.indexCount != 0)
+        stream.ReadStreamingData(real.ibPtr, args.indexCount * args.indexStride, false, 4, kDynamicVBOStreamChunk);
+    if (!ok)
+        return;
+    vbo.ReleaseChunk(real, args.vertexCount, args.indexCount);
+    m_DynamicVBOChunks[args.chunk.chunkId] = real;
+}
+
+DynamicVBOChunkHandle GfxDeviceWorker::RealChunk(const DynamicVBOChunkHandle& client) const
+{
+    const auto found = m_DynamicVBOChunks.find(client.chunkId);
+    return found != m_DynamicVBOChunks.end() ? found->second : DynamicVBOChunkHandle{};
 }
 
 void GfxDeviceWorker::BeginRenderPass(ThreadedStreamBuffer& stream)
@@ -312,7 +329,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const uint32_t streamCount =
             args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
-            TranslateStreams(streams, streamCount, real);
+            ResolveVertexStreams(streams, streamCount, real);
         device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
                            ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
         break;
@@ -325,15 +342,28 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         const uint32_t streamCount =
             args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
         if (streams != nullptr)
-            TranslateStreams(streams, streamCount, real);
-        auto* argumentBuffer = reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(args.argumentBuffer));
+            ResolveVertexStreams(streams, streamCount, real);
         device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
                                    static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
-                                   argumentBuffer, args.argumentOffset);
+                                   RealBuffer(args.argumentBuffer), args.argumentOffset);
         Publish(stream);
         break;
     }
-    case kGfxCmd_BeginDynamicVBOFrame: device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream))); break;
+    case kGfxCmd_DynamicVBOReleaseChunk: DynamicVBOReleaseChunk(stream); break;
+    case kGfxCmd_DynamicVBODrawChunk:
+    {
+        const DynamicVBODrawArgs args = Read<DynamicVBODrawArgs>(stream);
+        const DynamicVBOChunkRange* ranges = ReadArray<DynamicVBOChunkRange>(stream, args.rangeCount);
+        if (device.IsValidState())
+            device.GetCachedDynamicVBO().DrawChunk(RealChunk(args.chunk), RealDeclaration(args.declaration),
+                                                   args.rangeCount != 0 ? ranges : nullptr,
+                                                   static_cast<int32_t>(args.rangeCount));
+        break;
+    }
+    case kGfxCmd_BeginDynamicVBOFrame:
+        m_DynamicVBOChunks.clear();
+        device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+        break;
     case kGfxCmd_EndDisplayList: Publish(stream); return true;
     case kGfxCmd_AllocRenderSurface:
     {
@@ -472,8 +502,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_SetRandomWriteTargetBuffer:
     {
         const int32_t index = Read<int32_t>(stream);
-        const int32_t buffer = Read<int32_t>(stream);
-        device.SetRandomWriteTargetBuffer(index, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(buffer)));
+        device.SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
         break;
     }
     case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
@@ -529,16 +558,17 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         break;
     }
     case kGfxCmd_DrawNullGeometry:
+    {
+        const int32_t* v = ReadArray<int32_t>(stream, 3);
+        device.DrawNullGeometry(v[0], v[1], v[2]);
+        break;
+    }
     case kGfxCmd_DrawNullGeometryIndirect:
     {
         const int32_t topology = Read<int32_t>(stream);
-        const int32_t second = Read<int32_t>(stream);
-        const uint32_t third = Read<uint32_t>(stream);
-        if (command == kGfxCmd_DrawNullGeometry)
-            device.DrawNullGeometry(topology, second, static_cast<int32_t>(third));
-        else
-            device.DrawNullGeometryIndirect(topology, reinterpret_cast<GfxBuffer*>(static_cast<intptr_t>(second)),
-                                            third);
+        // Buffers travel as their proxies, whole.
+        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+        device.DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_DrawIndexedNullGeometry:
@@ -553,9 +583,8 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     {
         const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
         auto* buffer = Read<ThreadedBuffer*>(stream);
-        const uint32_t argumentBuffer = Read<uint32_t>(stream);
-        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer),
-                                               reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(argumentBuffer)),
+        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
                                                Read<uint32_t>(stream));
         break;
     }

@@ -29,14 +29,36 @@ void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
 }
 } // namespace
 
+void GfxDeviceWorker::UploadTexture(int32_t command, ThreadedStreamBuffer& stream)
+{
+    const TextureUploadArgs args = Read<TextureUploadArgs>(stream);
+    TextureUploadDesc upload;
+    upload.data = static_cast<const uint8_t*>(ReadDataBlock(
+        stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), (args.uploadFlags & 1) != 0));
+    upload.dataSize = args.dataSize;
+    upload.width = args.width;
+    upload.height = args.height;
+    upload.depth = args.depth;
+    upload.format = args.format;
+    upload.mipCount = args.mipCount;
+    upload.uploadFlags = args.uploadFlags;
+    upload.usage = args.usage;
+    upload.colorSpace = args.colorSpace;
+    const TextureID texture(static_cast<int32_t>(args.texture));
+    switch (command)
+    {
+    case kGfxCmd_UploadTexture2D: m_RealDevice->UploadTexture2D(texture, upload); break;
+    case kGfxCmd_UploadTextureCube: m_RealDevice->UploadTextureCube(texture, upload); break;
+    case kGfxCmd_UploadTexture3D: m_RealDevice->UploadTexture3D(texture, upload); break;
+    case kGfxCmd_UploadTexture2DArray: m_RealDevice->UploadTexture2DArray(texture, upload); break;
+    default: m_RealDevice->UploadTextureCubeArray(texture, upload); break;
+    }
+    EndDataBlock(stream);
+}
+
 VertexDeclaration* GfxDeviceWorker::RealDeclaration(VertexDeclaration* declaration)
 {
-    auto* proxy = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (proxy == nullptr)
-        return nullptr;
-    if (proxy->realDeclaration == nullptr)
-        proxy->realDeclaration = m_RealDevice->GetVertexDeclaration(proxy->layout);
-    return proxy->realDeclaration;
+    return ResolveVertexDeclaration(*m_RealDevice, declaration);
 }
 
 void GfxDeviceWorker::SetShaderPropertiesCopied(ThreadedStreamBuffer& stream)
@@ -247,13 +269,7 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         const GeometryJobTask* tasks = ReadArray<GeometryJobTask>(stream, count < 0 ? 0 : count, true);
         dynamic_array<GeometryJobTask> real(kMemTempAlloc);
         real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
-        for (GeometryJobTask& task : real)
-        {
-            if (task.vertexBuffer != nullptr)
-                task.vertexBuffer = static_cast<ThreadedBuffer*>(task.vertexBuffer)->realBuffer;
-            if (task.indexBuffer != nullptr)
-                task.indexBuffer = static_cast<ThreadedBuffer*>(task.indexBuffer)->realBuffer;
-        }
+        ResolveGeometryJobBuffers(real.data(), real.size());
         device.ScheduleGeometryJobs(function, real.data(), static_cast<int32_t>(real.size()));
         break;
     }
@@ -449,6 +465,11 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
     case kGfxCmd_UnregisterNativeTexture:
         device.UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
         break;
+    case kGfxCmd_UploadTexture2D:
+    case kGfxCmd_UploadTextureCube:
+    case kGfxCmd_UploadTexture3D:
+    case kGfxCmd_UploadTexture2DArray:
+    case kGfxCmd_UploadTextureCubeArray: UploadTexture(command, stream); break;
     case kGfxCmd_UploadTextureSubData2D:
     {
         const SubDataArgs args = Read<SubDataArgs>(stream);
@@ -532,10 +553,7 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         break;
     case kGfxCmd_InsertCPUFence:
     {
-        int32_t counter = static_cast<int32_t>(static_cast<uint32_t>(GetCPUFenceCounter()) + 1u);
-        if (counter == 0)
-            counter = 1;
-        SetCPUFenceCounter(counter);
+        SetCPUFenceCounter(static_cast<int32_t>(CPUFenceAfter(static_cast<uint32_t>(GetCPUFenceCounter()))));
         m_CPUFenceDone.Signal();
         break;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct GPUSkinPoseBuffer;
+struct GeometryJobTask;
 
 class ThreadedBuffer : public GfxBuffer
 {
@@ -24,6 +25,15 @@ class ThreadedBuffer : public GfxBuffer
     uint64_t stagingSize = 0;
     GfxBuffer* realBuffer = nullptr;
 };
+
+class GfxDevice;
+
+// Replaces every buffer proxy the tasks name by its real buffer.
+void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count);
+// The vertex streams of a draw with every buffer proxy replaced by its real buffer.
+void ResolveVertexStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out);
+// The declaration proxy's real declaration, made once through the real device (null for null).
+VertexDeclaration* ResolveVertexDeclaration(GfxDevice& real, VertexDeclaration* declaration);
 
 class ThreadedVertexDeclaration : public VertexDeclaration
 {

@@ -71,12 +71,8 @@ void Mesh::CleanupOnMainThread()
     for (MeshListener* listener : listeners)
         listener->OnMeshReleased(*this);
     ReleaseCollisionData(m_CollisionData);
-    UnshareGpuData();
-    m_GpuData->indexBuffer = nullptr;
-    for (MeshGpuData::StreamSlot& slot : m_GpuData->streams)
-        slot = MeshGpuData::StreamSlot();
-    m_GpuData->vertexFormat = nullptr;
-    std::fill(std::begin(m_SkinBuffers), std::end(m_SkinBuffers), nullptr);
+    DeleteGpuBuffers();
+    ReleaseSkinBuffers();
     m_StateFlags |= kMeshVertexDataDirty | kMeshIndexDataDirty;
     ReleaseSharedMeshData(m_SharedData);
     // A mesh used after cleanup still finds an empty record.
@@ -107,10 +103,6 @@ void Mesh::OnCreatedOrLoaded(int32_t mode)
 }
 
 void Mesh::OnCreatedOrLoadedOnLoadingThread() { PrecookCollisionMeshes(m_CollisionData, *this, m_MeshUsageFlags); }
-
-// The device upload of later work fills these; until then the CPU copy is all there is.
-void Mesh::ConvertUnsupportedChannelFormats() {}
-void Mesh::CreateGpuBuffers() {}
 
 void Mesh::UnshareMeshData()
 {
@@ -320,7 +312,7 @@ void Mesh::ClearSkinCaches()
         Writable().oneBoneIndices.clear();
     }
     m_MaxBoneIndex = -1;
-    std::fill(std::begin(m_SkinBuffers), std::end(m_SkinBuffers), nullptr);
+    ReleaseSkinBuffers();
 }
 
 void Mesh::SetBindPoses(const Matrix4x4f* poses, uint32_t count)

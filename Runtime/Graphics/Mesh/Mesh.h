@@ -19,7 +19,10 @@
 #include <cstdint>
 
 class GfxBuffer;
+class GfxDevice;
 class MessageIdentifier;
+struct DrawBuffersRange;
+struct MeshDrawBuffers;
 
 // Objects told about the mesh's end and its bounds.
 class MeshListener
@@ -103,7 +106,24 @@ class Mesh : public NamedObject
     void ClearSkinCaches();
     // Device-side steps of loading: converting channels the device cannot fetch and uploading.
     void ConvertUnsupportedChannelFormats();
+    // Uploads dirty geometry into the MeshGpuData buffers; nothing without a device. A mesh with
+    // abnormal bounds is logged and cleared instead.
     void CreateGpuBuffers();
+    // The buffers of a draw of the wanted channels (uploading first when needed); extraStreams
+    // are a renderer's skinning or blend-shape output appended after the mesh's own streams.
+    bool GetMeshBuffers(MeshDrawBuffers& out, uint32_t wantedChannels, const MeshGpuData* extraStreams,
+                        bool appendOnly);
+    // The caller clamps the index to the last sub-mesh.
+    DrawBuffersRange GetSubMeshDrawRange(uint32_t subMeshIndex, bool tessellationActive) const;
+    const MeshGpuData& GetGpuData() const { return *m_GpuData; }
+
+    // Skinning data: per-vertex weights in 4-, 2- and 1-bone forms (null for other counts or
+    // without weights), device buffers of them, the bone-index check and per-bone bounds.
+    const void* GetBoneWeights(int bonesPerVertex);
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    bool ValidateBoneIndices(int32_t boneCount);
+    const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    void ReleaseSkinBuffers();
 
     // Vertex channels (count must match the vertex count except for positions).
     void SetVertices(const Vector3f* data, uint32_t count);
@@ -172,6 +192,8 @@ class Mesh : public NamedObject
                         size_t elementSize);
     void ExtractChannel(int channel, VertexChannelFormatDimension format, void* out) const;
     void UnshareGpuData();
+    // Deletes the device buffers and forgets them (the mesh's end).
+    void DeleteGpuBuffers();
 
     SharedMeshData* m_SharedData;
     MeshGpuData* m_GpuData;
@@ -194,6 +216,9 @@ class Mesh : public NamedObject
     dynamic_array<Object*> m_ObjectUsers;
     dynamic_array<MeshListener*> m_MeshListeners;
 };
+
+// Whether the device skins with compute shaders (both capability flags set).
+bool DeviceSkinsWithCompute();
 
 // Registers the class with the type registry (the player's and the tools' class lists).
 void RegisterMeshClass(TypeRegistry& registry);

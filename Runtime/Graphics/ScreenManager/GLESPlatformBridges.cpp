@@ -20,6 +20,9 @@ struct MainContexts
 {
     std::unique_ptr<EGLContextGL> byKind[kContextKinds];
     int32_t current = -1;
+    // The shell's main display surface context and its kind; it stands for that kind's own.
+    const EGLContextGL* surface = nullptr;
+    int32_t surfaceKind = -1;
 };
 
 MainContexts& GetMainContexts()
@@ -29,11 +32,21 @@ MainContexts& GetMainContexts()
     return *contexts;
 }
 
-std::unique_ptr<EGLContextGL>& MainContext()
+const EGLContextGL* MainContext()
 {
-    MainContexts& contexts = GetMainContexts();
-    static std::unique_ptr<EGLContextGL> s_None;
-    return contexts.current >= 0 ? contexts.byKind[contexts.current] : s_None;
+    const MainContexts& contexts = GetMainContexts();
+    if (contexts.current < 0)
+        return nullptr;
+    if (contexts.surface != nullptr && contexts.surfaceKind == contexts.current)
+        return contexts.surface;
+    return contexts.byKind[contexts.current].get();
+}
+
+EGLContextAPI ContextAPI(int32_t apiVersion)
+{
+    return apiVersion == 2                          ? EGLContextAPI::kOpenGLES2
+           : apiVersion == kGLESPlatformDesktopCore ? EGLContextAPI::kOpenGLCore45
+                                                    : EGLContextAPI::kOpenGLES3;
 }
 
 BackbufferBlitRecord g_BlitRecord;
@@ -44,15 +57,13 @@ int32_t Microseconds(float seconds) { return static_cast<int32_t>(seconds * 1000
 bool InitializeGLESPlatform(int32_t apiVersion)
 {
     g_BlitRecord = BackbufferBlitRecord{};
-    const EGLContextAPI api = apiVersion == 2                          ? EGLContextAPI::kOpenGLES2
-                              : apiVersion == kGLESPlatformDesktopCore ? EGLContextAPI::kOpenGLCore45
-                                                                       : EGLContextAPI::kOpenGLES3;
+    const EGLContextAPI api = ContextAPI(apiVersion);
     MainContexts& contexts = GetMainContexts();
     contexts.current = static_cast<int32_t>(api);
-    std::unique_ptr<EGLContextGL>& context = MainContext();
-    if (context == nullptr)
+    if (MainContext() == nullptr)
     {
         std::string error;
+        std::unique_ptr<EGLContextGL>& context = contexts.byKind[contexts.current];
         context = EGLContextGL::Create(api, kMainSurfaceSize, kMainSurfaceSize, nullptr, error);
         if (context == nullptr)
         {
@@ -63,9 +74,16 @@ bool InitializeGLESPlatform(int32_t apiVersion)
     return MakeMainContextCurrent();
 }
 
+void SetMainDisplaySurfaceContext(const EGLContextGL* context)
+{
+    MainContexts& contexts = GetMainContexts();
+    contexts.surface = context;
+    contexts.surfaceKind = context != nullptr ? static_cast<int32_t>(context->GetAPI()) : -1;
+}
+
 bool MakeMainContextCurrent()
 {
-    const std::unique_ptr<EGLContextGL>& context = MainContext();
+    const EGLContextGL* context = MainContext();
     return context != nullptr && context->MakeCurrent();
 }
 

@@ -4,6 +4,7 @@
 // on the main thread; the main context lives until the process ends.
 #include <cstdint>
 
+class EGLContextGL;
 struct GfxFrameStats;
 
 // The API version that asks for a desktop core 4.5 context (the device's desktop levels).
@@ -15,6 +16,10 @@ constexpr int32_t kGLESPlatformDesktopCore = 45;
 // reused later. Returns false, with the reason on the console, when the context cannot be made or
 // made current.
 bool InitializeGLESPlatform(int32_t apiVersion);
+// The shell's main display surface context: from now on it is the main context of its kind, in
+// place of one made here, so the device renders in the surface's share group. The shell keeps it
+// alive while it is set; null goes back to the contexts made here.
+void SetMainDisplaySurfaceContext(const EGLContextGL* context);
 // Makes the main display's context current on the calling thread; false before
 // InitializeGLESPlatform made it.
 bool MakeMainContextCurrent();

@@ -1,9 +1,13 @@
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 
+#include "Platform/EGL/EGLContextGL.h"
+
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -46,6 +50,26 @@ TEST(GLESPlatformBridges, MainContextIsMadeOnceAndMovesInAndOutOfCurrent)
     EXPECT_EQ(GetCurrentGLESContext(), desktopId);
     ASSERT_TRUE(InitializeGLESPlatform(3));
     EXPECT_EQ(GetCurrentGLESContext(), mainId);
+    ASSERT_TRUE(ClearCurrentContext());
+}
+
+TEST(GLESPlatformBridges, TheShellsSurfaceContextStandsForTheMainContextOfItsKind)
+{
+    std::string error;
+    const std::unique_ptr<EGLContextGL> surface = EGLContextGL::Create(EGLContextAPI::kOpenGLES3, 4, 4, nullptr, error);
+    ASSERT_NE(surface, nullptr) << error;
+    SetMainDisplaySurfaceContext(surface.get());
+    ASSERT_TRUE(InitializeGLESPlatform(3));
+    EXPECT_EQ(GetCurrentGLESContext(), surface->GetNativeId());
+    ASSERT_TRUE(ClearCurrentContext());
+    EXPECT_TRUE(MakeMainContextCurrent());
+    EXPECT_EQ(GetCurrentGLESContext(), surface->GetNativeId());
+    ASSERT_TRUE(InitializeGLESPlatform(kGLESPlatformDesktopCore));
+    EXPECT_NE(GetCurrentGLESContext(), surface->GetNativeId()) << "another kind keeps its own context";
+
+    SetMainDisplaySurfaceContext(nullptr);
+    ASSERT_TRUE(InitializeGLESPlatform(3));
+    EXPECT_NE(GetCurrentGLESContext(), surface->GetNativeId());
     ASSERT_TRUE(ClearCurrentContext());
 }
 

@@ -2,20 +2,90 @@
 
 #include "Classes/DeviceQueries.h"
 #include "Classes/UI/Keyboard.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace
 {
 constexpr int32_t kRefreshRate = 60;
+constexpr int32_t kIdleTimerSleepTimeout = 15;
 
-int32_t g_CurrentWidth = 0;
-int32_t g_CurrentHeight = 0;
-bool g_KeyboardShowPending = false;
+struct ScreenState
+{
+    uint32_t surfaceWidth = 0;
+    uint32_t surfaceHeight = 0;
+    int32_t currentWidth = 0;
+    int32_t currentHeight = 0;
+    SafeArea safeArea;
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    int32_t orientation = kOrientationUnknown;
+    int32_t requestedOrientation = kOrientationUnknown;
+    bool autoRotation = false;
+    bool orientationRequested = false;
+    bool idleTimerDisabled = false;
+    bool keyboardShowPending = false;
+    bool hideHomeButtonChangePending = false;
+    bool deferSystemGesturesChangePending = false;
+};
+
+ScreenState g_Screen;
+
+bool IsPortrait(int32_t orientation) { return orientation == kPortrait || orientation == kPortraitUpsideDown; }
+bool IsLandscape(int32_t orientation) { return orientation == kLandscapeLeft || orientation == kLandscapeRight; }
+
+// A requested resolution always has the shape of the orientation.
+void FitRequestedResolution(int32_t orientation)
+{
+    int32_t& w = g_Screen.requestedWidth;
+    int32_t& h = g_Screen.requestedHeight;
+    if (w <= 0 || h <= 0)
+        return;
+    if ((IsPortrait(orientation) && h < w) || (IsLandscape(orientation) && w < h))
+    {
+        const int32_t swapped = w;
+        w = h;
+        h = swapped;
+    }
+}
 } // namespace
 
-Resolution ScreenManagerIPhone::GetCurrentResolution() const { return {g_CurrentWidth, g_CurrentHeight, kRefreshRate}; }
-int32_t ScreenManagerIPhone::GetWidth() const { return g_CurrentWidth; }
-int32_t ScreenManagerIPhone::GetHeight() const { return g_CurrentHeight; }
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullscreenMode, refreshRate);
+    g_Screen.requestedWidth = width;
+    g_Screen.requestedHeight = height;
+    FitRequestedResolution(g_Screen.orientationRequested ? g_Screen.requestedOrientation : g_Screen.orientation);
+}
+
+Resolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    return {g_Screen.currentWidth, g_Screen.currentHeight, kRefreshRate};
+}
+int32_t ScreenManagerIPhone::GetWidth() const { return g_Screen.currentWidth; }
+int32_t ScreenManagerIPhone::GetHeight() const { return g_Screen.currentHeight; }
+SafeArea ScreenManagerIPhone::GetSafeArea() const { return g_Screen.safeArea; }
 float ScreenManagerIPhone::GetDPI() const { return VorunGetScreenDPI(); }
+int32_t ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return g_Screen.idleTimerDisabled ? -1 : kIdleTimerSleepTimeout;
+}
+void ScreenManagerIPhone::SetSleepTimeout(int32_t value) { g_Screen.idleTimerDisabled = value == -1; }
+
+void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
+{
+    ScreenManager::RequestOrientation(orientation);
+    g_Screen.requestedOrientation = orientation;
+    g_Screen.autoRotation = orientation == kAutoRotation;
+    g_Screen.orientationRequested = true;
+    FitRequestedResolution(orientation);
+}
+
+int32_t ScreenManagerIPhone::GetScreenOrientation() const { return g_Screen.orientation; }
+
+void ScreenManagerIPhone::SetScreenOrientation(int32_t)
+{
+    PrintToConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
 
 ScreenManager& GetScreenManager()
 {
@@ -23,19 +93,64 @@ ScreenManager& GetScreenManager()
     return s_ScreenManager;
 }
 
+int32_t UpdateScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t orientation)
+{
+    g_Screen.surfaceWidth = width;
+    g_Screen.surfaceHeight = height;
+    g_Screen.orientation = orientation;
+    if (orientation == kOrientationUnknown)
+        return kOrientationUnknown;
+    if (height < width && IsPortrait(orientation))
+        orientation = orientation == kPortrait ? kLandscapeLeft : kLandscapeRight;
+    else if (width < height && IsLandscape(orientation))
+        orientation = orientation == kLandscapeLeft ? kPortraitUpsideDown : kPortrait;
+    g_Screen.orientation = orientation;
+    FitRequestedResolution(orientation);
+    g_Screen.currentWidth = g_Screen.requestedWidth > 0 ? g_Screen.requestedWidth : static_cast<int32_t>(width);
+    g_Screen.currentHeight = g_Screen.requestedHeight > 0 ? g_Screen.requestedHeight : static_cast<int32_t>(height);
+    return orientation;
+}
+
+void SetSafeArea(float x, float y, float width, float height) { g_Screen.safeArea = {x, y, width, height}; }
+
 void SetCurrentResolution(int32_t width, int32_t height)
 {
-    g_CurrentWidth = width;
-    g_CurrentHeight = height;
+    g_Screen.currentWidth = width;
+    g_Screen.currentHeight = height;
 }
 
-void SetKeyboardShowPending() { g_KeyboardShowPending = true; }
-bool IsKeyboardShowPending() { return g_KeyboardShowPending; }
-
-void ProcessPendingShellRequests()
+int32_t GetRequestedOrientation()
 {
-    if (!g_KeyboardShowPending)
-        return;
-    g_KeyboardShowPending = false;
-    VorunKeyboardShow();
+    return g_Screen.orientationRequested ? g_Screen.requestedOrientation : g_Screen.orientation;
 }
+bool IsOrientationRequestPending() { return g_Screen.orientationRequested; }
+void ClearOrientationRequest() { g_Screen.orientationRequested = false; }
+uint32_t GetSurfaceWidth() { return g_Screen.surfaceWidth; }
+uint32_t GetSurfaceHeight() { return g_Screen.surfaceHeight; }
+
+void GetRenderingResolution(int32_t* width, int32_t* height)
+{
+    *width = g_Screen.requestedWidth > 0 ? g_Screen.requestedWidth : static_cast<int32_t>(g_Screen.surfaceWidth);
+    *height = g_Screen.requestedHeight > 0 ? g_Screen.requestedHeight : static_cast<int32_t>(g_Screen.surfaceHeight);
+}
+
+void SetKeyboardShowPending() { g_Screen.keyboardShowPending = true; }
+bool IsKeyboardShowPending() { return g_Screen.keyboardShowPending; }
+
+void SetHideHomeButtonChangePending() { g_Screen.hideHomeButtonChangePending = true; }
+void SetDeferSystemGesturesChangePending() { g_Screen.deferSystemGesturesChangePending = true; }
+
+void VorunProcessPendingShellRequests()
+{
+    if (g_Screen.keyboardShowPending)
+    {
+        g_Screen.keyboardShowPending = false;
+        VorunKeyboardShow();
+    }
+    // The view controller's home-indicator and gesture notifications come with the view
+    // controllers; the requests are cleared so each change is handled once.
+    g_Screen.hideHomeButtonChangePending = false;
+    g_Screen.deferSystemGesturesChangePending = false;
+}
+
+void ResetScreenManagerIPhoneState() { g_Screen = ScreenState(); }

@@ -1,6 +1,7 @@
 #pragma once
-// The project's quality levels and the index of the current one (manager-context slot 11). When
-// loaded it takes the current level from the "VorunGraphicsQuality" player preference and applies
+// The project's quality levels and the index of the current one (manager-context slot 11), loaded
+// from the global game managers file. When loaded it takes the current level from the
+// "VorunGraphicsQuality" player preference and applies
 // the level's texture settings. Main thread.
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3.h"
@@ -8,8 +9,6 @@
 
 #include <cstdint>
 #include <type_traits>
-
-class TypeRegistry;
 
 struct QualitySetting
 {
@@ -85,6 +84,5 @@ class QualitySettings : public GlobalGameManager
     template <typename TransferFunction> friend void TransferQualitySettingsLayout(QualitySettings&, TransferFunction&);
 };
 
-void RegisterQualitySettingsClass(TypeRegistry& registry);
 QualitySettings* GetQualitySettings();
 QualitySettings* GetQualitySettingsIfExists();

@@ -1,5 +1,6 @@
-#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
@@ -20,7 +21,7 @@ class QualitySettingsEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterTextureClasses(registry);
-                RegisterQualitySettingsClass(registry);
+                REGISTER_CLASS(QualitySettings);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

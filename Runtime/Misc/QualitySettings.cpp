@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -11,8 +11,6 @@
 
 IMPLEMENT_OBJECT_CLASS_FULL(QualitySettings, GlobalGameManager, "QualitySettings", "", "Core",
                             QualitySettings::kClassID, kClassFlagsNone, TypeCallbacks{})
-
-void RegisterQualitySettingsClass(TypeRegistry& registry) { REGISTER_CLASS(QualitySettings); }
 
 QualitySettings* GetQualitySettings() { return static_cast<QualitySettings*>(GetManagerFromContext(kQualitySettings)); }
 

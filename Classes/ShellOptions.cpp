@@ -1,0 +1,94 @@
+#include "Classes/ShellOptions.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+struct OptionHelp
+{
+    const char* option;
+    const char* text;
+};
+
+constexpr OptionHelp kHelp[] = {
+    {"-help, --help", "print this list and exit"},
+    {"-bundle DIR", "the application bundle to boot (DIR/Data, DIR/DataAssets); default: the executable's folder"},
+    {"-frames N",
+     "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
+    {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png"},
+    {"-events FILE", "play the scripted events of FILE (\"2.0 tap 0.5 0.6\", \"5.0 resign-active\"); scripted clock"},
+    {"-logFile PATH", "ignored: the log goes to standard output"},
+    {"-batchmode", "engine: run without interaction"},
+    {"-stackTraceLogType TYPE", "engine: None, ScriptOnly or Full stack traces in the log"},
+    {"-debugallocator [0|1]", "engine: the guard-page allocator (0 accessible, 1 read-only guard pages)"},
+    {"-deepprofiling", "engine: profile every managed call"},
+    {"-runTests, -runEditorTests, -automated", "engine: a non-interactive run"},
+    {"-force-gfx-direct", "boot option: the graphics device runs on the main thread"},
+    {"-force-gfx-st, -force-gfx-mt", "boot option: the graphics client single- or multi-threaded"},
+    {"-gfx-disable-mt-rendering", "boot option: no render thread"},
+    {"-gfx-enable-gfx-jobs, -gfx-enable-native-gfx-jobs", "boot option: graphics jobs"},
+    {"-force-clamped, -no-extensions", "boot option: OpenGL ES without extensions beyond the core"},
+    {"-force-desktop-glcontext", "boot option: a desktop OpenGL context"},
+    {"-wait-for-native-debugger", "boot option: stop for a native debugger at start-up"},
+    {"-wait-for-managed-debugger", "boot option: stop for a managed debugger at start-up"},
+    {"-KEY VALUE", "boot option KEY (as in Data/boot.config), laid over the file"},
+};
+
+bool ReadValue(int argc, const char* const* argv, int& index, std::string& value)
+{
+    if (index + 1 >= argc || argv[index + 1] == nullptr || argv[index + 1][0] == '\0')
+        return false;
+    value = argv[++index];
+    return true;
+}
+} // namespace
+
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i] != nullptr ? argv[i] : "";
+        std::string value;
+        if (std::strcmp(argument, "-help") == 0 || std::strcmp(argument, "--help") == 0)
+            options.help = true;
+        else if (std::strcmp(argument, "-bundle") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.bundle))
+                return error = "-bundle needs a folder", false;
+        }
+        else if (std::strcmp(argument, "-png-out") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.pngOut))
+                return error = "-png-out needs a folder", false;
+        }
+        else if (std::strcmp(argument, "-events") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.events))
+                return error = "-events needs a file", false;
+        }
+        else if (std::strcmp(argument, "-frames") == 0)
+        {
+            int64_t frames = 0;
+            const bool read = ReadValue(argc, argv, i, value);
+            const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (!read || status != std::errc() || end != value.data() + value.size() || frames < 1)
+                return error = "-frames needs a whole number of frames, 1 or more", false;
+            options.frames = frames;
+        }
+        else if (std::strcmp(argument, "-logFile") == 0)
+        {
+            options.logFileIgnored = true;
+            if (i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-')
+                ++i;
+        }
+    }
+    return true;
+}
+
+void PrintShellHelp(std::FILE* out)
+{
+    std::fprintf(out, "usage: vorun-player [options]\n");
+    for (const OptionHelp& entry : kHelp)
+        std::fprintf(out, "  %-48s %s\n", entry.option, entry.text);
+}

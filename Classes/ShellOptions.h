@@ -1,0 +1,24 @@
+#pragma once
+// The player's command line as the shell reads it before start-up: the options this host adds
+// (where the bundle is, how many frames to run, where presented frames go, which event script to
+// play), the help switch, and "-logFile", which is reported as ignored. Everything else is left to
+// the engine (its switches and "-key value" boot options).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct ShellOptions
+{
+    bool help = false;
+    std::string bundle;
+    // 0: no limit.
+    int64_t frames = 0;
+    std::string pngOut;
+    std::string events;
+    bool logFileIgnored = false;
+};
+
+// False with the reason for a malformed option of this host (a missing or bad value).
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error);
+void PrintShellHelp(std::FILE* out);

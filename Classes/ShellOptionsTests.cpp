@@ -1,0 +1,60 @@
+#include "Classes/ShellOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+bool Parse(std::vector<const char*> arguments, ShellOptions& options, std::string& error)
+{
+    arguments.insert(arguments.begin(), "vorun-player");
+    return ParseShellOptions(static_cast<int>(arguments.size()), arguments.data(), options, error);
+}
+
+TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
+{
+    ShellOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt",
+                       "-logFile", "log.txt", "-force-gfx-direct"},
+                      options, error))
+        << error;
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.bundle, "/b");
+    EXPECT_EQ(options.frames, 12);
+    EXPECT_EQ(options.pngOut, "out");
+    EXPECT_EQ(options.events, "e.txt");
+    EXPECT_TRUE(options.logFileIgnored);
+    for (const char* help : {"-help", "--help"})
+    {
+        ShellOptions asked;
+        EXPECT_TRUE(Parse({help}, asked, error));
+        EXPECT_TRUE(asked.help) << help;
+    }
+}
+
+TEST(ShellOptions, AMissingOrBadValueIsRefused)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        const char* error;
+    } cases[] = {
+        {{"-bundle"}, "-bundle needs a folder"},
+        {{"-frames", "0"}, "-frames needs a whole number of frames, 1 or more"},
+        {{"-frames", "ten"}, "-frames needs a whole number of frames, 1 or more"},
+        {{"-frames", "5x"}, "-frames needs a whole number of frames, 1 or more"},
+        {{"-frames"}, "-frames needs a whole number of frames, 1 or more"},
+        {{"-png-out", ""}, "-png-out needs a folder"},
+        {{"-events"}, "-events needs a file"},
+    };
+    for (const auto& entry : cases)
+    {
+        ShellOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(entry.arguments, options, error)) << entry.error;
+        EXPECT_EQ(error, entry.error);
+    }
+}
+} // namespace

@@ -1,0 +1,396 @@
+#include "Classes/VorunAppController.h"
+
+#include "Classes/ShellPresent.h"
+#include "Classes/ShellProcess.h"
+#include "Classes/UI/Keyboard.h"
+#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/VorunInitRuntime.h"
+#include "Classes/VorunPlayerLoop.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+// Where the system keeps the Metal framework; this host has none.
+constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
+constexpr int32_t kMaxRenderingAPICandidates = 3;
+
+VorunAppController* g_AppController = nullptr;
+bool g_EngineStarted = false;
+bool g_AppInactive = false;
+bool g_PausedBeforeResign = false;
+bool g_StartRequested = false;
+bool g_InsideForcedFrame = false;
+
+void Print(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+// The API's selection object: a context for the OpenGL ES APIs, nothing for Metal without its
+// framework.
+std::unique_ptr<EAGLContext> CreateSelectionContext(int32_t api)
+{
+    return EAGLContext::Create(api == apiOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
+}
+} // namespace
+
+VorunAppController* CurrentAppController() { return g_AppController; }
+bool IsEngineStarted() { return g_EngineStarted; }
+bool IsAppInactive() { return g_AppInactive; }
+void SetAppInactive(bool inactive) { g_AppInactive = inactive; }
+bool IsInsideForcedFrame() { return g_InsideForcedFrame; }
+
+VorunAppController::VorunAppController()
+{
+    g_AppController = this;
+    ShellSetPresentCallback(
+        [](const VorunFrameStats* stats)
+        {
+            if (VorunAppController* controller = CurrentAppController())
+                controller->CallbackPresent(stats);
+        });
+}
+
+VorunAppController::~VorunAppController()
+{
+    if (g_AppController != this)
+        return;
+    g_AppController = nullptr;
+    ShellSetPresentCallback(nullptr);
+    if (m_MainDisplayContext != nullptr)
+        SetMainDisplaySurfaceContext(nullptr);
+}
+
+bool VorunAppController::DidFinishLaunching()
+{
+    Print("-> applicationDidFinishLaunching()");
+    UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
+    SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
+    VorunInitApplicationNoGraphics(MainBundlePath().c_str());
+    SelectRenderingAPI();
+    RenderingAPI();
+    const UIScreen& screen = UIScreen::MainScreen();
+    m_VorunView = std::make_unique<VorunView>(screen.PixelWidth(), screen.PixelHeight());
+    if (!m_PngOutputFolder.empty())
+        m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
+    m_MainDisplay = &DisplayManager::Instance().mainDisplay();
+    m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
+    m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
+    // The engine's display list holds the one screen.
+    SyncDisplayRecords(&m_MainDisplay->screen, 1);
+    // The display's one OpenGL ES surface: its context renders into the view's layer, and the
+    // device takes it as its main context.
+    if (m_SelectionContext != nullptr)
+        m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
+    if (m_MainDisplayContext != nullptr)
+        SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
+    // The first layout reports the view's size.
+    m_VorunView->OnUpdateSurfaceSize(screen.PixelWidth(), screen.PixelHeight());
+    PreStartVorun();
+    return true;
+}
+
+void VorunAppController::DidBecomeActive()
+{
+    Print("-> applicationDidBecomeActive()");
+    UIApplication* application = UIApplication::Shared();
+    if (m_SnapshotShown && application != nullptr)
+        application->MainRunLoop().DispatchAsync([this] { m_SnapshotShown = false; });
+    if (g_EngineStarted)
+    {
+        if (VorunIsPaused() && !g_PausedBeforeResign)
+        {
+            VorunWillResume();
+            VorunPause(0);
+        }
+        VorunSetPlayerFocus(1);
+    }
+    else if (!g_StartRequested && application != nullptr)
+    {
+        g_StartRequested = true;
+        application->MainRunLoop().PerformAfterDelay(0.0, [this] { StartVorun(); });
+    }
+    g_AppInactive = false;
+}
+
+void VorunAppController::StartVorun()
+{
+    if (g_EngineStarted)
+        HandleAssertionFailure("StartVorun", __FILE__, __LINE__,
+                               "[VorunAppController startVorun:] called after Vorun has been initialized");
+    VorunInitApplicationGraphics();
+    // The device left the surface's context current; the frames find it so.
+    if (m_MainDisplayContext != nullptr)
+        EAGLContext::SetCurrentContext(m_MainDisplayContext.get());
+    VorunLoadApplication();
+    ShowGameUI();
+    CreateDisplayLink();
+    VorunSetPlayerFocus(1);
+    // The start runs frames of its own; a limit they reach ends the run before the link's first.
+    TerminateAtFrameLimit();
+}
+
+void VorunAppController::ShowGameUI()
+{
+    if (IsOrientationRequestPending())
+        ClearOrientationRequest();
+    m_VorunView->RecreateRenderingSurface();
+    g_EngineStarted = true;
+    if (!VorunIsPaused())
+    {
+        // Its present is skipped: the first visible frame is the repaint's.
+        g_InsideForcedFrame = true;
+        VorunRunFrame();
+        g_InsideForcedFrame = false;
+    }
+    Repaint();
+}
+
+void VorunAppController::WillResignActive()
+{
+    Print("-> applicationWillResignActive()");
+    if (g_EngineStarted)
+    {
+        VorunSetPlayerFocus(0);
+        g_PausedBeforeResign = VorunIsPaused();
+        const uint32_t behaviour = static_cast<uint32_t>(GetPlayerSettings().iosAppInBackgroundBehavior);
+        if (!g_PausedBeforeResign && behaviour <= 1)
+        {
+            VorunWillPause();
+            Repaint();
+            VorunPause(1);
+            if (UIApplication* application = UIApplication::Shared())
+                application->MainRunLoop().DispatchAsync(
+                    [this]
+                    {
+                        if (g_AppInactive)
+                            m_SnapshotShown = true;
+                    });
+        }
+    }
+    g_AppInactive = true;
+}
+
+void VorunAppController::DidEnterBackground() { Print("-> applicationDidEnterBackground()"); }
+
+void VorunAppController::WillEnterForeground()
+{
+    Print("-> applicationWillEnterForeground()");
+    if (g_EngineStarted)
+        m_VorunView->RecreateRenderingSurfaceIfNeeded();
+}
+
+void VorunAppController::DidReceiveMemoryWarning()
+{
+    Print("WARNING -> applicationDidReceiveMemoryWarning()");
+    VorunHandleMemoryWarning();
+}
+
+void VorunAppController::WillTerminate()
+{
+    Print("-> applicationWillTerminate()");
+    const bool started = g_EngineStarted;
+    DestroyDisplayLink();
+    VorunCleanup();
+    if (started)
+        std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),
+                    static_cast<long long>(m_FramesPresented), m_PngOutputFolder.empty() ? "" : " as PNG files in ",
+                    m_PngOutputFolder.c_str());
+    std::fflush(stdout);
+}
+
+bool VorunAppController::OpenURL(const std::map<std::string, std::string>& options)
+{
+    std::map<std::string, std::string> userInfo;
+    for (const char* key : {"url", "sourceApplication", "annotation"})
+        if (auto found = options.find(key); found != options.end())
+            userInfo.emplace(key, found->second);
+    VorunPostAppNotification(kVorunOnOpenURL, userInfo);
+    return true;
+}
+
+// The view's touch recording is not part of this shell yet: a tap reaches no script.
+void VorunAppController::DidReceiveTap(float, float) {}
+
+void VorunAppController::CreateDisplayLink()
+{
+    UIApplication* application = UIApplication::Shared();
+    if (application == nullptr || m_DisplayLink != nullptr)
+        return;
+    m_DisplayLink = std::make_unique<CADisplayLink>([this](CADisplayLink&) { RepaintDisplayLink(); },
+                                                    UIScreen::MainScreen().maximumFramesPerSecond);
+    CallbackFramerateChange(-1);
+    m_DisplayLink->AddToRunLoop(application->MainRunLoop());
+}
+
+void VorunAppController::DestroyDisplayLink()
+{
+    if (m_DisplayLink == nullptr)
+        return;
+    m_DisplayLink->Invalidate();
+    // The link may be firing: it goes once the run loop's turn has returned.
+    if (UIApplication* application = UIApplication::Shared())
+        application->MainRunLoop().DispatchAsync([link = std::shared_ptr<CADisplayLink>(std::move(m_DisplayLink))] {});
+    m_DisplayLink.reset();
+}
+
+void VorunAppController::RepaintDisplayLink()
+{
+    CADisplayLink* link = m_DisplayLink.get();
+    link->SetPaused(true);
+    if (!g_AppInactive)
+    {
+        Repaint();
+        ProcessTouchEvents();
+    }
+    // The frame may have stopped the link (player stop) or ended the run.
+    if (m_DisplayLink.get() == link)
+        link->SetPaused(false);
+    TerminateAtFrameLimit();
+}
+
+void VorunAppController::TerminateAtFrameLimit()
+{
+    if (m_FrameLimit > 0 && m_FramesRun >= m_FrameLimit)
+        if (UIApplication* application = UIApplication::Shared())
+            application->Terminate();
+}
+
+void VorunAppController::Repaint()
+{
+    if (IsOrientationRequestPending())
+        ClearOrientationRequest();
+    m_VorunView->RecreateRenderingSurfaceIfNeeded();
+    VorunProcessPendingShellRequests();
+    if (!VorunIsPaused())
+        VorunRunFrame();
+}
+
+void VorunAppController::ProcessTouchEvents()
+{
+    UIApplication* application = UIApplication::Shared();
+    if (!m_ProcessTouchEventsEnabled || application == nullptr || application->IsIgnoringInteractionEvents())
+        return;
+    // Input already waiting is handled; nothing is waited for.
+    application->MainRunLoop().AcceptPendingInput();
+}
+
+void VorunAppController::CallbackGfxInited()
+{
+    m_GfxInited = true;
+    m_VorunView->InitRendering(m_MainDisplayContext.get());
+    m_VorunView->RecreateRenderingSurface();
+}
+
+void VorunAppController::CallbackPresent(const VorunFrameStats*)
+{
+    if (g_InsideForcedFrame || g_AppInactive)
+        return;
+    if (m_VorunView->Present())
+        ++m_FramesPresented;
+}
+
+void VorunAppController::CallbackFramerateChange(int32_t framesPerSecond)
+{
+    const int32_t maximum = UIScreen::MainScreen().maximumFramesPerSecond;
+    if (framesPerSecond <= 0)
+    {
+        framesPerSecond = GetTargetFrameRate();
+        if (framesPerSecond < 1)
+            framesPerSecond = 30;
+    }
+    m_ProcessTouchEventsEnabled = framesPerSecond >= maximum && UIDevice::CurrentDevice().ProcessorCount() > 1;
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetPreferredFramesPerSecond(std::min(framesPerSecond, maximum));
+}
+
+void VorunAppController::SelectRenderingAPI()
+{
+    if (m_SelectedRenderingAPI != 0)
+        HandleAssertionFailure("SelectRenderingAPI", __FILE__, __LINE__,
+                               "[VorunAppController selectRenderingApi] called twice");
+    int32_t candidates[kMaxRenderingAPICandidates] = {};
+    const int32_t count = VorunGetRenderingAPIs(kMaxRenderingAPICandidates, candidates);
+    for (int32_t i = 0; i < count && m_SelectedRenderingAPI == 0; ++i)
+    {
+        switch (candidates[i])
+        {
+        case apiMetal:
+            // Without the framework's bundle the next candidate is tried.
+            if (access(kMetalFrameworkPath, F_OK) != 0)
+                continue;
+            break;
+        case apiOpenGLES3:
+        case apiOpenGLES2:
+            m_SelectionContext = CreateSelectionContext(candidates[i]);
+            if (m_SelectionContext != nullptr)
+                m_SelectedRenderingAPI = candidates[i];
+            break;
+        default: break;
+        }
+    }
+    if (m_SelectedRenderingAPI != 0)
+        VorunSetSelectedRenderingAPI(m_SelectedRenderingAPI);
+}
+
+int32_t VorunAppController::RenderingAPI() const
+{
+    if (m_SelectedRenderingAPI == 0)
+        HandleAssertionFailure(
+            "RenderingAPI", __FILE__, __LINE__,
+            "[VorunAppController renderingAPI] called before [VorunAppController selectRenderingApi]");
+    return m_SelectedRenderingAPI;
+}
+
+bool VorunAppController::IsPaused() const { return VorunIsPaused(); }
+void VorunAppController::SetPaused(bool paused) { VorunPause(paused ? 1 : 0); }
+
+void ShellGraphicsReady()
+{
+    if (VorunAppController* controller = CurrentAppController())
+        controller->CallbackGfxInited();
+}
+
+void ShellFrameRateChanged(int32_t framesPerSecond)
+{
+    if (VorunAppController* controller = CurrentAppController())
+        controller->CallbackFramerateChange(framesPerSecond);
+}
+
+void ShellInitMainScreenRendering()
+{
+    if (VorunAppController* controller = CurrentAppController())
+        controller->GetMainDisplay().InitRendering();
+}
+
+EAGLContext* ShellSelectionEAGLContext()
+{
+    const VorunAppController* controller = CurrentAppController();
+    return controller != nullptr ? controller->GetSelectionContext() : nullptr;
+}
+
+EAGLContext* ShellMainDisplayEAGLContext()
+{
+    const VorunAppController* controller = CurrentAppController();
+    return controller != nullptr ? controller->GetMainDisplayContext() : nullptr;
+}
+
+void ShellFrameRun()
+{
+    if (VorunAppController* controller = CurrentAppController())
+        controller->CountFrameRun();
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The application delegate of the shell: it owns the window's engine view, the main display
+// connection and the display link, and turns each life-cycle callback of the application into
+// the engine entry points (VorunInitRuntime.h): start-up without graphics at launch, graphics and
+// the first scene at the first activation, focus, pause and resume, low memory and shutdown.
+// Every frame starts from the display link. Main thread only.
+#include "Classes/VorunView.h"
+#include "Platform/EAGL/EAGLContext.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/UIApplication.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct DisplayConnection;
+struct VorunFrameStats;
+
+class VorunAppController : public UIApplicationDelegate
+{
+  public:
+    // Becomes the process's controller (CurrentAppController).
+    VorunAppController();
+    ~VorunAppController() override;
+    VorunAppController(const VorunAppController&) = delete;
+    VorunAppController& operator=(const VorunAppController&) = delete;
+
+    bool WillFinishLaunching() override { return true; }
+    bool DidFinishLaunching() override;
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
+    bool OpenURL(const std::map<std::string, std::string>& options) override;
+    void DidReceiveTap(float x, float y) override;
+
+    // Runs once, on the turn after the first activation.
+    void StartVorun();
+    // Hook for subclasses, before the engine's graphics start.
+    virtual void PreStartVorun() {}
+    void ShowGameUI();
+
+    // Rendering.
+    void CreateDisplayLink();
+    void DestroyDisplayLink();
+    void RepaintDisplayLink();
+    void Repaint();
+    void ProcessTouchEvents();
+    void CallbackGfxInited();
+    void CallbackPresent(const VorunFrameStats* stats);
+    void CallbackFramerateChange(int32_t framesPerSecond);
+    void SelectRenderingAPI();
+    // The selected API; an assertion failure before SelectRenderingAPI.
+    int32_t RenderingAPI() const;
+
+    VorunView& GetVorunView() { return *m_VorunView; }
+    CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
+    EAGLContext* GetSelectionContext() const { return m_SelectionContext.get(); }
+    // The main display surface's context, in the selection context's share group; null for an
+    // API without contexts.
+    EAGLContext* GetMainDisplayContext() const { return m_MainDisplayContext.get(); }
+    bool IsProcessTouchEventsEnabled() const { return m_ProcessTouchEventsEnabled; }
+    bool IsGfxInited() const { return m_GfxInited; }
+
+    using QuitHandler = std::function<void()>;
+    void SetQuitHandler(QuitHandler handler) { m_QuitHandler = std::move(handler); }
+    const QuitHandler& GetQuitHandler() const { return m_QuitHandler; }
+    bool IsPaused() const;
+    void SetPaused(bool paused);
+
+    // This host's options: after this many frames the application terminates (0: no limit).
+    void SetFrameLimit(int64_t frames) { m_FrameLimit = frames; }
+    void TerminateAtFrameLimit();
+    // Presented frames are written there as PNG files (none when empty).
+    void SetPngOutputFolder(std::string folder) { m_PngOutputFolder = std::move(folder); }
+    int64_t GetFramesRun() const { return m_FramesRun; }
+    void CountFrameRun() { ++m_FramesRun; }
+    int64_t GetFramesPresented() const { return m_FramesPresented; }
+
+  private:
+    std::unique_ptr<VorunView> m_VorunView;
+    std::unique_ptr<CADisplayLink> m_DisplayLink;
+    std::unique_ptr<EAGLContext> m_SelectionContext;
+    std::unique_ptr<EAGLContext> m_MainDisplayContext;
+    DisplayConnection* m_MainDisplay = nullptr;
+    QuitHandler m_QuitHandler;
+    int32_t m_SelectedRenderingAPI = 0;
+    bool m_ProcessTouchEventsEnabled = false;
+    bool m_GfxInited = false;
+    bool m_SnapshotShown = false;
+    std::string m_PngOutputFolder;
+    int64_t m_FrameLimit = 0;
+    int64_t m_FramesRun = 0;
+    int64_t m_FramesPresented = 0;
+};
+
+// The process's controller; null outside its life.
+VorunAppController* CurrentAppController();
+
+// The shell's process-wide state.
+bool IsEngineStarted();
+bool IsAppInactive();
+void SetAppInactive(bool inactive);
+bool IsInsideForcedFrame();
+
+// Shell functions the engine calls.
+// (ShellPresentFrame, ShellPresent.h, reaches CallbackPresent; VorunSelectedRenderingAPI,
+// RenderingAPI.h, answers the selection.)
+void ShellGraphicsReady();
+void ShellFrameRateChanged(int32_t framesPerSecond);
+void ShellInitMainScreenRendering();
+EAGLContext* ShellSelectionEAGLContext();
+// The current controller's main display surface context (null without one).
+EAGLContext* ShellMainDisplayEAGLContext();
+// Counted by the frame entry.
+void ShellFrameRun();

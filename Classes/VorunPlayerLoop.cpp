@@ -1,0 +1,84 @@
+#include "Classes/VorunPlayerLoop.h"
+
+#include "Classes/EAGLContextGuard.h"
+#include "Classes/ShellProcess.h"
+#include "Classes/TouchInput.h"
+#include "Classes/VorunAppController.h"
+#include "Classes/VorunInitRuntime.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+namespace
+{
+void StepFirstSceneActivation()
+{
+    AsyncOperation* load = GetFirstSceneLoad();
+    if (load == nullptr)
+        return;
+    const double now = GetTimeSinceStartup();
+    if (UpdateSplashScreenState(now) <= kSplashShowing)
+        return;
+    if (load->IsDone() || load->GetAllowSceneActivation())
+    {
+        if (!load->IsDone())
+            return;
+        ReleaseFirstSceneLoad();
+        SetSplashScreenClockPaused(now, false);
+        return;
+    }
+    load->SetAllowSceneActivation(true);
+    BeginSplashScreenFade(now, kSplashFadeSeconds);
+    SetSplashScreenClockPaused(now, true);
+}
+} // namespace
+
+void VorunProcessInput()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    if (!IsSplashScreenFinished(GetTimeSinceStartup()))
+        return;
+    // Touches made while the splash screen showed are dropped.
+    if (!IsInputInitialised())
+    {
+        ResetInputQueues();
+        SetInputInitialised();
+    }
+    UpdateTouches();
+}
+
+void VorunPlayerLoop() { VorunPlayerLoopInternal(false); }
+
+void VorunPlayerLoopInternal(bool batchMode)
+{
+    SetBatchMode(batchMode);
+    SetRenderingEnabledThisFrame(!batchMode);
+    PlayerLoop();
+    StepFirstSceneActivation();
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    if (input->m_QuitRequested)
+    {
+        VorunCleanup();
+        ShellQuit();
+    }
+    else if (input->m_PlayerStopRequested)
+    {
+        VorunCleanup();
+        ShellDestroyDisplayLink();
+    }
+}
+
+void VorunRunFrame()
+{
+    EAGLContextGuard context(ShellMainDisplayEAGLContext());
+    ShellFrameRun();
+    VorunProcessInput();
+    VorunPlayerLoop();
+}

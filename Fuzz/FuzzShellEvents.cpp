@@ -1,0 +1,53 @@
+// The shell's scripted event file on arbitrary text: the parser either refuses the text with a
+// line number or gives events in time order whose arguments are in range; the events then play
+// on a scripted run loop, each delivered once and in order.
+#include "Fuzz/FuzzCheck.h"
+#include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/ShellEventScript.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<ShellEvent> events;
+    std::string error;
+    if (!ParseShellEvents(text, events, error))
+    {
+        FUZZ_CHECK(error.rfind("line ", 0) == 0);
+        FUZZ_CHECK(events.empty());
+        return 0;
+    }
+    double previous = 0.0;
+    for (const ShellEvent& event : events)
+    {
+        FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
+        previous = event.time;
+        if (event.kind == ShellEventKind::Tap)
+            FUZZ_CHECK(event.x >= 0.0f && event.x <= 1.0f && event.y >= 0.0f && event.y <= 1.0f);
+        if (event.kind == ShellEventKind::OpenURL)
+            FUZZ_CHECK(!event.url.empty());
+    }
+    // A session's events play in order on the scripted clock.
+    ScriptedShellClock clock;
+    RunLoop loop(clock);
+    size_t next = 0;
+    size_t delivered = 0;
+    loop.SetInputSource({[&] { return next < events.size() ? events[next].time : -1.0; },
+                         [&](double now)
+                         {
+                             while (next < events.size() && events[next].time <= now)
+                             {
+                                 ++next;
+                                 ++delivered;
+                             }
+                         }});
+    loop.Run();
+    FUZZ_CHECK(delivered == events.size());
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "Platform/UIKit/ShellClock.h"
+
+#include "Runtime/Utilities/TimeSinceStartup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// The scripted clock the engine's time reads; one at a time.
+const int64_t* g_ScriptedMicroseconds = nullptr;
+// The scripted wall clock starts at a fixed moment after a fixed boot, so readings replay.
+constexpr int64_t kScriptedWallStart = int64_t{1000} * 1000000;
+
+timeval ScriptedWallClock()
+{
+    const int64_t now = kScriptedWallStart + (g_ScriptedMicroseconds != nullptr ? *g_ScriptedMicroseconds : 0);
+    return {static_cast<time_t>(now / 1000000), static_cast<suseconds_t>(now % 1000000)};
+}
+timeval ScriptedBootTime() { return {100, 0}; }
+} // namespace
+
+double RealShellClock::Now() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count();
+}
+
+void RealShellClock::WaitUntil(double time)
+{
+    std::this_thread::sleep_until(
+        m_Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(time)));
+}
+
+ScriptedShellClock::ScriptedShellClock()
+{
+    g_ScriptedMicroseconds = &m_Microseconds;
+    SetTimeSinceStartupSources({&ScriptedWallClock, &ScriptedBootTime});
+}
+
+ScriptedShellClock::~ScriptedShellClock()
+{
+    if (g_ScriptedMicroseconds == &m_Microseconds)
+    {
+        g_ScriptedMicroseconds = nullptr;
+        SetTimeSinceStartupSources({});
+    }
+}
+
+double ScriptedShellClock::Now() const { return static_cast<double>(m_Microseconds) / 1e6; }
+
+void ScriptedShellClock::WaitUntil(double time)
+{
+    if (std::isnan(time))
+        return;
+    if (!(time * 1e6 < 9.0e18))
+    {
+        // A time past the clock's range leaves it at its end.
+        m_Microseconds = std::max(m_Microseconds, int64_t{9000000000000000000});
+        return;
+    }
+    // The first whole microsecond whose reading is not before `time`, so whatever is due at
+    // `time` is due once the wait returns, however the caller's sum of intervals rounded.
+    int64_t target = static_cast<int64_t>(std::floor(time * 1e6));
+    while (static_cast<double>(target) / 1e6 < time)
+        ++target;
+    if (target > m_Microseconds)
+        m_Microseconds = target;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The application object and its delegate's life cycle on this host. UIApplicationMain runs the
+// launch callbacks, activates the application on the first turn of the main run loop, then runs
+// the loop: the display link's timer and the scripted events (each turned into the delegate's
+// callback) until the application terminates. Main thread only.
+#include "Platform/UIKit/RunLoop.h"
+#include "Platform/UIKit/ShellEventScript.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class UIApplicationDelegate
+{
+  public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool WillFinishLaunching() { return true; }
+    virtual bool DidFinishLaunching() = 0;
+    virtual void DidBecomeActive() {}
+    virtual void WillResignActive() {}
+    virtual void DidEnterBackground() {}
+    virtual void WillEnterForeground() {}
+    virtual void DidReceiveMemoryWarning() {}
+    virtual void WillTerminate() {}
+    // The keys "url", "sourceApplication", "annotation"; true when handled.
+    virtual bool OpenURL(const std::map<std::string, std::string>& options) { return false; }
+    // A touch at x, y, fractions of the key window's view.
+    virtual void DidReceiveTap(float x, float y) {}
+};
+
+class UIApplication
+{
+  public:
+    explicit UIApplication(ShellClock& clock);
+    ~UIApplication();
+    UIApplication(const UIApplication&) = delete;
+    UIApplication& operator=(const UIApplication&) = delete;
+
+    // The application being run; null outside UIApplicationMain's life.
+    static UIApplication* Shared();
+
+    RunLoop& MainRunLoop() { return m_RunLoop; }
+    // The scripted events, played as input from the main run loop.
+    void SetEvents(std::vector<ShellEvent> events);
+    bool IsIgnoringInteractionEvents() const { return false; }
+    // Ends the run: the delegate is told it terminates (once), and the run loop stops.
+    void Terminate();
+    bool IsTerminated() const { return m_Terminated; }
+
+    // Launches, activates and runs until termination; the delegate's launch returning false ends
+    // it at once. Returns 0.
+    int Run(UIApplicationDelegate& delegate);
+
+  private:
+    void DeliverDueEvents(double now);
+    void Deliver(const ShellEvent& event);
+
+    RunLoop m_RunLoop;
+    UIApplicationDelegate* m_Delegate = nullptr;
+    std::vector<ShellEvent> m_Events;
+    size_t m_NextEvent = 0;
+    bool m_Terminated = false;
+};

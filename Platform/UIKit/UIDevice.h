@@ -1,0 +1,18 @@
+#pragma once
+// The current device: the system version the shell compares against ("11.4" unless set, so
+// every version flag of the shell holds), its processor count and whether it reports its
+// orientation. Main thread.
+#include <cstdint>
+#include <string>
+
+struct UIDevice
+{
+    std::string systemVersion = "11.4";
+    bool generatesDeviceOrientationNotifications = false;
+
+    int32_t ProcessorCount() const;
+    static UIDevice& CurrentDevice();
+};
+
+// Compares version texts number by number ("9.10" is later than "9.2"): negative, 0 or positive.
+int32_t CompareVersionNumbers(const std::string& a, const std::string& b);

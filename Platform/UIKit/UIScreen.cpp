@@ -1,0 +1,7 @@
+#include "Platform/UIKit/UIScreen.h"
+
+UIScreen& UIScreen::MainScreen()
+{
+    static UIScreen s_Main;
+    return s_Main;
+}

@@ -1,0 +1,296 @@
+// The client's draws, dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
+// These test m_Threaded: a client with a render thread writes them into the stream also while
+// the main thread owns the real device.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+
+using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
+
+namespace
+{
+constexpr uint32_t kSlotIndexMask = 0xFFFFFFu;
+
+GfxBuffer* RealBuffer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
+}
+ThreadedGPUSkinPoseBuffer* PoseProxy(GPUSkinPoseBuffer* poseBuffer)
+{
+    return reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer);
+}
+} // namespace
+
+VertexDeclaration* GfxDeviceClient::RealDeclaration(VertexDeclaration* declaration)
+{
+    return ResolveVertexDeclaration(*m_RealDevice, declaration);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams,
+                                  int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                  VertexDeclaration* declaration)
+{
+    const uint32_t streamsSent = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
+    const uint32_t rangesSent = rangeCount > 0 ? static_cast<uint32_t>(rangeCount) : 0;
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& stream = Stream();
+        WriteCommand(kGfxCmd_DrawBuffers);
+        Write(stream, DrawBuffersArgs{static_cast<ThreadedBuffer*>(indexBuffer), indexStride, streamsSent, rangesSent,
+                                      declaration});
+        WriteArray(stream, streams, streamsSent, true);
+        WriteArray(stream, ranges, rangesSent);
+        SubmitCommands();
+        return;
+    }
+    GfxVertexStream real[kMaxVertexStreams] = {};
+    const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
+    ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
+    m_RealDevice->DrawBuffers(RealBuffer(indexBuffer), indexStride, real, count, ranges, rangeCount,
+                              RealDeclaration(declaration));
+}
+
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                                          int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                                          uint32_t argumentOffset)
+{
+    const uint32_t streamsSent = streamCount > 0 ? static_cast<uint32_t>(streamCount) : 0;
+    if (m_Threaded)
+    {
+        ThreadedStreamBuffer& stream = Stream();
+        WriteCommand(kGfxCmd_DrawBuffersIndirect);
+        Write(stream, DrawIndirectArgs{static_cast<ThreadedBuffer*>(indexBuffer), streamsSent, declaration,
+                                       static_cast<uint32_t>(topology), argumentOffset,
+                                       static_cast<ThreadedBuffer*>(argumentBuffer)});
+        WriteArray(stream, streams, streamsSent, true);
+        SubmitCommands();
+        return;
+    }
+    GfxVertexStream real[kMaxVertexStreams] = {};
+    const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
+    ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
+    m_RealDevice->DrawBuffersIndirect(RealBuffer(indexBuffer), real, count, topology, RealDeclaration(declaration),
+                                      RealBuffer(argumentBuffer), argumentOffset);
+}
+
+DynamicVBO& GfxDeviceClient::GetDynamicVBO() { return *new ThreadedDynamicVBO(*this); }
+
+void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
+{
+    if (!m_Threaded)
+        return m_RealDevice->BeginDynamicVBOFrame(frameIndex);
+    // The main thread's handles carry the new frame too.
+    GetCachedDynamicVBO().NewFrame(frameIndex);
+    WriteCommand(kGfxCmd_BeginDynamicVBOFrame);
+    Write<int32_t>(Stream(), static_cast<int32_t>(frameIndex));
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(GeometryJobFunction jobFunction, const GeometryJobTask* tasks,
+                                           int32_t taskCount)
+{
+    const uint64_t count = taskCount > 0 ? static_cast<uint64_t>(taskCount) : 0;
+    for (uint64_t i = 0; i < count; ++i)
+        m_LiveGeometryJobIds.insert(tasks[i].slotId);
+    if (!m_Threaded)
+    {
+        dynamic_array<GeometryJobTask> real(kMemTempAlloc);
+        real.assign(tasks, tasks + count);
+        ResolveGeometryJobBuffers(real.data(), real.size());
+        return m_RealDevice->GfxDevice::ScheduleGeometryJobs(jobFunction, real.data(), static_cast<int32_t>(count));
+    }
+    ThreadedStreamBuffer& stream = Stream();
+    WriteCommand(kGfxCmd_ScheduleGeometryJobs);
+    Write(stream, jobFunction);
+    Write<int32_t>(stream, static_cast<int32_t>(count));
+    WriteArray(stream, tasks, count, true);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction,
+                                                   GeometryJobAfterSchedule afterSchedule,
+                                                   const GeometryJobMemoryTask* tasks, int32_t taskCount)
+{
+    const uint64_t count = taskCount > 0 ? static_cast<uint64_t>(taskCount) : 0;
+    for (uint64_t i = 0; i < count; ++i)
+        m_LiveGeometryJobIds.insert(tasks[i].slotId);
+    if (!m_Threaded)
+        return m_RealDevice->GfxDevice::ScheduleGeometryJobsToMemory(jobFunction, afterSchedule, tasks,
+                                                                     static_cast<int32_t>(count));
+    ThreadedStreamBuffer& stream = Stream();
+    WriteCommand(kGfxCmd_ScheduleGeometryJobsToMemory);
+    Write(stream, jobFunction);
+    Write(stream, afterSchedule);
+    Write<int32_t>(stream, static_cast<int32_t>(count));
+    WriteArray(stream, tasks, count, true);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(DynamicVBOGeometryJobFunction jobFunction,
+                                                     GeometryJobFunction completion,
+                                                     GeometryJobAfterSchedule afterSchedule, void* jobData,
+                                                     int32_t taskCount, int32_t topology,
+                                                     DynamicVBOChunkHandle* outChunk)
+{
+    if (!m_Threaded)
+        return m_RealDevice->GfxDevice::ScheduleDynamicVBOGeometryJobs(jobFunction, completion, afterSchedule, jobData,
+                                                                       taskCount, topology, outChunk);
+    // The caller may use the handle at once; the worker fills that chunk later.
+    const DynamicVBOChunkHandle chunk = static_cast<ThreadedDynamicVBO&>(GetCachedDynamicVBO()).TakeChunkHandle();
+    if (outChunk != nullptr)
+        *outChunk = chunk;
+    ThreadedStreamBuffer& stream = Stream();
+    WriteCommand(kGfxCmd_ScheduleDynamicVBOGeometryJobs);
+    Write(stream, jobFunction);
+    Write(stream, completion);
+    Write(stream, afterSchedule);
+    Write<int32_t>(stream, taskCount);
+    Write(stream, jobData);
+    Write<int32_t>(stream, topology);
+    Write(stream, chunk);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t slotId)
+{
+    // An id already ended (or never scheduled) ends nothing.
+    if (m_LiveGeometryJobIds.erase(slotId) == 0)
+        return;
+    if (!m_Threaded)
+        return m_RealDevice->GfxDevice::EndGeometryJob(slotId & kSlotIndexMask);
+    WriteCommand(kGfxCmd_EndGeometryJob);
+    Write<int32_t>(Stream(), static_cast<int32_t>(slotId & kSlotIndexMask));
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    m_LiveGeometryJobIds.clear();
+    if (!m_Threaded)
+        return m_RealDevice->GfxDevice::EndAllGeometryJobs();
+    WriteCommand(kGfxCmd_EndAllGeometryJobs);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(uint32_t channels, uint32_t secondArgument, uint32_t stride,
+                                           VertexDeclaration* declaration, size_t maxVertices, size_t maxIndices,
+                                           int32_t topology)
+{
+    if (!m_Threaded)
+        return m_RealDevice->BeginDynamicBatching(channels, secondArgument, stride, RealDeclaration(declaration),
+                                                  maxVertices, maxIndices, topology);
+    WriteCommand(kGfxCmd_BeginDynamicBatching);
+    Write(Stream(), DynamicBatchingArgs{channels, secondArgument, stride, declaration, maxVertices, maxIndices,
+                                        static_cast<uint32_t>(topology)});
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertexData, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                       uint32_t channels, uint32_t stride)
+{
+    if (!m_Threaded)
+        return m_RealDevice->DynamicBatchMesh(matrix, vertexData, firstVertex, vertexCount, indices, indexCount,
+                                              channels, stride);
+    WriteCommand(kGfxCmd_DynamicBatchMesh);
+    Write(Stream(), DynamicBatchMeshArgs{matrix, vertexData, firstVertex, vertexCount, indices, indexCount, channels, 0,
+                                         stride, 0});
+    SubmitCommands();
+}
+
+void GfxDeviceClient::EndDynamicBatching(int32_t transformType)
+{
+    if (!m_Threaded)
+        return m_RealDevice->EndDynamicBatching(transformType);
+    WriteCommand(kGfxCmd_EndDynamicBatching);
+    Write<int32_t>(Stream(), transformType);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::IncrementSetPassCalls()
+{
+    if (!m_Threaded)
+        return m_RealDevice->IncrementSetPassCalls();
+    WriteCommand(kGfxCmd_IncrementSetPassCalls);
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseSharedMeshData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
+    Write(Stream(), data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseSharedTextureData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedTextureData);
+    Write(Stream(), data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseAsyncCommandArg(arg);
+    WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
+    Write(Stream(), arg);
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    auto* proxy = VORUN_NEW(ThreadedGPUSkinPoseBuffer, kMemGfxThread)();
+    if (!m_Threaded)
+        proxy->realPoseBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
+    else
+    {
+        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
+        Write(Stream(), proxy);
+        SubmitCommands();
+    }
+    return reinterpret_cast<GPUSkinPoseBuffer*>(proxy);
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = PoseProxy(poseBuffer);
+    if (proxy == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
+        Write(Stream(), proxy);
+        SubmitCommands();
+        return;
+    }
+    if (proxy->realPoseBuffer != nullptr)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(proxy->realPoseBuffer);
+    VORUN_DELETE(proxy, kMemGfxThread);
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = PoseProxy(poseBuffer);
+    if (proxy != nullptr && skin != nullptr)
+        proxy->boneCount = static_cast<int32_t>(skin->boneCount);
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinPoseBuffer(proxy != nullptr ? proxy->realPoseBuffer : nullptr, skin);
+    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
+    Write(Stream(), proxy);
+    Write(Stream(), skin);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin)
+{
+    if (!m_Threaded)
+        return m_RealDevice->UpdateSkinBonesBuffer(RealBuffer(boneBuffer), skin);
+    WriteCommand(kGfxCmd_UpdateSkinBonesBuffer);
+    Write(Stream(), static_cast<ThreadedBuffer*>(boneBuffer));
+    Write(Stream(), skin);
+    SubmitCommands();
+}

@@ -1,0 +1,154 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+// Keeps what each texture upload brought to the real device.
+class TextureRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    struct Upload
+    {
+        int32_t texture;
+        const uint8_t* data;
+        std::vector<uint8_t> bytes;
+        int32_t depth;
+    };
+
+    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
+    SparseTextureInfo CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t) override
+    {
+        ++sparseCreations;
+        return SparseTextureInfo{4, 8};
+    }
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));
+    }
+
+    std::vector<Upload> uploads;
+    int32_t sparseCreations = 0;
+
+  private:
+    void Keep(TextureID texture, const TextureUploadDesc& upload)
+    {
+        Record("Upload", std::tie(texture.m_ID));
+        uploads.push_back(Upload{texture.m_ID, upload.data,
+                                 std::vector<uint8_t>(upload.data, upload.data + upload.dataSize), upload.depth});
+    }
+};
+
+class GfxDeviceClientTexturesTest : public GfxDeviceClientTest
+{
+  protected:
+    void SetUp() override
+    {
+        GfxDeviceClientTest::SetUp();
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<TextureRecordingDevice>);
+    }
+    TextureRecordingDevice& Recorded() { return static_cast<TextureRecordingDevice&>(Real()); }
+};
+
+std::vector<uint8_t> Pattern(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 13 + i / 4096);
+    return bytes;
+}
+
+TextureUploadDesc UploadOf(const std::vector<uint8_t>& bytes, uint32_t flags)
+{
+    TextureUploadDesc upload;
+    upload.data = bytes.data();
+    upload.dataSize = static_cast<int32_t>(bytes.size());
+    upload.width = 4;
+    upload.height = 4;
+    upload.uploadFlags = flags;
+    return upload;
+}
+
+TEST_F(GfxDeviceClientTexturesTest, UploadsGoInlineUpToHalfTheRingAndStreamBeyondIt)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    ASSERT_EQ(device.GetCurrentStream()->GetLargestInlineBlock(), 4194304u);
+    const std::vector<uint8_t> inlined = Pattern(4194304);
+    const std::vector<uint8_t> streamed = Pattern(4194305);
+    const uint32_t before = Written();
+    device.UploadTexture2D(TextureID(1), UploadOf(inlined, 0));
+    EXPECT_EQ(Written(), before + 4 + 40 + 4194304);
+    device.UploadTexture2D(TextureID(2), UploadOf(streamed, 0));
+    Drain();
+    ASSERT_EQ(Recorded().uploads.size(), 2u);
+    EXPECT_EQ(Recorded().uploads[0].bytes, inlined);
+    EXPECT_EQ(Recorded().uploads[1].texture, 2);
+    EXPECT_EQ(Recorded().uploads[1].bytes, streamed);
+    EXPECT_NE(Recorded().uploads[1].data, streamed.data());
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTexturesTest, LentDataCostsOnlyItsAddressAndArraysSendEveryElement)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const std::vector<uint8_t> lent = Pattern(10 << 20);
+    const uint32_t before = Written();
+    device.UploadTexture2D(TextureID(3), UploadOf(lent, 1));
+    // The id, the record, at most 4 bytes to reach 8-alignment, the address.
+    EXPECT_LE(Written(), before + 4 + 40 + 4 + 8);
+    EXPECT_GE(Written(), before + 4 + 40 + 8);
+
+    const std::vector<uint8_t> slices = Pattern(3 * 64);
+    TextureUploadDesc array = UploadOf(slices, 0);
+    array.depth = 3;
+    device.UploadTexture2DArray(TextureID(4), array);
+    const std::vector<uint8_t> cubes = Pattern(2 * 6 * 16);
+    TextureUploadDesc cubeArray = UploadOf(cubes, 0);
+    cubeArray.depth = 2;
+    device.UploadTextureCubeArray(TextureID(5), cubeArray);
+    Drain();
+    ASSERT_EQ(Recorded().uploads.size(), 3u);
+    EXPECT_EQ(Recorded().uploads[0].data, lent.data());
+    EXPECT_EQ(Recorded().uploads[1].bytes, slices);
+    EXPECT_EQ(Recorded().uploads[1].depth, 3);
+    EXPECT_EQ(Recorded().uploads[2].bytes, cubes);
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTexturesTest, UploadsAndCopiesStayOnTheStreamWhileTheMainThreadOwnsTheDevice)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    Drain();
+    const std::vector<uint8_t> bytes = Pattern(64);
+    const uint32_t before = Written();
+    device.UploadTexture2D(TextureID(6), UploadOf(bytes, 0));
+    device.CopyTexture(TextureID(6), TextureID(7));
+    EXPECT_GT(Written(), before);
+    // The render thread runs them meanwhile: the real device is read once it is handed back.
+    Resume();
+    Drain();
+    EXPECT_EQ(Recorded().uploads.size(), 1u);
+    EXPECT_EQ(Real().GetCallsNamed("CopyTexture").at(0).arguments, "6,7");
+    // With nothing left on the stream, these go straight to the real device.
+    const uint32_t streamed = Written();
+    device.DeleteTexture(TextureID(8));
+    EXPECT_EQ(Real().GetCallsNamed("DeleteTexture").at(0).arguments, "tex8");
+    EXPECT_EQ(device.CreateSparseTexture(TextureID(9), 64, 64, 1, 1).tileWidth, 4);
+    EXPECT_EQ(Written(), streamed);
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTexturesTest, SparseCreationWaitsForTheRenderThreadsAnswer)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const SparseTextureInfo info = device.CreateSparseTexture(TextureID(10), 128, 128, 1, 4);
+    EXPECT_EQ(info.tileWidth, 4);
+    EXPECT_EQ(info.tileHeight, 8);
+    EXPECT_EQ(Recorded().sparseCreations, 1);
+}
+} // namespace

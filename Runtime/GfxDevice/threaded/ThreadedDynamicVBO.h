@@ -1,0 +1,50 @@
+#pragma once
+// The dynamic vertex buffer the threaded client hands to renderers. A request hands out staging
+// memory on the main thread; the release ships the bytes written to the render thread, whose
+// worker copies them into a chunk of the real device's dynamic vertex buffer; a draw ships the
+// request to draw that chunk. While the main thread owns the real device, all three go straight
+// to the real device's dynamic vertex buffer. Request, release and draw come in this order, one
+// chunk at a time, on the main thread.
+#include "Platform/System/PlatformThreadIdentity.h"
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+class GfxDeviceClient;
+
+class ThreadedDynamicVBO : public DynamicVBO
+{
+  public:
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client);
+    ~ThreadedDynamicVBO() override;
+
+    bool AcquireChunk(uint32_t vertexStride, uint32_t maxVertices, uint32_t indexStride, uint32_t maxIndices,
+                      int32_t topology, DynamicVBOChunkHandle* handle) override;
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
+    void DrawChunk(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+                   const DynamicVBOChunkRange* ranges, int32_t rangeCount) override;
+    void* AllocateVertexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void* AllocateIndexMemory(uint32_t, DynamicVBOChunkHandle&) override { return nullptr; }
+    void DrawChunkRanges(const DynamicVBOChunkHandle&, VertexDeclaration*, const GfxDrawRange*, int32_t, uint32_t,
+                         uint32_t) override
+    {
+    }
+    void CommitChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+
+    // The next chunk handle of the main thread: chunk index and current frame, no memory.
+    DynamicVBOChunkHandle TakeChunkHandle();
+    Platform::ThreadId GetOwnerThread() const { return m_OwnerThread; }
+
+  private:
+    void FreeStaging();
+
+    GfxDeviceClient& m_Client;
+    dynamic_array<uint8_t> m_VertexStaging;
+    dynamic_array<uint8_t> m_IndexStaging;
+    uint32_t m_ReleasedVertexCount = 0;
+    uint32_t m_ReleasedIndexCount = 0;
+    uint32_t m_VertexStride = 0;
+    uint32_t m_IndexStride = 0;
+    uint32_t m_RenderMode = 0;
+    bool m_ChunkValid = false;
+    Platform::ThreadId m_OwnerThread;
+};

@@ -1,0 +1,49 @@
+#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
+
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+
+namespace
+{
+bool g_DisplaysChangedPending = false;
+bool g_PausePending = false;
+bool g_ResumePending = false;
+
+void SendPauseToEveryone(bool paused)
+{
+    MessageData data;
+    data.type = &BuiltinType::Bool;
+    data.data = paused ? 1 : 0;
+    SendMessageToEveryone(kOnApplicationPause, data);
+}
+} // namespace
+
+void SetDisplaysChangedPending() { g_DisplaysChangedPending = true; }
+void SetPausePending() { g_PausePending = true; }
+void SetResumePending() { g_ResumePending = true; }
+bool IsPausePending() { return g_PausePending; }
+bool IsResumePending() { return g_ResumePending; }
+
+void DeliverPlatformEvents()
+{
+    // The managed display list is not part of this player's core module yet.
+    g_DisplaysChangedPending = false;
+    if (g_PausePending)
+    {
+        SendPauseToEveryone(true);
+        g_PausePending = false;
+    }
+    if (g_ResumePending)
+    {
+        SendPauseToEveryone(false);
+        g_ResumePending = false;
+    }
+}
+
+void RegisterPlatformEventsPlayerLoopCallback()
+{
+    GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateDeliverIosPlatformEvents] = &DeliverPlatformEvents;
+}

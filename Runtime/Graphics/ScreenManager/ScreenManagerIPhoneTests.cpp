@@ -1,0 +1,100 @@
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+
+#include "Runtime/TestSupport/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class ScreenManagerIPhoneTest : public testing::Test
+{
+  protected:
+    void SetUp() override { ResetScreenManagerIPhoneState(); }
+    void TearDown() override { ResetScreenManagerIPhoneState(); }
+};
+
+struct SizeReport
+{
+    uint32_t width;
+    uint32_t height;
+    int32_t orientation;
+    int32_t expected;
+};
+
+TEST_F(ScreenManagerIPhoneTest, AReportedOrientationIsCorrectedToTheSurfaceShape)
+{
+    const SizeReport reports[] = {
+        {2048, 1536, kPortrait, kLandscapeLeft},      {2048, 1536, kPortraitUpsideDown, kLandscapeRight},
+        {1536, 2048, kLandscapeRight, kPortrait},     {1125, 2436, kLandscapeLeft, kPortraitUpsideDown},
+        {1000, 1000, kLandscapeLeft, kLandscapeLeft}, {1536, 2048, kPortrait, kPortrait},
+    };
+    for (const SizeReport& report : reports)
+    {
+        EXPECT_EQ(UpdateScreenSizeAndOrientation(report.width, report.height, report.orientation), report.expected)
+            << report.width << "x" << report.height << " " << report.orientation;
+        EXPECT_EQ(GetScreenManager().GetScreenOrientation(), report.expected);
+        EXPECT_EQ(GetScreenManager().GetWidth(), static_cast<int32_t>(report.width));
+        EXPECT_EQ(GetScreenManager().GetHeight(), static_cast<int32_t>(report.height));
+    }
+}
+
+TEST_F(ScreenManagerIPhoneTest, OrientationZeroKeepsTheCurrentSize)
+{
+    UpdateScreenSizeAndOrientation(1125, 2436, kPortrait);
+    EXPECT_EQ(UpdateScreenSizeAndOrientation(640, 480, kOrientationUnknown), kOrientationUnknown);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 1125);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 2436);
+    EXPECT_EQ(GetSurfaceWidth(), 640u);
+}
+
+TEST_F(ScreenManagerIPhoneTest, ARequestedResolutionTakesTheShapeOfTheOrientation)
+{
+    ScreenManager& screen = GetScreenManager();
+    UpdateScreenSizeAndOrientation(1125, 2436, kPortrait);
+    screen.RequestResolution(1920, 1080, 1, 60);
+    int32_t width = 0;
+    int32_t height = 0;
+    GetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 1080);
+    EXPECT_EQ(height, 1920);
+    screen.RequestOrientation(kLandscapeLeft);
+    GetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 1920);
+    EXPECT_EQ(height, 1080);
+    EXPECT_TRUE(IsOrientationRequestPending());
+    EXPECT_EQ(GetRequestedOrientation(), kLandscapeLeft);
+    // The next surface report takes the requested size as the current one.
+    UpdateScreenSizeAndOrientation(2436, 1125, kLandscapeLeft);
+    EXPECT_EQ(screen.GetWidth(), 1920);
+    EXPECT_EQ(screen.GetHeight(), 1080);
+}
+
+TEST_F(ScreenManagerIPhoneTest, TheSleepTimeoutFollowsTheIdleTimer)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetSleepTimeout(-1);
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    screen.SetSleepTimeout(30);
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+}
+
+TEST_F(ScreenManagerIPhoneTest, TheShellOwnsTheOrientation)
+{
+    UpdateScreenSizeAndOrientation(1125, 2436, kPortrait);
+    ConsoleCapture console;
+    GetScreenManager().SetScreenOrientation(kLandscapeLeft);
+    EXPECT_EQ(console.GetText(), "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    EXPECT_EQ(GetScreenManager().GetScreenOrientation(), kPortrait);
+}
+
+TEST_F(ScreenManagerIPhoneTest, SuppressionHoldsTheCursorLockOff)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetCursorLockMode(1);
+    screen.SetCursorLockSuppressed(ScreenManager::kSuppressedUnfocused, true);
+    EXPECT_EQ(screen.GetEffectiveCursorLockMode(), 0);
+    screen.SetCursorLockSuppressed(ScreenManager::kSuppressedUnfocused, false);
+    EXPECT_EQ(screen.GetEffectiveCursorLockMode(), 1);
+    screen.SetCursorLockMode(0);
+}
+} // namespace

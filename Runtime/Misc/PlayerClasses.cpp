@@ -1,0 +1,23 @@
+#include "Runtime/Misc/PlayerClasses.h"
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/GlobalSettingsClasses.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/Material.h"
+
+void RegisterPlayerClasses(TypeRegistry& registry)
+{
+    RegisterGlobalSettingsClasses(registry);
+    RegisterMeshClass(registry);
+    RegisterMaterialClasses(registry);
+    // After the script classes, which register the text asset the program asset derives from.
+    RegisterMonoScriptClass(registry);
+    RegisterCGProgramClass(registry);
+    RegisterMonoBehaviourClass(registry);
+    RegisterScriptManagerClasses(registry);
+    RegisterRuntimeInitializeOnLoadManagerClass(registry);
+}
