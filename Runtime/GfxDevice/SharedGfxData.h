@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Mesh/BoneWeights.h"
 #include "Runtime/Graphics/Mesh/SubMesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -59,9 +61,42 @@ struct SharedMeshData : SharedGfxData
 
 inline void ReleaseSharedMeshData(SharedMeshData* data) { ReleaseSharedGfxData(data); }
 
+// The CPU pixels of a texture: imageCount images of imageSize bytes each (a mip chain), back to
+// back. The texture holds one reference, in-flight uploads more; a texture about to change the
+// pixels copies a record another holder can see first.
 struct SharedTextureData : SharedGfxData
 {
-    using SharedGfxData::SharedGfxData;
+    enum Options : uint32_t
+    {
+        kFillWithCD = 1u << 0,
+        kAllocate = 1u << 8,
+    };
+
+    explicit SharedTextureData(MemLabelId inLabel) : SharedGfxData(inLabel), data(inLabel) {}
+    // With kAllocate the bytes are imageSize x imageCount plus one uncompressed pixel of slack;
+    // with kFillWithCD as well they are all 0xCD.
+    SharedTextureData(MemLabelId inLabel, int32_t width, int32_t height, TextureFormat format, int64_t imageSize,
+                      int32_t imageCount, int32_t mipCount, uint32_t options);
+    // A deep copy under the given label with one reference.
+    SharedTextureData(MemLabelId inLabel, const SharedTextureData& source);
+
+    // The view of one mip of one image; false for block-compressed formats and without bytes.
+    bool GetImage(int32_t image, int32_t mip, ImageReference& out) const;
+    bool EqualLayout(const SharedTextureData& other) const;
+    // Frees owned bytes and refers to [begin, end) without owning it.
+    void AdoptExternalBytes(uint8_t* begin, uint8_t* end);
+    // An empty record under the label; the caller sets the format.
+    void InitPixelBuffer(MemLabelId inLabel);
+    uint8_t* GetImageData(int32_t image) { return data.data() + image * imageSize; }
+    const uint8_t* GetImageData(int32_t image) const { return data.data() + image * imageSize; }
+
+    dynamic_array<uint8_t> data;
+    int32_t width = 0;
+    int32_t height = 0;
+    TextureFormat format = kTexFormatARGB32;
+    int64_t imageSize = 0;
+    int32_t imageCount = 0;
+    int32_t mipCount = 0;
 };
 
 // A skinning job's record: the bone matrices its job wrote, behind the job's fence.

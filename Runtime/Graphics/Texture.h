@@ -1,46 +1,130 @@
 #pragma once
-// The texture base as the shader property sheet sees it: the queries a sheet makes when a texture
-// is assigned to a texture property. Texture classes override what they know; main thread.
+// The abstract base of every texture object: the device texture id, the sampler settings and
+// their hand-over to the device, texel size and mip count, colour-space and usage words, the
+// fallback-format fields and where streamed pixel data lies. Around it: the map from texture id
+// to texture, the master texture limit and the anisotropic-filtering mode. Main thread.
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/TextureBindingSource.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+
 #include <cstdint>
 
-class Texture
+class GfxDevice;
+struct SharedTextureData;
+struct AsyncUploadRecord;
+
+// What the 2D upload routine sends to the device.
+struct Texture2DUploadRequest
 {
+    TextureID texture;
+    const uint8_t* data = nullptr;
+    int64_t dataSize = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t mipCount = 1;
+    TextureFormat format = kTexFormatARGB32;
+    TextureFormat forcedFallbackFormat = kTexFormatRGBA32;
+    uint32_t uploadFlags = 0;
+    int32_t lightmapFormat = 0;
+    int32_t sRGB = 0;
+    int32_t firstMip = 0;
+    uint8_t mipSkipBias = 0;
+    bool downscaleFallback = false;
+};
+
+// The packed word of an asynchronous upload command.
+uint32_t PackAsyncUploadWord(int32_t mipCount, int32_t aniso, int32_t dimension, int32_t lightmapFormat,
+                             const GLTextureSettings& settings);
+
+class Texture : public NamedObject, public TextureBindingSource
+{
+    DECLARE_OBJECT_CLASS(Texture)
   public:
-    virtual ~Texture();
+    static constexpr PersistentTypeID kClassID = 27;
 
-    // The texture's own device id.
-    int32_t GetInstanceTextureID() const { return m_TexID; }
-    void SetInstanceTextureID(int32_t textureID) { m_TexID = textureID; }
-    float GetTexelSizeX() const { return m_TexelSizeX; }
-    float GetTexelSizeY() const { return m_TexelSizeY; }
+    explicit Texture(MemLabelId label);
+    ~Texture() override;
+    DECLARE_TRANSFER_FIELDS();
 
-    // The id to bind; a texture may answer with a substitute.
-    virtual int32_t GetTextureID() const { return m_TexID; }
-    virtual int32_t GetGPUWidth() const = 0;
-    virtual int32_t GetGPUHeight() const = 0;
-    virtual int32_t GetDataWidth() const = 0;
-    virtual int32_t GetDataHeight() const = 0;
-    // 0 none, 2 2D, 3 3D, 4 cube map, 5 2D array, 6 cube map array.
-    virtual int32_t GetDimension() const = 0;
-    // 1 when the texture is bound as a multisampled texture.
-    virtual int32_t GetBindMultisampled() const { return 0; }
-    // A render texture whose sampled surface keeps no memory.
-    virtual bool IsSampledSurfaceMemoryless() const { return false; }
-    // A word of the render texture's creation settings; 0 for other textures.
-    virtual int32_t GetTextureWord() const { return 0; }
-    // How the colours are encoded (GetTextureDecodeValues) and whether they are linear data.
-    virtual int32_t GetUsageMode() const { return 0; }
-    virtual bool IsLinear() const { return false; }
+    void CleanupOnMainThread() override;
+    void CheckConsistency() override { m_TextureSettings.CheckConsistency(); }
+    void Reset() override;
+    void SetName(const char* name) override;
+    bool IgnoredByUnusedAssetSweep() const override { return true; }
+
+    virtual void ApplySamplerSettings();
+    int32_t GetTextureID() const override { return GetInstanceTextureID(); }
+    TextureID GetDeviceTextureID() const { return TextureID(GetTextureID()); }
+    int32_t GetGPUWidth() const override { return GetDataWidth(); }
+    int32_t GetGPUHeight() const override { return GetDataHeight(); }
+    bool HasMipMap() const { return m_MipCount > 1; }
+    int32_t GetMipCount() const { return m_MipCount; }
+    virtual int32_t GetShadowSamplingMode() const { return 2; }
+    virtual bool IsNPOTSupported() const { return false; }
+    virtual bool IsReloadable() const { return true; }
+    virtual int32_t GetImageCount() const { return 1; }
+    virtual bool IsReadable() const { return true; }
+    virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
+    virtual void UploadToGfxDevice() = 0;
+    // Returns true when the streamed data is (or was made) resident on the device.
+    virtual bool AwaitAsyncUpload();
+    int32_t GetUsageMode() const override { return m_LightmapFormat; }
+    bool IsLinear() const override { return m_ColorSpace == 0; }
+
+    const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
+    GLTextureSettings& GetSettingsForWrite() { return m_TextureSettings; }
+    void SetFilterMode(int32_t mode);
+    void SetWrapMode(int32_t mode);
+    void SetAnisoLevel(int32_t level);
+    void SetLightmapFormat(int32_t format);
+    int32_t GetLightmapFormat() const { return m_LightmapFormat; }
+    void SetStoredColorSpace(int32_t colorSpace);
+    void SetStoredColorSpaceNoDirty(int32_t colorSpace) { m_ColorSpace = colorSpace; }
+    int32_t GetStoredColorSpace() const { return m_ColorSpace; }
+    void CorrectVerticalTexelSize(bool shouldBePositive);
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    StreamingInfo& GetStreamDataForWrite() { return m_StreamData; }
+    int32_t GetUpdateCount() const { return m_UpdateCount; }
+
+    static Texture* FindTextureByID(TextureID id);
+    // Registers the id in the texture-id map; an existing entry stays.
+    void RegisterTextureID(TextureID id);
+    static void UnregisterTextureID(TextureID id);
+    static void SetMasterTextureLimit(int32_t limit, bool reloadAll);
+    static int32_t GetMasterTextureLimit();
+    static void SetAnisotropicFilteringMode(int32_t mode, bool force);
+    static int32_t GetAnisotropicFilteringMode();
+    static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+
+    // The Crunch-aware 2D upload: skips the top mips by the master limit, then uploads.
+    static bool UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevice& device);
+
+    static void InitializeClass();
+    static void CleanupClass();
 
   protected:
-    void SetTexelSize(float x, float y)
-    {
-        m_TexelSizeX = x;
-        m_TexelSizeY = y;
-    }
+    void SetMipCount(int32_t count) { m_MipCount = count; }
+    void IncrementUpdateCount() { ++m_UpdateCount; }
+    bool CanReloadFromPersistentStorage() const;
+    bool ReloadFromPersistentStorage(const SharedTextureData* imageData, bool keepData);
+    bool IsPowerOfTwoGPUSize() const;
 
-  private:
-    int32_t m_TexID = 0;
-    float m_TexelSizeX = 1.0f;
-    float m_TexelSizeY = 1.0f;
+    GLTextureSettings m_TextureSettings;
+    int32_t m_LightmapFormat = 0;
+    int32_t m_ColorSpace = 0;
+    TextureFormat m_ForcedFallbackFormat = kTexFormatRGBA32;
+    bool m_DownscaleFallback = false;
+    int32_t m_MipCount = 1;
+    StreamingInfo m_StreamData;
+    int32_t m_UpdateCount = 0;
+
+    template <typename TransferFunction> friend void TransferTextureLayout(Texture&, TransferFunction&);
 };
+
+// The number of mip levels a request to skip `requested` levels really skips; advances data,
+// width, height and size past them. False when the result still exceeds maxSize.
+bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
+                   int32_t& height, int64_t& dataSize, int32_t& skipped, int32_t bias, int32_t maxSize);

@@ -1,10 +1,166 @@
 #include "Runtime/Misc/QualitySettings.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Serialize/MathTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
 
-IMPLEMENT_OBJECT_CLASS(QualitySettings, GlobalGameManager, "Core", QualitySettings::kClassID, kClassFlagsNone)
+#include <algorithm>
 
-QualitySettings* GetQualitySettingsIfExists()
+IMPLEMENT_OBJECT_CLASS_FULL(QualitySettings, GlobalGameManager, "QualitySettings", "", "Core",
+                            QualitySettings::kClassID, kClassFlagsNone, TypeCallbacks{})
+
+QualitySettings* GetQualitySettings() { return static_cast<QualitySettings*>(GetManagerFromContext(kQualitySettings)); }
+
+QualitySettings* GetQualitySettingsIfExists() { return GetQualitySettings(); }
+
+QualitySetting::QualitySetting() : name(kMemString), shadowCascade4Split(2.0f / 30.0f, 0.2f, 14.0f / 30.0f)
 {
-    return static_cast<QualitySettings*>(GetManagerFromContext(kQualitySettings));
+    name = "Very Low";
+}
+
+template <typename TransferFunction> void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer("name", name);
+    transfer.Align();
+    transfer.Transfer("pixelLightCount", pixelLightCount);
+    transfer.Transfer("shadows", shadows);
+    transfer.Transfer("shadowResolution", shadowResolution);
+    transfer.Transfer("shadowProjection", shadowProjection);
+    transfer.Transfer("shadowCascades", shadowCascades);
+    transfer.Transfer("shadowDistance", shadowDistance);
+    transfer.Transfer("shadowNearPlaneOffset", shadowNearPlaneOffset);
+    transfer.Transfer("shadowCascade2Split", shadowCascade2Split);
+    transfer.Transfer("shadowCascade4Split", shadowCascade4Split);
+    transfer.Transfer("shadowmaskMode", shadowmaskMode);
+    transfer.Transfer("blendWeights", blendWeights);
+    transfer.Transfer("textureQuality", textureQuality);
+    transfer.Transfer("anisotropicTextures", anisotropicTextures);
+    transfer.Transfer("antiAliasing", antiAliasing);
+    transfer.Transfer("softParticles", softParticles);
+    transfer.Transfer("softVegetation", softVegetation, 1);
+    transfer.Transfer("realtimeReflectionProbes", realtimeReflectionProbes);
+    transfer.Transfer("billboardsFaceCameraPosition", billboardsFaceCameraPosition);
+    transfer.Align();
+    transfer.Transfer("vSyncCount", vSyncCount);
+    transfer.Transfer("lodBias", lodBias);
+    transfer.Transfer("maximumLODLevel", maximumLODLevel);
+    transfer.Transfer("particleRaycastBudget", particleRaycastBudget);
+    transfer.Transfer("asyncUploadTimeSlice", asyncUploadTimeSlice);
+    transfer.Transfer("asyncUploadBufferSize", asyncUploadBufferSize);
+    transfer.Transfer("resolutionScalingFixedDPIFactor", resolutionScalingFixedDPIFactor);
+    transfer.Align();
+}
+
+void QualitySetting::CheckConsistency()
+{
+    pixelLightCount = std::max(pixelLightCount, 0);
+    shadows = std::clamp(shadows, 0, 2);
+    shadowResolution = std::clamp(shadowResolution, 0, 3);
+    shadowProjection = std::clamp(shadowProjection, 0, 1);
+    shadowCascades = std::clamp(shadowCascades, 1, 4);
+    if (shadowCascades == 3)
+        shadowCascades = 2;
+    antiAliasing = antiAliasing <= 1 ? 0 : antiAliasing < 4 ? 2 : antiAliasing < 8 ? 4 : 8;
+    shadowDistance = std::max(shadowDistance, 0.0f);
+    shadowNearPlaneOffset = std::max(shadowNearPlaneOffset, 0.0f);
+    blendWeights = std::clamp(blendWeights, 1, 4);
+    if (blendWeights == 3)
+        blendWeights = 2;
+    textureQuality = std::clamp(textureQuality, 0, 10);
+    anisotropicTextures = std::clamp(anisotropicTextures, 0, 2);
+    vSyncCount = std::clamp(vSyncCount, 0, 4);
+    if (!(lodBias > 0.01f))
+        lodBias = 0.01f;
+    maximumLODLevel = std::clamp(maximumLODLevel, 0, 7);
+}
+
+template <typename TransferFunction>
+void TransferQualitySettingsLayout(QualitySettings& settings, TransferFunction& transfer)
+{
+    transfer.SetVersion(5);
+    if constexpr (!TransferFunction::IsRemapping())
+    {
+        transfer.Transfer("m_CurrentQuality", settings.m_CurrentQuality);
+        transfer.Transfer("m_QualitySettings", settings.m_QualitySettings);
+        transfer.Align();
+        transfer.Transfer("m_StrippedMaximumLODLevel", settings.m_StrippedMaximumLODLevel);
+    }
+}
+
+IMPLEMENT_TRANSFER_FIELDS(QualitySettings, GlobalGameManager, TransferQualitySettingsLayout)
+
+QualitySettings::QualitySettings(MemLabelId label) : GlobalGameManager(label), m_QualitySettings(label) {}
+
+dynamic_array<QualitySetting> QualitySettings::MakeDefaultLevels()
+{
+    dynamic_array<QualitySetting> levels(kMemDefault);
+    levels.resize_initialized(6);
+    static const char* const kNames[6] = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    static const float kShadowDistance[6] = {15, 20, 20, 40, 70, 150};
+    static const int32_t kBlendWeights[6] = {1, 2, 2, 2, 4, 4};
+    static const float kLodBias[6] = {0.3f, 0.4f, 0.7f, 1.0f, 1.5f, 2.0f};
+    static const int32_t kRaycastBudget[6] = {4, 16, 64, 256, 1024, 4096};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        QualitySetting& level = levels[size_t(i)];
+        level.name = kNames[i];
+        level.pixelLightCount = std::max(i - 1, 0);
+        level.shadows = i < 2 ? 0 : i == 2 ? 1 : 2;
+        level.shadowResolution = i < 3 ? 0 : i == 3 ? 1 : 2;
+        level.shadowCascades = i < 3 ? 1 : i < 5 ? 2 : 4;
+        level.shadowDistance = kShadowDistance[i];
+        level.shadowmaskMode = i >= 3 ? 1 : 0;
+        level.blendWeights = kBlendWeights[i];
+        level.textureQuality = i == 0 ? 1 : 0;
+        level.anisotropicTextures = i < 2 ? 0 : i < 4 ? 1 : 2;
+        level.antiAliasing = i >= 4 ? 2 : 0;
+        level.vSyncCount = i >= 2 ? 1 : 0;
+        level.softParticles = i >= 4;
+        level.softVegetation = level.realtimeReflectionProbes = level.billboardsFaceCameraPosition = i >= 3;
+        level.lodBias = kLodBias[i];
+        level.particleRaycastBudget = kRaycastBudget[i];
+    }
+    return levels;
+}
+
+void QualitySettings::Reset()
+{
+    GlobalGameManager::Reset();
+    m_QualitySettings = MakeDefaultLevels();
+    m_CurrentQuality = 5;
+}
+
+void QualitySettings::CheckConsistency()
+{
+    if (m_QualitySettings.empty())
+        m_QualitySettings.push_back(MakeDefaultLevels()[3]);
+    for (QualitySetting& level : m_QualitySettings)
+        level.CheckConsistency();
+    m_CurrentQuality = std::clamp(m_CurrentQuality, 0, GetLevelCount() - 1);
+}
+
+void QualitySettings::OnCreatedOrLoaded(int32_t mode)
+{
+    GlobalGameManager::OnCreatedOrLoaded(mode);
+    const int32_t preferred = PlayerPrefs::GetInt(EngineString("VorunGraphicsQuality"), m_CurrentQuality);
+    m_CurrentQuality = std::clamp(preferred, 0, std::max(GetLevelCount() - 1, 0));
+    ApplySettings(-1, false);
+}
+
+void QualitySettings::SetShadowDistance(float distance)
+{
+    m_QualitySettings[size_t(m_CurrentQuality)].shadowDistance = std::max(distance, 0.0f);
+}
+
+void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges)
+{
+    if (m_QualitySettings.empty())
+        return;
+    const QualitySetting& current = GetCurrent();
+    Texture::SetAnisotropicFilteringMode(current.anisotropicTextures, false);
+    Texture::SetMasterTextureLimit(current.textureQuality, true);
 }

@@ -166,6 +166,15 @@ void FindPropertyByNameHash(uint32_t hash, FastPropertyName& result)
 
 void SetGlobalTexture(FastPropertyName name, int32_t textureID) { GetGlobalTextures().ids[name.index] = textureID; }
 
+void ClearGlobalTexturesWithID(int32_t textureID)
+{
+    for (auto& [name, id] : GetGlobalTextures().ids)
+    {
+        if (id == textureID)
+            id = 0;
+    }
+}
+
 int32_t GetGlobalTexture(FastPropertyName name)
 {
     const GlobalTextures& textures = GetGlobalTextures();

@@ -45,3 +45,5 @@ void FindPropertyByNameHash(uint32_t hash, FastPropertyName& result);
 void SetGlobalTexture(FastPropertyName name, int32_t textureID);
 // 0 when the property was never set.
 int32_t GetGlobalTexture(FastPropertyName name);
+// Clears every global texture property that holds the id (a texture going away).
+void ClearGlobalTexturesWithID(int32_t textureID);

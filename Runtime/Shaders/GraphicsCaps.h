@@ -188,6 +188,10 @@ struct GraphicsCaps
     bool has3DTextures = false;
     // 0 none, 1 restricted, 2 full.
     int32_t npotTextureSupport = 0;
+    // Under restricted support, compressed textures still need power-of-two sizes.
+    bool compressedTexturesNeedPowerOfTwo = false;
+    // Texture coordinates start at the top-left corner, so vertical texel sizes stay as stored.
+    bool usesTopLeftTextureCoordinates = false;
     // 0 none, above 0 supported.
     int32_t npotRenderTextureSupport = 0;
     bool supportsLinearRendering = false;

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureBindingSource.h"
 #include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -383,8 +383,8 @@ void ShaderPropertySheet::WriteTexelSizeAndHDR(int32_t offset, const TextureProp
     WriteCompanion(offset, name.name, name.hdrName, &TexEnv::hdrDecodeIndex, "_HDR", hdr);
 }
 
-void ShaderPropertySheet::UpdateTextureInfo(int32_t offset, const TexturePropertyName& name, const Texture* texture,
-                                            bool ownIDMode)
+void ShaderPropertySheet::UpdateTextureInfo(int32_t offset, const TexturePropertyName& name,
+                                            const TextureBindingSource* texture, bool ownIDMode)
 {
     TexEnv& value = *reinterpret_cast<TexEnv*>(MutableValueBytes(uint32_t(offset)));
     if (texture == nullptr || texture->IsSampledSurfaceMemoryless())
@@ -403,22 +403,22 @@ void ShaderPropertySheet::UpdateTextureInfo(int32_t offset, const TexturePropert
     WriteTexelSizeAndHDR(offset, name, texelSize, hdr);
 }
 
-void ShaderPropertySheet::SetTexture(const TexturePropertyName& name, const Texture* texture)
+void ShaderPropertySheet::SetTexture(const TexturePropertyName& name, const TextureBindingSource* texture)
 {
     const int32_t offset = GetOrAddTexture(name);
     if (offset >= 0)
         UpdateTextureInfo(offset, name, texture, true);
 }
 
-void ShaderPropertySheet::SetTextureFromDevice(const TexturePropertyName& name, const Texture* texture)
+void ShaderPropertySheet::SetTextureFromDevice(const TexturePropertyName& name, const TextureBindingSource* texture)
 {
     const int32_t offset = GetOrAddTexture(name);
     if (offset >= 0)
         UpdateTextureInfo(offset, name, texture, false);
 }
 
-void ShaderPropertySheet::SetTextureWithScaleOffset(const TexturePropertyName& name, const Texture* texture,
-                                                    const Vector4f& scaleOffset)
+void ShaderPropertySheet::SetTextureWithScaleOffset(const TexturePropertyName& name,
+                                                    const TextureBindingSource* texture, const Vector4f& scaleOffset)
 {
     SetTexture(name, texture);
     SetTextureScaleOffset(name, scaleOffset.x, scaleOffset.y, scaleOffset.z, scaleOffset.w);

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
-class Texture;
+class TextureBindingSource;
 
 enum ShaderPropertyKind : int32_t
 {
@@ -151,10 +151,11 @@ class ShaderPropertySheet
     // Textures. The offsets returned are value offsets (-1 when refused).
     int32_t GetOrAddTexture(const TexturePropertyName& name);
     int32_t AddTextureProperty(const TexturePropertyName& name, const TexturePropertyDeclaration* declaration);
-    void SetTexture(const TexturePropertyName& name, const Texture* texture);
-    void SetTextureFromDevice(const TexturePropertyName& name, const Texture* texture);
-    void UpdateTextureInfo(int32_t offset, const TexturePropertyName& name, const Texture* texture, bool ownIDMode);
-    void SetTextureWithScaleOffset(const TexturePropertyName& name, const Texture* texture,
+    void SetTexture(const TexturePropertyName& name, const TextureBindingSource* texture);
+    void SetTextureFromDevice(const TexturePropertyName& name, const TextureBindingSource* texture);
+    void UpdateTextureInfo(int32_t offset, const TexturePropertyName& name, const TextureBindingSource* texture,
+                           bool ownIDMode);
+    void SetTextureWithScaleOffset(const TexturePropertyName& name, const TextureBindingSource* texture,
                                    const Vector4f& scaleOffset);
     void SetTextureScaleOffset(const TexturePropertyName& name, float scaleX, float scaleY, float offsetX,
                                float offsetY);

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureBindingSource.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -15,7 +15,7 @@
 
 namespace
 {
-class TestTexture : public Texture
+class TestTexture : public TextureBindingSource
 {
   public:
     TestTexture(int32_t id, int32_t dimension, int32_t width, int32_t height)

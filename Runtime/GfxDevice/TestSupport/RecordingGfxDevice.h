@@ -242,6 +242,11 @@ class RecordingGfxDevice : public GfxThreadableDevice
         AppendFormatted(out, "targets(%d flags %#x depth %s),", setup.colorCount, setup.flags,
                         setup.depth != nullptr ? "yes" : "no");
     }
+    static void AppendArgument(std::string& out, const TextureUploadDesc& u)
+    {
+        AppendFormatted(out, "%dx%dx%d fmt%d mips%d flags%#x usage%d cs%d bytes%d,", u.width, u.height, u.depth,
+                        u.format, u.mipCount, u.uploadFlags, u.usage, u.colorSpace, u.dataSize);
+    }
     template <typename T> static void AppendArgument(std::string& out, T* pointer)
     {
         out += pointer != nullptr ? "ptr," : "null,";

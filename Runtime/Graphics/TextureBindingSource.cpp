@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/TextureBindingSource.h"
+
+TextureBindingSource::~TextureBindingSource() = default;

@@ -1,0 +1,135 @@
+#include "Runtime/Misc/QualitySettings.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class QualitySettingsEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterTextureClasses(registry);
+                REGISTER_CLASS(QualitySettings);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new QualitySettingsEnvironment);
+
+using QualitySettingsTest = TextureTest;
+
+TEST(QualityLevels, TheSixBuiltInLevels)
+{
+    const dynamic_array<QualitySetting> levels = QualitySettings::MakeDefaultLevels();
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_STREQ(levels[0].name.c_str(), "Very Low");
+    EXPECT_STREQ(levels[5].name.c_str(), "Ultra");
+    EXPECT_EQ(levels[0].textureQuality, 1);
+    EXPECT_EQ(levels[3].pixelLightCount, 2);
+    EXPECT_EQ(levels[5].shadowCascades, 4);
+    EXPECT_EQ(levels[4].blendWeights, 4);
+    EXPECT_FLOAT_EQ(levels[2].lodBias, 0.7f);
+    EXPECT_EQ(levels[5].particleRaycastBudget, 4096);
+    EXPECT_TRUE(levels[3].softVegetation);
+    EXPECT_FALSE(levels[3].softParticles);
+    EXPECT_FLOAT_EQ(levels[0].shadowCascade4Split.x, 0.06666667f);
+}
+
+TEST(QualityLevels, ConsistencyClampsEveryField)
+{
+    QualitySetting level;
+    level.antiAliasing = 3;
+    level.shadowCascades = 3;
+    level.blendWeights = 3;
+    level.lodBias = 0;
+    level.textureQuality = 12;
+    level.shadowDistance = -4;
+    level.maximumLODLevel = 9;
+    level.CheckConsistency();
+    EXPECT_EQ(level.antiAliasing, 2);
+    EXPECT_EQ(level.shadowCascades, 2);
+    EXPECT_EQ(level.blendWeights, 2);
+    EXPECT_FLOAT_EQ(level.lodBias, 0.01f);
+    EXPECT_EQ(level.textureQuality, 10);
+    EXPECT_EQ(level.shadowDistance, 0.0f);
+    EXPECT_EQ(level.maximumLODLevel, 7);
+    for (const auto& [stored, clamped] : {std::pair{1, 0}, {5, 4}, {9, 8}})
+    {
+        level.antiAliasing = stored;
+        level.CheckConsistency();
+        EXPECT_EQ(level.antiAliasing, clamped) << stored;
+    }
+}
+
+TEST_F(QualitySettingsTest, ThreeLevelsWithCurrentNineReadBackAsTwoAndApplyTheirLimits)
+{
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.GetLevelsForWrite().resize_initialized(3);
+    settings.GetLevelsForWrite()[2].textureQuality = 1;
+    settings.GetLevelsForWrite()[2].anisotropicTextures = 2;
+    settings.SetCurrentIndexNoApply(9);
+    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+
+    TypeTree tree;
+    BuildTypeTreeForObject(settings, tree, 0);
+    EXPECT_EQ(tree.Root().GetNode().m_Version, 5);
+    QualitySettings& read = Make<QualitySettings>();
+    bool failed = true;
+    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(read.GetLevelCount(), 3);
+    read.CheckConsistency();
+    EXPECT_EQ(read.GetCurrentIndex(), 2);
+    read.ApplySettings(-1, false);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
+    EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 2);
+    EXPECT_EQ(gUserMinAniso, 9);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
+TEST_F(QualitySettingsTest, AnEmptyListGetsTheHighLevel)
+{
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.CheckConsistency();
+    ASSERT_EQ(settings.GetLevelCount(), 1);
+    EXPECT_STREQ(settings.GetCurrent().name.c_str(), "High");
+    settings.SetShadowDistance(-3);
+    EXPECT_EQ(settings.GetShadowDistance(), 0.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
+{
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    ASSERT_TRUE(PlayerPrefs::SetInt(EngineString("VorunGraphicsQuality"), -1));
+    settings.OnCreatedOrLoaded(0);
+    EXPECT_EQ(settings.GetCurrentIndex(), 0);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
+    ASSERT_TRUE(PlayerPrefs::SetString(EngineString("VorunGraphicsQuality"), EngineString("3")));
+    settings.OnCreatedOrLoaded(0);
+    EXPECT_EQ(settings.GetCurrentIndex(), 0);
+    ASSERT_TRUE(PlayerPrefs::SetInt(EngineString("VorunGraphicsQuality"), 4));
+    settings.OnCreatedOrLoaded(0);
+    EXPECT_EQ(settings.GetCurrentIndex(), 4);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
+    PlayerPrefs::DeleteKey(EngineString("VorunGraphicsQuality"));
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+} // namespace
