@@ -138,14 +138,16 @@ bool PreloadManager::UpdatePreloadingSingleStep(int32_t flags, int32_t budgetMs)
             return false;
         operation = m_Integrating.front();
     }
+    // Read before the time slice: objects the loading thread finishes during the slice are only
+    // integrated by a later one, so the operation may finish only if its loading was over first.
+    const bool performed = operation->GetState() == PreloadManagerOperation::kPerformed;
     const uint64_t start = m_Timing.now();
     const bool finished = operation->IntegrateTimeSliced(budgetMs);
     operation->AddTimeSlicedDuration(m_Timing.now() - start);
     if (!finished)
         return false;
     const bool forced = (flags & (kStepStopping | kStepCompletingAll)) != 0;
-    if (operation->GetState() != PreloadManagerOperation::kPerformed ||
-        !(forced || operation->GetAllowSceneActivation()))
+    if (!performed || !(forced || operation->GetAllowSceneActivation()))
         return false;
     FinishOperation(*operation);
     return true;

@@ -62,6 +62,12 @@ class RecordingOperation : public PreloadManagerOperation
     bool IntegrateTimeSliced(int32_t budgetMs) override
     {
         lastBudget = budgetMs;
+        if (performDuringNextSlice)
+        {
+            // The loading thread finishes while this slice runs.
+            performDuringNextSlice = false;
+            SetState(kPerformed);
+        }
         return timeSlicedSteps-- <= 0;
     }
     void IntegrateMainThread() override
@@ -83,6 +89,7 @@ class RecordingOperation : public PreloadManagerOperation
     }
 
     int32_t timeSlicedSteps = 0;
+    bool performDuringNextSlice = false;
     int32_t lastBudget = -1;
     uint64_t integrationMs = 0;
     bool allowActivation = true;
@@ -171,6 +178,20 @@ TEST_F(PreloadManagerTest, AFrameFinishesOperationsWithinItsBudgetInOrder)
     m_Manager.UpdatePreloading();
     EXPECT_EQ(Take(), (std::vector<std::string>{"c:integrate", "c:completed", "c:released", "d:integrate",
                                                 "d:completed", "d:released"}));
+}
+
+TEST_F(PreloadManagerTest, AnOperationWhoseLoadingEndsDuringATimeSliceGetsAnotherSliceBeforeItFinishes)
+{
+    RecordingOperation* operation = Queue("a");
+    PerformAll(1);
+    Take();
+    // Still loading when the slice starts; what the thread loads meanwhile needs the next slice.
+    operation->SetState(PreloadManagerOperation::kQueued);
+    operation->performDuringNextSlice = true;
+    EXPECT_FALSE(m_Manager.UpdatePreloadingSingleStep(0, 10));
+    EXPECT_TRUE(Take().empty()) << "finished before the objects loaded during the slice were integrated";
+    EXPECT_TRUE(m_Manager.UpdatePreloadingSingleStep(0, 10));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"a:integrate", "a:completed", "a:released"}));
 }
 
 TEST_F(PreloadManagerTest, AnOperationNotAllowedToActivateBlocksTheLaterOnes)
