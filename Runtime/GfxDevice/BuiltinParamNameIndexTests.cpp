@@ -9,8 +9,19 @@ namespace
 class BuiltinParamNameIndexTest : public testing::Test
 {
   protected:
-    void SetUp() override { BuildBuiltinParamNameIndex(); }
-    void TearDown() override { ReleaseBuiltinParamNameIndex(); }
+    // Start-up may have built the index already; later tests of the process rely on it.
+    void SetUp() override
+    {
+        m_WasBuilt = IsBuiltinParamNameIndexBuilt();
+        BuildBuiltinParamNameIndex();
+    }
+    void TearDown() override
+    {
+        if (!m_WasBuilt)
+            ReleaseBuiltinParamNameIndex();
+    }
+
+    bool m_WasBuilt = false;
 };
 
 using Finder = bool (*)(const char*, int32_t&);
@@ -85,7 +96,8 @@ TEST(BuiltinParamValues, InitialBlockHasLightPositionsAndTextureDefaults)
 
 TEST(BuiltinParamNameIndex, LookupsWithoutTheIndexFail)
 {
-    // Start-up may have built it already.
+    // Start-up may have built it already; it is built again at the end for the tests after this.
+    const bool wasBuilt = IsBuiltinParamNameIndexBuilt();
     ReleaseBuiltinParamNameIndex();
     EXPECT_FALSE(IsBuiltinParamNameIndexBuilt());
     int32_t index = 5;
@@ -94,6 +106,7 @@ TEST(BuiltinParamNameIndex, LookupsWithoutTheIndexFail)
     BuildBuiltinParamNameIndex();
     BuildBuiltinParamNameIndex();
     EXPECT_TRUE(FindBuiltinVector("vorun_LightColor", index));
-    ReleaseBuiltinParamNameIndex();
+    if (!wasBuilt)
+        ReleaseBuiltinParamNameIndex();
 }
 } // namespace
