@@ -77,6 +77,9 @@ template <typename T> class StaticObjectSlot : public StaticObjectSlotBase
     // The first use is on the main thread.
     T& GetOrCreate()
     {
+        // Inline fast path: callers such as the graphics capabilities sit on per-draw paths.
+        if (T* object = Get())
+            return *object;
         CreateIfMissing();
         return *Get();
     }
