@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -209,6 +210,9 @@ void Material::RefreshPassState()
     if (shader == nullptr || !data.IsBuilt() || shader->GetRuntimeShader() == nullptr)
         return;
     Qarn::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    int32_t casterIndex = 0;
+    if (Qarn::Pass* caster = shader->GetShadowCasterPassToUse(shader->GetActiveSubShaderIndex(), casterIndex))
+        data.shadowCasterHash = ComputeShadowCasterVariantHash(*caster, data.keywords, data.properties);
     const ShaderPropertySheet* global = GlobalSheet();
     data.stateHash = Qarn::ComputeStatePropertiesHash(runtime.m_StateProperties, &data.properties, global);
     runtime.PrepareStatesForKey(static_cast<int32_t>(data.stateHash), &data.properties, global);
