@@ -11,13 +11,15 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-IMPLEMENT_OBJECT_CLASS(Material, NamedObject, "Core", Material::kClassID, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(Material, NamedObject, "Material", "", "Core", Material::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&Material::InitializeClass, nullptr, &Material::CleanupClass}))
 
 namespace
 {
@@ -721,6 +723,19 @@ void Material::CreateDefaultMaterial()
 }
 
 void Material::DestroyDefaultMaterial() { g_DefaultMaterial = nullptr; }
+
+void Material::InitializeClass()
+{
+    FixedCallbackList<>& list = GlobalCallbacks::Get().afterEngineGraphicsInitialized;
+    if (!list.IsRegistered(&Material::CreateDefaultMaterial))
+        list.Register(&Material::CreateDefaultMaterial);
+}
+
+void Material::CleanupClass()
+{
+    GlobalCallbacks::Get().afterEngineGraphicsInitialized.Unregister(&Material::CreateDefaultMaterial);
+    DestroyDefaultMaterial();
+}
 
 void Material::OnShaderDestroyed(const Shader* shader)
 {

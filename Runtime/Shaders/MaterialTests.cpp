@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -314,4 +315,22 @@ TEST_F(MaterialTest, TheShadowCasterHashFollowsTheCastersVariantAndItsValues)
     }
     m_Materials.resize(1);
     ShaderTest::DestroyShader(casting);
+}
+
+TEST_F(MaterialTest, TheDefaultMaterialComesFromTheGraphicsInitialisedCallbacks)
+{
+    FixedCallbackList<>& list = GlobalCallbacks::Get().afterEngineGraphicsInitialized;
+    ASSERT_TRUE(list.IsRegistered(&Material::CreateDefaultMaterial));
+    ASSERT_EQ(Material::GetDefault(), nullptr);
+    list.Invoke();
+    Material* made = Material::GetDefault();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetHideFlags(), Material::kHideAndDontSave);
+    EXPECT_EQ(made->GetShaderInstanceID(), kInstanceIDNone);
+    // A second run keeps the one made.
+    list.Invoke();
+    EXPECT_EQ(Material::GetDefault(), made);
+    made->CleanupOnMainThread();
+    DestroySingleObject(made);
+    EXPECT_EQ(Material::GetDefault(), nullptr);
 }
