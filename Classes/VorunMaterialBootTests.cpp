@@ -3,9 +3,8 @@
 // keyword variant. Each boot runs in a child process (a death test), once on a recording device
 // of renderer type 11 and once on the OpenGL ES device on Mesa, and the child reports what it found
 // on standard error.
+#include "Classes/BundleBootTestSupport.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
-#include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -24,12 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -93,10 +88,8 @@ GfxDevice* CreateRecordingDevice(GfxDeviceRenderer renderer)
 // device.
 void FillCaps()
 {
+    FillOpenGLES3Caps();
     GraphicsCaps& caps = GetGraphicsCaps();
-    caps.glLevel = 2;
-    caps.glMajorVersion = 3;
-    caps.glMinorVersion = 0;
     caps.supportedProgramTypes[0] = 4;
     caps.supportedProgramTypeCount = 1;
     caps.supportsLinearRendering = true;
@@ -106,16 +99,6 @@ void Expect(const char* what, bool holds)
 {
     if (!holds)
         g_Problems.push_back(what);
-}
-
-template <typename T> T* FindLoaded(const char* name)
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(T::GetClassType(), objects, false);
-    for (Object* object : objects)
-        if (std::strcmp(static_cast<T*>(object)->GetName(), name) == 0)
-            return static_cast<T*>(object);
-    return nullptr;
 }
 
 // Whether the values block holds the float, 4-byte aligned.
@@ -179,18 +162,10 @@ void CheckMaterial(Material& material, Shader& shader)
 // Boots the written folder through the shell's boot entry points and reports on standard error.
 void BootTintedScene(bool recording)
 {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     g_Recording = recording;
     ScopedTemporaryDirectory folder;
-    const std::string project = folder / "project.json";
-    std::ofstream(project) << Project();
-    const std::string bundle = folder / "bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + project + " " + bundle + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::_Exit(2);
-    SetMainBundlePath(bundle);
-    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
-    VorunInitRuntime(2, argv);
+    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
+    StartRuntimeForBundle(bundle);
     if (recording)
     {
         SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateRecordingDevice);
@@ -202,17 +177,13 @@ void BootTintedScene(bool recording)
     VorunInitApplicationGraphics();
     Expect("the default material exists", Material::GetDefault() != nullptr);
     VorunLoadApplication();
-    Material* material = FindLoaded<Material>("Tinted");
-    Shader* shader = FindLoaded<Shader>("Test/MaterialBoot");
+    Material* material = FindLoadedObject<Material>("Tinted");
+    Shader* shader = FindLoadedObject<Shader>("Test/MaterialBoot");
     if (material == nullptr || shader == nullptr)
         g_Problems.push_back("the material or its shader is not loaded");
     else
         CheckMaterial(*material, *shader);
-    for (const std::string& problem : g_Problems)
-        std::fprintf(stderr, "problem: %s\n", problem.c_str());
-    std::fprintf(stderr, "material boot checked\n");
-    std::fflush(stderr);
-    std::_Exit(g_Problems.empty() ? 0 : 3);
+    ReportProblemsAndExit(g_Problems, "material boot checked");
 }
 
 class VorunMaterialBoot : public testing::TestWithParam<bool>
