@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlayerLoop.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/DeferredMainThreadCallbacks.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
@@ -132,6 +135,18 @@ void SendMouseEvents()
 
 void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kDynamicFrameRatePass); }
 
+// A batch-mode player has no window for the pointer to be in.
+void ProcessMouseInWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (IsBatchMode() || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    GetScreenManager().UpdateCursorInsideWindow(mouse.x, mouse.y);
+}
+
+void UpdateResolution() { GetScreenManager().ApplyRequestedResolution(); }
+
 void InvokeOnBeforeRender() { InvokeCoreMethod(&CoreScriptingClasses::Application_InvokeOnBeforeRender); }
 
 void UpdateRectTransform() { RectTransform::UpdateAllRectTransforms(); }
@@ -214,6 +229,8 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPostLateUpdateInputEndFrame] = &InputEndFrame;
     slots[kPostLateUpdateResetInputAxis] = &ResetInputAxis;
     slots[kPreUpdateWindUpdate] = &WindUpdate;
+    slots[kEarlyUpdateProcessMouseInWindow] = &ProcessMouseInWindow;
+    slots[kPostLateUpdateUpdateResolution] = &UpdateResolution;
     callbacks.beforeRenderCallback = &InvokeOnBeforeRender;
 
     PlayerRenderHooks& renderHooks = GetPlayerRenderHooks();
