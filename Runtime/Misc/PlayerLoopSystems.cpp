@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlayerLoop.h"
@@ -108,7 +109,13 @@ void TriggerEndOfFrameCallbacks()
 
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
-void PlayerCleanupCachedData() { CallHook(GetPlayerLoopCallbacks().cleanupCachedDataCallback); }
+// Also ages the temporary render textures: one released 16 frames ago without reuse is destroyed.
+void PlayerCleanupCachedData()
+{
+    CallHook(GetPlayerLoopCallbacks().cleanupCachedDataCallback);
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(15);
+}
 
 void ScriptRunDelayedStartupFrame() { RunDelayedCalls(kStartupFramePass); }
 

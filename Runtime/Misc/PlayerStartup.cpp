@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -150,6 +151,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
+    RenderBufferManager::Create();
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;
@@ -236,6 +238,10 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    // The pooled render textures go before the objects are unloaded, so none is left taken.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+    RenderBufferManager::Destroy();
     UnloadAllObjects();
     DestroyRuntimeSceneManager();
     CleanupObjectModel();
