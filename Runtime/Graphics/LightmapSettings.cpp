@@ -364,6 +364,8 @@ void LightmapSettings::OnActiveSceneChanged(int32_t previous, int32_t next)
 void LightmapSettings::RegisterSceneCallbacks()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (callbacks.sceneObjectsLoaded.IsRegistered(&OnSceneObjectsLoaded))
+        return;
     callbacks.sceneObjectsLoaded.Register(&OnSceneObjectsLoaded);
     callbacks.sceneUnloaded.Register(&OnSceneUnloaded);
     callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);

@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -108,6 +109,8 @@ bool InitializeEngineNoGraphics()
     GetModuleRegistry().initialize.Invoke();
     if (GetRuntimeSceneManagerPtr() == nullptr)
         CreateRuntimeSceneManager();
+    // The lightmap settings merge and split as scenes load and unload additively.
+    LightmapSettings::RegisterSceneCallbacks();
     GetScreenManager();
     RegisterCorePlayerLoopCallbacks();
     RegisterPlatformEventsPlayerLoopCallback();
@@ -243,6 +246,7 @@ void CleanupEngine()
         pool->Cleanup();
     RenderBufferManager::Destroy();
     UnloadAllObjects();
+    LightmapSettings::UnregisterSceneCallbacks();
     DestroyRuntimeSceneManager();
     CleanupObjectModel();
     RegisterModulesOnce(GetModuleRegistry());

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tools/DataWriter/ClassPrototypes.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
@@ -283,6 +284,33 @@ TEST_F(DescribedFieldWriterTest, ADescribedRenderTextureReadsBackItsDescriptor)
     EXPECT_EQ(read.GetSettings().m_FilterMode, 2);
     EXPECT_EQ(read.GetSettings().m_WrapU, 0);
     EXPECT_EQ(read.GetSettings().m_WrapV, 1) << "a render texture clamps by default";
+    DestroySingleObject(&read);
+}
+
+TEST_F(DescribedFieldWriterTest, DescribedLightmapSettingsReadBackTheirMode)
+{
+    const char* json = R"({
+        "m_LightmapsMode": 1, "m_UseShadowmask": true,
+        "m_GISettings": {"m_BounceScale": 2.5, "m_EnableBakedLightmaps": true}
+    })";
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Parse(json, "lightmaps.json", error)) << error;
+    const ClassPrototype* prototype = m_Prototypes.Find("LightmapSettings", error);
+    ASSERT_NE(prototype, nullptr) << error;
+    const std::vector<uint8_t> file = WriteOne(*prototype, &description.Root());
+    const std::vector<uint8_t> objectBytes = ObjectBytes(file, m_Folder / "lightmaps");
+    ExpectReadsGive(*prototype, file, objectBytes);
+
+    auto& read = *static_cast<LightmapSettings*>(Object::Produce(
+        nullptr, LightmapSettings::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    TransferTest::ReadStreamOf(
+        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+        [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
+    EXPECT_EQ(read.GetLightmapsMode(), 1);
+    EXPECT_TRUE(read.GetUseShadowmask());
+    EXPECT_EQ(read.GetGISettings().m_BounceScale, 2.5f);
+    EXPECT_TRUE(read.GetLightmaps().empty());
     DestroySingleObject(&read);
 }
 

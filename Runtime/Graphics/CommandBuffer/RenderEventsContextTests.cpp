@@ -29,6 +29,26 @@ TEST_F(RenderEventsContextTest, ListsHoldReferencesAndRemoveTakesEveryOccurrence
     buffer->Release();
 }
 
+TEST_F(RenderEventsContextTest, ABufferAttachedTwiceRunsTwiceAndOneRemoveDropsBoth)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    buffer->RecordClearRenderTarget(true, true, black, 1.0f);
+    RenderEventsContext events(2);
+    events.Add(1, buffer, 1);
+    events.Add(1, buffer, 1);
+    ShaderPassContext context;
+    m_Device->ClearCalls();
+    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_EQ(Calls("Clear").size(), 2u);
+    events.Remove(1, buffer);
+    m_Device->ClearCalls();
+    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_TRUE(Calls("Clear").empty());
+    events.CleanupAfterRendering();
+    buffer->Release();
+}
+
 TEST_F(RenderEventsContextTest, AnEventOutsideTheRangeIsRefusedAndNothingChanges)
 {
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
