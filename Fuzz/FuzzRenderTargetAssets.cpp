@@ -1,12 +1,15 @@
 // Reading a RenderTexture from arbitrary stored bytes, running its load-time clamps, creating it on
-// the recording device, making it the active target and releasing it, then writing it back. The
-// first byte picks the read: bit 0 the checked read over the current type tree (else the binary
-// stream read), bit 1 the other byte order (checked read only). The rest is the object's bytes.
+// the recording device, making it the active target and releasing it, then writing it back; or,
+// with bit 2 of the first byte, reading LightmapSettings, loading them and writing them back. The
+// first byte also picks the read: bit 0 the checked read over the current type tree (else the
+// binary stream read), bit 1 the other byte order (checked read only). The rest is the object's
+// bytes.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -23,6 +26,7 @@ namespace
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 TypeTree* g_Tree = nullptr;
+TypeTree* g_LightmapTree = nullptr;
 
 struct ObjectRootOf
 {
@@ -34,6 +38,27 @@ void RegisterClasses(TypeRegistry& registry)
 {
     RegisterTextureClasses(registry);
     RegisterRenderTextureClasses(registry);
+    RegisterLightmapSettingsClasses(registry);
+}
+
+void ReadInto(Object& object, const TypeTree& tree, uint8_t mode, const TransferTest::Bytes& bytes)
+{
+    if ((mode & 1) != 0)
+        TransferTest::ReadCheckedOf(tree, bytes, ObjectRootOf{object},
+                                    (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+    else
+        TransferTest::ReadStreamOf(bytes, ObjectRootOf{object});
+}
+
+void FuzzLightmapSettings(uint8_t mode, const TransferTest::Bytes& bytes)
+{
+    auto* settings = static_cast<LightmapSettings*>(
+        Object::Produce(nullptr, LightmapSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    ReadInto(*settings, *g_LightmapTree, mode, bytes);
+    settings->OnCreatedOrLoaded(0);
+    FUZZ_CHECK(settings->GetLightmaps().size() <= 65533u || settings->GetLightmapSceneRanges().empty());
+    TransferTest::WriteStreamOf(ObjectRootOf{*settings});
+    DestroySingleObject(settings);
 }
 } // namespace
 
@@ -57,6 +82,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_Tree = new TypeTree();
     BuildTypeTreeForObject(*probe, *g_Tree, 0);
     DestroySingleObject(probe);
+    Object* lightmaps =
+        Object::Produce(nullptr, LightmapSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+    g_LightmapTree = new TypeTree();
+    BuildTypeTreeForObject(*lightmaps, *g_LightmapTree, 0);
+    DestroySingleObject(lightmaps);
     return 0;
 }
 
@@ -66,13 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const TransferTest::Bytes bytes(data + 1, data + size);
+    if ((mode & 4) != 0)
+    {
+        FuzzLightmapSettings(mode, bytes);
+        return 0;
+    }
     auto* texture = static_cast<RenderTexture*>(
         Object::Produce(nullptr, RenderTexture::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(*g_Tree, bytes, ObjectRootOf{*texture},
-                                    (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
-    else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*texture});
+    ReadInto(*texture, *g_Tree, mode, bytes);
     texture->OnCreatedOrLoaded(0);
     const RenderTextureDesc& desc = texture->GetRenderTextureDesc();
     FUZZ_CHECK(desc.colorFormat >= 0 && desc.colorFormat < kRenderTextureFormatCount);
