@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RuntimeInitialize();
     SetConsoleCallback(&SwallowConsole);
     InitializeObjectModel(&RegisterClasses);
-    new ScopedMainRecordingDevice();
+    // The device keeps no call log: a long run would fill memory with it.
+    (new ScopedMainRecordingDevice())->Get().SetLogging(false);
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.maxRenderTextureSize = 1024;
     caps.npotRenderTextureSupport = 2;

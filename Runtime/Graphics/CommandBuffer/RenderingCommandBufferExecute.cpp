@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -265,31 +266,44 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandSetRenderTargets:
     {
         const auto r = Read<RenderCommandSetRenderTargets>(record);
-        if (r.colorCount < 1 || r.colorCount > kMaxColorTargets)
-        {
-            ErrorOnce(FormatString("RenderingCommandBuffer: SetRenderTarget with %d colour targets in %s", r.colorCount,
-                                   m_Buffer.m_Name.c_str()));
-            return;
-        }
+        // A count below 1 binds only the depth surface.
+        const int32_t colorCount = std::clamp(r.colorCount, 0, kMaxColorTargets);
         RenderSurfaceHandle colors[kMaxColorTargets];
         RenderTexture* textures[kMaxColorTargets] = {};
-        for (int32_t i = 0; i < r.colorCount; ++i)
+        for (int32_t i = 0; i < colorCount; ++i)
         {
-            if (!Target(r.colorIndices[i], RenderCommandTarget{r.colorTypes[i], r.colorNameIDs[i]}, "SetRenderTarget",
-                        command, textures[i]))
+            if (!Target(r.colorIndices[i], RenderCommandTarget{r.colorTypes[i], r.colorNameIDs[i]},
+                        "SetRenderTarget color buffer", command, textures[i]))
                 return;
+            textures[i] = EnsureRenderTextureIsCreated(textures[i]);
             colors[i] =
                 textures[i] != nullptr ? textures[i]->GetColorSurfaceHandle() : m_Device.GetBackBufferColorSurface();
         }
         RenderTexture* depthTexture = nullptr;
-        if (!Target(r.depthIndex, RenderCommandTarget{r.depthType, r.depthNameID}, "SetRenderTarget", command,
-                    depthTexture))
+        if (!Target(r.depthIndex, RenderCommandTarget{r.depthType, r.depthNameID}, "SetRenderTarget depth buffer",
+                    command, depthTexture))
             return;
+        depthTexture = EnsureRenderTextureIsCreated(depthTexture);
         const RenderSurfaceHandle depth =
             depthTexture != nullptr ? depthTexture->GetDepthSurfaceHandle() : m_Device.GetBackBufferDepthSurface();
-        RenderTexture::SetActiveSurfaces(r.colorCount, colors, depth, textures, r.mipLevel, r.cubeFace, r.depthSlice,
-                                         0);
+        RenderTexture::SetActiveSurfaces(colorCount, colors, depth, textures, r.mipLevel, r.cubeFace, r.depthSlice, 0);
         m_TargetsChanged = true;
+        return;
+    }
+    case kRenderCommandSetRandomWriteTexture:
+    {
+        const auto r = Read<RenderCommandSetRandomWriteTexture>(record);
+        if (!CheckIndex(r.targetIndex, m_Targets.size(), "render target", command))
+            return;
+        RenderTexture* texture = m_Targets[size_t(r.targetIndex)];
+        int32_t id = 0;
+        if (texture != nullptr && (texture->GetCreationFlags() & kRTRandomWrite) != 0)
+            id = texture->GetTextureID();
+        else if (texture != nullptr)
+            ErrorOnce(FormatString("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because "
+                                   "it does not have random write enabled",
+                                   texture->GetName()));
+        m_Device.SetRandomWriteTargetTexture(r.slot, TextureID(id));
         return;
     }
     case kRenderCommandClearRandomWriteTargets: m_Device.ClearRandomWriteTargets(); return;
@@ -319,6 +333,8 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandGetTemporaryRT:
     {
         auto r = Read<RenderCommandGetTemporaryRT>(record);
+        if (r.useDeviceStereo != 0)
+            r.desc.vrUsage = m_Device.GetSinglePassStereo() != 0 ? 2 : 0;
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
         if (pool == nullptr || m_Buffer.m_ActiveTempRTs == nullptr)
             return;
@@ -342,7 +358,8 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
                 continue;
             if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
                 pool->ReleaseTempBuffer((*list)[i].texture);
-            list->erase(list->begin() + i);
+            (*list)[i] = list->back();
+            list->pop_back();
             return;
         }
         return;
@@ -385,21 +402,24 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandSetGlobalTexture:
     {
         const auto r = Read<RenderCommandSetGlobalTexture>(record);
-        if (r.target.type != 0 || r.target.nameID != -1)
-        {
-            RenderTexture* texture = nullptr;
-            if (m_Buffer.ResolveTarget(r.target.type, r.target.nameID, "SetGlobalTexture", texture) &&
-                texture != nullptr)
-                texture->SetAsShaderTexture(PropertyName(r.nameID), globals);
-            return;
-        }
         if (!CheckIndex(r.textureIndex, m_Textures.size(), "texture", command))
             return;
-        if (Texture* texture = m_Textures[size_t(r.textureIndex)])
+        Texture* texture = m_Textures[size_t(r.textureIndex)];
+        if (r.target.type != -1)
+        {
+            RenderTexture* target = texture != nullptr && texture->Is(RenderTexture::GetClassType())
+                                        ? static_cast<RenderTexture*>(texture)
+                                        : nullptr;
+            if (!m_Buffer.ResolveTarget(r.target.type, r.target.nameID, "SetGlobalTexture", target))
+                return;
+            texture = target;
+        }
+        if (texture != nullptr)
             globals.SetTextureWithScaleOffset(TexturePropertyName(PropertyName(r.nameID)), texture,
                                               Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
         return;
     }
+
     case kRenderCommandSetGlobalFloatArray:
     case kRenderCommandSetGlobalVectorArray:
     case kRenderCommandSetGlobalMatrixArray:
@@ -438,6 +458,8 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
             m_Device.SetViewMatrix(r.view);
         if (r.setProjection != 0)
             m_Device.SetProjectionMatrix(r.projection);
+        if (r.setProjection != 0 && r.setView == 0)
+            m_Device.UpdateViewProjectionMatrix();
         return;
     }
     case kRenderCommandSetGlobalDepthBias:
@@ -450,16 +472,17 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     {
         const auto r = Read<RenderCommandSetShadowSamplingMode>(record);
         RenderTexture* texture = nullptr;
-        if (!Target(r.targetIndex, r.target, "SetShadowSamplingMode", command, texture) || texture == nullptr)
+        if (!Target(r.targetIndex, r.target, "Shadowmap", command, texture) || texture == nullptr ||
+            texture->GetColorFormat() != kRTFormatShadowMap)
             return;
-        if (m_ShadowMap == nullptr)
-        {
-            m_ShadowMap = texture;
-            m_ShadowMapFilter = texture->GetSettings().m_FilterMode;
-        }
         texture->SetShadowSamplingMode(r.mode);
+        m_ShadowMap = texture;
+        m_ShadowMapFilter = texture->GetSettings().m_FilterMode;
+        if (r.mode == 1)
+            texture->SetFilterMode(0);
         return;
     }
+
     case kRenderCommandIssuePluginEvent:
     {
         const auto r = Read<RenderCommandPluginEvent>(record);
@@ -473,6 +496,17 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
         if (r.callback != nullptr)
             m_Device.InsertCustomMarkerCallbackAndData(reinterpret_cast<VorunRenderingEventAndData>(r.callback),
                                                        r.eventID, r.data, 0);
+        return;
+    }
+    case kRenderCommandIssuePluginTextureUpdate:
+    {
+        const auto r = Read<RenderCommandPluginTextureUpdate>(record);
+        if (r.callback == nullptr)
+            return;
+        VorunRenderingExtTextureUpdateParams params{};
+        params.userData = uint32_t(r.userData);
+        params.textureID = TextureID(r.textureID);
+        m_Device.UpdateTextureFromCallback(reinterpret_cast<VorunRenderingEventAndData>(r.callback), &params);
         return;
     }
     case kRenderCommandBeginSample:

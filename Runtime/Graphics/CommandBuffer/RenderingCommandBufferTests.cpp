@@ -194,6 +194,25 @@ TEST_F(RenderingCommandBufferTest, AnIndexOutsideItsTableIsReportedOnceAndSkippe
     b->CleanupAfterExecution();
 }
 
+TEST_F(RenderingCommandBufferTest, ARandomWriteTargetNeedsRandomWriteAndAShadowModeNeedsAShadowMap)
+{
+    BufferHandle b;
+    ShaderPassContext context;
+    RenderTexture& plain = Make(32, 32);
+    plain.SetName("Scratch");
+    RenderCommandSetRandomWriteTexture randomWrite{1, b->AddTargetID(plain.GetInstanceID())};
+    b->AddCommand(kRenderCommandSetRandomWriteTexture, randomWrite);
+    RenderCommandSetShadowSamplingMode shadow{b->AddTargetID(plain.GetInstanceID()), {0, -1}, 1};
+    b->AddCommand(kRenderCommandSetShadowSamplingMode, shadow);
+    plain.SetFilterMode(2);
+    LogCapture log;
+    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_TRUE(log.Contains("CommandBuffer: RenderTexture 'Scratch' cannot be used with SetRandomWriteTarget because "
+                             "it does not have random write enabled"));
+    EXPECT_EQ(plain.GetSettings().m_FilterMode, 2) << "not a shadow map: the mode command does nothing";
+    b->CleanupAfterExecution();
+}
+
 TEST_F(RenderingCommandBufferTest, AsynchronousQueuesNameTheUnfitCommand)
 {
     BufferHandle b;
