@@ -9,8 +9,9 @@ template <typename Record> constexpr RenderCommandLayout Fixed()
     return {uint32_t(sizeof(Record)), alignof(Record) >= 8 ? 8u : 4u, 0, 0};
 }
 constexpr RenderCommandLayout kEmpty = {0, 4, 0, 0};
+} // namespace
 
-constexpr RenderCommandLayout kLayouts[] = {
+const RenderCommandLayout kRenderCommandLayouts[kRenderCommandCount] = {
     Fixed<RenderCommandDrawRenderer>(),
     Fixed<RenderCommandDrawMesh>(),
     Fixed<RenderCommandDrawProcedural>(),
@@ -58,10 +59,7 @@ constexpr RenderCommandLayout kLayouts[] = {
     Fixed<RenderCommandPluginCustomBlit>(),
     Fixed<RenderCommandPluginTextureUpdate>(),
 };
-static_assert(std::size(kLayouts) == kRenderCommandCount);
-} // namespace
-
-const RenderCommandLayout& GetRenderCommandLayout(int32_t command) { return kLayouts[command]; }
+static_assert(std::size(kRenderCommandLayouts) == kRenderCommandCount);
 
 bool IsRenderCommandAsyncComputeFit(int32_t command)
 {

@@ -362,7 +362,8 @@ struct RenderCommandLayout
     uint32_t tailCountOffset;
 };
 
-// The layout of each kind, by id.
-const RenderCommandLayout& GetRenderCommandLayout(int32_t command);
+// The layout of each kind, by id (0..kRenderCommandCount-1); read per executed command, so inline.
+extern const RenderCommandLayout kRenderCommandLayouts[kRenderCommandCount];
+inline const RenderCommandLayout& GetRenderCommandLayout(int32_t command) { return kRenderCommandLayouts[command]; }
 // Kinds fit for an asynchronous compute queue.
 bool IsRenderCommandAsyncComputeFit(int32_t command);

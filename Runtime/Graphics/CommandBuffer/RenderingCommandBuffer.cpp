@@ -17,7 +17,8 @@ namespace
 {
 constexpr size_t kStreamAlignment = 64;
 
-size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+// Alignments are powers of two.
+size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 void WarnOnce(const std::string& text)
 {

@@ -35,7 +35,8 @@ template <typename T> T* ResolveAs(InstanceID id)
     return object != nullptr && object->Is(T::GetClassType()) ? static_cast<T*>(object) : nullptr;
 }
 
-size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+// Alignments are powers of two.
+size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // The device state commands may change, saved before the walk.
 struct SavedDeviceState
@@ -53,6 +54,28 @@ struct SavedDeviceState
     RenderSurfaceHandle depth;
     int32_t cubeFace = -1;
 };
+} // namespace
+
+namespace
+{
+template <typename Record> Record Read(const uint8_t* record)
+{
+    Record value;
+    std::memcpy(&value, record, sizeof(Record));
+    return value;
+}
+
+FastPropertyName PropertyName(int32_t nameID)
+{
+    FastPropertyName name;
+    name.index = nameID;
+    return name;
+}
+
+// Built-in property ids carry the kind in their top bits; the rest is the slot.
+constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
+constexpr uint32_t kBuiltinMatrixTag = 0x80000000u;
+constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
 } // namespace
 
 class RenderCommandExecutor
@@ -213,7 +236,19 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
             tailCount = size_t(count);
             position += tailCount * layout.tailElementSize;
         }
-        ExecuteCommand(command, record, record + layout.size, tailCount);
+        // The global floats and vectors, the bulk of most buffers, skip the general dispatch.
+        if (command == kRenderCommandSetGlobalFloat)
+        {
+            const auto r = Read<RenderCommandSetGlobalFloat>(record);
+            m_Context.properties.SetFloat(PropertyName(r.nameID), r.value);
+        }
+        else if (command == kRenderCommandSetGlobalVector && (Read<uint32_t>(record) & kBuiltinTagMask) == 0)
+        {
+            const auto r = Read<RenderCommandSetGlobalVector>(record);
+            m_Context.properties.SetVector(PropertyName(r.nameID), r.value);
+        }
+        else
+            ExecuteCommand(command, record, record + layout.size, tailCount);
         if (queueType != RenderingCommandBuffer::kGraphicsQueue && !IsRenderCommandAsyncComputeFit(command))
             ErrorString(FormatString("Command buffer %s contains at least one command (command type: %d) that is not "
                                      "suitable to be executed in async compute: (previous command: %d)",
@@ -224,28 +259,6 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
     if ((flags & RenderingCommandBuffer::kExecuteKeepState) == 0)
         Restore();
 }
-
-namespace
-{
-template <typename Record> Record Read(const uint8_t* record)
-{
-    Record value;
-    std::memcpy(&value, record, sizeof(Record));
-    return value;
-}
-
-FastPropertyName PropertyName(int32_t nameID)
-{
-    FastPropertyName name;
-    name.index = nameID;
-    return name;
-}
-
-// Built-in property ids carry the kind in their top bits; the rest is the slot.
-constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
-constexpr uint32_t kBuiltinMatrixTag = 0x80000000u;
-constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
-} // namespace
 
 void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail,
                                            size_t tailCount)
