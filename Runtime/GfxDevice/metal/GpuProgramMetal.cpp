@@ -23,6 +23,14 @@ bool HasTerminatedText(const uint8_t* blob, size_t at, size_t end)
     return at < end && std::memchr(blob + at, 0, end - at) != nullptr;
 }
 
+// Stored for keys whose state could not be made, so they are never made again: the cache takes a
+// null value for one still being created. Never dereferenced.
+MTLRenderPipelineState* FailedPipelineMarker()
+{
+    alignas(16) static char s_Marker;
+    return reinterpret_cast<MTLRenderPipelineState*>(&s_Marker);
+}
+
 MTLDevice* CurrentMetalDevice() { return gGfxDeviceMetal != nullptr ? gGfxDeviceMetal->GetMetalDevice() : nullptr; }
 } // namespace
 
@@ -33,7 +41,7 @@ GpuProgramMetal::~GpuProgramMetal()
     m_PipelineCache.Clear(
         [](MTLRenderPipelineState* state)
         {
-            if (state != nullptr)
+            if (state != nullptr && state != FailedPipelineMarker())
                 state->release();
         });
 }
@@ -100,8 +108,14 @@ void GpuProgramMetal::AdjustTessellation(MTLLibrary& library, const MTLFunction&
 
 MTLRenderPipelineState* GpuProgramMetal::GetPipelineState(const metal::PipeKey& key)
 {
-    return m_PipelineCache.Get(key, [](const metal::PipeKey& missing)
-                               { return CreateRenderPipelineState(missing).Detach(); });
+    MTLRenderPipelineState* state = m_PipelineCache.Get(key,
+                                                        [](const metal::PipeKey& missing)
+                                                        {
+                                                            MTLRenderPipelineState* made =
+                                                                CreateRenderPipelineState(missing).Detach();
+                                                            return made != nullptr ? made : FailedPipelineMarker();
+                                                        });
+    return state != FailedPipelineMarker() ? state : nullptr;
 }
 
 MetalRef<MTLLibrary> CreateMetalLibraryFromSource(const char* source, size_t length, bool fastMath, uint64_t remapKey)

@@ -119,7 +119,8 @@ TEST_F(MetalPrograms, TessellationSettingsAreCompletedFromTheVertexFunction)
         MetalBlobTessellation tessellation;
         tessellation.maxFactor = c.maxFactor;
         tessellation.patchesPerThreadGroup = c.patches;
-        std::unique_ptr<GpuProgramMetal> program = Make(23, MakeHeadedMetalBlob(2, c.entry, kTessellationSource, tessellation));
+        std::unique_ptr<GpuProgramMetal> program =
+            Make(23, MakeHeadedMetalBlob(2, c.entry, kTessellationSource, tessellation));
         EXPECT_EQ(program->GetHeader().maxTessellationFactor, c.expectedFactor) << c.entry << c.maxFactor;
         EXPECT_EQ(program->GetHeader().patchesPerThreadGroup, c.expectedPatches) << c.entry << c.maxFactor;
         EXPECT_EQ(program->GetTessellationStepFunction(), 1u);
@@ -147,7 +148,8 @@ TEST_F(MetalPrograms, RemapVariantsPrependExactlyTheTwoDefineLines)
         CreateMetalLibraryFromSource(source.c_str(), source.size(), false, 0x0123456776543210ull);
     ASSERT_TRUE(remapped);
     EXPECT_FALSE(remapped->FastMath());
-    EXPECT_EQ(remapped->Source(), "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {7,6,5,4,3,2,1,0}\n" + source);
+    EXPECT_EQ(remapped->Source(),
+              "#define XLT_REMAP_I {0,1,2,3,4,5,6,7}\n#define XLT_REMAP_O {7,6,5,4,3,2,1,0}\n" + source);
 
     std::unique_ptr<GpuProgramMetal> fragment = Make(24, MakeHeadedMetalBlob(2, "frag", source));
     MTLFunction* variant = fragment->GetFunction(0x0123456776543210ull);
@@ -162,7 +164,8 @@ TEST_F(MetalPrograms, CompileErrorsPrintTheMessageAndTheSourceAndFailedVariantsA
     ConsoleCapture console;
     std::unique_ptr<GpuProgramMetal> program = Make(24, MakeHeadedMetalBlob(2, "frag", source));
     EXPECT_FALSE(program->IsSupported());
-    EXPECT_EQ(console.GetText(), "Compilation failed\nexpected ';'\n\n#error expected ';'\nfragment half4 frag() { return 0 }\n");
+    EXPECT_EQ(console.GetText(),
+              "Compilation failed\nexpected ';'\n\n#error expected ';'\nfragment half4 frag() { return 0 }\n");
     const int32_t compiles = device->GetMetalDevice()->LibrariesMade();
     EXPECT_EQ(program->GetFunction(kMetalNoRemapKey), nullptr);
     EXPECT_EQ(device->GetMetalDevice()->LibrariesMade(), compiles + 1);
@@ -209,7 +212,8 @@ TEST_F(MetalPrograms, BoundValuesAreConvertedByElementType)
     MetalConstantBuffers& constants = device->GetConstantBuffers();
     const int32_t entry = constants.FindConstantBuffer(fragmentParameters.GetConstantBuffers()[0].Key());
     ASSERT_GE(entry, 0);
-    const uint8_t* bytes = constants.GetInstanceBytes(constants.GetEntry(entry).group) + constants.GetEntry(entry).offset;
+    const uint8_t* bytes =
+        constants.GetInstanceBytes(constants.GetEntry(entry).group) + constants.GetEntry(entry).offset;
     uint16_t half;
     std::memcpy(&half, bytes, 2);
     EXPECT_EQ(half, 0x3C00); // exponent field 15, mantissa 0

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -26,7 +27,7 @@ void SetUpColorAttachment(MTLRenderPipelineColorAttachmentDescriptor& attachment
     attachment.pixelFormat = static_cast<MTLPixelFormat>(format);
     if (format == 0 || IsOpaque(blend))
         return;
-    if (!IsMetalFormatBlendable(format))
+    if (!IsMetalFormatBlendable(static_cast<MTLPixelFormat>(format)))
     {
         PrintToConsole("Metal: Blending not supported for format %d\n", format);
         return;
@@ -159,13 +160,6 @@ MetalRef<MTLRenderPipelineState> CreateRenderPipelineState(const metal::PipeKey&
                                     error->localizedDescription().c_str(), error->localizedFailureReason().c_str())
                            .c_str());
     return state;
-}
-
-bool IsMetalFormatBlendable(uint32_t pixelFormat)
-{
-    static constexpr uint16_t kBlendable[] = {10, 11, 20, 25, 30, 31, 40, 41,  42,  55,  60,  65,
-                                              70, 71, 80, 81, 90, 92, 93, 105, 110, 115, 552, 554};
-    return std::find(std::begin(kBlendable), std::end(kBlendable), pixelFormat) != std::end(kBlendable);
 }
 
 MTLBlendFactor MetalBlendFactor(uint8_t code)

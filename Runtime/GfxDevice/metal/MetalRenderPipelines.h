@@ -18,7 +18,6 @@ struct MetalAttachmentFormats
 // A new state (+1), or nil after the error is printed ("Metal: Error creating pipeline state").
 MetalRef<MTLRenderPipelineState> CreateRenderPipelineState(const metal::PipeKey& key);
 
-bool IsMetalFormatBlendable(uint32_t pixelFormat);
 MTLBlendFactor MetalBlendFactor(uint8_t code);
 MTLBlendOperation MetalBlendOperation(uint8_t code);
 // Invalid for data types without a vertex format; nil (0) for types outside Float..UChar4.
