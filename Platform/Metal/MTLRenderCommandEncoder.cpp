@@ -171,12 +171,14 @@ void MTLRenderCommandEncoder::setTriangleFillMode(MTLTriangleFillMode mode) { Re
 
 void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, uint64_t index)
 {
-    Record("setVertexTexture:atIndex:", {static_cast<int64_t>(index)}, {texture});
+    if (Record("setVertexTexture:atIndex:", {static_cast<int64_t>(index)}, {texture}) && texture != nullptr)
+        m_BoundTextures.emplace_back(texture);
 }
 
 void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, uint64_t index)
 {
-    Record("setFragmentTexture:atIndex:", {static_cast<int64_t>(index)}, {texture});
+    if (Record("setFragmentTexture:atIndex:", {static_cast<int64_t>(index)}, {texture}) && texture != nullptr)
+        m_BoundTextures.emplace_back(texture);
 }
 
 void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, uint64_t index)

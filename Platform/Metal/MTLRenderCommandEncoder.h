@@ -104,6 +104,8 @@ class MTLRenderCommandEncoder : public MTLCommandEncoder
 
     MetalRef<MTLRenderPassDescriptor> m_Pass;
     MetalRef<MTLRenderPipelineState> m_PipelineState;
+    // Textures the pass reads stay alive as long as the encoder, as the command buffer keeps them.
+    std::vector<MetalRef<MTLTexture>> m_BoundTextures;
     int32_t m_DrawCount = 0;
 };
 

@@ -53,11 +53,13 @@ TEST_F(MetalCompute, TooManyThreadsAreReportedButTheProgramIsKept)
     ConsoleCapture console;
     ComputeProgramHandle program = Make(MakeMetalComputeBlob(kKernelSource, 32, 32, 2));
     EXPECT_TRUE(program.IsValid());
-    EXPECT_EQ(console.GetText(), "Metal: Compute shader (Blur) has 2048 threads in a threadgroup which is more than the "
-                                 "supported max of 1024 in this device\n");
+    EXPECT_EQ(console.GetText(),
+              "Metal: Compute shader (Blur) has 2048 threads in a threadgroup which is more than the "
+              "supported max of 1024 in this device\n");
     console.Clear();
-    ComputeProgramHandle unnamed = device->CreateComputeProgram(nullptr, MakeMetalComputeBlob(kKernelSource, 32, 32, 2).data(),
-                                                                MakeMetalComputeBlob(kKernelSource, 32, 32, 2).size());
+    ComputeProgramHandle unnamed =
+        device->CreateComputeProgram(nullptr, MakeMetalComputeBlob(kKernelSource, 32, 32, 2).data(),
+                                     MakeMetalComputeBlob(kKernelSource, 32, 32, 2).size());
     EXPECT_NE(console.GetText().find("(unknown)"), std::string::npos);
     device->DestroyComputeProgram(program);
     device->DestroyComputeProgram(unnamed);
@@ -74,7 +76,8 @@ TEST_F(MetalCompute, BadBlobsGiveNoProgram)
     const Case cases[] = {
         {shortBlob, "Metal: Failed to create compute library\n"},
         {{}, "Metal: Failed to create compute library\n"},
-        {MakeMetalComputeBlob("#error bad\nkernel void computeMain() {}", 1, 1, 1), "Metal: Failed to create compute library\n"},
+        {MakeMetalComputeBlob("#error bad\nkernel void computeMain() {}", 1, 1, 1),
+         "Metal: Failed to create compute library\n"},
         {MakeMetalComputeBlob("kernel void other() {}", 1, 1, 1), "Metal: Failed to get shader entry point\n"},
     };
     for (const Case& c : cases)
@@ -90,7 +93,8 @@ TEST_F(MetalCompute, BadBlobsGiveNoProgram)
 TEST_F(MetalCompute, AFailedComputePipelineIsNotMadeAgain)
 {
     MetalRef<NSError> error;
-    MetalRef<MTLLibrary> library = device->GetMetalDevice()->newLibraryWithSource(kMetalTestShaderSource, nullptr, error);
+    MetalRef<MTLLibrary> library =
+        device->GetMetalDevice()->newLibraryWithSource(kMetalTestShaderSource, nullptr, error);
     MetalRef<MTLFunction> notAKernel = library->newFunctionWithName("vert");
     GfxDeviceMetal::ComputePipelineKey key;
     key.function = notAKernel.get();
