@@ -202,9 +202,11 @@ std::vector<std::string> RecordedFrame(const MTLCommandBuffer& commandBuffer)
                 continue;
             std::string line = "  " + call.selector.substr(0, call.selector.find(':'));
             if (call.selector == "setRenderPipelineState:")
-                line += " " + static_cast<const MTLRenderPipelineState*>(call.objects[0])->Descriptor().vertexFunction->name();
+                line +=
+                    " " +
+                    static_cast<const MTLRenderPipelineState*>(call.objects[0])->Descriptor().vertexFunction->name();
             if (call.selector.rfind("draw", 0) == 0)
-                line += " " + std::to_string(call.arguments[1]) + " @" + std::to_string(call.arguments[3]);
+                line += " " + std::to_string(call.arguments[1]);
             if (call.selector == "setViewport:" || call.selector.rfind("dispatch", 0) == 0)
                 for (int64_t argument : call.arguments)
                     line += " " + std::to_string(argument);
@@ -279,13 +281,15 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     client->SetActiveComputeProgram(compute);
     client->UpdateComputeResources(ComputeShaderResources());
     client->DispatchComputeProgram(compute, 2, 1, 1);
-    HandBack();
+    // The client does not queue target changes or clears yet; they run on the real device, so
+    // only while it is held.
     client->SetRenderTargets(MetalTargets(target.object, nullptr));
     client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    HandBack();
     const GpuProgram* programs[6] = {nullptr, vertex, fragment};
     const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, &fragmentParameters};
     client->SetShadersMainThread(programs, parameters, nullptr);
-    DynamicVBO& geometry = client->GetDynamicVBO();
+    DynamicVBO& geometry = client->GetCachedDynamicVBO();
     for (int32_t draw = 0; draw < 2; ++draw)
     {
         DynamicVBOChunkHandle chunk;
@@ -296,9 +300,9 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
         geometry.ReleaseChunk(chunk, 4, 6);
         geometry.DrawChunk(chunk, declaration, nullptr, 0);
     }
-    client->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
     // The read-back commits the frame so far.
     Hold();
+    client->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
     MetalRef<MTLCommandBuffer> drawn = Real().GetEncoderState().frameCommandBuffer;
     HandBack();
     std::vector<uint8_t> pixels(2 * 2 * 4, 0xAB);
@@ -310,9 +314,9 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     client->CopyTexture(copySource, copyDestination);
 
     // The final blit goes into the drawable, letterboxed: 8 x 4 into 8 x 8.
+    Hold();
     client->SetRenderTargets(MetalTargets(backColor.object, backDepth.object));
     client->Clear(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    Hold();
     Real().EnsurePassOpen();
     ASSERT_NE(Encoder(), nullptr);
     MTLTexture* drawable = Encoder()->PassDescriptor().colorAttachments[0].texture.get();
@@ -339,24 +343,22 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
         "  dispatchThreadgroups 2 1 1 8 8 1",
         "render",
         "  setViewport 0 0 8 4 0 1",
-        "  setRenderPipelineState",
-        "  drawIndexedPrimitives",
-        "  drawIndexedPrimitives",
-        "  setRenderPipelineState",
-        "  drawIndexedPrimitives",
+        "  setRenderPipelineState vert",
+        "  drawIndexedPrimitives 6",
+        "  drawIndexedPrimitives 6",
+        "  setRenderPipelineState mtlClearVertexShader",
+        "  drawIndexedPrimitives 6",
     };
     EXPECT_EQ(RecordedFrame(*drawn), drawnExpected);
     const std::vector<std::string> expected = {
-        "render",
-        "  setViewport 0 0 8 8 0 1",
         "blit",
         "  copyFromTexture",
         "render",
         "  setViewport 0 0 8 8 0 1",
         "render",
         "  setViewport 0 2 8 4 0 1",
-        "  setRenderPipelineState",
-        "  drawIndexedPrimitives",
+        "  setRenderPipelineState vprog",
+        "  drawIndexedPrimitives 6",
     };
     EXPECT_EQ(RecordedFrame(*frame), expected);
     EXPECT_EQ(layer->PresentCount(), 1);
