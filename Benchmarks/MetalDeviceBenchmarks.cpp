@@ -249,6 +249,8 @@ struct DrawSetup
     VertexDeclaration* declaration = nullptr;
     GfxBuffer* vertexBuffer = nullptr;
     GfxBuffer* indexBuffer = nullptr;
+    GfxVertexStream stream{};
+    GfxDrawRange range{};
 };
 DrawSetup* g_Draw = nullptr;
 
@@ -284,6 +286,9 @@ void SetUpDraws()
     g_Draw->vertexBuffer = g_Device->CreateBuffer(BufferDesc(256, kGfxBufferTargetVertex), nullptr, 0);
     const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
     g_Draw->indexBuffer = g_Device->CreateBuffer(BufferDesc(sizeof(indices), kGfxBufferTargetIndex), indices, 0);
+    g_Draw->stream = GfxVertexStream{g_Draw->vertexBuffer, 16, 0};
+    g_Draw->range.indexCount = g_Draw->range.vertexCount = 6;
+    g_Draw->range.instanceCount = 1;
 }
 
 void TearDownDraws()
@@ -308,25 +313,32 @@ void StartNewPass()
     g_Device->EnsurePassOpen();
 }
 
+// A new pass with the benchmark's programs set.
+void StartPassWithPrograms()
+{
+    StartNewPass();
+    const GpuProgram* programs[6] = {nullptr, g_Draw->vertex.get(), g_Draw->fragment.get()};
+    const GpuProgramParameters* parameters[6] = {nullptr, &g_Draw->vertexParameters, &g_Draw->fragmentParameters};
+    g_Device->SetShadersThreadable(programs, parameters, nullptr);
+}
+
+void DrawOnce()
+{
+    g_Device->DrawBuffers(g_Draw->indexBuffer, 2, &g_Draw->stream, 1, &g_Draw->range, 1, g_Draw->declaration);
+}
+
 // 10,000 draws of one range with the same programs, declaration, streams and matrices: after the
 // first, each finds its pipeline in the cache, writes no constants and binds no buffer again.
 void BM_MetalDrawBuffersUnchanged(benchmark::State& state)
 {
     SetUpDraws();
-    const GpuProgram* programs[6] = {nullptr, g_Draw->vertex.get(), g_Draw->fragment.get()};
-    const GpuProgramParameters* parameters[6] = {nullptr, &g_Draw->vertexParameters, &g_Draw->fragmentParameters};
-    const GfxVertexStream stream{g_Draw->vertexBuffer, 16, 0};
-    GfxDrawRange range{};
-    range.indexCount = range.vertexCount = 6;
-    range.instanceCount = 1;
     for (auto _ : state)
     {
         state.PauseTiming();
-        StartNewPass();
-        g_Device->SetShadersThreadable(programs, parameters, nullptr);
+        StartPassWithPrograms();
         state.ResumeTiming();
         for (int32_t i = 0; i < kDraws; ++i)
-            g_Device->DrawBuffers(g_Draw->indexBuffer, 2, &stream, 1, &range, 1, g_Draw->declaration);
+            DrawOnce();
     }
     MTLRenderCommandEncoder* encoder = g_Device->GetEncoderState().renderEncoder.get();
     if (encoder == nullptr || encoder->DrawCount() != kDraws || encoder->CountCalls("setRenderPipelineState:") != 1 ||
@@ -342,21 +354,14 @@ BENCHMARK(BM_MetalDrawBuffersUnchanged);
 void BM_EncoderDrawIndexedPrimitives(benchmark::State& state)
 {
     SetUpDraws();
-    const GpuProgram* programs[6] = {nullptr, g_Draw->vertex.get(), g_Draw->fragment.get()};
-    const GpuProgramParameters* parameters[6] = {nullptr, &g_Draw->vertexParameters, &g_Draw->fragmentParameters};
-    const GfxVertexStream stream{g_Draw->vertexBuffer, 16, 0};
-    GfxDrawRange range{};
-    range.indexCount = range.vertexCount = 6;
-    range.instanceCount = 1;
     MTLBuffer* indices = static_cast<BufferMetal*>(g_Draw->indexBuffer)->Storage().buffer.get();
     const uint64_t indexOffset = static_cast<BufferMetal*>(g_Draw->indexBuffer)->Storage().offset;
     for (auto _ : state)
     {
         state.PauseTiming();
-        StartNewPass();
-        g_Device->SetShadersThreadable(programs, parameters, nullptr);
+        StartPassWithPrograms();
         // One draw through the device sets the pipeline; the loop then draws on the encoder alone.
-        g_Device->DrawBuffers(g_Draw->indexBuffer, 2, &stream, 1, &range, 1, g_Draw->declaration);
+        DrawOnce();
         MTLRenderCommandEncoder* encoder = g_Device->GetEncoderState().renderEncoder.get();
         state.ResumeTiming();
         for (int32_t i = 0; i < kDraws; ++i)
