@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/metal/GfxDeviceMetalDrawFixture.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalDrawTestFixture.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

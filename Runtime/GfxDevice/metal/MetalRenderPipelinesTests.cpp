@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 
-#include "Runtime/GfxDevice/metal/GfxDeviceMetalDrawFixture.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalDrawTestFixture.h"
 
 #include <gtest/gtest.h>
 
