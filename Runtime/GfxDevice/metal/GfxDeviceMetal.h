@@ -423,6 +423,11 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void ApplyGpuProgramParametersMetal(int32_t stage, const GpuProgramParameters& parameters, const uint8_t* values);
     // Pipeline, built-ins, random-write targets, depth-stencil and raster state; false skips the draw.
     bool DrawPrologue(VertexDeclaration* declaration, const GfxVertexStream* streams, int32_t streamCount);
+    // The draw ranges of a program with a patch type: the tessellation kernel (when the program
+    // has one) fills the factors and outputs on the early compute encoder, then patches are drawn.
+    void DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams,
+                                int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                VertexDeclaration* declaration);
     void WriteBuiltinMatrix(int32_t builtin, const Matrix4x4f& matrix);
     void SetPerDrawConstants(uint32_t firstInstance, uint32_t instanceCount);
     void BindVertexStreams(const GfxVertexStream* streams, int32_t streamCount, int32_t baseVertex);
@@ -434,6 +439,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     BuiltinMatrixSlot m_BuiltinSlots[kBuiltinMatrixNumberCount];
     BoundBuffer m_BoundBuffers[3][31];
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    // Whether the last prologue's pipeline key was tessellated.
+    bool m_DrawTessellated = false;
     MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
     const ComputeProgramMetal* m_ActiveComputeProgram = nullptr;
     std::map<ComputePipelineKey, MTLComputePipelineState*> m_ComputePipelines;

@@ -204,6 +204,7 @@ bool GfxDeviceMetal::DrawPrologue(VertexDeclaration* declaration, const GfxVerte
         MTLFunction* function = vertexProgram->GetFunction(kMetalNoRemapKey);
         key.tessellated = function != nullptr && function->patchType() != MTLPatchTypeNone ? 1 : 0;
     }
+    m_DrawTessellated = key.tessellated != 0;
     MTLRenderPipelineState* state = vertexProgram->GetPipelineState(key);
     if (state == nullptr)
         return false;
@@ -250,6 +251,12 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
 {
     if (rangeCount <= 0 || !DrawPrologue(declaration, streams, streamCount))
         return;
+    if (m_DrawTessellated)
+    {
+        DrawBuffersTessellated(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration);
+        AfterDrawCall();
+        return;
+    }
     MTLRenderCommandEncoder* encoder = m_Encoder.renderEncoder.get();
     int32_t indexOffset = 0;
     MTLBuffer* indices = indexBuffer != nullptr ? BufferStorage(indexBuffer, indexOffset) : nullptr;
@@ -281,6 +288,116 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
             stats.batchedDrawCalls += 1;
     }
     AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t indexStride,
+                                            const GfxVertexStream* streams, int32_t streamCount,
+                                            const GfxDrawRange* ranges, int32_t rangeCount,
+                                            VertexDeclaration* declaration)
+{
+    auto* vertex = const_cast<GpuProgramMetal*>(m_Programs[kShaderVertex]);
+    MTLFunction* function = vertex->GetFunction(kMetalNoRemapKey);
+    const uint64_t controlPoints = function != nullptr ? function->patchControlPointCount() : 0;
+    if (controlPoints == 0)
+        return;
+    const GpuProgramMetalHeader& header = vertex->GetHeader();
+    MTLFunction* kernel = vertex->GetTessellationKernel();
+    const uint64_t patchesPerGroup = std::max(header.patchesPerThreadGroup, 1u);
+    const uint32_t vertexBase = VertexBufferBase();
+    const uint32_t tessellationBase = header.version >= 2 ? header.tessellationBufferBase : vertexBase;
+    MTLRenderCommandEncoder* encoder = m_Encoder.renderEncoder.get();
+    int32_t indexOffset = 0;
+    MTLBuffer* indices = indexBuffer != nullptr ? BufferStorage(indexBuffer, indexOffset) : nullptr;
+    GfxFrameDrawStats& stats = m_Stats.draw;
+    for (int32_t r = 0; r < rangeCount; ++r)
+    {
+        const GfxDrawRange& range = ranges[r];
+        SetPerDrawConstants(range.firstInstance, range.instanceCount);
+        const uint64_t count = indices != nullptr ? range.indexCount : range.vertexCount;
+        const uint64_t patches = count / controlPoints;
+        const uint64_t instances = std::max(range.instanceCount, 1u);
+        if (patches == 0)
+            continue;
+
+        // The outputs and factors, 64-byte aligned from the tessellation scratch buffer.
+        MetalScratchBuffer& scratch = GetTessellationScratchBuffer();
+        MetalScratchAllocation controlPointOutput;
+        MetalScratchAllocation patchOutput;
+        MetalScratchAllocation factors;
+        if (vertex->GetControlPointStride() != 0)
+            scratch.Allocate(
+                static_cast<uint32_t>(patches * instances * controlPoints * vertex->GetControlPointStride()),
+                &controlPointOutput, 64);
+        if (vertex->GetPatchStride() != 0)
+            scratch.Allocate(static_cast<uint32_t>(patches * instances * vertex->GetPatchStride()), &patchOutput, 64);
+        if (kernel != nullptr)
+            scratch.Allocate(static_cast<uint32_t>(patches * instances * 8), &factors, 64);
+        else if (auto* constant = static_cast<uint16_t*>(GetSharedScratchBuffer().Allocate(64, &factors, 64)))
+        {
+            std::memset(constant, 0, 64);
+            const int32_t used = function->patchType() == MTLPatchTypeQuad ? 6 : 4;
+            std::fill(constant, constant + used, uint16_t(1));
+        }
+        if (!factors.buffer)
+            continue;
+
+        if (kernel != nullptr)
+        {
+            // The kernel reads the vertex streams as stage input, after its outputs, the factors,
+            // the patch counts and the index buffer.
+            uint32_t index = tessellationBase;
+            const uint32_t outputs = (controlPointOutput.buffer ? 1u : 0u) + (patchOutput.buffer ? 1u : 0u);
+            ComputePipelineKey key;
+            key.function = kernel;
+            key.declaration = static_cast<const VertexDeclarationMetal*>(declaration);
+            key.indexType = indices != nullptr ? (indexStride == 4 ? 4u : 2u) : 0u;
+            key.bufferBase = static_cast<uint16_t>(index + outputs + 2 + (indices != nullptr ? 1 : 0));
+            for (int32_t s = 0; s < std::min(streamCount, 4); ++s)
+                key.strides[s] = static_cast<uint8_t>(std::min(streams[s].stride, 254u));
+            MTLComputePipelineState* pipeline = GetComputePipelineState(key);
+            MTLComputeCommandEncoder* compute = pipeline != nullptr ? GetComputeEncoder() : nullptr;
+            if (compute == nullptr)
+                continue;
+            compute->setComputePipelineState(pipeline);
+            m_ConstantBuffers->BindStageToCompute(compute, kShaderVertex);
+            for (const MetalScratchAllocation* output : {&controlPointOutput, &patchOutput})
+                if (output->buffer)
+                    compute->setBuffer(output->buffer.get(), output->offset, index++);
+            compute->setBuffer(factors.buffer.get(), factors.offset, index++);
+            const uint32_t patchCounts[2] = {static_cast<uint32_t>(patches), static_cast<uint32_t>(controlPoints)};
+            compute->setBytes(patchCounts, sizeof(patchCounts), index++);
+            if (indices != nullptr)
+                compute->setBuffer(indices, static_cast<uint64_t>(indexOffset) + range.firstIndexByte, index++);
+            for (int32_t j = 0; j < streamCount; ++j)
+            {
+                int32_t offset = 0;
+                if (MTLBuffer* buffer = BufferStorage(streams[j].buffer, offset))
+                    compute->setBuffer(buffer, static_cast<uint64_t>(offset + range.baseVertex * streams[j].stride),
+                                       index + static_cast<uint32_t>(j));
+            }
+            compute->setStageInRegion(MTLRegion{{0, range.firstInstance, 0}, {patches * controlPoints, instances, 1}});
+            compute->dispatchThreadgroups(MTLSize{(patches + patchesPerGroup - 1) / patchesPerGroup, instances, 1},
+                                          MTLSize{patchesPerGroup * controlPoints, 1, 1});
+            EndComputeEncoder();
+        }
+
+        if (controlPointOutput.buffer)
+            BindBuffer(kShaderVertex, encoder, controlPointOutput.buffer.get(),
+                       static_cast<int32_t>(controlPointOutput.offset), static_cast<int32_t>(vertexBase));
+        if (patchOutput.buffer)
+            BindBuffer(kShaderVertex, encoder, patchOutput.buffer.get(), static_cast<int32_t>(patchOutput.offset),
+                       static_cast<int32_t>(vertexBase + 1));
+        const uint64_t step = vertex->GetTessellationStepFunction();
+        encoder->setTessellationFactorBuffer(factors.buffer.get(), factors.offset,
+                                             step == 2 || step == 3 ? factors.size : 0);
+        encoder->setTessellationFactorScale(1.0f);
+        encoder->drawPatches(controlPoints, 0, patches * instances, nullptr, 0, 1, 0);
+        stats.drawCalls += 1;
+        stats.triangles += instances * PrimitiveCount(range.topology, count);
+        stats.vertices += instances * range.vertexCount;
+        if (r == 0)
+            stats.batchedDrawCalls += 1;
+    }
 }
 
 void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,

@@ -157,4 +157,95 @@ TEST_F(MetalDrawing, BufferIndicesOutsideTheEncodersTableAreRefused)
     device->BindBuffer(kShaderVertex, Encoder(), nullptr, 0, 31);
     EXPECT_EQ(log.CountMessage("Metal: buffer index 31 is outside 0..30"), 1u);
 }
+
+// A vertex program with a patch type draws patches. With a tessellation kernel, the early compute
+// encoder gets, from the program's tessellation buffer base on, the outputs, the factors, the
+// patch counts, the index buffer and the streams (the output strides, 16 and 8, come from the
+// function's stage inputs); without one, constant factors of 1 are used.
+TEST_F(MetalDrawing, PatchProgramsRunTheirKernelThenDrawPatches)
+{
+    GetGraphicsCaps().metal.tessellation = true;
+    const std::string patchSource = std::string(kMetalTestShaderSource) +
+                                    "//@ vert patchType 1\n//@ vert patchControlPointCount 3\n"
+                                    "//@ vert stageInput 0 6 controlPoint\n//@ vert stageInput 1 4 patch\n";
+    const char* const kDrawPatches =
+        "drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:instanceCount:baseInstance:";
+    const char* const kFactorBuffer = "setTessellationFactorBuffer:offset:instanceStride:";
+    MetalBlobTessellation tessellation;
+    tessellation.bufferBase = 4;
+    vertex.reset(static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(
+        kMetalVertexProgramType,
+        MakeHeadedMetalBlob(2, "vert", patchSource + "kernel void patchKernel(uint i [[thread_position_in_grid]]) {}\n",
+                            tessellation))));
+    Bind();
+    const GfxDrawRange range = Range(0, 6, 0, 2);
+    DrawIndexed(&range, 1);
+    ASSERT_NE(Encoder(), nullptr);
+    ASSERT_NE(Encoder()->LastCall(kDrawPatches), nullptr);
+    // 6 indices of 3 control points in 2 instances: 4 patches, drawn as one instance.
+    EXPECT_EQ(Encoder()->LastCall(kDrawPatches)->arguments, (std::vector<int64_t>{3, 0, 4, 0, 1, 0}));
+    EXPECT_EQ(Encoder()->LastCall(kFactorBuffer)->arguments[1], 0);
+    EXPECT_EQ(Encoder()->LastCall("setTessellationFactorScale:")->arguments[0], 1000);
+    EXPECT_EQ(Calls(kDrawIndexed), 0);
+    EXPECT_EQ(device->GetFrameStats().draw.drawCalls, 1u);
+
+    MTLCommandBuffer* early = device->GetEncoderState().computeCommandBuffer.get();
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(early->Encoders().size(), 1u);
+    std::vector<std::string> compute;
+    for (const MetalRecordedCall& call : early->Encoders()[0]->RecordedCalls())
+    {
+        const std::string name = call.selector.substr(0, call.selector.find(':'));
+        if (call.selector == "setBuffer:offset:atIndex:" && call.arguments[1] >= 4)
+            compute.push_back(name + " " + std::to_string(call.arguments[1]));
+        else if (call.selector != "setBuffer:offset:atIndex:")
+        {
+            std::string line = name;
+            for (int64_t argument : call.arguments)
+                line += " " + std::to_string(argument);
+            compute.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "setComputePipelineState",
+        "setBuffer 4",      // per-control-point output
+        "setBuffer 5",      // per-patch output
+        "setBuffer 6",      // factors
+        "setBytes 8 7 2 3", // patches, control points
+        "setBuffer 8",      // indices
+        "setBuffer 9",      // the stream
+        "setStageInRegion 0 0 0 6 2 1",
+        "dispatchThreadgroups 1 2 1 30 1 1",
+        "endEncoding",
+    };
+    EXPECT_EQ(compute, expected);
+    // Outputs go to the vertex buffer base and the next index.
+    const void* scratch = nullptr;
+    for (const MetalRecordedCall& call : Encoder()->RecordedCalls())
+        if (call.selector == kSetVertexBuffer && call.arguments[1] == 1)
+            scratch = call.objects[0];
+    EXPECT_EQ(scratch, Encoder()->LastCall(kFactorBuffer)->objects[0]);
+
+    // Without a kernel: nothing is dispatched and the factors are constant ones (four for
+    // triangles).
+    device->ClosePass(true);
+    device->CommitCommandBuffer(2);
+    vertex.reset(static_cast<GpuProgramMetal*>(
+        CreateGpuProgramMetal(kMetalVertexProgramType, MakeHeadedMetalBlob(2, "vert", patchSource))));
+    Bind();
+    DrawIndexed(&range, 1);
+    ASSERT_NE(Encoder(), nullptr);
+    EXPECT_EQ(device->GetEncoderState().computeCommandBuffer, nullptr);
+    const MetalRecordedCall* factors = Encoder()->LastCall(kFactorBuffer);
+    ASSERT_NE(factors, nullptr);
+    uint16_t words[6];
+    std::memcpy(
+        words,
+        static_cast<uint8_t*>(const_cast<MTLBuffer*>(static_cast<const MTLBuffer*>(factors->objects[0]))->contents()) +
+            factors->arguments[0],
+        sizeof(words));
+    EXPECT_EQ((std::vector<uint16_t>(words, words + 6)), (std::vector<uint16_t>{1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(Encoder()->LastCall(kDrawPatches)->arguments[2], 4);
+    GetGraphicsCaps().metal.tessellation = false;
+}
 } // namespace
