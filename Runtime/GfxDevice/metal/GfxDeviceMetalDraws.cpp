@@ -375,6 +375,7 @@ void GfxDeviceMetal::DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t ind
                     compute->setBuffer(buffer, static_cast<uint64_t>(offset + range.baseVertex * streams[j].stride),
                                        index + static_cast<uint32_t>(j));
             }
+            m_TextureBinding.BindAllForComputeEncoder(compute, kMetalStageVertex);
             compute->setStageInRegion(MTLRegion{{0, range.firstInstance, 0}, {patches * controlPoints, instances, 1}});
             compute->dispatchThreadgroups(MTLSize{(patches + patchesPerGroup - 1) / patchesPerGroup, instances, 1},
                                           MTLSize{patchesPerGroup * controlPoints, 1, 1});

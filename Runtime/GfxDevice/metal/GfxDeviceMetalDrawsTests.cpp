@@ -173,6 +173,11 @@ TEST_F(MetalDrawing, PatchProgramsRunTheirKernelThenDrawPatches)
     const char* const kFactorBuffer = "setTessellationFactorBuffer:offset:instanceStride:";
     MetalBlobTessellation tessellation;
     tessellation.bufferBase = 4;
+    const TextureID texture = device->CreateTextureID();
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x7F);
+    device->UploadTexture2D(texture, FlatRGBAUpload(pixels, 4));
+    const GfxTextureBinding binding = {2, 2, 0, texture};
+    device->SetTextures(kShaderVertex, 1, &binding);
     vertex.reset(static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(
         kMetalVertexProgramType,
         MakeHeadedMetalBlob(2, "vert", patchSource + "kernel void patchKernel(uint i [[thread_position_in_grid]]) {}\n",
@@ -198,7 +203,9 @@ TEST_F(MetalDrawing, PatchProgramsRunTheirKernelThenDrawPatches)
         const std::string name = call.selector.substr(0, call.selector.find(':'));
         if (call.selector == "setBuffer:offset:atIndex:" && call.arguments[1] >= 4)
             compute.push_back(name + " " + std::to_string(call.arguments[1]));
-        else if (call.selector != "setBuffer:offset:atIndex:")
+        else if (call.selector == "setTexture:atIndex:")
+            compute.push_back(name + " " + std::to_string(call.arguments[0]));
+        else if (call.selector != "setBuffer:offset:atIndex:" && call.selector != "setSamplerState:atIndex:")
         {
             std::string line = name;
             for (int64_t argument : call.arguments)
@@ -214,6 +221,7 @@ TEST_F(MetalDrawing, PatchProgramsRunTheirKernelThenDrawPatches)
         "setBytes 8 7 2 3", // patches, control points
         "setBuffer 8",      // indices
         "setBuffer 9",      // the stream
+        "setTexture 2",     // the vertex stage's texture
         "setStageInRegion 0 0 0 6 2 1",
         "dispatchThreadgroups 1 2 1 30 1 1",
         "endEncoding",
@@ -246,6 +254,7 @@ TEST_F(MetalDrawing, PatchProgramsRunTheirKernelThenDrawPatches)
         sizeof(words));
     EXPECT_EQ((std::vector<uint16_t>(words, words + 6)), (std::vector<uint16_t>{1, 1, 1, 1, 0, 0}));
     EXPECT_EQ(Encoder()->LastCall(kDrawPatches)->arguments[2], 4);
+    device->DeleteTexture(texture);
     GetGraphicsCaps().metal.tessellation = false;
 }
 } // namespace
