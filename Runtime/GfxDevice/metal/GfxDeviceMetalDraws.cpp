@@ -59,6 +59,18 @@ MTLBuffer* BufferStorage(GfxBuffer* buffer, int32_t& offset)
 }
 
 uint32_t IndexTypeOf(uint32_t indexStride) { return indexStride == 4 ? 1u : 0u; }
+
+// The statistics of one draw range of `count` indices or vertices; the first range of a call is
+// its batch.
+void CountRangeDraw(GfxFrameDrawStats& stats, const GfxDrawRange& range, uint64_t instances, uint64_t count,
+                    bool firstRange)
+{
+    stats.drawCalls += 1;
+    stats.triangles += instances * PrimitiveCount(range.topology, count);
+    stats.vertices += instances * range.vertexCount;
+    if (firstRange)
+        stats.batchedDrawCalls += 1;
+}
 } // namespace
 
 void GfxDeviceMetal::InvalidateBoundBuffers()
@@ -281,11 +293,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
             count = range.vertexCount;
             encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
         }
-        stats.drawCalls += 1;
-        stats.triangles += instances * PrimitiveCount(range.topology, count);
-        stats.vertices += instances * range.vertexCount;
-        if (r == 0)
-            stats.batchedDrawCalls += 1;
+        CountRangeDraw(stats, range, instances, count, r == 0);
     }
     AfterDrawCall();
 }
@@ -393,11 +401,7 @@ void GfxDeviceMetal::DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t ind
                                              step == 2 || step == 3 ? factors.size : 0);
         encoder->setTessellationFactorScale(1.0f);
         encoder->drawPatches(controlPoints, 0, patches * instances, nullptr, 0, 1, 0);
-        stats.drawCalls += 1;
-        stats.triangles += instances * PrimitiveCount(range.topology, count);
-        stats.vertices += instances * range.vertexCount;
-        if (r == 0)
-            stats.batchedDrawCalls += 1;
+        CountRangeDraw(stats, range, instances, count, r == 0);
     }
 }
 
