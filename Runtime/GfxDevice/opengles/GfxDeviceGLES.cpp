@@ -98,6 +98,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     m_Contexts = std::make_unique<ContextMapGLES>(m_State);
     m_CallLayer.Init(level, lookup);
     gCallLayerGLES = &m_CallLayer;
+    m_CallLayer.SetIndexBufferChangedFlag(&m_State.builtinMatricesDirty);
     SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     SetRenderer(RendererForLevel(gles.level));
@@ -111,6 +112,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
                    IsGLContextLevelES(gles.level) ? " ES " : " ", gles.majorVersion, gles.minorVersion,
                    GetContextLevelName(gles.level), static_cast<int32_t>(m_CallLayer.GetCurrentContext()));
 
+    InitializeStereo(&m_StereoImpl);
     InvalidateState();
     SetGlobalDepthBias(0.0f, 0.0f);
     m_FrameState.userBackface = 0;
@@ -126,6 +128,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    m_VertexDeclarations.Clear();
     if (m_Initialized)
     {
         MakeMainContextCurrent();
@@ -268,11 +271,6 @@ int32_t GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 bool GfxDeviceGLES::SetActiveDisplay(uint32_t) { return false; }
 
-// Chunks carved from large buffers need ranges of a buffer mapped; without that every chunk has
-// its own buffer.
-DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
-{
-    if (GetGraphicsCaps().gles.hasMapBufferRange)
-        return *new GenericDynamicVBO(*this, 2, 0x100000, 0x10000);
-    return *new GenericDynamicVBO(*this, 1, 0, 0);
-}
+// Chunks carved from large preallocated buffers (mode 2) wait for a capability this device's probe
+// never reports, so every chunk has its own buffer.
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO() { return *new GenericDynamicVBO(*this, 1, 0, 0); }

@@ -10,12 +10,31 @@
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
+#include "Runtime/GfxDevice/opengles/SinglePassStereoGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <map>
 #include <memory>
 
 class BufferGLES;
 class GlslGpuProgramGLES;
+
+// One GfxDevice::DrawBuffers as the per-range draw loop receives it.
+struct DrawCallGLES
+{
+    GfxBuffer* indexBuffer;
+    uint32_t indexStride;
+    const GfxVertexStream* streams;
+    int32_t streamCount;
+    const GfxDrawRange* ranges;
+    int32_t rangeCount;
+    VertexDeclaration* declaration;
+    // The largest vertex count of the ranges.
+    int32_t highestVertex;
+};
+
+// Primitives of `count` indices or vertices of a topology.
+uint64_t CountPrimitivesGLES(int32_t topology, uint64_t count);
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -114,6 +133,23 @@ class GfxDeviceGLES : public GfxThreadableDevice
                        int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
     void BeforeDrawCall() override;
+    void AfterDrawCall() override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
+                                         uint32_t argumentOffset) override;
+    void BlendBarrier() override;
+    void SetStereoTarget(int32_t target) override;
+    void LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
+                                   int32_t size) override;
     void SetActiveContext(void* context) override;
     int32_t GetDefaultRTFormat() const override;
     int32_t GetDefaultHDRRTFormat() const override;
@@ -134,12 +170,20 @@ class GfxDeviceGLES : public GfxThreadableDevice
     uint32_t GetParameterGeneration() const { return m_ParameterGeneration; }
     // The instancing array size of the last UpdateConstantBufferSizes.
     uint32_t GetConstantBufferSizeSetting() const { return m_ConstantBufferSizeSetting; }
+    // The per-range draw loop of one DrawBuffers; the stereo support calls it once per eye or once
+    // with stereo instancing (every range then draws twice its instances).
+    void DrawRanges(const DrawCallGLES& draw, bool stereoInstancing);
+    SinglePassStereoGLES& GetStereoImpl() { return m_StereoImpl; }
 
   private:
     void SetFrontFace();
     // The render-target count of the requested set-up, for per-target blending.
     int32_t GetRequestedTargetCount() const;
     void ReleaseComputeBuffer(BufferGLES& buffer);
+    void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
+    void CheckGeometryTopology(int32_t topology) const;
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
+    void UploadBuiltinMatrices();
 
     std::unique_ptr<ContextMapGLES> m_Contexts;
     CallLayerGLES m_CallLayer;
@@ -154,6 +198,8 @@ class GfxDeviceGLES : public GfxThreadableDevice
     uint32_t m_ParameterGeneration = 1;
     uint32_t m_ConstantBufferSizeSetting = 0;
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    SinglePassStereoGLES m_StereoImpl{*this};
 };
 
 // The display name of a context level for the creation log; the second form with "force-clamped".
