@@ -17,6 +17,8 @@
 #include <memory>
 
 class BufferGLES;
+struct GLTextureRecord;
+struct RenderSurfaceGLES;
 class GlslGpuProgramGLES;
 
 // One GfxDevice::DrawBuffers as the per-range draw loop receives it.
@@ -117,6 +119,23 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
 
     bool IsPresentAfterDraw() const override;
     void BeginFrame() override;
@@ -180,6 +199,16 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // The render-target count of the requested set-up, for per-target blending.
     int32_t GetRequestedTargetCount() const;
     void ReleaseComputeBuffer(BufferGLES& buffer);
+    // The texture's record with a GL texture of the target, the texture-update barrier pending
+    // when a shader wrote it; null for id 0.
+    GLTextureRecord* PrepareTextureForUpload(TextureID texture, uint32_t target);
+    void UploadTextureWithTarget(TextureID texture, uint32_t target, const TextureUploadDesc& upload,
+                                 int32_t layerCount);
+    // Blits a multisampled source colour surface into the one-sample destination.
+    void ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
+    // A resolved copy of a multisampled source, bound as read framebuffer; invalid when the source
+    // can be read as it is.
+    RenderSurfaceHandle ResolveToTemporary(RenderSurfaceGLES* source);
     void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
     void CheckGeometryTopology(int32_t topology) const;
     void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);

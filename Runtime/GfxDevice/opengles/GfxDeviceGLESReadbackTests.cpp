@@ -1,0 +1,119 @@
+// Readback, screenshots and resolves of the OpenGL ES device on Mesa: the drawn scene read into
+// images of several layouts and captured, a float target read into an 8-bit image, and a
+// 4-sample surface resolved for real.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using GfxDeviceGLESReadbackTest = DrawSceneTestGLES;
+constexpr int32_t kFormatRGBAHalf = 48;
+
+TEST_F(GfxDeviceGLESReadbackTest, TheDrawnSceneReadsBackAndCapturesAsItsExpectedImage)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    DrawTwoRanges();
+    std::vector<uint8_t> pixels(kDrawSceneSize * kDrawSceneSize * 4, 0);
+    ImageReference image(kDrawSceneSize, kDrawSceneSize, kDrawSceneSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 0, 0));
+    EXPECT_TRUE(MatchesExpectedImageGLES("gles-draw-two-ranges", kDrawSceneSize, kDrawSceneSize, pixels, 2));
+
+    std::vector<uint8_t> captured(pixels.size(), 0);
+    ASSERT_TRUE(device.CaptureScreenshot(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, captured.data()));
+    EXPECT_EQ(captured, pixels);
+
+    // Into a wider image at an offset: the rows go through a conversion copy.
+    constexpr int32_t kWide = 20;
+    std::vector<uint8_t> wide(kWide * kDrawSceneSize * 4, 7);
+    ImageReference wideImage(kWide, kDrawSceneSize, kWide * 4, kTexFormatRGBA32, wide.data());
+    ASSERT_TRUE(device.ReadbackImage(wideImage, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 4, 0));
+    for (int32_t y = 0; y < kDrawSceneSize; ++y)
+    {
+        EXPECT_EQ(wide[y * kWide * 4], 7) << y;
+        EXPECT_TRUE(std::equal(pixels.begin() + y * kDrawSceneSize * 4, pixels.begin() + (y + 1) * kDrawSceneSize * 4,
+                               wide.begin() + (y * kWide + 4) * 4))
+            << y;
+    }
+    // Rectangles outside the image are refused.
+    EXPECT_FALSE(device.ReadbackImage(wideImage, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 5, 1));
+    EXPECT_FALSE(device.CaptureScreenshot(RectInt{0, 0, 0, 4}, captured.data()));
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AFloatTargetReadsAsFloatAndConvertsToAnEightBitImage)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    RenderSurfaceHandle half = device.CreateRenderColorSurface(TextureID(960), 4, 4, 1, 1, 2, kFormatRGBAHalf, 0);
+    ASSERT_TRUE(half.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, half.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 1.0f, 0);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 4, 4}, 0, 0));
+    const std::array<int, 4> expected = {255, 128, 64, 255};
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_LE(std::abs(pixels[c] - expected[c]), 1) << c;
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("float readback", "", 0));
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(half);
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AFourSampleSurfaceResolvesAndBadResolvesAreReported)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().hasMultisample);
+    RenderSurfaceHandle msaa = device.CreateRenderColorSurface(TextureID(961), 8, 8, 4, 1, 2, kFormatRGBA8, 0);
+    RenderSurfaceHandle resolved = device.CreateRenderColorSurface(TextureID(962), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(msaa.IsValid());
+    ASSERT_TRUE(resolved.IsValid());
+    EXPECT_EQ(msaa.object->samples, 4);
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, msaa.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+
+    // Reading the multisampled target goes through a resolved temporary.
+    std::vector<uint8_t> direct(8 * 8 * 4, 0);
+    ImageReference directImage(8, 8, 32, kTexFormatRGBA32, direct.data());
+    ASSERT_TRUE(device.ReadbackImage(directImage, RectInt{0, 0, 8, 8}, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>(direct.begin(), direct.begin() + 4)), (std::vector<uint8_t>{0, 255, 0, 255}));
+
+    device.ResolveColorSurface(msaa, resolved);
+    InitRenderTargetSetup(setup, resolved.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 8, 8}, 0, 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ((std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4)),
+                  (std::vector<uint8_t>{0, 255, 0, 255}))
+            << i / 4;
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("resolve", "", 0));
+
+    LogCapture log;
+    RenderSurfaceHandle depth =
+        device.CreateRenderDepthSurface(TextureID(963), 8, 8, 1, 1, 2, FirstDepthFormat(true), 0);
+    device.ResolveColorSurface(msaa, depth);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+    RenderSurfaceHandle noTexture = device.CreateRenderColorSurface(TextureID(964), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    device.DeleteTexture(TextureID(964));
+    device.ResolveColorSurface(msaa, noTexture);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving NULL buffers."));
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    for (RenderSurfaceHandle* handle : {&msaa, &resolved, &depth, &noTexture})
+        device.DestroyRenderSurface(*handle);
+}
+} // namespace
