@@ -154,6 +154,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The back-buffer surfaces belong to the contexts' framebuffer states, not to the base.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
+    if (m_Initialized)
+        GetFramebuffer().GetBlitter().Release(m_CallLayer);
     m_Contexts.reset();
     if (m_Initialized)
         DestroyBackbufferBlitProgram();
