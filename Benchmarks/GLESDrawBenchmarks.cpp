@@ -177,6 +177,6 @@ void BM_GLESDrawRawLimit(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_GLESDrawBuffers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GLESDrawRawLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GLESDrawBuffers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GLESDrawRawLimit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

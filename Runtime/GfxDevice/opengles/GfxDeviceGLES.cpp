@@ -173,6 +173,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxThreadableDevice::InvalidateState();
     m_State.builtinMatricesDirty = true;
+    m_BuiltinUploadGeneration = m_BuiltinUploadGeneration == UINT32_MAX ? 1 : m_BuiltinUploadGeneration + 1;
     ResetDeviceStateGLES(m_Contexts.get(), m_State, m_CallLayer);
     SetFrontFace();
     if (GetGraphicsCaps().supportsLinearRendering)

@@ -226,6 +226,8 @@ class GfxDeviceGLES : public GfxThreadableDevice
     const GpuProgramParameters* m_BoundParameters = nullptr;
     uint32_t m_ParameterGeneration = 1;
     uint32_t m_ConstantBufferSizeSetting = 0;
+    // Raised by InvalidateState: after it no program is trusted to hold the world matrix sent.
+    uint32_t m_BuiltinUploadGeneration = 1;
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
     VertexDeclarationCacheGLES m_VertexDeclarations;
     SinglePassStereoGLES m_StereoImpl{*this};

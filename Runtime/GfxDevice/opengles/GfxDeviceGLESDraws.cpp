@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/LogMessageOnce.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -231,12 +232,18 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
 {
     if (m_BoundProgram == nullptr || m_BoundParameters == nullptr || !m_BoundProgram->HasVariants())
         return;
-    if (m_State.builtinMatricesDirty)
+    GlslProgramVariant& variant = m_BoundProgram->GetCurrentVariant();
+    // A program keeps its uniform values, so a world matrix it already holds is not sent again.
+    if (m_State.builtinMatricesDirty &&
+        (variant.uploadedWorldGeneration != m_BuiltinUploadGeneration ||
+         std::memcmp(variant.uploadedWorld.GetPtr(), m_WorldMatrix.GetPtr(), sizeof(float) * 16) != 0))
     {
         UploadBuiltinMatrix(kBuiltinMatrixObjectToWorld, m_WorldMatrix);
         Matrix4x4f inverse;
         InvertMatrix4x4Affine(m_WorldMatrix, inverse);
         UploadBuiltinMatrix(kBuiltinMatrixWorldToObject, inverse);
+        variant.uploadedWorld = m_WorldMatrix;
+        variant.uploadedWorldGeneration = m_BuiltinUploadGeneration;
     }
     const uint32_t changed = GetMatrixChangedBits();
     if (changed != 0)

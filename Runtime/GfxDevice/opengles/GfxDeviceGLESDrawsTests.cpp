@@ -160,3 +160,30 @@ TEST_F(GfxDeviceGLESDrawTest, StereoConstantsAreDirtyOnlyWhenTheirBytesChange)
     EXPECT_EQ(store.GetEntry(index).dirty, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLESDrawTest, ARepeatedDrawIssuesOnlyTheDraw)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    const GfxDrawRange range = Range(0, 6, 0, 4);
+    device.DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
+    m_Mesa.Record();
+    device.DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->GetCallNames(), (std::vector<std::string>{"glDrawElements"}));
+
+    // Another index buffer asks for the world matrix again, which the program already holds.
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    GfxBuffer* other = MakeDrawSceneBufferGLES(device, kGfxBufferTargetIndex, indices, sizeof(indices));
+    m_Mesa.driver->ClearCalls();
+    device.DrawBuffers(other, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glUniformMatrix4fv"), 0u);
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    device.SetWorldMatrix(moved);
+    m_Mesa.driver->ClearCalls();
+    device.DrawBuffers(other, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glUniformMatrix4fv"), 1u);
+    device.DeleteBuffer(other);
+}
+} // namespace
