@@ -136,6 +136,20 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void* GetNativeTexturePointer(TextureID texture) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
+                                const void* data) override;
+    void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                        uint32_t argumentOffset) override;
 
     bool IsPresentAfterDraw() const override;
     void BeginFrame() override;
@@ -209,6 +223,11 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // A resolved copy of a multisampled source, bound as read framebuffer; invalid when the source
     // can be read as it is.
     RenderSurfaceHandle ResolveToTemporary(RenderSurfaceGLES* source);
+    // Random-write slots of draws; a buffer bound for shader storage, stamped when written; a
+    // texture bound as image (through a linear view when it is sRGB).
+    void BindRandomWriteTargets();
+    void BindComputeBuffer(GfxBuffer* buffer, int32_t binding, bool forWriting);
+    void BindImageTexture(int32_t unit, TextureID texture);
     void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
     void CheckGeometryTopology(int32_t topology) const;
     void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);

@@ -275,6 +275,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_State.builtinMatricesDirty = false;
     BeforeStereoDraw();
     m_State.uniformBuffers.Apply(2, false);
+    BindRandomWriteTargets();
     m_Barriers.Flush(m_CallLayer);
 }
 
