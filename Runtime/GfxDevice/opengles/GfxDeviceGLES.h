@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
 #include "Runtime/GfxDevice/opengles/SinglePassStereoGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <map>
@@ -136,6 +137,10 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void* GetNativeTexturePointer(TextureID texture) override;
     void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                          int32_t mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source) override;
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
@@ -207,6 +212,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // with stereo instancing (every range then draws twice its instances).
     void DrawRanges(const DrawCallGLES& draw, bool stereoInstancing);
     SinglePassStereoGLES& GetStereoImpl() { return m_StereoImpl; }
+    const SparseTextureRegistryGLES& GetSparseTextures() const { return m_SparseTextures; }
 
   private:
     void SetFrontFace();
@@ -250,6 +256,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
     VertexDeclarationCacheGLES m_VertexDeclarations;
     SinglePassStereoGLES m_StereoImpl{*this};
+    SparseTextureRegistryGLES m_SparseTextures;
 };
 
 // The display name of a context level for the creation log; the second form with "force-clamped".

@@ -198,6 +198,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* sou
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    m_SparseTextures.ForgetSparseTexture(texture);
     GLTextureRecord* record = FindGLTextureRecord(texture);
     if (record == nullptr)
         return;
@@ -261,6 +262,18 @@ void GfxDeviceGLES::CopyTextureRegion(TextureID source, int32_t sourceElement, i
     m_CallLayer.CopyTextureImage(CopyEnd(*from, sourceElement, sourceMip, sourceRect.x, sourceRect.y),
                                  CopyEnd(*to, destinationElement, destinationMip, destinationX, destinationY),
                                  sourceRect.width, sourceRect.height, 1, 1, 1);
+}
+
+SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                                     int32_t mipCount)
+{
+    return m_SparseTextures.CreateSparseTextureGLES(*this, texture, width, height, format, mipCount);
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                            const uint8_t* source)
+{
+    m_SparseTextures.UploadSparseTextureTileGLES(*this, texture, tileX, tileY, mipLevel, source);
 }
 
 void GfxDeviceGLES::UpdateTextureFromCallback(VorunRenderingEventAndData callback,
