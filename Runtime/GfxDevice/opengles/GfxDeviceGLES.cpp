@@ -133,6 +133,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         MakeMainContextCurrent();
         NotifyGraphicsDeviceEvent(1, GetRenderer());
+        m_Skinning.ReleasePrograms(m_CallLayer, false);
         ReleaseDeviceBuffers();
         // Buffers their owners never deleted die with the device's GL objects.
         GfxBuffer* head = GetLiveBufferListHead();
@@ -229,7 +230,7 @@ bool GfxDeviceGLES::HandleInvalidState()
     if (lost)
     {
         DataBufferPoolGLES::Get().ReleaseAll();
-        // Transform-feedback skinning is never used on this platform, so it has no programs.
+        m_Skinning.ReleasePrograms(m_CallLayer, true);
         ReleaseCachedDynamicVBO();
         GetCachedDynamicVBO();
         ReloadGfxResources(7);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
 #include "Runtime/GfxDevice/opengles/SinglePassStereoGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <map>
@@ -141,6 +142,17 @@ class GfxDeviceGLES : public GfxThreadableDevice
                                           int32_t mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
                                  const uint8_t* source) override;
+    // GPU skinning by transform feedback; pose buffers exist only with hasGPUSkinning. The
+    // GPUSkinPoseBuffer handle is this device's TransformFeedbackSkinPoseBuffer.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    // The skinning slot's body: source positions (normals, tangents) and bone influences into
+    // the output buffer, queued until `flush`.
+    void SkinOnGPUGLES(const VertexStreamGLES& source, GfxBuffer* influences, GPUSkinPoseBuffer* poseBuffer,
+                       GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channels,
+                       bool flush);
+    const TransformFeedbackSkinningGLES& GetSkinning() const { return m_Skinning; }
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
@@ -257,6 +269,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     VertexDeclarationCacheGLES m_VertexDeclarations;
     SinglePassStereoGLES m_StereoImpl{*this};
     SparseTextureRegistryGLES m_SparseTextures;
+    TransformFeedbackSkinningGLES m_Skinning;
 };
 
 // The display name of a context level for the creation log; the second form with "force-clamped".
