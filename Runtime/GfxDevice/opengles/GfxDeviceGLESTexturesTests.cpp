@@ -139,6 +139,19 @@ TEST_F(GfxDeviceGLESTextureTest, LevelsThatDoNotFitTheDataAreNotUploaded)
     EXPECT_TRUE(Device().GetCallLayer().CheckErrors("short data test", "", 0));
 }
 
+TEST_F(GfxDeviceGLESTextureTest, FormatsThatGLReadsWiderThanTheirTexelsAreNotUploaded)
+{
+    // D24 holds 3 bytes per texel, but GL reads its uploads as 32-bit values: 4x4 of them would
+    // read 64 bytes from the 48 given.
+    constexpr int32_t kFormatD24 = 89;
+    LogCapture log;
+    const std::vector<uint8_t> texels = Texels(4 * 4 * 3, 5);
+    Device().UploadTexture2D(TextureID(306), Upload(texels, 4, 4, 1, kFormatD24));
+    EXPECT_TRUE(log.Contains("Texture upload: format 89 holds 3 bytes per texel but GL would read 4; it is not "
+                             "uploaded"));
+    EXPECT_TRUE(Device().GetCallLayer().CheckErrors("texel size test", "", 0));
+}
+
 TEST_F(GfxDeviceGLESTextureTest, CopiesCheckBothTexturesAndTheirBlockSizes)
 {
     const std::vector<uint8_t> rgba = Texels(4 * 4 * 4, 5);

@@ -33,6 +33,60 @@ int32_t FindUploadFormat(int32_t format)
     return static_cast<int32_t>(GetGraphicsCaps().FindSupportedFormatForSampling(static_cast<uint32_t>(format)));
 }
 
+// Bytes per texel GL reads for an uncompressed upload of a format record (alignment 1).
+uint32_t GLTexelBytes(const GLFormatRecordGLES& record)
+{
+    uint32_t components = 1;
+    switch (record.format)
+    {
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_LUMINANCE_ALPHA:
+    case GL_DEPTH_STENCIL: components = 2; break;
+    case GL_RGB:
+    case GL_RGB_INTEGER: components = 3; break;
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_EXT: components = 4; break;
+    default: break;
+    }
+    switch (record.type)
+    {
+    case GL_UNSIGNED_BYTE:
+    case GL_BYTE: return components;
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES: return components * 2;
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1: return 2;
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_24_8:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV: return 4;
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV: return 8;
+    default: return components * 4;
+    }
+}
+
+// False, with an error entry, when GL would read a texel of the upload format with a size other
+// than the format's own (depth formats uploaded as 32-bit values, for one): GL would read past
+// or misread the caller's bytes.
+bool TexelSizesAgree(const CallLayerGLES& layer, const char* what, int32_t uploadFormat)
+{
+    if (IsGfxPixelFormatCompressed(GfxPixelFormat(uploadFormat)))
+        return true;
+    const uint32_t own = GetGfxPixelFormatBlockSize(GfxPixelFormat(uploadFormat));
+    const uint32_t read = GLTexelBytes(layer.GetEnumTables().GetFormat(uploadFormat));
+    if (own == read)
+        return true;
+    ErrorString(FormatString("%s: format %d holds %u bytes per texel but GL would read %u; it is not uploaded", what,
+                             uploadFormat, own, read)
+                    .c_str());
+    return false;
+}
+
 bool IsLayeredTarget(uint32_t target) { return target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY; }
 
 void ReportShortData(const char* what, int32_t level, int32_t width, int32_t height, uint64_t needed,
@@ -87,6 +141,8 @@ uint64_t UploadTextureLevels(CallLayerGLES& layer, DeviceStateGLES& state, GLTex
         ErrorString(FormatString("Texture upload: format %d cannot be sampled on this GPU", format).c_str());
         return 0;
     }
+    if (!TexelSizesAgree(layer, "Texture upload", uploadFormat))
+        return 0;
     if (uploadFormat != format && IsGfxPixelFormatCompressed(GfxPixelFormat(format)))
         WarnFormatDecompressed(GfxPixelFormat(format));
 
@@ -166,6 +222,8 @@ bool UploadTextureSubImage(CallLayerGLES& layer, DeviceStateGLES& state, uint32_
         ErrorString(FormatString("Texture sub-image upload: format %d cannot be sampled on this GPU", format).c_str());
         return false;
     }
+    if (!TexelSizesAgree(layer, "Texture sub-image upload", uploadFormat))
+        return false;
     dynamic_array<uint8_t> scratch(kMemTempAlloc);
     uint64_t uploadSize = size;
     const uint8_t* bytes =
