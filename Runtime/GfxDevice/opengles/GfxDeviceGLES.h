@@ -114,6 +114,8 @@ class GfxDeviceGLES : public GfxThreadableDevice
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,

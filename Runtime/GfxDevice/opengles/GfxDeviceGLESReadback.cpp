@@ -17,6 +17,8 @@ constexpr int32_t kFormatRGBA8 = 8;
 constexpr uint32_t kFramebufferBarrier = 0x400;
 constexpr int32_t kReadColorAttachment0 = 3;
 constexpr int32_t kBlitColor = 0;
+constexpr int32_t kBlitDepth = 1;
+constexpr int32_t kReadBufferUnchanged = 1;
 
 RenderSurfaceGLES* CurrentColorSurface(FramebufferGLES& framebuffer)
 {
@@ -93,6 +95,34 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
     m_CallLayer.BlitFramebufferSameSize(read, kReadColorAttachment0, draw, to.width, to.height, kBlitColor);
     m_CallLayer.BindFramebuffer(0, framebuffer.GetBoundHandle());
     m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (!destination.IsValid())
+        return;
+    if (const GLTextureRecord* record = FindGLTextureRecord(destination.object->textureID))
+        RequireFramebufferBarrier(m_CallLayer, m_Barriers, *record);
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.ApplyPendingTargets();
+    // The depth of the bound framebuffer is blitted into the destination's depth framebuffer.
+    if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
+        return;
+    RenderSurfaceGLES& to = *static_cast<RenderSurfaceGLES*>(destination.object);
+    const GLObjectHandle draw = framebuffer.GetFramebufferForDepth(&to);
+    m_CallLayer.BlitFramebufferSameSize(framebuffer.GetBoundHandle(), kReadBufferUnchanged, draw, to.width, to.height,
+                                        kBlitDepth);
+    m_CallLayer.BindFramebuffer(0, framebuffer.GetBoundHandle());
+    m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
+}
+
+void GfxDeviceGLES::GenerateRenderSurfaceMips(RenderSurfaceHandle surface)
+{
+    if (!surface.IsValid())
+        return;
+    const GLTextureRecord* record = FindGLTextureRecord(surface.object->textureID);
+    if (record != nullptr && record->name != 0)
+        m_CallLayer.GenerateMipmaps(record->name, record->target);
 }
 
 RenderSurfaceHandle GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source)

@@ -1,6 +1,8 @@
 // Readback, screenshots and resolves of the OpenGL ES device on Mesa: the drawn scene read into
 // images of several layouts and captured, a float target read into an 8-bit image, and a
 // 4-sample surface resolved for real.
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
@@ -114,6 +116,72 @@ TEST_F(GfxDeviceGLESReadbackTest, AFourSampleSurfaceResolvesAndBadResolvesAreRep
     InitRenderTargetSetup(setup, m_Color.object, nullptr);
     device.SetRenderTargets(setup);
     for (RenderSurfaceHandle* handle : {&msaa, &resolved, &depth, &noTexture})
+        device.DestroyRenderSurface(*handle);
+}
+TEST_F(GfxDeviceGLESReadbackTest, RenderSurfaceMipsAreGeneratedFromLevelZero)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    constexpr int32_t kMipmapped = 0x2;
+    RenderSurfaceHandle surface =
+        device.CreateRenderColorSurface(TextureID(965), 4, 4, 1, 1, 2, kFormatRGBA8, kMipmapped);
+    ASSERT_TRUE(surface.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, surface.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    device.GenerateRenderSurfaceMips(surface);
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.GenerateRenderSurfaceMips(RenderSurfaceHandle());
+
+    const GLTextureRecord* record = FindGLTextureRecord(TextureID(965));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->mipCount, 3u);
+    const GLEntryPointsGLES& gl = device.GetCallLayer().GL();
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 2);
+    uint8_t pixel[4] = {};
+    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    device.InvalidateState();
+    EXPECT_EQ((std::vector<uint8_t>(pixel, pixel + 4)), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("mip generation", "", 0));
+    device.DestroyRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, TheBoundDepthResolvesIntoADepthTexture)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasBlitFramebuffer);
+    const int32_t depthFormat = FirstDepthFormat(false);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(966), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(967), 8, 8, 1, 1, 2, depthFormat, 0);
+    RenderSurfaceHandle into = device.CreateRenderDepthSurface(TextureID(968), 8, 8, 1, 1, 2, depthFormat, 0);
+    ASSERT_TRUE(color.IsValid() && depth.IsValid() && into.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color.object, depth.object);
+    device.SetRenderTargets(setup);
+    device.Clear(3, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 0.25f, 0);
+    device.ResolveDepthIntoTexture(color, into);
+    device.ResolveDepthIntoTexture(color, RenderSurfaceHandle());
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("depth resolve", "", 0));
+
+    // The destination's depth reads back as the cleared value.
+    InitRenderTargetSetup(setup, color.object, into.object);
+    device.SetRenderTargets(setup);
+    device.GetFramebuffer().ApplyPendingTargets();
+    const GLEntryPointsGLES& gl = device.GetCallLayer().GL();
+    uint32_t value = 0;
+    gl.glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &value);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NEAR(static_cast<double>(value) / 4294967295.0, 0.25, 1e-3) << depthFormat;
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    for (RenderSurfaceHandle* handle : {&color, &depth, &into})
         device.DestroyRenderSurface(*handle);
 }
 } // namespace
