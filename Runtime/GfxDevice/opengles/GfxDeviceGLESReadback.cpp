@@ -3,6 +3,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/opengles/BlitterGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLContextLevel.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Graphics/GfxPixelFormat.h"
@@ -30,6 +33,14 @@ int32_t SurfaceFormat(const RenderSurfaceGLES* surface)
 {
     return surface != nullptr && surface->format != 0 && !surface->backBuffer ? static_cast<int32_t>(surface->format)
                                                                               : kFormatRGBA8;
+}
+
+// Colour formats that are neither depth, stencil nor compressed.
+bool IsPlainColorFormat(int32_t format)
+{
+    const GfxPixelFormat pixel = GfxPixelFormat(format);
+    return format > 0 && !IsGfxPixelFormatDepth(pixel) && !IsGfxPixelFormatStencil(pixel) &&
+           !IsGfxPixelFormatCompressed(pixel);
 }
 
 bool NeedsResolve(const RenderSurfaceGLES* source)
@@ -198,14 +209,63 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
         return;
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.ApplyPendingTargets();
-    m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
+    const GLObjectHandle savedDraw = framebuffer.GetBoundHandle();
+    m_CallLayer.BindFramebuffer(1, savedDraw);
     RenderSurfaceGLES* color = CurrentColorSurface(framebuffer);
+    RenderSurfaceGLES& to = *static_cast<RenderSurfaceGLES*>(destination.object);
     RenderSurfaceHandle temporary = ResolveToTemporary(color);
-    // Same-class colour formats copy on the GPU; the destination holds level 0 of the rectangle.
-    const GLTextureRecord* bound = FindGLTextureRecord(destination.object->textureID);
-    SetTextureGLES(m_State, m_CallLayer, bound->name, GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
-    m_CallLayer.GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source.x, source.y, source.width, source.height);
+    RenderSurfaceGLES* from = temporary.IsValid() ? static_cast<RenderSurfaceGLES*>(temporary.object) : color;
+
+    const int32_t fromFormat = SurfaceFormat(from);
+    const int32_t toFormat = SurfaceFormat(&to);
+    const bool fromPlain = IsPlainColorFormat(fromFormat);
+    const bool toPlain = IsPlainColorFormat(toFormat);
+    const GLTextureRecord* fromTexture =
+        from != nullptr && !from->backBuffer ? FindGLTextureRecord(from->textureID) : nullptr;
+    BlitterGLES& blitter = framebuffer.GetBlitter();
+    if (fromTexture != nullptr && fromTexture->name != 0 && fromPlain && blitter.Init(m_CallLayer, *this, true, 0))
+    {
+        // A colour texture is drawn into the destination with the blitter.
+        m_CallLayer.BindFramebuffer(0, framebuffer.GetFramebufferForColor(&to));
+        m_CallLayer.BindFramebuffer(1, framebuffer.GetFramebufferForColor(&to));
+        blitter.BlitRect(m_CallLayer, *this, from->width, from->height, from->textureID, source,
+                         RectInt{0, 0, source.width, source.height});
+        m_CallLayer.BindFramebuffer(0, savedDraw);
+    }
+    else
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        SetTextureGLES(m_State, m_CallLayer, record->name, GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
+        const bool sameClass = fromPlain == toPlain;
+        const bool copyable =
+            fromFormat == toFormat ||
+            (sameClass && (!IsGLContextLevelES(caps.gles.level) || !IsGfxPixelFormatFloat(GfxPixelFormat(fromFormat))));
+        if (copyable)
+        {
+            m_CallLayer.GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source.x, source.y, source.width,
+                                                 source.height);
+        }
+        else if (caps.gles.hasBlitFramebuffer && sameClass)
+        {
+            const GLObjectHandle read =
+                temporary.IsValid() ? framebuffer.GetFramebufferForColor(from) : framebuffer.GetBackBufferHandle();
+            m_CallLayer.BlitFramebuffer(read, kReadBufferUnchanged, framebuffer.GetFramebufferForColor(&to),
+                                        GLObjectHandle(), BlitRectGLES{source.x, source.y, source.width, source.height},
+                                        BlitRectGLES{0, 0, source.width, source.height}, kBlitColor);
+        }
+        else
+        {
+            // Through the CPU: the rectangle read as RGBA8 and uploaded as level 0.
+            dynamic_array<uint8_t> pixels(kMemTempAlloc);
+            pixels.resize_uninitialized(static_cast<size_t>(source.width) * static_cast<size_t>(source.height) * 4);
+            m_CallLayer.GL().glReadPixels(source.x, source.y, source.width, source.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                          pixels.data());
+            m_CallLayer.UploadTextureLevel(record->name, GL_TEXTURE_2D, 0, kFormatRGBA8, 0, source.width, source.height,
+                                           1, static_cast<int32_t>(pixels.size()), pixels.data());
+        }
+    }
     if (temporary.IsValid())
         DestroyRenderSurface(temporary);
-    m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
+    m_CallLayer.BindFramebuffer(0, savedDraw);
+    m_CallLayer.BindFramebuffer(1, savedDraw);
 }

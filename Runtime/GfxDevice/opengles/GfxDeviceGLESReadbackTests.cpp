@@ -184,4 +184,49 @@ TEST_F(GfxDeviceGLESReadbackTest, TheBoundDepthResolvesIntoADepthTexture)
     for (RenderSurfaceHandle* handle : {&color, &depth, &into})
         device.DestroyRenderSurface(*handle);
 }
+std::vector<uint8_t> ReadSurface(GfxDeviceGLES& device, RenderSurfaceHandle surface, int32_t width, int32_t height)
+{
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, surface.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4), 0);
+    device.CaptureScreenshot(RectInt{0, 0, width, height}, pixels.data());
+    return pixels;
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    DrawTwoRanges();
+    std::vector<uint8_t> scene(kDrawSceneSize * kDrawSceneSize * 4, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, scene.data()));
+
+    // A colour texture source goes through the blitter: the lower-right quarter of the scene.
+    constexpr int32_t kHalf = kDrawSceneSize / 2;
+    RenderSurfaceHandle quarter =
+        device.CreateRenderColorSurface(TextureID(969), kHalf, kHalf, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(quarter.IsValid());
+    device.GrabIntoRenderTexture(quarter, RectInt{kHalf, 0, kHalf, kHalf});
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("grab", "", 0));
+    const std::vector<uint8_t> grabbed = ReadSurface(device, quarter, kHalf, kHalf);
+    for (int32_t y = 0; y < kHalf; ++y)
+    {
+        for (int32_t x = 0; x < kHalf * 4; ++x)
+        {
+            const int32_t expected = scene[(y * kDrawSceneSize + kHalf) * 4 + x];
+            ASSERT_LE(std::abs(grabbed[y * kHalf * 4 + x] - expected), 2) << "row " << y << " byte " << x;
+        }
+    }
+
+    // Nothing happens for a missing destination, the back buffer or an empty rectangle.
+    device.GrabIntoRenderTexture(RenderSurfaceHandle(), RectInt{0, 0, 4, 4});
+    device.GrabIntoRenderTexture(device.GetBackBufferColorSurface(), RectInt{0, 0, 4, 4});
+    device.GrabIntoRenderTexture(quarter, RectInt{0, 0, 0, 4});
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("refused grabs", "", 0));
+
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(quarter);
+}
 } // namespace
