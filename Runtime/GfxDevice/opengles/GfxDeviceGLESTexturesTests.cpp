@@ -139,6 +139,48 @@ TEST_F(GfxDeviceGLESTextureTest, LevelsThatDoNotFitTheDataAreNotUploaded)
     EXPECT_TRUE(Device().GetCallLayer().CheckErrors("short data test", "", 0));
 }
 
+TEST_F(GfxDeviceGLESTextureTest, SupportedFormatsSampleThroughTheSwizzleOfTheirDescriptor)
+{
+    constexpr int32_t kFormatBGRA8 = 63;
+    constexpr int32_t kFormatAlpha8 = 58;
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureSwizzle);
+    const auto swizzleOf = [this](TextureID texture)
+    {
+        const GLTextureRecord* record = FindGLTextureRecord(texture);
+        std::vector<GLint> values;
+        if (record == nullptr)
+            return values;
+        GL().glBindTexture(GL_TEXTURE_2D, record->name);
+        for (const GLenum pname :
+             {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        {
+            GLint value = 0;
+            GL().glGetTexParameteriv(GL_TEXTURE_2D, pname, &value);
+            values.push_back(value);
+        }
+        GL().glBindTexture(GL_TEXTURE_2D, 0);
+        Device().InvalidateState();
+        return values;
+    };
+    const std::vector<uint8_t> texels = Texels(4 * 4 * 4, 1);
+    Device().UploadTexture2D(TextureID(307), Upload(texels, 4, 4, 1, kFormatBGRA8));
+    Device().UploadTexture2D(TextureID(308), Upload(texels, 4, 4, 1, kFormatAlpha8));
+    Device().UploadTexture2D(TextureID(309), Upload(texels, 4, 4, 1));
+    const auto supported = [](int32_t format)
+    {
+        return GetGraphicsCaps().FindSupportedFormatForSampling(static_cast<uint32_t>(format)) ==
+               static_cast<uint32_t>(format);
+    };
+    ASSERT_TRUE(supported(kFormatBGRA8));
+    EXPECT_EQ(swizzleOf(TextureID(307)), (std::vector<GLint>{GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA}));
+    if (supported(kFormatAlpha8))
+    {
+        EXPECT_EQ(swizzleOf(TextureID(308)), (std::vector<GLint>{GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}));
+    }
+    EXPECT_EQ(swizzleOf(TextureID(309)), (std::vector<GLint>{GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}));
+    EXPECT_TRUE(Device().GetCallLayer().CheckErrors("swizzle test", "", 0));
+}
+
 TEST_F(GfxDeviceGLESTextureTest, FormatsThatGLReadsWiderThanTheirTexelsAreNotUploaded)
 {
     // D24 holds 3 bytes per texel, but GL reads its uploads as 32-bit values: 4x4 of them would

@@ -143,6 +143,15 @@ uint64_t UploadTextureLevels(CallLayerGLES& layer, DeviceStateGLES& state, GLTex
     }
     if (!TexelSizesAgree(layer, "Texture upload", uploadFormat))
         return 0;
+    // A supported format samples its channels through the swizzle of its descriptor; the 16-bit
+    // colour layouts upload in GL's own order and keep the identity.
+    if (uploadFormat == format && GetGraphicsCaps().gles.hasTextureSwizzle &&
+        !IsGfxPixelFormat16BitColor(GfxPixelFormat(format)))
+    {
+        const uint32_t* swizzle = GetGfxPixelFormatDesc(GfxPixelFormat(format)).swizzle;
+        layer.SetTextureSwizzle(target, static_cast<int32_t>(swizzle[0]), static_cast<int32_t>(swizzle[1]),
+                                static_cast<int32_t>(swizzle[2]), static_cast<int32_t>(swizzle[3]));
+    }
     if (uploadFormat != format && IsGfxPixelFormatCompressed(GfxPixelFormat(format)))
         WarnFormatDecompressed(GfxPixelFormat(format));
 

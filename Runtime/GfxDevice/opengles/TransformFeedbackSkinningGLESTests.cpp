@@ -60,6 +60,11 @@ class TransformFeedbackSkinningGLESTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(m_Mesa.Start());
+        // Mesa's context outlives the devices of earlier tests in this process: errors they left
+        // are not this test's.
+        while (Device().GetCallLayer().GL().glGetError() != GL_NO_ERROR)
+        {
+        }
         for (int32_t bone = 0; bone < kBones; ++bone)
             m_Matrices.push_back(BoneMatrix(bone));
         for (int32_t v = 0; v < kVertices; ++v)
