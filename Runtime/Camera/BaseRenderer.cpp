@@ -43,7 +43,7 @@ BaseRenderer::BaseRenderer(uint32_t typeIndex)
     : m_WorldMatrix(Matrix4x4f::identity), m_PreviousWorldMatrix(Matrix4x4f::identity), m_WorldBounds(AABB::zero),
       m_LocalBounds(AABB::zero)
 {
-    m_Flags = (m_Flags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
+    m_RendererFlags = (m_RendererFlags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
 }
 
 void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& node, float lodFade)
@@ -67,8 +67,8 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
     node.realtimeLightmapScaleOffset = renderer.m_RealtimeLightmapScaleOffset;
     node.lightmapIndex = renderer.m_LightmapIndex;
     node.realtimeLightmapIndex = renderer.m_RealtimeLightmapIndex;
-    node.rendererFlags = renderer.m_Flags;
-    node.rendererType = static_cast<uint8_t>(renderer.m_Flags & kRendererTypeMask);
+    node.rendererFlags = renderer.m_RendererFlags;
+    node.rendererType = static_cast<uint8_t>(renderer.m_RendererFlags & kRendererTypeMask);
     node.sceneIndex = renderer.m_SceneHandle;
     node.lodFade = lodFade;
     node.nodeUserValue = renderer.GetNodeUserValue();

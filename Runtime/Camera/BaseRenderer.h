@@ -95,8 +95,8 @@ class BaseRenderer
         m_SortingGroupWord = static_cast<uint32_t>(value >> 32);
     }
 
-    uint32_t GetRendererType() const { return m_Flags & kRendererTypeMask; }
-    uint32_t GetFlags() const { return m_Flags; }
+    uint32_t GetRendererType() const { return m_RendererFlags & kRendererTypeMask; }
+    uint32_t GetFlags() const { return m_RendererFlags; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
@@ -149,7 +149,7 @@ class BaseRenderer
     Vector4f m_RealtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
     uint16_t m_LightmapIndex = 0xFFFF;
     uint16_t m_RealtimeLightmapIndex = 0xFFFF;
-    uint32_t m_Flags = 0;
+    uint32_t m_RendererFlags = 0;
     int32_t m_SceneHandle = -1;
     uint32_t m_RenderingLayerMask = 0xFFFFFFFF;
 };

@@ -14,7 +14,7 @@ class PlainRenderer : public BaseRenderer
     int32_t GetNodeUserValue() const override { return 77; }
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
-    void SetFlags(uint32_t flags) { m_Flags = flags; }
+    void SetFlags(uint32_t flags) { m_RendererFlags = flags; }
     void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
 };
 
