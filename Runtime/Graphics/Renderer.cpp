@@ -137,6 +137,14 @@ void Renderer::CleanupClass()
 {
     RendererUpdateManager::Destroy();
     SetRendererSceneRefreshFunction(nullptr);
+    if (Object* identity =
+            g_IdentityTransformObject != kInstanceIDNone ? LookUpRegistered(g_IdentityTransformObject) : nullptr)
+    {
+        auto* gameObject = static_cast<GameObject*>(identity);
+        if (Transform* transform = gameObject->QueryTransform())
+            DestroySingleObject(transform);
+        DestroySingleObject(gameObject);
+    }
     g_IdentityTransformObject = kInstanceIDNone;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
@@ -257,5 +258,68 @@ TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
     TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     EXPECT_EQ(renderer.GetCastShadows(), 3);
     EXPECT_EQ(renderer.GetFlags() & ~kRendererShadowCastingMask, 0x4A540u & ~kRendererShadowCastingMask);
+}
+} // namespace
+
+namespace
+{
+// Three static objects whose table names two live renderers and one id that resolves to nothing.
+class TestOcclusion : public OcclusionCullingInterface
+{
+  public:
+    const void* GetRuntimeHandle() override { return this; }
+    int32_t GetObjectCount(const void*) override { return 3; }
+    // Object i is table entry 2 - i.
+    int32_t GetUserIndex(const void*, int32_t object) override { return 2 - object; }
+    void GetStaticRendererTable(const void*, dynamic_array<InstanceID>& table) override { table.assign(ids, ids + 3); }
+    void* CreateVisibilityBuffer(const void*) override
+    {
+        ++buffers;
+        return &buffers;
+    }
+    void FreeVisibilityBuffer(void*) override { --buffers; }
+
+    InstanceID ids[3] = {};
+    int buffers = 0;
+};
+
+TEST_F(RendererTest, TheStaticRebuildMirrorsTheOcclusionObjects)
+{
+    GameObject* gameObjects[3];
+    PlainTestRenderer& dynamicBefore = MakeRenderer(gameObjects[0]);
+    PlainTestRenderer& first = MakeRenderer(gameObjects[1]);
+    PlainTestRenderer& second = MakeRenderer(gameObjects[2]);
+    TestOcclusion occlusion;
+    // Object 0 is second, object 1 resolves to nothing, object 2 is first.
+    occlusion.ids[2] = second.GetInstanceID();
+    occlusion.ids[1] = 123456789;
+    occlusion.ids[0] = first.GetInstanceID();
+    SetOcclusionCullingInterface(&occlusion);
+    RendererScene& scene = Scene();
+    scene.SetRebuildStaticScene();
+    scene.ApplyPendingChangesAndRebuild();
+    ASSERT_EQ(scene.GetStaticCount(), 3u);
+    EXPECT_EQ(occlusion.buffers, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(scene.GetNodes()[i].staticIndex, i);
+    EXPECT_EQ(scene.GetNodes()[0].renderer, &second);
+    EXPECT_EQ(second.GetSceneHandle(), 0);
+    EXPECT_EQ(scene.GetNodes()[1].renderer, nullptr);
+    EXPECT_EQ(scene.GetBounds()[1].m_Extent.x, 0.0f);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, &first);
+    EXPECT_EQ(first.GetSceneHandle(), 2);
+    EXPECT_GE(dynamicBefore.GetSceneHandle(), 3);
+    EXPECT_EQ(scene.GetNodes()[dynamicBefore.GetSceneHandle()].staticIndex, -1);
+
+    // A static renderer leaving keeps its slot; without occlusion data the static part goes.
+    first.SetEnabled(false);
+    EXPECT_EQ(scene.GetNodes()[2].renderer, nullptr);
+    EXPECT_EQ(scene.GetStaticCount(), 3u);
+    SetOcclusionCullingInterface(nullptr);
+    scene.RebuildStaticScene();
+    EXPECT_EQ(scene.GetStaticCount(), 0u);
+    for (uint32_t i = 0; i < scene.GetNodeCount(); ++i)
+        EXPECT_NE(scene.GetNodes()[i].renderer, nullptr);
+    EXPECT_EQ(scene.GetNodes()[second.GetSceneHandle()].renderer, &second);
 }
 } // namespace
