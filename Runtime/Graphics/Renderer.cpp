@@ -73,7 +73,9 @@ template <typename Transfer> void TransferRendererLayout(Renderer& renderer, Tra
     }
     else
     {
-        transfer.Transfer("m_Enabled", renderer.m_Enabled, kHideInEditor);
+        bool enabled = renderer.m_Enabled != 0;
+        if (transfer.Transfer("m_Enabled", enabled, kHideInEditor) && transfer.IsReading())
+            renderer.m_Enabled = enabled ? 1 : 0;
         uint32_t& flags = renderer.m_RendererFlags;
         TransferFlagBits(transfer, "m_CastShadows", flags, kRendererShadowCastingShift, 2, 0);
         TransferFlagBits(transfer, "m_ReceiveShadows", flags, 8, 1, kDontAnimate);

@@ -219,7 +219,7 @@ TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
     const std::string described = TransferTest::DescribeTypeTree(tree.Root());
     size_t at = 0;
     for (const char* field : {"m_GameObject:PPtr<GameObject>",
-                              "m_Enabled:UInt8:1:1",
+                              "m_Enabled:bool:1:1",
                               "m_CastShadows:UInt8:1",
                               "m_ReceiveShadows:UInt8:1:100",
                               "m_DynamicOccludee:UInt8:1:100",
