@@ -4,6 +4,10 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -23,11 +27,33 @@ IMPLEMENT_OBJECT_CLASS_FULL(RendererTestRecorder, Vorun::Component, "RendererTes
 IMPLEMENT_OBJECT_CLASS(PlainTestRenderer, Renderer, "Core", kFirstRendererTestClassID + 2, kClassFlagsNone)
 IMPLEMENT_OBJECT_CLASS(OtherTypeTestRenderer, Renderer, "Core", kFirstRendererTestClassID + 3, kClassFlagsNone)
 
-void RegisterRendererTestClasses(TypeRegistry& registry)
+namespace
 {
-    REGISTER_CLASS(RendererTestRecorder);
-    REGISTER_CLASS(PlainTestRenderer);
-    REGISTER_CLASS(OtherTypeTestRenderer);
+void (*g_RegisterExtraClasses)(TypeRegistry& registry) = nullptr;
+} // namespace
+
+void StartRendererTestRuntime(void (*registerExtraClasses)(TypeRegistry& registry))
+{
+    g_RegisterExtraClasses = registerExtraClasses;
+    InitializeJobSystem();
+    InitializeObjectModel(
+        [](TypeRegistry& registry)
+        {
+            RegisterShaderClasses(registry);
+            RegisterMaterialClasses(registry);
+            RegisterRendererClass(registry);
+            if (g_RegisterExtraClasses != nullptr)
+                g_RegisterExtraClasses(registry);
+            REGISTER_CLASS(RendererTestRecorder);
+            REGISTER_CLASS(PlainTestRenderer);
+            REGISTER_CLASS(OtherTypeTestRenderer);
+        });
+}
+
+void StopRendererTestRuntime()
+{
+    CleanupObjectModel();
+    ShutdownJobSystem();
 }
 
 void RendererTestRecorder::InitializeClass()

@@ -9,8 +9,10 @@
 
 class TypeRegistry;
 
-// The recorder and the two test renderers.
-void RegisterRendererTestClasses(TypeRegistry& registry);
+// The job system and the object model with the shader, material and renderer classes, the test
+// classes and the caller's extra classes; and their end.
+void StartRendererTestRuntime(void (*registerExtraClasses)(TypeRegistry& registry));
+void StopRendererTestRuntime();
 
 // Records "OnBecameVisible", "OnBecameInvisible" and "OnMeshFilterChanged".
 class RendererTestRecorder : public Vorun::Component

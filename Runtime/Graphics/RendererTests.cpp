@@ -21,23 +21,8 @@ namespace
 class RendererEnvironment : public testing::Environment
 {
   public:
-    void SetUp() override
-    {
-        InitializeJobSystem();
-        InitializeObjectModel(
-            [](TypeRegistry& registry)
-            {
-                RegisterShaderClasses(registry);
-                RegisterMaterialClasses(registry);
-                RegisterRendererClass(registry);
-                RegisterRendererTestClasses(registry);
-            });
-    }
-    void TearDown() override
-    {
-        CleanupObjectModel();
-        ShutdownJobSystem();
-    }
+    void SetUp() override { StartRendererTestRuntime(nullptr); }
+    void TearDown() override { StopRendererTestRuntime(); }
 };
 testing::Environment* const g_RendererEnvironment = testing::AddGlobalTestEnvironment(new RendererEnvironment);
 

@@ -28,24 +28,15 @@ class MeshRendererEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeJobSystem();
-        InitializeObjectModel(
+        StartRendererTestRuntime(
             [](TypeRegistry& registry)
             {
-                RegisterShaderClasses(registry);
-                RegisterMaterialClasses(registry);
                 RegisterMeshClass(registry);
-                RegisterRendererClass(registry);
                 RegisterMeshFilterClass(registry);
                 RegisterMeshRendererClass(registry);
-                RegisterRendererTestClasses(registry);
             });
     }
-    void TearDown() override
-    {
-        CleanupObjectModel();
-        ShutdownJobSystem();
-    }
+    void TearDown() override { StopRendererTestRuntime(); }
 };
 testing::Environment* const g_MeshRendererEnvironment = testing::AddGlobalTestEnvironment(new MeshRendererEnvironment);
 
