@@ -49,36 +49,26 @@ RendererScene::RendererScene()
 
 RendererScene::~RendererScene() { ClearStaticPart(); }
 
-int32_t RendererScene::AddRenderer(BaseRenderer& renderer)
+int32_t RendererScene::AddPendingRenderer(BaseRenderer& renderer)
 {
-    if (m_LockCount > 0)
+    // A renderer whose old node still waits for removal is added after that removal.
+    bool removalPending = false;
+    for (const int32_t handle : m_PendingRemovals)
+        removalPending |= m_Nodes[handle].renderer == &renderer;
+    const uint8_t add = removalPending ? 0 : 1;
+    for (PendingAddition& pending : m_PendingAdditions)
     {
-        // A renderer whose old node still waits for removal is added after that removal.
-        bool removalPending = false;
-        for (const int32_t handle : m_PendingRemovals)
-            removalPending |= m_Nodes[handle].renderer == &renderer;
-        const uint8_t add = removalPending ? 0 : 1;
-        for (PendingAddition& pending : m_PendingAdditions)
+        if (pending.renderer == &renderer)
         {
-            if (pending.renderer == &renderer)
-            {
-                pending.add = add;
-                return -1;
-            }
+            pending.add = add;
+            return -1;
         }
-        m_PendingAdditions.push_back({&renderer, add});
-        return -1;
     }
-    SceneNode node;
-    node.renderer = &renderer;
-    node.layer = renderer.GetLayer();
-    m_Nodes.push_back(node);
-    m_Bounds.push_back(AABB::zero);
-    m_Visibility.push_back(0);
-    return static_cast<int32_t>(m_Nodes.size() - 1);
+    m_PendingAdditions.push_back({&renderer, add});
+    return -1;
 }
 
-BaseRenderer* RendererScene::RemoveRenderer(int32_t handle)
+BaseRenderer* RendererScene::RemoveRendererChecked(int32_t handle)
 {
     if (handle < 0 || static_cast<uint32_t>(handle) >= GetNodeCount())
     {
@@ -104,19 +94,7 @@ BaseRenderer* RendererScene::RemoveRenderer(int32_t handle)
         m_Nodes[handle].renderer = nullptr;
         return renderer;
     }
-    const int32_t last = static_cast<int32_t>(m_Nodes.size()) - 1;
-    if (handle != last)
-    {
-        m_Nodes[handle] = m_Nodes[last];
-        m_Bounds[handle] = m_Bounds[last];
-        m_Visibility[handle] = m_Visibility[last];
-        if (m_Nodes[handle].renderer != nullptr)
-            m_Nodes[handle].renderer->SetSceneHandle(handle);
-    }
-    m_Nodes.pop_back();
-    m_Bounds.pop_back();
-    m_Visibility.pop_back();
-    return renderer;
+    return RemoveDynamicNode(handle);
 }
 
 void RendererScene::RemovePendingAddition(const BaseRenderer& renderer)

@@ -5,12 +5,12 @@
 // renderers follow. While the table is iterated (locked), additions and removals are queued and
 // applied afterwards. Main thread; the lock is a deferral counter, not a thread lock.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <cstdint>
 
-class BaseRenderer;
 class OcclusionCullingInterface;
 
 // Node flags: bits 0-27 the LOD group index, then the renderer-maintained bits.
@@ -29,7 +29,7 @@ struct SceneNode
     uint64_t sceneCullingMask = uint64_t(1) << 63;
     // Null for an empty static slot.
     BaseRenderer* renderer = nullptr;
-    // The renderer's layer.
+    // The renderer's layer, set by the renderer.
     int32_t layer = 0;
     // -1 for dynamic nodes; during a rebuild the occlusion object index.
     int32_t staticIndex = -1;
@@ -57,10 +57,25 @@ class RendererScene
     RendererScene& operator=(const RendererScene&) = delete;
 
     // The new handle, or -1 while locked (the renderer waits in the pending additions). The
-    // caller fills the bounds entry.
-    int32_t AddRenderer(BaseRenderer& renderer);
-    // The node's renderer, or null ("Invalid SceneHandle" for a handle outside the table).
-    BaseRenderer* RemoveRenderer(int32_t handle);
+    // caller fills the node's values from the renderer (its layer ...) and the bounds entry.
+    int32_t AddRenderer(BaseRenderer& renderer)
+    {
+        if (m_LockCount > 0)
+            return AddPendingRenderer(renderer);
+        m_Nodes.emplace_back().renderer = &renderer;
+        m_Bounds.push_back(AABB::zero);
+        m_Visibility.push_back(0);
+        return static_cast<int32_t>(m_Nodes.size() - 1);
+    }
+    // The node's renderer, or null ("Invalid SceneHandle" for a handle outside the table). The
+    // common case, a dynamic node while unlocked, is inline.
+    BaseRenderer* RemoveRenderer(int32_t handle)
+    {
+        if (m_LockCount == 0 && handle >= static_cast<int32_t>(m_StaticCount) &&
+            handle < static_cast<int32_t>(m_Nodes.size()))
+            return RemoveDynamicNode(handle);
+        return RemoveRendererChecked(handle);
+    }
     void RemovePendingAddition(const BaseRenderer& renderer);
     void SetLocked(bool locked);
     bool IsLocked() const { return m_LockCount > 0; }
@@ -106,6 +121,27 @@ class RendererScene
         BaseRenderer* renderer;
         uint8_t add;
     };
+    // Moves the last node (with its bounds and visibility) into the slot and shrinks the arrays.
+    BaseRenderer* RemoveDynamicNode(int32_t handle)
+    {
+        BaseRenderer* renderer = m_Nodes[handle].renderer;
+        const size_t last = m_Nodes.size() - 1;
+        if (static_cast<size_t>(handle) != last)
+        {
+            m_Nodes[handle] = m_Nodes[last];
+            m_Bounds[handle] = m_Bounds[last];
+            m_Visibility[handle] = m_Visibility[last];
+            if (m_Nodes[handle].renderer != nullptr)
+                m_Nodes[handle].renderer->SetSceneHandle(handle);
+        }
+        m_Nodes.pop_back();
+        m_Bounds.pop_back();
+        m_Visibility.pop_back();
+        return renderer;
+    }
+    BaseRenderer* RemoveRendererChecked(int32_t handle);
+    // Always -1: the renderer waits in the pending additions.
+    int32_t AddPendingRenderer(BaseRenderer& renderer);
     void ClearStaticPart();
     void SwapNodes(int32_t a, int32_t b);
     void RefreshPendingRegistrations(uint8_t addFlag);

@@ -263,6 +263,7 @@ void Renderer::AddToScene()
     if (m_SceneHandle == -1)
         return;
     SceneNode& node = scene->GetNodes()[m_SceneHandle];
+    node.layer = GetLayer();
     const bool wantsWillRender = (kOnWillRenderObject.GetOptions() & MessageIdentifier::kUseNotificationManager) != 0 &&
                                  GetGameObject().WillHandleMessage(kOnWillRenderObject);
     node.willRender = wantsWillRender ? 1 : 0;
