@@ -44,12 +44,14 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeMaterialTests
+  RuntimeMeshRendererTests
   RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeRenderNodeQueueTests
+  RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
   RuntimeThreadsTests
