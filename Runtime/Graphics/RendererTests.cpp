@@ -1,15 +1,13 @@
 #include "Runtime/Graphics/Renderer.h"
 
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -104,10 +102,14 @@ TEST_F(RendererTest, VisibilityMessagesAndLeavingWhileVisible)
     Scene().NotifyVisible(nullptr, 0, &handle, 1);
     EXPECT_NE(renderer.GetFlags() & kRendererVisible, 0u);
     EXPECT_EQ(recorder->received, (std::vector<std::string>{"OnBecameVisible"}));
-    // Leaving the scene while visible ends invisible, once.
+    // Leaving the scene while visible ends invisible, once; the frame's end runs as the
+    // player-loop system "EarlyUpdate/RendererNotifyInvisible".
     renderer.SetEnabled(false);
-    Scene().EndFrame();
-    Scene().EndFrame();
+    const PlayerLoopUpdateFunction notifyInvisible =
+        GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateRendererNotifyInvisible];
+    ASSERT_NE(notifyInvisible, nullptr);
+    notifyInvisible();
+    notifyInvisible();
     EXPECT_EQ(recorder->received, (std::vector<std::string>{"OnBecameVisible", "OnBecameInvisible"}));
     EXPECT_EQ(renderer.GetFlags() & kRendererVisible, 0u);
 }

@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -11,10 +10,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
-#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
