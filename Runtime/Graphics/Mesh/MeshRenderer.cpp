@@ -75,15 +75,36 @@ void UpdateFromRenderingTransform(MeshRenderer& renderer, const MeshRendererJobD
                    access.hierarchy->GetWorldTransformType(static_cast<int32_t>(access.index)), data);
 }
 
+MeshRenderer* MeshRendererOfSlot(const TransformAccess& access)
+{
+    const Transform* transform = access.hierarchy->transforms[access.index];
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
+}
+
+// Transform, game object, component list and renderer are separate objects: each is fetched a
+// few transforms ahead, so the loads of the chain overlap.
+void PrefetchAhead(const TransformAccess* accesses, uint32_t at, uint32_t count)
+{
+    if (at + 8 < count)
+        __builtin_prefetch(accesses[at + 8].hierarchy->transforms[accesses[at + 8].index]);
+    if (at + 4 < count)
+        if (const Transform* ahead = accesses[at + 4].hierarchy->transforms[accesses[at + 4].index])
+            __builtin_prefetch(ahead->GetGameObjectPtr());
+    if (at + 2 < count)
+        if (const Transform* ahead = accesses[at + 2].hierarchy->transforms[accesses[at + 2].index])
+            if (const GameObject* owner = ahead->GetGameObjectPtr())
+                __builtin_prefetch(owner->GetComponentContainerInternal().data());
+}
+
 void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* accesses, const uint64_t*, uint32_t count)
 {
     auto& data = static_cast<MeshRendererJobData&>(base);
     for (uint32_t i = 0; i < count; ++i)
     {
+        PrefetchAhead(accesses, i, count);
         const TransformAccess& access = accesses[i];
-        Transform* transform = access.hierarchy->transforms[access.index];
-        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        MeshRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
+        MeshRenderer* renderer = MeshRendererOfSlot(access);
         if (renderer == nullptr)
             continue;
         // A static batch draws with its root's (or the identity) transform, which belongs to
