@@ -10,7 +10,9 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,36 @@ TEST_F(MeshRendererTest, MovingTheTransformUpdatesWorldDataInTheNextUpdate)
     EXPECT_FLOAT_EQ(after.m_Extent.x, mesh.GetBounds().m_Extent.x * 2.0f);
     EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Center.x, after.m_Center.x);
     EXPECT_EQ(MeshRenderer::GetSceneMeshRendererCount(), 1);
+}
+
+TEST_F(MeshRendererTest, UnusedAssetCollectionKeepsWhatTheFilterAndTheRendererName)
+{
+    Mesh& shown = MakeMesh();
+    const InstanceID shownID = shown.GetInstanceID();
+    Drawn drawn = MakeDrawn(&shown);
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    objects.Remember(*material);
+    const InstanceID streams = MakeMesh().GetInstanceID();
+    // A scene transform is never a candidate; a prefab's is.
+    Transform& batchRoot = objects.MakeObject<Transform>();
+    Object::SetIsPersistent(&batchRoot, true);
+    drawn.renderer->SetMaterialCount(2);
+    drawn.renderer->StoreMaterial(material->GetInstanceID(), 1);
+    drawn.renderer->SetAdditionalVertexStreams(streams);
+    drawn.renderer->SetStaticBatchInfo(0, 1, batchRoot.GetInstanceID());
+    const InstanceID unused = MakeMesh().GetInstanceID();
+
+    CollectUnusedAssets(false);
+    for (InstanceID kept : {shownID, material->GetInstanceID(), streams, batchRoot.GetInstanceID()})
+        EXPECT_NE(LookUpRegistered(kept), nullptr) << kept;
+    EXPECT_EQ(LookUpRegistered(unused), nullptr);
+
+    // The renderer's copy of the filter's mesh keeps nothing by itself.
+    drawn.filter->SetSharedMesh(kInstanceIDNone);
+    drawn.renderer->SetMeshIDFromFilter(shownID);
+    CollectUnusedAssets(false);
+    EXPECT_EQ(LookUpRegistered(shownID), nullptr);
+    drawn.renderer->SetMeshIDFromFilter(kInstanceIDNone);
 }
 
 TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
