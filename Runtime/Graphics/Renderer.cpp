@@ -16,6 +16,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -31,7 +33,14 @@ constexpr uint32_t kHiddenNotEditable = 0x800001;
 constexpr int32_t kStackSheetCount = 249;
 
 Renderer::LeaveLODGroupFunction g_LeaveLODGroup = nullptr;
+Renderer::FindSortingGroupFunction g_FindSortingGroup = nullptr;
 InstanceID g_IdentityTransformObject = kInstanceIDNone;
+
+// Renderers in the scene per game object; while a game object has any, its transform is of
+// interest to the renderers' hierarchy-change system.
+using RendererCountMap = EngineHashMap<InstanceID, int32_t>;
+RendererCountMap* g_RenderersPerGameObject = nullptr;
+int32_t g_HierarchySystem = -1;
 
 template <typename Transfer>
 void TransferFlagBits(Transfer& transfer, const char* name, uint32_t& flags, uint32_t shift, uint32_t bitCount,
@@ -54,6 +63,55 @@ Transform* ResolveTransform(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
     return object != nullptr && object->Is(Transform::GetClassType()) ? static_cast<Transform*>(object) : nullptr;
+}
+
+void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
+{
+    if (g_FindSortingGroup == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (gameObject == nullptr)
+            continue;
+        for (size_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Vorun::Component& component = gameObject->GetComponentAtIndex(c);
+            if (component.Is(Renderer::GetClassType()))
+                g_FindSortingGroup(static_cast<Renderer&>(component));
+        }
+    }
+}
+
+void SetHierarchyInterest(GameObject& gameObject, bool interested)
+{
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr || g_HierarchySystem == -1)
+        return;
+    const TransformAccess access = transform->GetTransformAccess();
+    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, g_HierarchySystem,
+                                                          interested);
+}
+
+void CountRendererOf(GameObject* gameObject)
+{
+    if (g_RenderersPerGameObject == nullptr || gameObject == nullptr)
+        return;
+    int32_t& count = (*g_RenderersPerGameObject)[gameObject->GetInstanceID()];
+    if (++count == 1)
+        SetHierarchyInterest(*gameObject, true);
+}
+
+void UncountRendererOf(GameObject* gameObject)
+{
+    if (g_RenderersPerGameObject == nullptr || gameObject == nullptr)
+        return;
+    auto found = g_RenderersPerGameObject->find(gameObject->GetInstanceID());
+    if (found == g_RenderersPerGameObject->end() || --found->value > 0)
+        return;
+    SetHierarchyInterest(*gameObject, false);
+    g_RenderersPerGameObject->erase(found);
 }
 
 void RefreshRegistration(BaseRenderer& renderer) { static_cast<Renderer&>(renderer).UpdateRendererSceneRegistration(); }
@@ -133,12 +191,20 @@ void Renderer::InitializeClass()
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnLayersChanged, &OnLayersChanged, nullptr);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
+    g_RenderersPerGameObject = VORUN_NEW(RendererCountMap, kMemHashMap)();
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
+        g_HierarchySystem = dispatch->RegisterSystem(kHierarchyChangeReparented, &OnHierarchyChanged);
 }
 
 void Renderer::CleanupClass()
 {
     RendererUpdateManager::Destroy();
     SetRendererSceneRefreshFunction(nullptr);
+    if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
+        dispatch != nullptr && g_HierarchySystem != -1)
+        dispatch->UnregisterSystem(g_HierarchySystem);
+    g_HierarchySystem = -1;
+    VORUN_DELETE(g_RenderersPerGameObject, kMemHashMap);
     if (Object* identity =
             g_IdentityTransformObject != kInstanceIDNone ? LookUpRegistered(g_IdentityTransformObject) : nullptr)
     {
@@ -151,6 +217,16 @@ void Renderer::CleanupClass()
 }
 
 void Renderer::SetLeaveLODGroupFunction(LeaveLODGroupFunction function) { g_LeaveLODGroup = function; }
+
+void Renderer::SetFindSortingGroupFunction(FindSortingGroupFunction function) { g_FindSortingGroup = function; }
+
+int32_t Renderer::GetRegisteredRendererCount(InstanceID gameObject)
+{
+    if (g_RenderersPerGameObject == nullptr)
+        return 0;
+    auto found = g_RenderersPerGameObject->find(gameObject);
+    return found != g_RenderersPerGameObject->end() ? found->value : 0;
+}
 
 void Renderer::SetLODGroup(LODGroup* group, uint32_t groupIndex, uint8_t lodMask)
 {
@@ -275,6 +351,7 @@ void Renderer::AddToScene()
     m_UpdateStamp = -1;
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->OnRendererAddedToScene(*this);
+    CountRendererOf(GetGameObjectPtr());
     RegisterProbeAnchor();
 }
 
@@ -286,6 +363,8 @@ void Renderer::RemoveFromScene()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->RemoveRenderer(handle);
     m_SceneHandle = -1;
+    if (handle != -1)
+        UncountRendererOf(GetGameObjectPtr());
     if ((m_RendererFlags & kRendererVisible) != 0 && handle != -1)
         RendererBecameInvisible();
     UnregisterProbeAnchor();

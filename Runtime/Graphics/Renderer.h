@@ -130,6 +130,13 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // How a renderer that goes leaves its LOD group; installed by the LOD group manager.
     using LeaveLODGroupFunction = void (*)(Renderer& renderer);
     static void SetLeaveLODGroupFunction(LeaveLODGroupFunction function);
+    // How a renderer whose transform was reparented finds its sorting group again; installed by
+    // the sorting-group system. Called for every renderer of a game object that has a renderer
+    // in the scene.
+    using FindSortingGroupFunction = void (*)(Renderer& renderer);
+    static void SetFindSortingGroupFunction(FindSortingGroupFunction function);
+    // How many renderers of the game object are in the scene.
+    static int32_t GetRegisteredRendererCount(InstanceID gameObject);
 
     static void InitializeClass();
     static void CleanupClass();

@@ -197,6 +197,37 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     renderer.SetEnabled(false);
 }
 
+std::vector<Renderer*> g_SortingGroupLookups;
+
+TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
+{
+    g_SortingGroupLookups.clear();
+    Renderer::SetFindSortingGroupFunction([](Renderer& renderer) { g_SortingGroupLookups.push_back(&renderer); });
+    GameObject* gameObject;
+    PlainTestRenderer& first = MakeRenderer(gameObject);
+    OtherTypeTestRenderer& second = objects.Add<OtherTypeTestRenderer>(*gameObject);
+    Transform& transform = *gameObject->QueryTransform();
+    GameObject& parent = objects.MakeGameObject("parent");
+    const InstanceID id = gameObject->GetInstanceID();
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 2);
+    transform.SetParent(parent.QueryTransform());
+    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+
+    // While one renderer is in the scene every renderer of the game object is asked; with none,
+    // the game object's transform is of no interest any more.
+    first.SetEnabled(false);
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 1);
+    g_SortingGroupLookups.clear();
+    transform.SetParent(nullptr);
+    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+    second.SetEnabled(false);
+    EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 0);
+    g_SortingGroupLookups.clear();
+    transform.SetParent(parent.QueryTransform());
+    EXPECT_TRUE(g_SortingGroupLookups.empty());
+    Renderer::SetFindSortingGroupFunction(nullptr);
+}
+
 TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
 {
     GameObject* gameObject;
