@@ -3,11 +3,10 @@
 // in the renderer scene with its mesh, that the mesh's GL buffers map back with the mesh's bytes,
 // that a prepared node names those buffers and the sub-mesh's range, and that moving the
 // transform updates the world bounds in the next update; it reports on standard error.
+#include "Classes/BundleBootTestSupport.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -24,9 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -124,17 +121,9 @@ void CheckBuffersAndNode(MeshRenderer& renderer, Mesh& mesh)
 
 void BootDrawnScene()
 {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     ScopedTemporaryDirectory folder;
-    const std::string project = folder / "project.json";
-    std::ofstream(project) << kProject;
-    const std::string bundle = folder / "bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + project + " " + bundle + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::_Exit(2);
-    SetMainBundlePath(bundle);
-    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
-    VorunInitRuntime(2, argv);
+    const std::string bundle = WriteProjectBundleOrExit(folder, kProject);
+    StartRuntimeForBundle(bundle);
     RegisterGfxDeviceGLES();
     VorunInitApplicationNoGraphics(bundle.c_str());
     VorunInitApplicationGraphics();
@@ -165,11 +154,7 @@ void BootDrawnScene()
     if (renderer->IsRegistered())
         Expect("the scene's bounds", scene.GetBounds()[renderer->GetSceneHandle()].m_Center.x, 6.5f);
 
-    for (const std::string& problem : g_Problems)
-        std::fprintf(stderr, "problem: %s\n", problem.c_str());
-    std::fprintf(stderr, "mesh renderer boot checked\n");
-    std::fflush(stderr);
-    std::_Exit(g_Problems.empty() ? 0 : 3);
+    ReportProblemsAndExit(g_Problems, "mesh renderer boot checked");
 }
 
 TEST(VorunMeshRendererBoot, TheScenesMeshRendererDrawsFromTheMeshsGLBuffers)
