@@ -61,12 +61,6 @@ struct SerializeTraits<Quaternionf>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Quaternionf"); }
 };
-template <>
-struct SerializeTraits<Vector4f>
-    : FloatComponentsSerializeTraits<Vector4f, &Vector4f::x, &Vector4f::y, &Vector4f::z, &Vector4f::w>
-{
-    static const char* GetTypeString() { return "Vector4f"; }
-};
 template <> struct SerializeTraits<Rectf>
 {
     static const char* GetTypeString() { return "Rectf"; }
