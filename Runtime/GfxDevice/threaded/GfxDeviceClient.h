@@ -136,6 +136,66 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
 
+    // 8.124: render surfaces, render targets and render passes. Every surface the client hands
+    // out is a ClientDeviceRenderSurface whose real record the worker makes in stream order.
+    // The base bodies, over the client's records.
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t volumeDepth, int32_t dimension, int32_t format,
+                                                 int32_t flags) override
+    {
+        return GfxDevice::CreateRenderColorSurface(texture, width, height, samples, volumeDepth, dimension, format,
+                                                   flags);
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t volumeDepth, int32_t dimension, int32_t depthFormat,
+                                                 int32_t flags) override
+    {
+        return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, volumeDepth, dimension, depthFormat,
+                                                   flags);
+    }
+    void DestroyRenderSurface(RenderSurfaceHandle& handle) override { GfxDevice::DestroyRenderSurface(handle); }
+    int32_t GetActiveRenderTargets(RenderSurfaceHandle* outColors, RenderSurfaceHandle& outDepth) const override
+    {
+        return GfxDevice::GetActiveRenderTargets(outColors, outDepth);
+    }
+    RenderSurfaceHandle GetBackBufferColorSurface() const override { return GfxDevice::GetBackBufferColorSurface(); }
+    RenderSurfaceHandle GetBackBufferDepthSurface() const override { return GfxDevice::GetBackBufferDepthSurface(); }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    size_t GetRenderSurfaceSize(bool colorSurface) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    // Threaded, creation always reports success; a failure shows later in the surface's flags.
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    void UpdateDynamicResolutionScale(const DynamicResolutionScaleRecord* record) override;
+    void OnTempColorSurfaceReleased(RenderSurfaceBase* surface, int32_t value, float scale) override;
+    void OnTempDepthSurfaceReleased(RenderSurfaceBase* surface, int32_t value) override;
+    void OnTempColorSurfaceAcquired(RenderSurfaceBase* surface, int32_t first, int32_t second, int32_t third,
+                                    float scale) override;
+    void OnTempDepthSurfaceAcquired(RenderSurfaceBase* surface, int32_t selector, int32_t first, int32_t second,
+                                    int32_t third, float scale) override;
+    void ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    bool IsRenderTextureSizeSupported(int32_t width, int32_t height) const override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+    // Inside a render pass the queries follow the current subpass.
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    // A surface whose own size is 0 (the back buffer) answers its real record's size.
+    int32_t GetCurrentTargetWidth() const override;
+    int32_t GetCurrentTargetHeight() const override;
+    bool IsRenderingToBackBuffer() const override;
+    // Without native passes the base emulation runs on the client.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+
     // 8.122: programs, constant buffers and buffers.
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;
@@ -331,6 +391,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Uploads and copies are written while either flag is set.
     bool UploadsStream() const { return m_Threaded || m_Serialize; }
     void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
+    bool HasNativeRenderPasses() const;
+    bool CreateSurfacePlatform(RenderSurfaceBase* surface, int32_t format, bool color);
+    // While frame timing runs, a marked target that the new setup replaces gets marker 3.
+    void MarkSwitchedTargetsStored(const GfxRenderTargetSetup& setup, int32_t colorCount);
+    void CheckColorDepthSizeMatch() const;
+    int32_t CurrentTargetSize(bool width) const;
     // The proxy's real declaration, made once through the real device.
     VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
 
