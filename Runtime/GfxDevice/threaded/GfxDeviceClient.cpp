@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -125,6 +127,17 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shar
         return;
     }
     stream.WriteDataBlock(data, static_cast<uint32_t>(size));
+}
+
+bool GfxDeviceClient::RefusedWhileRecording(const char* operation) const
+{
+    if (m_RecordingDepth == 0)
+        return false;
+    ErrorString(FormatString("%s cannot wait for the render thread while a display list is recorded; the call is "
+                             "ignored",
+                             operation)
+                    .c_str());
+    return true;
 }
 
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
@@ -253,6 +254,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    // The source stream's buffer and the other buffers travel as their proxies.
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
+                   bool lastThisFrame) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
     // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
@@ -324,6 +329,33 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
     bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    // Compute programs: the handle is a ClientComputeProgram record, usable at once. Constant
+    // buffers: the ids handed out number the client's records (from 1). The direct paths take at
+    // most 16 constant buffers a call; more are refused with an error.
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    // Waits for the render thread; refused while recording.
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    // Waits for the render thread; refused while recording.
+    void ReflectComputeProgram(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                               ComputeShaderKernelParameters& parameters, ComputeShaderKernelParameters& constants,
+                               uint8_t flags) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
+    void DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds) override;
+    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    // Buffers travel as their proxies.
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                        uint32_t argumentOffset) override;
+    // Each command takes one reference of the record; the render thread drops it after the call.
+    void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
+    void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetCommandBufferExecutionKind(int32_t kind) override;
     void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
     void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
@@ -392,6 +424,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool UploadsStream() const { return m_Threaded || m_Serialize; }
     void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
     bool HasNativeRenderPasses() const;
+    // An operation that waits for the render thread cannot run while recording: its command would
+    // sit in the recording stream, which the render thread does not read. Logs and answers true.
+    bool RefusedWhileRecording(const char* operation) const;
+    ClientComputeConstantBuffer* ConstantBufferRecord(int32_t handle) const;
     bool CreateSurfacePlatform(RenderSurfaceBase* surface, int32_t format, bool color);
     // While frame timing runs, a marked target that the new setup replaces gets marker 3.
     void MarkSwitchedTargetsStored(const GfxRenderTargetSetup& setup, int32_t colorCount);
@@ -427,6 +463,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     int32_t m_OwnershipDepth = 0;
     uint32_t m_LastCPUFence = 0;
     uint64_t m_ObjectKey = 0;
+    // The compute constant buffers handed out, by id - 1; null for a free id.
+    std::vector<ClientComputeConstantBuffer*> m_ComputeConstantBuffers;
     // Geometry-job ids scheduled and not yet ended.
     std::set<uint32_t> m_LiveGeometryJobIds;
 };
