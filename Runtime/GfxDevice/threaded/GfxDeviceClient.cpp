@@ -113,7 +113,42 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
     m_ObjectKey = device->GetObjectDeviceKey(device);
 }
 
-void GfxDeviceClient::WriteCommand(int32_t command) { m_CurrentStream->WriteValueType<int32_t>(command); }
+void GfxDeviceClient::WriteCommand(int32_t command)
+{
+    if (m_RecordingDepth != 0)
+        MarkOneShotCommand(command);
+    m_CurrentStream->WriteValueType<int32_t>(command);
+}
+
+void GfxDeviceClient::MarkOneShotCommand(int32_t command)
+{
+    switch (command)
+    {
+    // Played again, these would make or free their object a second time, or drop a reference the
+    // caller gave only once.
+    case kGfxCmd_CreateBuffer:
+    case kGfxCmd_DeleteBuffer:
+    case kGfxCmd_AllocRenderSurface:
+    case kGfxCmd_DeallocRenderSurface:
+    case kGfxCmd_DeleteTexture:
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    case kGfxCmd_CreateComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeProgram:
+    case kGfxCmd_ReleaseSharedMeshData:
+    case kGfxCmd_ReleaseSharedTextureData:
+    case kGfxCmd_ReleaseAsyncCommandArg:
+    case kGfxCmd_UpdateConstantBuffersAndFree:
+    case kGfxCmd_DynamicVBOReleaseChunk:
+    case kGfxCmd_InsertGPUFenceRecord:
+    case kGfxCmd_WaitOnGPUFenceRecord:
+    case kGfxCmd_CreateAsyncReadbackData:
+    case kGfxCmd_DeleteAsyncReadbackData:
+    case kGfxCmd_QueueAsyncReadback: CurrentContext().m_Uncacheable = true; break;
+    default: break;
+    }
+}
 
 void GfxDeviceClient::SubmitCommands(uint32_t wake) { m_CurrentStream->WriteSubmitData((wake & 1) != 0); }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 class GfxDeviceWorker;
+class GfxDisplayList;
+class ShaderPropertySheet;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // One stream the client can write to, with what a recording of it needs.
@@ -408,6 +411,17 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     uint64_t GetObjectDeviceKey(const void*) override { return m_ObjectKey; }
     bool DoesFrameMaintenanceAfterRendering() const override { return true; }
 
+    // Display lists. While recording, every operation tested on m_Serialize goes into the
+    // recording stream; EndRecording plays the recording once and hands the list to the caller
+    // (one reference), or answers false and null when something recorded must run only once.
+    // Recordings do not nest, and none opens while the main thread owns the device; operations
+    // that wait for the render thread are refused while recording.
+    virtual bool BeginRecording();
+    virtual bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource);
+    bool IsRecording() const { return m_RecordingDepth != 0; }
+    // ThreadedDisplayList::Call on this client.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* patchSource);
+
   private:
     template <typename Client, typename Descriptor, typename Map, typename Real>
     Real* FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
@@ -424,6 +438,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool UploadsStream() const { return m_Threaded || m_Serialize; }
     void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
     bool HasNativeRenderPasses() const;
+    void ResetRecordingContext(DisplayListContext& context);
+    // While recording, a command that must not run twice makes the recording uncacheable.
+    void MarkOneShotCommand(int32_t command);
     // An operation that waits for the render thread cannot run while recording: its command would
     // sit in the recording stream, which the render thread does not read. Logs and answers true.
     bool RefusedWhileRecording(const char* operation) const;

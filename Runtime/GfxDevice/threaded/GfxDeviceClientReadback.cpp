@@ -13,6 +13,8 @@ bool GfxDeviceClient::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
 {
     if (!m_Serialize)
         return m_RealDevice->CaptureScreenshot(region, rgba32);
+    if (RefusedWhileRecording("CaptureScreenshot"))
+        return false;
     uint8_t result = 0;
     WriteCommand(kGfxCmd_CaptureScreenshot);
     Write(Stream(),
@@ -28,6 +30,8 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, const RectInt& source
 {
     if (!m_Serialize)
         return m_RealDevice->ReadbackImage(image, source, destinationX, destinationY);
+    if (RefusedWhileRecording("ReadbackImage"))
+        return false;
     uint8_t result = 0;
     ReadbackImageArgs args{&image,
                            {static_cast<uint32_t>(source.x), static_cast<uint32_t>(source.y),

@@ -163,10 +163,12 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_
 {
     if (!m_Serialize)
         return m_RealDevice->CreateSparseTexture(texture, width, height, format, mipCount);
-    CurrentContext().m_Uncacheable = true;
     SparseTextureInfo result;
     result.tileWidth = 1;
     result.tileHeight = 1;
+    if (RefusedWhileRecording("CreateSparseTexture"))
+        return result;
+    CurrentContext().m_Uncacheable = true;
     WriteCommand(kGfxCmd_CreateSparseTexture);
     Write(Stream(), SparseTextureArgs{Id(texture), width, height, format, mipCount, &result});
     SubmitCommands(1);

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -366,6 +367,16 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         m_DynamicVBOChunks.clear();
         device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
         break;
+    case kGfxCmd_CallDisplayList:
+    {
+        auto* list = Read<ThreadedDisplayList*>(stream);
+        if (list == nullptr)
+            break;
+        list->ReadPatchValues(stream);
+        PlayDisplayList(*list);
+        list->Release();
+        break;
+    }
     case kGfxCmd_EndDisplayList: Publish(stream); return true;
     case kGfxCmd_AllocRenderSurface:
     {
