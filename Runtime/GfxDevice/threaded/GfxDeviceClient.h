@@ -273,6 +273,16 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
     // Finishes the jobs and releases pending on this device first.
     void DeleteTexture(TextureID texture) override;
+    // Copies the rectangle's rows, tightly packed; formats without a pixel size are refused.
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
+                                int32_t format) override;
+    // The render thread runs the upload manager; neither call waits.
+    void ProcessAsyncUploads(int32_t mode, int32_t timeSlice, int32_t bufferSize) override;
+    void WaitForAsyncUpload(TextureID texture, AsyncUploadRecord* upload, uint64_t sequence, int32_t value) override;
+    // A surface from outside the client, wrapped in a client record without a command.
+    RenderSurfaceHandle* AllocRenderSurfaceProxy() override;
+    void BindRenderSurfaceProxy(RenderSurfaceHandle* handle, RenderSurfaceBase* source, int32_t value) override;
+    void FreeRenderSurfaceProxy(RenderSurfaceHandle*& handle) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
@@ -372,6 +382,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                        int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+    // Asynchronous readbacks are ThreadedAsyncReadbackData proxies. Queueing and polling never
+    // wait; an update that waits does (and is refused while recording).
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void QueueAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
     // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
     // over the real device's statistics as the render thread took them at the previous call.

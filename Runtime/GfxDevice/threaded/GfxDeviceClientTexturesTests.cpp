@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
+#include "Runtime/TestSupport/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -150,5 +153,67 @@ TEST_F(GfxDeviceClientTexturesTest, SparseCreationWaitsForTheRenderThreadsAnswer
     EXPECT_EQ(info.tileWidth, 4);
     EXPECT_EQ(info.tileHeight, 8);
     EXPECT_EQ(Recorded().sparseCreations, 1);
+}
+} // namespace
+
+namespace
+{
+// Keeps the bytes of each sub-rectangle upload.
+class SubDataRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mip, const RectInt& rect,
+                                int32_t format) override
+    {
+        Record("UploadTextureSubData2D", std::tie(texture.m_ID, mip, format));
+        regions.emplace_back(source, source + rect.width * rect.height * 4);
+    }
+    std::vector<std::vector<uint8_t>> regions;
+};
+
+TEST_F(GfxDeviceClientTest, SubRectangleUploadsCopyTheirRowsAndRefuseFormatsWithoutAPixelSize)
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<SubDataRecordingDevice>);
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    std::vector<uint8_t> pixels = Pattern(3 * 2 * 4);
+    constexpr int32_t kRGBA32 = 4;
+    device.UploadTextureSubData2D(TextureID(9), pixels.data(), 1, RectInt{1, 1, 3, 2}, kRGBA32);
+    // The caller may reuse its bytes at once.
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+    LogCapture log;
+    constexpr int32_t kDXT1 = 10;
+    device.UploadTextureSubData2D(TextureID(9), pixels.data(), 0, RectInt{0, 0, 4, 4}, kDXT1);
+    EXPECT_TRUE(log.Contains("UploadTextureSubData2D: format 10 has no pixel size; the region is not uploaded"));
+    Drain();
+    auto& real = static_cast<SubDataRecordingDevice&>(Real());
+    ASSERT_EQ(real.regions.size(), 1u);
+    EXPECT_EQ(real.regions[0], Pattern(3 * 2 * 4));
+    EXPECT_EQ(real.GetCallsNamed("UploadTextureSubData2D").at(0).arguments, "9,1,4");
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTest, SurfaceProxiesWrapOutsideSurfacesWithoutCommands)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    RenderSurfaceBase outside{};
+    outside.width = 320;
+    outside.height = 200;
+    outside.colorSurface = 1;
+    const uint32_t before = Written();
+    RenderSurfaceHandle* handle = device.AllocRenderSurfaceProxy();
+    ASSERT_NE(handle, nullptr);
+    auto* record = static_cast<ClientDeviceRenderSurface*>(handle->object);
+    EXPECT_EQ(record->samples, 1);
+    EXPECT_EQ(record->dim, 2);
+    EXPECT_EQ(record->m_RealSurface, nullptr);
+    record->m_UsageMarker = 3;
+    device.BindRenderSurfaceProxy(handle, &outside, 17);
+    EXPECT_EQ(record->width, 320);
+    EXPECT_EQ(record->m_RealSurface, &outside);
+    EXPECT_EQ(record->reserved, 17);
+    EXPECT_EQ(record->m_UsageMarker, 0);
+    device.FreeRenderSurfaceProxy(handle);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(Written(), before);
 }
 } // namespace
