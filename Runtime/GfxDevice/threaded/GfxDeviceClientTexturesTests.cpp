@@ -25,6 +25,16 @@ class TextureRecordingDevice : public RecordingGfxDevice
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override
+    {
+        Record("UploadTextureCube", std::tie(texture.m_ID));
+        Keep(texture, upload);
+    }
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override
+    {
+        Record("UploadTexture3D", std::tie(texture.m_ID));
+        Keep(texture, upload);
+    }
     SparseTextureInfo CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t) override
     {
         ++sparseCreations;
@@ -120,6 +130,25 @@ TEST_F(GfxDeviceClientTexturesTest, LentDataCostsOnlyItsAddressAndArraysSendEver
     EXPECT_EQ(Recorded().uploads[1].bytes, slices);
     EXPECT_EQ(Recorded().uploads[1].depth, 3);
     EXPECT_EQ(Recorded().uploads[2].bytes, cubes);
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTexturesTest, CubeAndVolumeUploadsReachTheirOwnOperations)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const std::vector<uint8_t> faces = Pattern(6 * 16);
+    device.UploadTextureCube(TextureID(11), UploadOf(faces, 0));
+    const std::vector<uint8_t> volume = Pattern(4 * 64);
+    TextureUploadDesc slices = UploadOf(volume, 0);
+    slices.depth = 4;
+    device.UploadTexture3D(TextureID(12), slices);
+    Drain();
+    EXPECT_EQ(Real().GetCallsNamed("UploadTextureCube").at(0).arguments, "11");
+    EXPECT_EQ(Real().GetCallsNamed("UploadTexture3D").at(0).arguments, "12");
+    ASSERT_EQ(Recorded().uploads.size(), 2u);
+    EXPECT_EQ(Recorded().uploads[0].bytes, faces);
+    EXPECT_EQ(Recorded().uploads[1].bytes, volume);
+    EXPECT_EQ(Recorded().uploads[1].depth, 4);
     Resume();
 }
 
