@@ -2,7 +2,7 @@
 // The compute resource list as the command stream carries it: groups, each a 32-bit count followed
 // by that many elements per array, every array 4-aligned and back to back (the 64-bit arrays too).
 // Buffers travel as their proxies; the reader replaces each by its real buffer.
-#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 void WriteComputeResourceList(ThreadedStreamBuffer& stream, const ComputeShaderResources& resources);

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
-#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
