@@ -296,6 +296,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
+    // The operation carries no tile size, so the tile cannot be copied into the stream: the real
+    // device takes it on the calling thread while that thread owns the device. Refused while recording.
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source) override;
     // The device base's: its device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
 

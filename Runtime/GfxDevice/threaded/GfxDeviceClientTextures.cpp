@@ -180,6 +180,18 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_
     return result;
 }
 
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                              const uint8_t* source)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
+    if (RefusedWhileRecording("UploadSparseTextureTile"))
+        return;
+    AcquireThreadOwnership();
+    m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
+    ReleaseThreadOwnership();
+}
+
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel,
                                              const RectInt& rect, int32_t format)
 {

@@ -40,12 +40,25 @@ class TextureRecordingDevice : public RecordingGfxDevice
         ++sparseCreations;
         return SparseTextureInfo{4, 8};
     }
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip,
+                                 const uint8_t* source) override
+    {
+        Record("UploadSparseTextureTile", std::tie(texture.m_ID, tileX, tileY, mip));
+        tiles.push_back(Tile{source, IsRealGfxDeviceThreadOwner()});
+    }
     void CopyTexture(TextureID source, TextureID destination) override
     {
         Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));
     }
 
+    struct Tile
+    {
+        const uint8_t* data;
+        bool callerOwnedTheDevice;
+    };
+
     std::vector<Upload> uploads;
+    std::vector<Tile> tiles;
     int32_t sparseCreations = 0;
 
   private:
@@ -182,6 +195,22 @@ TEST_F(GfxDeviceClientTexturesTest, SparseCreationWaitsForTheRenderThreadsAnswer
     EXPECT_EQ(info.tileWidth, 4);
     EXPECT_EQ(info.tileHeight, 8);
     EXPECT_EQ(Recorded().sparseCreations, 1);
+}
+
+TEST_F(GfxDeviceClientTexturesTest, SparseTilesReachTheRealDeviceWhileTheCallerOwnsIt)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const std::vector<uint8_t> tile(4 * 8 * 4, 0x5A);
+    device.UploadSparseTextureTile(TextureID(10), 1, 2, 3, tile.data());
+    device.UploadSparseTextureTile(TextureID(10), 0, 0, 0, nullptr);
+    ASSERT_EQ(Recorded().tiles.size(), 2u);
+    // The tile's bytes are read in the call: the caller's address, with the render thread held off.
+    EXPECT_EQ(Recorded().tiles[0].data, tile.data());
+    EXPECT_TRUE(Recorded().tiles[0].callerOwnedTheDevice);
+    EXPECT_EQ(Recorded().tiles[1].data, nullptr);
+    EXPECT_EQ(Real().GetCallsNamed("UploadSparseTextureTile").at(0).arguments, "10,1,2,3");
+    EXPECT_TRUE(device.IsSerializing());
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
 }
 } // namespace
 
