@@ -4,6 +4,7 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/NSDataAsset.h"
@@ -153,6 +154,7 @@ void VorunInitApplicationGraphics()
             ++managers;
     PrintToConsole("vorun-player: %d global managers loaded\n", managers);
     ResetInputQueues();
+    VorunCoreMotionStart();
     if (SplashScreenEnabled())
         BeginSplashScreen(GetTimeSinceStartup());
 }
@@ -192,6 +194,7 @@ void VorunCleanup()
     }
     ReleaseFirstSceneLoad();
     PlayerCleanup(true);
+    ShutdownInputQueues();
     DestroyGfxDevice();
     RuntimeCleanup();
 }

@@ -57,7 +57,8 @@ set(VORUN_THREADED_TESTS
   RuntimeShadersTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
-  ToolsDataWriterTests)
+  ToolsDataWriterTests
+  VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)
 endif()

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlayerLoop.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -234,6 +235,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kEarlyUpdateUpdateInputManager] = &UpdateInputManagerAtFrameTime;
     slots[kPreUpdateCheckTexFieldInput] = &CheckTexFieldInput;
     slots[kPostLateUpdateInputEndFrame] = &InputEndFrame;
+    slots[kPostLateUpdateGUIClearEvents] = &GUIClearEvents;
     slots[kPostLateUpdateResetInputAxis] = &ResetInputAxis;
     slots[kPreUpdateWindUpdate] = &WindUpdate;
     slots[kEarlyUpdateProcessMouseInWindow] = &ProcessMouseInWindow;
