@@ -259,7 +259,7 @@ bool Texture::CanReloadFromPersistentStorage() const
     return IsPersistent() && manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
 }
 
-bool Texture::ReloadFromPersistentStorage(const SharedTextureData* imageData, bool keepData)
+bool Texture::ReloadFromPersistentStorage(const void* imageData, bool keepData)
 {
     if (imageData != nullptr || keepData)
         return false;

@@ -20,7 +20,7 @@ enum Texture2DInitFlags : uint32_t
 
 class TypeRegistry;
 
-// Texture, then Texture2D.
+// Texture, Texture2D, Cubemap, CubemapArray, Texture2DArray and Texture3D.
 void RegisterTextureClasses(TypeRegistry& registry);
 
 // The size the device texture gets on one side: block-aligned, and a power of two where the
@@ -60,10 +60,10 @@ class Texture2D : public Texture
     Vector2f GetTexelSize() const;
 
     TextureFormat GetTextureFormat() const { return m_TextureFormat; }
-    bool InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags, int32_t imageCount = 1,
-                     int32_t mipCount = -1, intptr_t nativeTexture = 0);
+    virtual bool InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags,
+                             int32_t imageCount = 1, int32_t mipCount = -1, intptr_t nativeTexture = 0);
     virtual void UploadTexture();
-    void RebuildMipMap();
+    virtual void RebuildMipMap();
     void RebuildMipMapAndUpload()
     {
         RebuildMipMap();

@@ -11,9 +11,10 @@
 // A stored reference is an int32 file id and an int64 path id.
 inline constexpr size_t kStoredObjectReferenceSize = 12;
 
+// elementType names the stored reference type ("PPtr<Object>" by default).
 template <typename Transfer>
-bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
-                       uint32_t metaFlags = 0)
+bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references, uint32_t metaFlags,
+                       const char* elementType)
 {
     int32_t count = static_cast<int32_t>(references.size());
     if (!transfer.BeginArray(name, CommonStringTable::Name("vector"), count, metaFlags, kStoredObjectReferenceSize))
@@ -23,13 +24,20 @@ bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<Insta
     if (transfer.IsBuildingTypeTree())
     {
         InstanceID none = kInstanceIDNone;
-        transfer.TransferObjectReference("data", CommonStringTable::Name("PPtr<Object>"), none);
+        transfer.TransferObjectReference("data", elementType, none);
     }
     else
     {
         for (InstanceID& id : references)
-            transfer.TransferObjectReference("data", CommonStringTable::Name("PPtr<Object>"), id);
+            transfer.TransferObjectReference("data", elementType, id);
     }
     transfer.EndArray();
     return true;
+}
+
+template <typename Transfer>
+bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
+                       uint32_t metaFlags = 0)
+{
+    return PPtrArrayTransfer(transfer, name, references, metaFlags, CommonStringTable::Name("PPtr<Object>"));
 }
