@@ -16,6 +16,7 @@ struct TypeCallbacks
 {
     using Function = void (*)();
     Function initialize = nullptr;
+    // The graphics start-up callback: runs once the graphics device and its capabilities exist.
     Function postInitialize = nullptr;
     Function cleanup = nullptr;
 
