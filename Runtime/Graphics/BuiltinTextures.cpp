@@ -208,10 +208,13 @@ Texture2D* CreateGeneratedTexture2D(const char* name, int32_t width, int32_t hei
     ImageReference level;
     if (texture->GetWriteImageReference(level, 0, 0))
     {
+        // The reference views no pixels of formats it can not address (R16); level 0 of image 0
+        // starts the bytes, which the write reference left unshared.
+        uint8_t* first = const_cast<uint8_t*>(texture->GetTextureData()->data.data());
         const int32_t pixelBytes = int32_t(GetBytesFromTextureFormat(format));
         for (int32_t y = 0; y < level.height; ++y)
         {
-            uint8_t* pixel = level.GetRowPtr(y);
+            uint8_t* pixel = first + static_cast<intptr_t>(y) * level.rowBytes;
             for (int32_t x = 0; x < level.width; ++x, pixel += pixelBytes)
                 generator(*texture, pixel, x, y, level.width, level.height);
         }

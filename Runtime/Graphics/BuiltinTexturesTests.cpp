@@ -145,6 +145,27 @@ TEST_F(BuiltinTexturesTest, DefaultSlotsValuesAndDeviceValues)
     EXPECT_EQ(values.changed, 1);
 }
 
+// With 16-bit single-channel sampling the attenuation and the lookup table are R16, which
+// the image reference can not view: the generator still writes every word.
+TEST_F(BuiltinTexturesTest, SixteenBitSamplingGivesR16Tables)
+{
+    SetUpCaps(true);
+    uint32_t& r16 = GetGraphicsCaps().formatCaps[59];
+    const uint32_t saved = r16;
+    r16 |= kGraphicsFormatCapSample;
+    InitializeBuiltinTextures();
+    r16 = saved;
+    const std::vector<uint8_t> attenuation = Level0("VorunAttenuation");
+    ASSERT_EQ(attenuation.size(), 2048u);
+    EXPECT_EQ(attenuation[0], 255);
+    EXPECT_EQ(attenuation[1], 255);
+    EXPECT_EQ(attenuation[2046], 0);
+    EXPECT_EQ(attenuation[2047], 0);
+    const std::vector<uint8_t> roughness = Level0("VorunNHxRoughness");
+    ASSERT_EQ(roughness.size(), 256u * 64u * 2u);
+    EXPECT_EQ(std::count(roughness.begin(), roughness.end(), uint8_t(0)) < std::ptrdiff_t(roughness.size()), true);
+}
+
 TEST_F(BuiltinTexturesTest, MissingCapabilitiesLeaveTheirTexturesOut)
 {
     SetUpCaps(false);

@@ -14,7 +14,8 @@
 
 #include <cstring>
 
-// No persistent type id: never read by the loader, made only from code.
+// No persistent type id: the registry numbers and names it, the loader never reads it; made
+// only from code.
 IMPLEMENT_OBJECT_CLASS(CubemapArray, Texture, "Core", -1, kClassFlagsNone)
 
 namespace

@@ -32,6 +32,15 @@ class CubemapArrayTest : public TextureTest
     int32_t m_SavedSlices = 0;
 };
 
+// Without a persistent type id the class is numbered and named but never found by id.
+TEST_F(CubemapArrayTest, IsRegisteredWithoutAnId)
+{
+    EXPECT_EQ(RuntimeType::FindTypeByName("CubemapArray"), CubemapArray::GetClassType());
+    EXPECT_EQ(RuntimeType::FindTypeByPersistentTypeID(-1), nullptr);
+    CubemapArray& texture = Make<CubemapArray>();
+    EXPECT_TRUE(texture.Is(Texture::GetClassType()));
+}
+
 TEST_F(CubemapArrayTest, InitRefusesWhatTheDeviceCanNotHold)
 {
     struct Case
