@@ -4,11 +4,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/TextureDataBlock.h"
+#include "Runtime/Graphics/TextureDecrunch.h"
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
 
 IMPLEMENT_OBJECT_CLASS(Cubemap, Texture2D, "Core", Cubemap::kClassID, kClassFlagsNone)
 
@@ -20,10 +23,20 @@ bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 
 bool UploadCubemapData(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceSize, int32_t width,
                        int32_t height, int32_t mipCount, int32_t deviceFormat, uint32_t uploadFlags, GfxDevice& device)
 {
-    static_cast<void>(height);
-    // Crunched faces need the crunch decoder, which this build does not have.
+    uint8_t* decrunched = nullptr;
     if ((uploadFlags & 4u) != 0)
-        return false;
+    {
+        uint32_t size = uint32_t(std::max(dataSize, 0));
+        TextureFormat format = TextureFormat(-1);
+        decrunched =
+            DecrunchTextureData(data, size, format, mipCount, width, height, Cubemap::kFaceCount, kMemTempAlloc);
+        if (decrunched == nullptr)
+            return false;
+        data = decrunched;
+        dataSize = int32_t(size);
+        faceSize = dataSize / Cubemap::kFaceCount;
+        uploadFlags &= ~1u;
+    }
     TextureUploadDesc upload;
     upload.data = data;
     upload.dataSize = dataSize;
@@ -33,8 +46,11 @@ bool UploadCubemapData(TextureID texture, const uint8_t* data, int32_t dataSize,
     upload.format = deviceFormat;
     upload.mipCount = mipCount;
     upload.uploadFlags = uploadFlags;
+    // The device derives the face size from the data size.
     static_cast<void>(faceSize);
     device.UploadTextureCube(texture, upload);
+    if (decrunched != nullptr)
+        VORUN_FREE(kMemTempAlloc, decrunched);
     return true;
 }
 

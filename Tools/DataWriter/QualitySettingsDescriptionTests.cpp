@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/QualitySettingsDescription.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/TextureTestFuzzSeeds.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 
@@ -40,6 +41,8 @@ TEST(QualitySettingsDescription, DescribedLevelsAndIndexAreStoredAsGiven)
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(BuildDescribedQualitySettings(description, bytes, error)) << error;
+    WriteTextureSeed("quality-three-levels-stream", kTextureSeedQualitySettings,
+                     TransferTest::Bytes(bytes.begin(), bytes.end()));
     const auto settings = ReadBack(bytes);
     ASSERT_EQ(settings->GetLevelCount(), 3);
     EXPECT_EQ(settings->GetCurrentIndex(), 9);
