@@ -4,8 +4,8 @@
 // Each boot runs in a child process (a death test) on a recording device of renderer type 11 or
 // 16, and the child reports what it found on standard error. The booted player also answers the
 // managed shadow-support query from its build settings and the device's flags.
+#include "Classes/BundleBootTestSupport.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -26,11 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -75,10 +72,8 @@ template <typename Value> void Expect(const char* what, const Value& actual, con
 // What the GL ES probe finds on an OpenGL ES 3.0 driver without min/max blending.
 void FillCaps()
 {
+    FillOpenGLES3Caps();
     GraphicsCaps& caps = GetGraphicsCaps();
-    caps.glLevel = 2;
-    caps.glMajorVersion = 3;
-    caps.glMinorVersion = 0;
     caps.supportedProgramTypes[0] = 4;
     caps.supportedProgramTypeCount = 1;
     caps.hasBlendMinMax = false;
@@ -100,16 +95,6 @@ void CheckShadowSupport()
     caps.supportsShadowDepthSampling = false;
     Expect("shadows need depth sampling", supportsShadows(), false);
     caps.supportsShadowDepthSampling = true;
-}
-
-Shader* FindLoadedShader(const char* name)
-{
-    dynamic_array<Object*> shaders(kMemTempAlloc);
-    Object::FindObjectsOfType(Shader::GetClassType(), shaders, false);
-    for (Object* object : shaders)
-        if (std::strcmp(static_cast<Shader*>(object)->GetName(), name) == 0)
-            return static_cast<Shader*>(object);
-    return nullptr;
 }
 
 float DeltaTimeEntry(const BuiltinParamValues& builtins, int component)
@@ -165,18 +150,10 @@ void CheckPasses(Shader& shader)
 // Boots the written folder through the shell's boot entry points and reports on standard error.
 void BootShadedScene(GfxDeviceRenderer renderer)
 {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     g_Renderer = renderer;
     ScopedTemporaryDirectory folder;
-    const std::string project = folder / "project.json";
-    std::ofstream(project) << Project();
-    const std::string bundle = folder / "bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + project + " " + bundle + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::_Exit(2);
-    SetMainBundlePath(bundle);
-    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
-    VorunInitRuntime(2, argv);
+    const std::string bundle = WriteProjectBundleOrExit(folder, Project());
+    StartRuntimeForBundle(bundle);
     SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &CreateRecordingDevice);
     GlobalCallbacks::Get().graphicsCapsComplete.Register(&FillCaps);
     VorunInitApplicationNoGraphics(bundle.c_str());
@@ -191,16 +168,12 @@ void BootShadedScene(GfxDeviceRenderer renderer)
         Expect("sRGB write off", writes[0].arguments, std::string("false"));
     CheckShadowSupport();
     VorunLoadApplication();
-    Shader* shader = FindLoadedShader("Test/Scene");
+    Shader* shader = FindLoadedObject<Shader>("Test/Scene");
     if (shader == nullptr || !shader->IsSupported() || shader->GetRuntimeShader() == nullptr)
         g_Problems.push_back("the scene's shader is not loaded and supported");
     else
         CheckPasses(*shader);
-    for (const std::string& problem : g_Problems)
-        std::fprintf(stderr, "problem: %s\n", problem.c_str());
-    std::fprintf(stderr, "shader boot checked\n");
-    std::fflush(stderr);
-    std::_Exit(g_Problems.empty() ? 0 : 3);
+    ReportProblemsAndExit(g_Problems, "shader boot checked");
 }
 
 class VorunShaderBoot : public testing::TestWithParam<GfxDeviceRenderer>

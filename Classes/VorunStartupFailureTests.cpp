@@ -1,10 +1,10 @@
 // Start-up stages that cannot fail on this host, made to fail: each prints its message through
 // the shell and ends the process with status 1 at once. Each case runs in a child process (a
 // death test) that writes the demo bundle and boots it until the stage fails.
+#include "Classes/BundleBootTestSupport.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -18,21 +18,10 @@
 
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
 GfxDevice* NoDevice(GfxDeviceRenderer) { return nullptr; }
-
-// The recording device reports no GL version: the version the engine requires is filled in, so
-// only the injected failure stops the graphics stage.
-void FillRecordedCaps()
-{
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.glLevel = 2;
-    caps.glMajorVersion = 3;
-    caps.glMinorVersion = 0;
-}
 
 // An OpenGL ES 3 device whose driver reports only OpenGL ES 2.0.
 void FillES2Caps()
@@ -47,17 +36,12 @@ void FillES2Caps()
 // Boots the demo bundle in this (child) process with its log on standard error, where the death
 // test reads it.
 void BootDemoBundle(PlayerStartupStage failingStage, RealGfxDeviceCreator creator,
-                    void (*fillCaps)() = &FillRecordedCaps)
+                    void (*fillCaps)() = &FillOpenGLES3Caps)
 {
-    dup2(STDERR_FILENO, STDOUT_FILENO);
     ScopedTemporaryDirectory folder;
     const std::string bundle = folder / "bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + VORUN_DEMO_SAMPLE + " " + bundle + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::_Exit(2);
-    SetMainBundlePath(bundle);
-    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
-    VorunInitRuntime(2, argv);
+    WriteBundleOrExit(VORUN_DEMO_SAMPLE, bundle);
+    StartRuntimeForBundle(bundle);
     SetManagedModuleRegistration(&DefineDemoScriptClasses);
     RegisterManagedModules();
     SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, creator);

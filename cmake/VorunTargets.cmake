@@ -43,6 +43,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
+  RuntimeLODTests
   RuntimeMaterialTests
   RuntimeMeshTests
   RuntimeMiscTests

@@ -4,6 +4,7 @@
 // when enabled and remove themselves when disabled or destroyed; a behaviour whose script defines
 // "OnRenderObject" links its render-object node here. Main thread only.
 #include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/Camera/CameraState.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <list>
@@ -40,10 +41,15 @@ class RenderManager
     void RenderCameras(int32_t displayIndex);
     static void SetRenderCameraCall(RenderCameraCall call);
 
+    // The camera being rendered, or null; set by the camera around its render call.
+    CameraState* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCurrentCamera(CameraState* camera) { m_CurrentCamera = camera; }
+
   private:
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
     BehaviourListLink m_OnRenderObjectList;
+    CameraState* m_CurrentCamera = nullptr;
 };
 
 // Null outside the lifetime that the camera class's start-up and shutdown hooks give it.

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -465,24 +466,39 @@ void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, c
                                uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
                                uint32_t channels)
 {
-    // Positions are the first three floats of a vertex; normals, when present, the next three.
-    const bool hasNormals = (channels & 2) != 0;
+    // A batchable vertex starts with the position, then the normal (channel 1) and the tangent
+    // (channel 2) when present; the bytes after them are copied unchanged.
+    constexpr uint32_t kNormalChannelBit = 1u << 1;
+    constexpr uint32_t kTangentChannelBit = 1u << 2;
+    const uint32_t room = std::min(sourceStride, destinationStride);
+    if (room < 12 || vertexCount == 0)
+        return;
+    uint32_t flags = 0;
+    uint32_t geometryBytes = 12;
+    if ((channels & kNormalChannelBit) != 0 && room >= geometryBytes + 12)
+    {
+        flags |= kTransformSourceNormal;
+        geometryBytes += 12;
+    }
+    if ((channels & kTangentChannelBit) != 0 && room >= geometryBytes + 16)
+    {
+        flags |= kTransformSourceTangent;
+        geometryBytes += 16;
+    }
+    const uint32_t extraBytes = room - geometryBytes;
+    const uint8_t* extra = extraBytes >= 4 ? source + geometryBytes : nullptr;
+    if (GetTransformedVertexSize(flags, extraBytes, extra != nullptr) == destinationStride)
+    {
+        TransformVertices(destination, matrix, vertexCount, source, sourceStride, extra, sourceStride, extraBytes,
+                          flags, 0);
+        return;
+    }
+    // A destination vertex with room to spare: one vertex at a time at its stride.
     for (uint32_t v = 0; v < vertexCount; ++v)
     {
-        const uint8_t* in = source + static_cast<size_t>(v) * sourceStride;
-        uint8_t* out = destination + static_cast<size_t>(v) * destinationStride;
-        std::memcpy(out, in, std::min(sourceStride, destinationStride));
-        Vector3f position;
-        std::memcpy(&position, in, sizeof(position));
-        const Vector3f transformed = matrix.MultiplyPoint3(position);
-        std::memcpy(out, &transformed, sizeof(transformed));
-        if (hasNormals && sourceStride >= 24 && destinationStride >= 24)
-        {
-            Vector3f normal;
-            std::memcpy(&normal, in + 12, sizeof(normal));
-            const Vector3f rotated = matrix.MultiplyVector3(normal);
-            std::memcpy(out + 12, &rotated, sizeof(rotated));
-        }
+        const size_t in = static_cast<size_t>(v) * sourceStride;
+        TransformVertices(destination + static_cast<size_t>(v) * destinationStride, matrix, 1, source + in,
+                          sourceStride, extra != nullptr ? extra + in : nullptr, sourceStride, extraBytes, flags, 0);
     }
 }
 

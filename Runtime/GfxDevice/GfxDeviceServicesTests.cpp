@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -92,6 +93,38 @@ TEST_F(GfxDeviceServicesTest, StripBatchesJoinMeshesWithDegenerateIndices)
     EXPECT_EQ(stats.dynamicBatchedMeshes, 2);
     EXPECT_EQ(stats.dynamicBatchedVertices, 6u);
     EXPECT_EQ(stats.dynamicBatchedTriangles, 7u);
+}
+
+TEST_F(GfxDeviceServicesTest, BatchedVerticesTransformNormalsAndTangentsAndKeepTheirOtherBytes)
+{
+    // Position, normal, tangent and one texture coordinate: 48 bytes.
+    const float vertex[12] = {1, 0, 0, 1, 0, 0, 1, 0, 0, -1, 0.25f, 0.75f};
+    float vertices[2 * 12];
+    std::memcpy(vertices, vertex, sizeof(vertex));
+    std::memcpy(vertices + 12, vertex, sizeof(vertex));
+    vertices[12] = 2.0f;
+    const uint16_t indices[3] = {0, 1, 1};
+    // A quarter turn about z, then a move along y.
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f(0, 5, 0), Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f), Vector3f(1, 1, 1));
+    const uint32_t channels = 0x1 | 0x2 | 0x4 | 0x10;
+    device.BeginDynamicBatching(channels, 0, 48, nullptr, 2, 3, kPrimitiveTriangles);
+    device.DynamicBatchMesh(turn, reinterpret_cast<uint8_t*>(vertices), 0, 2, indices, 3, channels, 48);
+    device.EndDynamicBatching(0);
+    const auto& drawn = device.GetRecordingDynamicVBO().drawn;
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].vertexBytes.size(), sizeof(vertices));
+    float out[2 * 12];
+    std::memcpy(out, drawn[0].vertexBytes.data(), sizeof(out));
+    const float expected[12] = {0, 6, 0, 0, 1, 0, 0, 1, 0, -1, 0.25f, 0.75f};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-5f) << i;
+    EXPECT_NEAR(out[12 + 1], 7.0f, 1e-5f);
+    // The same bytes as the generic loops give.
+    float generic[2 * 12];
+    TransformVerticesGeneric(generic, turn, 2, vertices, 48, vertices + 10, 48, 8,
+                             kTransformSourceNormal | kTransformSourceTangent, 0);
+    EXPECT_EQ(std::memcmp(generic, out, sizeof(out)), 0);
 }
 
 TEST_F(GfxDeviceServicesTest, QuadBatchesBecomeTrianglePairs)

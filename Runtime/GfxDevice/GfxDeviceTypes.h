@@ -413,4 +413,6 @@ struct GfxFrameStats
     uint64_t uploadedTextureBytes = 0;
     int32_t bufferUploads = 0;
     int32_t textureUploads = 0;
+    // Copies of the active target into render textures this frame.
+    int32_t renderTextureGrabs = 0;
 };

@@ -352,6 +352,27 @@ void AddPatch(DeferredPatches* patches, int32_t kind, const DeferredPatch& patch
 
 uint16_t ClampTo16Bits(int32_t value) { return static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF)); }
 
+// Writes count slots of slot bytes: the found elements first, each cut or zero-padded to the
+// slot, then zeros.
+void WriteElements(uint8_t* out, uint32_t slot, int32_t count, const ShaderValueLookupResult& found)
+{
+    const int32_t copied = std::max(std::min(found.count, count), 0);
+    const auto* in = static_cast<const uint8_t*>(found.value);
+    if (copied > 0 && found.elementBytes == slot)
+        std::memcpy(out, in, static_cast<size_t>(slot) * copied);
+    else
+    {
+        const uint32_t elementBytes = std::min(found.elementBytes, slot);
+        for (int32_t e = 0; e < copied; ++e)
+        {
+            uint8_t* element = out + static_cast<size_t>(e) * slot;
+            std::memcpy(element, in + static_cast<size_t>(e) * found.elementBytes, elementBytes);
+            std::memset(element + elementBytes, 0, slot - elementBytes);
+        }
+    }
+    std::memset(out + static_cast<size_t>(slot) * copied, 0, static_cast<size_t>(slot) * (count - copied));
+}
+
 // One numeric section with every parameter resolved: the elements the source holds, each cut or
 // zero-padded to the section's slot, then zeros up to the parameter's element count.
 void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
@@ -365,21 +386,28 @@ void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParamet
         const int32_t kind = position < floatCount                 ? kShaderPropFloat
                              : position < floatCount + vectorCount ? kShaderPropVector
                                                                    : kShaderPropMatrix;
-        const ShaderValueLookupResult found =
-            kind == kShaderPropFloat    ? GetFloatValue(localSheet, globalSheet, param.name.index)
-            : kind == kShaderPropVector ? GetVectorValue(localSheet, globalSheet, param.name.index)
-                                        : GetMatrixValue(localSheet, globalSheet, param.name.index);
         const int32_t count = param.ElementCount();
         AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
         const size_t first = values.size();
         const uint32_t slot = ShaderPropertySheet::ElementBytes(kind);
-        values.resize_initialized(first + static_cast<size_t>(slot) * count, 0);
-        const int32_t copied = std::min(found.count, count);
-        const uint32_t elementBytes = std::min(found.elementBytes, slot);
-        for (int32_t e = 0; e < copied; ++e)
-            std::memcpy(values.data() + first + static_cast<size_t>(e) * slot,
-                        static_cast<const uint8_t*>(found.value) + static_cast<size_t>(e) * found.elementBytes,
-                        elementBytes);
+        values.resize_uninitialized(first + static_cast<size_t>(slot) * count);
+        // Most values come from the material's own sheet, which needs no patch: found there
+        // directly, the general look-up runs only for the rest.
+        const int32_t local = localSheet != nullptr && param.name.IsValid() && !param.name.IsBuiltin()
+                                  ? localSheet->FindProperty(kind, param.name)
+                                  : -1;
+        if (local >= 0)
+        {
+            const ShaderValueLookupResult own{localSheet->GetValueBytes(local), local, localSheet->GetArraySize(local),
+                                              kShaderValueFromMaterial, slot};
+            WriteElements(values.data() + first, slot, count, own);
+            continue;
+        }
+        const ShaderValueLookupResult found =
+            kind == kShaderPropFloat    ? GetFloatValue(localSheet, globalSheet, param.name.index)
+            : kind == kShaderPropVector ? GetVectorValue(localSheet, globalSheet, param.name.index)
+                                        : GetMatrixValue(localSheet, globalSheet, param.name.index);
+        WriteElements(values.data() + first, slot, count, found);
         if (patches != nullptr && found.source != kShaderValueFromMaterial)
             AddPatch(patches, kind,
                      DeferredPatch{baseOffset + first, param.name.index,

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
@@ -31,6 +32,7 @@ void RegisterTextureClasses(TypeRegistry& registry)
     REGISTER_CLASS(CubemapArray);
     REGISTER_CLASS(Texture2DArray);
     REGISTER_CLASS(Texture3D);
+    REGISTER_CLASS(LowerResBlitTexture);
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -14,6 +15,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
     RegisterMeshClass(registry);
+    RegisterLightmapSettingsClasses(registry);
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);

@@ -11,6 +11,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -108,6 +110,8 @@ bool InitializeEngineNoGraphics()
     GetModuleRegistry().initialize.Invoke();
     if (GetRuntimeSceneManagerPtr() == nullptr)
         CreateRuntimeSceneManager();
+    // The lightmap settings merge and split as scenes load and unload additively.
+    LightmapSettings::RegisterSceneCallbacks();
     GetScreenManager();
     RegisterCorePlayerLoopCallbacks();
     RegisterPlatformEventsPlayerLoopCallback();
@@ -151,6 +155,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
+    RenderBufferManager::Create();
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
@@ -240,7 +245,12 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    // The pooled render textures go before the objects are unloaded, so none is left taken.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+    RenderBufferManager::Destroy();
     UnloadAllObjects();
+    LightmapSettings::UnregisterSceneCallbacks();
     DestroyRuntimeSceneManager();
     CleanupObjectModel();
     RegisterModulesOnce(GetModuleRegistry());

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/MathTransfer.h"
@@ -163,4 +164,11 @@ void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges
     const QualitySetting& current = GetCurrent();
     Texture::SetAnisotropicFilteringMode(current.anisotropicTextures, false);
     Texture::SetMasterTextureLimit(current.textureQuality, true);
+    if (LODGroupManager* lodManager = GetLODGroupManager())
+    {
+        lodManager->SetLODBias(current.lodBias);
+        // Levels stripped from the build are never shown while playing.
+        lodManager->SetMaximumLODLevel(IsWorldPlaying() ? std::max(current.maximumLODLevel, m_StrippedMaximumLODLevel)
+                                                        : current.maximumLODLevel);
+    }
 }

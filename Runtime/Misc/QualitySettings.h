@@ -73,7 +73,11 @@ class QualitySettings : public GlobalGameManager
     void SetCurrentIndexNoApply(int32_t index) { m_CurrentQuality = index; }
     float GetShadowDistance() const { return GetCurrent().shadowDistance; }
     void SetShadowDistance(float distance);
-    // Pushes the current level's texture settings to the textures.
+    // LOD levels below this one are absent from the build.
+    int32_t GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+    void SetStrippedMaximumLODLevel(int32_t level) { m_StrippedMaximumLODLevel = level; }
+    // Pushes the current level's texture settings to the textures and its LOD bias and maximum
+    // LOD level to the LOD group manager.
     void ApplySettings(int32_t previous, bool applyExpensiveChanges);
 
   private:

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/Misc/PlayerPrefs.h"
@@ -130,6 +131,32 @@ TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
     EXPECT_EQ(settings.GetCurrentIndex(), 4);
     EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     PlayerPrefs::DeleteKey(EngineString("VorunGraphicsQuality"));
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+} // namespace
+
+namespace
+{
+TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
+{
+    LODGroupManager* lodManager = GetLODGroupManager();
+    ASSERT_NE(lodManager, nullptr);
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.SetCurrentIndexNoApply(2);
+    settings.GetLevelsForWrite()[2].maximumLODLevel = 0;
+    settings.SetStrippedMaximumLODLevel(2);
+    // The world plays in the player: the stripped levels raise the maximum.
+    ASSERT_TRUE(IsWorldPlaying());
+    settings.ApplySettings(-1, false);
+    EXPECT_FLOAT_EQ(lodManager->GetLODBias(), 0.7f);
+    EXPECT_EQ(lodManager->GetMaximumLODLevel(), 2);
+    settings.GetLevelsForWrite()[2].maximumLODLevel = 3;
+    settings.ApplySettings(-1, false);
+    EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
+    lodManager->SetLODBias(1.0f);
+    lodManager->SetMaximumLODLevel(0);
+    Texture::SetMasterTextureLimit(0, false);
     Texture::SetAnisotropicFilteringMode(1, false);
 }
 } // namespace

@@ -32,6 +32,8 @@ ComputeBuffer::ComputeBuffer(uint64_t count, uint64_t stride, int32_t type)
     desc.stride = static_cast<int32_t>(stride);
     desc.bufferID = device.CreateBufferID();
     m_GpuBuffer = device.CreateBuffer(desc, nullptr, 0);
+    if (m_GpuBuffer != nullptr)
+        m_BufferID = desc.bufferID;
 }
 
 ComputeBuffer::~ComputeBuffer()
@@ -47,6 +49,18 @@ ComputeBuffer::~ComputeBuffer()
 }
 
 ComputeBuffer* ComputeBuffer::GetFirst() { return g_FirstComputeBuffer; }
+
+ComputeBuffer* ComputeBuffer::FindByBufferID(int32_t bufferID)
+{
+    if (bufferID == 0)
+        return nullptr;
+    for (ComputeBuffer* buffer = g_FirstComputeBuffer; buffer != nullptr; buffer = buffer->m_Next)
+    {
+        if (buffer->m_BufferID == bufferID)
+            return buffer;
+    }
+    return nullptr;
+}
 
 int32_t ComputeBuffer::TargetForType(int32_t type)
 {

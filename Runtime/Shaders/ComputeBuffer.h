@@ -36,6 +36,11 @@ class ComputeBuffer
     uint64_t GetStride() const { return m_Stride; }
     int32_t GetType() const { return m_Type; }
     GfxBuffer* GetGpuBuffer() const { return m_GpuBuffer; }
+    // The device's id of the GPU buffer, which property sheets hold as the buffer's handle; 0
+    // without one.
+    int32_t GetBufferID() const { return m_BufferID; }
+    // The live compute buffer with a GPU buffer of that id, or null.
+    static ComputeBuffer* FindByBufferID(int32_t bufferID);
     // Every live compute buffer, newest first.
     static ComputeBuffer* GetFirst();
     ComputeBuffer* GetNext() const { return m_Next; }
@@ -47,6 +52,7 @@ class ComputeBuffer
     uint64_t m_Stride;
     int32_t m_Type;
     GfxBuffer* m_GpuBuffer = nullptr;
+    int32_t m_BufferID = 0;
     ComputeBuffer* m_Previous = nullptr;
     ComputeBuffer* m_Next = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -375,9 +376,18 @@ bool ComputeShader::PrepareKernel(int32_t kernel, const ShaderPropertySheet* pro
         {
             FastPropertyName name;
             name.index = entry.name;
-            // Sheets hold buffers as handles that no table maps to device buffers yet.
             if (entry.kind == kKindBuffer)
+            {
+                // Sheets hold a buffer as its device buffer id.
+                const int32_t bufferIndex = properties->FindProperty(kKindBuffer, name);
+                if (bufferIndex < 0)
+                    continue;
+                int32_t bufferID = 0;
+                std::memcpy(&bufferID, properties->GetValueBytes(bufferIndex), sizeof(bufferID));
+                if (const ComputeBuffer* buffer = ComputeBuffer::FindByBufferID(bufferID))
+                    SetBuffer(kernel, name, buffer->GetGpuBuffer(), true);
                 continue;
+            }
             const int32_t index = properties->FindProperty(kKindTexture, name);
             if (index < 0)
                 continue;

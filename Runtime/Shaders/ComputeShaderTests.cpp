@@ -94,6 +94,38 @@ TEST_F(ComputeShaderTest, AValueSetTwiceDirtiesItsBufferOnceAndADispatchCleansIt
     EXPECT_EQ(stored[4], 7.0f);
 }
 
+TEST_F(ComputeShaderTest, PendingBuffersComeFromTheSheetByBufferID)
+{
+    // A buffer name of its own: the unset-property message is logged once per process.
+    ComputeShaderVariant variant = Variant(11, 0);
+    variant.kernels[0].buffers = {{Id("_CsSheetData"), 0}};
+    ComputeShader shader(1, {variant});
+    ComputeBuffer first(4, 16, 0);
+    ComputeBuffer second(4, 16, 0);
+    ASSERT_NE(first.GetBufferID(), 0);
+    ASSERT_NE(first.GetBufferID(), second.GetBufferID());
+    EXPECT_EQ(ComputeBuffer::FindByBufferID(second.GetBufferID()), &second);
+    EXPECT_EQ(ComputeBuffer::FindByBufferID(0), nullptr);
+    const FastPropertyName name("_CsSheetData");
+    shader.AddPendingResource(0, name, 4);
+    ShaderPropertySheet sheet;
+    // An id no live buffer has binds nothing, and the kernel stays incomplete.
+    sheet.SetBuffer(name, second.GetBufferID() + 100);
+    {
+        LogCapture log;
+        EXPECT_FALSE(shader.Dispatch(0, 1, 1, 1, &sheet));
+        EXPECT_TRUE(log.Contains("Property (_CsSheetData) at kernel index (0) is not set"));
+    }
+    sheet.SetBuffer(name, second.GetBufferID());
+    ASSERT_TRUE(shader.Dispatch(0, 1, 1, 1, &sheet));
+    ASSERT_EQ(shader.GetResources(0).buffers.size(), 1u);
+    EXPECT_EQ(shader.GetResources(0).buffers[0], second.GetGpuBuffer());
+    // Set directly, the buffer is no longer taken from the sheet.
+    shader.SetBuffer(0, name, first.GetGpuBuffer(), false);
+    ASSERT_TRUE(shader.Dispatch(0, 1, 1, 1, &sheet));
+    EXPECT_EQ(shader.GetResources(0).buffers[0], first.GetGpuBuffer());
+}
+
 TEST_F(ComputeShaderTest, FailuresLogTheirMessages)
 {
     ComputeShader shader(1, {Variant(11, 0)});

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -10,13 +11,15 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-IMPLEMENT_OBJECT_CLASS(Material, NamedObject, "Core", Material::kClassID, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(Material, NamedObject, "Material", "", "Core", Material::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&Material::InitializeClass, nullptr, &Material::CleanupClass}))
 
 namespace
 {
@@ -209,6 +212,9 @@ void Material::RefreshPassState()
     if (shader == nullptr || !data.IsBuilt() || shader->GetRuntimeShader() == nullptr)
         return;
     Qarn::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    int32_t casterIndex = 0;
+    if (Qarn::Pass* caster = shader->GetShadowCasterPassToUse(shader->GetActiveSubShaderIndex(), casterIndex))
+        data.shadowCasterHash = ComputeShadowCasterVariantHash(*caster, data.keywords, data.properties);
     const ShaderPropertySheet* global = GlobalSheet();
     data.stateHash = Qarn::ComputeStatePropertiesHash(runtime.m_StateProperties, &data.properties, global);
     runtime.PrepareStatesForKey(static_cast<int32_t>(data.stateHash), &data.properties, global);
@@ -717,6 +723,19 @@ void Material::CreateDefaultMaterial()
 }
 
 void Material::DestroyDefaultMaterial() { g_DefaultMaterial = nullptr; }
+
+void Material::InitializeClass()
+{
+    FixedCallbackList<>& list = GlobalCallbacks::Get().afterEngineGraphicsInitialized;
+    if (!list.IsRegistered(&Material::CreateDefaultMaterial))
+        list.Register(&Material::CreateDefaultMaterial);
+}
+
+void Material::CleanupClass()
+{
+    GlobalCallbacks::Get().afterEngineGraphicsInitialized.Unregister(&Material::CreateDefaultMaterial);
+    DestroyDefaultMaterial();
+}
 
 void Material::OnShaderDestroyed(const Shader* shader)
 {

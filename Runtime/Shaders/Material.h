@@ -50,6 +50,10 @@ class Material : public NamedObject
     // The graphics-initialised and shutdown steps that make and drop the default material.
     static void CreateDefaultMaterial();
     static void DestroyDefaultMaterial();
+    // Class start-up puts CreateDefaultMaterial on the engine's graphics-initialised callbacks;
+    // class clean-up takes it off again and drops the default material.
+    static void InitializeClass();
+    static void CleanupClass();
     // Every live material: points blocks built from the shader at the loaded error shader.
     static void OnShaderDestroyed(const Shader* shader);
 

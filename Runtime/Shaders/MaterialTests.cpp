@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -257,3 +258,79 @@ TEST_F(MaterialTest, TheCRCFollowsTheDrawingInputs)
     EXPECT_NE(a->ComputeCRC(), b->ComputeCRC());
 }
 } // namespace
+
+namespace
+{
+// The material shader with a shadow-caster pass whose vertex variants read _Color.
+SerializedShader ParsedCasterShader()
+{
+    using namespace ShaderTest;
+    SerializedShader parsed = MaterialTestData::ParsedMaterialShader("Test/MaterialCaster");
+    SerializedPass caster = NormalPass("Caster", "SHADOWCASTER");
+    caster.programs[kProgramStageVertex].m_SubPrograms.push_back(Variant({"MAT_KEY"}, 0, "caster-key"));
+    VectorParameter color;
+    color.m_Name = "_Color";
+    color.m_Dim = 4;
+    for (SerializedSubProgram& variant : caster.programs[kProgramStageVertex].m_SubPrograms)
+        variant.m_VectorParams.push_back(color);
+    parsed.m_SubShaders[0].m_Passes.push_back(caster);
+    return parsed;
+}
+
+uint32_t CasterHash(Material& material)
+{
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    const uint32_t hash = data->shadowCasterHash;
+    data->Release();
+    return hash;
+}
+} // namespace
+
+TEST_F(MaterialTest, TheShadowCasterHashFollowsTheCastersVariantAndItsValues)
+{
+    Shader* casting = ShaderTest::BuildShader(ParsedCasterShader());
+    Material* plain = Make(m_Shader);
+    EXPECT_EQ(CasterHash(*plain), 0u) << "no shadow-caster pass";
+
+    Material* a = Make(casting);
+    Material* b = Make(casting);
+    const uint32_t first = CasterHash(*a);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(CasterHash(*b), first) << "same pass, keywords and values";
+    // Keywords choose another variant; values the caster reads change the hash.
+    b->EnableKeyword("MAT_KEY");
+    const uint32_t keyed = CasterHash(*b);
+    EXPECT_NE(keyed, first);
+    b->DisableKeyword("MAT_KEY");
+    EXPECT_EQ(CasterHash(*b), first);
+    Material* tinted = Make(casting);
+    tinted->SetColor(Name("_Color"), ColorRGBAf(0.5f, 0.25f, 0.0f, 1.0f));
+    tinted->EnableKeyword("MAT_KEY");
+    tinted->DisableKeyword("MAT_KEY");
+    EXPECT_NE(CasterHash(*tinted), first);
+    for (Material* material : {a, b, tinted})
+    {
+        material->CleanupOnMainThread();
+        DestroySingleObject(material);
+    }
+    m_Materials.resize(1);
+    ShaderTest::DestroyShader(casting);
+}
+
+TEST_F(MaterialTest, TheDefaultMaterialComesFromTheGraphicsInitialisedCallbacks)
+{
+    FixedCallbackList<>& list = GlobalCallbacks::Get().afterEngineGraphicsInitialized;
+    ASSERT_TRUE(list.IsRegistered(&Material::CreateDefaultMaterial));
+    ASSERT_EQ(Material::GetDefault(), nullptr);
+    list.Invoke();
+    Material* made = Material::GetDefault();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetHideFlags(), Material::kHideAndDontSave);
+    EXPECT_EQ(made->GetShaderInstanceID(), kInstanceIDNone);
+    // A second run keeps the one made.
+    list.Invoke();
+    EXPECT_EQ(Material::GetDefault(), made);
+    made->CleanupOnMainThread();
+    DestroySingleObject(made);
+    EXPECT_EQ(Material::GetDefault(), nullptr);
+}

@@ -131,12 +131,6 @@ void ShaderPropertySheet::ReserveProperties(size_t count)
 
 void ShaderPropertySheet::ReserveValueBytes(size_t count) { m_ValueBytes.reserve(count); }
 
-uint32_t ShaderPropertySheet::ElementBytes(int32_t kind)
-{
-    static const uint32_t kBytes[kShaderPropKindCount] = {4, 16, 64, sizeof(TexEnv), 4};
-    return kind >= 0 && kind < kShaderPropKindCount ? kBytes[kind] : 0;
-}
-
 bool ShaderPropertySheet::HasProperty(FastPropertyName name) const
 {
     for (int32_t i = 0; i < GetPropertyCount(); ++i)

@@ -211,7 +211,20 @@ class ShaderPropertySheet
     uint32_t GetValueOffset(int32_t index) const { return m_Descriptors[index] & kOffsetMask; }
     const uint8_t* GetValueBytes(int32_t index) const { return m_ValueBytes.data() + GetValueOffset(index); }
     const dynamic_array<uint8_t, 4>& GetAllValueBytes() const { return m_ValueBytes; }
-    static uint32_t ElementBytes(int32_t kind);
+    // The bytes of one element of the kind; 0 for a kind outside the list. Inline: every value
+    // look-up of a draw asks it.
+    static constexpr uint32_t ElementBytes(int32_t kind)
+    {
+        switch (kind)
+        {
+        case kShaderPropFloat: return 4;
+        case kShaderPropVector: return 16;
+        case kShaderPropMatrix: return 64;
+        case kShaderPropTexture: return sizeof(TexEnv);
+        case kShaderPropBuffer: return 4;
+        default: return 0;
+        }
+    }
 
     // Hashes of names and descriptors (layout) and of those and the values (content); no setter
     // updates them.

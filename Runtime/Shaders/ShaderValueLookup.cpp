@@ -91,13 +91,12 @@ ShaderValueLookupResult LookUp(const ShaderPropertySheet* material, const Shader
         const ShaderValueLookupResult builtin = BuiltinValue(nameId, found);
         return found ? builtin : none;
     }
-    for (const ShaderValueLookupResult& result : {InSheet(material, kind, nameId, kShaderValueFromMaterial),
-                                                  InSheet(global, kind, nameId, kShaderValueFromGlobal)})
-    {
-        if (result.value != nullptr)
-            return result;
-    }
-    return none;
+    // The global sheet is searched only when the material lacks the value.
+    const ShaderValueLookupResult local = InSheet(material, kind, nameId, kShaderValueFromMaterial);
+    if (local.value != nullptr)
+        return local;
+    const ShaderValueLookupResult shared = InSheet(global, kind, nameId, kShaderValueFromGlobal);
+    return shared.value != nullptr ? shared : none;
 }
 
 // A texture value of a sheet or the device: its id, dimension and multisampling.

@@ -3,6 +3,7 @@
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material.h"
@@ -21,6 +22,7 @@ class DataWriterObjectModel : public testing::Environment
             {
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterLightmapSettingsClasses(registry);
                 RegisterMaterialClasses(registry);
             });
         CreateAsyncReadManager();

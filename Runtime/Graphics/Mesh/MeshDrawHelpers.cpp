@@ -1,11 +1,16 @@
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +28,18 @@ void DrawRange(GfxDevice& device, const MeshDrawBuffers& buffers, uint32_t index
     draw.vertexCount = range.vertexCount;
     device.DrawBuffersWithIndexStride(buffers.indexBuffer, indexStride, streams, buffers.streamCount, &draw, 1,
                                       buffers.vertexDeclaration);
+}
+
+// The bytes of one vertex of the format's first stream: the end of its furthest channel.
+uint32_t FirstStreamStride(const VertexChannelLayout& layout)
+{
+    uint32_t stride = 0;
+    for (const ChannelInfo& channel : layout.channels)
+    {
+        if (channel.IsValid() && channel.stream == 0)
+            stride = std::max<uint32_t>(stride, channel.offset + VertexChannelSize(channel.format, channel.dimension));
+    }
+    return stride;
 }
 } // namespace
 
@@ -95,4 +112,34 @@ void DrawMeshWithMatrix(uint32_t wantedChannels, Mesh& mesh, int32_t subMeshInde
     else
         DrawMesh(wantedChannels, mesh, subMeshIndex, nullptr);
     device.SetWorldMatrix(saved);
+}
+
+void DrawMeshDynamic(uint32_t wantedChannels, Mesh& mesh, MeshVertexFormat& format)
+{
+    const SharedMeshData& data = mesh.GetSharedMeshData();
+    if (data.indexBuffer.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (device.GetRenderer() != kGfxRendererMetal)
+    {
+        DrawMesh(wantedChannels, mesh, 0, nullptr);
+        return;
+    }
+    const uint32_t stride = FirstStreamStride(format.GetChannels());
+    const uint32_t vertexCount = mesh.GetVertexCount();
+    const uint32_t indexSize = mesh.GetIndexSize();
+    const uint32_t indexCount = static_cast<uint32_t>(data.indexBuffer.size() / indexSize);
+    const int32_t topology = mesh.GetSubMeshCount() > 0 ? mesh.GetSubMesh(0).topology : kPrimitiveTriangles;
+    DynamicVBO& vbo = device.GetCachedDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.AcquireChunk(stride, vertexCount, indexSize, indexCount, topology, &chunk))
+        return;
+    const VertexData& vertices = data.vertexData;
+    const uint64_t vertexBytes = std::min<uint64_t>(uint64_t(vertexCount) * stride, vertices.GetDataSize());
+    if (chunk.vbPtr != nullptr && vertices.GetDataPtr() != nullptr)
+        std::memcpy(chunk.vbPtr, vertices.GetDataPtr(), static_cast<size_t>(vertexBytes));
+    if (chunk.ibPtr != nullptr)
+        std::memcpy(chunk.ibPtr, data.indexBuffer.data(), size_t(indexCount) * indexSize);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    vbo.DrawChunk(chunk, format.GetVertexDeclaration(device, wantedChannels, nullptr), nullptr, 0);
 }

@@ -8,6 +8,7 @@
 
 class GfxDevice;
 class Mesh;
+class MeshVertexFormat;
 class RenderNodeQueue;
 struct MeshDrawBuffers;
 struct MeshGpuData;
@@ -25,3 +26,7 @@ void DrawMesh(uint32_t wantedChannels, Mesh& mesh, int32_t subMeshIndex, const M
 // Sub-mesh -1 draws every sub-mesh; the device's world matrix is restored afterwards.
 void DrawMeshWithMatrix(uint32_t wantedChannels, Mesh& mesh, int32_t subMeshIndex, const Matrix4x4f& matrix,
                         int32_t transformType = 1);
+// Immediate-mode draws: on Metal the mesh's vertices and indices are copied into a dynamic vertex
+// buffer chunk and drawn from it (nothing when no chunk is granted); elsewhere sub-mesh 0 is drawn
+// from the mesh's own buffers. A mesh without index data draws nothing.
+void DrawMeshDynamic(uint32_t wantedChannels, Mesh& mesh, MeshVertexFormat& format);

@@ -5,10 +5,12 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshTestSupport.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -49,6 +51,41 @@ TEST_F(MeshDrawHelpersTest, EverySubMeshUnderATemporaryWorldMatrix)
     Mesh& empty = MakeMesh();
     m_Device->ClearCalls();
     DrawMeshWithMatrix(1, empty, -1, moved);
+    EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0u);
+}
+
+TEST_F(MeshDrawHelpersTest, DynamicDrawsCopyIntoAChunkOnMetalOnly)
+{
+    Mesh& mesh = MakeMesh(4, {0, 1, 2, 2, 1, 3});
+    MeshVertexFormat& format = *GetMeshVertexFormatManager().GetMeshVertexFormat(mesh.GetVertexData().GetChannels());
+    RecordingDynamicVBO& vbo = m_Device->GetRecordingDynamicVBO();
+    // Other devices draw sub-mesh 0 from the mesh's buffers.
+    m_Device->ClearCalls();
+    DrawMeshDynamic(1, mesh, format);
+    EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 1u);
+    EXPECT_EQ(m_Device->CountCalls("DrawChunk"), 0u);
+
+    m_Device->SetRendererKind(kGfxRendererMetal);
+    vbo.SetKeepDrawnBytes(true);
+    m_Device->ClearCalls();
+    DrawMeshDynamic(1, mesh, format);
+    EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0u);
+    ASSERT_EQ(vbo.drawn.size(), 1u);
+    const RecordingDynamicVBO::DrawnChunk& chunk = vbo.drawn[0];
+    EXPECT_EQ(chunk.topology, kPrimitiveTriangles);
+    EXPECT_EQ(chunk.vertexStride, 12u);
+    EXPECT_EQ(chunk.vertexCount, 4u);
+    EXPECT_EQ(chunk.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+    ASSERT_EQ(chunk.vertexBytes.size(), 48u);
+    EXPECT_EQ(std::memcmp(chunk.vertexBytes.data(), mesh.GetVertexData().GetDataPtr(), 48), 0);
+
+    // No chunk granted, or no index data: nothing is drawn.
+    vbo.SetRefuseChunks(true);
+    DrawMeshDynamic(1, mesh, format);
+    vbo.SetRefuseChunks(false);
+    Mesh& empty = MakeMesh();
+    DrawMeshDynamic(1, empty, format);
+    EXPECT_EQ(vbo.drawn.size(), 1u);
     EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0u);
 }
 

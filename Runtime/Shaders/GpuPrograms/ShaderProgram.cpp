@@ -5,10 +5,12 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <sparsehash/dense_hash_map>
 #include <xxhash.h>
 
@@ -280,3 +282,25 @@ void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>&
     }
 }
 } // namespace Qarn
+
+uint32_t ComputeShadowCasterVariantHash(Qarn::Pass& shadowCasterPass, const ShaderKeywordSet& keywords,
+                                        const ShaderPropertySheet& sheet)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    const Qarn::Pass* address = &shadowCasterPass;
+    uint8_t prefix[sizeof(uint64_t) + 4 * sizeof(uint64_t)] = {};
+    const uint64_t addressWord = reinterpret_cast<uintptr_t>(address);
+    std::memcpy(prefix, &addressWord, sizeof(addressWord));
+    std::memcpy(prefix + sizeof(addressWord), keywords.GetWords(), 4 * sizeof(uint64_t));
+    bytes.assign(prefix, prefix + sizeof(prefix));
+    for (int32_t stage = 0; stage < Qarn::kPassStageCount; ++stage)
+    {
+        Qarn::Program* program = shadowCasterPass.m_State.GetProgram(stage);
+        if (program == nullptr)
+            continue;
+        Qarn::VariantStatus status = Qarn::kVariantFound;
+        if (const Qarn::SubProgram* variant = program->FindVariant(keywords, nullptr, status))
+            variant->GetParameters().PrepareValues(sheet, bytes);
+    }
+    return XXH32(bytes.data(), bytes.size(), Qarn::kShaderHashSeed);
+}

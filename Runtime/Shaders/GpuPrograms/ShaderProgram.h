@@ -14,6 +14,7 @@
 #include <vector>
 
 class GpuProgram;
+class ShaderPropertySheet;
 
 namespace Qarn
 {
@@ -128,3 +129,14 @@ class Program
 // the request lacks cost 16 each.
 int32_t ScoreVariant(const ShaderKeywordSet& variant, const ShaderKeywordSet& requested);
 } // namespace Qarn
+
+namespace Qarn
+{
+class Pass;
+}
+
+// Groups shadow-caster draws: XXH32 of the pass's address, the keywords and the parameter values
+// that the sheet gives each stage's variant for those keywords. Finding the variants may create
+// their GPU programs, so main thread.
+uint32_t ComputeShadowCasterVariantHash(Qarn::Pass& shadowCasterPass, const ShaderKeywordSet& keywords,
+                                        const ShaderPropertySheet& sheet);

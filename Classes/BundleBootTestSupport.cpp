@@ -1,0 +1,52 @@
+#include "Classes/BundleBootTestSupport.h"
+
+#include "Classes/VorunInitRuntime.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+void WriteBundleOrExit(const std::string& description, const std::string& bundle)
+{
+    const std::string command = std::string(VORUN_DATA_WRITER) + " " + description + " " + bundle + " >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::_Exit(2);
+}
+
+std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& project)
+{
+    const std::string description = folder / "project.json";
+    std::ofstream(description) << project;
+    const std::string bundle = folder / "bundle";
+    WriteBundleOrExit(description, bundle);
+    return bundle;
+}
+
+void StartRuntimeForBundle(const std::string& bundle)
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    SetMainBundlePath(bundle);
+    // The runtime keeps the arguments, as main's live for the whole run.
+    static const char* const s_Arguments[] = {"vorun-player", "-force-gfx-direct"};
+    VorunInitRuntime(2, s_Arguments);
+}
+
+void FillOpenGLES3Caps()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.glLevel = 2;
+    caps.glMajorVersion = 3;
+    caps.glMinorVersion = 0;
+}
+
+void ReportProblemsAndExit(const std::vector<std::string>& problems, const char* closingLine)
+{
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "problem: %s\n", problem.c_str());
+    std::fprintf(stderr, "%s\n", closingLine);
+    std::fflush(stderr);
+    std::_Exit(problems.empty() ? 0 : 3);
+}
