@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -32,6 +33,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterTextureClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });
     }

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -28,4 +29,6 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
+    // Its graphics start-up makes the built-in textures.
+    RegisterRenderSettingsClass(registry);
 }

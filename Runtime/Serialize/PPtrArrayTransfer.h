@@ -12,6 +12,7 @@
 // A stored reference is an int32 file id and an int64 path id.
 inline constexpr size_t kStoredObjectReferenceSize = 12;
 
+// elementType names the stored reference type ("PPtr<Object>" by default).
 template <typename Transfer>
 bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
                        uint32_t metaFlags = 0, const char* elementTypeName = CommonStringTable::Name("PPtr<Object>"))
@@ -33,4 +34,11 @@ bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<Insta
     }
     transfer.EndArray();
     return true;
+}
+
+template <typename Transfer>
+bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
+                       uint32_t metaFlags = 0)
+{
+    return PPtrArrayTransfer(transfer, name, references, metaFlags, CommonStringTable::Name("PPtr<Object>"));
 }
