@@ -1,7 +1,7 @@
 #pragma once
 // A dynamic array of object references (instance ids) as a "vector" of "PPtr<Object>" (or of the
-// given element type name): the
-// count, each reference through the kind's object-reference transfer, then alignment. A read
+// given element type name): the count, each reference through the kind's object-reference
+// transfer, then alignment. A read
 // checks the count against the bytes left before resizing; new entries are none.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/InstanceID.h"
@@ -12,7 +12,6 @@
 // A stored reference is an int32 file id and an int64 path id.
 inline constexpr size_t kStoredObjectReferenceSize = 12;
 
-// elementType names the stored reference type ("PPtr<Object>" by default).
 template <typename Transfer>
 bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
                        uint32_t metaFlags = 0, const char* elementTypeName = CommonStringTable::Name("PPtr<Object>"))
@@ -34,11 +33,4 @@ bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<Insta
     }
     transfer.EndArray();
     return true;
-}
-
-template <typename Transfer>
-bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
-                       uint32_t metaFlags = 0)
-{
-    return PPtrArrayTransfer(transfer, name, references, metaFlags, CommonStringTable::Name("PPtr<Object>"));
 }
