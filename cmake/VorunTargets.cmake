@@ -45,12 +45,14 @@ set(VORUN_THREADED_TESTS
   RuntimeJobsTests
   RuntimeLODTests
   RuntimeMaterialTests
+  RuntimeMeshRendererTests
   RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeRenderNodeQueueTests
+  RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
   RuntimeThreadsTests

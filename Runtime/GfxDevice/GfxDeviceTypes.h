@@ -173,6 +173,15 @@ struct GfxVertexStream
 };
 static_assert(sizeof(GfxVertexStream) == 16);
 
+// The vertex stream GPU skinning reads: its buffer, then 8 bytes the device interprets.
+struct VertexStreamSource
+{
+    GfxBuffer* buffer;
+    uint32_t stride;
+    uint32_t offset;
+};
+static_assert(sizeof(VertexStreamSource) == 16);
+
 enum RenderSurfaceFlags : int32_t
 {
     kSurfaceCreateFailed = 0x40,

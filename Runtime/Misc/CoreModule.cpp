@@ -1,13 +1,25 @@
 #include "Runtime/Misc/CoreModule.h"
 
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Transform/Transform.h"
+
 namespace
 {
 void DoNothing() {}
+
+// The pairs of the core classes this system has, in table order.
+const ModuleClassPair g_CorePairs[] = {
+    {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},
+    {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
+    {&MeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+};
 } // namespace
 
 const ModuleClassPairTable& GetCoreModuleClassPairTable()
 {
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    static const ModuleClassPairTable s_Table{g_CorePairs, sizeof(g_CorePairs) / sizeof(g_CorePairs[0])};
     return s_Table;
 }
 

@@ -243,6 +243,8 @@ struct GraphicsCaps
     // Load and store actions may say "contents not needed".
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
+    // The device runs render passes itself rather than through the base's target emulation.
+    bool hasNativeRenderPasses = false;
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;
     bool hasInstancing = false;

@@ -119,7 +119,8 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
         client->Clear(1, ColorRGBAf(level, 0, 0, 1), 1.0f, 0);
         Real().ClosePass(false);
         uint8_t resolved[4] = {};
-        AsMetal(target.object)->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
+        AsMetal(client->GetRealRenderSurface(target.object))
+            ->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
         EXPECT_EQ(resolved[0], shade);
         client->SetRenderTargets(MetalTargets(backColor.object, backDepth.object));
         client->Clear(7, ColorRGBAf(0, level, 0, 1), 1.0f, 0);
@@ -162,8 +163,9 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     client->DeleteTexture(texture);
     client->DestroyRenderSurface(target);
     VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-    client->DeallocRenderSurface(display.colorSurface);
-    client->DeallocRenderSurface(display.depthSurface);
+    // The display surfaces are the Metal device's own records, not the client's.
+    client->GetRealDevice()->DeallocRenderSurface(display.colorSurface);
+    client->GetRealDevice()->DeallocRenderSurface(display.depthSurface);
     display.colorSurface = display.depthSurface = nullptr;
     HandBack();
     client->DeleteBuffer(buffer);
