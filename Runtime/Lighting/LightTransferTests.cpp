@@ -98,7 +98,8 @@ namespace
 using LightTransferTest = LightTest;
 
 // With VORUN_FUZZ_SEED_DIRECTORY set, stored lights also become seeds of the light fuzz target
-// (mode byte first: bit 0 checked read, bit 1 other byte order).
+// (mode byte first: bit 0 checked read, bit 1 other byte order, bit 2 a version-1 baking output,
+// bits 4 to 6 the stored class version less 1).
 void WriteLightSeed(const std::string& name, uint8_t mode, const Bytes& bytes)
 {
     if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
@@ -195,7 +196,10 @@ TEST_F(LightTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
     Light& light = MakeDistinctLight(Produce<Light>());
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{light});
     WriteLightSeed("light-stream", 0, bytes);
-    WriteLightSeed("light-checked", 1, bytes);
+    for (uint8_t version = 1; version <= 8; ++version)
+        WriteLightSeed("light-checked-v" + std::to_string(version), uint8_t(1 | ((version - 1) << 4)), bytes);
+    WriteLightSeed("light-checked-baking-v1", 1 | 4 | (7 << 4), bytes);
+    WriteLightSeed("light-checked-swapped", 1 | 2 | (7 << 4), bytes);
     TypeTree tree;
     BuildTypeTreeForObject(light, tree, 0);
     for (int mode = 0; mode < 2; ++mode)
@@ -253,7 +257,6 @@ TEST_F(LightTransferTest, OlderVersionsAreUpgraded)
         stored.actuallyLightmapped = c.lightmapped;
         const TypeTree tree = TransferTest::BuildTree(stored);
         const Bytes bytes = TransferTest::WriteStream(stored);
-        WriteLightSeed("light-version-" + std::to_string(c.version), 1, bytes);
         Light& read = Produce<Light>();
         read.Reset();
         read.MakeDataUnique().m_BakingOutput = LightBakingOutput{5, 1, LightmapBakeMode{1, 1}, true};

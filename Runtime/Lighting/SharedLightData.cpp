@@ -177,7 +177,9 @@ float ComputeLightAreaRange(float intensity, const Vector2f& areaSize)
 {
     if (!(intensity >= 0.005f))
         return 0.0f;
-    return std::sqrt(intensity / 0.005f - 1.0f) * std::max(areaSize.x, areaSize.y) * 0.5f;
+    const float range = std::sqrt(intensity / 0.005f - 1.0f) * std::max(areaSize.x, areaSize.y) * 0.5f;
+    // An infinite intensity over a side of 0 gives no number either.
+    return range >= 0.0f ? range : 0.0f;
 }
 
 void SharedLightData::Precompute()

@@ -132,5 +132,6 @@ class SharedLightData
 };
 
 // The area range of an area light: sqrt(intensity / 0.005 - 1) x the larger side x 0.5, and 0
-// for intensities below 0.005, where the square root has no real value.
+// for intensities below 0.005, where the square root has no real value (and wherever the
+// product is not a number).
 float ComputeLightAreaRange(float intensity, const Vector2f& areaSize);

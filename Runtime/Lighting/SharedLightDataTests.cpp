@@ -58,6 +58,7 @@ TEST(SharedLightDataTest, AreaRangeFollowsTheFormulaAndIsZeroBelowTheSmallestInt
     EXPECT_EQ(ComputeLightAreaRange(0.004f, Vector2f(1.0f, 1.0f)), 0.0f);
     EXPECT_EQ(ComputeLightAreaRange(0.0f, Vector2f(1.0f, 1.0f)), 0.0f);
     EXPECT_EQ(ComputeLightAreaRange(std::numeric_limits<float>::quiet_NaN(), Vector2f(1.0f, 1.0f)), 0.0f);
+    EXPECT_EQ(ComputeLightAreaRange(std::numeric_limits<float>::infinity(), Vector2f(0.0f, 0.0f)), 0.0f);
 }
 
 TEST(SharedLightDataTest, ValidateClampsEveryValue)
