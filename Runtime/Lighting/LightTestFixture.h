@@ -18,15 +18,22 @@ class LightTestCookie : public Texture
     explicit LightTestCookie(MemLabelId label) : Texture(label) {}
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
-    int32_t GetGPUWidth() const override { return width; }
-    int32_t GetGPUHeight() const override { return height; }
+    int32_t GetGPUWidth() const override { return gpuWidth != 0 ? gpuWidth : width; }
+    int32_t GetGPUHeight() const override { return gpuHeight != 0 ? gpuHeight : height; }
     int32_t GetDataWidth() const override { return width; }
     int32_t GetDataHeight() const override { return height; }
     int32_t GetDimension() const override { return dimension; }
+    int32_t GetTextureID() const override { return boundID != 0 ? boundID : GetInstanceTextureID(); }
+    int32_t GetUsageMode() const override { return usageMode; }
+    void SetTexelSizeForTest(float x, float y) { SetTexelSize(x, y); }
 
     int32_t width = 64;
     int32_t height = 64;
+    int32_t gpuWidth = 0;
+    int32_t gpuHeight = 0;
     int32_t dimension = 2;
+    int32_t boundID = 0;
+    int32_t usageMode = 0;
 };
 
 class LightTest : public testing::Test

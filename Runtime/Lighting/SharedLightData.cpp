@@ -110,7 +110,7 @@ void SharedLightData::Reset()
     m_UseColorTemperature = false;
     m_FinalColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     m_AreaRange = 7.0533f;
-    m_CookieBinding = LightCookieBinding();
+    m_CookieBinding = TextureBindingInfo();
     m_BounceIntensity = 1.0f;
     RefreshFalloffTable();
 }
@@ -204,14 +204,8 @@ void SharedLightData::SetTransform(const Matrix4x4f& localToWorldNoScale, const 
 
 void SharedLightData::UpdateCookie()
 {
-    m_CookieBinding = LightCookieBinding();
-    if (const Texture* cookie = ResolveCookie())
-    {
-        m_CookieBinding.textureID = cookie->GetTextureID();
-        m_CookieBinding.dimension = cookie->GetDimension();
-        m_CookieBinding.width = cookie->GetGPUWidth();
-        m_CookieBinding.height = cookie->GetGPUHeight();
-    }
+    m_CookieBinding = TextureBindingInfo();
+    FillTextureBindingInfo(m_CookieBinding, ResolveCookie(), true);
 }
 
 LightmapBakeMode SharedLightData::GetLightmapBakeMode() const

@@ -2,6 +2,7 @@
 // Everything rendering needs of one light, in a reference-counted record that render and shadow
 // jobs may keep while the light's component changes (it copies on write) or goes away.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -48,15 +49,6 @@ struct LightBakingOutput
     int32_t occlusionMaskChannel = -1;
     LightmapBakeMode lightmapBakeMode;
     bool isBaked = false;
-};
-
-// The cookie texture's cached binding for shaders (id 0 when there is no cookie).
-struct LightCookieBinding
-{
-    int32_t textureID = 0;
-    int32_t dimension = 0;
-    int32_t width = 0;
-    int32_t height = 0;
 };
 
 class SharedLightData
@@ -115,7 +107,7 @@ class SharedLightData
     bool m_HasCookie = false;
     bool m_DrawHalo = false;
     InstanceID m_Cookie = kInstanceIDNone;
-    LightCookieBinding m_CookieBinding;
+    TextureBindingInfo m_CookieBinding;
     float m_ColorTemperature = 6570.0f;
     bool m_UseColorTemperature = false;
     ShadowSettings m_Shadows;
