@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightAnimationBinding.h"
 
 #include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Animation/RecordingAnimation.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -13,22 +14,6 @@
 
 namespace
 {
-class FakeAnimation : public IAnimation
-{
-  public:
-    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* registered) override
-    {
-        registeredType = type;
-        bindingKind = kind;
-        binding = registered;
-    }
-    void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
-
-    const RuntimeType* registeredType = nullptr;
-    int32_t bindingKind = -1;
-    IAnimationBinding* binding = nullptr;
-};
-
 constexpr const char* kPropertyNames[] = {"m_Color.r",
                                           "m_Color.g",
                                           "m_Color.b",
@@ -77,7 +62,7 @@ class LightAnimationBindingTest : public LightTest
         m_Animation.binding->SetFloatValue(Bind(light, property), value);
     }
 
-    FakeAnimation m_Animation;
+    RecordingAnimation m_Animation;
 };
 
 TEST_F(LightAnimationBindingTest, FourteenPropertiesInOrderUnderKind25)
