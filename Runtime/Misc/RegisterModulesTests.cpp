@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"
@@ -44,13 +45,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
-    // Only the core module's table names classes of this system: the renderers and the mesh
-    // filter, each requiring a transform.
+    // Only the core module's table names classes of this system: the light (listed twice), the
+    // renderers and the mesh filter, each requiring a transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 3u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 5u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
-    const RuntimeType* const coreClasses[] = {Renderer::GetClassType(), MeshFilter::GetClassType(),
-                                              MeshRenderer::GetClassType()};
+    const RuntimeType* const coreClasses[] = {Light::GetClassType(), Light::GetClassType(), Renderer::GetClassType(),
+                                              MeshFilter::GetClassType(), MeshRenderer::GetClassType()};
     for (size_t i = 0; i < core.count; ++i)
     {
         EXPECT_EQ(core.pairs[i].type, coreClasses[i]);

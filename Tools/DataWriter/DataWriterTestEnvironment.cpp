@@ -5,6 +5,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -24,6 +25,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterMeshClass(registry);
                 RegisterLightmapSettingsClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterLightClass(registry);
             });
         CreateAsyncReadManager();
     }
