@@ -19,8 +19,6 @@ void RegisterLightmapSettingsClasses(TypeRegistry& registry) { REGISTER_CLASS(Li
 
 namespace
 {
-RendererLightmapIndexAccess g_RendererAccess;
-
 // A texture that is missing reads as id 0, which binds nothing.
 int32_t TextureIDOf(InstanceID id)
 {
@@ -40,23 +38,22 @@ uint16_t ShiftUp(uint16_t index, int32_t by)
 // Every renderer's packed word through the installed access.
 template <typename Change> void ForEachRenderer(const dynamic_array<Object*>& objects, Change change)
 {
-    if (g_RendererAccess.rendererType == nullptr)
+    const RendererLightmapIndexAccess& access = GetRendererLightmapIndexAccess();
+    if (access.rendererType == nullptr)
         return;
     for (Object* object : objects)
     {
-        if (object == nullptr || !object->Is(g_RendererAccess.rendererType))
+        if (object == nullptr || !object->Is(access.rendererType))
             continue;
-        const uint32_t packed = g_RendererAccess.getIndices(*object);
+        const uint32_t packed = access.getIndices(*object);
         const uint32_t changed = change(packed);
         if (changed != packed)
-            g_RendererAccess.setIndices(*object, changed);
+            access.setIndices(*object, changed);
     }
 }
 
 uint32_t Pack(uint16_t baked, uint16_t realtime) { return uint32_t(baked) | uint32_t(realtime) << 16; }
 } // namespace
-
-void SetRendererLightmapIndexAccess(const RendererLightmapIndexAccess& access) { g_RendererAccess = access; }
 
 const char* LightmapsModeName(int32_t mode) { return mode == 0 ? "Non-Directional" : "Directional"; }
 
@@ -309,10 +306,10 @@ void LightmapSettings::OnSceneUnloaded(int32_t scene)
     const int32_t lightmapCount = lightmapResult == -1 ? 0 : -int32_t(uint32_t(uint64_t(lightmapResult) >> 32));
     const int32_t atlasFirst = atlasResult == -1 ? 0 : int32_t(uint32_t(atlasResult));
     const int32_t atlasCount = atlasResult == -1 ? 0 : -int32_t(uint32_t(uint64_t(atlasResult) >> 32));
-    if ((lightmapCount == 0 && atlasCount == 0) || g_RendererAccess.rendererType == nullptr)
+    if ((lightmapCount == 0 && atlasCount == 0) || GetRendererLightmapIndexAccess().rendererType == nullptr)
         return;
     dynamic_array<Object*> renderers(kMemTempAlloc);
-    Object::FindObjectsOfType(g_RendererAccess.rendererType, renderers, false);
+    Object::FindObjectsOfType(GetRendererLightmapIndexAccess().rendererType, renderers, false);
     ForEachRenderer(renderers,
                     [&](uint32_t packed)
                     {

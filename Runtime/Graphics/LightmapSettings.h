@@ -8,6 +8,7 @@
 // (readers of the shared record on any thread).
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/RendererLightmapIndexAccess.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/Hash128.h"
 
@@ -160,16 +161,6 @@ struct SharedLightmapSettingsData
     // The last reference frees the record.
     void Release();
 };
-
-// What the lightmap merge asks of renderers, installed by the renderer class: its type and its
-// packed lightmap word (low 16 bits baked index, high 16 bits realtime index).
-struct RendererLightmapIndexAccess
-{
-    const RuntimeType* rendererType = nullptr;
-    uint32_t (*getIndices)(const Object& renderer) = nullptr;
-    void (*setIndices)(Object& renderer, uint32_t packed) = nullptr;
-};
-void SetRendererLightmapIndexAccess(const RendererLightmapIndexAccess& access);
 
 class LightmapSettings final : public LevelGameManager
 {

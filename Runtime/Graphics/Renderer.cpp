@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/RendererLightmapIndexAccess.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
@@ -186,11 +187,29 @@ Renderer::Renderer(MemLabelId label, uint32_t rendererType)
 
 Renderer::~Renderer() { ReleasePropertySheets(); }
 
+uint32_t Renderer::GetPackedLightmapIndices(const Object& renderer)
+{
+    const Renderer& self = static_cast<const Renderer&>(renderer);
+    return uint32_t(self.m_LightmapIndex) | uint32_t(self.m_RealtimeLightmapIndex) << 16;
+}
+
+void Renderer::SetPackedLightmapIndices(Object& renderer, uint32_t packed)
+{
+    Renderer& self = static_cast<Renderer&>(renderer);
+    self.m_LightmapIndex = uint16_t(packed & 0xFFFF);
+    self.m_RealtimeLightmapIndex = uint16_t(packed >> 16);
+}
+
 void Renderer::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnLayersChanged, &OnLayersChanged, nullptr);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
+    RendererLightmapIndexAccess lightmapAccess;
+    lightmapAccess.rendererType = GetClassType();
+    lightmapAccess.getIndices = &GetPackedLightmapIndices;
+    lightmapAccess.setIndices = &SetPackedLightmapIndices;
+    SetRendererLightmapIndexAccess(lightmapAccess);
     g_RenderersPerGameObject = VORUN_NEW(RendererCountMap, kMemHashMap)();
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
         g_HierarchySystem = dispatch->RegisterSystem(kHierarchyChangeReparented, &OnHierarchyChanged);
@@ -199,6 +218,7 @@ void Renderer::InitializeClass()
 void Renderer::CleanupClass()
 {
     RendererUpdateManager::Destroy();
+    SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
         dispatch != nullptr && g_HierarchySystem != -1)

@@ -147,6 +147,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
 
   private:
     template <typename Transfer> friend void TransferRendererLayout(Renderer& renderer, Transfer& transfer);
+    // The lightmap settings' view of the indices: low 16 bits baked, high 16 bits realtime.
+    static uint32_t GetPackedLightmapIndices(const Object& renderer);
+    static void SetPackedLightmapIndices(Object& renderer, uint32_t packed);
 
     void AddToScene();
     void RemoveFromScene();

@@ -30,6 +30,11 @@ class PlainTestRenderer : public Renderer
     DECLARE_OBJECT_CLASS(PlainTestRenderer)
   public:
     explicit PlainTestRenderer(MemLabelId label) : Renderer(label, kRendererTypeDefault) {}
+    void SetLightmapIndices(uint16_t baked, uint16_t realtime)
+    {
+        m_LightmapIndex = baked;
+        m_RealtimeLightmapIndex = realtime;
+    }
 };
 
 // A renderer of a type no update callback is registered for.

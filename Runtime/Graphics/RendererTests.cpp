@@ -1,11 +1,16 @@
 #include "Runtime/Graphics/Renderer.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -19,7 +24,15 @@ namespace
 class RendererEnvironment : public testing::Environment
 {
   public:
-    void SetUp() override { StartRendererTestRuntime(nullptr); }
+    void SetUp() override
+    {
+        StartRendererTestRuntime(
+            [](TypeRegistry& registry)
+            {
+                RegisterTextureClasses(registry);
+                RegisterLightmapSettingsClasses(registry);
+            });
+    }
     void TearDown() override { StopRendererTestRuntime(); }
 };
 testing::Environment* const g_RendererEnvironment = testing::AddGlobalTestEnvironment(new RendererEnvironment);
@@ -276,6 +289,30 @@ TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
     TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     EXPECT_EQ(renderer.GetCastShadows(), 3);
     EXPECT_EQ(renderer.GetFlags() & ~kRendererShadowCastingMask, 0x4A540u & ~kRendererShadowCastingMask);
+}
+TEST_F(RendererTest, AnAdditiveLightmapMergeShiftsTheRenderersBakedIndex)
+{
+    const auto lightmaps = [](size_t count)
+    {
+        dynamic_array<LightmapData> list(kMemTempAlloc);
+        list.resize_initialized(count);
+        return list;
+    };
+    LightmapSettings& current = objects.MakeObject<LightmapSettings>();
+    current.AppendLightmaps(1, lightmaps(4));
+    SetManagerPtrInContext(kLightmapSettings, &current);
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    renderer.SetLightmapIndices(2, 0xFFFF);
+    LightmapSettings& loaded = objects.MakeObject<LightmapSettings>();
+    loaded.SetLightmaps(lightmaps(3));
+    PostLoadQueue queue(kMemTempAlloc);
+    queue.Add(loaded);
+    queue.Add(renderer);
+    LightmapSettings::OnSceneObjectsLoaded(2, queue, 1);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    EXPECT_EQ(renderer.GetLightmapIndex(), 6);
+    EXPECT_EQ(current.GetLightmaps().size(), 7u);
 }
 } // namespace
 

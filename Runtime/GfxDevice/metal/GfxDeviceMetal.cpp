@@ -115,6 +115,7 @@ void FillMetalCaps(const MTLDevice& device)
     caps.copyTextureSupport = 31;
     caps.requiresDefaultVertexBuffers = true;
     caps.hasLoadStoreActionHint = true;
+    caps.hasNativeRenderPasses = true;
     caps.metalSupportsFeatureSet1 = featureSet1;
     caps.metal.memorylessRenderTextures = iOS10;
     caps.metal.vendorAMD = NameContains(device.name(), "amd");

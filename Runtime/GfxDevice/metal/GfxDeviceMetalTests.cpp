@@ -45,6 +45,7 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
         g_DeviceEvents.clear();
         GetMetalSystemConfiguration().deviceName = c.name;
         GetMetalSystemConfiguration().featureSets = c.featureSets;
+        GetGraphicsCaps().hasNativeRenderPasses = false;
         Create();
         EXPECT_EQ(creationText, std::string("Initializing Metal device caps: ") + c.name + "\n");
         const GraphicsCaps& caps = GetGraphicsCaps();
@@ -56,6 +57,7 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
         EXPECT_EQ(caps.metal.vendorIntel, c.intel);
         EXPECT_EQ(caps.metal.vendorNVIDIA, c.nvidia);
         EXPECT_TRUE(caps.usesReverseZ);
+        EXPECT_TRUE(caps.hasNativeRenderPasses);
         EXPECT_EQ(caps.shaderCapabilityBits, c.featureSets.count(1) ? 0x10ceebu | 0x10u : 0x10ceebu);
         EXPECT_TRUE(MetalMethodFallbacksInstalled());
         // The frame semaphore starts full: four frames may be in flight.

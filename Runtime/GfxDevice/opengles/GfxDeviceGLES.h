@@ -149,6 +149,10 @@ class GfxDeviceGLES : public GfxThreadableDevice
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    // Hands the request to SkinOnGPUGLES with the source's buffer and stride.
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
+                   bool lastThisFrame) override;
     // The skinning slot's body: source positions (normals, tangents) and bone influences into
     // the output buffer, queued until `flush`.
     void SkinOnGPUGLES(const VertexStreamGLES& source, GfxBuffer* influences, GPUSkinPoseBuffer* poseBuffer,

@@ -41,6 +41,14 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMesh
     ReleaseSkinMeshInfo(skin);
 }
 
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                              GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
+                              bool lastThisFrame)
+{
+    SkinOnGPUGLES(VertexStreamGLES{source.buffer, source.stride}, skinBuffer, poseBuffer, destination, vertexCount,
+                  bonesPerVertex, static_cast<uint32_t>(channels), lastThisFrame);
+}
+
 void GfxDeviceGLES::SkinOnGPUGLES(const VertexStreamGLES& source, GfxBuffer* influences, GPUSkinPoseBuffer* poseBuffer,
                                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex,
                                   uint32_t channels, bool flush)

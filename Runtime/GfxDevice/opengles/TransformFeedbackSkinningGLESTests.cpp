@@ -142,8 +142,9 @@ class TransformFeedbackSkinningGLESTest : public ::testing::Test
         GfxBuffer* source = MakeVertexBuffer(m_Source.size() * 4, m_Source.data());
         GfxBuffer* influences = MakeVertexBuffer(m_Influences.size() * sizeof(Influence), m_Influences.data());
         GfxBuffer* output = MakeVertexBuffer(static_cast<size_t>(kVertices) * kSourceFloats * 4, nullptr);
-        device.SkinOnGPUGLES(VertexStreamGLES{source, kSourceFloats * 4}, influences, pose, output, kVertices, 4,
-                             kAllChannels, true);
+        // Through the device interface, as the skinned renderer calls it.
+        static_cast<GfxDevice&>(device).SkinOnGPU(VertexStreamSource{source, kSourceFloats * 4, 0}, influences, pose,
+                                                  output, kVertices, 4, kAllChannels, true);
         EXPECT_EQ(device.GetSkinning().GetQueuedCount(), 0u);
         EXPECT_EQ(device.GetSkinning().GetProgramCount(), 1u);
         EXPECT_TRUE(device.GetCallLayer().CheckErrors("skinning test", "", 0));

@@ -86,6 +86,7 @@ GfxDeviceClient::~GfxDeviceClient()
     // The worker joins the render thread and destroys the real device; the streams go after it.
     VORUN_DELETE(m_Worker, kMemNewDelete);
     m_RealDevice = nullptr;
+    ReleaseCachedDynamicVBO();
     for (DisplayListContext& context : m_Contexts)
         VORUN_DELETE(context.stream, kMemGfxThread);
     VORUN_DELETE(m_VertexDeclCache, kMemGfxDevice);

@@ -227,7 +227,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
                              int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                              uint32_t argumentOffset) override;
-    // A ThreadedDynamicVBO over this client; the device base caches and deletes it.
+    // The client's one ThreadedDynamicVBO, made on first use; the device base caches and deletes it.
     DynamicVBO& GetDynamicVBO() override;
     void BeginDynamicVBOFrame(uint32_t frameIndex) override;
     // Task arrays and job data travel by pointer or are copied as the records say; what they

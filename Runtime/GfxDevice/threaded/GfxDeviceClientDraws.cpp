@@ -78,7 +78,13 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
                                       RealBuffer(argumentBuffer), argumentOffset);
 }
 
-DynamicVBO& GfxDeviceClient::GetDynamicVBO() { return *new ThreadedDynamicVBO(*this); }
+DynamicVBO& GfxDeviceClient::GetDynamicVBO()
+{
+    // One buffer per client: the base's cache owns it, so every caller shares it.
+    if (m_CachedDynamicVBO == nullptr)
+        m_CachedDynamicVBO = new ThreadedDynamicVBO(*this);
+    return *m_CachedDynamicVBO;
+}
 
 void GfxDeviceClient::BeginDynamicVBOFrame(uint32_t frameIndex)
 {

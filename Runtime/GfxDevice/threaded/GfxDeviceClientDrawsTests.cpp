@@ -246,6 +246,23 @@ TEST_F(GfxDeviceClientDrawsTest, DynamicGeometryJobsHandOutTheirChunkBeforeTheRe
     Resume();
 }
 
+TEST_F(GfxDeviceClientDrawsTest, EveryCallerSharesTheClientsOneDynamicVertexBuffer)
+{
+    // Before and after the base's cache is filled.
+    for (const bool cacheFirst : {false, true})
+    {
+        SCOPED_TRACE(cacheFirst);
+        GfxDeviceClient& device = Create("force-gfx-mt");
+        DynamicVBO* cached = cacheFirst ? &device.GetCachedDynamicVBO() : nullptr;
+        DynamicVBO& first = device.GetDynamicVBO();
+        EXPECT_EQ(&first, &device.GetDynamicVBO());
+        EXPECT_EQ(&first, &device.GetCachedDynamicVBO());
+        EXPECT_TRUE(cached == nullptr || cached == &first);
+        EXPECT_NE(dynamic_cast<ThreadedDynamicVBO*>(&first), nullptr);
+        DestroyGfxDevice();
+    }
+}
+
 TEST_F(GfxDeviceClientDrawsTest, ReleasedChunksStreamTheirBytesToTheRealBufferAndDraw)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");
