@@ -7,6 +7,9 @@
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <list>
+#include <vector>
+
+class Camera;
 
 class RenderManager
 {
@@ -27,6 +30,15 @@ class RenderManager
     CameraList& GetOnscreenCameras() { return m_OnscreenCameras; }
     CameraList& GetOffscreenCameras() { return m_OffscreenCameras; }
 
+    // Into the off-screen list when the camera has a target texture, else the on-screen list,
+    // before the first camera of greater depth (after those of equal depth). While cameras
+    // render, additions and removals wait until the walk ends, in the order they were asked.
+    void AddCamera(Camera& camera);
+    // From both lists.
+    void RemoveCamera(Camera& camera);
+    InstanceID GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCurrentCamera(InstanceID camera) { m_CurrentCamera = camera; }
+
     // Links the node at the tail, unlinking it first from any list it was in.
     void AddOnRenderObject(BehaviourListNode& node);
     // Each behaviour linked when the walk starts receives the message once, in list order; one
@@ -41,6 +53,18 @@ class RenderManager
     static void SetRenderCameraCall(RenderCameraCall call);
 
   private:
+    struct PendingChange
+    {
+        InstanceID camera;
+        bool add;
+    };
+    void RenderEach(const CameraList& cameras, int32_t displayIndex);
+    void InsertByDepth(Camera& camera);
+    void Erase(InstanceID camera);
+
+    std::vector<PendingChange> m_PendingChanges;
+    int32_t m_RenderingDepth = 0;
+    InstanceID m_CurrentCamera = kInstanceIDNone;
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
     BehaviourListLink m_OnRenderObjectList;
