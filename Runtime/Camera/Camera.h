@@ -229,6 +229,9 @@ class Camera : public Behaviour
     bool m_CustomProjectionSet = false;
 };
 
+class TypeRegistry;
+void RegisterCameraClass(TypeRegistry& registry);
+
 // Every constructed camera, in construction order until one is cleaned up (the last one then
 // takes its place). Null outside run-time initialisation and clean-up.
 dynamic_array<Camera*>* GetAllCameras();

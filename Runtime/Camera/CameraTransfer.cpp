@@ -77,3 +77,5 @@ IMPLEMENT_OBJECT_CLASS_FULL(Camera, Behaviour, "Camera", "", "Core", Camera::kCl
 IMPLEMENT_TRANSFER_FIELDS(Camera, Behaviour, TransferCameraLayout)
 
 dynamic_array<Camera*>* GetAllCameras() { return g_AllCameras.Get(); }
+
+void RegisterCameraClass(TypeRegistry& registry) { REGISTER_CLASS(Camera); }

@@ -1,5 +1,10 @@
 #include "Runtime/Misc/CoreModule.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <iterator>
+
 namespace
 {
 void DoNothing() {}
@@ -7,7 +12,9 @@ void DoNothing() {}
 
 const ModuleClassPairTable& GetCoreModuleClassPairTable()
 {
-    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    // A camera needs a transform to look from.
+    static const ModuleClassPair s_Pairs[] = {{Camera::GetClassType(), Transform::GetClassType()}};
+    static const ModuleClassPairTable s_Table{s_Pairs, std::size(s_Pairs)};
     return s_Table;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -13,6 +14,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
     RegisterMeshClass(registry);
+    RegisterCameraClass(registry);
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);

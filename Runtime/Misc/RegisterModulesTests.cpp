@@ -1,8 +1,10 @@
 #include "Runtime/Misc/RegisterModules.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +43,12 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
+    // Only the core module requires a class so far: the camera's transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 1u : 0u);
+    const ModuleClassPair& camera = GetCoreModuleClassPairTable().pairs[0];
+    EXPECT_EQ(camera.type, Camera::GetClassType());
+    EXPECT_EQ(camera.requiredType, Transform::GetClassType());
     // One initialise callback per module with a table but core; core's three empty hooks join
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 17u);
