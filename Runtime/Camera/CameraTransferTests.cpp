@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 using TransferTest::Bytes;
@@ -62,13 +64,25 @@ namespace
 {
 using CameraTransferTest = CameraTest;
 
+// With VORUN_FUZZ_SEED_DIRECTORY set, stored cameras also become seeds of the camera fuzz target
+// (mode byte first: bit 0 checked read, bit 1 other byte order).
+void WriteCameraSeed(const std::string& name, uint8_t mode, const Bytes& bytes)
+{
+    if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+    {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(mode));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
 std::string CameraFieldsOf(const TypeTree& tree)
 {
     const std::string all = TransferTest::DescribeTypeTree(tree.Root());
     return all.substr(all.find(" m_ClearFlags"));
 }
 
-Camera& MakeDistinctCamera(CameraTest& test, Camera& camera)
+Camera& MakeDistinctCamera(Camera& camera)
 {
     camera.m_ClearFlags = 3;
     camera.m_BackGroundColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
@@ -162,8 +176,10 @@ TEST_F(CameraTransferTest, TheTypeTreeIsVersionTwoWithTheTwentyOneFields)
 
 TEST_F(CameraTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
 {
-    Camera& camera = MakeDistinctCamera(*this, Produce<Camera>());
+    Camera& camera = MakeDistinctCamera(Produce<Camera>());
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{camera});
+    WriteCameraSeed("camera-stream", 0, bytes);
+    WriteCameraSeed("camera-checked", 1, bytes);
     // Component link 12, enabled 1 + 3, the camera's 104: padding after "orthographic" and after
     // the five flags.
     ASSERT_EQ(bytes.size(), 120u);
@@ -191,7 +207,7 @@ TEST_F(CameraTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
 
 TEST_F(CameraTransferTest, BigEndianFilesSwapEveryField)
 {
-    Camera& camera = MakeDistinctCamera(*this, Produce<Camera>());
+    Camera& camera = MakeDistinctCamera(Produce<Camera>());
     Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{camera});
     // Each stored value reversed in place: 4-byte fields, the 8-byte path ids as one value, the
     // single bytes and the padding left as they are.
@@ -205,6 +221,7 @@ TEST_F(CameraTransferTest, BigEndianFilesSwapEveryField)
         offset += width;
     }
     ASSERT_EQ(offset, bytes.size());
+    WriteCameraSeed("camera-big-endian", 3, bytes);
     // Big-endian files are read through their type trees.
     TypeTree tree;
     BuildTypeTreeForObject(camera, tree, 0);
