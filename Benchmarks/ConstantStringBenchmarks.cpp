@@ -17,8 +17,8 @@ namespace
 std::vector<std::string> BlockNames()
 {
     std::vector<std::string> names;
-    for (const char* entry = CommonStringTable::kBlock; entry < CommonStringTable::kBlock + CommonStringTable::kBlockSize;
-         entry += std::strlen(entry) + 1)
+    for (const char* entry = CommonStringTable::kBlock;
+         entry < CommonStringTable::kBlock + CommonStringTable::kBlockSize; entry += std::strlen(entry) + 1)
         names.emplace_back(entry);
     return names;
 }
