@@ -45,6 +45,12 @@ Camera& TheCamera()
     if (s_Camera == nullptr)
     {
         UpdateScreenSizeAndOrientation(1920, 1080, kLandscapeLeft);
+        SetCameraScreenSizeQuery(
+            [](int32_t& width, int32_t& height)
+            {
+                width = GetScreenManager().GetWidth();
+                height = GetScreenManager().GetHeight();
+            });
         s_Camera = static_cast<Camera*>(
             Object::Produce(Camera::GetClassType(), Camera::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
         s_Camera->Reset();

@@ -1,9 +1,7 @@
 // InputManager::GetAxis("Horizontal") over the 18 default axes, against a lookup of the same
 // name in a std::unordered_map<std::string, float>.
+#include "Benchmarks/InputManagerBenchmarkSetup.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Input/InputManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,18 +41,11 @@ BENCHMARK(BM_StdMapGetAxis);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(
-        argc, argv,
-        {[]
-         {
-             InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(InputManager); });
-             g_Manager = static_cast<InputManager*>(
-                 Object::Produce(nullptr, InputManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-             return g_Manager != nullptr && g_Manager->GetAxes().size() == 18;
-         },
-         []
-         {
-             DestroySingleObject(g_Manager);
-             CleanupObjectModel();
-         }});
+    return RunBenchmarksInRuntime(argc, argv,
+                                  {[]
+                                   {
+                                       g_Manager = StartInputManagerForBenchmarks();
+                                       return g_Manager != nullptr && g_Manager->GetAxes().size() == 18;
+                                   },
+                                   [] { StopInputManagerForBenchmarks(g_Manager); }});
 }

@@ -1,7 +1,9 @@
 // Costs of the Metal device on the draw path: scratch allocation against a plain bump pointer
 // over the same memory, and re-binding unchanged fragment textures through SetTextures against a
 // plain loop comparing the same ids and sampler keys; a 64-byte matrix changed between draws
-// (copy-on-write of a 256-byte constant instance) against a memcpy of the instance.
+// (copy-on-write of a 256-byte constant instance) against a memcpy of the instance; 10,000
+// DrawBuffers with unchanged state (pipeline hit, unchanged constants, cached bindings) against
+// 10,000 drawIndexedPrimitives called directly on the stand-in's render encoder.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -9,11 +11,14 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/GfxDevice/metal/MetalProgramTestSupport.h"
 #include "Runtime/Graphics/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -232,6 +237,140 @@ void BM_PlainBindingCompare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBoundTextures);
 }
 BENCHMARK(BM_PlainBindingCompare);
+constexpr int32_t kDraws = 10000;
+
+// The programs, layouts, declaration and buffers of the draw benchmarks.
+struct DrawSetup
+{
+    std::unique_ptr<GpuProgramMetal> vertex;
+    std::unique_ptr<GpuProgramMetal> fragment;
+    GpuProgramParameters vertexParameters;
+    GpuProgramParameters fragmentParameters;
+    VertexDeclaration* declaration = nullptr;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    GfxVertexStream stream{};
+    GfxDrawRange range{};
+};
+DrawSetup* g_Draw = nullptr;
+
+GfxBufferDesc BufferDesc(uint64_t size, int32_t target)
+{
+    GfxBufferDesc desc{};
+    desc.size = size;
+    desc.target = target;
+    return desc;
+}
+
+void SetUpDraws()
+{
+    g_Draw = new DrawSetup();
+    g_Draw->vertex.reset(static_cast<GpuProgramMetal*>(
+        CreateGpuProgramMetal(kMetalVertexProgramType, MakeHeadedMetalBlob(2, "vert", kMetalTestShaderSource))));
+    g_Draw->fragment.reset(static_cast<GpuProgramMetal*>(
+        CreateGpuProgramMetal(kMetalFragmentProgramType, MakeHeadedMetalBlob(2, "frag", kMetalTestShaderSource))));
+    int32_t channelMap[kVertexChannelMapSize];
+    std::fill(std::begin(channelMap), std::end(channelMap), -1);
+    channelMap[0] = 0;
+    channelMap[3] = 3;
+    g_Draw->vertex->SetVertexChannels(9, channelMap);
+    const int32_t globals = g_Draw->vertexParameters.AddConstantBuffer("VGlobals", 128, 0, kConstantBufferBuiltin);
+    g_Draw->vertexParameters.AddMatrixParam("vorun_ObjectToWorld", 0, 0, 0, 4, 4, globals, -1, nullptr);
+    g_Draw->vertexParameters.AddMatrixParam("vorun_MatrixVP", 64, 0, 0, 4, 4, globals, -1, nullptr);
+    g_Draw->vertexParameters.ComputeValuesSize();
+    g_Draw->fragmentParameters.ComputeValuesSize();
+    VertexChannelLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[3] = ChannelInfo{0, 12, 2, 4};
+    g_Draw->declaration = g_Device->GetVertexDeclaration(layout);
+    g_Draw->vertexBuffer = g_Device->CreateBuffer(BufferDesc(256, kGfxBufferTargetVertex), nullptr, 0);
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    g_Draw->indexBuffer = g_Device->CreateBuffer(BufferDesc(sizeof(indices), kGfxBufferTargetIndex), indices, 0);
+    g_Draw->stream = GfxVertexStream{g_Draw->vertexBuffer, 16, 0};
+    g_Draw->range.indexCount = g_Draw->range.vertexCount = 6;
+    g_Draw->range.instanceCount = 1;
+}
+
+void TearDownDraws()
+{
+    if (g_Draw == nullptr)
+        return;
+    const GpuProgram* none[6] = {};
+    const GpuProgramParameters* noParameters[6] = {};
+    g_Device->SetShadersThreadable(none, noParameters, nullptr);
+    g_Device->DeleteBuffer(g_Draw->vertexBuffer);
+    g_Device->DeleteBuffer(g_Draw->indexBuffer);
+    delete g_Draw;
+    g_Draw = nullptr;
+}
+
+// A new pass on a new command buffer (outside the timing): the recorded calls of the last
+// iteration go with the old one.
+void StartNewPass()
+{
+    g_Device->ClosePass(true);
+    g_Device->CommitCommandBuffer(2);
+    g_Device->EnsurePassOpen();
+}
+
+// A new pass with the benchmark's programs set.
+void StartPassWithPrograms()
+{
+    StartNewPass();
+    const GpuProgram* programs[6] = {nullptr, g_Draw->vertex.get(), g_Draw->fragment.get()};
+    const GpuProgramParameters* parameters[6] = {nullptr, &g_Draw->vertexParameters, &g_Draw->fragmentParameters};
+    g_Device->SetShadersThreadable(programs, parameters, nullptr);
+}
+
+void DrawOnce()
+{
+    g_Device->DrawBuffers(g_Draw->indexBuffer, 2, &g_Draw->stream, 1, &g_Draw->range, 1, g_Draw->declaration);
+}
+
+// 10,000 draws of one range with the same programs, declaration, streams and matrices: after the
+// first, each finds its pipeline in the cache, writes no constants and binds no buffer again.
+void BM_MetalDrawBuffersUnchanged(benchmark::State& state)
+{
+    SetUpDraws();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartPassWithPrograms();
+        state.ResumeTiming();
+        for (int32_t i = 0; i < kDraws; ++i)
+            DrawOnce();
+    }
+    MTLRenderCommandEncoder* encoder = g_Device->GetEncoderState().renderEncoder.get();
+    if (encoder == nullptr || encoder->DrawCount() != kDraws || encoder->CountCalls("setRenderPipelineState:") != 1 ||
+        encoder->CountCalls("setVertexBuffer:offset:atIndex:") > 2)
+        state.SkipWithError("the draws did not reach the encoder with cached state");
+    TearDownDraws();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_MetalDrawBuffersUnchanged);
+
+// The peer: the same number of drawIndexedPrimitives on the stand-in's render encoder, called
+// directly with the pipeline already set.
+void BM_EncoderDrawIndexedPrimitives(benchmark::State& state)
+{
+    SetUpDraws();
+    MTLBuffer* indices = static_cast<BufferMetal*>(g_Draw->indexBuffer)->Storage().buffer.get();
+    const uint64_t indexOffset = static_cast<BufferMetal*>(g_Draw->indexBuffer)->Storage().offset;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        StartPassWithPrograms();
+        // One draw through the device sets the pipeline; the loop then draws on the encoder alone.
+        DrawOnce();
+        MTLRenderCommandEncoder* encoder = g_Device->GetEncoderState().renderEncoder.get();
+        state.ResumeTiming();
+        for (int32_t i = 0; i < kDraws; ++i)
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, 0, indices, indexOffset, 1);
+    }
+    TearDownDraws();
+    state.SetItemsProcessed(state.iterations() * kDraws);
+}
+BENCHMARK(BM_EncoderDrawIndexedPrimitives);
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpDevice, &TearDownDevice}); }

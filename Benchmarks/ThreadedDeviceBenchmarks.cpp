@@ -1,16 +1,21 @@
 // Draw set-ups through the threaded device client against the same calls made directly on the
 // same recording device: the main thread's cost of writing the commands, and the whole batch
 // until the render thread has run it (closed by a cross-thread program creation, which waits for
-// every earlier command).
+// every earlier command). And the main thread's cost of playing a recorded display list against
+// issuing its operations through the client.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/BootConfigData.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -156,8 +161,103 @@ void BM_DrawBuffersThreadedMainThread(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kDraws);
     VORUN_DELETE(client, kMemGfxDevice);
 }
+
+constexpr int kListCommands = 200;
+constexpr int kListPatches = 20;
+
+class StagedProgram : public GpuProgram
+{
+  public:
+    explicit StagedProgram(int32_t stage) { m_Stage = stage; }
+};
+
+// 200 operations, 20 of them shader bindings whose one vector value each play reads again.
+struct DisplayListState
+{
+    DisplayListState()
+    {
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &RecordingGfxDevice::CreateForRenderer);
+        GetBootConfigData().Set("force-gfx-mt", "");
+        client = static_cast<GfxDeviceClient*>(CreateGfxDevice(4));
+        static_cast<RecordingGfxDevice*>(client->GetRealDevice())->SetLogging(false);
+        for (int i = 0; i < kListPatches; ++i)
+        {
+            parameters[i].AddVectorParam(names[i].c_str(), 0, 0, kParamTypeFloat, 4, -1, -1, nullptr);
+            parameters[i].ComputeValuesSize();
+            sheet.SetVector(FastPropertyName(names[i].c_str()), Vector4f(float(i), 0, 0, 1));
+        }
+    }
+    ~DisplayListState()
+    {
+        if (list != nullptr)
+            list->Release();
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+    void Issue()
+    {
+        const int plain = (kListCommands - kListPatches) / kListPatches;
+        for (int i = 0; i < kListPatches; ++i)
+        {
+            const GpuProgram* programs[kShaderTypeCount] = {nullptr, &vertex};
+            const GpuProgramParameters* layouts[kShaderTypeCount] = {nullptr, &parameters[i]};
+            const uint8_t* buffers[kShaderTypeCount] = {};
+            client->SetShadersMainThread(programs, layouts, buffers);
+            for (int j = 0; j < plain; ++j)
+                client->SetViewport(RectInt{i, j, 64, 64});
+        }
+    }
+    void Record()
+    {
+        client->BeginRecording();
+        Issue();
+        client->EndRecording(&list, &sheet);
+    }
+
+    GfxDeviceClient* client = nullptr;
+    StagedProgram vertex{kShaderVertex};
+    GpuProgramParameters parameters[kListPatches];
+    std::string names[kListPatches] = {"dl0",  "dl1",  "dl2",  "dl3",  "dl4",  "dl5",  "dl6",  "dl7",  "dl8",  "dl9",
+                                       "dl10", "dl11", "dl12", "dl13", "dl14", "dl15", "dl16", "dl17", "dl18", "dl19"};
+    ShaderPropertySheet sheet;
+    GfxDisplayList* list = nullptr;
+};
+
+// Many calls per measured span, so the timer's own cost stays out of it.
+constexpr int kPlaysPerIteration = 500;
+
+void BM_DisplayListIssuedThroughTheClient(benchmark::State& state)
+{
+    DisplayListState lists;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPlaysPerIteration; ++i)
+            lists.Issue();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        CloseBatch(*lists.client);
+    }
+    state.SetItemsProcessed(state.iterations() * kPlaysPerIteration);
+}
+
+void BM_DisplayListCall(benchmark::State& state)
+{
+    DisplayListState lists;
+    lists.Record();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kPlaysPerIteration; ++i)
+            lists.list->Call(&lists.sheet);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        CloseBatch(*lists.client);
+    }
+    state.SetItemsProcessed(state.iterations() * kPlaysPerIteration);
+}
 } // namespace
 
+BENCHMARK(BM_DisplayListIssuedThroughTheClient)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayListCall)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawBuffersDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawBuffersThreadedMainThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawSetupsDirect)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/ProcessInfo.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     RegisterManagedModules();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
     IgnoreBrokenPipeSignal();
+    VorunRegisterFeatures();
 
     // A scripted session replays exactly: its clock jumps from frame to frame.
     std::unique_ptr<ShellClock> clock;

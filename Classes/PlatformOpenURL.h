@@ -1,7 +1,7 @@
 #pragma once
-// Opening a URL in the system: the shell asks the platform application object to open it.
-// The host has no application object, so the request goes to the installed handler (the host
-// shell's, or a test's) and is dropped without one. Main thread.
+// Opening a URL in the system: the request goes to the installed handler (the application
+// controller's, which hands it to the application object, or a test's) and is dropped without
+// one. Main thread.
 
 using OpenURLHandler = void (*)(const char* url);
 // Null removes the handler.

@@ -1,13 +1,19 @@
 #include "Classes/VorunAppController.h"
 
+#include "Classes/ActivityIndicator.h"
+#include "Classes/PlatformOpenURL.h"
+#include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
+#include "Classes/ShellSettings.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
@@ -53,10 +59,21 @@ bool IsEngineStarted() { return g_EngineStarted; }
 bool IsAppInactive() { return g_AppInactive; }
 void SetAppInactive(bool inactive) { g_AppInactive = inactive; }
 bool IsInsideForcedFrame() { return g_InsideForcedFrame; }
+void SetInsideForcedFrame(bool inside) { g_InsideForcedFrame = inside; }
 
 VorunAppController::VorunAppController()
 {
     g_AppController = this;
+    // The system opens URLs; a text the URL class refuses is passed on as no URL.
+    SetOpenURLHandler(
+        [](const char* text)
+        {
+            if (UIApplication* application = UIApplication::Shared())
+            {
+                const std::optional<std::string> url = NSURLWithString(text);
+                application->OpenURL(url ? url->c_str() : nullptr);
+            }
+        });
     ShellSetPresentCallback(
         [](const VorunFrameStats* stats)
         {
@@ -70,6 +87,10 @@ VorunAppController::~VorunAppController()
     if (g_AppController != this)
         return;
     g_AppController = nullptr;
+    SetOpenURLHandler(nullptr);
+    SetShellEngineView(nullptr);
+    if (UIApplication* application = UIApplication::Shared())
+        application->SetKeyWindow(nullptr);
     ShellSetPresentCallback(nullptr);
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(nullptr);
@@ -84,7 +105,11 @@ bool VorunAppController::DidFinishLaunching()
     SelectRenderingAPI();
     RenderingAPI();
     const UIScreen& screen = UIScreen::MainScreen();
-    m_VorunView = std::make_unique<VorunView>(screen.PixelWidth(), screen.PixelHeight());
+    // The view's first size report is the engine's first screen size.
+    m_VorunView = std::make_unique<VorunView>(screen.Bounds(), screen.scale);
+    SetShellEngineView(m_VorunView.get());
+    if (UIApplication* application = UIApplication::Shared())
+        application->SetKeyWindow(m_VorunView.get());
     if (!m_PngOutputFolder.empty())
         m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
@@ -98,8 +123,9 @@ bool VorunAppController::DidFinishLaunching()
         m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
-    // The first layout reports the view's size.
-    m_VorunView->OnUpdateSurfaceSize(screen.PixelWidth(), screen.PixelHeight());
+    // Over the launch screen until the game's first frame.
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
     PreStartVorun();
     return true;
 }
@@ -148,6 +174,7 @@ void VorunAppController::ShowGameUI()
 {
     if (IsOrientationRequestPending())
         ClearOrientationRequest();
+    DismissLoadingIndicator();
     m_VorunView->RecreateRenderingSurface();
     g_EngineStarted = true;
     if (!VorunIsPaused())
@@ -167,7 +194,7 @@ void VorunAppController::WillResignActive()
     {
         VorunSetPlayerFocus(0);
         g_PausedBeforeResign = VorunIsPaused();
-        const uint32_t behaviour = static_cast<uint32_t>(GetPlayerSettings().iosAppInBackgroundBehavior);
+        const uint32_t behaviour = static_cast<uint32_t>(VorunAppInBackgroundBehavior());
         if (!g_PausedBeforeResign && behaviour <= 1)
         {
             VorunWillPause();
@@ -204,6 +231,7 @@ void VorunAppController::WillTerminate()
 {
     Print("-> applicationWillTerminate()");
     const bool started = g_EngineStarted;
+    VorunCoreMotionStop();
     DestroyDisplayLink();
     VorunCleanup();
     if (started)
@@ -222,9 +250,6 @@ bool VorunAppController::OpenURL(const std::map<std::string, std::string>& optio
     VorunPostAppNotification(kVorunOnOpenURL, userInfo);
     return true;
 }
-
-// The view's touch recording is not part of this shell yet: a tap reaches no script.
-void VorunAppController::DidReceiveTap(float, float) {}
 
 void VorunAppController::CreateDisplayLink()
 {
@@ -274,6 +299,8 @@ void VorunAppController::Repaint()
 {
     if (IsOrientationRequestPending())
         ClearOrientationRequest();
+    // The platform's layout pass before drawing: a view whose size changed reports it.
+    m_VorunView->LayoutIfNeeded();
     m_VorunView->RecreateRenderingSurfaceIfNeeded();
     VorunProcessPendingShellRequests();
     if (!VorunIsPaused())
@@ -308,11 +335,7 @@ void VorunAppController::CallbackFramerateChange(int32_t framesPerSecond)
 {
     const int32_t maximum = UIScreen::MainScreen().maximumFramesPerSecond;
     if (framesPerSecond <= 0)
-    {
-        framesPerSecond = GetTargetFrameRate();
-        if (framesPerSecond < 1)
-            framesPerSecond = 30;
-    }
+        framesPerSecond = VorunTargetFrameRate();
     m_ProcessTouchEventsEnabled = framesPerSecond >= maximum && UIDevice::CurrentDevice().ProcessorCount() > 1;
     if (m_DisplayLink != nullptr)
         m_DisplayLink->SetPreferredFramesPerSecond(std::min(framesPerSecond, maximum));

@@ -35,7 +35,6 @@ class VorunAppController : public UIApplicationDelegate
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
     bool OpenURL(const std::map<std::string, std::string>& options) override;
-    void DidReceiveTap(float x, float y) override;
 
     // Runs once, on the turn after the first activation.
     void StartVorun();
@@ -57,6 +56,8 @@ class VorunAppController : public UIApplicationDelegate
     int32_t RenderingAPI() const;
 
     VorunView& GetVorunView() { return *m_VorunView; }
+    // The view's content orientation; 0 before the view exists.
+    int32_t GetContentOrientation() const { return m_VorunView != nullptr ? m_VorunView->ContentOrientation() : 0; }
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
     EAGLContext* GetSelectionContext() const { return m_SelectionContext.get(); }
@@ -106,6 +107,7 @@ bool IsEngineStarted();
 bool IsAppInactive();
 void SetAppInactive(bool inactive);
 bool IsInsideForcedFrame();
+void SetInsideForcedFrame(bool inside);
 
 // Shell functions the engine calls.
 // (ShellPresentFrame, ShellPresent.h, reaches CallbackPresent; VorunSelectedRenderingAPI,

@@ -7,8 +7,22 @@
 
 #include <cstdint>
 
+// What a rendering surface is made with; the surface keeps the record it was last made with.
+struct RenderingSurfaceParams
+{
+    int32_t sampleCount = 0;
+    int32_t renderWidth = 0;
+    int32_t renderHeight = 0;
+    bool useSRGB = false;
+    bool useWideColor = false;
+    bool framebufferOnly = false;
+    bool noDepthStencil = false;
+    bool useTextureCache = false;
+};
+
 struct VorunDisplaySurfaceGLES
 {
+    RenderingSurfaceParams params;
     EAGLContext* context = nullptr;
     CAEAGLLayer* layer = nullptr;
     uint32_t systemFramebuffer = 0;

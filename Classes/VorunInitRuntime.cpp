@@ -4,6 +4,7 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/NSDataAsset.h"
@@ -65,25 +66,22 @@ void SendPauseMessageToEveryone(bool paused)
     SendMessageToEveryone(kOnApplicationPause, data);
 }
 
-// The player settings' defaultScreenOrientation 0-4 as the orientation it requests.
-void RequestDefaultOrientation(const PlayerSettings& settings)
-{
-    static const int32_t kRequested[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft,
-                                         kAutoRotation};
-    const int32_t value = settings.defaultScreenOrientation;
-    if (value >= 0 && value < 5)
-        GetScreenManager().RequestOrientation(kRequested[value]);
-}
-
+// The allowed auto-rotations, then defaultScreenOrientation: 4 asks for automatic rotation, 0-3 for
+// the screen manager's default orientations.
 void ApplyOrientationSettings()
 {
     PlayerSettings& settings = GetPlayerSettings();
     ScreenManager& screen = GetScreenManager();
-    screen.SetIsOrientationEnabled(1u << kPortrait, settings.allowedAutorotateToPortrait);
-    screen.SetIsOrientationEnabled(1u << kPortraitUpsideDown, settings.allowedAutorotateToPortraitUpsideDown);
-    screen.SetIsOrientationEnabled(1u << kLandscapeRight, settings.allowedAutorotateToLandscapeRight);
-    screen.SetIsOrientationEnabled(1u << kLandscapeLeft, settings.allowedAutorotateToLandscapeLeft);
-    RequestDefaultOrientation(settings);
+    AutorotationSettings autorotation;
+    autorotation.portrait = settings.allowedAutorotateToPortrait;
+    autorotation.portraitUpsideDown = settings.allowedAutorotateToPortraitUpsideDown;
+    autorotation.landscapeRight = settings.allowedAutorotateToLandscapeRight;
+    autorotation.landscapeLeft = settings.allowedAutorotateToLandscapeLeft;
+    screen.EnableOrientationsFromPlayerSettings(autorotation);
+    if (settings.defaultScreenOrientation == 4)
+        screen.RequestOrientation(kAutoRotation);
+    else
+        screen.RequestDefaultOrientation(settings.defaultScreenOrientation);
 }
 
 bool SplashScreenEnabled() { return GetPlayerSettings().GetSplashScreenSettings().GetShowSplashScreen(); }
@@ -156,6 +154,7 @@ void VorunInitApplicationGraphics()
             ++managers;
     PrintToConsole("vorun-player: %d global managers loaded\n", managers);
     ResetInputQueues();
+    VorunCoreMotionStart();
     if (SplashScreenEnabled())
         BeginSplashScreen(GetTimeSinceStartup());
 }
@@ -195,6 +194,7 @@ void VorunCleanup()
     }
     ReleaseFirstSceneLoad();
     PlayerCleanup(true);
+    ShutdownInputQueues();
     DestroyGfxDevice();
     RuntimeCleanup();
 }

@@ -5,6 +5,7 @@
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Runtime/Graphics/ScreenManager/SplashScreen.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
@@ -49,7 +50,12 @@ void VorunProcessInput()
         ResetInputQueues();
         SetInputInitialised();
     }
+    VorunUpdateAccelerometer();
     UpdateTouches();
+    // The touch update's last steps: the mouse from the touches, then the controllers.
+    if (InputManager* input = GetInputManagerPtr())
+        input->SimulateMouseWithTouches(0);
+    VorunUpdateJoystickData();
 }
 
 void VorunPlayerLoop() { VorunPlayerLoopInternal(false); }

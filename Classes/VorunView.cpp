@@ -1,54 +1,150 @@
 #include "Classes/VorunView.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/OrientationSupport.h"
+#include "Classes/TouchInput.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunAppController.h"
+#include "Classes/VorunPlayerLoop.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 
-VorunView::VorunView(uint32_t widthPixels, uint32_t heightPixels) : m_Width(widthPixels), m_Height(heightPixels) {}
+#include <algorithm>
 
-void VorunView::OnUpdateSurfaceSize(uint32_t widthPixels, uint32_t heightPixels)
+namespace
 {
-    m_Width = widthPixels;
-    m_Height = heightPixels;
-    // The host's screen is upright; a wider than high surface reads as landscape.
-    m_ContentOrientation = UpdateScreenSizeAndOrientation(widthPixels, heightPixels, kPortrait);
-    // No notch and no home indicator: the whole surface is safe.
-    SetSafeArea(0.0f, 0.0f, static_cast<float>(widthPixels), static_cast<float>(heightPixels));
+constexpr int32_t kLinearColorSpace = 1;
+}
+
+VorunView::VorunView(const CGRect& frame, double scaleFactor) : UIView(frame)
+{
+    multipleTouchEnabled = true;
+    exclusiveTouch = true;
+    contentScaleFactor = scaleFactor;
+    accessibilityTraits |= UIAccessibilityTraitAllowsDirectInteraction;
+    m_CurOrientation = ViewControllerOrientation(UIScreen::MainScreen());
+    OnUpdateSurfaceSize(frame.size);
+}
+
+void VorunView::OnUpdateSurfaceSize(const CGSize& size)
+{
+    m_SurfaceSize = size;
+    m_CurOrientation = UpdateScreenSizeAndOrientation(PixelsOf(size.width), PixelsOf(size.height), m_CurOrientation);
+    ReportSafeArea();
+}
+
+void VorunView::ReportSafeArea()
+{
+    const CGRect& bounds = GetBounds();
+    const UIEdgeInsets& insets = GetSafeAreaInsets();
+    const float scale = static_cast<float>(contentScaleFactor);
+    SetSafeArea(static_cast<float>(insets.left) * scale, static_cast<float>(insets.bottom) * scale,
+                static_cast<float>(bounds.size.width - insets.left - insets.right) * scale,
+                static_cast<float>(bounds.size.height - insets.top - insets.bottom) * scale);
+}
+
+void VorunView::LayoutSubviews()
+{
+    const CGSize size = GetBounds().size;
+    if (!(size == m_SurfaceSize))
+        m_ShouldRecreateView = true;
+    OnUpdateSurfaceSize(size);
+    for (UIView* subview : GetSubviews())
+        if (auto* listener = dynamic_cast<VorunViewLayoutListener*>(subview))
+            listener->OnVorunUpdateViewLayout();
+    UIView::LayoutSubviews();
+}
+
+void VorunView::WillRotateToOrientation(int32_t to, int32_t from)
+{
+    to = ClampScreenOrientation(to);
+    from = ClampScreenOrientation(from);
+    if (from == 0)
+        m_CurOrientation = to;
+    else
+        m_CurOrientation = OrientationAfterTransform(m_CurOrientation, TransformBetweenOrientations(from, to));
+    m_ViewIsRotating = true;
+}
+
+void VorunView::DidRotate()
+{
+    if (m_ShouldRecreateView)
+        RecreateRenderingSurface();
+    m_ViewIsRotating = false;
+}
+
+RenderingSurfaceParams VorunView::WantedSurfaceParams() const
+{
+    RenderingSurfaceParams params;
+    GetRenderingResolution(&params.renderWidth, &params.renderHeight);
+    if (const QualitySettings* quality = GetQualitySettingsIfExists())
+        params.sampleCount = std::clamp(quality->GetCurrent().antiAliasing, 0, 4);
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        params.useSRGB = settings->GetActiveColorSpace() == kLinearColorSpace;
+        params.framebufferOnly = settings->metalFramebufferOnly;
+        params.noDepthStencil = settings->disableDepthAndStencilBuffers;
+    }
+    return params;
 }
 
 void VorunView::RecreateRenderingSurfaceIfNeeded()
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    GetRenderingResolution(&width, &height);
-    if (m_SurfaceWidth != m_Width || m_SurfaceHeight != m_Height || width != m_RenderingWidth ||
-        height != m_RenderingHeight)
+    const RenderingSurfaceParams wanted = WantedSurfaceParams();
+    const RenderingSurfaceParams& current = m_Surface.params;
+    // This host's surfaces have no multisampling, so the sample count is not compared.
+    const bool same = current.renderWidth == wanted.renderWidth && current.renderHeight == wanted.renderHeight &&
+                      current.noDepthStencil == wanted.noDepthStencil && current.useSRGB == wanted.useSRGB &&
+                      current.useWideColor == wanted.useWideColor;
+    if (m_ShouldRecreateView || !same)
         RecreateRenderingSurface();
+    m_ShouldRecreateView = false;
 }
 
 void VorunView::RecreateRenderingSurface()
 {
-    const VorunAppController* controller = CurrentAppController();
+    VorunAppController* controller = CurrentAppController();
     if (controller == nullptr || !controller->IsGfxInited())
+    {
+        m_ShouldRecreateView = false;
         return;
-    GetRenderingResolution(&m_RenderingWidth, &m_RenderingHeight);
-    m_SurfaceWidth = m_Width;
-    m_SurfaceHeight = m_Height;
+    }
+    m_Surface.params = WantedSurfaceParams();
     ++m_SurfaceRecreations;
     {
         EAGLContextGuard context(ShellMainDisplayEAGLContext());
-        m_Layer.RenderbufferStorageFromDrawable(m_Width, m_Height);
+        m_Layer.RenderbufferStorageFromDrawable(GetWidth(), GetHeight());
     }
     UpdateSystemBuffersGLES(m_Surface);
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
-    display.renderingWidth = m_RenderingWidth;
-    display.renderingHeight = m_RenderingHeight;
+    display.renderingWidth = m_Surface.params.renderWidth;
+    display.renderingHeight = m_Surface.params.renderHeight;
     MarkDisplayForReactivation(display.screen);
-    SetCurrentResolution(m_RenderingWidth, m_RenderingHeight);
+    SetCurrentResolution(m_Surface.params.renderWidth, m_Surface.params.renderHeight);
+    if (IsEngineStarted())
+    {
+        SetInsideForcedFrame(true);
+        if (!controller->IsPaused())
+        {
+            VorunRunFrame();
+            if (m_ViewIsRotating)
+                VorunRunFrame();
+        }
+        SetInsideForcedFrame(false);
+    }
+    m_ShouldRecreateView = false;
+}
+
+void VorunView::TouchesBegan(const UITouchSet& touches, const UIEvent& event) { VorunSendTouchesBegin(touches, event); }
+void VorunView::TouchesMoved(const UITouchSet& touches, const UIEvent& event) { VorunSendTouchesMoved(touches, event); }
+void VorunView::TouchesEnded(const UITouchSet& touches, const UIEvent& event) { VorunSendTouchesEnded(touches, event); }
+void VorunView::TouchesCancelled(const UITouchSet& touches, const UIEvent& event)
+{
+    VorunSendTouchesCancelled(touches, event);
 }
 
 bool VorunView::Present()

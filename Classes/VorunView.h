@@ -1,29 +1,55 @@
 #pragma once
-// The engine's view: it reports its surface size, safe area and orientation to the engine when
-// its layout changes, and recreates the rendering surface when the size changed since the last
-// one (not before graphics exist). Its layer's storage is a GL renderbuffer of the view's size in
-// the main display's context; presenting hands the frame to the layer. Main thread.
+// The engine's view: it reports its surface size, content orientation and safe area to the
+// engine when its layout changes, recreates the rendering surface when the size or the rendering
+// settings differ from the surface's (not before graphics exist), follows rotations, and hands
+// its touches to the touch input. Its layer's storage is a GL renderbuffer of the view's size in
+// pixels, in the main display's context; presenting hands the frame to the layer. Main thread.
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/UIKit/UIView.h"
 
 #include <cstdint>
 
-class VorunView
+// A subview that wants to hear of the engine view's layout passes.
+class VorunViewLayoutListener
 {
   public:
-    VorunView(uint32_t widthPixels, uint32_t heightPixels);
+    virtual ~VorunViewLayoutListener() = default;
+    virtual void OnVorunUpdateViewLayout() = 0;
+};
 
-    // The layout's new size in pixels: the engine's screen report and safe area.
-    void OnUpdateSurfaceSize(uint32_t widthPixels, uint32_t heightPixels);
+class VorunView : public UIView
+{
+  public:
+    // The frame in points at the screen's scale: touches on (multiple and exclusive), the content
+    // orientation the screen's, and the first size report.
+    VorunView(const CGRect& frame, double scaleFactor);
+
+    // The size in points: the engine's screen report and the safe area.
+    void OnUpdateSurfaceSize(const CGSize& size);
+    void LayoutSubviews() override;
+    void SafeAreaInsetsDidChange() override { ReportSafeArea(); }
     void RecreateRenderingSurfaceIfNeeded();
     // The rendering size from the engine, as the current resolution; nothing before graphics.
     void RecreateRenderingSurface();
+    int32_t ContentOrientation() const { return m_CurOrientation; }
+    void WillRotateToOrientation(int32_t to, int32_t from);
+    void DidRotate();
+    bool IsRotating() const { return m_ViewIsRotating; }
+    // The size changed since the surface was made.
+    bool ShouldRecreateView() const { return m_ShouldRecreateView; }
 
-    uint32_t GetWidth() const { return m_Width; }
-    uint32_t GetHeight() const { return m_Height; }
-    int32_t GetContentOrientation() const { return m_ContentOrientation; }
-    int32_t GetRenderingWidth() const { return m_RenderingWidth; }
-    int32_t GetRenderingHeight() const { return m_RenderingHeight; }
+    void TouchesBegan(const UITouchSet& touches, const UIEvent& event) override;
+    void TouchesMoved(const UITouchSet& touches, const UIEvent& event) override;
+    void TouchesEnded(const UITouchSet& touches, const UIEvent& event) override;
+    void TouchesCancelled(const UITouchSet& touches, const UIEvent& event) override;
+
+    // The surface in pixels.
+    uint32_t GetWidth() const { return PixelsOf(m_SurfaceSize.width); }
+    uint32_t GetHeight() const { return PixelsOf(m_SurfaceSize.height); }
+    int32_t GetContentOrientation() const { return m_CurOrientation; }
+    int32_t GetRenderingWidth() const { return m_Surface.params.renderWidth; }
+    int32_t GetRenderingHeight() const { return m_Surface.params.renderHeight; }
     int32_t GetSurfaceRecreations() const { return m_SurfaceRecreations; }
 
     CAEAGLLayer& GetLayer() { return m_Layer; }
@@ -34,13 +60,14 @@ class VorunView
     bool Present();
 
   private:
-    uint32_t m_Width;
-    uint32_t m_Height;
-    int32_t m_ContentOrientation = 0;
-    int32_t m_RenderingWidth = 0;
-    int32_t m_RenderingHeight = 0;
-    uint32_t m_SurfaceWidth = 0;
-    uint32_t m_SurfaceHeight = 0;
+    uint32_t PixelsOf(double points) const { return static_cast<uint32_t>(points * contentScaleFactor); }
+    void ReportSafeArea();
+    RenderingSurfaceParams WantedSurfaceParams() const;
+
+    int32_t m_CurOrientation = 0;
+    bool m_ShouldRecreateView = false;
+    bool m_ViewIsRotating = false;
+    CGSize m_SurfaceSize;
     int32_t m_SurfaceRecreations = 0;
     CAEAGLLayer m_Layer;
     VorunDisplaySurfaceGLES m_Surface;

@@ -28,10 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FUZZ_CHECK(std::isfinite(event.time) && event.time >= previous);
         previous = event.time;
-        if (event.kind == ShellEventKind::Tap)
+        FUZZ_CHECK(std::isfinite(event.x) && std::isfinite(event.y) && std::isfinite(event.z));
+        FUZZ_CHECK(event.id >= 0 && event.id <= kMaxShellEventId);
+        switch (event.kind)
+        {
+        case ShellEventKind::Tap:
+        case ShellEventKind::TouchDown:
+        case ShellEventKind::TouchMove:
+        case ShellEventKind::TouchUp:
             FUZZ_CHECK(event.x >= 0.0f && event.x <= 1.0f && event.y >= 0.0f && event.y <= 1.0f);
-        if (event.kind == ShellEventKind::OpenURL)
-            FUZZ_CHECK(!event.url.empty());
+            break;
+        case ShellEventKind::ControllerStick:
+            FUZZ_CHECK(std::fabs(event.x) <= 1.0f && std::fabs(event.y) <= 1.0f);
+            break;
+        case ShellEventKind::Accelerometer:
+        case ShellEventKind::ControllerGravity:
+        case ShellEventKind::ControllerAcceleration:
+            FUZZ_CHECK(std::fabs(event.x) <= 64.0f && std::fabs(event.y) <= 64.0f && std::fabs(event.z) <= 64.0f);
+            break;
+        case ShellEventKind::OpenURL:
+        case ShellEventKind::AlertTap: FUZZ_CHECK(!event.url.empty()); break;
+        default: break;
+        }
     }
     // A session's events play in order on the scripted clock.
     ScriptedShellClock clock;

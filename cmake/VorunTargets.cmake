@@ -45,17 +45,20 @@ set(VORUN_THREADED_TESTS
   RuntimeJobsTests
   RuntimeLODTests
   RuntimeMaterialTests
+  RuntimeMeshRendererTests
   RuntimeMeshTests
   RuntimeMiscTests
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeRenderNodeQueueTests
+  RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
-  ToolsDataWriterTests)
+  ToolsDataWriterTests
+  VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)
 endif()

@@ -37,6 +37,8 @@ class MTLCommandEncoder : public MetalObject
     // False (and a validation error) once the encoder has ended.
     bool Record(const char* selector, std::initializer_list<int64_t> arguments = {},
                 std::initializer_list<const void*> objects = {});
+    // The arguments of the call recorded last, for calls that append more (the bytes of setBytes).
+    std::vector<int64_t>& LastRecordedArguments() { return m_Calls.back().arguments; }
     virtual void OnEndEncoding() {}
 
   private:

@@ -87,6 +87,68 @@ MTLDevice::newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* d
     return MetalNew<MTLDepthStencilState>(*descriptor);
 }
 
+MetalRef<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& source, const MTLCompileOptions* options,
+                                                     MetalRef<NSError>& error)
+{
+    error = nullptr;
+    ++m_LibrariesMade;
+    return MTLLibrary::Compile(source, options, error);
+}
+
+namespace
+{
+// What the platform's pipeline compiler refuses, or empty.
+std::string RenderPipelineProblem(const MTLRenderPipelineDescriptor& descriptor)
+{
+    if (!descriptor.vertexFunction)
+        return "No vertex function was set";
+    if (descriptor.vertexFunction->functionType() != MTLFunctionTypeVertex)
+        return "The vertex function is not a vertex function";
+    if (descriptor.fragmentFunction && descriptor.fragmentFunction->functionType() != MTLFunctionTypeFragment)
+        return "The fragment function is not a fragment function";
+    if (descriptor.sampleCount == 0 ||
+        g_Configuration.sampleCounts.count(static_cast<int32_t>(descriptor.sampleCount)) == 0)
+        return "Unsupported sample count";
+    if (descriptor.vertexDescriptor)
+        for (const MTLVertexAttributeDescriptor& attribute : descriptor.vertexDescriptor->attributes)
+            if (attribute.format != MTLVertexFormatInvalid &&
+                (attribute.bufferIndex >= MTLVertexDescriptor::kMaxBufferLayouts ||
+                 descriptor.vertexDescriptor->layouts[attribute.bufferIndex].stride == 0))
+                return "A vertex attribute reads a buffer without a layout";
+    return std::string();
+}
+} // namespace
+
+MetalRef<MTLRenderPipelineState>
+MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor* descriptor, MetalRef<NSError>& error)
+{
+    error = nullptr;
+    const std::string problem =
+        descriptor == nullptr ? std::string("No descriptor") : RenderPipelineProblem(*descriptor);
+    if (!problem.empty())
+    {
+        error = MetalNew<NSError>("Render pipeline creation failed", problem);
+        return nullptr;
+    }
+    ++m_RenderPipelinesMade;
+    return MetalNew<MTLRenderPipelineState>(*descriptor);
+}
+
+MetalRef<MTLComputePipelineState>
+MTLDevice::newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor* descriptor, uint32_t, void*,
+                                                 MetalRef<NSError>& error)
+{
+    error = nullptr;
+    if (descriptor == nullptr || !descriptor->computeFunction ||
+        descriptor->computeFunction->functionType() != MTLFunctionTypeKernel)
+    {
+        error = MetalNew<NSError>("Compute pipeline creation failed", "The function is not a kernel function");
+        return nullptr;
+    }
+    ++m_ComputePipelinesMade;
+    return MetalNew<MTLComputePipelineState>(*descriptor, m_Configuration.maxTotalThreadsPerThreadgroup);
+}
+
 MetalRef<MTLCommandQueue> MTLDevice::newCommandQueue() { return MetalNew<MTLCommandQueue>(this); }
 
 MetalRef<MTLDevice> MTLCreateSystemDefaultDevice()

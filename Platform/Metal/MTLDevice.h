@@ -6,6 +6,7 @@
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDepthStencilState.h"
+#include "Platform/Metal/MTLPipelineState.h"
 #include "Platform/Metal/MTLSamplerState.h"
 #include "Platform/Metal/MTLTexture.h"
 
@@ -25,6 +26,8 @@ struct MetalSystemConfiguration
     bool failTextureCreation = false;
     bool failBufferCreation = false;
     uint64_t maxTextureSize = 16384;
+    // What compute pipeline states answer for maxTotalThreadsPerThreadgroup.
+    uint64_t maxTotalThreadsPerThreadgroup = 1024;
 };
 
 // The configuration the next MTLCreateSystemDefaultDevice uses and the protocol look-ups answer.
@@ -52,11 +55,23 @@ class MTLDevice : public MetalObject
     MetalRef<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor);
     MetalRef<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
     MetalRef<MTLCommandQueue> newCommandQueue();
+    // Nil with an error object on a failed compile; a library and an error object for warnings.
+    MetalRef<MTLLibrary> newLibraryWithSource(const std::string& source, const MTLCompileOptions* options,
+                                              MetalRef<NSError>& error);
+    // Nil with an error object when the descriptor is refused.
+    MetalRef<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor* descriptor,
+                                                                          MetalRef<NSError>& error);
+    MetalRef<MTLComputePipelineState>
+    newComputePipelineStateWithDescriptor(const MTLComputePipelineDescriptor* descriptor, uint32_t options,
+                                          void* reflection, MetalRef<NSError>& error);
 
     int32_t TexturesMade() const { return m_TexturesMade; }
     int32_t BuffersMade() const { return m_BuffersMade; }
     int32_t SamplerStatesMade() const { return m_SamplersMade; }
     int32_t DepthStencilStatesMade() const { return m_DepthStencilStatesMade; }
+    int32_t LibrariesMade() const { return m_LibrariesMade; }
+    int32_t RenderPipelineStatesMade() const { return m_RenderPipelinesMade; }
+    int32_t ComputePipelineStatesMade() const { return m_ComputePipelinesMade; }
 
   private:
     MetalSystemConfiguration m_Configuration;
@@ -64,6 +79,9 @@ class MTLDevice : public MetalObject
     int32_t m_BuffersMade = 0;
     int32_t m_SamplersMade = 0;
     int32_t m_DepthStencilStatesMade = 0;
+    int32_t m_LibrariesMade = 0;
+    int32_t m_RenderPipelinesMade = 0;
+    int32_t m_ComputePipelinesMade = 0;
 };
 
 // The system's default device (+1), or nil where Metal is unavailable.

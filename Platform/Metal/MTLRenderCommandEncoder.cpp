@@ -1,6 +1,7 @@
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
 
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLPipelineState.h"
 
 #include <cstring>
 
@@ -170,12 +171,14 @@ void MTLRenderCommandEncoder::setTriangleFillMode(MTLTriangleFillMode mode) { Re
 
 void MTLRenderCommandEncoder::setVertexTexture(MTLTexture* texture, uint64_t index)
 {
-    Record("setVertexTexture:atIndex:", {static_cast<int64_t>(index)}, {texture});
+    if (Record("setVertexTexture:atIndex:", {static_cast<int64_t>(index)}, {texture}) && texture != nullptr)
+        m_BoundTextures.emplace_back(texture);
 }
 
 void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, uint64_t index)
 {
-    Record("setFragmentTexture:atIndex:", {static_cast<int64_t>(index)}, {texture});
+    if (Record("setFragmentTexture:atIndex:", {static_cast<int64_t>(index)}, {texture}) && texture != nullptr)
+        m_BoundTextures.emplace_back(texture);
 }
 
 void MTLRenderCommandEncoder::setVertexSamplerState(MTLSamplerState* sampler, uint64_t index)
@@ -228,12 +231,48 @@ void MTLRenderCommandEncoder::setStencilStoreAction(MTLStoreAction action)
         m_Pass->stencilAttachment.storeAction = action;
 }
 
+bool MTLRenderCommandEncoder::CheckDrawable(const char* selector)
+{
+    if (m_PipelineState)
+        return true;
+    MetalReportValidationError(std::string(selector) + " without a render pipeline state");
+    return false;
+}
+
+void MTLRenderCommandEncoder::setFragmentBufferOffset(uint64_t offset, uint64_t index)
+{
+    if (!MetalRespondsToSelector("MTLRenderCommandEncoder", "setFragmentBufferOffset:atIndex:"))
+    {
+        MetalReportValidationError("setFragmentBufferOffset:atIndex: is not available on this system");
+        return;
+    }
+    Record("setFragmentBufferOffset:atIndex:", {static_cast<int64_t>(offset), static_cast<int64_t>(index)});
+}
+
+void MTLRenderCommandEncoder::setRenderPipelineState(MTLRenderPipelineState* state)
+{
+    if (Record("setRenderPipelineState:", {}, {state}))
+        m_PipelineState = MetalRef<MTLRenderPipelineState>(state);
+}
+
+void MTLRenderCommandEncoder::setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride)
+{
+    Record("setTessellationFactorBuffer:offset:instanceStride:",
+           {static_cast<int64_t>(offset), static_cast<int64_t>(instanceStride)}, {buffer});
+}
+
+void MTLRenderCommandEncoder::setTessellationFactorScale(float scale)
+{
+    Record("setTessellationFactorScale:", {static_cast<int64_t>(scale * 1000.0f)});
+}
+
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, uint64_t vertexStart, uint64_t vertexCount,
                                              uint64_t instanceCount)
 {
-    if (Record("drawPrimitives:vertexStart:vertexCount:instanceCount:",
-               {type, static_cast<int64_t>(vertexStart), static_cast<int64_t>(vertexCount),
-                static_cast<int64_t>(instanceCount)}))
+    static const char* const kSelector = "drawPrimitives:vertexStart:vertexCount:instanceCount:";
+    if (CheckDrawable(kSelector) &&
+        Record(kSelector, {type, static_cast<int64_t>(vertexStart), static_cast<int64_t>(vertexCount),
+                           static_cast<int64_t>(instanceCount)}))
         ++m_DrawCount;
 }
 
@@ -241,9 +280,54 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, uint6
                                                     MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
                                                     uint64_t instanceCount)
 {
-    if (Record("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:",
+    static const char* const kSelector =
+        "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:";
+    if (indexBuffer == nullptr)
+    {
+        MetalReportValidationError(std::string(kSelector) + " without an index buffer");
+        return;
+    }
+    if (CheckDrawable(kSelector) &&
+        Record(kSelector,
                {type, static_cast<int64_t>(indexCount), indexType, static_cast<int64_t>(indexBufferOffset),
                 static_cast<int64_t>(instanceCount)},
                {indexBuffer}))
+        ++m_DrawCount;
+}
+
+void MTLRenderCommandEncoder::drawPrimitivesIndirect(MTLPrimitiveType type, MTLBuffer* indirectBuffer,
+                                                     uint64_t indirectBufferOffset)
+{
+    static const char* const kSelector = "drawPrimitives:indirectBuffer:indirectBufferOffset:";
+    if (CheckDrawable(kSelector) &&
+        Record(kSelector, {type, static_cast<int64_t>(indirectBufferOffset)}, {indirectBuffer}))
+        ++m_DrawCount;
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitivesIndirect(MTLPrimitiveType type, uint32_t indexType,
+                                                            MTLBuffer* indexBuffer, uint64_t indexBufferOffset,
+                                                            MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset)
+{
+    static const char* const kSelector =
+        "drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:";
+    if (CheckDrawable(kSelector) &&
+        Record(kSelector,
+               {type, indexType, static_cast<int64_t>(indexBufferOffset), static_cast<int64_t>(indirectBufferOffset)},
+               {indexBuffer, indirectBuffer}))
+        ++m_DrawCount;
+}
+
+void MTLRenderCommandEncoder::drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount,
+                                          MTLBuffer* patchIndexBuffer, uint64_t patchIndexBufferOffset,
+                                          uint64_t instanceCount, uint64_t baseInstance)
+{
+    static const char* const kSelector = "drawPatches:patchStart:patchCount:patchIndexBuffer:patchIndexBufferOffset:"
+                                         "instanceCount:baseInstance:";
+    if (CheckDrawable(kSelector) &&
+        Record(kSelector,
+               {static_cast<int64_t>(controlPoints), static_cast<int64_t>(patchStart), static_cast<int64_t>(patchCount),
+                static_cast<int64_t>(patchIndexBufferOffset), static_cast<int64_t>(instanceCount),
+                static_cast<int64_t>(baseInstance)},
+               {patchIndexBuffer}))
         ++m_DrawCount;
 }

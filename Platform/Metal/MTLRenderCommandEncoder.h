@@ -3,12 +3,14 @@
 // memory (a clear writes the clear value into every sample of the attached level, slice and
 // plane); ending it applies the store actions (a multisample resolve writes the average of the
 // samples into the resolve texture). Store actions left unknown must be chosen before the end.
-// State calls are recorded; draws are recorded and counted, not rasterised.
+// State calls are recorded; draws are recorded and counted, not rasterised. A draw needs a
+// pipeline state, as on the platform.
 #include "Platform/Metal/MTLCommandEncoder.h"
 #include "Platform/Metal/MTLRenderPassDescriptor.h"
 
 class MTLBuffer;
 class MTLDepthStencilState;
+class MTLRenderPipelineState;
 class MTLSamplerState;
 
 enum MTLCullMode : uint32_t
@@ -58,6 +60,7 @@ class MTLRenderCommandEncoder : public MTLCommandEncoder
     // The pass as it stands (store actions change through the set...StoreAction calls).
     const MTLRenderPassDescriptor& PassDescriptor() const { return *m_Pass; }
     int32_t DrawCount() const { return m_DrawCount; }
+    MTLRenderPipelineState* CurrentPipelineState() const { return m_PipelineState.get(); }
 
     void setViewport(const MTLViewport& viewport);
     void setScissorRect(const MTLScissorRect& rect);
@@ -76,17 +79,33 @@ class MTLRenderCommandEncoder : public MTLCommandEncoder
     void setVertexBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index);
     void setFragmentBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t index);
     void setVertexBufferOffset(uint64_t offset, uint64_t index);
+    void setFragmentBufferOffset(uint64_t offset, uint64_t index);
+    void setRenderPipelineState(MTLRenderPipelineState* state);
+    void setTessellationFactorBuffer(MTLBuffer* buffer, uint64_t offset, uint64_t instanceStride);
+    void setTessellationFactorScale(float scale);
     void setColorStoreAction(MTLStoreAction action, uint64_t index);
     void setDepthStoreAction(MTLStoreAction action);
     void setStencilStoreAction(MTLStoreAction action);
     void drawPrimitives(MTLPrimitiveType type, uint64_t vertexStart, uint64_t vertexCount, uint64_t instanceCount = 1);
     void drawIndexedPrimitives(MTLPrimitiveType type, uint64_t indexCount, uint32_t indexType, MTLBuffer* indexBuffer,
                                uint64_t indexBufferOffset, uint64_t instanceCount = 1);
+    void drawPrimitivesIndirect(MTLPrimitiveType type, MTLBuffer* indirectBuffer, uint64_t indirectBufferOffset);
+    void drawIndexedPrimitivesIndirect(MTLPrimitiveType type, uint32_t indexType, MTLBuffer* indexBuffer,
+                                       uint64_t indexBufferOffset, MTLBuffer* indirectBuffer,
+                                       uint64_t indirectBufferOffset);
+    void drawPatches(uint64_t controlPoints, uint64_t patchStart, uint64_t patchCount, MTLBuffer* patchIndexBuffer,
+                     uint64_t patchIndexBufferOffset, uint64_t instanceCount, uint64_t baseInstance);
 
   private:
     void OnEndEncoding() override;
 
+    // False (with a validation error) when no pipeline state is set.
+    bool CheckDrawable(const char* selector);
+
     MetalRef<MTLRenderPassDescriptor> m_Pass;
+    MetalRef<MTLRenderPipelineState> m_PipelineState;
+    // Textures the pass reads stay alive as long as the encoder, as the command buffer keeps them.
+    std::vector<MetalRef<MTLTexture>> m_BoundTextures;
     int32_t m_DrawCount = 0;
 };
 

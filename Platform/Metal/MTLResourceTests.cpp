@@ -111,6 +111,13 @@ TEST_F(MetalResources, ClearLoadActionsFillEverySampleAndResolvesAverage)
     // Two of four samples of the first texel turn black: the resolve gives half red.
     for (uint64_t sample = 0; sample < 2; ++sample)
         std::fill_n(multisample->SampleImage(0, 0, 0, sample), 3, 0);
+    MetalRef<NSError> error;
+    MetalRef<MTLLibrary> library =
+        device->newLibraryWithSource("vertex float4 v(uint i [[vertex_id]]) {}", nullptr, error);
+    MetalRef<MTLRenderPipelineDescriptor> pipeline = MetalNew<MTLRenderPipelineDescriptor>();
+    pipeline->vertexFunction = library->newFunctionWithName("v");
+    pipeline->sampleCount = 4;
+    encoder->setRenderPipelineState(device->newRenderPipelineStateWithDescriptor(pipeline.get(), error).get());
     encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
     encoder->endEncoding();
     EXPECT_EQ(encoder->DrawCount(), 1);

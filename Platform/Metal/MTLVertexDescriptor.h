@@ -48,6 +48,11 @@ enum MTLVertexFormat : uint32_t
     MTLVertexFormatUInt2 = 37,
     MTLVertexFormatUInt3 = 38,
     MTLVertexFormatUInt4 = 39,
+    MTLVertexFormatUChar = 45,
+    MTLVertexFormatChar = 46,
+    MTLVertexFormatUShort = 49,
+    MTLVertexFormatShort = 50,
+    MTLVertexFormatHalf = 53,
 };
 
 enum MTLVertexStepFunction : uint32_t

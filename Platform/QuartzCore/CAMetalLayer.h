@@ -4,15 +4,11 @@
 // (framebuffer-only unless switched off); a drawable goes back to the layer when it is presented
 // (by a command buffer once scheduled, or directly), and presents are counted. With all three
 // out, `nextDrawable` answers nil.
+#include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
 
 #include <mutex>
-
-struct CGSize
-{
-    double width, height;
-};
 
 class CAMetalLayer;
 

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
+#include <signal.h>
 #include <thread>
 
 namespace
@@ -83,9 +85,11 @@ void* ReadWeakSlot(void* slot)
     return hidden == nullptr ? nullptr : GC_REVEAL_POINTER(reinterpret_cast<GC_hidden_pointer>(hidden));
 }
 
-void RunFinalizer(void* object, void*)
+struct FinalizerThread;
+FinalizerThread& Finalizers();
+
+void RunManagedFinalizer(TorvicObject* managed)
 {
-    TorvicObject* managed = static_cast<TorvicObject*>(object);
     for (const TorvicMethod* method : managed->klass->vtable)
         if (method->parameterCount == 0 && std::strcmp(method->name, "Finalize") == 0)
         {
@@ -95,16 +99,52 @@ void RunFinalizer(void* object, void*)
         }
 }
 
+// Under TSan a suspend signal that reaches a thread outside a blocking call is run later from the
+// sanitizer's own queue; the collector's handler then waits in sigsuspend for the restart signal,
+// and the thread has been seen to come back with every signal blocked. A registered thread with
+// the collector's signals blocked is never stopped again: the next collection resends its signal
+// until it gives up ("Signals delivery fails constantly"). The finaliser thread, which is signalled
+// while it runs finalisers, unblocks the two signals after each one and before it waits; a signal
+// held meanwhile is delivered then. Without the sanitizer the mask never changes and this does
+// nothing.
+void UnblockCollectorSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, GC_get_suspend_signal());
+    sigaddset(&signals, GC_get_thr_restart_signal());
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
+// An object whose finaliser is due, on its way to the finaliser thread. Nodes live in
+// uncollectable memory, so the collector scans them and keeps the object until it is finalised.
+struct PendingFinalizer
+{
+    PendingFinalizer* next;
+    TorvicObject* object;
+};
+
 // Finalisers run on their own attached thread, as .NET's do, never inside an allocation of the
-// thread that happened to trigger the collection. The thread runs from collector start-up until
-// Stop, which joins it, so it has detached (and freed its record) when Stop returns.
+// thread that happened to trigger the collection. The collector's list of due objects is emptied
+// by the thread that is told of them (the notifier, or a waiter): that takes the collector's lock
+// only on a thread that allocates anyway. The finaliser thread then takes nothing from the
+// collector; it only pops this queue. A thread blocked on the collector's lock cannot take the
+// suspend signal under TSan (the signal waits until the lock call returns), so a finaliser thread
+// that emptied the collector's list itself could hold a collection on another thread forever.
+// The thread runs from collector start-up until Stop, which joins it, so it has detached (and
+// freed its record) when Stop returns.
 struct FinalizerThread
 {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable drained;
-    uint64_t requested = 0;
-    uint64_t completed = 0;
+    PendingFinalizer* head = nullptr;
+    PendingFinalizer* tail = nullptr;
+    // Nodes whose object was finalised, for reuse: the finaliser thread never frees through the
+    // collector.
+    PendingFinalizer* spare = nullptr;
+    uint64_t queued = 0;
+    uint64_t finished = 0;
     bool stopping = false;
     std::thread thread;
 
@@ -113,28 +153,69 @@ struct FinalizerThread
         thread = std::thread([this] { Run(); });
     }
 
-    void Request()
+    // Called by the collector for each due object, on the thread that empties the collector's list.
+    void Queue(TorvicObject* object)
     {
+        PendingFinalizer* node = nullptr;
+        {
+            std::lock_guard lock(mutex);
+            node = spare;
+            if (node != nullptr)
+                spare = node->next;
+        }
+        // Outside the queue's lock: the allocation may collect.
+        if (node == nullptr)
+            node = static_cast<PendingFinalizer*>(GC_MALLOC_UNCOLLECTABLE(sizeof(PendingFinalizer)));
+        if (node == nullptr)
+        {
+            // No memory for the hand-over: the finaliser runs here rather than never.
+            RunManagedFinalizer(object);
+            return;
+        }
+        node->next = nullptr;
+        node->object = object;
         std::lock_guard lock(mutex);
-        ++requested;
+        (tail != nullptr ? tail->next : head) = node;
+        tail = node;
+        ++queued;
         wake.notify_one();
+    }
+
+    // Moves every due object of the collector into the queue. A nested call (an allocation made
+    // while queueing) leaves the rest to the outer loop.
+    static void TakeFromCollector()
+    {
+        static thread_local bool taking = false;
+        if (taking)
+            return;
+        taking = true;
+        while (GC_should_invoke_finalizers())
+            GC_invoke_finalizers();
+        taking = false;
     }
 
     void Run()
     {
         torvic_thread_attach(torvic_domain_get());
+        UnblockCollectorSignals();
         std::unique_lock lock(mutex);
         for (;;)
         {
-            wake.wait(lock, [this] { return stopping || requested != completed; });
+            wake.wait(lock, [this] { return stopping || head != nullptr; });
             if (stopping)
                 return;
-            const uint64_t seen = requested;
+            PendingFinalizer* node = head;
+            head = node->next;
+            if (head == nullptr)
+                tail = nullptr;
             lock.unlock();
-            while (GC_should_invoke_finalizers())
-                GC_invoke_finalizers();
+            RunManagedFinalizer(node->object);
+            UnblockCollectorSignals();
             lock.lock();
-            completed = seen;
+            node->object = nullptr;
+            node->next = spare;
+            spare = node;
+            ++finished;
             drained.notify_all();
         }
     }
@@ -157,14 +238,16 @@ struct FinalizerThread
 
     void WaitForPending()
     {
+        TakeFromCollector();
         std::unique_lock lock(mutex);
-        if (stopping)
+        if (stopping || std::this_thread::get_id() == thread.get_id())
             return;
-        const uint64_t target = ++requested;
-        wake.notify_one();
-        drained.wait(lock, [this, target] { return stopping || completed >= target; });
+        const uint64_t target = queued;
+        drained.wait(lock, [this, target] { return stopping || finished >= target; });
     }
 };
+
+void QueueFinalizer(void* object, void*) { Finalizers().Queue(static_cast<TorvicObject*>(object)); }
 
 FinalizerThread& Finalizers()
 {
@@ -178,7 +261,7 @@ void TorvicCollectorInitialize()
     GC_INIT();
     GC_allow_register_threads();
     GC_set_finalize_on_demand(1);
-    GC_set_finalizer_notifier([] { Finalizers().Request(); });
+    GC_set_finalizer_notifier([] { FinalizerThread::TakeFromCollector(); });
     Finalizers().Start();
 }
 
@@ -194,7 +277,7 @@ TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size)
     TorvicObject* object = static_cast<TorvicObject*>(memory);
     object->klass = klass;
     if (klass->hasFinalizer)
-        GC_REGISTER_FINALIZER_NO_ORDER(object, &RunFinalizer, nullptr, nullptr, nullptr);
+        GC_REGISTER_FINALIZER_NO_ORDER(object, &QueueFinalizer, nullptr, nullptr, nullptr);
     return object;
 }
 

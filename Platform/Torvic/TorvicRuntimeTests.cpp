@@ -576,9 +576,9 @@ __attribute__((noinline)) uint32_t NewWeakHandleToGarbage(uint32_t& strongOut)
     return torvic_gchandle_new_weakref(torvic_object_new(TorvicClassOf<Shape>()), false);
 }
 
-__attribute__((noinline)) void AllocateFinalizables()
+__attribute__((noinline)) void AllocateFinalizables(int count = 64)
 {
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < count; ++i)
         torvic_object_new(TorvicClassOf<Finalizable>());
 }
 
@@ -609,6 +609,24 @@ TEST_F(TorvicRuntime, StrongHandlesKeepObjectsAndWeakHandlesClear)
     torvic_gc_collect();
     torvic_gc_wait_for_pending_finalizers();
     EXPECT_GT(Finalizable::s_Finalized.load(), 32);
+    EXPECT_FALSE(Finalizable::s_OnTestThread.load());
+}
+
+// The finaliser thread drains while this thread collects again and again. It takes nothing from
+// the collector, so it never holds a collection up: under TSan a thread blocked on the collector's
+// lock cannot take the suspend signal, and the collection would wait for it until it gives up.
+TEST_F(TorvicRuntime, FinalizersRunWhileAnotherThreadCollects)
+{
+    Finalizable::s_Finalized = 0;
+    Finalizable::s_TestThread = std::this_thread::get_id();
+    for (int round = 0; round < 20; ++round)
+    {
+        AllocateFinalizables(256);
+        torvic_gc_collect();
+        torvic_gc_collect();
+    }
+    torvic_gc_wait_for_pending_finalizers();
+    EXPECT_GT(Finalizable::s_Finalized.load(), 20 * 128);
     EXPECT_FALSE(Finalizable::s_OnTestThread.load());
 }
 

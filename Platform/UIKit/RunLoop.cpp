@@ -147,3 +147,12 @@ void RunLoop::Run()
     {
     }
 }
+
+void RunLoop::RunUntilDate(double date)
+{
+    // The wake-up at the date, so a loop with nothing else to do still returns then.
+    PerformAfterDelay(date - m_Clock.Now(), [] {});
+    while (m_Clock.Now() < date && RunOneTurn())
+    {
+    }
+}

@@ -45,6 +45,8 @@ class RunLoop
     // False when Stop was called or nothing is left to wait for.
     bool RunOneTurn();
     void Run();
+    // Runs turns, nested in the caller's, until the clock reaches the date or the loop stops.
+    void RunUntilDate(double date);
     void Stop() { m_Stopped = true; }
     bool IsStopped() const { return m_Stopped; }
 

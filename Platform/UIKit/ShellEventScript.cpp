@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace
@@ -21,7 +22,28 @@ constexpr NamedKind kKinds[] = {
     {"memory-warning", ShellEventKind::MemoryWarning},
     {"terminate", ShellEventKind::Terminate},
     {"url", ShellEventKind::OpenURL},
+    {"touch-down", ShellEventKind::TouchDown},
+    {"touch-move", ShellEventKind::TouchMove},
+    {"touch-up", ShellEventKind::TouchUp},
+    {"touch-cancel", ShellEventKind::TouchCancel},
+    {"accelerometer", ShellEventKind::Accelerometer},
+    {"controller-attach", ShellEventKind::ControllerAttach},
+    {"controller-detach", ShellEventKind::ControllerDetach},
+    {"controller-pause", ShellEventKind::ControllerPause},
+    {"controller-stick", ShellEventKind::ControllerStick},
+    {"controller-button", ShellEventKind::ControllerButton},
+    {"controller-gravity", ShellEventKind::ControllerGravity},
+    {"controller-acceleration", ShellEventKind::ControllerAcceleration},
+    {"alert-tap", ShellEventKind::AlertTap},
 };
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names)
+        if (word == name)
+            return true;
+    return false;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -55,6 +77,96 @@ bool ParseNumber(std::string_view word, double& value)
     return status == std::errc() && end == word.data() + word.size() && std::isfinite(value);
 }
 
+bool ParseRange(std::string_view word, double low, double high, float& value)
+{
+    double parsed = 0.0;
+    if (!ParseNumber(word, parsed) || parsed < low || parsed > high)
+        return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+bool ParseId(std::string_view word, int64_t& id)
+{
+    if (word.empty())
+        return false;
+    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), id);
+    return status == std::errc() && end == word.data() + word.size() && id >= 0 && id <= kMaxShellEventId;
+}
+
+bool ParseFraction(std::string_view& rest, ShellEvent& event)
+{
+    return ParseRange(NextWord(rest), 0.0, 1.0, event.x) && ParseRange(NextWord(rest), 0.0, 1.0, event.y);
+}
+
+bool ParseAcceleration(std::string_view& rest, ShellEvent& event)
+{
+    const double limit = kMaxShellEventAcceleration;
+    return ParseRange(NextWord(rest), -limit, limit, event.x) && ParseRange(NextWord(rest), -limit, limit, event.y) &&
+           ParseRange(NextWord(rest), -limit, limit, event.z);
+}
+
+// The arguments after the event's name; empty on success, else the reason.
+std::string ParseArguments(std::string_view& rest, ShellEvent& event)
+{
+    switch (event.kind)
+    {
+    case ShellEventKind::Tap:
+        if (!ParseFraction(rest, event))
+            return "tap takes X and Y, fractions of the view from 0 to 1";
+        break;
+    case ShellEventKind::TouchDown:
+    case ShellEventKind::TouchMove:
+    case ShellEventKind::TouchUp:
+        if (!ParseId(NextWord(rest), event.id) || !ParseFraction(rest, event))
+            return "a touch takes ID (0 to 1000000), X and Y, fractions of the view from 0 to 1";
+        break;
+    case ShellEventKind::TouchCancel:
+    case ShellEventKind::ControllerDetach:
+    case ShellEventKind::ControllerPause:
+        if (!ParseId(NextWord(rest), event.id))
+            return "the event takes ID, a whole number from 0 to 1000000";
+        break;
+    case ShellEventKind::Accelerometer:
+        if (!ParseAcceleration(rest, event))
+            return "accelerometer takes X, Y and Z, in g from -64 to 64";
+        break;
+    case ShellEventKind::ControllerAttach:
+        if (!ParseId(NextWord(rest), event.id) ||
+            !IsOneOf(event.element = std::string(NextWord(rest)), {"extended", "standard"}) ||
+            !IsOneOf(event.motion = std::string(NextWord(rest)), {"", "motion", "gravity-motion", "unanswered-motion"}))
+            return "controller-attach takes ID, extended or standard, and optionally motion, gravity-motion or "
+                   "unanswered-motion";
+        break;
+    case ShellEventKind::ControllerStick:
+        if (!ParseId(NextWord(rest), event.id) ||
+            !IsOneOf(event.element = std::string(NextWord(rest)), {"left", "right", "dpad"}) ||
+            !ParseRange(NextWord(rest), -1.0, 1.0, event.x) || !ParseRange(NextWord(rest), -1.0, 1.0, event.y))
+            return "controller-stick takes ID, left, right or dpad, and X and Y from -1 to 1";
+        break;
+    case ShellEventKind::ControllerButton:
+        if (!ParseId(NextWord(rest), event.id) ||
+            !IsOneOf(event.element = std::string(NextWord(rest)), {"a", "b", "x", "y", "l1", "r1", "l2", "r2"}) ||
+            !ParseRange(NextWord(rest), 0.0, 1.0, event.x))
+            return "controller-button takes ID, a, b, x, y, l1, r1, l2 or r2, and a value from 0 to 1";
+        break;
+    case ShellEventKind::ControllerGravity:
+    case ShellEventKind::ControllerAcceleration:
+        if (!ParseId(NextWord(rest), event.id) || !ParseAcceleration(rest, event))
+            return "the controller's motion takes ID and X, Y and Z, in g from -64 to 64";
+        break;
+    case ShellEventKind::OpenURL:
+    case ShellEventKind::AlertTap:
+        event.url = std::string(Trimmed(rest));
+        rest = std::string_view();
+        if (event.url.empty())
+            return event.kind == ShellEventKind::OpenURL ? "url takes the URL" : "alert-tap takes the action's title";
+        break;
+    default: break;
+    }
+    return std::string();
+}
+
 // Empty on success, else the reason.
 std::string ParseLine(std::string_view line, double earliest, ShellEvent& event)
 {
@@ -76,23 +188,9 @@ std::string ParseLine(std::string_view line, double earliest, ShellEvent& event)
     event = ShellEvent();
     event.time = time;
     event.kind = found->kind;
-    if (event.kind == ShellEventKind::Tap)
-    {
-        double x = 0.0;
-        double y = 0.0;
-        if (!ParseNumber(NextWord(rest), x) || !ParseNumber(NextWord(rest), y) || x < 0.0 || x > 1.0 || y < 0.0 ||
-            y > 1.0)
-            return "tap takes X and Y, fractions of the view from 0 to 1";
-        event.x = static_cast<float>(x);
-        event.y = static_cast<float>(y);
-    }
-    else if (event.kind == ShellEventKind::OpenURL)
-    {
-        event.url = std::string(Trimmed(rest));
-        if (event.url.empty())
-            return "url takes the URL";
-        return std::string();
-    }
+    std::string reason = ParseArguments(rest, event);
+    if (!reason.empty())
+        return reason;
     if (!Trimmed(rest).empty())
         return "unexpected text after the event";
     return std::string();

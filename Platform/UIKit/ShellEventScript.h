@@ -1,9 +1,19 @@
 #pragma once
 // The scripted event file: one event a line, "<seconds> <event> [arguments]", in time order, so
 // a whole session of touches and life-cycle events replays exactly. Events:
-//   tap X Y            a touch at X, Y, fractions of the view's width and height (0 to 1)
+//   tap X Y            a touch at X, Y, fractions of the window's width and height (0 to 1)
+//   touch-down ID X Y  a finger (ID, a whole number 0 to 1000000) touches at X, Y
+//   touch-move ID X Y  touch-up ID X Y     touch-cancel ID
+//   accelerometer X Y Z              a sample of the accelerometer, in g (-64 to 64)
+//   controller-attach ID PROFILE [MOTION]   PROFILE extended or standard; MOTION motion,
+//                      gravity-motion (gravity only) or unanswered-motion
+//   controller-detach ID             controller-pause ID
+//   controller-stick ID STICK X Y    STICK left, right or dpad; X, Y -1 to 1
+//   controller-button ID BUTTON V    BUTTON a, b, x, y, l1, r1, l2 or r2; V 0 to 1
+//   controller-gravity ID X Y Z      controller-acceleration ID X Y Z (in g, -64 to 64)
 //   resign-active      become-active      enter-background     enter-foreground
 //   memory-warning     terminate          url TEXT (the rest of the line)
+//   alert-tap TITLE    taps the action of that title (the rest of the line) of the shown alert
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -20,16 +30,39 @@ enum class ShellEventKind : uint8_t
     MemoryWarning,
     Terminate,
     OpenURL,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    Accelerometer,
+    ControllerAttach,
+    ControllerDetach,
+    ControllerPause,
+    ControllerStick,
+    ControllerButton,
+    ControllerGravity,
+    ControllerAcceleration,
+    AlertTap,
 };
 
 struct ShellEvent
 {
     double time = 0.0;
     ShellEventKind kind = ShellEventKind::Tap;
+    // The finger's or the controller's identity.
+    int64_t id = 0;
     float x = 0.0f;
     float y = 0.0f;
+    float z = 0.0f;
+    // The URL, or the alert action's title.
     std::string url;
+    // The controller's profile, stick or button; its motion for an attachment.
+    std::string element;
+    std::string motion;
 };
+
+inline constexpr int64_t kMaxShellEventId = 1000000;
+inline constexpr double kMaxShellEventAcceleration = 64.0;
 
 // Longest line and most events a script may hold.
 inline constexpr size_t kMaxShellEventLineLength = 4096;

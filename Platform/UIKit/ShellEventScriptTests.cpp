@@ -36,6 +36,41 @@ TEST(ShellEventScript, EveryEventParsesWithItsArguments)
     EXPECT_DOUBLE_EQ(events[7].time, 5.0);
 }
 
+TEST(ShellEventScript, TouchSensorControllerAndAlertLinesParseWithTheirArguments)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("1 touch-down 3 0.25 1\n"
+                                 "1 touch-cancel 1000000\n"
+                                 "1 accelerometer 0.5 -0.25 -1\n"
+                                 "2 controller-attach 2 standard\n"
+                                 "2 controller-attach 5 extended unanswered-motion\n"
+                                 "2 controller-stick 5 dpad -1 0.5\n"
+                                 "2 controller-button 5 r2 0.75\n"
+                                 "2 controller-acceleration 5 0 1 2\n"
+                                 "3 alert-tap Ok go\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::TouchDown);
+    EXPECT_EQ(events[0].id, 3);
+    EXPECT_FLOAT_EQ(events[0].x, 0.25f);
+    EXPECT_FLOAT_EQ(events[0].y, 1.0f);
+    EXPECT_EQ(events[1].id, 1000000);
+    EXPECT_EQ(events[2].kind, ShellEventKind::Accelerometer);
+    EXPECT_FLOAT_EQ(events[2].z, -1.0f);
+    EXPECT_EQ(events[3].element, "standard");
+    EXPECT_EQ(events[3].motion, "");
+    EXPECT_EQ(events[4].motion, "unanswered-motion");
+    EXPECT_EQ(events[5].element, "dpad");
+    EXPECT_FLOAT_EQ(events[5].x, -1.0f);
+    EXPECT_EQ(events[6].element, "r2");
+    EXPECT_FLOAT_EQ(events[6].x, 0.75f);
+    EXPECT_EQ(events[7].kind, ShellEventKind::ControllerAcceleration);
+    EXPECT_EQ(events[8].kind, ShellEventKind::AlertTap);
+    EXPECT_EQ(events[8].url, "Ok go");
+}
+
 TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
 {
     const struct
@@ -54,6 +89,23 @@ TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
         {"1 url\n", "line 1: url takes the URL"},
         {"1 tap 0.5 0.5\n\n# fine\n1e999 terminate\n", "line 4: the time is not a number of seconds (0 or more)"},
         {"1e308 terminate\n", "line 1: the time is later than 1000000000 seconds"},
+        {"1 touch-down 1 0.5\n", "line 1: a touch takes ID (0 to 1000000), X and Y, fractions of the view from 0 to 1"},
+        {"1 touch-move -1 0.5 0.5\n",
+         "line 1: a touch takes ID (0 to 1000000), X and Y, fractions of the view from 0 to 1"},
+        {"1 touch-up 1000001 0.5 0.5\n",
+         "line 1: a touch takes ID (0 to 1000000), X and Y, fractions of the view from 0 to 1"},
+        {"1 touch-cancel 1.5\n", "line 1: the event takes ID, a whole number from 0 to 1000000"},
+        {"1 accelerometer 0 0 65\n", "line 1: accelerometer takes X, Y and Z, in g from -64 to 64"},
+        {"1 controller-attach 1 joystick\n", "line 1: controller-attach takes ID, extended or standard, and "
+                                             "optionally motion, gravity-motion or unanswered-motion"},
+        {"1 controller-stick 1 middle 0 0\n",
+         "line 1: controller-stick takes ID, left, right or dpad, and X and Y from -1 to 1"},
+        {"1 controller-button 1 a 2\n",
+         "line 1: controller-button takes ID, a, b, x, y, l1, r1, l2 or r2, and a value from 0 to 1"},
+        {"1 controller-gravity 1 0 0\n",
+         "line 1: the controller's motion takes ID and X, Y and Z, in g from -64 to 64"},
+        {"1 alert-tap   \n", "line 1: alert-tap takes the action's title"},
+        {"1 touch-cancel 1 2\n", "line 1: unexpected text after the event"},
     };
     for (const auto& entry : cases)
     {

@@ -1,5 +1,11 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/GameController/GCController.h"
+#include "Platform/UIKit/UIAlertController.h"
+
+#include <cstdio>
+
 namespace
 {
 UIApplication* g_SharedApplication = nullptr;
@@ -47,7 +53,25 @@ void UIApplication::Deliver(const ShellEvent& event)
     UIApplicationDelegate& delegate = *m_Delegate;
     switch (event.kind)
     {
-    case ShellEventKind::Tap: delegate.DidReceiveTap(event.x, event.y); break;
+    case ShellEventKind::Tap:
+    case ShellEventKind::TouchDown:
+    case ShellEventKind::TouchMove:
+    case ShellEventKind::TouchUp:
+    case ShellEventKind::TouchCancel: DeliverTouch(event, event.time); break;
+    case ShellEventKind::Accelerometer:
+        CMMotionHardware::Shared().PushAccelerometerSample({event.x, event.y, event.z}, event.time);
+        break;
+    case ShellEventKind::ControllerAttach:
+    case ShellEventKind::ControllerDetach:
+    case ShellEventKind::ControllerPause:
+    case ShellEventKind::ControllerStick:
+    case ShellEventKind::ControllerButton:
+    case ShellEventKind::ControllerGravity:
+    case ShellEventKind::ControllerAcceleration: DeliverControllerEvent(event); break;
+    case ShellEventKind::AlertTap:
+        if (UIAlertController* alert = UIAlertController::Presented())
+            alert->TapAction(event.url);
+        break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;
@@ -56,6 +80,105 @@ void UIApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::Terminate: Terminate(); break;
     case ShellEventKind::OpenURL: delegate.OpenURL({{"url", event.url}}); break;
     }
+}
+
+void UIApplication::DeliverTouch(const ShellEvent& event, double now)
+{
+    const UIView* window = m_Touches.GetWindow();
+    if (window == nullptr)
+        return;
+    const CGSize& size = window->GetBounds().size;
+    const CGPoint point{event.x * size.width, event.y * size.height};
+    switch (event.kind)
+    {
+    case ShellEventKind::Tap:
+    {
+        const int64_t id = m_NextTapId--;
+        if (m_Touches.Down(id, point, now))
+            m_Touches.Up(id, point, now);
+        break;
+    }
+    case ShellEventKind::TouchDown: m_Touches.Down(event.id, point, now); break;
+    case ShellEventKind::TouchMove: m_Touches.Move(event.id, point, now); break;
+    case ShellEventKind::TouchUp: m_Touches.Up(event.id, point, now); break;
+    case ShellEventKind::TouchCancel: m_Touches.Cancel(event.id, now); break;
+    default: break;
+    }
+}
+
+void UIApplication::DeliverControllerEvent(const ShellEvent& event)
+{
+    const auto found = m_Controllers.find(event.id);
+    GCController* controller = found != m_Controllers.end() ? found->second : nullptr;
+    if (event.kind == ShellEventKind::ControllerAttach)
+    {
+        if (controller != nullptr)
+            return;
+        const GCControllerProfile profile =
+            event.element == "standard" ? GCControllerProfile::Standard : GCControllerProfile::Extended;
+        GCMotionKind motion = GCMotionKind::None;
+        if (event.motion == "motion")
+            motion = GCMotionKind::Full;
+        else if (event.motion == "gravity-motion")
+            motion = GCMotionKind::GravityOnly;
+        else if (event.motion == "unanswered-motion")
+            motion = GCMotionKind::Unanswered;
+        m_Controllers[event.id] = &GCController::Attach(profile, motion);
+        return;
+    }
+    // Events for a controller that is not attached are dropped, as a disconnected one's are.
+    if (controller == nullptr)
+        return;
+    GCGamepad* pad = controller->GetGamepad();
+    GCExtendedGamepad* extended = controller->GetExtendedGamepad();
+    switch (event.kind)
+    {
+    case ShellEventKind::ControllerDetach:
+        GCController::Detach(controller);
+        m_Controllers.erase(event.id);
+        break;
+    case ShellEventKind::ControllerPause: controller->PressPause(); break;
+    case ShellEventKind::ControllerStick:
+        if (event.element == "dpad")
+            pad->dpad.SetValue(event.x, event.y);
+        else if (extended != nullptr)
+            (event.element == "left" ? extended->leftThumbstick : extended->rightThumbstick).SetValue(event.x, event.y);
+        break;
+    case ShellEventKind::ControllerButton:
+    {
+        GCControllerButtonInput* button = nullptr;
+        if (event.element == "a")
+            button = &pad->buttonA;
+        else if (event.element == "b")
+            button = &pad->buttonB;
+        else if (event.element == "x")
+            button = &pad->buttonX;
+        else if (event.element == "y")
+            button = &pad->buttonY;
+        else if (event.element == "l1")
+            button = &pad->leftShoulder;
+        else if (event.element == "r1")
+            button = &pad->rightShoulder;
+        else if (extended != nullptr)
+            button = event.element == "l2" ? &extended->leftTrigger : &extended->rightTrigger;
+        if (button != nullptr)
+            button->SetValue(event.x);
+        break;
+    }
+    case ShellEventKind::ControllerGravity:
+    case ShellEventKind::ControllerAcceleration:
+        if (GCMotion* motion = controller->GetMotion())
+            (event.kind == ShellEventKind::ControllerGravity ? motion->gravity
+                                                             : motion->userAcceleration) = {event.x, event.y, event.z};
+        break;
+    default: break;
+    }
+}
+
+void UIApplication::OpenURL(const char* url)
+{
+    std::fprintf(stderr, "openURL: %s\n", url != nullptr ? url : "(null)");
+    std::fflush(stderr);
 }
 
 int UIApplication::Run(UIApplicationDelegate& delegate)

@@ -5,11 +5,14 @@
 // callback) until the application terminates. Main thread only.
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UITouchDispatcher.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+class GCController;
 
 class UIApplicationDelegate
 {
@@ -25,8 +28,6 @@ class UIApplicationDelegate
     virtual void WillTerminate() {}
     // The keys "url", "sourceApplication", "annotation"; true when handled.
     virtual bool OpenURL(const std::map<std::string, std::string>& options) { return false; }
-    // A touch at x, y, fractions of the key window's view.
-    virtual void DidReceiveTap(float x, float y) {}
 };
 
 class UIApplication
@@ -44,6 +45,13 @@ class UIApplication
     // The scripted events, played as input from the main run loop.
     void SetEvents(std::vector<ShellEvent> events);
     bool IsIgnoringInteractionEvents() const { return false; }
+    // The window the touches go to; null drops them.
+    void SetKeyWindow(UIView* window) { m_Touches.SetWindow(window); }
+    UITouchDispatcher& GetTouchDispatcher() { return m_Touches; }
+    // The system's open: the URL is written to the log (standard error), "(null)" for none.
+    void OpenURL(const char* url);
+    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
     // Ends the run: the delegate is told it terminates (once), and the run loop stops.
     void Terminate();
     bool IsTerminated() const { return m_Terminated; }
@@ -55,10 +63,18 @@ class UIApplication
   private:
     void DeliverDueEvents(double now);
     void Deliver(const ShellEvent& event);
+    void DeliverTouch(const ShellEvent& event, double now);
+    void DeliverControllerEvent(const ShellEvent& event);
 
     RunLoop m_RunLoop;
     UIApplicationDelegate* m_Delegate = nullptr;
     std::vector<ShellEvent> m_Events;
     size_t m_NextEvent = 0;
+    UITouchDispatcher m_Touches;
+    // Tap contacts take identities the event file cannot name.
+    int64_t m_NextTapId = -1;
+    // Scripted controllers by the event file's identity.
+    std::map<int64_t, GCController*> m_Controllers;
     bool m_Terminated = false;
+    bool m_IdleTimerDisabled = false;
 };

@@ -1,6 +1,16 @@
 #include "Platform/UIKit/UIDevice.h"
 
+#include <unistd.h>
+
 #include <thread>
+
+std::optional<std::string> UIDevice::Name() const
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof(name) - 1) != 0 || name[0] == '\0')
+        return std::nullopt;
+    return std::string(name);
+}
 
 int32_t UIDevice::ProcessorCount() const
 {

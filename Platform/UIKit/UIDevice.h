@@ -1,15 +1,19 @@
 #pragma once
-// The current device: the system version the shell compares against ("11.4" unless set, so
-// every version flag of the shell holds), its processor count and whether it reports its
-// orientation. Main thread.
+// The current device: its name (the host's name), the system's name ("iOS") and version that
+// the shell compares against ("11.4" unless set, so every version flag of the shell holds), its
+// processor count and whether it reports its orientation. Main thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct UIDevice
 {
+    std::string systemName = "iOS";
     std::string systemVersion = "11.4";
     bool generatesDeviceOrientationNotifications = false;
 
+    // Empty when the host has no name.
+    std::optional<std::string> Name() const;
     int32_t ProcessorCount() const;
     static UIDevice& CurrentDevice();
 };

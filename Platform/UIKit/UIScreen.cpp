@@ -1,5 +1,24 @@
 #include "Platform/UIKit/UIScreen.h"
 
+CGRect UIScreen::Bounds() const
+{
+    const bool landscape = interfaceOrientation == 3 || interfaceOrientation == 4;
+    return CGRectMake(0.0, 0.0, landscape ? heightPoints : widthPoints, landscape ? widthPoints : heightPoints);
+}
+
+CGPoint UIScreen::ConvertPointToFixedCoordinateSpace(const CGPoint& point) const
+{
+    const double width = widthPoints;
+    const double height = heightPoints;
+    switch (interfaceOrientation)
+    {
+    case 2: return {width - point.x, height - point.y};
+    case 3: return {width - point.y, point.x};
+    case 4: return {point.y, height - point.x};
+    default: return point;
+    }
+}
+
 UIScreen& UIScreen::MainScreen()
 {
     static UIScreen s_Main;

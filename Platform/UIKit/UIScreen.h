@@ -1,7 +1,19 @@
 #pragma once
-// The device's one screen: its size in points, the scale to pixels and the most frames a second
-// it shows (60). Settable before launch, for hosts that stand in for another device. Main thread.
+// The device's one screen: its size in points (portrait, the fixed coordinate space), the scale
+// to pixels, the most frames a second it shows (60), the interface orientation its coordinate
+// space is rotated to, and its trait collection. Settable before launch, for hosts that stand in
+// for another device. Main thread.
+#include "Platform/CoreGraphics/CGGeometry.h"
+
 #include <cstdint>
+
+struct UITraitCollection
+{
+    // 0 unknown, 1 unavailable, 2 available.
+    int32_t forceTouchCapability = 1;
+    // -1 unspecified, 0 sRGB, 1 P3.
+    int32_t displayGamut = 0;
+};
 
 struct UIScreen
 {
@@ -9,8 +21,15 @@ struct UIScreen
     float heightPoints = 480.0f;
     float scale = 2.0f;
     int32_t maximumFramesPerSecond = 60;
+    // 1 portrait, 2 upside down, 3 landscape right, 4 landscape left.
+    int32_t interfaceOrientation = 1;
+    UITraitCollection traitCollection;
 
     uint32_t PixelWidth() const { return static_cast<uint32_t>(widthPoints * scale); }
     uint32_t PixelHeight() const { return static_cast<uint32_t>(heightPoints * scale); }
+    // The bounds of the interface-oriented coordinate space.
+    CGRect Bounds() const;
+    // A point of the interface-oriented coordinate space in the fixed (portrait) one.
+    CGPoint ConvertPointToFixedCoordinateSpace(const CGPoint& point) const;
     static UIScreen& MainScreen();
 };

@@ -5,7 +5,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Transform/Transform.h"
@@ -19,8 +18,12 @@ const ColorRGBAf kDefaultBackgroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f 
 constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
+CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
+
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
+
+void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
 
 Camera::Camera(MemLabelId label)
     : Behaviour(label), m_CullingMask(~0u), m_TargetTexture(kInstanceIDNone), m_AllowDynamicResolution(false),
@@ -405,8 +408,11 @@ Rectf Camera::GetRenderTargetSize(bool, bool) const
                          static_cast<float>(texture.GetDataHeight()));
         }
     }
-    const ScreenManager& screen = GetScreenManager();
-    return Rectf(0.0f, 0.0f, static_cast<float>(screen.GetWidth()), static_cast<float>(screen.GetHeight()));
+    int32_t width = 0;
+    int32_t height = 0;
+    if (g_ScreenSizeQuery != nullptr)
+        g_ScreenSizeQuery(width, height);
+    return Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
 Rectf Camera::GetScreenViewportRect(bool scaled) const

@@ -232,6 +232,12 @@ class Camera : public Behaviour
 class TypeRegistry;
 void RegisterCameraClass(TypeRegistry& registry);
 
+// The screen's size in pixels, as the screen manager knows it. The screen manager sits above the
+// cameras (it reaches them through the platform events), so its owner installs the query; without
+// one the screen is 0 x 0.
+using CameraScreenSizeQuery = void (*)(int32_t& width, int32_t& height);
+void SetCameraScreenSizeQuery(CameraScreenSizeQuery query);
+
 // Every constructed camera, in construction order until one is cleaned up (the last one then
 // takes its place). Null outside run-time initialisation and clean-up.
 dynamic_array<Camera*>* GetAllCameras();

@@ -19,9 +19,16 @@ class CameraTest : public testing::Test
     static constexpr int32_t kScreenWidth = 800;
     static constexpr int32_t kScreenHeight = 400;
 
+    static void ScreenSize(int32_t& width, int32_t& height)
+    {
+        width = GetScreenManager().GetWidth();
+        height = GetScreenManager().GetHeight();
+    }
+
     void SetUp() override
     {
         UpdateScreenSizeAndOrientation(kScreenWidth, kScreenHeight, kLandscapeLeft);
+        SetCameraScreenSizeQuery(&ScreenSize);
         CreateRenderManager();
     }
     void TearDown() override
@@ -32,6 +39,7 @@ class CameraTest : public testing::Test
                 DestroySingleObject(object);
         }
         DestroyRenderManager();
+        SetCameraScreenSizeQuery(nullptr);
         ResetScreenManagerIPhoneState();
     }
 

@@ -4,6 +4,7 @@
 // when enabled and remove themselves when disabled or destroyed; a behaviour whose script defines
 // "OnRenderObject" links its render-object node here. Main thread only.
 #include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/Camera/CameraState.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <list>
@@ -36,8 +37,6 @@ class RenderManager
     void AddCamera(Camera& camera);
     // From both lists.
     void RemoveCamera(Camera& camera);
-    InstanceID GetCurrentCamera() const { return m_CurrentCamera; }
-    void SetCurrentCamera(InstanceID camera) { m_CurrentCamera = camera; }
 
     // Links the node at the tail, unlinking it first from any list it was in.
     void AddOnRenderObject(BehaviourListNode& node);
@@ -52,6 +51,10 @@ class RenderManager
     void RenderCameras(int32_t displayIndex);
     static void SetRenderCameraCall(RenderCameraCall call);
 
+    // The camera being rendered, or null; set by the camera around its render call.
+    CameraState* GetCurrentCamera() const { return m_CurrentCamera; }
+    void SetCurrentCamera(CameraState* camera) { m_CurrentCamera = camera; }
+
   private:
     struct PendingChange
     {
@@ -64,10 +67,10 @@ class RenderManager
 
     std::vector<PendingChange> m_PendingChanges;
     int32_t m_RenderingDepth = 0;
-    InstanceID m_CurrentCamera = kInstanceIDNone;
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
     BehaviourListLink m_OnRenderObjectList;
+    CameraState* m_CurrentCamera = nullptr;
 };
 
 // Null outside the lifetime that the camera class's start-up and shutdown hooks give it.

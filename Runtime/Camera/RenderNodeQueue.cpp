@@ -14,9 +14,48 @@ bool IsSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback)
     return callback != nullptr && callback == g_SpriteRenderNodeDrawCallback;
 }
 
-RenderNodeQueue::RenderNodeQueue(MemLabelId label) : m_Nodes(label), m_Fences(MemLabelId(kMemDynamicArray)) {}
+RenderNodeQueue::RenderNodeQueue(MemLabelId label)
+    : m_Nodes(label), m_Fences(MemLabelId(kMemDynamicArray)), m_FramePages("RenderNodeQueue", label)
+{
+}
 
-RenderNodeQueue::~RenderNodeQueue() { CompleteFences(); }
+RenderNodeQueue::~RenderNodeQueue()
+{
+    CompleteFences();
+    ReleaseNodes();
+}
+
+void* RenderNodeQueue::AllocateFrameData(size_t size, size_t alignment)
+{
+    if (m_FrameCursor.allocator == nullptr)
+        m_FrameCursor = PageAllocationCursor(m_FramePages);
+    size_t offset = (static_cast<size_t>(m_FrameCursor.usedBytes) + alignment - 1) & ~(alignment - 1);
+    if (m_FrameCursor.page == nullptr || offset + size > static_cast<size_t>(m_FrameCursor.pageSize))
+    {
+        const size_t pageSize = size > static_cast<size_t>(PageAllocator::kDefaultPageSize)
+                                    ? size
+                                    : static_cast<size_t>(PageAllocator::kDefaultPageSize);
+        if (m_FrameCursor.AcquireNewPage(static_cast<int32_t>(pageSize)) == nullptr)
+            return nullptr;
+        offset = 0;
+    }
+    m_FrameCursor.usedBytes = static_cast<int32_t>(offset + size);
+    return m_FrameCursor.page + offset;
+}
+
+void RenderNodeQueue::ReleaseNodes()
+{
+    for (uint32_t i = 0; i < GetNodeCount(); ++i)
+    {
+        if (m_Nodes[i].releaseCallback != nullptr)
+            m_Nodes[i].releaseCallback(*this, i);
+        if (m_Nodes[i].baseReleaseCallback != nullptr)
+            m_Nodes[i].baseReleaseCallback(*this, i);
+    }
+    m_Nodes.clear();
+    m_FrameCursor.Clear();
+    m_FramePages.Reset();
+}
 
 RenderNode& RenderNodeQueue::AddNode() { return m_Nodes.emplace_back(); }
 

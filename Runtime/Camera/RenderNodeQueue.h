@@ -3,14 +3,19 @@
 // render loop needs to draw a visible renderer. Jobs that read the nodes (instance fills and the
 // like) attach their fences to the queue, and the queue completes them before its node data goes.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
 
 class ShaderPropertySheet;
 class RenderNodeQueue;
+class SharedMaterialData;
+class BaseRenderer;
 
 // A renderer's property-block sheet for one material, with a hash of its contents: nodes whose
 // entries carry the same hash hold sheets of the same layout.
@@ -23,6 +28,28 @@ struct RenderNodeCustomProps
 // Draws one node: (queue, node index, wanted vertex channels, sub-mesh or material index).
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
                                         int32_t subMesh);
+
+// Drops what one node holds (its renderer's records, its references) when the queue lets go.
+using RenderNodeReleaseCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
+
+// One material slot of a node: the material's shared data (one reference held) and its custom
+// render queue, -1 for the shader's.
+struct RenderNodeMaterial
+{
+    SharedMaterialData* sharedMaterialData;
+    int32_t customRenderQueue;
+};
+
+// The light-probe part of a node.
+struct RenderNodeProbeData
+{
+    int16_t probeSearchIndex[2];
+    // The box used to find the node's probes.
+    AABB probeBounds;
+    float tetrahedronWeights[4];
+    int32_t tetrahedronIndex;
+    uint8_t tetrahedronValid;
+};
 
 enum RenderNodeTransformFlags : int32_t
 {
@@ -61,6 +88,35 @@ struct RenderNode
     // Renderer kind in the low 6 bits.
     uint8_t rendererType;
     uint8_t customPropsFlags;
+    // Entries of customPropsPerMaterial.
+    uint32_t customPropsCount;
+
+    // The base renderer's part (BaseRenderer::FillRenderNodeBase).
+    Matrix4x4f secondMatrix;
+    AABB worldBounds;
+    AABB localBounds;
+    uint16_t firstSubMesh;
+    uint8_t lodMask;
+    uint32_t sortingKey;
+    uint32_t sortingGroupWord;
+    Vector4f lightmapScaleOffset;
+    Vector4f realtimeLightmapScaleOffset;
+    uint16_t lightmapIndex;
+    uint16_t realtimeLightmapIndex;
+    uint32_t rendererFlags;
+    int32_t sceneIndex;
+    int32_t nodeUserValue;
+    float sortingBias;
+    uint16_t proxyVolumeIndex;
+    uint16_t canvasBatchValue;
+    int32_t nodeModeWord;
+    RenderNodeProbeData probes;
+    uint32_t materialCount;
+    const RenderNodeMaterial* materials;
+    const BaseRenderer* renderer;
+    // The renderer kind's own records, then the base part's references.
+    RenderNodeReleaseCallback releaseCallback;
+    RenderNodeReleaseCallback baseReleaseCallback;
 
     // The custom properties the node's renderer set for a material.
     const RenderNodeCustomProps& GetCustomProps(uint32_t materialIndex) const
@@ -79,7 +135,7 @@ class RenderNodeQueue
 {
   public:
     explicit RenderNodeQueue(MemLabelId label);
-    // Completes the attached fences before the nodes are released.
+    // Completes the attached fences, then releases the nodes.
     ~RenderNodeQueue();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
@@ -90,6 +146,12 @@ class RenderNodeQueue
     RenderNode& GetNode(uint32_t index) { return m_Nodes[index]; }
     uint32_t GetNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
 
+    // Per-frame records the nodes point to, from pages of at least 32 KiB that live until
+    // ReleaseNodes; aligned to at most 64 bytes. Main thread.
+    void* AllocateFrameData(size_t size, size_t alignment);
+    // Each node's release callbacks, then the nodes and their frame data go.
+    void ReleaseNodes();
+
     void AddFence(const JobFence& fence);
     // Completes every attached fence that is set and empties the list.
     void CompleteFences();
@@ -98,4 +160,6 @@ class RenderNodeQueue
   private:
     dynamic_array<RenderNode> m_Nodes;
     dynamic_array<JobFence> m_Fences;
+    PageAllocator m_FramePages;
+    PageAllocationCursor m_FrameCursor;
 };

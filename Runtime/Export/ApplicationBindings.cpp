@@ -14,18 +14,16 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/PlatformFacts.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 
 namespace
 {
-// The managed RuntimePlatform value of this player.
-constexpr int32_t kRuntimePlatform = 8;
-
 bool GetIsPlaying() { return IsWorldPlaying(); }
 bool GetIsEditor() { return false; }
-int32_t GetPlatform() { return kRuntimePlatform; }
+int32_t GetPlatform() { return GetRuntimePlatform(); }
 
 ScriptingStringPtr NewString(const EngineString& text) { return ScriptingStringNewLength(text.c_str(), text.size()); }
 ScriptingStringPtr GetStreamingAssetsPathString() { return NewString(GetStreamingAssetsPath()); }

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST_F(ApplicationBindingsTest, TheFrameRateReachesTheDisplayLinkAndTheDeviceFac
     SetTargetFrameRateChangedCallback(nullptr);
     SetTargetFrameRate(before);
 
-    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_systemLanguage()")(), 42);
-    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_internetReachability()")(), 0);
+    EXPECT_EQ(Icall<int32_t()>("VorunEngine.Application::get_systemLanguage()")(), GetSystemLanguage());
+    const int32_t reachability = Icall<int32_t()>("VorunEngine.Application::get_internetReachability()")();
+    EXPECT_TRUE(reachability == 0 || reachability == 2) << "never the cellular network";
 }
 } // namespace

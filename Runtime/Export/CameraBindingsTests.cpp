@@ -35,6 +35,12 @@ class CameraBindingsTest : public BindingTest
     {
         BindingTest::SetUp();
         UpdateScreenSizeAndOrientation(800, 400, kLandscapeLeft);
+        SetCameraScreenSizeQuery(
+            [](int32_t& width, int32_t& height)
+            {
+                width = GetScreenManager().GetWidth();
+                height = GetScreenManager().GetHeight();
+            });
         // The managed camera class arrives with the script API; until then it is declared here.
         TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
         if (torvic_class_from_name(image, "VorunEngine", "Camera") == nullptr)
@@ -44,6 +50,7 @@ class CameraBindingsTest : public BindingTest
     void TearDown() override
     {
         SetRaycastInterface(nullptr);
+        SetCameraScreenSizeQuery(nullptr);
         ResetScreenManagerIPhoneState();
         BindingTest::TearDown();
     }

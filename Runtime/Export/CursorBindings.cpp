@@ -7,7 +7,7 @@
 
 namespace
 {
-int32_t GetLockState() { return GetScreenManager().GetCursorLockMode(); }
+int32_t GetLockState() { return GetScreenManager().GetCursorLockState(); }
 
 const InternalCallDefinition kCursorCalls[] = {
     {"VorunEngine.Cursor::get_lockState", reinterpret_cast<const void*>(&GetLockState)},

@@ -57,7 +57,7 @@ void GetMousePosition(Vector3f* position)
 }
 void GetMouseScrollDelta(Vector2f* delta) { *delta = GetInputManager().GetMouseScrollDelta(); }
 // The phone has no mouse.
-bool GetMousePresent() { return false; }
+bool GetMousePresent() { return VorunIsMousePresent(); }
 void SetSimulateMouseWithTouches(bool value) { GetInputManager().SetSimulateMouseWithTouches(value); }
 bool GetTouchSupported() { return true; }
 

@@ -21,8 +21,8 @@ TEST_F(ScreenBindingsTest, TheScreenIsTheSizeTheShellReportedAtSixtyHertz)
     EXPECT_EQ(resolution.refreshRate, 60);
     SetCurrentResolution(0, 0);
 
-    GetScreenManager().SetCursorLockMode(2);
+    GetScreenManager().SetCursorLockState(2);
     EXPECT_EQ(Icall<int32_t()>("VorunEngine.Cursor::get_lockState()")(), 2);
-    GetScreenManager().SetCursorLockMode(0);
+    GetScreenManager().SetCursorLockState(0);
 }
 } // namespace

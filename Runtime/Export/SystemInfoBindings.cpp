@@ -2,6 +2,7 @@
 // thread.
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/PlatformFacts.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
@@ -9,8 +10,6 @@
 
 namespace
 {
-// The managed OperatingSystemFamily: 0 other.
-constexpr int32_t kOperatingSystemFamily = 0;
 // The managed DeviceType: 1 handheld.
 constexpr int32_t kDeviceType = 1;
 
@@ -19,14 +18,12 @@ ScriptingStringPtr NewString(const EngineString& text) { return ScriptingStringN
 ScriptingStringPtr NewStringOrNull(const char* text) { return text != nullptr ? ScriptingStringNew(text) : nullptr; }
 
 ScriptingStringPtr OperatingSystem() { return NewString(GetOperatingSystem()); }
-int32_t OperatingSystemFamily() { return kOperatingSystemFamily; }
 ScriptingStringPtr ProcessorType() { return NewString(GetProcessorType()); }
 ScriptingStringPtr DeviceUniqueIdentifier() { return NewStringOrNull(GetDeviceUniqueIdentifier()); }
 ScriptingStringPtr DeviceName() { return NewStringOrNull(GetDeviceName()); }
 ScriptingStringPtr DeviceModel() { return NewStringOrNull(GetDeviceModel()); }
 // In whole MiB; the managed call answers an int32.
 int32_t PhysicalMemoryMB() { return static_cast<int32_t>(GetPhysicalMemoryMB()); }
-bool Supported() { return true; }
 int32_t DeviceType() { return kDeviceType; }
 
 #define SYSTEM_INFO_CALL(member, function)                                                                             \
@@ -35,15 +32,15 @@ int32_t DeviceType() { return kDeviceType; }
     }
 const InternalCallDefinition kSystemInfoCalls[] = {
     SYSTEM_INFO_CALL("GetOperatingSystem", OperatingSystem),
-    SYSTEM_INFO_CALL("GetOperatingSystemFamily", OperatingSystemFamily),
+    SYSTEM_INFO_CALL("GetOperatingSystemFamily", GetOperatingSystemFamily),
     SYSTEM_INFO_CALL("GetProcessorType", ProcessorType),
     SYSTEM_INFO_CALL("GetProcessorCount", GetProcessorCount),
     SYSTEM_INFO_CALL("GetPhysicalMemoryMB", PhysicalMemoryMB),
     SYSTEM_INFO_CALL("GetDeviceUniqueIdentifier", DeviceUniqueIdentifier),
     SYSTEM_INFO_CALL("GetDeviceName", DeviceName),
     SYSTEM_INFO_CALL("GetDeviceModel", DeviceModel),
-    SYSTEM_INFO_CALL("SupportsAccelerometer", Supported),
-    SYSTEM_INFO_CALL("SupportsLocationService", Supported),
+    SYSTEM_INFO_CALL("SupportsAccelerometer", SupportsAccelerometer),
+    SYSTEM_INFO_CALL("SupportsLocationService", SupportsLocationService),
     SYSTEM_INFO_CALL("SupportsVibration", SupportsVibration),
     SYSTEM_INFO_CALL("GetDeviceType", DeviceType),
 };

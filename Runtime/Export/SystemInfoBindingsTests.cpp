@@ -21,10 +21,11 @@ TEST_F(SystemInfoBindingsTest, TheDeviceCallsAnswerWhatTheEngineKnows)
 {
     EXPECT_EQ(Text("VorunEngine.SystemInfo::GetOperatingSystem()"), GetOperatingSystem().c_str());
     EXPECT_EQ(Text("VorunEngine.SystemInfo::GetProcessorType()"), GetProcessorType().c_str());
-    // The host names no device: null strings, not empty ones.
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()"), "(null)");
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceName()"), "(null)");
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceModel()"), "(null)");
+    // Null strings where the device does not tell, not empty ones.
+    const auto textOrNull = [](const char* text) { return std::string(text != nullptr ? text : "(null)"); };
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()"), textOrNull(GetDeviceUniqueIdentifier()));
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceName()"), textOrNull(GetDeviceName()));
+    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceModel()"), textOrNull(GetDeviceModel()));
 
     struct IntCall
     {

@@ -173,6 +173,15 @@ struct GfxVertexStream
 };
 static_assert(sizeof(GfxVertexStream) == 16);
 
+// The vertex stream GPU skinning reads: its buffer, then 8 bytes the device interprets.
+struct VertexStreamSource
+{
+    GfxBuffer* buffer;
+    uint32_t stride;
+    uint32_t offset;
+};
+static_assert(sizeof(VertexStreamSource) == 16);
+
 enum RenderSurfaceFlags : int32_t
 {
     kSurfaceCreateFailed = 0x40,
@@ -413,4 +422,6 @@ struct GfxFrameStats
     uint64_t uploadedTextureBytes = 0;
     int32_t bufferUploads = 0;
     int32_t textureUploads = 0;
+    // Copies of the active target into render textures this frame.
+    int32_t renderTextureGrabs = 0;
 };

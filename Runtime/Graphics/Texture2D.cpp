@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 
 #include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +23,7 @@ void RegisterTextureClasses(TypeRegistry& registry)
 {
     REGISTER_CLASS(Texture);
     REGISTER_CLASS(Texture2D);
+    REGISTER_CLASS(LowerResBlitTexture);
 }
 
 namespace

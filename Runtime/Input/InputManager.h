@@ -88,6 +88,11 @@ class InputManager : public GlobalGameManager
             ResetInputState();
     }
 
+    // After the shell's touch update: the frame's touches become the mouse (the average position,
+    // "mouse 0" to "mouse 2" held by one to three fingers) and mouse events of the display in the
+    // GUI event queue.
+    void SimulateMouseWithTouches(int32_t displayIndex);
+    const Vector2f& GetMouseDelta() const { return m_MouseDelta; }
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool value) { m_SimulateMouseWithTouches = value; }
     int32_t GetIMECompositionMode() const { return m_IMECompositionMode; }
@@ -121,6 +126,9 @@ class InputManager : public GlobalGameManager
     int32_t m_IMECompositionMode = 0;
     bool m_SimulateMouseWithTouches = true;
 };
+
+// Test support: the mouse emulation's memory of the previous call back to its start.
+void ResetMouseEmulationState();
 
 // The manager in context slot 1; null when the slot is empty.
 InputManager* GetInputManagerPtr();

@@ -1,20 +1,28 @@
 #include "Runtime/Misc/CoreModule.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Transform/Transform.h"
-
-#include <iterator>
 
 namespace
 {
 void DoNothing() {}
+
+// The pairs of the core classes this system has, in table order.
+const ModuleClassPair g_CorePairs[] = {
+    {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},
+    {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
+    {&MeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+    // A camera needs a transform to look from.
+    {&Camera::s_RuntimeType, &Transform::s_RuntimeType},
+};
 } // namespace
 
 const ModuleClassPairTable& GetCoreModuleClassPairTable()
 {
-    // A camera needs a transform to look from.
-    static const ModuleClassPair s_Pairs[] = {{Camera::GetClassType(), Transform::GetClassType()}};
-    static const ModuleClassPairTable s_Table{s_Pairs, std::size(s_Pairs)};
+    static const ModuleClassPairTable s_Table{g_CorePairs, sizeof(g_CorePairs) / sizeof(g_CorePairs[0])};
     return s_Table;
 }
 

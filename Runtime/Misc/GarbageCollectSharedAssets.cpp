@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/IAssetBundle.h"
 #include "Runtime/Misc/MachTime.h"
@@ -118,6 +120,21 @@ void MarkOwnerIfPersistent(const Vorun::Component& component, bool persistent, G
         MarkInstanceIDReachable(component.GetGameObjectPtr()->GetInstanceID(), marker);
 }
 
+void MarkMeshFilter(const MeshFilter& filter, bool persistent, GenericSlowGarbageCollector& marker)
+{
+    MarkOwnerIfPersistent(filter, persistent, marker);
+    MarkInstanceIDReachable(filter.GetSharedMeshID(), marker);
+}
+
+void MarkMeshRenderer(const MeshRenderer& renderer, bool persistent, GenericSlowGarbageCollector& marker)
+{
+    MarkOwnerIfPersistent(renderer, persistent, marker);
+    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
+        MarkInstanceIDReachable(renderer.GetMaterial(i), marker);
+    MarkInstanceIDReachable(renderer.GetStaticBatchRoot(), marker);
+    MarkInstanceIDReachable(renderer.GetAdditionalVertexStreamsID(), marker);
+}
+
 void WalkFromHeldObject(ScriptingObjectPtr object, void* walk)
 {
     static_cast<ScriptingReachabilityWalk*>(walk)->WalkFromObject(object);
@@ -143,6 +160,16 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
             MarkInstanceIDReachable(transform.GetChild(i).GetInstanceID(), marker);
         if (transform.GetParent() != nullptr)
             MarkInstanceIDReachable(transform.GetParent()->GetInstanceID(), marker);
+        return;
+    }
+    if (type == MeshFilter::GetClassType())
+    {
+        MarkMeshFilter(static_cast<MeshFilter&>(object), persistent, marker);
+        return;
+    }
+    if (type == MeshRenderer::GetClassType())
+    {
+        MarkMeshRenderer(static_cast<MeshRenderer&>(object), persistent, marker);
         return;
     }
     if (object.Is(MonoBehaviour::GetClassType()))

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -16,6 +17,7 @@ void RegisterGlobalSettingsClasses(TypeRegistry& registry)
     REGISTER_CLASS(QualitySettings);
     // The texture classes whose limits the quality levels set.
     RegisterTextureClasses(registry);
+    RegisterRenderTextureClasses(registry);
     // The script mapper and the shader asset it names.
     RegisterShaderClasses(registry);
 }

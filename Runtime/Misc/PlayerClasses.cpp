@@ -1,7 +1,11 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,6 +18,10 @@ void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
     RegisterMeshClass(registry);
+    RegisterLightmapSettingsClasses(registry);
+    RegisterRendererClass(registry);
+    RegisterMeshFilterClass(registry);
+    RegisterMeshRendererClass(registry);
     RegisterCameraClass(registry);
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.

@@ -8,6 +8,10 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlayerLoop.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/DeferredMainThreadCallbacks.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 namespace
 {
@@ -105,7 +110,13 @@ void TriggerEndOfFrameCallbacks()
 
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
-void PlayerCleanupCachedData() { CallHook(GetPlayerLoopCallbacks().cleanupCachedDataCallback); }
+// Also ages the temporary render textures: one released 16 frames ago without reuse is destroyed.
+void PlayerCleanupCachedData()
+{
+    CallHook(GetPlayerLoopCallbacks().cleanupCachedDataCallback);
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(15);
+}
 
 void ScriptRunDelayedStartupFrame() { RunDelayedCalls(kStartupFramePass); }
 
@@ -131,6 +142,18 @@ void SendMouseEvents()
 }
 
 void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kDynamicFrameRatePass); }
+
+// A batch-mode player has no window for the pointer to be in.
+void ProcessMouseInWindow()
+{
+    const InputManager* input = GetInputManagerPtr();
+    if (IsBatchMode() || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    GetScreenManager().UpdateCursorInsideWindow(mouse.x, mouse.y);
+}
+
+void UpdateResolution() { GetScreenManager().ApplyRequestedResolution(); }
 
 void InvokeOnBeforeRender() { InvokeCoreMethod(&CoreScriptingClasses::Application_InvokeOnBeforeRender); }
 
@@ -212,8 +235,11 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kEarlyUpdateUpdateInputManager] = &UpdateInputManagerAtFrameTime;
     slots[kPreUpdateCheckTexFieldInput] = &CheckTexFieldInput;
     slots[kPostLateUpdateInputEndFrame] = &InputEndFrame;
+    slots[kPostLateUpdateGUIClearEvents] = &GUIClearEvents;
     slots[kPostLateUpdateResetInputAxis] = &ResetInputAxis;
     slots[kPreUpdateWindUpdate] = &WindUpdate;
+    slots[kEarlyUpdateProcessMouseInWindow] = &ProcessMouseInWindow;
+    slots[kPostLateUpdateUpdateResolution] = &UpdateResolution;
     callbacks.beforeRenderCallback = &InvokeOnBeforeRender;
 
     PlayerRenderHooks& renderHooks = GetPlayerRenderHooks();

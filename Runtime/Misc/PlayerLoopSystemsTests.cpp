@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/TimeSource.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/DeferredMainThreadCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -204,5 +205,20 @@ TEST_F(PlayerLoopSystemsTest, ManagedCallsWaitForTheCoreClassTable)
     RunSystem(kPreUpdateSendMouseEvents);
     GetPlayerLoopCallbacks().beforeRenderCallback();
     EXPECT_EQ(log.GetCount(), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(PlayerLoopSystemsTest, TheFrameAppliesAPendingResolutionAndTracksThePointer)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.RequestResolution(-1, -1, -1, 30);
+    RunSystem(kPostLateUpdateUpdateResolution);
+    EXPECT_EQ(screen.GetRequestedRefreshRate(), -1);
+    EXPECT_FALSE(screen.ApplyRequestedResolution());
+    // Without an input manager there is no pointer to track.
+    RunSystem(kEarlyUpdateProcessMouseInWindow);
+    EXPECT_FALSE(screen.GetCursorInsideWindow());
 }
 } // namespace

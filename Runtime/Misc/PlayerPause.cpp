@@ -50,7 +50,7 @@ void SetPlayerPauseStateDirectly(int32_t state) { g_PlayerPause = state; }
 
 void PlayerSetFocus(bool focused)
 {
-    GetScreenManager().SetCursorLockSuppressed(ScreenManager::kSuppressedUnfocused, !focused);
+    GetScreenManager().SetCursorLockSuppressed(focused, ScreenManager::kSuppressedUnfocused);
     if (GetBuildSettingsPtr() == nullptr || static_cast<int32_t>(focused) == g_PlayerFocus)
         return;
     g_PlayerFocus = focused ? 1 : 0;
@@ -71,7 +71,7 @@ bool PlayerQuitRequest(bool force)
     // The managed Application class, which may refuse a quit that is not forced, is not part of
     // this player's core module: a quit always goes ahead.
     ScreenManager& screen = GetScreenManager();
-    screen.SetCursorLockMode(0);
+    screen.SetCursorLockState(0);
     screen.ReleaseCursor();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Stop();

@@ -41,7 +41,7 @@ class PlayerPauseTest : public testing::Test
         GlobalCallbacks::Get().pauseStateChanged.Unregister(&RecordPauseChange);
         SetPlayerPauseStateDirectly(kPlayerRunning);
         PlayerSetFocus(true);
-        GetScreenManager().SetCursorLockSuppressed(ScreenManager::kSuppressedPaused, false);
+        GetScreenManager().SetCursorLockSuppressed(true, ScreenManager::kSuppressedPaused);
         if (m_Settings != nullptr)
         {
             SetManagerPtrInContext(kBuildSettings, nullptr);

@@ -10,6 +10,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -107,6 +109,8 @@ bool InitializeEngineNoGraphics()
     GetModuleRegistry().initialize.Invoke();
     if (GetRuntimeSceneManagerPtr() == nullptr)
         CreateRuntimeSceneManager();
+    // The lightmap settings merge and split as scenes load and unload additively.
+    LightmapSettings::RegisterSceneCallbacks();
     GetScreenManager();
     RegisterCorePlayerLoopCallbacks();
     RegisterPlatformEventsPlayerLoopCallback();
@@ -150,6 +154,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
+    RenderBufferManager::Create();
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;
@@ -236,7 +241,12 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    // The pooled render textures go before the objects are unloaded, so none is left taken.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+    RenderBufferManager::Destroy();
     UnloadAllObjects();
+    LightmapSettings::UnregisterSceneCallbacks();
     DestroyRuntimeSceneManager();
     CleanupObjectModel();
     RegisterModulesOnce(GetModuleRegistry());

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/RegisterModules.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"
@@ -43,12 +45,18 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
-    // Only the core module requires a class so far: the camera's transform.
+    // Only the core module's table names classes of this system: the renderers, the mesh filter
+    // and the camera, each requiring a transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 1u : 0u);
-    const ModuleClassPair& camera = GetCoreModuleClassPairTable().pairs[0];
-    EXPECT_EQ(camera.type, Camera::GetClassType());
-    EXPECT_EQ(camera.requiredType, Transform::GetClassType());
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 4u : 0u);
+    const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
+    const RuntimeType* const coreClasses[] = {Renderer::GetClassType(), MeshFilter::GetClassType(),
+                                              MeshRenderer::GetClassType(), Camera::GetClassType()};
+    for (size_t i = 0; i < core.count; ++i)
+    {
+        EXPECT_EQ(core.pairs[i].type, coreClasses[i]);
+        EXPECT_EQ(core.pairs[i].requiredType, Transform::GetClassType());
+    }
     // One initialise callback per module with a table but core; core's three empty hooks join
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 17u);

@@ -1,5 +1,5 @@
 #pragma once
-// Stored forms of the small math values: "Vector2f", "Vector3f" and "Quaternionf" fields hold
+// Stored forms of the small math values: "Vector2f", "Vector3f", "Vector4f" and "Quaternionf" fields hold
 // their components as "float" children ("x", "y", "z", "w"), "ColorRGBA" fields theirs as "r",
 // "g", "b", "a"; all are marked compact in type trees. "Rectf" fields (version 2) hold "x", "y",
 // "width" and "height". "Matrix4x4f" fields hold "e00" ... "e33", row then column, so the stream
@@ -10,6 +10,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferOptions.h"
 
@@ -47,6 +48,12 @@ template <>
 struct SerializeTraits<Vector3f> : FloatComponentsSerializeTraits<Vector3f, &Vector3f::x, &Vector3f::y, &Vector3f::z>
 {
     static const char* GetTypeString() { return CommonStringTable::Name("Vector3f"); }
+};
+template <>
+struct SerializeTraits<Vector4f>
+    : FloatComponentsSerializeTraits<Vector4f, &Vector4f::x, &Vector4f::y, &Vector4f::z, &Vector4f::w>
+{
+    static const char* GetTypeString() { return "Vector4f"; }
 };
 template <>
 struct SerializeTraits<Quaternionf>

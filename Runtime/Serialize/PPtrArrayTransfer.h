@@ -1,5 +1,6 @@
 #pragma once
-// A dynamic array of object references (instance ids) as a "vector" of "PPtr<Object>": the
+// A dynamic array of object references (instance ids) as a "vector" of "PPtr<Object>" (or of the
+// given element type name): the
 // count, each reference through the kind's object-reference transfer, then alignment. A read
 // checks the count against the bytes left before resizing; new entries are none.
 #include "Runtime/Allocator/dynamic_array.h"
@@ -13,7 +14,7 @@ inline constexpr size_t kStoredObjectReferenceSize = 12;
 
 template <typename Transfer>
 bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
-                       uint32_t metaFlags = 0)
+                       uint32_t metaFlags = 0, const char* elementTypeName = CommonStringTable::Name("PPtr<Object>"))
 {
     int32_t count = static_cast<int32_t>(references.size());
     if (!transfer.BeginArray(name, CommonStringTable::Name("vector"), count, metaFlags, kStoredObjectReferenceSize))
@@ -23,12 +24,12 @@ bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<Insta
     if (transfer.IsBuildingTypeTree())
     {
         InstanceID none = kInstanceIDNone;
-        transfer.TransferObjectReference("data", CommonStringTable::Name("PPtr<Object>"), none);
+        transfer.TransferObjectReference("data", elementTypeName, none);
     }
     else
     {
         for (InstanceID& id : references)
-            transfer.TransferObjectReference("data", CommonStringTable::Name("PPtr<Object>"), id);
+            transfer.TransferObjectReference("data", elementTypeName, id);
     }
     transfer.EndArray();
     return true;

@@ -3,6 +3,7 @@
 // parameter values kept in the constant-buffer block with dirty bits, texture and buffer bindings
 // per kernel, values pending from a property sheet, validation and dispatch. No asset class makes
 // one here; code builds the variants. Main thread.
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -60,25 +61,6 @@ struct ComputeShaderVariant
     int32_t level;
     std::vector<ComputeShaderKernelDesc> kernels;
     std::vector<ComputeShaderConstantBuffer> constantBuffers;
-};
-
-// What a kernel has bound, as the device receives it.
-struct ComputeShaderResources
-{
-    struct RandomWrite
-    {
-        GfxBuffer* buffer = nullptr;
-        int32_t textureID = 0;
-        int32_t valueWord = 0;
-        uint32_t flags = 0;
-    };
-    static constexpr uint32_t kRandomWriteTexture = 0x80000000u;
-
-    std::vector<int32_t> constantBufferBindIndex;
-    std::vector<int32_t> textureIDs;
-    std::vector<int32_t> textureWords;
-    std::vector<GfxBuffer*> buffers;
-    std::vector<RandomWrite> randomWrites;
 };
 
 class ComputeShader

@@ -206,6 +206,21 @@ struct GraphicsCaps
     bool supportsShadowMaps = true;
     bool supportsShadowDepthSampling = true;
     bool supportsRandomWriteTargets = false;
+    // Render textures: what their creation may ask of the device.
+    bool hasNativeDepthRenderTexture = true;
+    bool hasNativeShadowMap = true;
+    bool hasRenderTextureMips = true;
+    bool hasRenderTo3DMips = false;
+    bool hasRenderToCubemap = true;
+    bool hasRenderToDepthCubemap = false;
+    bool hasRenderToCubemapArray = false;
+    bool hasRenderTo2DArray = true;
+    bool hasRenderTo3D = false;
+    bool hasMultisample2DArray = false;
+    // The device resolves multisampled surfaces itself (2D; 2D arrays).
+    bool hasMultisampleAutoResolve = false;
+    bool hasMultisampleAutoResolve2DArray = false;
+    bool hasDynamicResolution = false;
     // Computed by Finalize.
     bool supportsDeferredLighting = false;
     bool supportsDeferredShading = false;
@@ -228,6 +243,8 @@ struct GraphicsCaps
     // Load and store actions may say "contents not needed".
     bool hasLoadStoreActionHint = false;
     bool hasGPUFences = false;
+    // The device runs render passes itself rather than through the base's target emulation.
+    bool hasNativeRenderPasses = false;
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;
     bool hasInstancing = false;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 
 #include <gtest/gtest.h>
@@ -35,5 +36,22 @@ TEST(ShaderScriptBindings, FindAnswersThroughTheScriptMapperByName)
     EXPECT_EQ(find(ScriptingStringNew("Test/Missing")), nullptr);
     SetManagerPtrInContext(kScriptMapper, saved);
     DestroySingleObject(mapper);
+}
+
+TEST(ShaderScriptBindings, PropertyToIDAnswersTheNamesIdAndMinusOneForNull)
+{
+    torvic_init("TORVIC Root Domain", "unused_application_configuration");
+    ScriptingThreadAttach(ScriptingDomainGet());
+    RegisterAllInternalCalls();
+    using PropertyToIDCall = int32_t(ScriptingStringPtr);
+    auto* propertyToID = reinterpret_cast<PropertyToIDCall*>(
+        const_cast<void*>(torvic_resolve_icall("VorunEngine.Shader::PropertyToID")));
+    ASSERT_NE(propertyToID, nullptr);
+    EXPECT_EQ(propertyToID(nullptr), -1);
+    const int32_t id = propertyToID(ScriptingStringNew("_ScriptedColor"));
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(propertyToID(ScriptingStringNew("_ScriptedColor")), id);
+    EXPECT_EQ(id, FastPropertyName("_ScriptedColor").index);
+    EXPECT_NE(propertyToID(ScriptingStringNew("_OtherScriptedColor")), id);
 }
 } // namespace

@@ -14,6 +14,7 @@ std::atomic<IPhysics*> g_Physics{nullptr};
 std::atomic<IAnimation*> g_Animation{nullptr};
 std::atomic<IParticleSystem*> g_ParticleSystem{nullptr};
 std::atomic<IRaycast*> g_Raycast{nullptr};
+std::atomic<OcclusionCullingInterface*> g_OcclusionCulling{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -22,7 +23,12 @@ void SetTextRenderingInterface(TextRenderingInterface* textRendering)
     g_TextRenderingInterface.store(textRendering, std::memory_order_release);
 }
 
-OcclusionCullingInterface* GetOcclusionCullingInterface() { return nullptr; }
+OcclusionCullingInterface* GetOcclusionCullingInterface() { return g_OcclusionCulling.load(std::memory_order_acquire); }
+void SetOcclusionCullingInterface(OcclusionCullingInterface* occlusion)
+{
+    g_OcclusionCulling.store(occlusion, std::memory_order_release);
+}
+
 ColliderEventInterface* GetColliderEventInterface() { return nullptr; }
 PauseListenerInterface* GetPauseListenerInterface() { return nullptr; }
 VRDevice* GetVRDevice() { return nullptr; }

@@ -22,8 +22,11 @@ class TerrainInterface;
 TextRenderingInterface* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRenderingInterface* textRendering);
 
-// Nothing in this system fills these; they always answer null.
+// The occlusion system's interface; the renderer scene's tests install one.
 OcclusionCullingInterface* GetOcclusionCullingInterface();
+void SetOcclusionCullingInterface(OcclusionCullingInterface* occlusion);
+
+// Nothing in this system fills these; they always answer null.
 ColliderEventInterface* GetColliderEventInterface();
 PauseListenerInterface* GetPauseListenerInterface();
 VRDevice* GetVRDevice();

@@ -8,7 +8,6 @@ namespace
 {
 TEST(InterfaceSlots, TheFixedSlotsAreAlwaysNull)
 {
-    EXPECT_EQ(GetOcclusionCullingInterface(), nullptr);
     EXPECT_EQ(GetColliderEventInterface(), nullptr);
     EXPECT_EQ(GetPauseListenerInterface(), nullptr);
     EXPECT_EQ(GetVRDevice(), nullptr);
@@ -32,7 +31,7 @@ template <class T, T* (*Get)(), void (*Set)(T*)> SettableSlot MakeSlot(const cha
 
 TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
 {
-    constexpr size_t kSlotCount = 10;
+    constexpr size_t kSlotCount = 11;
     const SettableSlot slots[kSlotCount] = {
         MakeSlot<TextRenderingInterface, &GetTextRenderingInterface, &SetTextRenderingInterface>("text rendering"),
         MakeSlot<CanvasManagerInterface, &GetCanvasManagerInterface, &SetCanvasManagerInterface>("canvas manager"),
@@ -44,6 +43,7 @@ TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
         MakeSlot<IAnimation, &GetIAnimation, &SetIAnimation>("animation"),
         MakeSlot<IParticleSystem, &GetIParticleSystem, &SetIParticleSystem>("particle system"),
         MakeSlot<IRaycast, &GetRaycastInterface, &SetRaycastInterface>("raycast"),
+        MakeSlot<OcclusionCullingInterface, &GetOcclusionCullingInterface, &SetOcclusionCullingInterface>("occlusion"),
     };
     int values[kSlotCount] = {};
     for (const SettableSlot& slot : slots)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material.h"
@@ -22,6 +23,7 @@ class DataWriterObjectModel : public testing::Environment
             {
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterLightmapSettingsClasses(registry);
                 RegisterCameraClass(registry);
                 RegisterMaterialClasses(registry);
             });

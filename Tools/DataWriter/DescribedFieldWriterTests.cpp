@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Tools/DataWriter/ClassPrototypes.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
@@ -244,6 +246,71 @@ TEST_F(DescribedFieldWriterTest, DescribedBuildSettingsReadBackWithEveryField)
     EXPECT_EQ(read.m_Version, "2018.1.6f1");
     EXPECT_EQ(read.m_AuthToken, "token");
     EXPECT_EQ(read.m_GraphicsAPIs, (std::vector<int32_t>{11, -3}));
+    DestroySingleObject(&read);
+}
+
+TEST_F(DescribedFieldWriterTest, ADescribedRenderTextureReadsBackItsDescriptor)
+{
+    const char* json = R"({
+        "m_Name": "Target", "m_Width": 512, "m_Height": 128, "m_AntiAliasing": 4, "m_DepthFormat": 2,
+        "m_ColorFormat": 2, "m_MipMap": true, "m_GenerateMips": false, "m_SRGB": true, "m_BindMS": false,
+        "m_TextureSettings": {"m_FilterMode": 2, "m_WrapU": 0},
+        "m_Dimension": 5, "m_VolumeDepth": 3
+    })";
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Parse(json, "target.json", error)) << error;
+    const ClassPrototype* prototype = m_Prototypes.Find("RenderTexture", error);
+    ASSERT_NE(prototype, nullptr) << error;
+    const std::vector<uint8_t> file = WriteOne(*prototype, &description.Root());
+    const std::vector<uint8_t> objectBytes = ObjectBytes(file, m_Folder / "target");
+    ExpectReadsGive(*prototype, file, objectBytes);
+
+    auto& read = *static_cast<RenderTexture*>(
+        Object::Produce(nullptr, RenderTexture::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    TransferTest::ReadStreamOf(
+        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+        [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
+    const RenderTextureDesc& desc = read.GetRenderTextureDesc();
+    EXPECT_STREQ(read.GetName(), "Target");
+    EXPECT_EQ(desc.width, 512);
+    EXPECT_EQ(desc.height, 128);
+    EXPECT_EQ(desc.antiAliasing, 4);
+    EXPECT_EQ(desc.depthFormat, 2);
+    EXPECT_EQ(desc.colorFormat, 2);
+    EXPECT_EQ(desc.dimension, 5);
+    EXPECT_EQ(desc.volumeDepth, 3);
+    EXPECT_EQ(desc.flags & (kRTMipMap | kRTAutoGenerateMips | kRTSRGB), kRTMipMap | kRTSRGB);
+    EXPECT_EQ(read.GetSettings().m_FilterMode, 2);
+    EXPECT_EQ(read.GetSettings().m_WrapU, 0);
+    EXPECT_EQ(read.GetSettings().m_WrapV, 1) << "a render texture clamps by default";
+    DestroySingleObject(&read);
+}
+
+TEST_F(DescribedFieldWriterTest, DescribedLightmapSettingsReadBackTheirMode)
+{
+    const char* json = R"({
+        "m_LightmapsMode": 1, "m_UseShadowmask": true,
+        "m_GISettings": {"m_BounceScale": 2.5, "m_EnableBakedLightmaps": true}
+    })";
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Parse(json, "lightmaps.json", error)) << error;
+    const ClassPrototype* prototype = m_Prototypes.Find("LightmapSettings", error);
+    ASSERT_NE(prototype, nullptr) << error;
+    const std::vector<uint8_t> file = WriteOne(*prototype, &description.Root());
+    const std::vector<uint8_t> objectBytes = ObjectBytes(file, m_Folder / "lightmaps");
+    ExpectReadsGive(*prototype, file, objectBytes);
+
+    auto& read = *static_cast<LightmapSettings*>(Object::Produce(
+        nullptr, LightmapSettings::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    TransferTest::ReadStreamOf(
+        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+        [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
+    EXPECT_EQ(read.GetLightmapsMode(), 1);
+    EXPECT_TRUE(read.GetUseShadowmask());
+    EXPECT_EQ(read.GetGISettings().m_BounceScale, 2.5f);
+    EXPECT_TRUE(read.GetLightmaps().empty());
     DestroySingleObject(&read);
 }
 

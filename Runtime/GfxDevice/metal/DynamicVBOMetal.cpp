@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
 #include <algorithm>
 
 DynamicVBOMetal::DynamicVBOMetal(MetalScratchBuffer& scratch) : m_Scratch(scratch)
@@ -81,4 +83,23 @@ void DynamicVBOMetal::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t 
     record->indexCount = indexCount;
     record->vertexOffset = record->vertexAllocation.offset;
     record->indexOffset = record->indexAllocation.offset;
+}
+
+void DynamicVBOMetal::DrawChunkRanges(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+                                      const GfxDrawRange* ranges, int32_t rangeCount, uint32_t vertexStride,
+                                      uint32_t lastArgument)
+{
+    MetalDynamicVBOChunk* record = Record(handle, false);
+    if (record == nullptr || gGfxDeviceMetal == nullptr)
+        return;
+    const GfxBufferDesc desc{record->vertexAllocation.size, 1, 1, 0, 0, 0, 0};
+    BufferMetal vertices(gGfxDeviceMetal->GetMetalDevice(), desc, nullptr, true);
+    BufferMetal indices(gGfxDeviceMetal->GetMetalDevice(), desc, nullptr, true);
+    if (record->vertexAllocation.buffer)
+        vertices.Storage() = record->vertexAllocation;
+    if (record->hasIndices != 0 && record->indexAllocation.buffer)
+        indices.Storage() = record->indexAllocation;
+    const GfxVertexStream stream{record->vertexAllocation.buffer ? &vertices : nullptr, vertexStride, 0};
+    gGfxDeviceMetal->DrawBuffers(indices.Storage().buffer ? &indices : nullptr, lastArgument, &stream, 1, ranges,
+                                 rangeCount, declaration);
 }

@@ -3,7 +3,7 @@
 // buffer, one record per chunk keeps where it was placed. Records of main-thread handles sit in
 // two arrays chosen by the frame stamp's parity, those of device-thread handles (stamp top bit
 // set) in a third; a new frame empties its parity's array and the device-thread one. Drawing a
-// chunk waits for the draw submission.
+// chunk wraps its memory in transient buffers and draws them through the device.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
@@ -39,10 +39,10 @@ class DynamicVBOMetal : public DynamicVBO
     MetalDynamicVBOChunk* Record(const DynamicVBOChunkHandle& handle, bool create);
     void* AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle) override;
     void* AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle) override;
-    void DrawChunkRanges(const DynamicVBOChunkHandle&, VertexDeclaration*, const GfxDrawRange*, int32_t, uint32_t,
-                         uint32_t) override
-    {
-    }
+    // Draws the chunk's memory through the device's DrawBuffers, wrapped in transient buffers.
+    void DrawChunkRanges(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+                         const GfxDrawRange* ranges, int32_t rangeCount, uint32_t vertexStride,
+                         uint32_t lastArgument) override;
     // Keeps the counts and where the memory lies in its platform buffers.
     void CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override;
 

@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalInternalShaders.h"
+
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -208,6 +211,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 5, 4194304, 1, 4);
     m_ConstantBuffers = std::make_unique<MetalConstantBuffers>(m_SharedScratch.get());
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
+    SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     SetMetalFrameCommandBufferAccessor(&FrameCommandBufferForShell);
     SetBindMainDisplaySurfacesFunction(&BindMainDisplaySurfacesOnDevice);
     NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
@@ -218,6 +222,16 @@ GfxDeviceMetal::~GfxDeviceMetal()
     NotifyGraphicsDeviceEvent(1, kGfxRendererMetal);
     ClosePass(false);
     CommitCommandBuffer(0);
+    DestroyClearPrograms();
+    m_Blit.reset();
+    for (auto& [key, state] : m_ComputePipelines)
+    {
+        if (key.declaration == nullptr && key.function != nullptr)
+            key.function->release();
+        if (state != nullptr)
+            state->release();
+    }
+    m_ComputePipelines.clear();
     // Completion handlers signal this device's semaphore: let every one run first.
     MetalCompletionThread::WaitIdle();
     ReleaseDeviceBuffers();
@@ -240,6 +254,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_DynamicVBO = nullptr;
     SetMetalFrameCommandBufferAccessor(nullptr);
     SetBindMainDisplaySurfacesFunction(nullptr);
+    SetMetalGpuProgramMaker(nullptr);
     gGfxDeviceMetal = nullptr;
 }
 

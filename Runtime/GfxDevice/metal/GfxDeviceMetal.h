@@ -8,8 +8,11 @@
 #include "Platform/Metal/MetalFrameworkBundle.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBinding.h"
@@ -34,6 +37,9 @@ struct MetalEncoderState
     RenderSurfaceBase* depthSurface = nullptr;
     int32_t cubeFace = -1;
 };
+
+struct MetalClearPrograms;
+struct MetalBlitObjects;
 
 class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoImpl
 {
@@ -191,6 +197,8 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     uint32_t GetOutputRemap() const { return m_OutputRemap; }
     uint32_t GetInputRemap() const { return m_InputRemap; }
     uint16_t GetAttachmentFormatId() const { return m_AttachmentFormatId; }
+    // The formats behind an attachment-format id (all zero for an unknown id).
+    MetalAttachmentFormats GetAttachmentFormats(uint16_t id) const;
     MTLDevice* GetMetalDevice() const { return m_Device.get(); }
     TextureBindingStateMetal& GetTextureBinding() { return m_TextureBinding; }
     CappedSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
@@ -304,6 +312,78 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void InvalidateState() override;
     void SetStereoEyeIndex(int32_t eye, bool toggled) override;
 
+    // Programs (GfxDeviceMetalPrograms.cpp)
+    void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* parameterBuffers) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    bool IsShaderActive(int32_t shaderStage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    // Draws (GfxDeviceMetalDraws.cpp)
+    void BeforeDrawCall() override;
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t baseVertex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
+                                         uint32_t argumentOffset) override;
+
+    // Compute (GfxDeviceMetalCompute.cpp)
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                        uint32_t argumentOffset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+
+    // The internal clear and blit programs (GfxDeviceMetalInternalShaders.cpp)
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    bool PrepareClearPrograms();
+    void DestroyClearPrograms();
+    // Draws the source (one slice and level) into the destination's slice and level, letterboxed
+    // into opaque black when asked and the aspect ratios differ. Ends the open render encoder.
+    void Blit(MTLTexture* source, int32_t sourceSlice, int32_t sourceLevel, MTLTexture* destination,
+              int32_t destinationSlice, int32_t destinationLevel, bool letterbox);
+    void BlitTextureId(TextureID source, MTLTexture* destination, bool letterbox);
+
+    // Binds a buffer for a stage kind (0 compute, 1 vertex, 2 fragment), skipping what the slot
+    // already holds; the offset setter moves a bound buffer where the encoder has one.
+    void BindBuffer(int32_t stageKind, MTLRenderCommandEncoder* encoder, MTLBuffer* buffer, int32_t offset,
+                    int32_t index);
+    void BindComputeBuffer(int32_t bufferHandle, int32_t index, int32_t stageKind, bool write);
+    // The compute pipeline of a kernel (plain kernels: only the function), made once per key; nil
+    // when it could not be made, and for ever after for that key.
+    struct ComputePipelineKey
+    {
+        MTLFunction* function = nullptr;
+        const VertexDeclarationMetal* declaration = nullptr;
+        const void* streamLayout = nullptr;
+        uint32_t indexType = 0;
+        uint16_t bufferBase = 0;
+        uint8_t strides[4] = {255, 255, 255, 255};
+        uint8_t padding[6] = {};
+        bool operator<(const ComputePipelineKey& other) const;
+    };
+    static_assert(sizeof(ComputePipelineKey) == 40);
+    MTLComputePipelineState* GetComputePipelineState(const ComputePipelineKey& key);
+    MTLRenderPipelineState* GetCurrentPipelineState() const { return m_CurrentPipeline; }
+    const GpuProgram* GetBoundProgram(int32_t stage) const { return m_Programs[stage]; }
+
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratch; }
     MetalScratchBuffer& GetTessellationScratchBuffer() { return *m_TessellationScratch; }
     MetalRetiredScratchList& GetRetiredScratchEntries() { return m_RetiredScratch; }
@@ -320,7 +400,55 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) override;
 
   private:
+    struct BuiltinMatrixSlot
+    {
+        uint8_t stageMask = 0;
+        const GpuProgramParameters::BuiltinMatrixParameter* params[6] = {};
+        int32_t entries[6] = {-1, -1, -1, -1, -1, -1};
+    };
+    struct BoundBuffer
+    {
+        MTLBuffer* buffer = nullptr;
+        int32_t offset = -1;
+    };
+    struct ComputeProgramMetal
+    {
+        MTLComputePipelineState* pipeline = nullptr;
+        uint32_t threadGroupSize[3] = {};
+    };
+
     void CountUpload(const BufferMetal& buffer, uint64_t bytes);
+    void BindProgramsForStages(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
+                               const uint8_t* const* values);
+    void ApplyGpuProgramParametersMetal(int32_t stage, const GpuProgramParameters& parameters, const uint8_t* values);
+    // Pipeline, built-ins, random-write targets, depth-stencil and raster state; false skips the draw.
+    bool DrawPrologue(VertexDeclaration* declaration, const GfxVertexStream* streams, int32_t streamCount);
+    // The draw ranges of a program with a patch type: the tessellation kernel (when the program
+    // has one) fills the factors and outputs on the early compute encoder, then patches are drawn.
+    void DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams,
+                                int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
+                                VertexDeclaration* declaration);
+    void WriteBuiltinMatrix(int32_t builtin, const Matrix4x4f& matrix);
+    void SetPerDrawConstants(uint32_t firstInstance, uint32_t instanceCount);
+    void BindVertexStreams(const GfxVertexStream* streams, int32_t streamCount, int32_t baseVertex);
+    uint16_t VertexBufferBase() const;
+    void InvalidateBoundBuffers();
+
+    const GpuProgramMetal* m_Programs[6] = {};
+    const GpuProgramParameters* m_Parameters[6] = {};
+    BuiltinMatrixSlot m_BuiltinSlots[kBuiltinMatrixNumberCount];
+    BoundBuffer m_BoundBuffers[3][31];
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    // Whether the last prologue's pipeline key was tessellated.
+    bool m_DrawTessellated = false;
+    MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
+    const ComputeProgramMetal* m_ActiveComputeProgram = nullptr;
+    std::map<ComputePipelineKey, MTLComputePipelineState*> m_ComputePipelines;
+    int32_t m_RandomWriteHighest = -1;
+    TextureID m_RandomWriteTextures[8] = {};
+    int32_t m_RandomWriteBuffers[8] = {};
+    std::unique_ptr<MetalClearPrograms> m_ClearPrograms;
+    std::unique_ptr<MetalBlitObjects> m_Blit;
 
     GfxDoubleCache<DepthStencilKey, MTLDepthStencilState*, GfxGenericHash<DepthStencilKey>,
                    MemCmpEqualTo<DepthStencilKey>, GfxDoubleCacheConcurrencyPolicy::LockedGet>

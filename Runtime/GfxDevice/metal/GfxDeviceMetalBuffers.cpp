@@ -242,6 +242,7 @@ void GfxDeviceMetal::InvalidateState()
 {
     GfxDeviceMetalBase::InvalidateState();
     m_ConstantBuffers->InvalidateBindings();
+    InvalidateBoundBuffers();
 }
 
 void GfxDeviceMetal::SetStereoEyeIndex(int32_t eye, bool toggled)

@@ -463,3 +463,20 @@ void GfxDeviceMetalBase::NextSubPassImpl()
 }
 
 void GfxDeviceMetalBase::EndRenderPassImpl() { m_OutputRemap = m_InputRemap = 0x01234567; }
+
+MetalAttachmentFormats GfxDeviceMetalBase::GetAttachmentFormats(uint16_t id) const
+{
+    MetalAttachmentFormats formats;
+    for (const auto& [key, formatId] : m_AttachmentFormats)
+    {
+        if (formatId != id)
+            continue;
+        std::copy(key.begin(), key.begin() + 8, formats.color);
+        formats.depth = key[8];
+        formats.stencil = key[9];
+        formats.sampleCount = static_cast<uint8_t>(std::max(key[10] >> 8, 1));
+        formats.colorCount = static_cast<uint8_t>(key[10] & 0xFF);
+        break;
+    }
+    return formats;
+}

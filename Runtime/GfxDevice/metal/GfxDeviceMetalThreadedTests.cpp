@@ -8,11 +8,15 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/GfxDevice/metal/MetalProgramTestSupport.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
 #include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -20,8 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,7 +119,8 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
         client->Clear(1, ColorRGBAf(level, 0, 0, 1), 1.0f, 0);
         Real().ClosePass(false);
         uint8_t resolved[4] = {};
-        AsMetal(target.object)->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
+        AsMetal(client->GetRealRenderSurface(target.object))
+            ->secondary->getBytes(resolved, 4, MTLRegionMake2D(2, 2, 1, 1), 0);
         EXPECT_EQ(resolved[0], shade);
         client->SetRenderTargets(MetalTargets(backColor.object, backDepth.object));
         client->Clear(7, ColorRGBAf(0, level, 0, 1), 1.0f, 0);
@@ -156,8 +163,9 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     client->DeleteTexture(texture);
     client->DestroyRenderSurface(target);
     VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-    client->DeallocRenderSurface(display.colorSurface);
-    client->DeallocRenderSurface(display.depthSurface);
+    // The display surfaces are the Metal device's own records, not the client's.
+    client->GetRealDevice()->DeallocRenderSurface(display.colorSurface);
+    client->GetRealDevice()->DeallocRenderSurface(display.depthSurface);
     display.colorSurface = display.depthSurface = nullptr;
     HandBack();
     client->DeleteBuffer(buffer);
@@ -167,5 +175,207 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     client = nullptr;
     EXPECT_EQ(GetUncheckedRealGfxDevice(), nullptr);
     EXPECT_FALSE(IsGfxDevice());
+}
+
+// What a frame recorded, encoder by encoder: its kind, then the calls that draw, dispatch, copy or
+// change the pipeline or viewport.
+std::vector<std::string> RecordedFrame(const MTLCommandBuffer& commandBuffer)
+{
+    static const char* const kShown[] = {
+        "setRenderPipelineState:",
+        "setComputePipelineState:",
+        "setViewport:",
+        "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:",
+        "drawPrimitives:vertexStart:vertexCount:instanceCount:",
+        "dispatchThreadgroups:threadsPerThreadgroup:",
+        "copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
+        "destinationLevel:destinationOrigin:",
+    };
+    std::vector<std::string> lines;
+    for (const MetalRef<MTLCommandEncoder>& encoder : commandBuffer.Encoders())
+    {
+        lines.push_back(dynamic_cast<const MTLRenderCommandEncoder*>(encoder.get())    ? "render"
+                        : dynamic_cast<const MTLComputeCommandEncoder*>(encoder.get()) ? "compute"
+                                                                                       : "blit");
+        for (const MetalRecordedCall& call : encoder->RecordedCalls())
+        {
+            if (std::find_if(std::begin(kShown), std::end(kShown),
+                             [&](const char* shown) { return call.selector == shown; }) == std::end(kShown))
+                continue;
+            std::string line = "  " + call.selector.substr(0, call.selector.find(':'));
+            if (call.selector == "setRenderPipelineState:")
+                line +=
+                    " " +
+                    static_cast<const MTLRenderPipelineState*>(call.objects[0])->Descriptor().vertexFunction->name();
+            if (call.selector.rfind("draw", 0) == 0)
+                line += " " + std::to_string(call.arguments[1]);
+            if (call.selector == "setViewport:" || call.selector.rfind("dispatch", 0) == 0)
+                for (int64_t argument : call.arguments)
+                    line += " " + std::to_string(argument);
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndBlitOnTheRenderThread)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "a single processor runs the device directly";
+    client = dynamic_cast<GfxDeviceClient*>(CreateGfxDevice(4));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsThreaded());
+    CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
+
+    Hold();
+    CreateMainDisplaySurfaces(8, 8);
+    layer->setFramebufferOnly(false);
+    // An 8 x 4 target in BGRA8, read back and blitted letterboxed into the 8 x 8 drawable.
+    RenderSurfaceHandle target = client->CreateRenderColorSurface(TextureID(0), 8, 4, 1, 1, 2, 0, 0);
+    ASSERT_NE(target.object, nullptr);
+    std::vector<uint8_t> sourcePixels(4 * 4 * 4);
+    for (size_t i = 0; i < sourcePixels.size(); ++i)
+        sourcePixels[i] = static_cast<uint8_t>(i);
+    const std::vector<uint8_t> zeros(4 * 4 * 4, 0);
+    const TextureID copySource = client->CreateTextureID();
+    const TextureID copyDestination = client->CreateTextureID();
+    client->UploadTexture2D(copySource, FlatRGBAUpload(sourcePixels, 4));
+    client->UploadTexture2D(copyDestination, FlatRGBAUpload(zeros, 4));
+    const RenderSurfaceHandle backColor = client->GetBackBufferColorSurface();
+    const RenderSurfaceHandle backDepth = client->GetBackBufferDepthSurface();
+    const std::vector<uint8_t> kernel =
+        MakeMetalComputeBlob("kernel void computeMain(uint3 i [[thread_position_in_grid]]) {}", 8, 8, 1);
+    ComputeProgramHandle compute = client->CreateComputeProgram("Early", kernel.data(), kernel.size());
+    ASSERT_TRUE(compute.IsValid());
+    HandBack();
+
+    // The programs are made on the render thread from headed blobs.
+    GpuProgramCreationRecord vertexRecord;
+    vertexRecord.channelMask = 9;
+    std::fill(std::begin(vertexRecord.channelMap), std::end(vertexRecord.channelMap), -1);
+    vertexRecord.channelMap[0] = 0;
+    vertexRecord.channelMap[3] = 3;
+    GpuProgramCreationRecord fragmentRecord;
+    std::fill(std::begin(fragmentRecord.channelMap), std::end(fragmentRecord.channelMap), -1);
+    GpuProgram* vertex = client->CreateGpuProgram(kMetalVertexProgramType,
+                                                  MakeHeadedMetalBlob(2, "vert", kMetalTestShaderSource), vertexRecord);
+    GpuProgram* fragment = client->CreateGpuProgram(
+        kMetalFragmentProgramType, MakeHeadedMetalBlob(2, "frag", kMetalTestShaderSource), fragmentRecord);
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    EXPECT_EQ(vertex->GetImplementation(), 2);
+    EXPECT_EQ(vertex->GetVertexChannelMask(), 9);
+    GpuProgramParameters vertexParameters;
+    const int32_t globals = vertexParameters.AddConstantBuffer("VGlobals", 128, 0, kConstantBufferBuiltin);
+    vertexParameters.AddMatrixParam("vorun_ObjectToWorld", 0, 0, 0, 4, 4, globals, -1, nullptr);
+    vertexParameters.AddMatrixParam("vorun_MatrixVP", 64, 0, 0, 4, 4, globals, -1, nullptr);
+    vertexParameters.ComputeValuesSize();
+    GpuProgramParameters fragmentParameters;
+    fragmentParameters.ComputeValuesSize();
+    VertexChannelLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[3] = ChannelInfo{0, 12, 2, 4};
+    VertexDeclaration* declaration = client->GetVertexDeclaration(layout);
+
+    // The frame: an early dispatch, a load-action clear, shaders, dynamic geometry through the
+    // cached pipeline, a quad clear, the read-back, a copy and the final blit.
+    Hold();
+    client->SetActiveComputeProgram(compute);
+    client->UpdateComputeResources(ComputeShaderResources());
+    client->DispatchComputeProgram(compute, 2, 1, 1);
+    // The client does not queue target changes or clears yet; they run on the real device, so
+    // only while it is held.
+    client->SetRenderTargets(MetalTargets(target.object, nullptr));
+    client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    HandBack();
+    const GpuProgram* programs[6] = {nullptr, vertex, fragment};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, &fragmentParameters};
+    client->SetShadersMainThread(programs, parameters, nullptr);
+    DynamicVBO& geometry = client->GetCachedDynamicVBO();
+    for (int32_t draw = 0; draw < 2; ++draw)
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(geometry.AcquireChunk(16, 4, 2, 6, 0, &chunk));
+        std::memset(chunk.vbPtr, draw, 16 * 4);
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        std::memcpy(chunk.ibPtr, indices, sizeof(indices));
+        geometry.ReleaseChunk(chunk, 4, 6);
+        geometry.DrawChunk(chunk, declaration, nullptr, 0);
+    }
+    // The read-back commits the frame so far.
+    Hold();
+    client->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    MetalRef<MTLCommandBuffer> drawn = Real().GetEncoderState().frameCommandBuffer;
+    HandBack();
+    std::vector<uint8_t> pixels(2 * 2 * 4, 0xAB);
+    ImageReference image(2, 2, 8, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(client->ReadbackImage(image, RectInt(0, 0, 2, 2), 0, 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        EXPECT_EQ((std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4)),
+                  (std::vector<uint8_t>{255, 0, 0, 255}));
+    client->CopyTexture(copySource, copyDestination);
+
+    // The final blit goes into the drawable, letterboxed: 8 x 4 into 8 x 8.
+    Hold();
+    client->SetRenderTargets(MetalTargets(backColor.object, backDepth.object));
+    client->Clear(1, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    Real().EnsurePassOpen();
+    ASSERT_NE(Encoder(), nullptr);
+    MTLTexture* drawable = Encoder()->PassDescriptor().colorAttachments[0].texture.get();
+    ASSERT_NE(drawable, nullptr);
+    Real().Blit(AsMetal(target.object)->texture, 0, 0, drawable, 0, 0, true);
+    MetalRef<MTLCommandBuffer> frame = Real().GetEncoderState().frameCommandBuffer;
+    ASSERT_TRUE(frame);
+    client->PresentFrame();
+    HandBack();
+
+    Hold();
+    MetalCompletionThread::WaitIdle();
+    std::vector<uint8_t> copied(4 * 4 * 4, 0);
+    MTLTexture* destination = GetNativeTextureForId(copyDestination);
+    ASSERT_NE(destination, nullptr);
+    destination->getBytes(copied.data(), 16, MTLRegionMake2D(0, 0, 4, 4), 0);
+    EXPECT_EQ(copied, sourcePixels);
+    uint8_t corner[4] = {};
+    drawable->getBytes(corner, 4, MTLRegionMake2D(0, 0, 1, 1), 0);
+    EXPECT_EQ((std::vector<uint8_t>(corner, corner + 4)), (std::vector<uint8_t>{0, 0, 0, 255}));
+    const std::vector<std::string> drawnExpected = {
+        "compute",
+        "  setComputePipelineState",
+        "  dispatchThreadgroups 2 1 1 8 8 1",
+        "render",
+        "  setViewport 0 0 8 4 0 1",
+        "  setRenderPipelineState vert",
+        "  drawIndexedPrimitives 6",
+        "  drawIndexedPrimitives 6",
+        "  setRenderPipelineState mtlClearVertexShader",
+        "  drawIndexedPrimitives 6",
+    };
+    EXPECT_EQ(RecordedFrame(*drawn), drawnExpected);
+    const std::vector<std::string> expected = {
+        "blit",
+        "  copyFromTexture",
+        "render",
+        "  setViewport 0 0 8 8 0 1",
+        "render",
+        "  setViewport 0 2 8 4 0 1",
+        "  setRenderPipelineState vprog",
+        "  drawIndexedPrimitives 6",
+    };
+    EXPECT_EQ(RecordedFrame(*frame), expected);
+    EXPECT_EQ(layer->PresentCount(), 1);
+    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
+    client->DestroyComputeProgram(compute);
+    client->DeleteTexture(copySource);
+    client->DeleteTexture(copyDestination);
+    client->DestroyRenderSurface(target);
+    client->DeallocRenderSurface(display.colorSurface);
+    client->DeallocRenderSurface(display.depthSurface);
+    display.colorSurface = display.depthSurface = nullptr;
+    HandBack();
+    client->DestroyGpuProgram(vertex);
+    client->DestroyGpuProgram(fragment);
+    DestroyGfxDevice();
+    client = nullptr;
 }
 } // namespace

@@ -109,7 +109,8 @@ class MetalConstantBuffers
     MetalScratchBuffer* m_Scratch;
     Group m_Groups[3];
     SavedGroup m_Saved[3];
-    dynamic_array<Entry> m_Entries{MemLabelId(kMemTempAlloc)};
+    // Lives as long as the device, which may end on another thread than the one that grew it.
+    dynamic_array<Entry> m_Entries{MemLabelId(kMemGfxDevice)};
     int32_t m_PerDrawEntry = -1;
     int32_t m_StereoMatrixEntry = -1;
     int32_t m_EyeIndexEntry = -1;

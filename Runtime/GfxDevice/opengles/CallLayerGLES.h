@@ -175,6 +175,10 @@ class CallLayerGLES
     // A stride of 0 disables the array and sets a constant chosen by format and offset.
     void SetVertexAttrib(int32_t attribute, uint32_t buffer, int32_t vertexFormat, int32_t components, int32_t stride,
                          uintptr_t offset);
+    // An integer vertex format read by a float shader input: the values are converted to float
+    // (not normalised) rather than passed as integers.
+    void SetVertexAttribAsFloat(int32_t attribute, uint32_t buffer, int32_t vertexFormat, int32_t components,
+                                int32_t stride, uintptr_t offset);
     void DisableVertexAttrib(int32_t attribute);
     void SetPatchVertices(int32_t count);
     void SetStencilState(const DeviceStencilStateGLES* state, int32_t reference);

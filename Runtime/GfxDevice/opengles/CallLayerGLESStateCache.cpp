@@ -11,6 +11,7 @@
 namespace
 {
 constexpr int32_t kArraySlot = 1;
+constexpr int32_t kVertexFormatAsFloatFlag = 0x100;
 constexpr int32_t kElementArraySlot = 0;
 constexpr int32_t kCopyWriteSlot = 2;
 constexpr int32_t kCopyReadSlot = 3;
@@ -279,6 +280,30 @@ void CallLayerGLES::BindVertexArray(const GLObjectHandle& handle)
 bool CallLayerGLES::IsVertexArray(const GLObjectHandle& handle) const
 {
     return m_GL.glIsVertexArray(NameInCurrentContext(handle)) == GL_TRUE;
+}
+
+void CallLayerGLES::SetVertexAttribAsFloat(int32_t attribute, uint32_t buffer, int32_t vertexFormat, int32_t components,
+                                           int32_t stride, uintptr_t offset)
+{
+    if (attribute < 0 || attribute >= StateCacheGLES::kVertexAttributes || stride == 0)
+        return;
+    const uint32_t bit = 1u << attribute;
+    if (!m_CacheValid || (m_Cache.enabledAttributes & bit) == 0)
+    {
+        m_Cache.enabledAttributes |= bit;
+        m_GL.glEnableVertexAttribArray(static_cast<GLuint>(attribute));
+    }
+    // The cached record is marked, so a later SetVertexAttrib with the plain format differs.
+    const VertexAttribRecordGLES record{buffer, static_cast<uint16_t>(vertexFormat | kVertexFormatAsFloatFlag),
+                                        static_cast<uint8_t>(components), stride, offset};
+    VertexAttribRecordGLES& cached = m_Cache.attributes[attribute];
+    if (m_CacheValid && cached == record)
+        return;
+    cached = record;
+    BindGenericBuffer(kArraySlot, buffer);
+    const GLVertexFormatGLES format = m_EnumTables.GetVertexFormat(vertexFormat);
+    m_GL.glVertexAttribPointer(static_cast<GLuint>(attribute), components, format.type, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offset));
 }
 
 void CallLayerGLES::SetVertexAttrib(int32_t attribute, uint32_t buffer, int32_t vertexFormat, int32_t components,

@@ -40,9 +40,17 @@ struct TextureUnitStateGLES
     uint32_t target = 0;
 };
 
+// A random-write target slot: a texture or a buffer, never both.
+struct RandomWriteTargetGLES
+{
+    TextureID texture;
+    GfxBuffer* buffer = nullptr;
+};
+
 struct DeviceStateGLES
 {
     static constexpr int32_t kTextureUnits = 64;
+    static constexpr int32_t kRandomWriteTargets = 8;
     static constexpr int32_t kSamplerKeys = 512;
 
     DeviceStateGLES();
@@ -86,6 +94,9 @@ struct DeviceStateGLES
     uint32_t samplers[kSamplerKeys] = {};
 
     UniformBufferStoreGLES uniformBuffers;
+    RandomWriteTargetGLES randomWrites[kRandomWriteTargets];
+    // -1 when no slot is set.
+    int32_t highestRandomWrite = -1;
     // Colour surfaces whose mipmaps are generated when they stop being render targets.
     dynamic_array<RenderSurfaceGLES*> mipQueue;
 };

@@ -782,4 +782,8 @@ void FramebufferGLES::InvalidateBinding()
     m_AppliedScissor = RectInt(0, 0, 0, 0);
 }
 
-void FramebufferGLES::Release() { m_Cache.clear(); }
+void FramebufferGLES::Release()
+{
+    m_Cache.clear();
+    m_Blitter.Release(m_Layer);
+}

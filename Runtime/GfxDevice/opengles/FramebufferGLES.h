@@ -7,6 +7,7 @@
 // thread that owns the device.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/BlitterGLES.h"
 #include "Runtime/GfxDevice/opengles/GLIncludes.h"
 #include "Runtime/GfxDevice/opengles/GLObjectHandle.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -100,6 +101,8 @@ class FramebufferGLES
     size_t GetDeferredPurgeCount() const { return m_PurgeTextures.size() + m_PurgeRenderbuffers.size(); }
     RenderSurfaceGLES& GetBackBufferColor() { return m_BackBufferColor; }
     RenderSurfaceGLES& GetBackBufferDepth() { return m_BackBufferDepth; }
+    // This context's blitter, built on first use.
+    BlitterGLES& GetBlitter() { return m_Blitter; }
 
   private:
     GLObjectHandle Build(const FramebufferKeyGLES& key, const GfxRenderTargetSetup& setup);
@@ -134,4 +137,5 @@ class FramebufferGLES
     RenderSurfaceGLES m_BackBufferDepth{};
     dynamic_array<uint32_t> m_PurgeTextures;
     dynamic_array<uint32_t> m_PurgeRenderbuffers;
+    BlitterGLES m_Blitter;
 };

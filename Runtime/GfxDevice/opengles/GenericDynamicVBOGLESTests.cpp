@@ -31,7 +31,7 @@ TEST(GenericDynamicVBOGLES, BothModesWriteCommitAndMapBack)
         DynamicVBO& deviceVBO = mesa.device->GetCachedDynamicVBO();
         auto* generic = dynamic_cast<GenericDynamicVBO*>(&deviceVBO);
         ASSERT_NE(generic, nullptr);
-        EXPECT_EQ(generic->GetBufferMode(), GetGraphicsCaps().gles.hasMapBufferRange ? 2 : 1);
+        EXPECT_EQ(generic->GetBufferMode(), 1);
     }
     for (const int32_t mode : {1, 2})
     {

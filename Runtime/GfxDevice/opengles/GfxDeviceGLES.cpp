@@ -98,6 +98,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     m_Contexts = std::make_unique<ContextMapGLES>(m_State);
     m_CallLayer.Init(level, lookup);
     gCallLayerGLES = &m_CallLayer;
+    m_CallLayer.SetIndexBufferChangedFlag(&m_State.builtinMatricesDirty);
     SetGlslGpuProgramMaker(&MakeGlslGpuProgramGLES);
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
     SetRenderer(RendererForLevel(gles.level));
@@ -111,6 +112,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
                    IsGLContextLevelES(gles.level) ? " ES " : " ", gles.majorVersion, gles.minorVersion,
                    GetContextLevelName(gles.level), static_cast<int32_t>(m_CallLayer.GetCurrentContext()));
 
+    InitializeStereo(&m_StereoImpl);
     InvalidateState();
     SetGlobalDepthBias(0.0f, 0.0f);
     m_FrameState.userBackface = 0;
@@ -126,10 +128,12 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    m_VertexDeclarations.Clear();
     if (m_Initialized)
     {
         MakeMainContextCurrent();
         NotifyGraphicsDeviceEvent(1, GetRenderer());
+        m_Skinning.ReleasePrograms(m_CallLayer, false);
         ReleaseDeviceBuffers();
         // Buffers their owners never deleted die with the device's GL objects.
         GfxBuffer* head = GetLiveBufferListHead();
@@ -151,6 +155,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The back-buffer surfaces belong to the contexts' framebuffer states, not to the base.
     m_BackBufferColor = nullptr;
     m_BackBufferDepth = nullptr;
+    if (m_Initialized)
+        GetFramebuffer().GetBlitter().Release(m_CallLayer);
     m_Contexts.reset();
     if (m_Initialized)
         DestroyBackbufferBlitProgram();
@@ -168,6 +174,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxThreadableDevice::InvalidateState();
     m_State.builtinMatricesDirty = true;
+    m_BuiltinUploadGeneration = m_BuiltinUploadGeneration == UINT32_MAX ? 1 : m_BuiltinUploadGeneration + 1;
     ResetDeviceStateGLES(m_Contexts.get(), m_State, m_CallLayer);
     SetFrontFace();
     if (GetGraphicsCaps().supportsLinearRendering)
@@ -223,7 +230,7 @@ bool GfxDeviceGLES::HandleInvalidState()
     if (lost)
     {
         DataBufferPoolGLES::Get().ReleaseAll();
-        // Transform-feedback skinning is never used on this platform, so it has no programs.
+        m_Skinning.ReleasePrograms(m_CallLayer, true);
         ReleaseCachedDynamicVBO();
         GetCachedDynamicVBO();
         ReloadGfxResources(7);
@@ -268,11 +275,6 @@ int32_t GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 bool GfxDeviceGLES::SetActiveDisplay(uint32_t) { return false; }
 
-// Chunks carved from large buffers need ranges of a buffer mapped; without that every chunk has
-// its own buffer.
-DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
-{
-    if (GetGraphicsCaps().gles.hasMapBufferRange)
-        return *new GenericDynamicVBO(*this, 2, 0x100000, 0x10000);
-    return *new GenericDynamicVBO(*this, 1, 0, 0);
-}
+// Chunks carved from large preallocated buffers (mode 2) wait for a capability this device's probe
+// never reports, so every chunk has its own buffer.
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO() { return *new GenericDynamicVBO(*this, 1, 0, 0); }

@@ -10,12 +10,35 @@
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
+#include "Runtime/GfxDevice/opengles/SinglePassStereoGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 
 #include <map>
 #include <memory>
 
 class BufferGLES;
+struct GLTextureRecord;
+struct RenderSurfaceGLES;
 class GlslGpuProgramGLES;
+
+// One GfxDevice::DrawBuffers as the per-range draw loop receives it.
+struct DrawCallGLES
+{
+    GfxBuffer* indexBuffer;
+    uint32_t indexStride;
+    const GfxVertexStream* streams;
+    int32_t streamCount;
+    const GfxDrawRange* ranges;
+    int32_t rangeCount;
+    VertexDeclaration* declaration;
+    // The largest vertex count of the ranges.
+    int32_t highestVertex;
+};
+
+// Primitives of `count` indices or vertices of a topology.
+uint64_t CountPrimitivesGLES(int32_t topology, uint64_t count);
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -91,6 +114,8 @@ class GfxDeviceGLES : public GfxThreadableDevice
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
@@ -98,6 +123,52 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
     void DeleteTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
+    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
+                                   VorunRenderingExtTextureUpdateParams* params) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
+                                          int32_t mipCount) override;
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source) override;
+    // GPU skinning by transform feedback; pose buffers exist only with hasGPUSkinning. The
+    // GPUSkinPoseBuffer handle is this device's TransformFeedbackSkinPoseBuffer.
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    // The skinning slot's body: source positions (normals, tangents) and bone influences into
+    // the output buffer, queued until `flush`.
+    void SkinOnGPUGLES(const VertexStreamGLES& source, GfxBuffer* influences, GPUSkinPoseBuffer* poseBuffer,
+                       GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channels,
+                       bool flush);
+    const TransformFeedbackSkinningGLES& GetSkinning() const { return m_Skinning; }
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
+                                const void* data) override;
+    void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                        uint32_t argumentOffset) override;
 
     bool IsPresentAfterDraw() const override;
     void BeginFrame() override;
@@ -114,6 +185,23 @@ class GfxDeviceGLES : public GfxThreadableDevice
                        int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
     void BeforeDrawCall() override;
+    void AfterDrawCall() override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 int32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
+                                         uint32_t argumentOffset) override;
+    void BlendBarrier() override;
+    void SetStereoTarget(int32_t target) override;
+    void LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
+                                   int32_t size) override;
     void SetActiveContext(void* context) override;
     int32_t GetDefaultRTFormat() const override;
     int32_t GetDefaultHDRRTFormat() const override;
@@ -134,12 +222,36 @@ class GfxDeviceGLES : public GfxThreadableDevice
     uint32_t GetParameterGeneration() const { return m_ParameterGeneration; }
     // The instancing array size of the last UpdateConstantBufferSizes.
     uint32_t GetConstantBufferSizeSetting() const { return m_ConstantBufferSizeSetting; }
+    // The per-range draw loop of one DrawBuffers; the stereo support calls it once per eye or once
+    // with stereo instancing (every range then draws twice its instances).
+    void DrawRanges(const DrawCallGLES& draw, bool stereoInstancing);
+    SinglePassStereoGLES& GetStereoImpl() { return m_StereoImpl; }
+    const SparseTextureRegistryGLES& GetSparseTextures() const { return m_SparseTextures; }
 
   private:
     void SetFrontFace();
     // The render-target count of the requested set-up, for per-target blending.
     int32_t GetRequestedTargetCount() const;
     void ReleaseComputeBuffer(BufferGLES& buffer);
+    // The texture's record with a GL texture of the target, the texture-update barrier pending
+    // when a shader wrote it; null for id 0.
+    GLTextureRecord* PrepareTextureForUpload(TextureID texture, uint32_t target);
+    void UploadTextureWithTarget(TextureID texture, uint32_t target, const TextureUploadDesc& upload,
+                                 int32_t layerCount);
+    // Blits a multisampled source colour surface into the one-sample destination.
+    void ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
+    // A resolved copy of a multisampled source, bound as read framebuffer; invalid when the source
+    // can be read as it is.
+    RenderSurfaceHandle ResolveToTemporary(RenderSurfaceGLES* source);
+    // Random-write slots of draws; a buffer bound for shader storage, stamped when written; a
+    // texture bound as image (through a linear view when it is sRGB).
+    void BindRandomWriteTargets();
+    void BindComputeBuffer(GfxBuffer* buffer, int32_t binding, bool forWriting);
+    void BindImageTexture(int32_t unit, TextureID texture);
+    void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
+    void CheckGeometryTopology(int32_t topology) const;
+    void UploadBuiltinMatrix(int32_t slot, const Matrix4x4f& matrix);
+    void UploadBuiltinMatrices();
 
     std::unique_ptr<ContextMapGLES> m_Contexts;
     CallLayerGLES m_CallLayer;
@@ -153,7 +265,13 @@ class GfxDeviceGLES : public GfxThreadableDevice
     const GpuProgramParameters* m_BoundParameters = nullptr;
     uint32_t m_ParameterGeneration = 1;
     uint32_t m_ConstantBufferSizeSetting = 0;
+    // Raised by InvalidateState: after it no program is trusted to hold the world matrix sent.
+    uint32_t m_BuiltinUploadGeneration = 1;
     dynamic_array<uint8_t> m_PropertyValues{kMemGfxDevice};
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+    SinglePassStereoGLES m_StereoImpl{*this};
+    SparseTextureRegistryGLES m_SparseTextures;
+    TransformFeedbackSkinningGLES m_Skinning;
 };
 
 // The display name of a context level for the creation log; the second form with "force-clamped".

@@ -185,11 +185,3 @@ void GfxDeviceGLES::UpdateConstantBufferSizes(const uint64_t* currentKeys, const
         store.MoveBinding(store.Find(currentKeys[i]), to);
     }
 }
-
-void GfxDeviceGLES::BeforeDrawCall()
-{
-    GetFramebuffer().ApplyPendingTargets();
-    m_Barriers.Flush(m_CallLayer);
-    m_State.uniformBuffers.Apply(2, false);
-    m_State.uniformBuffers.RecordUse();
-}

@@ -1,4 +1,4 @@
-// Render surfaces, render targets and texture slots of the OpenGL ES device, over the current
+// Render surfaces and render targets of the OpenGL ES device, over the current
 // context's FramebufferGLES and the render-surface storage.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
@@ -79,49 +79,4 @@ RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
 int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
 {
     return m_Contexts->GetCurrentFramebuffer()->GetRequestedSetup().colorCount;
-}
-
-// Resolves, grabs and readback come with the device's blitter.
-void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle, const RectInt&) {}
-bool GfxDeviceGLES::CaptureScreenshot(const RectInt&, uint8_t*) { return false; }
-bool GfxDeviceGLES::ReadbackImage(ImageReference&, const RectInt&, int32_t, int32_t) { return false; }
-
-void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureBinding* textures)
-{
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const GLTextureRecord* record = FindGLTextureRecord(textures[i].texture);
-        if (record == nullptr || record->name == 0)
-            continue;
-        const uint32_t samplerKey =
-            textures[i].samplerSlot < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(textures[i].samplerSlot);
-        SetTextureGLES(m_State, m_CallLayer, record->name, record->target, textures[i].textureSlot, samplerKey);
-    }
-}
-
-// Texture uploads and sampling parameters come with the device's texture slots.
-void GfxDeviceGLES::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
-void GfxDeviceGLES::UploadTexture2D(TextureID, const TextureUploadDesc&) {}
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID, const uint8_t*, int32_t, const RectInt&, int32_t) {}
-void GfxDeviceGLES::UploadTextureCube(TextureID, const TextureUploadDesc&) {}
-void GfxDeviceGLES::UploadTexture3D(TextureID, const TextureUploadDesc&) {}
-
-void GfxDeviceGLES::DeleteTexture(TextureID texture)
-{
-    GLTextureRecord* record = FindGLTextureRecord(texture);
-    if (record == nullptr)
-        return;
-    if (record->name != 0)
-    {
-        const int32_t units = std::clamp(GetGraphicsCaps().maxTextureUnits, 0, DeviceStateGLES::kTextureUnits);
-        for (int32_t unit = 0; unit < units; ++unit)
-        {
-            if (m_State.units[unit].name == static_cast<int32_t>(record->name))
-                ForgetTextureUnitGLES(m_State.units[unit]);
-        }
-        m_CallLayer.DeleteTexture(record->viewName);
-        m_CallLayer.DeleteTexture(record->name);
-    }
-    RemoveGLTextureRecord(texture);
 }

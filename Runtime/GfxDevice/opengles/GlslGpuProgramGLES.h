@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlslReflectionGLES.h"
 #include "Runtime/GfxDevice/opengles/LooseUniformCacheGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -48,6 +49,10 @@ struct GlslProgramVariant
     uint32_t stamp = 0;
     dynamic_array<int32_t> locations;
     int32_t builtinMatrixLocations[kBuiltinMatrixNumberCount] = {-1, -1, -1, -1, -1, -1};
+    // The world matrix this program last received from the device, valid for the device's
+    // upload generation it was stored with (0: none): an equal matrix is not sent again.
+    Matrix4x4f uploadedWorld;
+    uint32_t uploadedWorldGeneration = 0;
 };
 
 class GlslGpuProgramGLES : public GpuProgram
@@ -70,6 +75,7 @@ class GlslGpuProgramGLES : public GpuProgram
     bool HasVariants() const { return !m_Variants.empty(); }
     size_t GetVariantCount() const { return m_Variants.size(); }
     const GlslProgramVariant& GetCurrentVariant() const { return m_Variants[static_cast<size_t>(m_CurrentVariant)]; }
+    GlslProgramVariant& GetCurrentVariant() { return m_Variants[static_cast<size_t>(m_CurrentVariant)]; }
     uint32_t GetGLProgram() const { return HasVariants() ? GetCurrentVariant().program : 0; }
     bool HasStage(int32_t stage) const { return m_HasStage[stage]; }
     // Engine primitive type of the geometry stage's input.

@@ -219,6 +219,19 @@ struct NamedRecordArgs
 };
 static_assert(sizeof(NamedRecordArgs) == 16);
 
+struct SkinOnGPUArgs
+{
+    VertexStreamSource source;
+    ThreadedBuffer* skinBuffer;
+    ThreadedGPUSkinPoseBuffer* poseBuffer;
+    ThreadedBuffer* destination;
+    int32_t vertexCount;
+    int32_t bonesPerVertex;
+    int32_t channels;
+    uint8_t lastThisFrame;
+};
+static_assert(sizeof(SkinOnGPUArgs) == 56);
+
 struct ComputeProgramArgs
 {
     ClientComputeProgram* program;

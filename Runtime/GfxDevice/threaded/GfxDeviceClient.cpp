@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -111,7 +113,42 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
     m_ObjectKey = device->GetObjectDeviceKey(device);
 }
 
-void GfxDeviceClient::WriteCommand(int32_t command) { m_CurrentStream->WriteValueType<int32_t>(command); }
+void GfxDeviceClient::WriteCommand(int32_t command)
+{
+    if (m_RecordingDepth != 0)
+        MarkOneShotCommand(command);
+    m_CurrentStream->WriteValueType<int32_t>(command);
+}
+
+void GfxDeviceClient::MarkOneShotCommand(int32_t command)
+{
+    switch (command)
+    {
+    // Played again, these would make or free their object a second time, or drop a reference the
+    // caller gave only once.
+    case kGfxCmd_CreateBuffer:
+    case kGfxCmd_DeleteBuffer:
+    case kGfxCmd_AllocRenderSurface:
+    case kGfxCmd_DeallocRenderSurface:
+    case kGfxCmd_DeleteTexture:
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    case kGfxCmd_CreateComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeProgram:
+    case kGfxCmd_ReleaseSharedMeshData:
+    case kGfxCmd_ReleaseSharedTextureData:
+    case kGfxCmd_ReleaseAsyncCommandArg:
+    case kGfxCmd_UpdateConstantBuffersAndFree:
+    case kGfxCmd_DynamicVBOReleaseChunk:
+    case kGfxCmd_InsertGPUFenceRecord:
+    case kGfxCmd_WaitOnGPUFenceRecord:
+    case kGfxCmd_CreateAsyncReadbackData:
+    case kGfxCmd_DeleteAsyncReadbackData:
+    case kGfxCmd_QueueAsyncReadback: CurrentContext().m_Uncacheable = true; break;
+    default: break;
+    }
+}
 
 void GfxDeviceClient::SubmitCommands(uint32_t wake) { m_CurrentStream->WriteSubmitData((wake & 1) != 0); }
 
@@ -125,6 +162,17 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shar
         return;
     }
     stream.WriteDataBlock(data, static_cast<uint32_t>(size));
+}
+
+bool GfxDeviceClient::RefusedWhileRecording(const char* operation) const
+{
+    if (m_RecordingDepth == 0)
+        return false;
+    ErrorString(FormatString("%s cannot wait for the render thread while a display list is recorded; the call is "
+                             "ignored",
+                             operation)
+                    .c_str());
+    return true;
 }
 
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded)

@@ -12,8 +12,12 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 class GfxDeviceWorker;
+class GfxDisplayList;
+class ShaderPropertySheet;
+class ThreadedDisplayList;
 class ThreadedStreamBuffer;
 
 // One stream the client can write to, with what a recording of it needs.
@@ -136,6 +140,66 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
 
+    // 8.124: render surfaces, render targets and render passes. Every surface the client hands
+    // out is a ClientDeviceRenderSurface whose real record the worker makes in stream order.
+    // The base bodies, over the client's records.
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t volumeDepth, int32_t dimension, int32_t format,
+                                                 int32_t flags) override
+    {
+        return GfxDevice::CreateRenderColorSurface(texture, width, height, samples, volumeDepth, dimension, format,
+                                                   flags);
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                 int32_t volumeDepth, int32_t dimension, int32_t depthFormat,
+                                                 int32_t flags) override
+    {
+        return GfxDevice::CreateRenderDepthSurface(texture, width, height, samples, volumeDepth, dimension, depthFormat,
+                                                   flags);
+    }
+    void DestroyRenderSurface(RenderSurfaceHandle& handle) override { GfxDevice::DestroyRenderSurface(handle); }
+    int32_t GetActiveRenderTargets(RenderSurfaceHandle* outColors, RenderSurfaceHandle& outDepth) const override
+    {
+        return GfxDevice::GetActiveRenderTargets(outColors, outDepth);
+    }
+    RenderSurfaceHandle GetBackBufferColorSurface() const override { return GfxDevice::GetBackBufferColorSurface(); }
+    RenderSurfaceHandle GetBackBufferDepthSurface() const override { return GfxDevice::GetBackBufferDepthSurface(); }
+    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
+    size_t GetRenderSurfaceSize(bool colorSurface) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    // Threaded, creation always reports success; a failure shows later in the surface's flags.
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    void UpdateDynamicResolutionScale(const DynamicResolutionScaleRecord* record) override;
+    void OnTempColorSurfaceReleased(RenderSurfaceBase* surface, int32_t value, float scale) override;
+    void OnTempDepthSurfaceReleased(RenderSurfaceBase* surface, int32_t value) override;
+    void OnTempColorSurfaceAcquired(RenderSurfaceBase* surface, int32_t first, int32_t second, int32_t third,
+                                    float scale) override;
+    void OnTempDepthSurfaceAcquired(RenderSurfaceBase* surface, int32_t selector, int32_t first, int32_t second,
+                                    int32_t third, float scale) override;
+    void ScaleRenderSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    bool IsRenderTextureSizeSupported(int32_t width, int32_t height) const override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+    // Inside a render pass the queries follow the current subpass.
+    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int32_t GetActiveRenderTargetCount() const override;
+    // A surface whose own size is 0 (the back buffer) answers its real record's size.
+    int32_t GetCurrentTargetWidth() const override;
+    int32_t GetCurrentTargetHeight() const override;
+    bool IsRenderingToBackBuffer() const override;
+    // Without native passes the base emulation runs on the client.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+
     // 8.122: programs, constant buffers and buffers.
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;
@@ -193,6 +257,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override;
+    // The source stream's buffer and the other buffers travel as their proxies.
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                   GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
+                   bool lastThisFrame) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
     // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
@@ -205,6 +273,16 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
     // Finishes the jobs and releases pending on this device first.
     void DeleteTexture(TextureID texture) override;
+    // Copies the rectangle's rows, tightly packed; formats without a pixel size are refused.
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
+                                int32_t format) override;
+    // The render thread runs the upload manager; neither call waits.
+    void ProcessAsyncUploads(int32_t mode, int32_t timeSlice, int32_t bufferSize) override;
+    void WaitForAsyncUpload(TextureID texture, AsyncUploadRecord* upload, uint64_t sequence, int32_t value) override;
+    // A surface from outside the client, wrapped in a client record without a command.
+    RenderSurfaceHandle* AllocRenderSurfaceProxy() override;
+    void BindRenderSurfaceProxy(RenderSurfaceHandle* handle, RenderSurfaceBase* source, int32_t value) override;
+    void FreeRenderSurfaceProxy(RenderSurfaceHandle*& handle) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
@@ -218,6 +296,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
+    // The operation carries no tile size, so the tile cannot be copied into the stream: the real
+    // device takes it on the calling thread while that thread owns the device. Refused while recording.
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source) override;
     // The device base's: its device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
 
@@ -264,6 +346,33 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
     bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    // Compute programs: the handle is a ClientComputeProgram record, usable at once. Constant
+    // buffers: the ids handed out number the client's records (from 1). The direct paths take at
+    // most 16 constant buffers a call; more are refused with an error.
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    // Waits for the render thread; refused while recording.
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
+    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
+    // Waits for the render thread; refused while recording.
+    void ReflectComputeProgram(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                               ComputeShaderKernelParameters& parameters, ComputeShaderKernelParameters& constants,
+                               uint8_t flags) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
+    void DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds) override;
+    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    // Buffers travel as their proxies.
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                        uint32_t argumentOffset) override;
+    // Each command takes one reference of the record; the render thread drops it after the call.
+    void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
+    void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetCommandBufferExecutionKind(int32_t kind) override;
     void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
     void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
@@ -277,6 +386,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                        int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
+    // Asynchronous readbacks are ThreadedAsyncReadbackData proxies. Queueing and polling never
+    // wait; an update that waits does (and is refused while recording).
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void QueueAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
     // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
     // over the real device's statistics as the render thread took them at the previous call.
@@ -316,6 +431,17 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     uint64_t GetObjectDeviceKey(const void*) override { return m_ObjectKey; }
     bool DoesFrameMaintenanceAfterRendering() const override { return true; }
 
+    // Display lists. While recording, every operation tested on m_Serialize goes into the
+    // recording stream; EndRecording plays the recording once and hands the list to the caller
+    // (one reference), or answers false and null when something recorded must run only once.
+    // Recordings do not nest, and none opens while the main thread owns the device; operations
+    // that wait for the render thread are refused while recording.
+    virtual bool BeginRecording();
+    virtual bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource);
+    bool IsRecording() const { return m_RecordingDepth != 0; }
+    // ThreadedDisplayList::Call on this client.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* patchSource);
+
   private:
     template <typename Client, typename Descriptor, typename Map, typename Real>
     Real* FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
@@ -331,6 +457,19 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Uploads and copies are written while either flag is set.
     bool UploadsStream() const { return m_Threaded || m_Serialize; }
     void WriteTextureUpload(int32_t command, TextureID texture, const TextureUploadDesc& upload);
+    bool HasNativeRenderPasses() const;
+    void ResetRecordingContext(DisplayListContext& context);
+    // While recording, a command that must not run twice makes the recording uncacheable.
+    void MarkOneShotCommand(int32_t command);
+    // An operation that waits for the render thread cannot run while recording: its command would
+    // sit in the recording stream, which the render thread does not read. Logs and answers true.
+    bool RefusedWhileRecording(const char* operation) const;
+    ClientComputeConstantBuffer* ConstantBufferRecord(int32_t handle) const;
+    bool CreateSurfacePlatform(RenderSurfaceBase* surface, int32_t format, bool color);
+    // While frame timing runs, a marked target that the new setup replaces gets marker 3.
+    void MarkSwitchedTargetsStored(const GfxRenderTargetSetup& setup, int32_t colorCount);
+    void CheckColorDepthSizeMatch() const;
+    int32_t CurrentTargetSize(bool width) const;
     // The proxy's real declaration, made once through the real device.
     VertexDeclaration* RealDeclaration(VertexDeclaration* declaration);
 
@@ -361,6 +500,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     int32_t m_OwnershipDepth = 0;
     uint32_t m_LastCPUFence = 0;
     uint64_t m_ObjectKey = 0;
+    // The compute constant buffers handed out, by id - 1; null for a free id.
+    std::vector<ClientComputeConstantBuffer*> m_ComputeConstantBuffers;
     // Geometry-job ids scheduled and not yet ended.
     std::set<uint32_t> m_LiveGeometryJobIds;
 };

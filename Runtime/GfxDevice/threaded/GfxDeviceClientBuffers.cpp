@@ -83,15 +83,21 @@ void GfxDeviceClient::SetShadersMainThread(const GpuProgram* const* programs,
         auto* block = static_cast<uint8_t*>(stream.GetWriteDataPointer(size, 4));
         if (block == nullptr)
             continue;
-        // The values are resolved straight into the stream.
+        // The values are resolved straight into the stream; a recording also keeps where each
+        // value that did not come from the material lies, to write it again on every play.
         dynamic_array<uint8_t> values(kMemTempAlloc);
         values.assign_external(block, block, size);
         bool usedDefaultTexture = false;
-        stageParameters[stage]->PrepareResolvedValues(nullptr, global, values, 0, nullptr, &usedDefaultTexture);
+        const bool recording = m_RecordingDepth != 0;
+        const uint64_t blockOffset = recording ? static_cast<uint64_t>(block - stream.GetReadBlock()) : 0;
+        stageParameters[stage]->PrepareResolvedValues(nullptr, global, values, blockOffset,
+                                                      recording ? &context.patches : nullptr, &usedDefaultTexture);
         if (values.data() != block)
         {
-            // A layout whose values outgrew its stated size: what fits is sent.
+            // A layout whose values outgrew its stated size: what fits is sent, and a recording
+            // of it cannot be patched.
             std::memcpy(block, values.data(), values.size() < size ? values.size() : size);
+            context.m_Uncacheable = true;
         }
         if (usedDefaultTexture)
             context.m_Uncacheable = true;

@@ -1,10 +1,22 @@
-// The client's compute buffer counters, random-write targets, procedural draws and command-buffer
-// execution kind. All test m_Serialize; buffers travel as their proxies.
+// The client's compute buffers, random-write targets, compute programs and constant buffers,
+// compute resources, procedural draws, command-buffer execution kind and GPU fence records. All
+// test m_Serialize; buffers travel as their proxies, programs and constant buffers as the client's
+// records, whose real handles the render thread fills in.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GPUFenceRecord.h"
+#include "Runtime/GfxDevice/threaded/ComputeResourceList.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstring>
 
 using namespace GfxCommandStream;
+using namespace GfxCommandRecords;
 
 namespace
 {
@@ -13,7 +25,279 @@ GfxBuffer* RealBuffer(GfxBuffer* buffer)
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
 }
 ThreadedBuffer* Proxy(GfxBuffer* buffer) { return static_cast<ThreadedBuffer*>(buffer); }
+ClientComputeProgram* ProgramRecord(ComputeProgramHandle handle)
+{
+    return static_cast<ClientComputeProgram*>(handle.object);
+}
+ComputeProgramHandle RealProgram(ComputeProgramHandle handle)
+{
+    return ComputeProgramHandle{handle.object != nullptr ? ProgramRecord(handle)->realProgram : nullptr};
+}
+
+// The direct paths hand the real device at most this many constant buffers at once.
+constexpr int32_t kMaxComputeConstantBuffers = 16;
+
+int32_t ClampConstantBufferCount(int32_t count, const char* operation)
+{
+    if (count <= kMaxComputeConstantBuffers)
+        return count;
+    ErrorString(FormatString("%s: %d compute constant buffers in one call; only the first %d are used", operation,
+                             count, kMaxComputeConstantBuffers)
+                    .c_str());
+    return kMaxComputeConstantBuffers;
+}
 } // namespace
+
+void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetComputeBufferData(RealBuffer(buffer), data, size, offset);
+    CurrentContext().m_Uncacheable = true;
+    WriteCommand(kGfxCmd_SetComputeBufferData);
+    Write(Stream(), Proxy(buffer));
+    Write<uint64_t>(Stream(), size);
+    Write<uint64_t>(Stream(), offset);
+    WriteBufferData(data, size, false);
+}
+
+void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset)
+{
+    if (!m_Serialize)
+        return m_RealDevice->GetComputeBufferData(RealBuffer(buffer), destination, size, offset);
+    if (RefusedWhileRecording("GetComputeBufferData"))
+        return;
+    WriteCommand(kGfxCmd_GetComputeBufferData);
+    Write(Stream(), Proxy(buffer));
+    Write<uint64_t>(Stream(), size);
+    Write<uint64_t>(Stream(), offset);
+    Write(Stream(), destination);
+    SubmitCommands(1);
+    m_Worker->GetCommandDoneSemaphore().WaitForSignal();
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize)
+{
+    auto* record = VORUN_NEW(ClientComputeProgram, kMemGfxThread)();
+    if (!m_Serialize)
+    {
+        record->realProgram = m_RealDevice->CreateComputeProgram(name, code, codeSize).object;
+        return ComputeProgramHandle{record};
+    }
+    CurrentContext().m_Uncacheable = true;
+    ThreadedStreamBuffer& stream = Stream();
+    const uint64_t nameLength = name != nullptr ? std::strlen(name) + 1 : 0;
+    WriteCommand(kGfxCmd_CreateComputeProgram);
+    Write(stream, ComputeProgramArgs{record, nameLength, codeSize});
+    if (nameLength != 0)
+        WriteArray(stream, name, nameLength);
+    WriteBufferData(code, codeSize, false);
+    SubmitCommands();
+    return ComputeProgramHandle{record};
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    ClientComputeProgram* record = ProgramRecord(handle);
+    if (record == nullptr)
+        return;
+    handle.object = nullptr;
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DestroyComputeProgram);
+        Write(Stream(), record);
+        return;
+    }
+    ComputeProgramHandle real{record->realProgram};
+    m_RealDevice->DestroyComputeProgram(real);
+    VORUN_DELETE(record, kMemGfxThread);
+}
+
+void GfxDeviceClient::ReflectComputeProgram(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                                            ComputeShaderKernelParameters& parameters,
+                                            ComputeShaderKernelParameters& constants, uint8_t flags)
+{
+    if (program.object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->ReflectComputeProgram(RealProgram(program), kernel, parameters, constants, flags);
+    if (RefusedWhileRecording("ReflectComputeProgram"))
+        return;
+    WriteCommand(kGfxCmd_ReflectComputeProgram);
+    ReflectArgs args{};
+    args.program = ProgramRecord(program);
+    args.kernel = reinterpret_cast<uintptr_t>(&kernel);
+    args.parameters = &parameters;
+    args.constants = reinterpret_cast<uintptr_t>(&constants);
+    args.flags = flags;
+    Write(Stream(), args);
+    SubmitCommands(1);
+    m_Worker->GetCommandDoneSemaphore().WaitForSignal();
+}
+
+ClientComputeConstantBuffer* GfxDeviceClient::ConstantBufferRecord(int32_t handle) const
+{
+    if (handle <= 0 || static_cast<size_t>(handle) > m_ComputeConstantBuffers.size())
+        return nullptr;
+    return m_ComputeConstantBuffers[static_cast<size_t>(handle) - 1];
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds)
+{
+    if (count <= 0)
+        return;
+    // The caller's handles index the client's records: the device's ids are not known yet.
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers] = {};
+    const int32_t made = ClampConstantBufferCount(count, "CreateComputeConstantBuffers");
+    for (int32_t i = 0; i < count; ++i)
+        outBufferIds[i] = 0;
+    for (int32_t i = 0; i < made; ++i)
+    {
+        auto* record = VORUN_NEW(ClientComputeConstantBuffer, kMemGfxThread)();
+        record->size = sizes[i];
+        records[i] = record;
+        size_t slot = 0;
+        while (slot < m_ComputeConstantBuffers.size() && m_ComputeConstantBuffers[slot] != nullptr)
+            ++slot;
+        if (slot == m_ComputeConstantBuffers.size())
+            m_ComputeConstantBuffers.push_back(record);
+        else
+            m_ComputeConstantBuffers[slot] = record;
+        outBufferIds[i] = static_cast<int32_t>(slot + 1);
+    }
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+        Write<uint32_t>(Stream(), static_cast<uint32_t>(made));
+        for (int32_t i = 0; i < made; ++i)
+            Write(Stream(), records[i]);
+        return;
+    }
+    int32_t ids[kMaxComputeConstantBuffers] = {};
+    m_RealDevice->CreateComputeConstantBuffers(made, sizes, ids);
+    for (int32_t i = 0; i < made; ++i)
+        records[i]->bufferId = static_cast<uint64_t>(ids[i]);
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds)
+{
+    if (count <= 0)
+        return;
+    const int32_t passed = ClampConstantBufferCount(count, "DestroyComputeConstantBuffers");
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers] = {};
+    for (int32_t i = 0; i < passed; ++i)
+    {
+        records[i] = ConstantBufferRecord(bufferIds[i]);
+        if (records[i] != nullptr)
+            m_ComputeConstantBuffers[static_cast<size_t>(bufferIds[i]) - 1] = nullptr;
+    }
+    if (m_Serialize)
+    {
+        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        Write<uint32_t>(Stream(), static_cast<uint32_t>(passed));
+        for (int32_t i = 0; i < passed; ++i)
+            Write(Stream(), records[i]);
+        return;
+    }
+    int32_t ids[kMaxComputeConstantBuffers] = {};
+    for (int32_t i = 0; i < passed; ++i)
+    {
+        ids[i] = records[i] != nullptr ? static_cast<int32_t>(records[i]->bufferId) : 0;
+        VORUN_DELETE(records[i], kMemGfxThread);
+    }
+    m_RealDevice->DestroyComputeConstantBuffers(passed, ids);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask,
+                                                   int32_t dataSize, const uint8_t* data, const uint32_t* sizes,
+                                                   const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (count <= 0)
+        return;
+    const int32_t passed = ClampConstantBufferCount(count, "UpdateComputeConstantBuffers");
+    if (m_Serialize)
+    {
+        ThreadedStreamBuffer& stream = Stream();
+        WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
+        Write<uint32_t>(stream, static_cast<uint32_t>(passed));
+        Write<uint32_t>(stream, dirtyMask);
+        for (int32_t i = 0; i < passed; ++i)
+        {
+            Write(stream, ConstantBufferRecord(bufferIds[i]));
+            Write<uint32_t>(stream, sizes[i]);
+            Write<uint32_t>(stream, offsets[i]);
+            Write<uint32_t>(stream, static_cast<uint32_t>(bindIndices[i]));
+        }
+        const uint64_t bytes = dataSize > 0 ? static_cast<uint64_t>(dataSize) : 0;
+        Write<uint64_t>(stream, bytes);
+        WriteBufferData(data, bytes, false);
+        return;
+    }
+    int32_t ids[kMaxComputeConstantBuffers] = {};
+    for (int32_t i = 0; i < passed; ++i)
+    {
+        const ClientComputeConstantBuffer* record = ConstantBufferRecord(bufferIds[i]);
+        ids[i] = record != nullptr ? static_cast<int32_t>(record->bufferId) : 0;
+    }
+    m_RealDevice->UpdateComputeConstantBuffers(passed, ids, dirtyMask, dataSize, data, sizes, offsets, bindIndices);
+}
+
+void GfxDeviceClient::SetActiveComputeProgram(ComputeProgramHandle program)
+{
+    if (program.object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetActiveComputeProgram(RealProgram(program));
+    WriteCommand(kGfxCmd_SetActiveComputeProgram);
+    Write(Stream(), ProgramRecord(program));
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                             uint32_t groupsZ)
+{
+    if (program.object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->DispatchComputeProgram(RealProgram(program), groupsX, groupsY, groupsZ);
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    Write(Stream(), ProgramRecord(program));
+    const uint32_t groups[3] = {groupsX, groupsY, groupsZ};
+    WriteArray(Stream(), groups, 3);
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
+                                                     uint32_t argumentOffset)
+{
+    if (program.object == nullptr)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer),
+                                                            argumentOffset);
+    WriteCommand(kGfxCmd_DispatchComputeProgramIndirect);
+    Write(Stream(), ProgramRecord(program));
+    Write(Stream(), Proxy(argumentBuffer));
+    Write<uint32_t>(Stream(), argumentOffset);
+}
+
+void GfxDeviceClient::InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
+{
+    if (!m_Serialize)
+        return m_RealDevice->InsertGPUFenceRecord(fence, stage);
+    RetainGPUFenceRecord(fence);
+    WriteCommand(kGfxCmd_InsertGPUFenceRecord);
+    Write(Stream(), fence);
+    Write<uint32_t>(Stream(), static_cast<uint32_t>(stage));
+    SubmitCommands();
+}
+
+void GfxDeviceClient::WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
+{
+    if (!m_Serialize)
+        return m_RealDevice->WaitOnGPUFenceRecord(fence, stage);
+    RetainGPUFenceRecord(fence);
+    WriteCommand(kGfxCmd_WaitOnGPUFenceRecord);
+    Write(Stream(), fence);
+    Write<uint32_t>(Stream(), static_cast<uint32_t>(stage));
+}
 
 void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value)
 {
@@ -113,4 +397,12 @@ void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffe
     Write(Stream(), Proxy(indexBuffer));
     Write(Stream(), Proxy(argumentBuffer));
     Write<uint32_t>(Stream(), argumentOffset);
+}
+
+void GfxDeviceClient::UpdateComputeResources(const ComputeShaderResources& resources)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateComputeResources(ResolveComputeResourceList(resources));
+    WriteCommand(kGfxCmd_UpdateComputeResources);
+    WriteComputeResourceList(Stream(), resources);
 }

@@ -285,6 +285,32 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMe
     SubmitCommands();
 }
 
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* poseBuffer,
+                                GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
+                                bool lastThisFrame)
+{
+    ThreadedGPUSkinPoseBuffer* pose = PoseProxy(poseBuffer);
+    if (!m_Threaded)
+    {
+        VertexStreamSource real = source;
+        real.buffer = RealBuffer(source.buffer);
+        return m_RealDevice->SkinOnGPU(real, RealBuffer(skinBuffer), pose != nullptr ? pose->realPoseBuffer : nullptr,
+                                       RealBuffer(destination), vertexCount, bonesPerVertex, channels, lastThisFrame);
+    }
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    SkinOnGPUArgs args{};
+    args.source = source;
+    args.skinBuffer = static_cast<ThreadedBuffer*>(skinBuffer);
+    args.poseBuffer = pose;
+    args.destination = static_cast<ThreadedBuffer*>(destination);
+    args.vertexCount = vertexCount;
+    args.bonesPerVertex = bonesPerVertex;
+    args.channels = channels;
+    args.lastThisFrame = lastThisFrame ? 1 : 0;
+    Write(Stream(), args);
+    SubmitCommands();
+}
+
 void GfxDeviceClient::UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin)
 {
     if (!m_Threaded)

@@ -73,6 +73,8 @@ bool GfxDeviceClient::HandleInvalidState()
 {
     if (IsValidState())
         return true;
+    if (m_Threaded && RefusedWhileRecording("HandleInvalidState"))
+        return false;
     EndAllGeometryJobs();
     const bool frameWasOpen = IsInsideFrame();
     if (frameWasOpen)
@@ -97,6 +99,8 @@ void GfxDeviceClient::FinishRendering()
 {
     if (!m_Serialize)
         return m_RealDevice->FinishRendering();
+    if (RefusedWhileRecording("FinishRendering"))
+        return;
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitCommands(1);
     m_Worker->GetCommandDoneSemaphore().WaitForSignal();
@@ -104,7 +108,7 @@ void GfxDeviceClient::FinishRendering()
 
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
-    if (!m_Threaded)
+    if (!m_Threaded || RefusedWhileRecording("InsertCPUFence"))
         return 0;
     WriteCommand(kGfxCmd_InsertCPUFence);
     SubmitCommands(1);
@@ -129,6 +133,8 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 
 void GfxDeviceClient::AcquireThreadOwnership()
 {
+    if (m_Threaded && m_RecordingDepth != 0 && RefusedWhileRecording("AcquireThreadOwnership"))
+        return;
     if (!m_Threaded || m_OwnershipDepth++ > 0 || !m_Serialize)
         return;
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
@@ -141,6 +147,8 @@ void GfxDeviceClient::AcquireThreadOwnership()
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
+    if (m_Threaded && m_RecordingDepth != 0 && RefusedWhileRecording("ReleaseThreadOwnership"))
+        return;
     if (!m_Threaded || m_OwnershipDepth == 0 || --m_OwnershipDepth > 0 || m_Serialize)
         return;
     m_RealDevice->ReleaseThreadOwnership();

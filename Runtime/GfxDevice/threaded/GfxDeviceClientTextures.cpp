@@ -1,11 +1,15 @@
 // The client's texture uploads, copies, deletions, native textures and surface operations.
 // Uploads and copies test either flag, so they stay on the stream while the main thread owns the
 // real device; the others test m_Serialize.
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 using namespace GfxCommandStream;
 using namespace GfxCommandRecords;
@@ -163,13 +167,110 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_
 {
     if (!m_Serialize)
         return m_RealDevice->CreateSparseTexture(texture, width, height, format, mipCount);
-    CurrentContext().m_Uncacheable = true;
     SparseTextureInfo result;
     result.tileWidth = 1;
     result.tileHeight = 1;
+    if (RefusedWhileRecording("CreateSparseTexture"))
+        return result;
+    CurrentContext().m_Uncacheable = true;
     WriteCommand(kGfxCmd_CreateSparseTexture);
     Write(Stream(), SparseTextureArgs{Id(texture), width, height, format, mipCount, &result});
     SubmitCommands(1);
     m_Worker->GetCommandDoneSemaphore().WaitForSignal();
     return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                              const uint8_t* source)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
+    if (RefusedWhileRecording("UploadSparseTextureTile"))
+        return;
+    AcquireThreadOwnership();
+    m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
+    ReleaseThreadOwnership();
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel,
+                                             const RectInt& rect, int32_t format)
+{
+    if (!UploadsStream())
+        return m_RealDevice->UploadTextureSubData2D(texture, source, mipLevel, rect, format);
+    // The bytes are copied: the rectangle's rows of the format, tightly packed.
+    const auto textureFormat = static_cast<TextureFormat>(format);
+    if (IsCompressedTextureFormat(textureFormat) || GetBytesPerPixelUncompressed(textureFormat) == 0)
+    {
+        ErrorString(
+            FormatString("UploadTextureSubData2D: format %d has no pixel size; the region is not uploaded", format)
+                .c_str());
+        return;
+    }
+    const uint64_t rowBytes =
+        rect.width > 0 ? static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, textureFormat)) : 0;
+    const uint64_t size = source != nullptr && rect.height > 0 ? rowBytes * static_cast<uint64_t>(rect.height) : 0;
+    if (size > 0x7FFFFFFF)
+    {
+        ErrorString("UploadTextureSubData2D: the region is too large; it is not uploaded");
+        return;
+    }
+    CurrentContext().m_Uncacheable = true;
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    Write(Stream(), SubDataArgs{Id(texture), static_cast<int32_t>(size), mipLevel, rect, format});
+    WriteBufferData(source, size, false);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::ProcessAsyncUploads(int32_t mode, int32_t timeSlice, int32_t bufferSize)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ProcessAsyncUploads(mode, timeSlice, bufferSize);
+    WriteCommand(kGfxCmd_ProcessAsyncUploads);
+    const uint32_t values[3] = {static_cast<uint32_t>(mode), static_cast<uint32_t>(timeSlice),
+                                static_cast<uint32_t>(bufferSize)};
+    WriteArray(Stream(), values, 3);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::WaitForAsyncUpload(TextureID texture, AsyncUploadRecord* upload, uint64_t sequence, int32_t value)
+{
+    if (!m_Serialize)
+        return m_RealDevice->WaitForAsyncUpload(texture, upload, sequence, value);
+    WriteCommand(kGfxCmd_WaitForAsyncUpload);
+    Write<uint32_t>(Stream(), Id(texture));
+    Write(Stream(), AsyncUploadArgs{upload, sequence});
+    Write<uint32_t>(Stream(), static_cast<uint32_t>(value));
+    SubmitCommands();
+}
+
+RenderSurfaceHandle* GfxDeviceClient::AllocRenderSurfaceProxy()
+{
+    auto* record = VORUN_NEW(ClientDeviceRenderSurface, kMemGfxDevice)();
+    static_cast<RenderSurfaceBase&>(*record) = RenderSurfaceBase{};
+    record->samples = 1;
+    record->dim = 2;
+    auto* handle = VORUN_NEW(RenderSurfaceHandle, kMemGfxDevice)();
+    handle->object = record;
+    return handle;
+}
+
+void GfxDeviceClient::BindRenderSurfaceProxy(RenderSurfaceHandle* handle, RenderSurfaceBase* source, int32_t value)
+{
+    if (handle == nullptr || handle->object == nullptr)
+        return;
+    auto* record = static_cast<ClientDeviceRenderSurface*>(handle->object);
+    if (source != nullptr)
+        static_cast<RenderSurfaceBase&>(*record) = *source;
+    record->m_RealSurface = source;
+    record->reserved = value;
+    record->m_UsageMarker = 0;
+}
+
+void GfxDeviceClient::FreeRenderSurfaceProxy(RenderSurfaceHandle*& handle)
+{
+    if (handle == nullptr)
+        return;
+    auto* record = static_cast<ClientDeviceRenderSurface*>(handle->object);
+    VORUN_DELETE(record, kMemGfxDevice);
+    VORUN_DELETE(handle, kMemGfxDevice);
 }

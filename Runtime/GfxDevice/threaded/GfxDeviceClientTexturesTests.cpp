@@ -1,7 +1,10 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 
+#include "Runtime/TestSupport/LogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,17 +25,40 @@ class TextureRecordingDevice : public RecordingGfxDevice
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override { Keep(texture, upload); }
+    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override
+    {
+        Record("UploadTextureCube", std::tie(texture.m_ID));
+        Keep(texture, upload);
+    }
+    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override
+    {
+        Record("UploadTexture3D", std::tie(texture.m_ID));
+        Keep(texture, upload);
+    }
     SparseTextureInfo CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t) override
     {
         ++sparseCreations;
         return SparseTextureInfo{4, 8};
+    }
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip,
+                                 const uint8_t* source) override
+    {
+        Record("UploadSparseTextureTile", std::tie(texture.m_ID, tileX, tileY, mip));
+        tiles.push_back(Tile{source, IsRealGfxDeviceThreadOwner()});
     }
     void CopyTexture(TextureID source, TextureID destination) override
     {
         Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));
     }
 
+    struct Tile
+    {
+        const uint8_t* data;
+        bool callerOwnedTheDevice;
+    };
+
     std::vector<Upload> uploads;
+    std::vector<Tile> tiles;
     int32_t sparseCreations = 0;
 
   private:
@@ -120,6 +146,25 @@ TEST_F(GfxDeviceClientTexturesTest, LentDataCostsOnlyItsAddressAndArraysSendEver
     Resume();
 }
 
+TEST_F(GfxDeviceClientTexturesTest, CubeAndVolumeUploadsReachTheirOwnOperations)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const std::vector<uint8_t> faces = Pattern(6 * 16);
+    device.UploadTextureCube(TextureID(11), UploadOf(faces, 0));
+    const std::vector<uint8_t> volume = Pattern(4 * 64);
+    TextureUploadDesc slices = UploadOf(volume, 0);
+    slices.depth = 4;
+    device.UploadTexture3D(TextureID(12), slices);
+    Drain();
+    EXPECT_EQ(Real().GetCallsNamed("UploadTextureCube").at(0).arguments, "11");
+    EXPECT_EQ(Real().GetCallsNamed("UploadTexture3D").at(0).arguments, "12");
+    ASSERT_EQ(Recorded().uploads.size(), 2u);
+    EXPECT_EQ(Recorded().uploads[0].bytes, faces);
+    EXPECT_EQ(Recorded().uploads[1].bytes, volume);
+    EXPECT_EQ(Recorded().uploads[1].depth, 4);
+    Resume();
+}
+
 TEST_F(GfxDeviceClientTexturesTest, UploadsAndCopiesStayOnTheStreamWhileTheMainThreadOwnsTheDevice)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");
@@ -150,5 +195,83 @@ TEST_F(GfxDeviceClientTexturesTest, SparseCreationWaitsForTheRenderThreadsAnswer
     EXPECT_EQ(info.tileWidth, 4);
     EXPECT_EQ(info.tileHeight, 8);
     EXPECT_EQ(Recorded().sparseCreations, 1);
+}
+
+TEST_F(GfxDeviceClientTexturesTest, SparseTilesReachTheRealDeviceWhileTheCallerOwnsIt)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    const std::vector<uint8_t> tile(4 * 8 * 4, 0x5A);
+    device.UploadSparseTextureTile(TextureID(10), 1, 2, 3, tile.data());
+    device.UploadSparseTextureTile(TextureID(10), 0, 0, 0, nullptr);
+    ASSERT_EQ(Recorded().tiles.size(), 2u);
+    // The tile's bytes are read in the call: the caller's address, with the render thread held off.
+    EXPECT_EQ(Recorded().tiles[0].data, tile.data());
+    EXPECT_TRUE(Recorded().tiles[0].callerOwnedTheDevice);
+    EXPECT_EQ(Recorded().tiles[1].data, nullptr);
+    EXPECT_EQ(Real().GetCallsNamed("UploadSparseTextureTile").at(0).arguments, "10,1,2,3");
+    EXPECT_TRUE(device.IsSerializing());
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+}
+} // namespace
+
+namespace
+{
+// Keeps the bytes of each sub-rectangle upload.
+class SubDataRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mip, const RectInt& rect,
+                                int32_t format) override
+    {
+        Record("UploadTextureSubData2D", std::tie(texture.m_ID, mip, format));
+        regions.emplace_back(source, source + rect.width * rect.height * 4);
+    }
+    std::vector<std::vector<uint8_t>> regions;
+};
+
+TEST_F(GfxDeviceClientTest, SubRectangleUploadsCopyTheirRowsAndRefuseFormatsWithoutAPixelSize)
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<SubDataRecordingDevice>);
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    std::vector<uint8_t> pixels = Pattern(3 * 2 * 4);
+    constexpr int32_t kRGBA32 = 4;
+    device.UploadTextureSubData2D(TextureID(9), pixels.data(), 1, RectInt{1, 1, 3, 2}, kRGBA32);
+    // The caller may reuse its bytes at once.
+    std::fill(pixels.begin(), pixels.end(), uint8_t{0});
+    LogCapture log;
+    constexpr int32_t kDXT1 = 10;
+    device.UploadTextureSubData2D(TextureID(9), pixels.data(), 0, RectInt{0, 0, 4, 4}, kDXT1);
+    EXPECT_TRUE(log.Contains("UploadTextureSubData2D: format 10 has no pixel size; the region is not uploaded"));
+    Drain();
+    auto& real = static_cast<SubDataRecordingDevice&>(Real());
+    ASSERT_EQ(real.regions.size(), 1u);
+    EXPECT_EQ(real.regions[0], Pattern(3 * 2 * 4));
+    EXPECT_EQ(real.GetCallsNamed("UploadTextureSubData2D").at(0).arguments, "9,1,4");
+    Resume();
+}
+
+TEST_F(GfxDeviceClientTest, SurfaceProxiesWrapOutsideSurfacesWithoutCommands)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    RenderSurfaceBase outside{};
+    outside.width = 320;
+    outside.height = 200;
+    outside.colorSurface = 1;
+    const uint32_t before = Written();
+    RenderSurfaceHandle* handle = device.AllocRenderSurfaceProxy();
+    ASSERT_NE(handle, nullptr);
+    auto* record = static_cast<ClientDeviceRenderSurface*>(handle->object);
+    EXPECT_EQ(record->samples, 1);
+    EXPECT_EQ(record->dim, 2);
+    EXPECT_EQ(record->m_RealSurface, nullptr);
+    record->m_UsageMarker = 3;
+    device.BindRenderSurfaceProxy(handle, &outside, 17);
+    EXPECT_EQ(record->width, 320);
+    EXPECT_EQ(record->m_RealSurface, &outside);
+    EXPECT_EQ(record->reserved, 17);
+    EXPECT_EQ(record->m_UsageMarker, 0);
+    device.FreeRenderSurfaceProxy(handle);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(Written(), before);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -206,4 +207,16 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 GfxDeviceWorker* CreateGfxDeviceWorker(ThreadedStreamBuffer* stream)
 {
     return VORUN_NEW(GfxDeviceWorker, kMemNewDelete)(stream);
+}
+
+void GfxDeviceWorker::PlayDisplayList(const ThreadedDisplayList& list)
+{
+    ThreadedStreamBuffer view(list.GetData(), list.GetSize(), kMemGfxThread);
+    ThreadedStreamBuffer* previous = m_CurrentStream;
+    SetCurrentStream(&view);
+    // A block cut short ends the replay instead of reading on forever.
+    while (!RunCommand(view) && !view.HasReadPastEnd())
+    {
+    }
+    SetCurrentStream(previous);
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 class AtomicQueue;
+class ThreadedDisplayList;
 class GfxDevice;
 class Thread;
 class VertexDeclaration;
@@ -45,6 +46,8 @@ class GfxDeviceWorker : public NonCopyable
 
     // One command; true for the three that end a stream.
     bool RunCommand(ThreadedStreamBuffer& stream);
+    // Replays a recorded list on the real device, on the calling thread.
+    void PlayDisplayList(const ThreadedDisplayList& list);
     void SetCurrentStream(ThreadedStreamBuffer* stream) { m_CurrentStream = stream; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 

@@ -2,12 +2,15 @@
 // render surfaces, thread ownership, plug-in events, compute, streams, programs and names.
 #include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GPUFenceRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/ComputeResourceList.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -364,6 +367,16 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         m_DynamicVBOChunks.clear();
         device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
         break;
+    case kGfxCmd_CallDisplayList:
+    {
+        auto* list = Read<ThreadedDisplayList*>(stream);
+        if (list == nullptr)
+            break;
+        list->ReadPatchValues(stream);
+        PlayDisplayList(*list);
+        list->Release();
+        break;
+    }
     case kGfxCmd_EndDisplayList: Publish(stream); return true;
     case kGfxCmd_AllocRenderSurface:
     {
@@ -539,6 +552,13 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_CreateComputeConstantBuffers:
     case kGfxCmd_DestroyComputeConstantBuffers:
     case kGfxCmd_UpdateComputeConstantBuffers: ComputeConstantBufferCommand(command, stream); break;
+    case kGfxCmd_UpdateComputeResources:
+    {
+        ComputeShaderResources resources;
+        ReadComputeResourceList(stream, resources);
+        device.UpdateComputeResources(resources);
+        break;
+    }
     case kGfxCmd_SetActiveComputeProgram:
         device.SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
         break;
@@ -552,9 +572,9 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     case kGfxCmd_DispatchComputeProgramIndirect:
     {
         auto* program = Read<ClientComputeProgram*>(stream);
-        const uint32_t buffer = Read<uint32_t>(stream);
-        device.DispatchComputeProgramIndirect(
-            RealProgram(program), reinterpret_cast<GfxBuffer*>(static_cast<uintptr_t>(buffer)), Read<uint32_t>(stream));
+        // The argument buffer travels as its proxy, whole.
+        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+        device.DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer), Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_DrawNullGeometry:
@@ -679,6 +699,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
             device.InsertGPUFenceRecord(fence, stage);
         else
             device.WaitOnGPUFenceRecord(fence, stage);
+        ReleaseGPUFenceRecord(fence);
         Publish(stream);
         break;
     }

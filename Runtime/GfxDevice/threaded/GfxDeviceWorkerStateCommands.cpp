@@ -22,6 +22,8 @@ RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
     return surface != nullptr ? surface->m_RealSurface : nullptr;
 }
 
+GfxBuffer* RealBuffer(const ThreadedBuffer* buffer) { return buffer != nullptr ? buffer->realBuffer : nullptr; }
+
 void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
 {
     if (surface.m_RealSurface != nullptr)
@@ -334,6 +336,18 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
     {
         auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
         device.UpdateSkinPoseBuffer(proxy->realPoseBuffer, Read<SkinMeshInfo*>(stream));
+        break;
+    }
+    case kGfxCmd_SkinOnGPU:
+    {
+        const SkinOnGPUArgs args = Read<SkinOnGPUArgs>(stream);
+        VertexStreamSource source = args.source;
+        source.buffer = RealBuffer(static_cast<ThreadedBuffer*>(source.buffer));
+        device.SkinOnGPU(source, RealBuffer(args.skinBuffer),
+                         args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
+                         RealBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels,
+                         args.lastThisFrame != 0);
+        Publish(stream);
         break;
     }
     case kGfxCmd_UpdateSkinBonesBuffer:

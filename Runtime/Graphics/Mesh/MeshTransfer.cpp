@@ -51,16 +51,6 @@ bool IsPlainTransfer(uint8_t compression, uint32_t options)
 }
 } // namespace
 
-template <> struct SerializeTraits<Vector4f>
-{
-    static constexpr float Vector4f::*kMembers[] = {&Vector4f::x, &Vector4f::y, &Vector4f::z, &Vector4f::w};
-    static const char* GetTypeString() { return "Vector4f"; }
-    template <typename TransferFunction> static void Transfer(Vector4f& value, TransferFunction& transfer)
-    {
-        TransferFloatComponents(transfer, value, kMembers);
-    }
-};
-
 template <typename TransferFunction> void TransferMeshLayout(Mesh& mesh, TransferFunction& transfer)
 {
     transfer.SetVersion(8);

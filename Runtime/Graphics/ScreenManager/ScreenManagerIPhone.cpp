@@ -57,7 +57,7 @@ void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32
     FitRequestedResolution(g_Screen.orientationRequested ? g_Screen.requestedOrientation : g_Screen.orientation);
 }
 
-Resolution ScreenManagerIPhone::GetCurrentResolution() const
+Resolution ScreenManagerIPhone::GetCurrentResolutionImpl() const
 {
     return {g_Screen.currentWidth, g_Screen.currentHeight, kRefreshRate};
 }

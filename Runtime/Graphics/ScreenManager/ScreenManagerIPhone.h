@@ -10,8 +10,10 @@ class ScreenManagerIPhone final : public ScreenManager
     // The requested size becomes the current size, fitted to the requested (else current)
     // orientation.
     void RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate) override;
+    // The shell applies the surface itself.
+    bool SetResolutionImmediate(int32_t, int32_t, int32_t, int32_t) override { return true; }
     // Refreshed at 60 Hz.
-    Resolution GetCurrentResolution() const override;
+    Resolution GetCurrentResolutionImpl() const override;
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;
     SafeArea GetSafeArea() const override;

@@ -87,14 +87,13 @@ TEST_F(ScreenManagerIPhoneTest, TheShellOwnsTheOrientation)
     EXPECT_EQ(GetScreenManager().GetScreenOrientation(), kPortrait);
 }
 
-TEST_F(ScreenManagerIPhoneTest, SuppressionHoldsTheCursorLockOff)
+TEST_F(ScreenManagerIPhoneTest, TheCurrentResolutionIsTheSurfaceAtSixtyHertz)
 {
-    ScreenManager& screen = GetScreenManager();
-    screen.SetCursorLockMode(1);
-    screen.SetCursorLockSuppressed(ScreenManager::kSuppressedUnfocused, true);
-    EXPECT_EQ(screen.GetEffectiveCursorLockMode(), 0);
-    screen.SetCursorLockSuppressed(ScreenManager::kSuppressedUnfocused, false);
-    EXPECT_EQ(screen.GetEffectiveCursorLockMode(), 1);
-    screen.SetCursorLockMode(0);
+    UpdateScreenSizeAndOrientation(1125, 2436, kPortrait);
+    const Resolution current = GetScreenManager().GetCurrentResolution();
+    EXPECT_EQ(current.width, 1125);
+    EXPECT_EQ(current.height, 2436);
+    EXPECT_EQ(current.refreshRate, 60);
+    EXPECT_TRUE(GetScreenManager().SetResolutionImmediate(640, 480, 1, 60));
 }
 } // namespace

@@ -7,5 +7,7 @@ inline constexpr const char* kDemoScriptAssembly = "Assembly-CSharp.dll";
 
 // Defines "Demo.LifecycleLogger": it prints its Start and every OnApplicationFocus,
 // OnApplicationPause and OnApplicationQuit it receives ("LifecycleLogger: OnApplicationPause(True)")
-// to the console. Defining twice changes nothing.
+// to the console; and "Demo.TouchLogger", which prints every frame's touches, the mouse buttons 0
+// and 1 and the mouse position ("TouchLogger: 0B(32,48 d0,0) mouse 10 at 32,48"). Defining twice
+// changes nothing.
 void DefineDemoScriptClasses();

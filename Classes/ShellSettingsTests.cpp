@@ -1,0 +1,39 @@
+#include "Classes/ShellSettings.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(ShellSettings, TheShellReadsThePlayersSettingsAndTheFrameRate)
+{
+    EXPECT_FALSE(VorunUseOSAutorotation()) << "no settings";
+    EXPECT_EQ(VorunAccelerometerFrequency(), 0);
+    PlayerSettings settings(kMemBaseObject);
+    settings.useOSAutorotation = true;
+    settings.accelerometerFrequency = 100;
+    settings.iosAppInBackgroundBehavior = 2;
+    settings.deferSystemGesturesMode = 1 | 4;
+    settings.hideHomeButton = true;
+    SetManagerPtrInContext(kPlayerSettings, &settings);
+    EXPECT_TRUE(VorunUseOSAutorotation());
+    EXPECT_EQ(VorunAccelerometerFrequency(), 100);
+    EXPECT_EQ(VorunAppInBackgroundBehavior(), 2);
+    EXPECT_TRUE(VorunDeferSystemGesturesOnEdge(1));
+    EXPECT_FALSE(VorunDeferSystemGesturesOnEdge(2));
+    EXPECT_TRUE(VorunDeferSystemGesturesOnEdge(4));
+    EXPECT_FALSE(VorunDeferSystemGesturesOnEdge(8));
+    EXPECT_TRUE(VorunHideHomeIndicator());
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+
+    const int32_t before = GetTargetFrameRate();
+    SetTargetFrameRate(-1);
+    EXPECT_EQ(VorunTargetFrameRate(), 30);
+    SetTargetFrameRate(45);
+    EXPECT_EQ(VorunTargetFrameRate(), 45);
+    SetTargetFrameRate(before);
+}
+} // namespace

@@ -1,0 +1,129 @@
+#include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/GameController/GCController.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class RecordingWindow : public UIView
+{
+  public:
+    using UIView::UIView;
+    void TouchesBegan(const UITouchSet& t, const UIEvent&) override { Record("began", *t[0]); }
+    void TouchesMoved(const UITouchSet& t, const UIEvent&) override { Record("moved", *t[0]); }
+    void TouchesEnded(const UITouchSet& t, const UIEvent&) override { Record("ended", *t[0]); }
+    void TouchesCancelled(const UITouchSet& t, const UIEvent&) override { Record("cancelled", *t[0]); }
+    std::vector<std::string> calls;
+
+  private:
+    void Record(const char* name, const UITouch& touch)
+    {
+        const CGPoint at = touch.LocationInView(this);
+        calls.push_back(std::string(name) + " " + std::to_string(static_cast<int>(at.x)) + "," +
+                        std::to_string(static_cast<int>(at.y)) + " @" + std::to_string(touch.timestamp).substr(0, 4));
+    }
+};
+
+struct QuietDelegate : UIApplicationDelegate
+{
+    bool DidFinishLaunching() override { return true; }
+};
+
+std::vector<ShellEvent> Parse(const char* text)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    EXPECT_TRUE(ParseShellEvents(text, events, error)) << error;
+    return events;
+}
+
+TEST(UIApplication, ScriptedTouchesSensorsAndControllersReachTheirReceivers)
+{
+    CMMotionHardware::Shared().Reset();
+    GCController::DetachAll();
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    RecordingWindow window(CGRectMake(0, 0, 100, 200));
+    window.multipleTouchEnabled = true;
+    application.SetKeyWindow(&window);
+    application.SetEvents(Parse("0.5 tap 0.5 0.25\n"
+                                "1 touch-down 7 0.1 0.1\n"
+                                "1.5 touch-move 7 0.2 0.1\n"
+                                "1.5 touch-move 8 0.2 0.1\n"
+                                "2 touch-up 7 0.2 0.2\n"
+                                "2 touch-down 8 0 0\n"
+                                "2 touch-cancel 8\n"
+                                "2.5 accelerometer 0.5 0.25 -1\n"
+                                "3 controller-attach 4 extended gravity-motion\n"
+                                "3 controller-stick 4 left 0 1\n"
+                                "3 controller-button 4 a 1\n"
+                                "3 controller-gravity 4 0 0 -1\n"
+                                "3 controller-button 9 a 1\n"
+                                "3.5 terminate\n"));
+    QuietDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"began 50,50 @0.50", "ended 50,50 @0.50", "began 10,20 @1.00",
+                                                      "moved 20,20 @1.50", "ended 20,40 @2.00", "began 0,0 @2.00",
+                                                      "cancelled 0,0 @2.00"}));
+    ASSERT_NE(CMMotionHardware::Shared().NewestSample(), nullptr);
+    EXPECT_EQ(CMMotionHardware::Shared().NewestSample()->acceleration.y, 0.25);
+    EXPECT_EQ(CMMotionHardware::Shared().NewestSample()->timestamp, 2.5);
+    ASSERT_EQ(GCController::Controllers().size(), 1u);
+    GCController& controller = *GCController::Controllers()[0];
+    EXPECT_EQ(controller.GetExtendedGamepad()->leftThumbstick.yAxis.value, 1.0f);
+    EXPECT_TRUE(controller.GetExtendedGamepad()->buttonA.pressed);
+    EXPECT_EQ(controller.GetMotion()->gravity.z, -1.0);
+    GCController::DetachAll();
+    CMMotionHardware::Shared().Reset();
+}
+
+TEST(UIApplication, AnAlertIsAnsweredByItsEventLineInsideANestedRunLoop)
+{
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(Parse("0.35 alert-tap Ok\n1 terminate\n"));
+    struct AlertDelegate : UIApplicationDelegate
+    {
+        bool DidFinishLaunching() override
+        {
+            UIApplication::Shared()->MainRunLoop().PerformAfterDelay(0.0, [this] { ShowAlert(); });
+            return true;
+        }
+        void ShowAlert()
+        {
+            UIAlertController alert("Debug", "attach now", 1);
+            bool done = false;
+            alert.AddAction({"Ok", 0, [&] { done = true; }});
+            ASSERT_TRUE(alert.Present());
+            EXPECT_FALSE(UIAlertController("Other", "", 1).Present()) << "one alert at a time";
+            RunLoop& loop = UIApplication::Shared()->MainRunLoop();
+            while (!done)
+            {
+                ++slices;
+                loop.RunUntilDate(loop.GetClock().Now() + 0.1);
+            }
+            EXPECT_EQ(UIAlertController::Presented(), nullptr);
+            answeredAt = loop.GetClock().Now();
+        }
+        int slices = 0;
+        double answeredAt = 0.0;
+    } delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+    EXPECT_EQ(delegate.slices, 4);
+    EXPECT_NEAR(delegate.answeredAt, 0.4, 1e-5) << "the scripted clock counts whole microseconds";
+}
+TEST(UIApplication, OpeningAURLWritesItToTheLog)
+{
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    testing::internal::CaptureStderr();
+    application.OpenURL("vorun://open?a=1");
+    application.OpenURL(nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "openURL: vorun://open?a=1\nopenURL: (null)\n");
+}
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+// Views of the application's window on this host: a tree of rectangles with bounds, a transform,
+// a content scale, safe-area insets, a layout pass and the four touch callbacks. Points are
+// converted between a view and its window through the frames' origins (the transforms are kept
+// for the views that rotate their content, not applied to conversions). Hit-testing finds the
+// deepest visible, interactive view whose bounds hold the point, so a view of zero size never
+// receives a touch. Main thread.
+#include "Platform/CoreGraphics/CGAffineTransform.h"
+#include "Platform/CoreGraphics/CGGeometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class UITouch;
+struct UIEvent;
+using UITouchSet = std::vector<std::shared_ptr<UITouch>>;
+
+struct UIEdgeInsets
+{
+    double top = 0.0;
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+};
+
+inline constexpr uint64_t UIAccessibilityTraitAllowsDirectInteraction = 1u << 13;
+
+class UIView
+{
+  public:
+    explicit UIView(const CGRect& frame = CGRect());
+    // Leaves its superview and lets its subviews go (they are not owned).
+    virtual ~UIView();
+    UIView(const UIView&) = delete;
+    UIView& operator=(const UIView&) = delete;
+
+    // In the superview's coordinates; the bounds' size follows.
+    const CGRect& GetFrame() const { return m_Frame; }
+    void SetFrame(const CGRect& frame);
+    // In the view's own coordinates; the frame's size follows. A new size asks for a layout.
+    const CGRect& GetBounds() const { return m_Bounds; }
+    void SetBounds(const CGRect& bounds);
+    const CGAffineTransform& GetTransform() const { return m_Transform; }
+    void SetTransform(const CGAffineTransform& transform) { m_Transform = transform; }
+
+    UIView* GetSuperview() const { return m_Superview; }
+    const std::vector<UIView*>& GetSubviews() const { return m_Subviews; }
+    // Moves the view from its old superview; added last, so on top.
+    void AddSubview(UIView* view);
+    void RemoveFromSuperview();
+
+    CGPoint ConvertPointToWindow(const CGPoint& point) const;
+    CGPoint ConvertPointFromWindow(const CGPoint& point) const;
+    // The point in this view's coordinates: the topmost subview that takes it, else this view,
+    // else null.
+    virtual UIView* HitTest(const CGPoint& point);
+    bool PointInside(const CGPoint& point) const { return CGRectContainsPoint(m_Bounds, point); }
+
+    bool hidden = false;
+    bool userInteractionEnabled = true;
+    bool multipleTouchEnabled = false;
+    bool exclusiveTouch = false;
+    double contentScaleFactor = 1.0;
+    uint64_t accessibilityTraits = 0;
+
+    const UIEdgeInsets& GetSafeAreaInsets() const { return m_SafeAreaInsets; }
+    // New insets call SafeAreaInsetsDidChange.
+    void SetSafeAreaInsets(const UIEdgeInsets& insets);
+    virtual void SafeAreaInsetsDidChange() {}
+
+    void SetNeedsLayout() { m_NeedsLayout = true; }
+    bool NeedsLayout() const { return m_NeedsLayout; }
+    // A pending layout runs LayoutSubviews, then the subviews' pending layouts.
+    void LayoutIfNeeded();
+    virtual void LayoutSubviews() {}
+
+    virtual void TouchesBegan(const UITouchSet&, const UIEvent&) {}
+    virtual void TouchesMoved(const UITouchSet&, const UIEvent&) {}
+    virtual void TouchesEnded(const UITouchSet&, const UIEvent&) {}
+    virtual void TouchesCancelled(const UITouchSet&, const UIEvent&) {}
+
+  private:
+    CGRect m_Frame;
+    CGRect m_Bounds;
+    CGAffineTransform m_Transform;
+    UIEdgeInsets m_SafeAreaInsets;
+    UIView* m_Superview = nullptr;
+    std::vector<UIView*> m_Subviews;
+    bool m_NeedsLayout = true;
+};

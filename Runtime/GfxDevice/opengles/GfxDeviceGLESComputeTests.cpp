@@ -1,0 +1,199 @@
+// Compute programs and random-write targets of the OpenGL ES device on Mesa at level 3: a dispatch
+// writes a storage buffer and an image that read back, uniform size checks, link failures, the
+// random-write slots, and sRGB images bound through a linear view (or nowhere without views).
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kShellAPIForLevel3 = 4;
+constexpr int32_t kFormatRGBA8 = 8;
+constexpr int32_t kFormatRGBA8SRGB = 4;
+
+constexpr const char* kKernel = R"(#version 310 es
+layout(local_size_x = 4, local_size_y = 4) in;
+layout(rgba8, binding = 0) writeonly uniform highp image2D image;
+layout(std430, binding = 1) buffer Values { uint values[]; };
+layout(location = 0) uniform uint _Scale;
+layout(location = 1) uniform vec4 _Offset;
+void main()
+{
+    uint i = gl_GlobalInvocationID.y * 4u + gl_GlobalInvocationID.x;
+    values[i] = i * _Scale + uint(_Offset.x);
+    imageStore(image, ivec2(gl_GlobalInvocationID.xy), vec4(float(gl_GlobalInvocationID.x) / 3.0, 0.0, 1.0, 1.0));
+}
+)";
+
+ComputeShaderParam Param(int32_t location, int32_t type, int32_t vector)
+{
+    return ComputeShaderParam{0, type, location, 1, 1, vector};
+}
+
+class GfxDeviceGLESComputeTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Mesa.Start(kGfxRendererOpenGLES3x, kShellAPIForLevel3));
+        ASSERT_EQ(Device().GetContextLevel(), kGLContextLevelES31);
+    }
+    GfxDeviceGLES& Device() { return *m_Mesa.device; }
+    ComputeProgramHandle Make(const char* source)
+    {
+        return Device().CreateComputeProgram("kernel", reinterpret_cast<const uint8_t*>(source), std::strlen(source));
+    }
+
+    MesaGfxDeviceGLES m_Mesa;
+};
+
+TEST_F(GfxDeviceGLESComputeTest, ADispatchWritesABufferAndAnImageThatReadBack)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kKernel);
+    ASSERT_TRUE(program.IsValid());
+    const uint32_t scale = 3;
+    device.SetComputeProgramParam(program, Param(0, 5, 1), 4, &scale);
+    LogCapture log;
+    const float offset[5] = {5, 0, 0, 0, 99};
+    device.SetComputeProgramParam(program, Param(1, 0, 4), 20, offset);
+    EXPECT_TRUE(log.Contains("ComputeShader: Trying to set uniform with 5 elements whereas only 4 were expected. The "
+                             "excess data is being discarded."));
+    const float ignored[3] = {50, 0, 0};
+    device.SetComputeProgramParam(program, Param(1, 0, 4), 12, ignored);
+    EXPECT_TRUE(log.Contains(
+        "ComputeShader: Trying to set uniform with 3 elements whereas 4 were expected. Could not set uniform."));
+
+    GfxBufferDesc desc{};
+    desc.size = 16 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    ASSERT_NE(buffer, nullptr);
+    RenderSurfaceHandle image = device.CreateRenderColorSurface(TextureID(980), 4, 4, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(image.IsValid());
+
+    ComputeShaderResources resources;
+    resources.randomWrites.resize(2);
+    resources.randomWrites[0].textureID = 980;
+    resources.randomWrites[0].flags = ComputeShaderResources::kRandomWriteTexture;
+    resources.randomWrites[1].buffer = buffer;
+    device.SetActiveComputeProgram(program);
+    device.UpdateComputeResources(resources);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+
+    std::vector<uint32_t> values(16, 0);
+    device.GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 5) << i;
+
+    // Reading the image through a framebuffer needs the framebuffer barrier after the shader's writes.
+    device.GetCallLayer().GL().glMemoryBarrier(GL_FRAMEBUFFER_BARRIER_BIT);
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, image.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(RectInt{0, 0, 4, 4}, pixels.data()));
+    for (int32_t x = 0; x < 4; ++x)
+    {
+        EXPECT_NEAR(pixels[x * 4], x * 85, 1) << x;
+        EXPECT_EQ(pixels[x * 4 + 2], 255) << x;
+    }
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("compute test", "", 0));
+
+    InitRenderTargetSetup(setup, device.GetBackBufferColorSurface().object, device.GetBackBufferDepthSurface().object);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(image);
+    device.DeleteBuffer(buffer);
+    device.DestroyComputeProgram(program);
+    EXPECT_FALSE(program.IsValid());
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AProgramThatDoesNotLinkIsReportedAndNotMade)
+{
+    LogCapture log;
+    ComputeProgramHandle program =
+        Make("#version 310 es\nlayout(local_size_x = 1) in;\nvoid missing();\nvoid main() { missing(); }\n");
+    EXPECT_FALSE(program.IsValid());
+    EXPECT_TRUE(log.Contains("ERROR: Unable to link compute shader!"));
+    EXPECT_FALSE(Make("#version 310 es\nnot a shader\n").IsValid());
+}
+
+TEST_F(GfxDeviceGLESComputeTest, RandomWriteSlotsHoldATextureOrABufferWithinTheirRange)
+{
+    GfxDeviceGLES& device = Device();
+    LogCapture log;
+    device.SetRandomWriteTargetTexture(8, TextureID(1));
+    device.SetRandomWriteTargetBuffer(-1, nullptr);
+    EXPECT_EQ(log.CountMessage("Random write target index out of bounds"), 2u);
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
+
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    device.SetRandomWriteTargetTexture(2, TextureID(5));
+    device.SetRandomWriteTargetBuffer(2, buffer);
+    EXPECT_TRUE(device.HasActiveRandomWriteTarget());
+    EXPECT_EQ(device.GetDeviceState().randomWrites[2].buffer, buffer);
+    EXPECT_FALSE(device.GetDeviceState().randomWrites[2].texture.IsValid());
+    EXPECT_EQ(device.GetDeviceState().highestRandomWrite, 2);
+    device.ClearRandomWriteTargets();
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
+    EXPECT_EQ(device.GetDeviceState().randomWrites[2].buffer, nullptr);
+    device.DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, SRGBTexturesAreImagesThroughALinearViewOrNotAtAll)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kKernel);
+    ASSERT_TRUE(program.IsValid());
+    for (const TextureID id : {TextureID(981), TextureID(982)})
+    {
+        TextureUploadDesc upload;
+        const std::vector<uint8_t> texels(4 * 4 * 4, 0);
+        upload.data = texels.data();
+        upload.dataSize = static_cast<int32_t>(texels.size());
+        upload.width = 4;
+        upload.height = 4;
+        upload.format = kFormatRGBA8SRGB;
+        device.UploadTexture2D(id, upload);
+    }
+    ComputeShaderResources resources;
+    resources.randomWrites.resize(1);
+    resources.randomWrites[0].flags = ComputeShaderResources::kRandomWriteTexture;
+    m_Mesa.Record();
+
+    resources.randomWrites[0].textureID = 981;
+    if (GetGraphicsCaps().gles.hasTextureView)
+    {
+        device.UpdateComputeResources(resources);
+        const GLTextureRecord* record = FindGLTextureRecord(TextureID(981));
+        EXPECT_NE(record->viewName, 0u);
+        const std::vector<int64_t> bound = m_Mesa.driver->GetFirstArguments("glBindImageTexture");
+        ASSERT_EQ(bound.size(), 7u);
+        EXPECT_EQ(bound[1], static_cast<int64_t>(record->viewName));
+        EXPECT_EQ(bound[6], GL_RGBA8);
+    }
+    GetGraphicsCaps().gles.hasTextureView = false;
+    m_Mesa.driver->ClearCalls();
+    resources.randomWrites[0].textureID = 982;
+    device.UpdateComputeResources(resources);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glBindImageTexture"), 0u);
+    EXPECT_EQ(FindGLTextureRecord(TextureID(982))->viewName, 0u);
+    device.DeleteTexture(TextureID(981));
+    device.DeleteTexture(TextureID(982));
+    device.DestroyComputeProgram(program);
+}
+} // namespace

@@ -1,0 +1,189 @@
+// The OpenGL ES device's draw path on Mesa: vertex declarations, DrawBuffers into a render
+// surface read back against its expected image, the statistics, the base-vertex fallback, the
+// attribute limit, stereo instancing, stereo targets and stereo constants.
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+using GfxDeviceGLESDrawTest = DrawSceneTestGLES;
+
+TEST_F(GfxDeviceGLESDrawTest, DeclarationsAreOnePerLayout)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    VertexChannelLayout layout = DrawSceneLayoutGLES();
+    EXPECT_EQ(device.GetVertexDeclaration(layout), m_Declaration);
+    layout.channels[3].offset = 4;
+    VertexDeclaration* moved = device.GetVertexDeclaration(layout);
+    EXPECT_NE(moved, m_Declaration);
+    EXPECT_EQ(static_cast<VertexDeclarationGLES*>(moved)->GetLayout(), layout);
+    EXPECT_TRUE(moved->IsStreamUsed(1));
+    EXPECT_FALSE(moved->IsStreamUsed(2));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, TwoRangesDrawTheExpectedImageAndCountTheirStatistics)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    device.ResetFrameStats();
+    DrawTwoRanges();
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("draw test", "", 0));
+    EXPECT_TRUE(MatchesExpectedImageGLES("gles-draw-two-ranges", kDrawSceneSize, kDrawSceneSize, ReadTarget(), 2));
+    const GfxFrameDrawStats& stats = device.GetFrameStats().draw;
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.batchedDrawCalls, 1);
+    EXPECT_EQ(stats.triangles, 3u);
+    EXPECT_EQ(stats.vertices, 7u);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, WithoutADeclarationNothingHappens)
+{
+    m_Mesa.Record();
+    const GfxDrawRange range = Range(0, 6, 0, 4);
+    m_Mesa.device->DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, nullptr);
+    EXPECT_TRUE(m_Mesa.driver->GetCalls().empty());
+    EXPECT_EQ(m_Mesa.device->GetFrameStats().draw.drawCalls, 0);
+}
+
+TEST(GfxDeviceGLESDrawStatistics, PrimitivesFollowTheTopology)
+{
+    struct Case
+    {
+        int32_t topology;
+        uint64_t count;
+        uint64_t primitives;
+    };
+    const Case cases[] = {{kPrimitiveTriangles, 9, 3},    {kPrimitiveTriangleStrip, 5, 3}, {kPrimitiveQuads, 10, 4},
+                          {kPrimitiveLines, 7, 3},        {kPrimitiveLineStrip, 4, 3},     {kPrimitivePoints, 6, 6},
+                          {kPrimitiveTriangleStrip, 1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CountPrimitivesGLES(c.topology, c.count), c.primitives) << c.topology << " " << c.count;
+}
+
+TEST_F(GfxDeviceGLESDrawTest, WithoutBaseVertexDrawsAttributesRebindOnlyWhenTheBaseVertexChanges)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    GetGraphicsCaps().gles.hasDrawBaseVertex = false;
+    m_Mesa.Record();
+    struct Case
+    {
+        int32_t first;
+        int32_t second;
+        size_t pointerCalls;
+    };
+    // Two attributes per binding; every case uses base vertices not bound before.
+    for (const Case& c : {Case{100, 100, 2}, Case{300, 400, 4}})
+    {
+        m_Mesa.driver->ClearCalls();
+        const GfxDrawRange ranges[] = {Range(0, 3, c.first, 3), Range(0, 3, c.second, 3)};
+        device.DrawBuffers(m_Indices, 2, m_Streams, 2, ranges, 2, m_Declaration);
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glVertexAttribPointer"), c.pointerCalls) << c.first << " " << c.second;
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glDrawElementsBaseVertex"), 0u);
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glDrawElements"), 2u);
+    }
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("base-vertex test", "", 0));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, TooManyAttributesAreReported)
+{
+    GetGraphicsCaps().gles.maxAttributes = 1;
+    ConsoleCapture console;
+    const GfxDrawRange range = Range(0, 6, 0, 4);
+    m_Mesa.device->DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_NE(console.GetText().find("OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"),
+              std::string::npos);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, StereoInstancingDrawsTwiceTheInstancesButCountsTheRangeOwn)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    GetGraphicsCaps().shaderCapabilityBits |= 0x800;
+    m_Mesa.Record();
+    device.ResetFrameStats();
+    GfxDrawRange ranges[] = {Range(0, 6, 0, 4), Range(0, 6, 0, 4)};
+    ranges[1].instanceCount = 3;
+    const DrawCallGLES draw{m_Indices, 2, m_Streams, 2, ranges, 2, m_Declaration, 4};
+    device.DrawRanges(draw, true);
+    ASSERT_EQ(m_Mesa.driver->CountCalls("glDrawElementsInstanced"), 2u);
+    std::vector<int64_t> instanceCounts;
+    for (const ScriptedGLCall& call : m_Mesa.driver->GetCalls())
+    {
+        if (call.name == "glDrawElementsInstanced")
+            instanceCounts.push_back(call.arguments.at(4));
+    }
+    EXPECT_EQ(instanceCounts, (std::vector<int64_t>{2, 6}));
+    EXPECT_EQ(device.GetFrameStats().draw.triangles, 2u + 6u);
+    m_Mesa.driver->ClearCalls();
+    device.DrawRanges(draw, false);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glDrawElements"), 1u);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glDrawElementsInstanced"), 1u);
+}
+
+TEST_F(GfxDeviceGLESDrawTest, StereoTargetsSelectTheBackBufferOfTheEye)
+{
+    using DrawBuffersFunction = void(GL_APIENTRY*)(GLsizei, const GLenum*);
+    static std::vector<GLenum> s_Selected;
+    s_Selected.clear();
+    m_Mesa.device->GetCallLayer().MutableGL().glDrawBuffers = static_cast<DrawBuffersFunction>(
+        [](GLsizei count, const GLenum* buffers) { s_Selected.insert(s_Selected.end(), buffers, buffers + count); });
+    for (const int32_t eye : {0, 1, 7})
+        m_Mesa.device->SetStereoTarget(eye);
+    EXPECT_EQ(s_Selected, (std::vector<GLenum>{0x0402, 0x0403, 0x0403}));
+}
+
+TEST_F(GfxDeviceGLESDrawTest, StereoConstantsAreDirtyOnlyWhenTheirBytesChange)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    SinglePassStereoGLES& stereo = device.GetStereoImpl();
+    std::array<uint8_t, SinglePassStereoGLES::kStereoBlockSize> block{};
+    stereo.CreateStereoConstantBuffer(2, 4242, static_cast<int32_t>(block.size()), block.data());
+    const int32_t index = stereo.GetStoreIndex(2);
+    ASSERT_GE(index, 0);
+    UniformBufferStoreGLES& store = device.GetDeviceState().uniformBuffers;
+    store.Apply(2, false);
+    ASSERT_EQ(store.GetEntry(index).dirty, 0);
+    stereo.UpdateStereoVectorConstant(2, 16, Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(store.GetEntry(index).dirty, 0);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    stereo.UpdateStereoMatrixConstant(2, 64, identity);
+    stereo.UpdateStereoVectorConstant(2, 16, Vector4f(1, 0, 0, 0));
+    EXPECT_EQ(store.GetEntry(index).dirty, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxDeviceGLESDrawTest, ARepeatedDrawIssuesOnlyTheDraw)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    const GfxDrawRange range = Range(0, 6, 0, 4);
+    device.DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
+    m_Mesa.Record();
+    device.DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->GetCallNames(), (std::vector<std::string>{"glDrawElements"}));
+
+    // Another index buffer asks for the world matrix again, which the program already holds.
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    GfxBuffer* other = MakeDrawSceneBufferGLES(device, kGfxBufferTargetIndex, indices, sizeof(indices));
+    m_Mesa.driver->ClearCalls();
+    device.DrawBuffers(other, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glUniformMatrix4fv"), 0u);
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    device.SetWorldMatrix(moved);
+    m_Mesa.driver->ClearCalls();
+    device.DrawBuffers(other, 2, m_Streams, 2, &range, 1, m_Declaration);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glUniformMatrix4fv"), 1u);
+    device.DeleteBuffer(other);
+}
+} // namespace

@@ -1,0 +1,232 @@
+// Readback, screenshots and resolves of the OpenGL ES device on Mesa: the drawn scene read into
+// images of several layouts and captured, a float target read into an 8-bit image, and a
+// 4-sample surface resolved for real.
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using GfxDeviceGLESReadbackTest = DrawSceneTestGLES;
+constexpr int32_t kFormatRGBAHalf = 48;
+
+TEST_F(GfxDeviceGLESReadbackTest, TheDrawnSceneReadsBackAndCapturesAsItsExpectedImage)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    DrawTwoRanges();
+    std::vector<uint8_t> pixels(kDrawSceneSize * kDrawSceneSize * 4, 0);
+    ImageReference image(kDrawSceneSize, kDrawSceneSize, kDrawSceneSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 0, 0));
+    EXPECT_TRUE(MatchesExpectedImageGLES("gles-draw-two-ranges", kDrawSceneSize, kDrawSceneSize, pixels, 2));
+
+    std::vector<uint8_t> captured(pixels.size(), 0);
+    ASSERT_TRUE(device.CaptureScreenshot(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, captured.data()));
+    EXPECT_EQ(captured, pixels);
+
+    // Into a wider image at an offset: the rows go through a conversion copy.
+    constexpr int32_t kWide = 20;
+    std::vector<uint8_t> wide(kWide * kDrawSceneSize * 4, 7);
+    ImageReference wideImage(kWide, kDrawSceneSize, kWide * 4, kTexFormatRGBA32, wide.data());
+    ASSERT_TRUE(device.ReadbackImage(wideImage, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 4, 0));
+    for (int32_t y = 0; y < kDrawSceneSize; ++y)
+    {
+        EXPECT_EQ(wide[y * kWide * 4], 7) << y;
+        EXPECT_TRUE(std::equal(pixels.begin() + y * kDrawSceneSize * 4, pixels.begin() + (y + 1) * kDrawSceneSize * 4,
+                               wide.begin() + (y * kWide + 4) * 4))
+            << y;
+    }
+    // Rectangles outside the image are refused.
+    EXPECT_FALSE(device.ReadbackImage(wideImage, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 5, 1));
+    EXPECT_FALSE(device.CaptureScreenshot(RectInt{0, 0, 0, 4}, captured.data()));
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AFloatTargetReadsAsFloatAndConvertsToAnEightBitImage)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    RenderSurfaceHandle half = device.CreateRenderColorSurface(TextureID(960), 4, 4, 1, 1, 2, kFormatRGBAHalf, 0);
+    ASSERT_TRUE(half.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, half.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 1.0f, 0);
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 4, 4}, 0, 0));
+    const std::array<int, 4> expected = {255, 128, 64, 255};
+    for (size_t c = 0; c < 4; ++c)
+        EXPECT_LE(std::abs(pixels[c] - expected[c]), 1) << c;
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("float readback", "", 0));
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(half);
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AFourSampleSurfaceResolvesAndBadResolvesAreReported)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().hasMultisample);
+    RenderSurfaceHandle msaa = device.CreateRenderColorSurface(TextureID(961), 8, 8, 4, 1, 2, kFormatRGBA8, 0);
+    RenderSurfaceHandle resolved = device.CreateRenderColorSurface(TextureID(962), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(msaa.IsValid());
+    ASSERT_TRUE(resolved.IsValid());
+    EXPECT_EQ(msaa.object->samples, 4);
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, msaa.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+
+    // Reading the multisampled target goes through a resolved temporary.
+    std::vector<uint8_t> direct(8 * 8 * 4, 0);
+    ImageReference directImage(8, 8, 32, kTexFormatRGBA32, direct.data());
+    ASSERT_TRUE(device.ReadbackImage(directImage, RectInt{0, 0, 8, 8}, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>(direct.begin(), direct.begin() + 4)), (std::vector<uint8_t>{0, 255, 0, 255}));
+
+    device.ResolveColorSurface(msaa, resolved);
+    InitRenderTargetSetup(setup, resolved.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 8, 8}, 0, 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ((std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4)),
+                  (std::vector<uint8_t>{0, 255, 0, 255}))
+            << i / 4;
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("resolve", "", 0));
+
+    LogCapture log;
+    RenderSurfaceHandle depth =
+        device.CreateRenderDepthSurface(TextureID(963), 8, 8, 1, 1, 2, FirstDepthFormat(true), 0);
+    device.ResolveColorSurface(msaa, depth);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+    RenderSurfaceHandle noTexture = device.CreateRenderColorSurface(TextureID(964), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    device.DeleteTexture(TextureID(964));
+    device.ResolveColorSurface(msaa, noTexture);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving NULL buffers."));
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    for (RenderSurfaceHandle* handle : {&msaa, &resolved, &depth, &noTexture})
+        device.DestroyRenderSurface(*handle);
+}
+TEST_F(GfxDeviceGLESReadbackTest, RenderSurfaceMipsAreGeneratedFromLevelZero)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    constexpr int32_t kMipmapped = 0x2;
+    RenderSurfaceHandle surface =
+        device.CreateRenderColorSurface(TextureID(965), 4, 4, 1, 1, 2, kFormatRGBA8, kMipmapped);
+    ASSERT_TRUE(surface.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, surface.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.Clear(1, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+    device.GenerateRenderSurfaceMips(surface);
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.GenerateRenderSurfaceMips(RenderSurfaceHandle());
+
+    const GLTextureRecord* record = FindGLTextureRecord(TextureID(965));
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->mipCount, 3u);
+    const GLEntryPointsGLES& gl = device.GetCallLayer().GL();
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 2);
+    uint8_t pixel[4] = {};
+    gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    device.InvalidateState();
+    EXPECT_EQ((std::vector<uint8_t>(pixel, pixel + 4)), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("mip generation", "", 0));
+    device.DestroyRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, TheBoundDepthResolvesIntoADepthTexture)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasBlitFramebuffer);
+    const int32_t depthFormat = FirstDepthFormat(false);
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(966), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(967), 8, 8, 1, 1, 2, depthFormat, 0);
+    RenderSurfaceHandle into = device.CreateRenderDepthSurface(TextureID(968), 8, 8, 1, 1, 2, depthFormat, 0);
+    ASSERT_TRUE(color.IsValid() && depth.IsValid() && into.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color.object, depth.object);
+    device.SetRenderTargets(setup);
+    device.Clear(3, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 0.25f, 0);
+    device.ResolveDepthIntoTexture(color, into);
+    device.ResolveDepthIntoTexture(color, RenderSurfaceHandle());
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("depth resolve", "", 0));
+
+    // The destination's depth reads back as the cleared value.
+    InitRenderTargetSetup(setup, color.object, into.object);
+    device.SetRenderTargets(setup);
+    device.GetFramebuffer().ApplyPendingTargets();
+    const GLEntryPointsGLES& gl = device.GetCallLayer().GL();
+    uint32_t value = 0;
+    gl.glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &value);
+    EXPECT_EQ(gl.glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_NEAR(static_cast<double>(value) / 4294967295.0, 0.25, 1e-3) << depthFormat;
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    for (RenderSurfaceHandle* handle : {&color, &depth, &into})
+        device.DestroyRenderSurface(*handle);
+}
+std::vector<uint8_t> ReadSurface(GfxDeviceGLES& device, RenderSurfaceHandle surface, int32_t width, int32_t height)
+{
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, surface.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 4), 0);
+    device.CaptureScreenshot(RectInt{0, 0, width, height}, pixels.data());
+    return pixels;
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    DrawTwoRanges();
+    std::vector<uint8_t> scene(kDrawSceneSize * kDrawSceneSize * 4, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, scene.data()));
+
+    // A colour texture source goes through the blitter: the lower-right quarter of the scene.
+    constexpr int32_t kHalf = kDrawSceneSize / 2;
+    RenderSurfaceHandle quarter =
+        device.CreateRenderColorSurface(TextureID(969), kHalf, kHalf, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(quarter.IsValid());
+    device.GrabIntoRenderTexture(quarter, RectInt{kHalf, 0, kHalf, kHalf});
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("grab", "", 0));
+    const std::vector<uint8_t> grabbed = ReadSurface(device, quarter, kHalf, kHalf);
+    for (int32_t y = 0; y < kHalf; ++y)
+    {
+        for (int32_t x = 0; x < kHalf * 4; ++x)
+        {
+            const int32_t expected = scene[(y * kDrawSceneSize + kHalf) * 4 + x];
+            ASSERT_LE(std::abs(grabbed[y * kHalf * 4 + x] - expected), 2) << "row " << y << " byte " << x;
+        }
+    }
+
+    // Nothing happens for a missing destination, the back buffer or an empty rectangle.
+    device.GrabIntoRenderTexture(RenderSurfaceHandle(), RectInt{0, 0, 4, 4});
+    device.GrabIntoRenderTexture(device.GetBackBufferColorSurface(), RectInt{0, 0, 4, 4});
+    device.GrabIntoRenderTexture(quarter, RectInt{0, 0, 0, 4});
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("refused grabs", "", 0));
+
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(quarter);
+}
+} // namespace

@@ -1,0 +1,85 @@
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+
+#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+using RenderEventsContextTest = RenderTextureTest;
+
+TEST_F(RenderEventsContextTest, ListsHoldReferencesAndRemoveTakesEveryOccurrence)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    {
+        RenderEventsContext events(4);
+        events.Add(1, buffer, 1);
+        events.Add(1, buffer, 2);
+        events.Add(2, buffer, 1);
+        EXPECT_EQ(buffer->GetRefCount(), 4);
+        EXPECT_EQ(events.GetTotalCount(), 3u);
+        events.Remove(1, buffer);
+        EXPECT_EQ(events.GetEntries(1)->size(), 0u);
+        EXPECT_EQ(buffer->GetRefCount(), 2);
+        RenderEventsContext copy(4);
+        copy.CopyFrom(events);
+        EXPECT_EQ(copy.GetTotalCount(), 1u);
+        EXPECT_EQ(buffer->GetRefCount(), 3);
+    }
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}
+
+TEST_F(RenderEventsContextTest, ABufferAttachedTwiceRunsTwiceAndOneRemoveDropsBoth)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    buffer->RecordClearRenderTarget(true, true, black, 1.0f);
+    RenderEventsContext events(2);
+    events.Add(1, buffer, 1);
+    events.Add(1, buffer, 1);
+    ShaderPassContext context;
+    m_Device->ClearCalls();
+    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_EQ(Calls("Clear").size(), 2u);
+    events.Remove(1, buffer);
+    m_Device->ClearCalls();
+    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_TRUE(Calls("Clear").empty());
+    events.CleanupAfterRendering();
+    buffer->Release();
+}
+
+TEST_F(RenderEventsContextTest, AnEventOutsideTheRangeIsRefusedAndNothingChanges)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    RenderEventsContext events(2);
+    LogCapture log;
+    events.Add(2, buffer, 1);
+    events.Add(-1, buffer, 1);
+    events.ClearEvent(7);
+    EXPECT_EQ(log.CountMessage("Invalid render event 2 for AddCommandBuffer (valid events: 0..1)"), 1u);
+    EXPECT_EQ(log.CountMessage("Invalid render event -1 for AddCommandBuffer (valid events: 0..1)"), 1u);
+    EXPECT_EQ(events.GetTotalCount(), 0u);
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}
+
+TEST_F(RenderEventsContextTest, AnEventRunsOnlyTheBuffersOfItsMask)
+{
+    RenderingCommandBuffer* first = RenderingCommandBuffer::Create();
+    RenderingCommandBuffer* second = RenderingCommandBuffer::Create();
+    first->RecordSetGlobalFloat(FastPropertyName("_First").index, 1.0f);
+    second->RecordSetGlobalFloat(FastPropertyName("_Second").index, 1.0f);
+    RenderEventsContext events(3);
+    events.Add(0, first, 1);
+    events.Add(0, second, 2);
+    ShaderPassContext context;
+    events.ExecuteEvent(0, 2, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    EXPECT_LT(context.properties.FindFloat(FastPropertyName("_First")), 0);
+    EXPECT_GE(context.properties.FindFloat(FastPropertyName("_Second")), 0);
+    events.CleanupAfterRendering();
+    events.ClearAll();
+    first->Release();
+    second->Release();
+}
+} // namespace

@@ -1,0 +1,543 @@
+// Execution of a rendering command buffer: the tables resolved once, the device state that
+// commands change saved, the stream walked command by command and the state restored.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr int32_t kMaxColorTargets = 8;
+
+void ErrorOnce(const std::string& text)
+{
+    static std::set<std::string> s_Logged;
+    if (s_Logged.insert(text).second)
+        ErrorString(text.c_str());
+}
+void ErrorOnce(const EngineString& text) { ErrorOnce(std::string(text.c_str())); }
+
+template <typename T> T* ResolveAs(InstanceID id)
+{
+    if (id == kInstanceIDNone)
+        return nullptr;
+    Object* object = LookUpRegistered(id);
+    return object != nullptr && object->Is(T::GetClassType()) ? static_cast<T*>(object) : nullptr;
+}
+
+// Alignments are powers of two.
+size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+
+// The device state commands may change, saved before the walk.
+struct SavedDeviceState
+{
+    float depthBias = 0.0f;
+    float slopeDepthBias = 0.0f;
+    bool scissorEnabled = false;
+    RectInt scissor{0, 0, 0, 0};
+    Matrix4x4f view;
+    Matrix4x4f world;
+    Matrix4x4f projection;
+    int32_t colorCount = 0;
+    RenderSurfaceHandle colors[kMaxColorTargets];
+    RenderTexture* textures[kMaxColorTargets] = {};
+    RenderSurfaceHandle depth;
+    int32_t cubeFace = -1;
+};
+} // namespace
+
+namespace
+{
+template <typename Record> Record Read(const uint8_t* record)
+{
+    Record value;
+    std::memcpy(&value, record, sizeof(Record));
+    return value;
+}
+
+FastPropertyName PropertyName(int32_t nameID)
+{
+    FastPropertyName name;
+    name.index = nameID;
+    return name;
+}
+
+// Built-in property ids carry the kind in their top bits; the rest is the slot.
+constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
+constexpr uint32_t kBuiltinMatrixTag = 0x80000000u;
+constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
+} // namespace
+
+class RenderCommandExecutor
+{
+  public:
+    RenderCommandExecutor(RenderingCommandBuffer& buffer, ShaderPassContext& context)
+        : m_Buffer(buffer), m_Context(context), m_Device(GetGfxDevice()), m_Textures(kMemTempAlloc),
+          m_Targets(kMemTempAlloc)
+    {
+    }
+
+    void Run(uint32_t flags, TempRenderTargetList* tempRTs, int32_t queueType, RenderTexture* cameraTargetOverride);
+
+  private:
+    void Prepare(TempRenderTargetList* tempRTs, RenderTexture* cameraTargetOverride);
+    void Save();
+    void Restore();
+    // record and tail point into the stream; fields are read with memcpy (a damaged stream may
+    // misalign them).
+    void ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail, size_t tailCount);
+    // False (and the error once per text) for an index outside its table.
+    bool CheckIndex(int32_t index, size_t count, const char* table, int32_t command) const;
+    bool Target(int32_t index, const RenderCommandTarget& id, const char* context, int32_t command,
+                RenderTexture*& out);
+
+    RenderingCommandBuffer& m_Buffer;
+    ShaderPassContext& m_Context;
+    GfxDevice& m_Device;
+    dynamic_array<Texture*> m_Textures;
+    dynamic_array<RenderTexture*> m_Targets;
+    SavedDeviceState m_Saved;
+    bool m_TargetsChanged = false;
+    bool m_ScissorChanged = false;
+    RenderTexture* m_ShadowMap = nullptr;
+    int32_t m_ShadowMapFilter = 0;
+};
+
+void RenderingCommandBuffer::Execute(ShaderPassContext& context, uint32_t flags, TempRenderTargetList* tempRTs,
+                                     int32_t queueType, RenderTexture* cameraTargetOverride)
+{
+    if (m_Stream.GetSize() == 0)
+        return;
+    RenderCommandExecutor(*this, context).Run(flags, tempRTs, queueType, cameraTargetOverride);
+}
+
+bool RenderCommandExecutor::CheckIndex(int32_t index, size_t count, const char* table, int32_t command) const
+{
+    if (index >= 0 && size_t(index) < count)
+        return true;
+    ErrorOnce(FormatString("RenderingCommandBuffer: %s index %d out of range (%d entries) in command %d of %s", table,
+                           index, int32_t(count), command, m_Buffer.m_Name.c_str()));
+    return false;
+}
+
+bool RenderCommandExecutor::Target(int32_t index, const RenderCommandTarget& id, const char* context, int32_t command,
+                                   RenderTexture*& out)
+{
+    if (!CheckIndex(index, m_Targets.size(), "render target", command))
+        return false;
+    out = m_Targets[size_t(index)];
+    return m_Buffer.ResolveTarget(id.type, id.nameID, context, out);
+}
+
+void RenderCommandExecutor::Prepare(TempRenderTargetList* tempRTs, RenderTexture* cameraTargetOverride)
+{
+    m_Buffer.m_ActiveTempRTs = tempRTs != nullptr ? tempRTs : &m_Buffer.m_OwnTempRTs;
+    // No camera class fills built-in targets yet: all are null but an override of the camera's
+    // own target.
+    std::fill(std::begin(m_Buffer.m_BuiltinTargets), std::end(m_Buffer.m_BuiltinTargets), nullptr);
+    m_Buffer.m_CameraTargetFlags = nullptr;
+    if (cameraTargetOverride != nullptr)
+        m_Buffer.m_BuiltinTargets[2] = cameraTargetOverride;
+    for (InstanceID id : m_Buffer.m_TextureIDs)
+        m_Textures.push_back(ResolveAs<Texture>(id));
+    for (InstanceID id : m_Buffer.m_TargetIDs)
+        m_Targets.push_back(ResolveAs<RenderTexture>(id));
+}
+
+void RenderCommandExecutor::Save()
+{
+    m_Device.GetGlobalDepthBias(m_Saved.depthBias, m_Saved.slopeDepthBias);
+    m_Saved.scissorEnabled = m_Device.IsScissorEnabled();
+    m_Saved.scissor = m_Device.GetScissorRect();
+    m_Saved.view = m_Device.GetViewMatrix();
+    m_Saved.world = m_Device.GetWorldMatrix();
+    m_Saved.projection = m_Device.GetProjectionMatrix();
+    m_Saved.colorCount = std::min(m_Device.GetActiveRenderTargetCount(), kMaxColorTargets);
+    for (int32_t i = 0; i < m_Saved.colorCount; ++i)
+    {
+        m_Saved.colors[i] = m_Device.GetActiveRenderColorSurface(i);
+        m_Saved.textures[i] = RenderTexture::GetActive(i);
+    }
+    m_Saved.depth = m_Device.GetActiveRenderDepthSurface();
+}
+
+void RenderCommandExecutor::Restore()
+{
+    if (m_ShadowMap != nullptr)
+    {
+        m_ShadowMap->SetShadowSamplingMode(0);
+        m_ShadowMap->SetFilterMode(m_ShadowMapFilter);
+    }
+    if (m_TargetsChanged)
+        RenderTexture::SetActiveSurfaces(std::max(m_Saved.colorCount, 1), m_Saved.colors, m_Saved.depth,
+                                         m_Saved.textures, 0, m_Saved.cubeFace, 0, 0);
+    m_Device.SetGlobalDepthBias(m_Saved.depthBias, m_Saved.slopeDepthBias);
+    if (m_ScissorChanged)
+    {
+        if (m_Saved.scissorEnabled)
+            m_Device.SetScissorRect(m_Saved.scissor);
+        else
+            m_Device.DisableScissor();
+    }
+    m_Device.SetProjectionMatrix(m_Saved.projection);
+    m_Device.SetViewMatrix(m_Saved.view);
+    m_Device.SetWorldMatrix(m_Saved.world);
+}
+
+void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, int32_t queueType,
+                                RenderTexture* cameraTargetOverride)
+{
+    Prepare(tempRTs, cameraTargetOverride);
+    Save();
+    const RenderCommandStream& stream = m_Buffer.m_Stream;
+    const uint8_t* data = stream.GetData();
+    const size_t size = stream.GetSize();
+    size_t position = 0;
+    int32_t previous = kRenderCommandCount;
+    while (position < size)
+    {
+        position = AlignUp(position, 4);
+        if (position + sizeof(int32_t) > size)
+            break;
+        int32_t command = 0;
+        std::memcpy(&command, data + position, sizeof(command));
+        position += sizeof(command);
+        if (command < 0 || command >= kRenderCommandCount)
+        {
+            ErrorString(FormatString("Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s", command,
+                                     previous, m_Buffer.m_Name.c_str())
+                            .c_str());
+            break;
+        }
+        const RenderCommandLayout& layout = GetRenderCommandLayout(command);
+        position = AlignUp(position, layout.alignment);
+        // A record that runs past the stream's end (only a damaged stream has one) ends the walk.
+        if (position + layout.size > size)
+            break;
+        const uint8_t* record = data + position;
+        position += layout.size;
+        size_t tailCount = 0;
+        if (layout.tailElementSize != 0)
+        {
+            int32_t count = 0;
+            std::memcpy(&count, record + layout.tailCountOffset, sizeof(count));
+            if (count < 0 || size_t(count) > (size - position) / layout.tailElementSize)
+                break;
+            tailCount = size_t(count);
+            position += tailCount * layout.tailElementSize;
+        }
+        // The global floats and vectors, the bulk of most buffers, skip the general dispatch.
+        if (command == kRenderCommandSetGlobalFloat)
+        {
+            const auto r = Read<RenderCommandSetGlobalFloat>(record);
+            m_Context.properties.SetFloat(PropertyName(r.nameID), r.value);
+        }
+        else if (command == kRenderCommandSetGlobalVector && (Read<uint32_t>(record) & kBuiltinTagMask) == 0)
+        {
+            const auto r = Read<RenderCommandSetGlobalVector>(record);
+            m_Context.properties.SetVector(PropertyName(r.nameID), r.value);
+        }
+        else
+            ExecuteCommand(command, record, record + layout.size, tailCount);
+        if (queueType != RenderingCommandBuffer::kGraphicsQueue && !IsRenderCommandAsyncComputeFit(command))
+            ErrorString(FormatString("Command buffer %s contains at least one command (command type: %d) that is not "
+                                     "suitable to be executed in async compute: (previous command: %d)",
+                                     m_Buffer.m_Name.c_str(), command, previous)
+                            .c_str());
+        previous = command;
+    }
+    if ((flags & RenderingCommandBuffer::kExecuteKeepState) == 0)
+        Restore();
+}
+
+void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail,
+                                           size_t tailCount)
+{
+    ShaderPropertySheet& globals = m_Context.properties;
+    switch (command)
+    {
+    case kRenderCommandSetRenderTarget:
+    {
+        const auto r = Read<RenderCommandSetRenderTarget>(record);
+        RenderTexture* texture = nullptr;
+        if (!Target(r.targetIndex, r.target, "SetRenderTarget", command, texture))
+            return;
+        RenderTexture::SetActive(texture, r.mipLevel, r.cubeFace, r.depthSlice, 0);
+        m_TargetsChanged = true;
+        return;
+    }
+    case kRenderCommandSetRenderTargets:
+    {
+        const auto r = Read<RenderCommandSetRenderTargets>(record);
+        // A count below 1 binds only the depth surface.
+        const int32_t colorCount = std::clamp(r.colorCount, 0, kMaxColorTargets);
+        RenderSurfaceHandle colors[kMaxColorTargets];
+        RenderTexture* textures[kMaxColorTargets] = {};
+        for (int32_t i = 0; i < colorCount; ++i)
+        {
+            if (!Target(r.colorIndices[i], RenderCommandTarget{r.colorTypes[i], r.colorNameIDs[i]},
+                        "SetRenderTarget color buffer", command, textures[i]))
+                return;
+            textures[i] = EnsureRenderTextureIsCreated(textures[i]);
+            colors[i] =
+                textures[i] != nullptr ? textures[i]->GetColorSurfaceHandle() : m_Device.GetBackBufferColorSurface();
+        }
+        RenderTexture* depthTexture = nullptr;
+        if (!Target(r.depthIndex, RenderCommandTarget{r.depthType, r.depthNameID}, "SetRenderTarget depth buffer",
+                    command, depthTexture))
+            return;
+        depthTexture = EnsureRenderTextureIsCreated(depthTexture);
+        const RenderSurfaceHandle depth =
+            depthTexture != nullptr ? depthTexture->GetDepthSurfaceHandle() : m_Device.GetBackBufferDepthSurface();
+        RenderTexture::SetActiveSurfaces(colorCount, colors, depth, textures, r.mipLevel, r.cubeFace, r.depthSlice, 0);
+        m_TargetsChanged = true;
+        return;
+    }
+    case kRenderCommandSetRandomWriteTexture:
+    {
+        const auto r = Read<RenderCommandSetRandomWriteTexture>(record);
+        if (!CheckIndex(r.targetIndex, m_Targets.size(), "render target", command))
+            return;
+        RenderTexture* texture = m_Targets[size_t(r.targetIndex)];
+        int32_t id = 0;
+        if (texture != nullptr && (texture->GetCreationFlags() & kRTRandomWrite) != 0)
+            id = texture->GetTextureID();
+        else if (texture != nullptr)
+            ErrorOnce(FormatString("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because "
+                                   "it does not have random write enabled",
+                                   texture->GetName()));
+        m_Device.SetRandomWriteTargetTexture(r.slot, TextureID(id));
+        return;
+    }
+    case kRenderCommandClearRandomWriteTargets: m_Device.ClearRandomWriteTargets(); return;
+    case kRenderCommandSetViewport:
+    {
+        const auto r = Read<RenderCommandRect>(record);
+        m_Device.SetViewport(RectInt{r.x, r.y, r.width, r.height});
+        return;
+    }
+    case kRenderCommandEnableScissor:
+    {
+        const auto r = Read<RenderCommandRect>(record);
+        m_Device.SetScissorRect(RectInt{r.x, r.y, r.width, r.height});
+        m_ScissorChanged = true;
+        return;
+    }
+    case kRenderCommandDisableScissor:
+        m_Device.DisableScissor();
+        m_ScissorChanged = true;
+        return;
+    case kRenderCommandClearRenderTarget:
+    {
+        const auto r = Read<RenderCommandClearRenderTarget>(record);
+        m_Device.Clear(r.clearFlags, ColorRGBAf(r.color[0], r.color[1], r.color[2], r.color[3]), r.depth, r.stencil);
+        return;
+    }
+    case kRenderCommandGetTemporaryRT:
+    {
+        auto r = Read<RenderCommandGetTemporaryRT>(record);
+        if (r.useDeviceStereo != 0)
+            r.desc.vrUsage = m_Device.GetSinglePassStereo() != 0 ? 2 : 0;
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        if (pool == nullptr || m_Buffer.m_ActiveTempRTs == nullptr)
+            return;
+        RenderTexture* texture = pool->GetTempBuffer(r.desc);
+        if (texture == nullptr)
+            return;
+        texture->SetFilterMode(r.filterMode);
+        m_Buffer.m_ActiveTempRTs->push_back(TempRenderTargetPair{r.nameID, texture});
+        texture->SetAsShaderTexture(PropertyName(r.nameID), globals);
+        return;
+    }
+    case kRenderCommandReleaseTemporaryRT:
+    {
+        const auto r = Read<RenderCommandNameID>(record);
+        TempRenderTargetList* list = m_Buffer.m_ActiveTempRTs;
+        if (list == nullptr)
+            return;
+        for (size_t i = 0; i < list->size(); ++i)
+        {
+            if ((*list)[i].nameID != r.nameID)
+                continue;
+            if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+                pool->ReleaseTempBuffer((*list)[i].texture);
+            (*list)[i] = list->back();
+            list->pop_back();
+            return;
+        }
+        return;
+    }
+    case kRenderCommandSetGlobalFloat:
+    {
+        const auto r = Read<RenderCommandSetGlobalFloat>(record);
+        globals.SetFloat(PropertyName(r.nameID), r.value);
+        return;
+    }
+    case kRenderCommandSetGlobalVector:
+    case kRenderCommandSetGlobalMatrix:
+    {
+        const bool vector = command == kRenderCommandSetGlobalVector;
+        const int32_t nameID = Read<int32_t>(record);
+        const uint32_t tag = uint32_t(nameID) & kBuiltinTagMask;
+        if (tag != 0)
+        {
+            const size_t slot = uint32_t(nameID) & ~kBuiltinTagMask;
+            BuiltinParamValues& builtins = m_Device.GetBuiltinParamValuesForWrite();
+            if (tag == kBuiltinVectorTag && vector && slot < kBuiltinVectorCount)
+                builtins.vectors[slot] = Read<RenderCommandSetGlobalVector>(record).value;
+            else if (tag == kBuiltinMatrixTag && !vector && slot < kBuiltinMatrixCount)
+                builtins.matrices[slot] = Read<RenderCommandSetGlobalMatrix>(record).value;
+            else
+            {
+                ErrorOnce(FormatString("RenderingCommandBuffer: built-in property %08x out of range in %s",
+                                       uint32_t(nameID), m_Buffer.m_Name.c_str()));
+                return;
+            }
+            builtins.changed = 1;
+            return;
+        }
+        if (vector)
+            globals.SetVector(PropertyName(nameID), Read<RenderCommandSetGlobalVector>(record).value);
+        else
+            globals.SetMatrix(PropertyName(nameID), Read<RenderCommandSetGlobalMatrix>(record).value);
+        return;
+    }
+    case kRenderCommandSetGlobalTexture:
+    {
+        const auto r = Read<RenderCommandSetGlobalTexture>(record);
+        if (!CheckIndex(r.textureIndex, m_Textures.size(), "texture", command))
+            return;
+        Texture* texture = m_Textures[size_t(r.textureIndex)];
+        if (r.target.type != -1)
+        {
+            RenderTexture* target = texture != nullptr && texture->Is(RenderTexture::GetClassType())
+                                        ? static_cast<RenderTexture*>(texture)
+                                        : nullptr;
+            if (!m_Buffer.ResolveTarget(r.target.type, r.target.nameID, "SetGlobalTexture", target))
+                return;
+            texture = target;
+        }
+        if (texture != nullptr)
+            globals.SetTextureWithScaleOffset(TexturePropertyName(PropertyName(r.nameID)), texture,
+                                              Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+        return;
+    }
+
+    case kRenderCommandSetGlobalFloatArray:
+    case kRenderCommandSetGlobalVectorArray:
+    case kRenderCommandSetGlobalMatrixArray:
+    {
+        const auto r = Read<RenderCommandSetGlobalArray>(record);
+        const int32_t kind = command == kRenderCommandSetGlobalFloatArray    ? kShaderPropFloat
+                             : command == kRenderCommandSetGlobalVectorArray ? kShaderPropVector
+                                                                             : kShaderPropMatrix;
+        const size_t element = GetRenderCommandLayout(command).tailElementSize;
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        values.resize_uninitialized(tailCount * element);
+        if (tailCount != 0)
+            std::memcpy(values.data(), tail, tailCount * element);
+        globals.SetArray(PropertyName(r.nameID), kind, values.data(), int32_t(tailCount));
+        return;
+    }
+    case kRenderCommandSetShaderKeyword:
+    {
+        const auto r = Read<RenderCommandSetShaderKeyword>(record);
+        if (r.keyword < 0 || r.keyword >= ShaderKeywordSet::kMaxKeywords)
+        {
+            ErrorOnce(FormatString("RenderingCommandBuffer: shader keyword %d out of range in %s", r.keyword,
+                                   m_Buffer.m_Name.c_str()));
+            return;
+        }
+        if (r.enable != 0)
+            m_Context.keywords.Enable(r.keyword);
+        else
+            m_Context.keywords.Disable(r.keyword);
+        return;
+    }
+    case kRenderCommandSetViewProjectionMatrices:
+    {
+        const auto r = Read<RenderCommandSetViewProjection>(record);
+        if (r.setView != 0)
+            m_Device.SetViewMatrix(r.view);
+        if (r.setProjection != 0)
+            m_Device.SetProjectionMatrix(r.projection);
+        if (r.setProjection != 0 && r.setView == 0)
+            m_Device.UpdateViewProjectionMatrix();
+        return;
+    }
+    case kRenderCommandSetGlobalDepthBias:
+    {
+        const auto r = Read<RenderCommandSetGlobalDepthBias>(record);
+        m_Device.SetGlobalDepthBias(r.bias, r.slopeBias);
+        return;
+    }
+    case kRenderCommandSetShadowSamplingMode:
+    {
+        const auto r = Read<RenderCommandSetShadowSamplingMode>(record);
+        RenderTexture* texture = nullptr;
+        if (!Target(r.targetIndex, r.target, "Shadowmap", command, texture) || texture == nullptr ||
+            texture->GetColorFormat() != kRTFormatShadowMap)
+            return;
+        texture->SetShadowSamplingMode(r.mode);
+        m_ShadowMap = texture;
+        m_ShadowMapFilter = texture->GetSettings().m_FilterMode;
+        if (r.mode == 1)
+            texture->SetFilterMode(0);
+        return;
+    }
+
+    case kRenderCommandIssuePluginEvent:
+    {
+        const auto r = Read<RenderCommandPluginEvent>(record);
+        if (r.callback != nullptr)
+            m_Device.InsertCustomMarkerCallback(reinterpret_cast<VorunRenderingEvent>(r.callback), r.eventID);
+        return;
+    }
+    case kRenderCommandIssuePluginEventAndData:
+    {
+        const auto r = Read<RenderCommandPluginEventAndData>(record);
+        if (r.callback != nullptr)
+            m_Device.InsertCustomMarkerCallbackAndData(reinterpret_cast<VorunRenderingEventAndData>(r.callback),
+                                                       r.eventID, r.data, 0);
+        return;
+    }
+    case kRenderCommandIssuePluginTextureUpdate:
+    {
+        const auto r = Read<RenderCommandPluginTextureUpdate>(record);
+        if (r.callback == nullptr)
+            return;
+        VorunRenderingExtTextureUpdateParams params{};
+        params.userData = uint32_t(r.userData);
+        params.textureID = TextureID(r.textureID);
+        m_Device.UpdateTextureFromCallback(reinterpret_cast<VorunRenderingEventAndData>(r.callback), &params);
+        return;
+    }
+    case kRenderCommandBeginSample:
+    case kRenderCommandEndSample:
+        // No profiler markers in this build.
+        return;
+    case kRenderCommandGenerateMips:
+    {
+        const auto r = Read<RenderCommandGenerateMips>(record);
+        if (RenderTexture* texture = ResolveAs<RenderTexture>(InstanceID(r.renderTexture)))
+            texture->GenerateMips();
+        return;
+    }
+    default:
+        // Draws, compute, copies, blits, fences and plug-in blits and texture updates need parts
+        // this build does not have yet; their records are walked over.
+        ErrorOnce(FormatString("RenderingCommandBuffer: command %d is not supported in this build (%s)", command,
+                               m_Buffer.m_Name.c_str()));
+        return;
+    }
+}

@@ -1,0 +1,294 @@
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class MeshRendererEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        StartRendererTestRuntime(
+            [](TypeRegistry& registry)
+            {
+                RegisterMeshClass(registry);
+                RegisterMeshFilterClass(registry);
+                RegisterMeshRendererClass(registry);
+            });
+    }
+    void TearDown() override { StopRendererTestRuntime(); }
+};
+testing::Environment* const g_MeshRendererEnvironment = testing::AddGlobalTestEnvironment(new MeshRendererEnvironment);
+
+// The filter's stored form before its mesh field was renamed.
+struct OldFilter
+{
+    InstanceID gameObject;
+    InstanceID mesh;
+    static const char* GetTypeString() { return "MeshFilter"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.TransferObjectReference("m_GameObject", "PPtr<GameObject>", gameObject);
+        transfer.TransferObjectReference("m_LodMesh", "PPtr<Mesh>", mesh);
+    }
+};
+
+class MeshRendererTest : public testing::Test
+{
+  protected:
+    // Sub-mesh i is one triangle over vertices 3i .. 3i + 2, at x = 10i.
+    Mesh& MakeMesh(uint32_t subMeshes = 1)
+    {
+        Mesh& mesh = objects.MakeObject<Mesh>();
+        std::vector<Vector3f> positions;
+        for (uint32_t s = 0; s < subMeshes; ++s)
+        {
+            const float x = 10.0f * static_cast<float>(s);
+            positions.insert(positions.end(), {Vector3f(x, 0, 0), Vector3f(x + 1, 0, 0), Vector3f(x, 1 + float(s), 0)});
+        }
+        mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+        mesh.SetSubMeshCount(subMeshes, false);
+        for (uint32_t s = 0; s < subMeshes; ++s)
+        {
+            const uint32_t indices[] = {3 * s, 3 * s + 1, 3 * s + 2};
+            mesh.SetIndices(indices, 3, s, 0, kSetIndices32Bit, 0);
+        }
+        mesh.RecalculateBounds();
+        return mesh;
+    }
+    struct Drawn
+    {
+        GameObject* gameObject;
+        MeshFilter* filter;
+        MeshRenderer* renderer;
+        RendererTestRecorder* recorder;
+    };
+    Drawn MakeDrawn(Mesh* mesh)
+    {
+        GameObject& gameObject = objects.MakeGameObject("drawn");
+        Drawn drawn{&gameObject, &objects.Add<MeshFilter>(gameObject), nullptr,
+                    &objects.Add<RendererTestRecorder>(gameObject)};
+        if (mesh != nullptr)
+            drawn.filter->SetSharedMesh(mesh->GetInstanceID());
+        drawn.renderer = &objects.Add<MeshRenderer>(gameObject);
+        return drawn;
+    }
+    static void UpdateAll() { GetRendererUpdateManager().UpdateAll(GetRendererScene()); }
+
+    RendererTestObjects objects;
+};
+
+TEST_F(MeshRendererTest, TheRendererFollowsTheFilter)
+{
+    Mesh& a = MakeMesh();
+    Mesh& b = MakeMesh(2);
+    Drawn drawn = MakeDrawn(&a);
+    MeshRenderer& renderer = *drawn.renderer;
+    // The renderer added after the filter got the mesh through "OnDidAddComponent".
+    EXPECT_EQ(renderer.GetSharedMeshID(), a.GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(), &a);
+    EXPECT_EQ(renderer.GetLocalBoundsUnchecked().m_Center.x, a.GetBounds().m_Center.x);
+
+    renderer.SetMaterialCount(2);
+    renderer.SetStaticBatchInfo(0, 1, kInstanceIDNone);
+    drawn.recorder->received.clear();
+    // The same mesh keeps the static-batch range; another one clears it.
+    drawn.filter->SetSharedMesh(a.GetInstanceID());
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 1);
+    drawn.filter->SetSharedMesh(b.GetInstanceID());
+    EXPECT_EQ(renderer.GetStaticBatchSubMeshCount(), 0);
+    EXPECT_EQ(renderer.GetCachedMesh(), &b);
+    EXPECT_EQ(drawn.recorder->received, (std::vector<std::string>{"OnMeshFilterChanged", "OnMeshFilterChanged"}));
+
+    // The filter going leaves the renderer without a mesh: empty bounds, no node.
+    drawn.recorder->received.clear();
+    drawn.filter->OnBeforeDestroy();
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    EXPECT_EQ(renderer.GetLocalBoundsUnchecked().m_Extent.x, 0.0f);
+    EXPECT_EQ(drawn.recorder->received, (std::vector<std::string>{"OnMeshFilterChanged"}));
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_EQ(renderer.FillRenderNode(queue), -1);
+}
+
+TEST_F(MeshRendererTest, MeshChangesAndDeletionReachTheRenderer)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn drawn = MakeDrawn(&mesh);
+    MeshRenderer& renderer = *drawn.renderer;
+    mesh.SetBounds(AABB(Vector3f(5, 0, 0), Vector3f(2, 2, 2)));
+    EXPECT_EQ(renderer.GetLocalBoundsUnchecked().m_Center.x, 5.0f);
+    UpdateAll();
+    EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Center.x, 5.0f);
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    EXPECT_EQ(renderer.GetLocalBoundsUnchecked().m_Extent.x, 0.0f);
+}
+
+TEST_F(MeshRendererTest, StaticBatchBoundsAndTransform)
+{
+    Mesh& combined = MakeMesh(4);
+    Drawn drawn = MakeDrawn(&combined);
+    MeshRenderer& renderer = *drawn.renderer;
+    GameObject& root = objects.MakeGameObject("root");
+    root.QueryTransform()->SetPosition(Vector3f(0, 100, 0));
+    drawn.gameObject->QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+    renderer.SetMaterialCount(3);
+    renderer.SetStaticBatchInfo(1, 3, root.QueryTransform()->GetInstanceID());
+    renderer.UpdateLocalAABB();
+    // Sub-meshes 1-3 span x 10 .. 31 and y 0 .. 4.
+    const AABB& local = renderer.GetLocalBoundsUnchecked();
+    EXPECT_FLOAT_EQ(local.GetMin().x, 10.0f);
+    EXPECT_FLOAT_EQ(local.GetMax().x, 31.0f);
+    EXPECT_FLOAT_EQ(local.GetMax().y, 4.0f);
+    EXPECT_EQ(renderer.GetStaticBatchMeshID(), combined.GetInstanceID());
+    UpdateAll();
+    // Drawn with the root's matrix, not its own.
+    EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().y, 100.0f);
+    EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().x, 0.0f);
+    EXPECT_EQ(GetRendererScene().GetBounds()[renderer.GetSceneHandle()].m_Center.y, 102.0f);
+
+    // Without a loaded root the identity transform stands in.
+    renderer.SetStaticBatchInfo(1, 3, kInstanceIDNone);
+    renderer.GetLocalAABB();
+    EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().y, 0.0f);
+    EXPECT_EQ(&renderer.GetRenderingTransform(), &Renderer::GetIdentityTransform());
+}
+
+TEST_F(MeshRendererTest, MovingTheTransformUpdatesWorldDataInTheNextUpdate)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn drawn = MakeDrawn(&mesh);
+    MeshRenderer& renderer = *drawn.renderer;
+    Transform& transform = *drawn.gameObject->QueryTransform();
+    transform.SetLocalScale(Vector3f(2, 2, 2));
+    UpdateAll();
+    EXPECT_EQ(renderer.GetUpdateStamp(), GetRendererUpdateManager().GetCurrentFrame());
+    // First update: no motion.
+    EXPECT_EQ(renderer.GetPreviousWorldMatrix().Get(0, 0), 2.0f);
+    transform.SetPosition(Vector3f(3, 0, 0));
+    const AABB before = GetRendererScene().GetBounds()[renderer.GetSceneHandle()];
+    UpdateAll();
+    const AABB& after = GetRendererScene().GetBounds()[renderer.GetSceneHandle()];
+    EXPECT_FLOAT_EQ(after.m_Center.x, before.m_Center.x + 3.0f);
+    EXPECT_FLOAT_EQ(after.m_Extent.x, mesh.GetBounds().m_Extent.x * 2.0f);
+    EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Center.x, after.m_Center.x);
+    EXPECT_EQ(MeshRenderer::GetSceneMeshRendererCount(), 1);
+}
+
+TEST_F(MeshRendererTest, UnusedAssetCollectionKeepsWhatTheFilterAndTheRendererName)
+{
+    Mesh& shown = MakeMesh();
+    const InstanceID shownID = shown.GetInstanceID();
+    Drawn drawn = MakeDrawn(&shown);
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    objects.Remember(*material);
+    const InstanceID streams = MakeMesh().GetInstanceID();
+    // A scene transform is never a candidate; a prefab's is.
+    Transform& batchRoot = objects.MakeObject<Transform>();
+    Object::SetIsPersistent(&batchRoot, true);
+    drawn.renderer->SetMaterialCount(2);
+    drawn.renderer->StoreMaterial(material->GetInstanceID(), 1);
+    drawn.renderer->SetAdditionalVertexStreams(streams);
+    drawn.renderer->SetStaticBatchInfo(0, 1, batchRoot.GetInstanceID());
+    const InstanceID unused = MakeMesh().GetInstanceID();
+
+    CollectUnusedAssets(false);
+    for (InstanceID kept : {shownID, material->GetInstanceID(), streams, batchRoot.GetInstanceID()})
+        EXPECT_NE(LookUpRegistered(kept), nullptr) << kept;
+    EXPECT_EQ(LookUpRegistered(unused), nullptr);
+
+    // The renderer's copy of the filter's mesh keeps nothing by itself.
+    drawn.filter->SetSharedMesh(kInstanceIDNone);
+    drawn.renderer->SetMeshIDFromFilter(shownID);
+    CollectUnusedAssets(false);
+    EXPECT_EQ(LookUpRegistered(shownID), nullptr);
+    drawn.renderer->SetMeshIDFromFilter(kInstanceIDNone);
+}
+
+TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
+{
+    ScopedMainRecordingDevice device;
+    Mesh& mesh = MakeMesh(2);
+    Drawn drawn = MakeDrawn(&mesh);
+    MeshRenderer& renderer = *drawn.renderer;
+    renderer.SetMaterialCount(2);
+    const int32_t handle = renderer.GetSceneHandle();
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        dynamic_array<int32_t> mainThread(kMemTempAlloc);
+        // The job variant uploads nothing: the changed mesh goes to the main thread.
+        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnJob, GetRendererScene(), &handle, 1, queue,
+                                                   &mainThread),
+                  1u);
+        EXPECT_EQ(queue.GetNodeCount(), 0u);
+        ASSERT_EQ(mainThread.size(), 1u);
+        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnMainThread, GetRendererScene(),
+                                                   mainThread.data(), 1, queue, nullptr),
+                  1u);
+        ASSERT_EQ(queue.GetNodeCount(), 1u);
+        const RenderNode& node = queue.GetNode(0);
+        EXPECT_EQ(node.batchingKey, static_cast<int32_t>(mesh.GetInternalMeshID()));
+        EXPECT_EQ(node.nodeModeWord, 3);
+        EXPECT_EQ(node.drawCallback, &DrawMeshRenderNode);
+        const auto* record = static_cast<const MeshRenderingData*>(node.customData);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->rendererInstanceID, renderer.GetInstanceID());
+        EXPECT_EQ(record->sharedMeshData->refCount.load(), 2);
+
+        // The single-renderer path fills the same record; the prepared job variant now goes through.
+        EXPECT_EQ(renderer.FillRenderNode(queue), 1);
+        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnJob, GetRendererScene(), &handle, 1, queue,
+                                                   &mainThread),
+                  1u);
+        EXPECT_EQ(queue.GetNodeCount(), 3u);
+        MeshDrawBuffers buffers;
+        DrawBuffersRange range;
+        ASSERT_TRUE(MeshRenderingData::GetDrawBuffersAndRange(*record, 1, 1, buffers, range, false));
+        EXPECT_EQ(buffers.indexBuffer, mesh.GetGpuData().indexBuffer);
+        EXPECT_EQ(range.indexCount, 3u);
+        EXPECT_EQ(range.firstIndexByte, mesh.GetSubMesh(1).firstByte);
+        // Changing the mesh meanwhile leaves the frame's records as they were.
+        mesh.SetVertices(std::vector<Vector3f>(6, Vector3f(0, 0, 0)).data(), 6);
+        EXPECT_EQ(record->sharedMeshData->refCount.load(), 3);
+    }
+    // The queue let go of every reference.
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+}
+
+TEST_F(MeshRendererTest, StoredFormsAndTheFormerMeshFieldName)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn drawn = MakeDrawn(&mesh);
+    TypeTree tree;
+    BuildTypeTreeForObject(*drawn.renderer, tree, 0);
+    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    EXPECT_NE(described.find("m_SortingOrder"), std::string::npos);
+    EXPECT_NE(described.find("m_AdditionalVertexStreams:PPtr<Mesh>:12:1"), std::string::npos) << described;
+    EXPECT_LT(described.find("m_SortingOrder"), described.find("m_AdditionalVertexStreams"));
+
+    OldFilter old{drawn.gameObject->GetInstanceID(), mesh.GetInstanceID()};
+    const TypeTree oldTree = TransferTest::BuildTree(old);
+    const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+    MeshFilter& filter = objects.MakeObject<MeshFilter>();
+    TransferTest::ReadCheckedOf(oldTree, bytes, [&](auto& transfer) { TransferObjectRoot(filter, transfer); });
+    EXPECT_EQ(filter.GetSharedMeshID(), mesh.GetInstanceID());
+}
+} // namespace
