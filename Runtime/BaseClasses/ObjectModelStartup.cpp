@@ -17,7 +17,7 @@ void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
     CreateExecutionOrderTable();
     GetMessageHandler().Initialize(Object::GetClassType());
     registry.CallInitializeClass();
-    registry.CallPostInitializeClass();
+    // The graphics start-up callbacks run once the device exists (InitializeEngineGraphics).
     GetMessageHandler().ResolveCallbacks();
 }
 

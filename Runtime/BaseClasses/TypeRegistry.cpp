@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -94,8 +95,8 @@ uint32_t ClassNameHashPolicy::Hash(const char* name)
 bool ClassNameHashPolicy::Equal(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 TypeRegistry::TypeRegistry(MemLabelId label)
-    : m_Label(label), m_TypeTable(label), m_TypesByID(label), m_TypesByName(label), m_Placeholders(label),
-      m_ClassesWithAttribute(label)
+    : m_Label(label), m_TypeTable(label), m_TypesByID(label), m_TypesWithoutID(label), m_TypesByName(label),
+      m_Placeholders(label), m_ClassesWithAttribute(label)
 {
 }
 
@@ -110,6 +111,16 @@ TypeRegistry::~TypeRegistry()
 void TypeRegistry::RegisterType(const TypeRegistrationRecord& record)
 {
     const RuntimeType& type = record.type;
+    if (type.persistentTypeID == -1)
+    {
+        // No id: nothing to conflict with, and the loader never asks for it.
+        *record.destination = type;
+        if (std::find(m_TypesWithoutID.begin(), m_TypesWithoutID.end(), record.destination) == m_TypesWithoutID.end())
+            m_TypesWithoutID.push_back(record.destination);
+        if (!type.isStripped)
+            m_TypesByName.insert(record.destination->className, record.destination);
+        return;
+    }
     auto existing = m_TypesByID.find(type.persistentTypeID);
     if (existing != m_TypesByID.end())
     {
@@ -140,6 +151,9 @@ void TypeRegistry::Initialize()
     for (auto& entry : m_TypesByID)
         if (!entry.value->isStripped)
             tree.Add(entry.value);
+    for (RuntimeType* type : m_TypesWithoutID)
+        if (!type->isStripped)
+            tree.Add(type);
 
     for (size_t node = 0; node < tree.GetNodeCount(); ++node)
         tree.GetType(static_cast<int32_t>(node))->runtimeTypeIndex = RuntimeType::kUndefinedTypeIndex;

@@ -16,6 +16,7 @@ struct TypeCallbacks
 {
     using Function = void (*)();
     Function initialize = nullptr;
+    // The graphics start-up callback: runs once the graphics device and its capabilities exist.
     Function postInitialize = nullptr;
     Function cleanup = nullptr;
 
@@ -75,6 +76,8 @@ class TypeRegistry
     // Indexed by runtime type index.
     dynamic_array<const RuntimeType*> m_TypeTable;
     EngineHashMap<PersistentTypeID, RuntimeType*> m_TypesByID;
+    // Classes registered without a persistent type id (-1): numbered and named, never found by id.
+    dynamic_array<RuntimeType*> m_TypesWithoutID;
     EngineHashMap<const char*, RuntimeType*, ClassNameHashPolicy> m_TypesByName;
     std::map<PersistentTypeID, TypeCallbacks> m_Callbacks;
     EngineHashMap<PersistentTypeID, RuntimeType*> m_Placeholders;

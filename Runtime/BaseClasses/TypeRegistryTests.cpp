@@ -292,6 +292,25 @@ TEST(TypeRegistry, ConflictingIdIsReportedAndTheLaterClassWins)
     EXPECT_EQ(local.registry.FindTypeByPersistentTypeID(1), intruder);
 }
 
+TEST(TypeRegistry, ClassesWithoutAnIdDoNotConflict)
+{
+    LocalRegistry local;
+    RuntimeType* object = local.Add(0, "Object", nullptr, true);
+    LogCapture capture;
+    RuntimeType* first = local.Add(-1, "FirstWithoutId", object);
+    RuntimeType* second = local.Add(-1, "SecondWithoutId", object);
+    local.registry.Initialize();
+
+    EXPECT_EQ(capture.GetCount(), 0u);
+    EXPECT_EQ(local.registry.FindTypeByPersistentTypeID(-1), nullptr);
+    EXPECT_EQ(local.registry.FindTypeByName("FirstWithoutId", false), first);
+    EXPECT_EQ(local.registry.FindTypeByName("SecondWithoutId", false), second);
+    EXPECT_EQ(local.registry.GetTypeCount(), 3u);
+    EXPECT_TRUE(first->IsDerivedFrom(object));
+    EXPECT_TRUE(second->IsDerivedFrom(object));
+    EXPECT_NE(first->runtimeTypeIndex, second->runtimeTypeIndex);
+}
+
 TEST(TypeRegistry, StrippedClassesStayOutOfNamesAndNumbering)
 {
     LocalRegistry local;

@@ -10,6 +10,9 @@ class GraphicsSettings : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 30;
     explicit GraphicsSettings(MemLabelId label) : GlobalGameManager(label) {}
+
+    // Whether light intensities multiply linear colours (on) or gamma colours (off).
+    bool m_LightsUseLinearIntensity = false;
 };
 
 // Null before the global managers are loaded.

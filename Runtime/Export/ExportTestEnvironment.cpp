@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -34,6 +35,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterCameraClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterTextureClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });
     }

@@ -22,7 +22,7 @@ SharedTextureData::SharedTextureData(MemLabelId inLabel, int32_t width_, int32_t
     if ((options & kAllocate) == 0)
         return;
     data.resize_uninitialized(size_t(imageSize) * size_t(imageCount) + GetBytesPerPixelUncompressed(format));
-    if ((options & kFillWithCD) != 0)
+    if ((options & kFillWithCD) != 0 && !data.empty())
         std::memset(data.data(), 0xCD, data.size());
 }
 

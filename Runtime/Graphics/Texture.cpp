@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/TextureDecrunch.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -16,12 +17,18 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 
 IMPLEMENT_OBJECT_CLASS_FULL(Texture, NamedObject, "Texture", "", "Core", Texture::kClassID, kClassAbstract,
                             (TypeCallbacks{&Texture::InitializeClass, nullptr, &Texture::CleanupClass}))
 
 namespace
 {
+struct DecrunchedFree
+{
+    void operator()(uint8_t* data) const { VORUN_FREE(kMemTempAlloc, data); }
+};
+
 using TextureIDMap = std::map<int32_t, Texture*>;
 TextureIDMap* g_TextureIDMap = nullptr;
 int32_t g_MasterTextureLimit = 0;
@@ -259,7 +266,7 @@ bool Texture::CanReloadFromPersistentStorage() const
     return IsPersistent() && manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
 }
 
-bool Texture::ReloadFromPersistentStorage(const SharedTextureData* imageData, bool keepData)
+bool Texture::ReloadFromPersistentStorage(const void* imageData, bool keepData)
 {
     if (imageData != nullptr || keepData)
         return false;
@@ -298,19 +305,29 @@ bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, co
 
 bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevice& device)
 {
+    const uint8_t* data = request.data;
+    int64_t size = request.dataSize;
+    TextureFormat format = request.format;
+    // Crunched data is decrunched into plain blocks first; the buffer lives until the upload.
+    std::unique_ptr<uint8_t, DecrunchedFree> decrunched;
     if (IsCrunchedTextureFormat(request.format))
     {
-        ErrorString(FormatString("Failed to decompress Crunch texture data (size %dx%d format %d mips %d)",
-                                 request.width, request.height, int32_t(request.format), request.mipCount)
-                        .c_str());
-        return false;
+        uint32_t decrunchedSize = uint32_t(std::clamp<int64_t>(request.dataSize, 0, UINT32_MAX));
+        decrunched.reset(DecrunchTextureData(request.data, decrunchedSize, format, request.mipCount, request.width,
+                                             request.height, 1, kMemTempAlloc));
+        if (decrunched == nullptr)
+        {
+            ErrorString(FormatString("Failed to decompress Crunch texture data (size %dx%d format %d mips %d)",
+                                     request.width, request.height, int32_t(request.format), request.mipCount)
+                            .c_str());
+            return false;
+        }
+        data = decrunched.get();
+        size = decrunchedSize;
     }
-    const uint8_t* data = request.data;
     int32_t width = request.width;
     int32_t height = request.height;
-    int64_t size = request.dataSize;
     int32_t skipped = 0;
-    TextureFormat format = request.format;
     int32_t mipCount = request.mipCount;
     static const uint8_t kFallbackPixel[4] = {255, 128, 128, 255};
     if (!SkipMipLevels(std::min(request.firstMip, request.mipCount - 1), format, mipCount, data, width, height, size,

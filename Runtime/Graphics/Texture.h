@@ -109,7 +109,8 @@ class Texture : public NamedObject, public TextureBindingSource
     void SetMipCount(int32_t count) { m_MipCount = count; }
     void IncrementUpdateCount() { ++m_UpdateCount; }
     bool CanReloadFromPersistentStorage() const;
-    bool ReloadFromPersistentStorage(const SharedTextureData* imageData, bool keepData);
+    // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
+    bool ReloadFromPersistentStorage(const void* imageData, bool keepData);
     bool IsPowerOfTwoGPUSize() const;
 
     GLTextureSettings m_TextureSettings;

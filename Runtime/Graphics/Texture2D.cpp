@@ -3,6 +3,11 @@
 #include "Runtime/Graphics/GfxPixelFormat.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -23,6 +28,10 @@ void RegisterTextureClasses(TypeRegistry& registry)
 {
     REGISTER_CLASS(Texture);
     REGISTER_CLASS(Texture2D);
+    REGISTER_CLASS(Cubemap);
+    REGISTER_CLASS(CubemapArray);
+    REGISTER_CLASS(Texture2DArray);
+    REGISTER_CLASS(Texture3D);
     REGISTER_CLASS(LowerResBlitTexture);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ enum Texture2DInitFlags : uint32_t
 
 class TypeRegistry;
 
-// Texture, then Texture2D.
+// Texture, Texture2D, Cubemap, CubemapArray, Texture2DArray and Texture3D.
 void RegisterTextureClasses(TypeRegistry& registry);
 
 // The size the device texture gets on one side: block-aligned, and a power of two where the
@@ -60,10 +61,10 @@ class Texture2D : public Texture
     Vector2f GetTexelSize() const;
 
     TextureFormat GetTextureFormat() const { return m_TextureFormat; }
-    bool InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags, int32_t imageCount = 1,
-                     int32_t mipCount = -1, intptr_t nativeTexture = 0);
+    virtual bool InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags,
+                             int32_t imageCount = 1, int32_t mipCount = -1, intptr_t nativeTexture = 0);
     virtual void UploadTexture();
-    void RebuildMipMap();
+    virtual void RebuildMipMap();
     void RebuildMipMapAndUpload()
     {
         RebuildMipMap();
@@ -101,6 +102,9 @@ class Texture2D : public Texture
     bool GetPixels32(int32_t mip, ColorRGBA32* out, int32_t count);
     void SetPixels32(int32_t mip, const ColorRGBA32* pixels, int32_t count);
     void SetPixels32Region(int32_t x, int32_t y, int32_t width, int32_t height, const ColorRGBA32* pixels, int32_t mip);
+    // Reads the active render target's rectangle into the image at (destX, destY); flags byte 0
+    // flips the written rows, byte 1 rebuilds the mips.
+    void ReadPixels(int32_t image, const RectInt& source, int32_t destX, int32_t destY, uint32_t flags);
 
   protected:
     // Drops the CPU copy; the device texture stays.

@@ -19,9 +19,9 @@ int64_t ExpectedImageSize(int32_t width, int32_t height, TextureFormat format, i
     if (width < 0 || height < 0 || width > Texture2D::kMaxSize || height > Texture2D::kMaxSize ||
         !IsValidTextureFormat(format) || mipCount < 1 || mipCount > 32)
         return -1;
-    // Crunched data can not be decoded here yet, so it is refused like a wrong size.
+    // Crunched data is one container whose size only its decrunching checks.
     if (IsCrunchedTextureFormat(format))
-        return -1;
+        return 0;
     return mipCount > 1 ? CalculateMipMapsSize(width, height, format, mipCount)
                         : CalculateImageSize(width, height, format);
 }
@@ -105,8 +105,9 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             texture.m_ImageCount = imageCount;
             texture.SetMipCount(mipCount);
             const int64_t expected = ExpectedImageSize(width, height, textureFormat, mipCount);
-            const bool sizesAgree = expected >= 0 && completeImageSize == expected && imageCount >= 0 &&
-                                    int64_t(imageCount) * expected == int64_t(byteCount);
+            const bool crunched = IsCrunchedTextureFormat(textureFormat) && expected == 0 && completeImageSize > 0;
+            const bool sizesAgree = (crunched || (expected >= 0 && completeImageSize == expected)) && imageCount >= 0 &&
+                                    int64_t(imageCount) * completeImageSize == int64_t(byteCount);
             const bool empty = width == 0 && height == 0 && byteCount == 0 && imageCount == 0;
             const bool valid = byteCount >= 0 && imageCount >= 1 && width > 0 && height > 0 && sizesAgree;
             if (!valid)

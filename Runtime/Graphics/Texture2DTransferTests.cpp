@@ -14,18 +14,6 @@
 
 namespace
 {
-// With VORUN_FUZZ_SEED_DIRECTORY set, the stored textures also become seeds of the texture fuzz
-// target (mode byte first).
-void WriteTextureSeed(const std::string& name, uint8_t mode, const TransferTest::Bytes& bytes)
-{
-    if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-    {
-        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-        out.put(static_cast<char>(mode));
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-}
-
 using Bytes = TransferTest::Bytes;
 using Texture2DTransferTest = TextureTest;
 

@@ -5,6 +5,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include "Runtime/Graphics/TextureTestFuzzSeeds.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

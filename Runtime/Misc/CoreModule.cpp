@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Transform/Transform.h"
 
 namespace
@@ -12,6 +13,8 @@ void DoNothing() {}
 
 // The pairs of the core classes this system has, in table order.
 const ModuleClassPair g_CorePairs[] = {
+    {&Light::s_RuntimeType, &Transform::s_RuntimeType},
+    {&Light::s_RuntimeType, &Transform::s_RuntimeType},
     {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},
     {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
     {&MeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},

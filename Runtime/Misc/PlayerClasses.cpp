@@ -1,11 +1,13 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -22,6 +24,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
+    RegisterLightClass(registry);
     RegisterCameraClass(registry);
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
@@ -30,4 +33,6 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMonoBehaviourClass(registry);
     RegisterScriptManagerClasses(registry);
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
+    // Its graphics start-up makes the built-in textures.
+    RegisterRenderSettingsClass(registry);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -155,6 +156,9 @@ bool InitializeEngineGraphics()
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
     RenderBufferManager::Create();
+    // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
+    // device and its capabilities exist.
+    GetTypeRegistry().CallPostInitializeClass();
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;

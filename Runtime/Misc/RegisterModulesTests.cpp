@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"
@@ -45,12 +46,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
-    // Only the core module's table names classes of this system: the renderers, the mesh filter
-    // and the camera, each requiring a transform.
+    // Only the core module's table names classes of this system: the light (listed twice), the
+    // renderers, the mesh filter and the camera, each requiring a transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 4u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 6u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
-    const RuntimeType* const coreClasses[] = {Renderer::GetClassType(), MeshFilter::GetClassType(),
+    const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
+                                              Renderer::GetClassType(),     MeshFilter::GetClassType(),
                                               MeshRenderer::GetClassType(), Camera::GetClassType()};
     for (size_t i = 0; i < core.count; ++i)
     {

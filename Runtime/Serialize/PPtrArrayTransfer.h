@@ -1,7 +1,7 @@
 #pragma once
 // A dynamic array of object references (instance ids) as a "vector" of "PPtr<Object>" (or of the
-// given element type name): the
-// count, each reference through the kind's object-reference transfer, then alignment. A read
+// given element type name): the count, each reference through the kind's object-reference
+// transfer, then alignment. A read
 // checks the count against the bytes left before resizing; new entries are none.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/InstanceID.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderValueLookup.h"
 
+#include "Runtime/Shaders/DefaultTextures.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -196,7 +198,11 @@ ShaderTextureValue GetTextureValue(const ShaderPropertySheet* material, const Sh
         SheetTexture(global, nameId, wantedDimension, kShaderValueFromGlobal, out))
         return out;
     // The default texture of the wanted dimension; the shadow default compares as a 2D texture.
-    return ShaderTextureValue{0, shadowSampler ? 2 : wantedDimension, false, -1, kShaderValueDefault};
+    const bool knownDimension = wantedDimension >= 0 && wantedDimension < kTextureDimensionCodeCount;
+    const int32_t defaultID = shadowSampler || knownDimension
+                                  ? GetDefaultTexEnv(knownDimension ? wantedDimension : 0, shadowSampler).textureID
+                                  : 0;
+    return ShaderTextureValue{defaultID, shadowSampler ? 2 : wantedDimension, false, -1, kShaderValueDefault};
 }
 
 void ResolveTextureBinding(const ShaderTextureValue& texture, int32_t bindingIndex, int32_t samplerIndex,
@@ -212,8 +218,9 @@ void ResolveTextureBinding(const ShaderTextureValue& texture, int32_t bindingInd
                         : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to "
                           "avoid undefined behavior. Please enable the bindMS flag on the texture.");
         binding.writerFlag = texture.multisampled ? 1 : 0;
-        // The default texture of every dimension is the empty id until default textures exist.
-        binding.texture = TextureID(0);
+        // The default texture of the texture's dimension (the empty id before they exist).
+        const bool knownDimension = texture.dimension >= 0 && texture.dimension < kTextureDimensionCodeCount;
+        binding.texture = TextureID(knownDimension ? GetDefaultTextureID(texture.dimension) : 0);
         return;
     }
     binding.writerFlag = samplerMultisampled ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Transform/RectTransform.h"
 
+#include "Runtime/Animation/RecordingAnimation.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Transform/RectTransformAnimationBinding.h"
 #include "Runtime/Transform/TransformTestFixture.h"
@@ -135,22 +136,6 @@ TEST_F(RectTransformTest, ResetRestoresTheLayoutDefaults)
 
 namespace
 {
-class RecordingAnimation : public IAnimation
-{
-  public:
-    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* registered) override
-    {
-        registeredType = type;
-        bindingKind = kind;
-        binding = registered;
-    }
-    void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
-
-    const RuntimeType* registeredType = nullptr;
-    int32_t bindingKind = -1;
-    IAnimationBinding* binding = nullptr;
-};
-
 // The curve the animation system binds for the property, as it would bind it.
 BoundCurve BindCurve(const IAnimationBinding& binding, RectTransform& rect, const char* property)
 {

@@ -4,7 +4,9 @@
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/MaterialDescription.h"
 #include "Tools/DataWriter/MeshDescription.h"
+#include "Tools/DataWriter/QualitySettingsDescription.h"
 #include "Tools/DataWriter/ShaderDescription.h"
+#include "Tools/DataWriter/TextureDescription.h"
 
 namespace
 {
@@ -38,12 +40,23 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterShaderDescriptions(*this);
     RegisterMeshDescriptions(*this);
     RegisterMaterialDescriptions(*this);
+    RegisterTextureDescriptions(*this);
+    RegisterQualitySettingsDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectBuilder build)
 {
     m_ObjectBuilders[className] = {key, build};
+}
+
+void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
+                                                  DescribedObjectFileBuilder build)
+{
+    DescribedObjectBuilderEntry entry;
+    entry.key = key;
+    entry.buildWithFiles = build;
+    m_ObjectBuilders[className] = entry;
 }
 
 const DescribedObjectBuilderEntry* DataConverterRegistry::FindObjectBuilder(const std::string& className) const

@@ -32,10 +32,22 @@ using DataConverter = bool (*)(const ConverterInput& input, std::vector<uint8_t>
 using DescribedObjectBuilder = bool (*)(const rapidjson::Value& description, std::vector<uint8_t>& bytes,
                                         std::string& error);
 
+// The same for builders that read payload files named in the description (a texture's images).
+using DescribedObjectFileBuilder = bool (*)(const rapidjson::Value& description, const PayloadFileLoader& loadFile,
+                                            std::vector<uint8_t>& bytes, std::string& error);
+
 struct DescribedObjectBuilderEntry
 {
     std::string key;
     DescribedObjectBuilder build = nullptr;
+    DescribedObjectFileBuilder buildWithFiles = nullptr;
+
+    bool Build(const rapidjson::Value& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
+               std::string& error) const
+    {
+        return buildWithFiles != nullptr ? buildWithFiles(description, loadFile, bytes, error)
+                                         : build(description, bytes, error);
+    }
 };
 
 class DataConverterRegistry
@@ -50,6 +62,7 @@ class DataConverterRegistry
 
     // Object builders by class name; a later registration of the class replaces the earlier one.
     void RegisterObjectBuilder(const std::string& className, const std::string& key, DescribedObjectBuilder build);
+    void RegisterObjectBuilder(const std::string& className, const std::string& key, DescribedObjectFileBuilder build);
     const DescribedObjectBuilderEntry* FindObjectBuilder(const std::string& className) const;
 
     // Whether the JSON object asks for a converter rather than describing a record or a reference.

@@ -155,7 +155,7 @@ class FolderBuilder
         if (built == entry.MemberEnd())
             return Add(file, *prototype, id->value.GetInt64(), described, path);
         std::vector<uint8_t> bytes;
-        if (!builder->build(built->value, bytes, message))
+        if (!builder->Build(built->value, m_Options.loadFile, bytes, message))
             return Fail(path + "." + builder->key + message);
         return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
     }
@@ -256,6 +256,8 @@ class FolderBuilder
     bool GlobalManagers(const JsonValue* managers, const JsonValue* scenes)
     {
         std::map<int, std::pair<const JsonValue*, std::string>> described;
+        // The stored bytes of managers that a builder made; their fields apply on top.
+        std::map<int, std::vector<uint8_t>> builtManagers;
         if (managers != nullptr)
         {
             for (rapidjson::SizeType i = 0; i < managers->Size(); ++i)
@@ -264,11 +266,14 @@ class FolderBuilder
                 const std::string path = "managers[" + std::to_string(i) + "]";
                 if (!entry.IsObject())
                     return Fail(path + ": expected an object {\"class\": ..., \"fields\": {...}}");
-                if (!OnlyKeys(entry, {"class", "fields"}, path, "a manager description", m_Error))
-                    return false;
                 const auto className = entry.FindMember("class");
                 if (className == entry.MemberEnd() || !className->value.IsString())
                     return Fail(path + ".class: expected a class name");
+                const DescribedObjectBuilderEntry* builder =
+                    m_Options.converters->FindObjectBuilder(className->value.GetString());
+                if (!OnlyKeys(entry, {"class", "fields", builder != nullptr ? builder->key.c_str() : "fields"}, path,
+                              "a manager description", m_Error))
+                    return false;
                 int slot = 0;
                 while (slot < kGlobalManagerCount &&
                        std::string(GetManagerContextClassName(slot)) != className->value.GetString())
@@ -279,6 +284,13 @@ class FolderBuilder
                     return Fail(path + ".class: " + className->value.GetString() + " is described twice");
                 const auto fields = entry.FindMember("fields");
                 described[slot] = {fields != entry.MemberEnd() ? &fields->value : nullptr, path};
+                const auto built = builder != nullptr ? entry.FindMember(builder->key.c_str()) : entry.MemberEnd();
+                if (built != entry.MemberEnd())
+                {
+                    std::string message;
+                    if (!builder->Build(built->value, m_Options.loadFile, builtManagers[slot], message))
+                        return Fail(path + "." + builder->key + message);
+                }
             }
         }
         DescribedFileWriter& file = NewFile(kGlobalManagersFileName);
@@ -306,7 +318,8 @@ class FolderBuilder
                     (prototype = Layered(*prototype, generated, file)) == nullptr)
                     return false;
             }
-            if (!Add(file, *prototype, slot + 1, fields, path))
+            const auto built = builtManagers.find(slot);
+            if (!Add(file, *prototype, slot + 1, fields, path, built != builtManagers.end() ? &built->second : nullptr))
                 return false;
         }
         return true;

@@ -193,6 +193,37 @@ TEST_F(DataFolderBuilderTest, BadDescriptionsAreReportedWithTheirPath)
         EXPECT_TRUE(files.empty()) << c.json;
     }
 }
+TEST_F(DataFolderBuilderTest, LightsAreWrittenWithTheirFieldsAndDefaults)
+{
+    constexpr const char* kLightScene = R"({"scenes": [{"path": "Assets/Scenes/Lit.vorun", "objects": [
+        {"class": "GameObject", "id": 1, "fields": {"m_Name": "Sun", "m_Component": [{"component": {"ref": 2}},
+                                                                                     {"component": {"ref": 3}}]}},
+        {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+        {"class": "Light", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Type": 1, "m_Intensity": 1.5,
+                                               "m_Color": {"r": 1, "g": 0.9, "b": 0.8, "a": 1},
+                                               "m_Shadows": {"m_Type": 2, "m_Strength": 0.75}}}]}]})";
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kLightScene, files), "");
+    const rapidjson::Document level = Dump(files, "level0");
+    const rapidjson::Value* light = DumpedObject(level, 3);
+    ASSERT_NE(light, nullptr);
+    EXPECT_STREQ((*light)["class"].GetString(), "Light");
+    const rapidjson::Value& fields = (*light)["fields"];
+    EXPECT_EQ(fields["m_Type"].GetInt(), 1);
+    EXPECT_EQ(fields["m_Intensity"].GetDouble(), 1.5);
+    EXPECT_FLOAT_EQ(float(fields["m_Color"]["g"].GetDouble()), 0.9f);
+    EXPECT_EQ(fields["m_Shadows"]["m_Type"].GetInt(), 2);
+    EXPECT_EQ(fields["m_Shadows"]["m_Strength"].GetDouble(), 0.75);
+    // Unlisted fields keep the reset light's values.
+    EXPECT_EQ(fields["m_Range"].GetDouble(), 10.0);
+    EXPECT_EQ(fields["m_SpotAngle"].GetDouble(), 30.0);
+    EXPECT_FLOAT_EQ(float(fields["m_Shadows"]["m_Bias"].GetDouble()), 0.05f);
+    EXPECT_EQ(fields["m_CullingMask"]["m_Bits"].GetUint(), 0xffffffffu);
+    EXPECT_EQ(fields["m_Lightmapping"].GetInt(), 4);
+    EXPECT_EQ(fields["m_BakingOutput"]["lightmapBakeMode"]["mixedLightingMode"].GetInt(), 2);
+    EXPECT_EQ(fields["m_ColorTemperature"].GetDouble(), 6570.0);
+    EXPECT_FALSE(fields["m_UseColorTemperature"].GetBool());
+}
 } // namespace
 
 namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -26,6 +27,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterLightmapSettingsClasses(registry);
                 RegisterCameraClass(registry);
                 RegisterMaterialClasses(registry);
+                RegisterLightClass(registry);
             });
         CreateAsyncReadManager();
     }

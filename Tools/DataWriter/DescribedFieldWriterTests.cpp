@@ -29,7 +29,8 @@ std::vector<const RuntimeType*> ConcreteClasses()
     for (uint32_t i = 0; i < registry.GetTypeCount(); ++i)
     {
         const RuntimeType* type = registry.GetTypeByIndex(i);
-        if (type != nullptr && !type->isAbstract && type->factory != nullptr)
+        // Classes without a persistent type id are made only from code, never stored.
+        if (type != nullptr && !type->isAbstract && type->factory != nullptr && type->persistentTypeID >= 0)
             types.push_back(type);
     }
     return types;

@@ -192,6 +192,16 @@ ComputeProgramHandle RecordingGfxDevice::CreateComputeProgram(const char* name, 
     return ComputeProgramHandle{code != nullptr && codeSize != 0 ? &s_ComputeProgram : nullptr};
 }
 
+void RecordingGfxDevice::UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload)
+{
+    Record("UploadTexture2DArray", std::tie(texture, upload));
+}
+
+void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload)
+{
+    Record("UploadTextureCubeArray", std::tie(texture, upload));
+}
+
 void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                                 uint32_t groupsZ)
 {

@@ -283,8 +283,7 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     client->SetActiveComputeProgram(compute);
     client->UpdateComputeResources(ComputeShaderResources());
     client->DispatchComputeProgram(compute, 2, 1, 1);
-    // The client does not queue target changes or clears yet; they run on the real device, so
-    // only while it is held.
+    // The target change and the clear are made while the device is held.
     client->SetRenderTargets(MetalTargets(target.object, nullptr));
     client->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
     HandBack();
@@ -323,7 +322,7 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     ASSERT_NE(Encoder(), nullptr);
     MTLTexture* drawable = Encoder()->PassDescriptor().colorAttachments[0].texture.get();
     ASSERT_NE(drawable, nullptr);
-    Real().Blit(AsMetal(target.object)->texture, 0, 0, drawable, 0, 0, true);
+    Real().Blit(AsMetal(client->GetRealRenderSurface(target.object))->texture, 0, 0, drawable, 0, 0, true);
     MetalRef<MTLCommandBuffer> frame = Real().GetEncoderState().frameCommandBuffer;
     ASSERT_TRUE(frame);
     client->PresentFrame();
@@ -369,8 +368,8 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     client->DeleteTexture(copySource);
     client->DeleteTexture(copyDestination);
     client->DestroyRenderSurface(target);
-    client->DeallocRenderSurface(display.colorSurface);
-    client->DeallocRenderSurface(display.depthSurface);
+    client->GetRealDevice()->DeallocRenderSurface(display.colorSurface);
+    client->GetRealDevice()->DeallocRenderSurface(display.depthSurface);
     display.colorSurface = display.depthSurface = nullptr;
     HandBack();
     client->DestroyGpuProgram(vertex);

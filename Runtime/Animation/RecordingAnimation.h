@@ -1,0 +1,20 @@
+#pragma once
+// An animation module for tests: it keeps the last binding registered and forgets it when
+// unregistered.
+#include "Runtime/Animation/AnimationBinding.h"
+
+class RecordingAnimation : public IAnimation
+{
+  public:
+    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* registered) override
+    {
+        registeredType = type;
+        bindingKind = kind;
+        binding = registered;
+    }
+    void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
+
+    const RuntimeType* registeredType = nullptr;
+    int32_t bindingKind = -1;
+    IAnimationBinding* binding = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "Runtime/Lighting/InputLightFalloffTable.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr float kNormalizedDistances[kInputLightFalloffTableSize] = {
+    1.0f,  1.0f,       0.68138516f, 0.5345225f, 0.44320264f, 0.37796447f, 0.32732683f,  0.2857143f,
+    0.25f, 0.2182179f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.071428575f, 0.0f};
+
+SharedLightData::VorunInputLightFalloffTable* g_RuntimeTable = nullptr;
+} // namespace
+
+float LightAttenuationFalloff(float x)
+{
+    const float a = 1.0f / (25.0f * x + 1.0f);
+    if (x < 0.64000005f)
+        return a;
+    if (x > 1.0f)
+        return 0.0f;
+    return a * ((x - 0.64000005f) / -0.35999995f + 1.0f);
+}
+
+void ComputeInputLightFalloffTable(float (&values)[kInputLightFalloffTableSize])
+{
+    values[0] = 0.0f;
+    values[1] = 0.0f;
+    for (int32_t i = 2; i < kInputLightFalloffTableSize - 1; ++i)
+        values[i] = LightAttenuationFalloff(kNormalizedDistances[i] * kNormalizedDistances[i]);
+    values[kInputLightFalloffTableSize - 1] = 1.0f;
+}
+
+SharedLightData::VorunInputLightFalloffTable::VorunInputLightFalloffTable()
+{
+    float values[kInputLightFalloffTableSize];
+    ComputeInputLightFalloffTable(values);
+    m_Table = static_cast<float*>(VORUN_MALLOC(kMemGI, sizeof(values)));
+    std::memcpy(m_Table, values, sizeof(values));
+}
+
+void SharedLightData::VorunInputLightFalloffTable::ReleaseStorage()
+{
+    VORUN_FREE(kMemGI, m_Table);
+    m_Table = nullptr;
+}
+
+void SharedLightData::VorunInputLightFalloffTable::DeleteSelf()
+{
+    void* memory = this;
+    this->~VorunInputLightFalloffTable();
+    VORUN_FREE(kMemGI, memory);
+}
+
+SharedLightData::VorunInputLightFalloffTable* GetInputLightFalloffTable()
+{
+    if (g_RuntimeTable == nullptr)
+    {
+        g_RuntimeTable = VORUN_NEW(SharedLightData::VorunInputLightFalloffTable, kMemGI)();
+        g_RuntimeTable->Retain();
+    }
+    return g_RuntimeTable;
+}
+
+void ReleaseFalloffTableRef(SharedLightData::VorunInputLightFalloffTable*& slot)
+{
+    if (slot == nullptr)
+        return;
+    slot->Release();
+    slot = nullptr;
+}
+
+void ReleaseInputLightFalloffTable() { ReleaseFalloffTableRef(g_RuntimeTable); }
