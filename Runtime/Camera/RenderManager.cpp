@@ -2,6 +2,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
+#include "Runtime/Camera/Camera.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -9,16 +12,74 @@ RenderManager* g_RenderManager = nullptr;
 RenderManager::OnRenderObjectCall g_OnRenderObjectCall = nullptr;
 RenderManager::RenderCameraCall g_RenderCameraCall = nullptr;
 
-void RenderEach(const RenderManager::CameraList& cameras, int32_t displayIndex)
+Camera* ResolveCamera(InstanceID id)
+{
+    Object* object = LookUpRegistered(id);
+    return object != nullptr && object->Is(Camera::GetClassType()) ? static_cast<Camera*>(object) : nullptr;
+}
+} // namespace
+
+void RenderManager::RenderEach(const CameraList& cameras, int32_t displayIndex)
 {
     if (g_RenderCameraCall == nullptr)
         return;
-    // A copy: rendering a camera may enable or disable cameras.
-    const RenderManager::CameraList snapshot = cameras;
+    // A copy: rendering a camera may enable or disable cameras; their changes wait until the
+    // outermost walk is done.
+    const CameraList snapshot = cameras;
+    ++m_RenderingDepth;
     for (InstanceID camera : snapshot)
         g_RenderCameraCall(camera, displayIndex);
+    if (--m_RenderingDepth > 0)
+        return;
+    std::vector<PendingChange> pending;
+    pending.swap(m_PendingChanges);
+    for (const PendingChange& change : pending)
+    {
+        Erase(change.camera);
+        if (Camera* camera = change.add ? ResolveCamera(change.camera) : nullptr)
+            InsertByDepth(*camera);
+    }
 }
-} // namespace
+
+void RenderManager::AddCamera(Camera& camera)
+{
+    if (m_RenderingDepth > 0)
+    {
+        m_PendingChanges.push_back(PendingChange{camera.GetInstanceID(), true});
+        return;
+    }
+    Erase(camera.GetInstanceID());
+    InsertByDepth(camera);
+}
+
+void RenderManager::RemoveCamera(Camera& camera)
+{
+    if (m_RenderingDepth > 0)
+    {
+        m_PendingChanges.push_back(PendingChange{camera.GetInstanceID(), false});
+        return;
+    }
+    Erase(camera.GetInstanceID());
+}
+
+void RenderManager::InsertByDepth(Camera& camera)
+{
+    CameraList& list = camera.GetTargetTexture() != kInstanceIDNone ? m_OffscreenCameras : m_OnscreenCameras;
+    const float depth = camera.GetDepth();
+    auto position = std::find_if(list.begin(), list.end(),
+                                 [depth](InstanceID id)
+                                 {
+                                     const Camera* other = ResolveCamera(id);
+                                     return other != nullptr && other->GetDepth() > depth;
+                                 });
+    list.insert(position, camera.GetInstanceID());
+}
+
+void RenderManager::Erase(InstanceID camera)
+{
+    m_OnscreenCameras.remove(camera);
+    m_OffscreenCameras.remove(camera);
+}
 
 RenderManager::RenderManager() { m_OnRenderObjectList.LinkToSelf(); }
 

@@ -8,6 +8,9 @@
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <list>
+#include <vector>
+
+class Camera;
 
 class RenderManager
 {
@@ -28,6 +31,13 @@ class RenderManager
     CameraList& GetOnscreenCameras() { return m_OnscreenCameras; }
     CameraList& GetOffscreenCameras() { return m_OffscreenCameras; }
 
+    // Into the off-screen list when the camera has a target texture, else the on-screen list,
+    // before the first camera of greater depth (after those of equal depth). While cameras
+    // render, additions and removals wait until the walk ends, in the order they were asked.
+    void AddCamera(Camera& camera);
+    // From both lists.
+    void RemoveCamera(Camera& camera);
+
     // Links the node at the tail, unlinking it first from any list it was in.
     void AddOnRenderObject(BehaviourListNode& node);
     // Each behaviour linked when the walk starts receives the message once, in list order; one
@@ -46,6 +56,17 @@ class RenderManager
     void SetCurrentCamera(CameraState* camera) { m_CurrentCamera = camera; }
 
   private:
+    struct PendingChange
+    {
+        InstanceID camera;
+        bool add;
+    };
+    void RenderEach(const CameraList& cameras, int32_t displayIndex);
+    void InsertByDepth(Camera& camera);
+    void Erase(InstanceID camera);
+
+    std::vector<PendingChange> m_PendingChanges;
+    int32_t m_RenderingDepth = 0;
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
     BehaviourListLink m_OnRenderObjectList;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,13 @@ class ObjectModelEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(RenderObjectTestBehaviour); });
+        // The one object model of this test program: the camera tests use it too.
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(RenderObjectTestBehaviour);
+                REGISTER_CLASS(Camera);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -31,6 +32,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterResourceManagerClass(registry);
                 REGISTER_CLASS(InputManager);
                 RegisterMeshClass(registry);
+                RegisterCameraClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
                 RegisterTextureClasses(registry);

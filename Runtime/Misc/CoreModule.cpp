@@ -1,5 +1,6 @@
 #include "Runtime/Misc/CoreModule.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -12,9 +13,13 @@ void DoNothing() {}
 
 // The pairs of the core classes this system has, in table order.
 const ModuleClassPair g_CorePairs[] = {
-    {&Light::s_RuntimeType, &Transform::s_RuntimeType},        {&Light::s_RuntimeType, &Transform::s_RuntimeType},
-    {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},     {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
+    {&Light::s_RuntimeType, &Transform::s_RuntimeType},
+    {&Light::s_RuntimeType, &Transform::s_RuntimeType},
+    {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},
+    {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
     {&MeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+    // A camera needs a transform to look from.
+    {&Camera::s_RuntimeType, &Transform::s_RuntimeType},
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -24,6 +25,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
     RegisterLightClass(registry);
+    RegisterCameraClass(registry);
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);

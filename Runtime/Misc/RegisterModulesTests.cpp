@@ -1,5 +1,6 @@
 #include "Runtime/Misc/RegisterModules.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Lighting/Light.h"
@@ -46,12 +47,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
     // Only the core module's table names classes of this system: the light (listed twice), the
-    // renderers and the mesh filter, each requiring a transform.
+    // renderers, the mesh filter and the camera, each requiring a transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 5u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 6u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
-    const RuntimeType* const coreClasses[] = {Light::GetClassType(), Light::GetClassType(), Renderer::GetClassType(),
-                                              MeshFilter::GetClassType(), MeshRenderer::GetClassType()};
+    const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
+                                              Renderer::GetClassType(),     MeshFilter::GetClassType(),
+                                              MeshRenderer::GetClassType(), Camera::GetClassType()};
     for (size_t i = 0; i < core.count; ++i)
     {
         EXPECT_EQ(core.pairs[i].type, coreClasses[i]);

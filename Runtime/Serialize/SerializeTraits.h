@@ -14,7 +14,7 @@
 // the writing, building and remapping kinds always return true. A structure type provides
 // `static const char* GetTypeString()` and a member `template <typename T> void Transfer(T&)`.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Utilities/CommonStringTable.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 // afterwards, so iterators over a finished tree may be used from any thread.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Utilities/ByteSwap.h"
+#include "Runtime/Utilities/CommonStringTable.h"
 
 #include <cstddef>
 #include <cstdint>

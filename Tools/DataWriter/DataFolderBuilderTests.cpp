@@ -225,3 +225,31 @@ TEST_F(DataFolderBuilderTest, LightsAreWrittenWithTheirFieldsAndDefaults)
     EXPECT_FALSE(fields["m_UseColorTemperature"].GetBool());
 }
 } // namespace
+
+namespace
+{
+TEST_F(DataFolderBuilderTest, CamerasAreWrittenWithTheirFields)
+{
+    constexpr const char* kCameraScene = R"({"scenes": [{"path": "Assets/Scenes/View.vorun", "objects": [
+        {"class": "GameObject", "id": 1, "fields": {"m_Name": "Main", "m_Component": [{"component": {"ref": 2}},
+                                                                              {"component": {"ref": 3}}]}},
+        {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},
+        {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Depth": 2, "orthographic": true,
+                                                 "m_NormalizedViewPortRect": {"x": 0.5, "y": 0, "width": 0.5, "height": 1},
+                                                 "m_CullingMask": {"m_Bits": 5}}}]}]})";
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kCameraScene, files), "");
+    const rapidjson::Document level = Dump(files, "level0");
+    const rapidjson::Value* camera = DumpedObject(level, 3);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_STREQ((*camera)["class"].GetString(), "Camera");
+    const rapidjson::Value& fields = (*camera)["fields"];
+    EXPECT_EQ(fields["m_Depth"].GetDouble(), 2.0);
+    EXPECT_TRUE(fields["orthographic"].GetBool());
+    EXPECT_EQ(fields["m_NormalizedViewPortRect"]["x"].GetDouble(), 0.5);
+    EXPECT_EQ(fields["m_CullingMask"]["m_Bits"].GetUint(), 5u);
+    // Fields the description leaves out keep the camera's defaults.
+    EXPECT_EQ(fields["field of view"].GetDouble(), 60.0);
+    EXPECT_EQ(fields["m_TargetEye"].GetInt(), 3);
+}
+} // namespace

@@ -2,6 +2,7 @@
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -24,6 +25,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
                 RegisterLightmapSettingsClasses(registry);
+                RegisterCameraClass(registry);
                 RegisterMaterialClasses(registry);
                 RegisterLightClass(registry);
             });

@@ -1,7 +1,10 @@
 #pragma once
-// The common string table: type and field names shared by all type trees. A name's offset in
-// the block is part of the stored format (a tree refers to it as the offset with bit 31 set),
-// and names taken from the block compare by pointer.
+// The common string table: type and field names shared by all type trees and constant strings.
+// A name's offset in the block is part of the stored format (a tree refers to it as the offset
+// with bit 31 set), and names taken from the block compare by pointer. The byte after the last
+// name is the static empty string.
+#include "Runtime/Allocator/dynamic_array.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +28,9 @@ inline constexpr char kBlock[] =
     "BoundsInt\0";
 // The names' bytes; the literal's own terminator is the zero byte that follows them.
 inline constexpr size_t kBlockSize = 1093;
+// The names and the static empty string that ends the block.
+inline constexpr size_t kBlockBytes = kBlockSize + 1;
+inline constexpr const char* kEmptyString = kBlock + kBlockSize;
 inline constexpr int32_t kNameCount = 104;
 inline constexpr uint32_t kCommonOffsetBit = 0x80000000u;
 static_assert(sizeof(kBlock) == kBlockSize + 1, "the block's offsets are stored in files");
@@ -48,8 +54,11 @@ consteval const char* Name(const char* text)
 }
 
 inline bool Contains(const char* text) { return text >= kBlock && text < kBlock + kBlockSize; }
+// Inside the block, the static empty string included.
+inline bool ContainsWithEmpty(const char* text) { return text >= kBlock && text < kBlock + kBlockBytes; }
 
-// The offset of the text's entry, or -1. A pointer into the block is its own entry.
+// The offset of the text's entry, or -1 (also for the empty text, which type trees store
+// inline). A pointer into the block is its own entry.
 int32_t FindOffset(const char* text);
 // The name at a block offset, or null when the offset is not the start of a name.
 inline const char* NameAtOffset(uint32_t offset)
@@ -70,3 +79,27 @@ inline bool Equals(const char* a, const char* b)
     return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 } // namespace CommonStringTable
+
+// The hash set over the block: FNV-1a of each entry's text, bucket = hash % 20, entries of a
+// bucket in block order. Built at run-time initialisation (before the other initialisers) and
+// read-only until run-time clean-up, so any thread may read it.
+struct CommonStringHashSet
+{
+    struct Entry
+    {
+        uint32_t hash;
+        const char* text;
+    };
+    static constexpr uint32_t kBucketCount = 20;
+
+    explicit CommonStringHashSet(MemLabelId memLabel);
+
+    MemLabelId label;
+    dynamic_array<Entry> buckets[kBucketCount];
+};
+
+// Null before run-time initialisation and after clean-up.
+const CommonStringHashSet* GetCommonStringTable();
+// The block's copy of the text, or null. A null text gives null; a pointer into the block is
+// returned as it is. Without a table (outside its lifetime) the block is searched directly.
+const char* FindCommonString(const CommonStringHashSet* table, const char* text);

@@ -1,0 +1,247 @@
+#pragma once
+// The camera component: a game object's viewpoint. It keeps the serialized camera settings,
+// derives and caches the view, projection, culling and world-to-clip matrices, answers the
+// questions culling and the render loops ask (pixel rectangle, target size, validity), and
+// converts points between world, screen and viewport space. Every constructed camera is in
+// AllCameras; while enabled and active it is in the render manager's camera lists, ordered by
+// depth. Main thread only. No stereo device exists here, so the stereo queries answer mono.
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+#include <cstdint>
+
+class GameObject;
+#include "Runtime/Allocator/dynamic_array.h"
+
+class Camera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Camera)
+  public:
+    static constexpr PersistentTypeID kClassID = 20;
+
+    enum ClearFlags : uint32_t
+    {
+        kClearSkybox = 1,
+        kClearSolidColor = 2,
+        kClearDepthOnly = 3,
+        kClearNothing = 4,
+    };
+    // Clear-mask bits.
+    enum ClearMaskBits : uint32_t
+    {
+        kClearColorBit = 1,
+        kClearDepthBit = 2,
+        kClearStencilBit = 4,
+    };
+    // OnCreatedOrLoaded's mode bits.
+    static constexpr int32_t kCreatedFromCode = 1;
+
+    explicit Camera(MemLabelId label);
+    ~Camera() override;
+    DECLARE_TRANSFER_FIELDS();
+
+    void CleanupOnMainThread() override;
+    void OnCreatedOrLoaded(int32_t mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Matrices.
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix() { m_ImplicitWorldToCameraMatrix = true; }
+    Matrix4x4f GetCameraToWorldMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetNonJitteredProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& matrix);
+    void ResetCullingMatrix() { m_ImplicitCullingMatrix = true; }
+    void UpdateImplicitWorldToCameraMatrix(Matrix4x4f& destination);
+    float GetFov() const { return m_FieldOfView; }
+    void SetFov(float fov);
+    float GetProjectionNear();
+    float GetProjectionFar();
+    void SetAspect(float aspect);
+    void ResetAspect();
+    void RefreshAspect();
+    float GetAspect() const { return m_Aspect; }
+
+    struct SavedMatrices
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Matrix4x4f nonJitteredProjection;
+        bool implicitWorldToCamera;
+        bool implicitProjection;
+        bool implicitNonJitteredProjection;
+    };
+    void SaveMatrices(SavedMatrices& out) const;
+    void RestoreMatrices(const SavedMatrices& in);
+
+    // Plain accessors; near, far, orthographic size and the orthographic switch mark both
+    // projections dirty.
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float nearClip);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float farClip);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float size);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool orthographic);
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    InstanceID GetTargetTexture() const { return m_TargetTexture; }
+    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    int32_t GetTargetEye() const { return m_TargetEye; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    float GetStereoSeparation() const { return m_StereoSeparation; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    int32_t GetCameraType() const { return m_CameraType; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    bool IsProjectionDirty() const { return m_DirtyProjectionMatrix; }
+    bool IsNonJitteredProjectionDirty() const { return m_DirtyNonJitteredProjectionMatrix; }
+
+    // Queries.
+    bool IsValidToRender() const;
+    // No stereo source exists in this system.
+    bool GetStereoEnabled() const { return false; }
+    Rectf GetRenderTargetSize(bool useStereo, bool scaled) const;
+    Rectf GetScreenViewportRect(bool scaled = false) const;
+    RectInt GetScreenViewportRectInt(bool scaled = false) const;
+    // The clear mask of Clear (bit 0 colour, 1 depth, 2 stencil) for the camera's clear flags.
+    uint32_t GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const;
+    // velocity = (position - last position) / delta time; last position = position.
+    void UpdateVelocity(float inverseDeltaTime);
+    // The three fields of the camera's level-of-detail key.
+    void GetCameraLODKey(uint32_t& cullingMask, InstanceID& camera, int32_t& skipFlag) const;
+
+    // Conversions between world, screen and viewport space.
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& point);
+    Vector3f ScreenToWorldPoint(const Vector3f& point);
+    Vector3f ViewportToWorldPoint(const Vector3f& point);
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Ray ScreenPointToRay(const Vector2f& position);
+    Vector3f ViewportToCameraPoint(const Vector3f& point);
+    void CalculateFrustumCorners(const Rectf& viewport, float distance, int32_t eye, Vector3f outCorners[4]);
+    float CalculateFarPlaneWorldSpaceLength();
+    void CalculateProjectionMatrix(Matrix4x4f& out, float nearClip, float farClip, float fov, float aspect) const;
+    void GetNonJitteredProjectionWithNear(Matrix4x4f& out, float nearClip);
+    const Matrix4x4f& GetProjectionMatrixForRendering();
+    void SetCustomProjectionForRendering(const Matrix4x4f& matrix);
+    void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
+    const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    void StorePreviousViewProjection() { m_PreviousViewProjection = m_CurrentViewProjection; }
+    // Physics picking on the culling and event masks, layer 2 excluded; the layer-mask argument
+    // is not consulted.
+    GameObject* RaycastTry(const Ray& ray, float distance, int32_t layerMask);
+    GameObject* RaycastTry2D(const Ray& ray, float distance, int32_t layerMask);
+
+    // Serialized fields, also read by the data writer and the render loops.
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    bool m_Orthographic;
+    float m_OrthographicSize;
+    float m_Depth;
+    uint32_t m_CullingMask;
+    int32_t m_RenderingPath;
+    InstanceID m_TargetTexture;
+    int32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+    bool m_HDR;
+    bool m_AllowMSAA;
+    bool m_AllowDynamicResolution;
+    bool m_ForceIntoRT;
+    bool m_OcclusionCulling;
+    float m_StereoConvergence;
+    float m_StereoSeparation;
+
+  private:
+    void MarkProjectionsDirty();
+    // Also from the destructor, so a camera destroyed without its clean-up leaves no pointer.
+    void RemoveFromAllCameras();
+    void ApplyImplicitAspect();
+    Vector3f GetPosition() const;
+    bool UnProject(const Vector3f& screen, const RectInt& rect, Vector3f& out);
+    void InitializeViewProjectionHistory();
+
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_NonJitteredProjectionMatrix;
+    Matrix4x4f m_CullingMatrix;
+    Matrix4x4f m_CustomProjectionForRendering;
+    Matrix4x4f m_CurrentViewProjection;
+    Matrix4x4f m_PreviousViewProjection;
+    float m_PreviousFieldOfView = 0.0f;
+    uint32_t m_EventMask;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_LayerCullDistances[32];
+    float m_Aspect;
+    int32_t m_OpaqueSortMode;
+    int32_t m_TransparencySortMode;
+    Vector3f m_TransparencySortAxis;
+    uint32_t m_DepthTextureMode = 0;
+    int32_t m_CameraType = 1;
+    bool m_UseGraphicsSettingsSort = true;
+    bool m_DirtyProjectionMatrix;
+    bool m_DirtyNonJitteredProjectionMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitNonJitteredProjectionMatrix = true;
+    bool m_ImplicitCullingMatrix = true;
+    bool m_ImplicitAspect;
+    bool m_LayerCullSpherical = false;
+    bool m_CustomProjectionSet = false;
+};
+
+class TypeRegistry;
+void RegisterCameraClass(TypeRegistry& registry);
+
+// The screen's size in pixels, as the screen manager knows it. The screen manager sits above the
+// cameras (it reaches them through the platform events), so its owner installs the query; without
+// one the screen is 0 x 0.
+using CameraScreenSizeQuery = void (*)(int32_t& width, int32_t& height);
+void SetCameraScreenSizeQuery(CameraScreenSizeQuery query);
+
+// Every constructed camera, in construction order until one is cleaned up (the last one then
+// takes its place). Null outside run-time initialisation and clean-up.
+dynamic_array<Camera*>* GetAllCameras();
+
+// x' = floor(x + 0.5); width' = u(x + width + 0.5) - x', u truncating to unsigned (a negative
+// edge becomes 0); y and height likewise.
+RectInt RectfToRectInt(const Rectf& rect);

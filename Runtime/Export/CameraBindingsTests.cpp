@@ -1,0 +1,131 @@
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Utilities/IRaycast.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using Obj = ScriptingObjectPtr;
+using PointFunction = void(Obj, const Vector3f*, Vector3f*);
+using RayFunction = void(Obj, const Vector2f*, Ray*);
+using RaycastFunction = Obj(Obj, const Ray*, float, int32_t);
+
+class HitEverything : public IRaycast
+{
+  public:
+    bool RaycastClosest(const Ray&, float, uint32_t, int32_t, Hit&) override { return true; }
+    GameObject* GetHitGameObject(const Hit&) override { return target; }
+    GameObject* target = nullptr;
+};
+
+class CameraBindingsTest : public BindingTest
+{
+  protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        UpdateScreenSizeAndOrientation(800, 400, kLandscapeLeft);
+        SetCameraScreenSizeQuery(
+            [](int32_t& width, int32_t& height)
+            {
+                width = GetScreenManager().GetWidth();
+                height = GetScreenManager().GetHeight();
+            });
+        // The managed camera class arrives with the script API; until then it is declared here.
+        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+        if (torvic_class_from_name(image, "VorunEngine", "Camera") == nullptr)
+            torvic_class_define(image, "VorunEngine", "Camera", GetCoreScriptingClasses()->Object, kTorvicTypePublic);
+        m_Manager->RebuildClassIDToScriptingClass();
+    }
+    void TearDown() override
+    {
+        SetRaycastInterface(nullptr);
+        SetCameraScreenSizeQuery(nullptr);
+        ResetScreenManagerIPhoneState();
+        BindingTest::TearDown();
+    }
+
+    Camera& MakeCamera()
+    {
+        GameObject& gameObject = MakeChild("Eye", nullptr);
+        Camera& camera = Make<Camera>();
+        camera.Reset();
+        EXPECT_TRUE(AddComponent(gameObject, camera));
+        return camera;
+    }
+};
+
+TEST_F(CameraBindingsTest, TheConversionCallsReachTheCamera)
+{
+    Camera& camera = MakeCamera();
+    const Obj self = Wrapper(camera);
+    const Vector3f ahead(0.0f, 0.0f, 10.0f);
+    Vector3f screen;
+    Icall<PointFunction>("VorunEngine.Camera::WorldToScreenPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)")(
+        self, &ahead, &screen);
+    EXPECT_NEAR(screen.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(screen.y, 200.0f, 1e-3f);
+    EXPECT_NEAR(screen.z, 10.0f, 1e-3f);
+    Vector3f world;
+    Icall<PointFunction>("VorunEngine.Camera::ScreenToWorldPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)")(
+        self, &screen, &world);
+    EXPECT_NEAR(world.z, 10.0f, 1e-3f);
+    const Vector3f viewport(0.5f, 0.5f, 4.0f);
+    Icall<PointFunction>(
+        "VorunEngine.Camera::ViewportToWorldPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)")(self, &viewport,
+                                                                                                        &world);
+    EXPECT_NEAR(world.z, 4.0f, 1e-3f);
+    Vector3f normalized;
+    Icall<PointFunction>(
+        "VorunEngine.Camera::ScreenToViewportPoint_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&)")(self, &screen,
+                                                                                                         &normalized);
+    EXPECT_NEAR(normalized.x, 0.5f, 1e-5f);
+    const Vector2f pixel(400.0f, 200.0f);
+    Ray ray;
+    Icall<RayFunction>("VorunEngine.Camera::ScreenPointToRay_Injected(VorunEngine.Vector2&,VorunEngine.Ray&)")(
+        self, &pixel, &ray);
+    EXPECT_NEAR(ray.m_Direction.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(ray.m_Origin.z, 0.3f, 1e-5f);
+}
+
+TEST_F(CameraBindingsTest, RaycastsAnswerTheHitGameObjectsWrapper)
+{
+    Camera& camera = MakeCamera();
+    const Obj self = Wrapper(camera);
+    const Ray ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    auto raycast =
+        Icall<RaycastFunction>("VorunEngine.Camera::RaycastTry_Injected(VorunEngine.Ray&,System.Single,System.Int32)");
+    EXPECT_EQ(raycast(self, &ray, 10.0f, -1), nullptr);
+    HitEverything physics;
+    physics.target = camera.GetGameObjectPtr();
+    SetRaycastInterface(&physics);
+    EXPECT_EQ(raycast(self, &ray, 10.0f, -1), Wrapper(static_cast<Object&>(*camera.GetGameObjectPtr())));
+    EXPECT_EQ(Icall<RaycastFunction>(
+                  "VorunEngine.Camera::RaycastTry2D_Injected(VorunEngine.Ray&,System.Single,System.Int32)")(self, &ray,
+                                                                                                            10.0f, -1),
+              nullptr);
+}
+
+TEST_F(CameraBindingsTest, ADestroyedCameraRaisesNullReference)
+{
+    const Ray ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    const Obj raised = RaisedBy(
+        [&]
+        {
+            Icall<RaycastFunction>(
+                "VorunEngine.Camera::RaycastTry_Injected(VorunEngine.Ray&,System.Single,System.Int32)")(nullptr, &ray,
+                                                                                                        10.0f, -1);
+        });
+    EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
+}
+} // namespace
