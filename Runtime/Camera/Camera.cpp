@@ -24,6 +24,7 @@ bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f
 } // namespace
 
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
+CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
 Camera::Camera(MemLabelId label)
     : Behaviour(label), m_CullingMask(~0u), m_TargetTexture(kInstanceIDNone), m_AllowDynamicResolution(false),

@@ -237,6 +237,7 @@ void RegisterCameraClass(TypeRegistry& registry);
 // one the screen is 0 x 0.
 using CameraScreenSizeQuery = void (*)(int32_t& width, int32_t& height);
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query);
+CameraScreenSizeQuery GetCameraScreenSizeQuery();
 
 // Every constructed camera, in construction order until one is cleaned up (the last one then
 // takes its place). Null outside run-time initialisation and clean-up.

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -147,6 +148,17 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
     return true;
 }
 
+namespace
+{
+// Cameras without a target texture measure the screen the screen manager reports.
+void QueryScreenSizeForCameras(int32_t& width, int32_t& height)
+{
+    const ScreenManager& screen = GetScreenManager();
+    width = screen.GetWidth();
+    height = screen.GetHeight();
+}
+} // namespace
+
 bool InitializeEngineGraphics()
 {
     if (g_FailingStage == PlayerStartupStage::InitializeEngineGraphics)
@@ -156,6 +168,7 @@ bool InitializeEngineGraphics()
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
     RenderBufferManager::Create();
+    SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
@@ -169,6 +182,7 @@ void CleanupEngineGraphics()
     if (!g_EngineGraphicsInitialized)
         return;
     DestroyGlobalShaderPassContext();
+    SetCameraScreenSizeQuery(nullptr);
     g_EngineGraphicsInitialized = false;
 }
 

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -55,12 +57,21 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     EXPECT_TRUE(context.properties.IsEmpty());
     EXPECT_EQ(context.properties.GetMemoryLabel().identifier, kMemShader);
     EXPECT_TRUE(context.applyStencilState);
+    // Cameras measure the screen manager's screen from then on.
+    const CameraScreenSizeQuery query = GetCameraScreenSizeQuery();
+    ASSERT_NE(query, nullptr);
+    int32_t width = -1;
+    int32_t height = -1;
+    query(width, height);
+    EXPECT_EQ(width, GetScreenManager().GetWidth());
+    EXPECT_EQ(height, GetScreenManager().GetHeight());
     // The engine's graphics start-up runs once.
     console.Clear();
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(console.GetText(), "");
     CleanupEngineGraphics();
     EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
+    EXPECT_EQ(GetCameraScreenSizeQuery(), nullptr);
 }
 
 TEST_F(PlayerStartupTest, LinearRenderingIsCheckedBeforeTheVersion)
