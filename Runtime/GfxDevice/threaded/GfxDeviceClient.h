@@ -164,6 +164,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     }
     RenderSurfaceHandle GetBackBufferColorSurface() const override { return GfxDevice::GetBackBufferColorSurface(); }
     RenderSurfaceHandle GetBackBufferDepthSurface() const override { return GfxDevice::GetBackBufferDepthSurface(); }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     size_t GetRenderSurfaceSize(bool colorSurface) const override;
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
@@ -345,7 +346,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
-    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    // Only on a device whose capabilities offer random-write targets.
+    bool HasActiveRandomWriteTarget() const override;
     // Compute programs: the handle is a ClientComputeProgram record, usable at once. Constant
     // buffers: the ids handed out number the client's records (from 1). The direct paths take at
     // most 16 constant buffers a call; more are refused with an error.
@@ -366,6 +368,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Buffers travel as their proxies.
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
     void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    // No command carries a parameter: while the render thread owns the device this thread takes the
+    // device for the call. The data is only read during it.
+    void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
+                                const void* data) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
