@@ -69,6 +69,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ~GfxDeviceClient() override;
 
     void SetRealDevice(GfxDevice* device);
+    // On a device whose default vertex buffers stay fixed after its creation, the base's default
+    // vertex buffers are proxies of the real device's own; they never reach the real device's
+    // buffer deletion.
+    void CreateBuiltinBufferProxies();
+    void ReleaseBuiltinBufferProxies();
+    bool HasBuiltinBufferProxies() const { return m_HasBuiltinBufferProxies; }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
@@ -301,8 +307,19 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // device takes it on the calling thread while that thread owns the device. Refused while recording.
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
                                  const uint8_t* source) override;
-    // The device base's: its device calls come back to the client.
+    // The device base's: their device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
+    GfxBuffer* GetDefaultVertexBuffer(int32_t kind, int32_t vertexCount, uint32_t& outStride) override
+    {
+        return GfxDevice::GetDefaultVertexBuffer(kind, vertexCount, outStride);
+    }
+    void SkinOnGPUCompute(GfxBuffer* sourceVertices, GfxBuffer* skinBuffer, GfxBuffer* boneBuffer,
+                          GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex,
+                          uint32_t channels) override
+    {
+        GfxDevice::SkinOnGPUCompute(sourceVertices, skinBuffer, boneBuffer, destination, vertexCount, bonesPerVertex,
+                                    channels);
+    }
 
     // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
     void ImmediateVertex(float x, float y, float z) override;
@@ -482,6 +499,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded = false;
     bool m_Serialize = false;
+    bool m_HasBuiltinBufferProxies = false;
     int32_t m_RecordingDepth = 0;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     DisplayListContext m_Contexts[2];
