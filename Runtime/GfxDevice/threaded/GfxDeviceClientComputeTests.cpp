@@ -93,6 +93,11 @@ class GfxDeviceClientComputeTest : public GfxDeviceClientTest
         return client->CreateBuffer(desc, nullptr, 0);
     }
     static GfxBuffer* RealOf(GfxBuffer* buffer) { return static_cast<ThreadedBuffer*>(buffer)->realBuffer; }
+    ComputeProgramHandle MakeProgram()
+    {
+        const uint8_t code[4] = {1, 2, 3, 4};
+        return client->CreateComputeProgram("Blur", code, sizeof(code));
+    }
 };
 
 constexpr const char* kModes[] = {"force-gfx-mt", "force-gfx-st"};
@@ -149,8 +154,7 @@ TEST_F(GfxDeviceClientComputeTest, AParameterReachesTheRealProgramInStreamOrderO
     {
         SCOPED_TRACE(mode);
         GfxDeviceClient& device = Create(mode);
-        const uint8_t code[4] = {1, 2, 3, 4};
-        ComputeProgramHandle program = device.CreateComputeProgram("Blur", code, sizeof(code));
+        ComputeProgramHandle program = MakeProgram();
         device.DispatchComputeProgram(program, 1, 1, 1);
         ComputeShaderParam param{};
         param.name = 12;
@@ -185,8 +189,7 @@ TEST_F(GfxDeviceClientComputeTest, AParameterReachesTheRealProgramInStreamOrderO
 TEST_F(GfxDeviceClientComputeTest, AParameterSetWhileRecordingIsRefused)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");
-    const uint8_t code[4] = {1, 2, 3, 4};
-    ComputeProgramHandle program = device.CreateComputeProgram("Blur", code, sizeof(code));
+    ComputeProgramHandle program = MakeProgram();
     ASSERT_TRUE(device.BeginRecording());
     LogCapture log;
     const ComputeShaderParam param{};

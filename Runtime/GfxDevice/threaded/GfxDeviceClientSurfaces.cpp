@@ -74,9 +74,11 @@ void AdoptAsBackBuffer(ClientDeviceRenderSurface& backBuffer, const RenderSurfac
 {
     if (surface == nullptr)
         return;
-    RenderSurfaceBase* real = backBuffer.m_RealSurface;
-    backBuffer = *Client(surface);
-    backBuffer.m_RealSurface = real;
+    // The source's real pointer is never read here: the render thread may still be writing it.
+    const ClientDeviceRenderSurface& source = *Client(surface);
+    static_cast<RenderSurfaceBase&>(backBuffer) = static_cast<const RenderSurfaceBase&>(source);
+    backBuffer.reserved = source.reserved;
+    backBuffer.m_UsageMarker = source.m_UsageMarker;
     backBuffer.backBuffer = 1;
 }
 } // namespace
