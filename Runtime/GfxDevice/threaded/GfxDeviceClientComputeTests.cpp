@@ -3,7 +3,6 @@
 #include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
 #include "Runtime/GfxDevice/GfxDisplayList.h"
-#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +26,9 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     {
         const auto* bytes = static_cast<const uint8_t*>(data);
         paramPrograms.push_back(program.object);
+        paramRecords.push_back(&param);
         paramData.assign(bytes, bytes + size);
-        Record("SetComputeProgramParam", std::tie(param.name, size));
+        Record("SetComputeProgramParam", std::tie(size));
     }
     void DestroyComputeProgram(ComputeProgramHandle& handle) override { destroyed.push_back(handle.object); }
     void DestroyComputeConstantBuffers(int32_t count, const int32_t* ids) override
@@ -65,6 +65,7 @@ class ComputeRecordingDevice : public RecordingGfxDevice
 
     std::vector<void*> dispatched;
     std::vector<void*> paramPrograms;
+    std::vector<const ComputeShaderParam*> paramRecords;
     std::vector<uint8_t> paramData;
     std::vector<void*> destroyed;
     std::vector<int32_t> destroyedIds;
@@ -76,6 +77,10 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     VertexStreamSource skinSource{};
     std::vector<int32_t> fenceReferences;
 };
+
+// The client only hands a parameter record on; its fields belong to the shaders.
+alignas(8) uint8_t g_ParamStorage[64] = {};
+const ComputeShaderParam& AParam() { return *reinterpret_cast<const ComputeShaderParam*>(g_ParamStorage); }
 
 class GfxDeviceClientComputeTest : public GfxDeviceClientTest
 {
@@ -156,10 +161,8 @@ TEST_F(GfxDeviceClientComputeTest, AParameterReachesTheRealProgramInStreamOrderO
         GfxDeviceClient& device = Create(mode);
         ComputeProgramHandle program = MakeProgram();
         device.DispatchComputeProgram(program, 1, 1, 1);
-        ComputeShaderParam param{};
-        param.name = 12;
         uint8_t value[4] = {9, 8, 7, 6};
-        device.SetComputeProgramParam(program, param, sizeof(value), value);
+        device.SetComputeProgramParam(program, AParam(), sizeof(value), value);
         // The caller may reuse its bytes once the call returned.
         value[0] = 0;
         device.DispatchComputeProgram(program, 2, 2, 2);
@@ -168,6 +171,7 @@ TEST_F(GfxDeviceClientComputeTest, AParameterReachesTheRealProgramInStreamOrderO
         ComputeRecordingDevice& real = Recorded();
         ASSERT_EQ(real.dispatched.size(), 2u);
         EXPECT_EQ(real.paramPrograms, std::vector<void*>{real.dispatched[0]});
+        EXPECT_EQ(real.paramRecords, std::vector<const ComputeShaderParam*>{&AParam()});
         EXPECT_EQ(real.paramData, (std::vector<uint8_t>{9, 8, 7, 6}));
         std::vector<std::string> order;
         for (const RecordingGfxDevice::Call& call : real.GetCalls())
@@ -192,9 +196,8 @@ TEST_F(GfxDeviceClientComputeTest, AParameterSetWhileRecordingIsRefused)
     ComputeProgramHandle program = MakeProgram();
     ASSERT_TRUE(device.BeginRecording());
     LogCapture log;
-    const ComputeShaderParam param{};
     const uint8_t value[4] = {};
-    device.SetComputeProgramParam(program, param, sizeof(value), value);
+    device.SetComputeProgramParam(program, AParam(), sizeof(value), value);
     EXPECT_TRUE(log.Contains("SetComputeProgramParam cannot wait for the render thread while a display list is "
                              "recorded; the call is ignored"));
     GfxDisplayList* list = nullptr;
