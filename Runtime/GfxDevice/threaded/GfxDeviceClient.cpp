@@ -73,6 +73,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, b
 
 GfxDeviceClient::~GfxDeviceClient()
 {
+    ReleaseBuiltinBufferProxies();
     ReleaseDeviceBuffers();
     if (m_Threaded && m_RealDevice != nullptr && m_Worker->GetThread() != nullptr)
     {
@@ -105,6 +106,7 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
         m_MaxFramesInFlight = 1;
         m_BackBufferColorSurface->m_RealSurface = nullptr;
         m_BackBufferDepthSurface->m_RealSurface = nullptr;
+        ReleaseBuiltinBufferProxies();
         return;
     }
     SetRenderer(device->GetRenderer());
@@ -112,6 +114,7 @@ void GfxDeviceClient::SetRealDevice(GfxDevice* device)
     m_BackBufferColorSurface->m_RealSurface = device->GetBackBufferColorSurface().object;
     m_BackBufferDepthSurface->m_RealSurface = device->GetBackBufferDepthSurface().object;
     m_ObjectKey = device->GetObjectDeviceKey(device);
+    CreateBuiltinBufferProxies();
 }
 
 void GfxDeviceClient::WriteCommand(int32_t command)

@@ -69,6 +69,12 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     ~GfxDeviceClient() override;
 
     void SetRealDevice(GfxDevice* device);
+    // On a device whose default vertex buffers stay fixed after its creation, the base's default
+    // vertex buffers are proxies of the real device's own; they never reach the real device's
+    // buffer deletion.
+    void CreateBuiltinBufferProxies();
+    void ReleaseBuiltinBufferProxies();
+    bool HasBuiltinBufferProxies() const { return m_HasBuiltinBufferProxies; }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
@@ -164,6 +170,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     }
     RenderSurfaceHandle GetBackBufferColorSurface() const override { return GfxDevice::GetBackBufferColorSurface(); }
     RenderSurfaceHandle GetBackBufferDepthSurface() const override { return GfxDevice::GetBackBufferDepthSurface(); }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     size_t GetRenderSurfaceSize(bool colorSurface) const override;
     RenderSurfaceBase* AllocRenderSurface(bool colorSurface) override;
@@ -300,8 +307,19 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // device takes it on the calling thread while that thread owns the device. Refused while recording.
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
                                  const uint8_t* source) override;
-    // The device base's: its device calls come back to the client.
+    // The device base's: their device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
+    GfxBuffer* GetDefaultVertexBuffer(int32_t kind, int32_t vertexCount, uint32_t& outStride) override
+    {
+        return GfxDevice::GetDefaultVertexBuffer(kind, vertexCount, outStride);
+    }
+    void SkinOnGPUCompute(GfxBuffer* sourceVertices, GfxBuffer* skinBuffer, GfxBuffer* boneBuffer,
+                          GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex,
+                          uint32_t channels) override
+    {
+        GfxDevice::SkinOnGPUCompute(sourceVertices, skinBuffer, boneBuffer, destination, vertexCount, bonesPerVertex,
+                                    channels);
+    }
 
     // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
     void ImmediateVertex(float x, float y, float z) override;
@@ -345,7 +363,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
-    bool HasActiveRandomWriteTarget() const override { return m_RandomWriteTargetSet; }
+    // Only on a device whose capabilities offer random-write targets.
+    bool HasActiveRandomWriteTarget() const override;
     // Compute programs: the handle is a ClientComputeProgram record, usable at once. Constant
     // buffers: the ids handed out number the client's records (from 1). The direct paths take at
     // most 16 constant buffers a call; more are refused with an error.
@@ -366,11 +385,17 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Buffers travel as their proxies.
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
     void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    // No command carries a parameter: while the render thread owns the device this thread takes the
+    // device for the call. The data is only read during it.
+    void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
+                                const void* data) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
                                         uint32_t argumentOffset) override;
     // Each command takes one reference of the record; the render thread drops it after the call.
+    // GPU fence values (HasGPUFencePassed, WaitOnGPUFence) carry no command: they keep the direct
+    // body and ask the real device on the calling thread, as the GPU release queue does.
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetCommandBufferExecutionKind(int32_t kind) override;
@@ -476,6 +501,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     GfxDeviceWorker* m_Worker = nullptr;
     bool m_Threaded = false;
     bool m_Serialize = false;
+    bool m_HasBuiltinBufferProxies = false;
     int32_t m_RecordingDepth = 0;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     DisplayListContext m_Contexts[2];

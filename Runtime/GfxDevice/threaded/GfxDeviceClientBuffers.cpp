@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -206,6 +207,41 @@ void GfxDeviceClient::UpdateConstantBuffersAndFree(JobFence& fence, void** block
         byteSizes[i] = static_cast<uint64_t>(sizes[i] > 0 ? sizes[i] : 0);
     // The worker waits for the fence now; the caller never does.
     fence = JobFence{};
+}
+
+void GfxDeviceClient::CreateBuiltinBufferProxies()
+{
+    // Without fixed default buffers the base makes its own through this client's CreateBuffer.
+    if (GetGraphicsCaps().requiresDefaultVertexBuffers)
+        return;
+    ReleaseBuiltinBufferProxies();
+    for (int32_t kind = 0; kind < 2; ++kind)
+    {
+        uint32_t stride = 0;
+        GfxBuffer* real = m_RealDevice->GetDefaultVertexBuffer(kind, 1, stride);
+        if (real == nullptr)
+            continue;
+        // Not in the live-buffer list: the buffer is the real device's to delete.
+        auto* proxy = VORUN_NEW(ThreadedBuffer, kMemGfxThread)();
+        proxy->desc.target = kGfxBufferTargetVertex;
+        proxy->desc.usageMode = 1;
+        proxy->realBuffer = real;
+        m_DefaultVertexBuffers[kind] = proxy;
+        m_HasBuiltinBufferProxies = true;
+    }
+}
+
+void GfxDeviceClient::ReleaseBuiltinBufferProxies()
+{
+    if (!m_HasBuiltinBufferProxies)
+        return;
+    for (GfxBuffer*& proxy : m_DefaultVertexBuffers)
+    {
+        if (proxy != nullptr)
+            VORUN_DELETE(proxy, kMemGfxThread);
+        proxy = nullptr;
+    }
+    m_HasBuiltinBufferProxies = false;
 }
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags)

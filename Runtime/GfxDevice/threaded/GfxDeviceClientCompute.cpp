@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -251,6 +252,18 @@ void GfxDeviceClient::SetActiveComputeProgram(ComputeProgramHandle program)
     Write(Stream(), ProgramRecord(program));
 }
 
+void GfxDeviceClient::SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param,
+                                             int32_t size, const void* data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetComputeProgramParam(RealProgram(program), param, size, data);
+    if (RefusedWhileRecording("SetComputeProgramParam"))
+        return;
+    AcquireThreadOwnership();
+    m_RealDevice->SetComputeProgramParam(RealProgram(program), param, size, data);
+    ReleaseThreadOwnership();
+}
+
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                              uint32_t groupsZ)
 {
@@ -344,6 +357,11 @@ void GfxDeviceClient::ClearRandomWriteTargets()
     if (!m_Serialize)
         return m_RealDevice->ClearRandomWriteTargets();
     WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+bool GfxDeviceClient::HasActiveRandomWriteTarget() const
+{
+    return GetGraphicsCaps().maxRandomWriteTargets > 0 && m_RandomWriteTargetSet;
 }
 
 void GfxDeviceClient::SetCommandBufferExecutionKind(int32_t kind)

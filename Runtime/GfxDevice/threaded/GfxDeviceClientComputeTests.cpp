@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
+#include "Runtime/GfxDevice/GfxDisplayList.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,15 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     {
         dispatched.push_back(program.object);
         RecordingGfxDevice::DispatchComputeProgram(program, x, y, z);
+    }
+    void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
+                                const void* data) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        paramPrograms.push_back(program.object);
+        paramRecords.push_back(&param);
+        paramData.assign(bytes, bytes + size);
+        Record("SetComputeProgramParam", std::tie(size));
     }
     void DestroyComputeProgram(ComputeProgramHandle& handle) override { destroyed.push_back(handle.object); }
     void DestroyComputeConstantBuffers(int32_t count, const int32_t* ids) override
@@ -54,6 +64,9 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     }
 
     std::vector<void*> dispatched;
+    std::vector<void*> paramPrograms;
+    std::vector<const ComputeShaderParam*> paramRecords;
+    std::vector<uint8_t> paramData;
     std::vector<void*> destroyed;
     std::vector<int32_t> destroyedIds;
     std::vector<int32_t> updatedIds;
@@ -64,6 +77,10 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     VertexStreamSource skinSource{};
     std::vector<int32_t> fenceReferences;
 };
+
+// The client only hands a parameter record on; its fields belong to the shaders.
+alignas(8) uint8_t g_ParamStorage[64] = {};
+const ComputeShaderParam& AParam() { return *reinterpret_cast<const ComputeShaderParam*>(g_ParamStorage); }
 
 class GfxDeviceClientComputeTest : public GfxDeviceClientTest
 {
@@ -81,6 +98,11 @@ class GfxDeviceClientComputeTest : public GfxDeviceClientTest
         return client->CreateBuffer(desc, nullptr, 0);
     }
     static GfxBuffer* RealOf(GfxBuffer* buffer) { return static_cast<ThreadedBuffer*>(buffer)->realBuffer; }
+    ComputeProgramHandle MakeProgram()
+    {
+        const uint8_t code[4] = {1, 2, 3, 4};
+        return client->CreateComputeProgram("Blur", code, sizeof(code));
+    }
 };
 
 constexpr const char* kModes[] = {"force-gfx-mt", "force-gfx-st"};
@@ -128,6 +150,64 @@ TEST_F(GfxDeviceClientComputeTest, ProgramsAndConstantBuffersAreClientRecordsOnB
         GetBootConfigData().Clear();
     }
     EXPECT_EQ(calls[0], calls[1]);
+}
+
+TEST_F(GfxDeviceClientComputeTest, AParameterReachesTheRealProgramInStreamOrderOnBothPaths)
+{
+    std::vector<std::vector<RecordingGfxDevice::Call>> calls;
+    for (const char* mode : kModes)
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        ComputeProgramHandle program = MakeProgram();
+        device.DispatchComputeProgram(program, 1, 1, 1);
+        uint8_t value[4] = {9, 8, 7, 6};
+        device.SetComputeProgramParam(program, AParam(), sizeof(value), value);
+        // The caller may reuse its bytes once the call returned.
+        value[0] = 0;
+        device.DispatchComputeProgram(program, 2, 2, 2);
+
+        Drain();
+        ComputeRecordingDevice& real = Recorded();
+        ASSERT_EQ(real.dispatched.size(), 2u);
+        EXPECT_EQ(real.paramPrograms, std::vector<void*>{real.dispatched[0]});
+        EXPECT_EQ(real.paramRecords, std::vector<const ComputeShaderParam*>{&AParam()});
+        EXPECT_EQ(real.paramData, (std::vector<uint8_t>{9, 8, 7, 6}));
+        std::vector<std::string> order;
+        for (const RecordingGfxDevice::Call& call : real.GetCalls())
+        {
+            if (call.name == "DispatchComputeProgram" || call.name == "SetComputeProgramParam")
+                order.push_back(call.name);
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"DispatchComputeProgram", "SetComputeProgramParam",
+                                                   "DispatchComputeProgram"}));
+        calls.push_back(real.GetCalls());
+        Resume();
+        device.DestroyComputeProgram(program);
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+}
+
+TEST_F(GfxDeviceClientComputeTest, AParameterSetWhileRecordingIsRefused)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    ComputeProgramHandle program = MakeProgram();
+    ASSERT_TRUE(device.BeginRecording());
+    LogCapture log;
+    const uint8_t value[4] = {};
+    device.SetComputeProgramParam(program, AParam(), sizeof(value), value);
+    EXPECT_TRUE(log.Contains("SetComputeProgramParam cannot wait for the render thread while a display list is "
+                             "recorded; the call is ignored"));
+    GfxDisplayList* list = nullptr;
+    device.EndRecording(&list, nullptr);
+    if (list != nullptr)
+        list->Release();
+    device.DestroyComputeProgram(program);
+    Drain();
+    EXPECT_TRUE(Recorded().paramPrograms.empty());
+    Resume();
 }
 
 TEST_F(GfxDeviceClientComputeTest, AProgramNameTakesItsLengthWithTheZeroRoundedUpToFourBytes)

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,7 @@ TEST_F(GfxDeviceClientDrawsTest, ProceduralDrawsAndRandomWriteTargetsCarryWholeB
     desc.size = 64;
     auto* indices = static_cast<ThreadedBuffer*>(device.CreateBuffer(desc, nullptr, 0));
     auto* arguments = static_cast<ThreadedBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    GetGraphicsCaps().maxRandomWriteTargets = 8;
     EXPECT_FALSE(device.HasActiveRandomWriteTarget());
     device.SetRandomWriteTargetBuffer(1, arguments);
     EXPECT_TRUE(device.HasActiveRandomWriteTarget());
@@ -197,6 +199,9 @@ TEST_F(GfxDeviceClientDrawsTest, ProceduralDrawsAndRandomWriteTargetsCarryWholeB
     EXPECT_FALSE(device.HasActiveRandomWriteTarget());
     device.SetRandomWriteTargetTexture(0, TextureID(4));
     EXPECT_TRUE(device.HasActiveRandomWriteTarget());
+    // A device without random-write targets never has one active.
+    GetGraphicsCaps().maxRandomWriteTargets = 0;
+    EXPECT_FALSE(device.HasActiveRandomWriteTarget());
     device.DeleteBuffer(indices);
     device.DeleteBuffer(arguments);
     Resume();

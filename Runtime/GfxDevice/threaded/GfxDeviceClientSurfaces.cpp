@@ -67,7 +67,38 @@ int32_t ScaledSize(int32_t size, const RenderSurfaceBase& surface, float factor)
         return size;
     return static_cast<int32_t>(std::ceil(static_cast<float>(size) * factor));
 }
+
+// The back-buffer record takes the given surface's description but keeps pointing at the real
+// device's own back-buffer record.
+void AdoptAsBackBuffer(ClientDeviceRenderSurface& backBuffer, const RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    // The source's real pointer is never read here: the render thread may still be writing it.
+    const ClientDeviceRenderSurface& source = *Client(surface);
+    static_cast<RenderSurfaceBase&>(backBuffer) = static_cast<const RenderSurfaceBase&>(source);
+    backBuffer.reserved = source.reserved;
+    backBuffer.m_UsageMarker = source.m_UsageMarker;
+    backBuffer.backBuffer = 1;
+}
 } // namespace
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Serialize)
+    {
+        m_RealDevice->SetBackBufferColorDepthSurface(RealOf(color), RealOf(depth));
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface);
+        WriteSurface(Stream(), color);
+        WriteSurface(Stream(), depth);
+        SubmitCommands();
+    }
+    AdoptAsBackBuffer(*m_BackBufferColorSurface, color);
+    AdoptAsBackBuffer(*m_BackBufferDepthSurface, depth);
+}
 
 bool GfxDeviceClient::HasNativeRenderPasses() const { return GetGraphicsCaps().hasNativeRenderPasses; }
 

@@ -23,6 +23,13 @@ class PassRecordingDevice : public RecordingGfxDevice
     }
     void NextSubPassImpl() override { Record("NextSubPass", std::tie()); }
     void EndRenderPassImpl() override { Record("EndRenderPass", std::tie()); }
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        backBufferSources.push_back(color);
+        backBufferSources.push_back(depth);
+        RecordingGfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    }
+    std::vector<RenderSurfaceBase*> backBufferSources;
 };
 
 class GfxDeviceClientSurfacesTest : public GfxDeviceClientTest
@@ -191,6 +198,50 @@ TEST_F(GfxDeviceClientSurfacesTest, TheBackBufferAnswersTheRealBackBuffersSize)
         Bind(color.object, nullptr, nullptr);
         EXPECT_EQ(device.GetCurrentTargetWidth(), 40);
         EXPECT_FALSE(device.IsRenderingToBackBuffer());
+        DestroySurfacesAndDevice();
+    }
+}
+
+TEST_F(GfxDeviceClientSurfacesTest, NewBackBufferSurfacesReachTheRealDeviceAsRealRecords)
+{
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        auto* color = static_cast<ClientDeviceRenderSurface*>(device.GetBackBufferColorSurface().object);
+        auto* depth = static_cast<ClientDeviceRenderSurface*>(device.GetBackBufferDepthSurface().object);
+        RenderSurfaceBase* realColor = color->m_RealSurface;
+        RenderSurfaceBase* realDepth = depth->m_RealSurface;
+        ASSERT_NE(realColor, nullptr);
+
+        RenderSurfaceHandle newColor = Color(48, 24);
+        RenderSurfaceHandle newDepth = Depth(48, 24);
+        static_cast<ClientDeviceRenderSurface*>(newColor.object)->m_UsageMarker = 2;
+        device.SetBackBufferColorDepthSurface(newColor.object, newDepth.object);
+        // Only the description is taken: the records still stand for the real back buffer.
+        EXPECT_EQ(device.GetBackBufferColorSurface().object, color);
+        EXPECT_EQ(color->width, 48);
+        EXPECT_EQ(color->backBuffer, 1);
+        EXPECT_EQ(color->m_UsageMarker, 2);
+        EXPECT_EQ(color->m_RealSurface, realColor);
+        EXPECT_EQ(depth->height, 24);
+        EXPECT_EQ(depth->colorSurface, 0);
+        EXPECT_EQ(depth->m_RealSurface, realDepth);
+        // A null entry leaves its record alone.
+        device.SetBackBufferColorDepthSurface(nullptr, newDepth.object);
+        EXPECT_EQ(color->width, 48);
+        EXPECT_EQ(color->colorSurface, 1);
+
+        Drain();
+        const auto& sources = static_cast<PassRecordingDevice&>(Real()).backBufferSources;
+        ASSERT_EQ(sources.size(), 4u);
+        EXPECT_EQ(sources[0], RealOf(newColor));
+        EXPECT_EQ(sources[1], RealOf(newDepth));
+        EXPECT_EQ(sources[2], nullptr);
+        EXPECT_EQ(sources[3], RealOf(newDepth));
+        EXPECT_EQ(realColor->width, 48);
+        EXPECT_EQ(realColor->backBuffer, 1);
+        Resume();
         DestroySurfacesAndDevice();
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
@@ -182,6 +183,73 @@ TEST_F(GfxDeviceClientTest, ABufferCreatedAndDeletedInOneBatchIsSafe)
     EXPECT_EQ(Real().CountCalls("CreateBuffer"), 1u);
     EXPECT_EQ(Real().CountCalls("DeleteBuffer"), 1u);
     Resume();
+}
+
+// Makes its default vertex buffers at construction and keeps them; notes every buffer that
+// reaches its deletion while it lives.
+class FixedDefaultBuffersDevice : public RecordingGfxDevice
+{
+  public:
+    FixedDefaultBuffersDevice()
+    {
+        for (int32_t kind = 0; kind < 2; ++kind)
+        {
+            GfxBufferDesc desc{};
+            desc.size = kind == 0 ? 16 : 28;
+            desc.target = kGfxBufferTargetVertex;
+            desc.usageMode = 1;
+            m_DefaultVertexBuffers[kind] = CreateBuffer(desc, nullptr, 0);
+            m_DefaultVertexBufferCounts[kind] = 1;
+        }
+    }
+    void DeleteBuffer(GfxBuffer* buffer) override
+    {
+        deleted.push_back(buffer);
+        RecordingGfxDevice::DeleteBuffer(buffer);
+    }
+    static inline std::vector<GfxBuffer*> deleted;
+};
+
+TEST_F(GfxDeviceClientTest, FixedDefaultVertexBuffersAreProxiesOfTheRealDevicesOwn)
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<FixedDefaultBuffersDevice>);
+    for (const bool fixed : {false, true})
+    {
+        for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+        {
+            SCOPED_TRACE(std::string(mode) + (fixed ? " fixed" : " growing"));
+            GetGraphicsCaps().requiresDefaultVertexBuffers = !fixed;
+            FixedDefaultBuffersDevice::deleted.clear();
+            GfxDeviceClient& device = Create(mode);
+            EXPECT_EQ(device.HasBuiltinBufferProxies(), fixed);
+            uint32_t stride = 99;
+            auto* proxy = static_cast<ThreadedBuffer*>(device.GetDefaultVertexBuffer(1, 3, stride));
+            ASSERT_NE(proxy, nullptr);
+            Drain();
+            uint32_t realStride = 0;
+            GfxBuffer* own = Real().GetDefaultVertexBuffer(1, 1, realStride);
+            if (fixed)
+            {
+                EXPECT_EQ(stride, 0u);
+                EXPECT_EQ(proxy->realBuffer, own);
+                EXPECT_EQ(Real().CountCalls("CreateBuffer"), 2u);
+            }
+            else
+            {
+                EXPECT_EQ(stride, 28u);
+                EXPECT_NE(proxy->realBuffer, own);
+                EXPECT_EQ(Real().CountCalls("CreateBuffer"), 3u);
+            }
+            Resume();
+            DestroyGfxDevice();
+            GetBootConfigData().Clear();
+            // The client never hands the real device's own buffer to its deletion.
+            const auto& deleted = FixedDefaultBuffersDevice::deleted;
+            EXPECT_EQ(std::count(deleted.begin(), deleted.end(), own), 0);
+            EXPECT_EQ(deleted.size(), fixed ? 0u : 1u);
+        }
+    }
+    GetGraphicsCaps().requiresDefaultVertexBuffers = true;
 }
 
 TEST_F(GfxDeviceClientTest, ConstantBuffersTakeTheJobFenceToTheWorker)
