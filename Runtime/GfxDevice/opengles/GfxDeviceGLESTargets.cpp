@@ -11,6 +11,16 @@
 namespace
 {
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+
+// A request with this flag binds at once, even when it names the targets already requested.
+constexpr int32_t kRenderTargetApplyImmediately = 0x10;
+
+bool SameAttachments(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b)
+{
+    const FramebufferKeyGLES keyA = MakeFramebufferKeyGLES(a);
+    const FramebufferKeyGLES keyB = MakeFramebufferKeyGLES(b);
+    return !(keyA < keyB) && !(keyB < keyA);
+}
 } // namespace
 
 size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const { return sizeof(RenderSurfaceGLES); }
@@ -53,7 +63,16 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
-    GetFramebuffer().SetRenderTargets(setup);
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    const bool immediately = (setup.flags & kRenderTargetApplyImmediately) != 0;
+    if (!immediately && framebuffer.IsRequestedValid() && SameAttachments(setup, framebuffer.GetRequestedSetup()))
+        return;
+    ++GetFrameStats().renderTargetChanges;
+    framebuffer.SetRenderTargets(setup);
+    if (immediately)
+        framebuffer.ApplyPendingTargets();
+    if (IsSinglePassStereoEnabled() && m_Stereo.impl != nullptr)
+        ApplyStereoViewportAndScissor(GetActiveStereoEye());
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
