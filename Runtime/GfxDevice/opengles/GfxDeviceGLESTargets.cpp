@@ -58,7 +58,14 @@ void GfxDeviceGLES::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, Textur
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GetFramebuffer().SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    // A request of the back buffer names the same records, so the change detection would keep
+    // its old framebuffer: request it again.
+    const GfxRenderTargetSetup requested = framebuffer.GetRequestedSetup();
+    if (framebuffer.IsRequestedValid() && (requested.color[0] == &framebuffer.GetBackBufferColor() ||
+                                           requested.depth == &framebuffer.GetBackBufferDepth()))
+        framebuffer.SetRenderTargets(requested);
 }
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
