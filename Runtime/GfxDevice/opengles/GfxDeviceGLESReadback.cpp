@@ -66,13 +66,7 @@ void GfxDeviceGLES::ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLE
     if (!caps.hasMultisample || caps.hasMultisampleRenderToTexture)
         return;
     FramebufferGLES& framebuffer = GetFramebuffer();
-    const GfxRenderTargetSetup& bound = framebuffer.GetBoundSetup();
-    int32_t attachment = 0;
-    for (int32_t i = 0; i < bound.colorCount && i < 8; ++i)
-    {
-        if (bound.color[i] == &source)
-            attachment = i;
-    }
+    const int32_t attachment = FindColorAttachmentGLES(framebuffer.GetBoundSetup(), source);
     const GLObjectHandle target = framebuffer.GetFramebufferForColor(&destination);
     m_CallLayer.BlitFramebufferSameSize(framebuffer.GetBoundHandle(), kReadColorAttachment0 + attachment, target,
                                         destination.width, destination.height, kBlitColor);
