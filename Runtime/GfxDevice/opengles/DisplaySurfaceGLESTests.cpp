@@ -34,14 +34,8 @@ class DisplaySurfaceGLESTest : public ::testing::Test
         return name;
     }
 
-    static RenderSurfaceDescGLES Request()
-    {
-        RenderSurfaceDescGLES request;
-        request.width = kSize;
-        request.height = kSize;
-        request.backBuffer = true;
-        return request;
-    }
+    // An 8 x 8 back buffer of one layer and one sample.
+    static RenderSurfaceDescGLES Request() { return RenderSurfaceDescGLES{kSize, kSize, 1, 1, true}; }
 
     MesaGfxDeviceGLES m_Mesa;
 };
