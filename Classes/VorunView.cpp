@@ -6,17 +6,11 @@
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunPlayerLoop.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int32_t kLinearColorSpace = 1;
-}
 
 VorunView::VorunView(const CGRect& frame, double scaleFactor) : UIView(frame)
 {
@@ -79,14 +73,10 @@ RenderingSurfaceParams VorunView::WantedSurfaceParams() const
 {
     RenderingSurfaceParams params;
     GetRenderingResolution(&params.renderWidth, &params.renderHeight);
-    if (const QualitySettings* quality = GetQualitySettingsIfExists())
-        params.sampleCount = std::clamp(quality->GetCurrent().antiAliasing, 0, 4);
-    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-    {
-        params.useSRGB = settings->GetActiveColorSpace() == kLinearColorSpace;
-        params.framebufferOnly = settings->metalFramebufferOnly;
-        params.noDepthStencil = settings->disableDepthAndStencilBuffers;
-    }
+    params.sampleCount = QuerySurfaceMSAASamples(0);
+    params.useSRGB = QuerySurfaceSRGB();
+    params.framebufferOnly = QuerySurfaceFramebufferOnly();
+    params.noDepthStencil = QuerySurfaceNoDepth();
     return params;
 }
 

@@ -266,6 +266,8 @@ class GfxDevice
   protected:
     // Installs the device's own stereo back-end and re-runs the stereo set-up.
     void InitializeStereo(ISinglePassStereoImpl* impl);
+    // The eye's viewport, and its scissor rectangle when scissoring is on, through the back-end.
+    void ApplyStereoViewportAndScissor(int32_t eye);
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void MarkStateDirty() { m_FrameState.stateDirty = 1; }
 
@@ -316,7 +318,6 @@ class GfxDevice
     void ResetImmediateVertex();
     void OpenImmediateChunk();
     void UploadStereoMatrix(int32_t block, int32_t byteOffset, const Matrix4x4f& matrix);
-    void ApplyStereoViewportAndScissor(int32_t eye);
     void ToggleStereoEye();
 };
 

@@ -424,4 +424,6 @@ struct GfxFrameStats
     int32_t textureUploads = 0;
     // Copies of the active target into render textures this frame.
     int32_t renderTextureGrabs = 0;
+    // Render-target set-ups the device switched to since it started.
+    int32_t renderTargetChanges = 0;
 };

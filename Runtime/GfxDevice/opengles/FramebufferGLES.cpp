@@ -585,6 +585,21 @@ void FramebufferGLES::DiscardBoundDepthStencil(bool onlyBackBuffer)
     DiscardAttachments(0, true);
 }
 
+int32_t FindColorAttachmentGLES(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface)
+{
+    for (int32_t i = 0; i < std::clamp(setup.colorCount, 0, 8); ++i)
+    {
+        const auto* color = static_cast<const RenderSurfaceGLES*>(setup.color[i]);
+        if (color == nullptr)
+            continue;
+        if (surface.renderbuffer != 0     ? color->renderbuffer == surface.renderbuffer
+            : surface.textureID.IsValid() ? color->renderbuffer == 0 && color->textureID == surface.textureID
+                                          : color->renderbuffer == 0 && !color->textureID.IsValid())
+            return i;
+    }
+    return 0;
+}
+
 void FramebufferGLES::DiscardAttachments(uint32_t colorMask, bool depth)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;

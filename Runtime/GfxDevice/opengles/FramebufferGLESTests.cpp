@@ -192,4 +192,32 @@ TEST_F(FramebufferGLESTest, EndOfFrameDiscardsTheBackBuffersDepthAndStencil)
     Framebuffer().DiscardBoundDepthStencil(false);
     EXPECT_EQ(Driver().GetFirstArguments("glInvalidateFramebuffer").at(1), 2);
 }
+TEST(FindColorAttachmentGLES, MatchesByRenderbufferElseTextureElseNeither)
+{
+    RenderSurfaceGLES texture{};
+    texture.textureID = TextureID(30);
+    RenderSurfaceGLES renderbuffer{};
+    renderbuffer.renderbuffer = 7;
+    RenderSurfaceGLES neither{};
+    GfxRenderTargetSetup setup{};
+    setup.colorCount = 3;
+    setup.color[0] = &texture;
+    setup.color[1] = &renderbuffer;
+    setup.color[2] = &neither;
+
+    // Copies of the records, as the back buffer keeps them, are found by their storage.
+    RenderSurfaceGLES sameRenderbuffer{};
+    sameRenderbuffer.renderbuffer = 7;
+    sameRenderbuffer.textureID = TextureID(30);
+    RenderSurfaceGLES sameTexture{};
+    sameTexture.textureID = TextureID(30);
+    RenderSurfaceGLES otherTexture{};
+    otherTexture.textureID = TextureID(31);
+    EXPECT_EQ(FindColorAttachmentGLES(setup, sameRenderbuffer), 1);
+    EXPECT_EQ(FindColorAttachmentGLES(setup, sameTexture), 0);
+    EXPECT_EQ(FindColorAttachmentGLES(setup, RenderSurfaceGLES{}), 2);
+    EXPECT_EQ(FindColorAttachmentGLES(setup, otherTexture), 0) << "not found";
+    setup.colorCount = 2;
+    EXPECT_EQ(FindColorAttachmentGLES(setup, RenderSurfaceGLES{}), 0) << "beyond the colour count";
+}
 } // namespace

@@ -17,6 +17,7 @@
 namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
+constexpr int32_t kFormatRGBAFloat = 52;
 constexpr uint32_t kFramebufferBarrier = 0x400;
 constexpr int32_t kReadColorAttachment0 = 3;
 constexpr int32_t kBlitColor = 0;
@@ -65,13 +66,7 @@ void GfxDeviceGLES::ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLE
     if (!caps.hasMultisample || caps.hasMultisampleRenderToTexture)
         return;
     FramebufferGLES& framebuffer = GetFramebuffer();
-    const GfxRenderTargetSetup& bound = framebuffer.GetBoundSetup();
-    int32_t attachment = 0;
-    for (int32_t i = 0; i < bound.colorCount && i < 8; ++i)
-    {
-        if (bound.color[i] == &source)
-            attachment = i;
-    }
+    const int32_t attachment = FindColorAttachmentGLES(framebuffer.GetBoundSetup(), source);
     const GLObjectHandle target = framebuffer.GetFramebufferForColor(&destination);
     m_CallLayer.BlitFramebufferSameSize(framebuffer.GetBoundHandle(), kReadColorAttachment0 + attachment, target,
                                         destination.width, destination.height, kBlitColor);
@@ -247,21 +242,26 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
         }
         else if (caps.gles.hasBlitFramebuffer && sameClass)
         {
-            const GLObjectHandle read =
-                temporary.IsValid() ? framebuffer.GetFramebufferForColor(from) : framebuffer.GetBackBufferHandle();
+            // The resolved copy, else the bound target itself.
+            const GLObjectHandle read = temporary.IsValid() ? framebuffer.GetFramebufferForColor(from) : savedDraw;
             m_CallLayer.BlitFramebuffer(read, kReadBufferUnchanged, framebuffer.GetFramebufferForColor(&to),
                                         GLObjectHandle(), BlitRectGLES{source.x, source.y, source.width, source.height},
                                         BlitRectGLES{0, 0, source.width, source.height}, kBlitColor);
         }
         else
         {
-            // Through the CPU: the rectangle read as RGBA8 and uploaded as level 0.
+            // Through the CPU: the rectangle read as RGBA8, or as RGBA floats from a float target
+            // (which GL ES reads only so), and uploaded as level 0.
+            const bool fromFloat = IsGfxPixelFormatFloat(GfxPixelFormat(fromFormat));
+            const size_t texelBytes = fromFloat ? 16 : 4;
             dynamic_array<uint8_t> pixels(kMemTempAlloc);
-            pixels.resize_uninitialized(static_cast<size_t>(source.width) * static_cast<size_t>(source.height) * 4);
-            m_CallLayer.GL().glReadPixels(source.x, source.y, source.width, source.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                                          pixels.data());
-            m_CallLayer.UploadTextureLevel(record->name, GL_TEXTURE_2D, 0, kFormatRGBA8, 0, source.width, source.height,
-                                           1, static_cast<int32_t>(pixels.size()), pixels.data());
+            pixels.resize_uninitialized(static_cast<size_t>(source.width) * static_cast<size_t>(source.height) *
+                                        texelBytes);
+            m_CallLayer.GL().glReadPixels(source.x, source.y, source.width, source.height, GL_RGBA,
+                                          fromFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+            m_CallLayer.UploadTextureLevel(record->name, GL_TEXTURE_2D, 0, fromFloat ? kFormatRGBAFloat : kFormatRGBA8,
+                                           0, source.width, source.height, 1, static_cast<int32_t>(pixels.size()),
+                                           pixels.data());
         }
     }
     if (temporary.IsValid())

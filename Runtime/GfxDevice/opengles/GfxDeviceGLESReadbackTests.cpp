@@ -19,6 +19,7 @@ namespace
 {
 using GfxDeviceGLESReadbackTest = DrawSceneTestGLES;
 constexpr int32_t kFormatRGBAHalf = 48;
+constexpr int32_t kFormatRGBAFloat = 52;
 
 TEST_F(GfxDeviceGLESReadbackTest, TheDrawnSceneReadsBackAndCapturesAsItsExpectedImage)
 {
@@ -228,5 +229,89 @@ TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
     InitRenderTargetSetup(setup, m_Color.object, nullptr);
     device.SetRenderTargets(setup);
     device.DestroyRenderSurface(quarter);
+}
+// The surface read back as 8-bit pixels.
+std::vector<uint8_t> ReadSurfaceAs8Bit(GfxDeviceGLES& device, RenderSurfaceHandle surface)
+{
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, surface.object, nullptr);
+    device.SetRenderTargets(setup);
+    std::vector<uint8_t> pixels(kDrawSceneSize * kDrawSceneSize * 4, 0);
+    ImageReference image(kDrawSceneSize, kDrawSceneSize, kDrawSceneSize * 4, kTexFormatRGBA32, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize}, 0, 0));
+    return pixels;
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, GrabsFromABackBufferCopyBlitOrGoThroughTheCPU)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    FramebufferGLES& framebuffer = device.GetFramebuffer();
+    const GLObjectHandle systemBackBuffer = framebuffer.GetBackBufferHandle();
+    // Back buffers that are render surfaces, so that they take draws and clears here; the back
+    // buffer is no texture the blitter could draw from.
+    RenderSurfaceHandle back8 =
+        device.CreateRenderColorSurface(TextureID(975), kDrawSceneSize, kDrawSceneSize, 1, 1, 2, kFormatRGBA8, 0);
+    // A float target without a texture, so not drawn from with the blitter either.
+    RenderSurfaceHandle halfRenderbuffer =
+        device.CreateRenderColorSurface(TextureID(), kDrawSceneSize, kDrawSceneSize, 1, 1, 2, kFormatRGBAHalf, 0);
+    ASSERT_TRUE(back8.IsValid() && halfRenderbuffer.IsValid());
+    ASSERT_NE(static_cast<RenderSurfaceGLES*>(halfRenderbuffer.object)->renderbuffer, 0u);
+    m_Mesa.Record();
+    struct Case
+    {
+        const char* name;
+        RenderSurfaceBase* target;
+        bool isBackBuffer;
+        int32_t format;
+        bool hasBlitFramebuffer;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"float formats blitted", halfRenderbuffer.object, false, kFormatRGBAFloat, true, "glBlitFramebuffer"},
+        {"float formats without blits through the CPU", halfRenderbuffer.object, false, kFormatRGBAFloat, false,
+         "glReadPixels"},
+        // Last, so that the cases before read the bound target and not this back buffer.
+        {"same format copied", back8.object, true, kFormatRGBA8, true, "glCopyTexSubImage2D"},
+    };
+    uint32_t id = 977;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceBase* target = c.target;
+        if (c.isBackBuffer)
+        {
+            target->backBuffer = 1;
+            device.SetBackBufferColorDepthSurface(target, nullptr);
+            target->backBuffer = 0;
+            target = device.GetBackBufferColorSurface().object;
+        }
+        GfxRenderTargetSetup setup;
+        InitRenderTargetSetup(setup, target, nullptr);
+        device.SetRenderTargets(setup);
+        device.SetViewport(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize});
+        device.Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        DrawTwoRanges();
+
+        RenderSurfaceHandle into =
+            device.CreateRenderColorSurface(TextureID(id++), kDrawSceneSize, kDrawSceneSize, 1, 1, 2, c.format, 0);
+        ASSERT_TRUE(into.IsValid());
+        const bool hadBlit = GetGraphicsCaps().gles.hasBlitFramebuffer;
+        GetGraphicsCaps().gles.hasBlitFramebuffer = c.hasBlitFramebuffer;
+        const size_t before = m_Mesa.driver->CountCalls(c.call);
+        device.GrabIntoRenderTexture(into, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize});
+        EXPECT_EQ(m_Mesa.driver->CountCalls(c.call), before + 1);
+        GetGraphicsCaps().gles.hasBlitFramebuffer = hadBlit;
+        EXPECT_TRUE(device.GetCallLayer().CheckErrors("grab", "", 0));
+        const std::vector<uint8_t> pixels = ReadSurfaceAs8Bit(device, into);
+        EXPECT_TRUE(MatchesExpectedImageGLES("gles-draw-two-ranges", kDrawSceneSize, kDrawSceneSize, pixels, 2));
+        device.DestroyRenderSurface(into);
+    }
+
+    framebuffer.ResetBackBuffer(nullptr, nullptr, systemBackBuffer);
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(back8);
+    device.DestroyRenderSurface(halfRenderbuffer);
 }
 } // namespace

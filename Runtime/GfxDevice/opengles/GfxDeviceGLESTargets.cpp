@@ -11,6 +11,16 @@
 namespace
 {
 RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+
+// A request with this flag binds at once, even when it names the targets already requested.
+constexpr int32_t kRenderTargetApplyImmediately = 0x10;
+
+bool SameAttachments(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b)
+{
+    const FramebufferKeyGLES keyA = MakeFramebufferKeyGLES(a);
+    const FramebufferKeyGLES keyB = MakeFramebufferKeyGLES(b);
+    return !(keyA < keyB) && !(keyB < keyA);
+}
 } // namespace
 
 size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const { return sizeof(RenderSurfaceGLES); }
@@ -48,12 +58,28 @@ void GfxDeviceGLES::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, Textur
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GetFramebuffer().SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    // A request of the back buffer names the same records, so the change detection would keep
+    // its old framebuffer: request it again.
+    const GfxRenderTargetSetup requested = framebuffer.GetRequestedSetup();
+    if (framebuffer.IsRequestedValid() && (requested.color[0] == &framebuffer.GetBackBufferColor() ||
+                                           requested.depth == &framebuffer.GetBackBufferDepth()))
+        framebuffer.SetRenderTargets(requested);
 }
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
-    GetFramebuffer().SetRenderTargets(setup);
+    FramebufferGLES& framebuffer = GetFramebuffer();
+    const bool immediately = (setup.flags & kRenderTargetApplyImmediately) != 0;
+    if (!immediately && framebuffer.IsRequestedValid() && SameAttachments(setup, framebuffer.GetRequestedSetup()))
+        return;
+    ++GetFrameStats().renderTargetChanges;
+    framebuffer.SetRenderTargets(setup);
+    if (immediately)
+        framebuffer.ApplyPendingTargets();
+    if (IsSinglePassStereoEnabled() && m_Stereo.impl != nullptr)
+        ApplyStereoViewportAndScissor(GetActiveStereoEye());
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)

@@ -1,0 +1,80 @@
+#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+
+#include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kDisplayFormatFallback = 8;
+} // namespace
+
+int32_t QuerySurfaceMSAASamples(int32_t fallback)
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 || quality->GetCurrentIndex() >= quality->GetLevelCount())
+        return fallback;
+    return std::clamp(quality->GetCurrent().antiAliasing, 0, 4);
+}
+
+bool QuerySurfaceSRGB() { return GetActiveColorSpace() == kLinearColorSpace; }
+
+bool QuerySurfaceNoDepth()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers;
+}
+
+bool QuerySurfaceFramebufferOnly()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->metalFramebufferOnly;
+}
+
+RenderSurfaceGLES* WrapGLDisplayBuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color, uint32_t name,
+                                       const RenderSurfaceDescGLES& request)
+{
+    if (surface == nullptr || name == 0)
+        return surface;
+    const uint32_t format = surface->format != 0 ? surface->format : kDisplayFormatFallback;
+    const TextureID texture =
+        WrapExternalTexture(device, name, surface->textureID, surface->width, surface->height, format);
+    const int32_t flags = surface->flags & ~kSurfaceCreateFailed;
+    WrapExternalSurface(device, device.GetCallLayer(), surface, color, kTextureDimension2D, texture, 0, 0, flags,
+                        request);
+    // The shell's texture keeps the format the surface had; the GL name carries no format.
+    surface->format = format;
+    if (GLTextureRecord* record = FindGLTextureRecord(texture))
+        record->format = format;
+    return surface;
+}
+
+RenderSurfaceGLES* InitPlaceholderSurface(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
+                                          const RenderSurfaceDescGLES& request)
+{
+    if (surface == nullptr)
+        return AllocInitRenderSurfaceGLES(device, color, request);
+    // Frees the texture, the shared count and the framebuffers that name the surface.
+    device.DestroyRenderSurfacePlatform(surface);
+    InitRenderSurfaceGLES(*surface, color, request);
+    return surface;
+}
+
+void ReleaseDisplaySurface(GfxDeviceGLES& device, GfxDevice& mainThreadDevice, RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    device.DestroyRenderSurfacePlatform(surface);
+    mainThreadDevice.DeallocRenderSurface(surface);
+}
+
+void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, depth);
+    device.GetFramebuffer().SetRenderTargets(setup);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The engine side of the shell's display buffers on OpenGL ES: the surface parameters the shell
+// asks for, the engine render surfaces that stand for the buffers it made, and the display's
+// targets handed to the device without change detection. Main thread, with the device's
+// context current.
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+
+#include <cstdint>
+
+class GfxDeviceGLES;
+
+// The current quality level's anti-aliasing, clamped to 0..4; fallback without quality settings.
+int32_t QuerySurfaceMSAASamples(int32_t fallback);
+// True when the project renders in linear colour space.
+bool QuerySurfaceSRGB();
+// The player settings' "disableDepthAndStencilBuffers" and "metalFramebufferOnly".
+bool QuerySurfaceNoDepth();
+bool QuerySurfaceFramebufferOnly();
+
+// Makes or updates the surface for a GL texture the shell made: the surface gets a texture id when
+// it has none, the name is registered under it, and the record is rebuilt from the request.
+// Nothing happens without a surface or a name; returns the surface.
+RenderSurfaceGLES* WrapGLDisplayBuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color, uint32_t name,
+                                       const RenderSurfaceDescGLES& request);
+// A surface without storage (flag 0x40), 2D, one sample, sized by the request; allocated when none
+// is given, else its texture is deleted first.
+RenderSurfaceGLES* InitPlaceholderSurface(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
+                                          const RenderSurfaceDescGLES& request);
+// Deletes the surface's texture through the real device and frees the record through the
+// main-thread device.
+void ReleaseDisplaySurface(GfxDeviceGLES& device, GfxDevice& mainThreadDevice, RenderSurfaceBase* surface);
+// Requests the pair on the device's framebuffer as they are (one colour target when a colour
+// surface is given, mip 0, no cube face).
+void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth);
