@@ -26,7 +26,11 @@ constexpr int32_t kMaxReflectionResolution = 2048;
 // 1/sqrt(ln 2) and 1/ln 2: the exponential fog terms in base 2.
 constexpr float kInvSqrtLn2 = 1.2011224f;
 constexpr float kInvLn2 = 1.442695f;
+
+RenderSettingsLightAccess g_LightAccess;
 } // namespace
+
+void SetRenderSettingsLightAccess(const RenderSettingsLightAccess& access) { g_LightAccess = access; }
 
 RenderSettings* GetRenderSettings() { return static_cast<RenderSettings*>(GetManagerFromContext(kRenderSettings)); }
 
@@ -75,7 +79,7 @@ void RenderSettings::Reset()
     m_AmbientIntensity = 1.0f;
     m_AmbientMode = 0;
     m_SubtractiveShadowColor = kDefaultSubtractiveShadowColor;
-    m_HaloStrength = 0.5f;
+    m_HaloStrength = kDefaultHaloStrength;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_HaloTexture = kInstanceIDNone;
@@ -117,6 +121,17 @@ FogState RenderSettings::ComputeFogState() const
     state.params = Vector4f(state.density * kInvSqrtLn2, state.density * kInvLn2, linearMode ? -k : 0.0f,
                             linearMode ? state.end * k : 0.0f);
     return state;
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (g_LightAccess.resolveLight != nullptr && m_Sun != kInstanceIDNone)
+    {
+        if (Light* sun = g_LightAccess.resolveLight(m_Sun))
+            return sun;
+    }
+    return g_LightAccess.findBrightestDirectionalLight != nullptr ? g_LightAccess.findBrightestDirectionalLight()
+                                                                  : nullptr;
 }
 
 ColorRGBAf RenderSettings::GetLightModelAmbient() const

@@ -8,7 +8,17 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector4.h"
 
+class Light;
 class TypeRegistry;
+
+// What the render settings ask of the lights, installed by the light class (the lights sit above
+// the render settings): a light from its id, and the light manager's choice of sun.
+struct RenderSettingsLightAccess
+{
+    Light* (*resolveLight)(InstanceID id) = nullptr;
+    Light* (*findBrightestDirectionalLight)() = nullptr;
+};
+void SetRenderSettingsLightAccess(const RenderSettingsLightAccess& access);
 
 // What the fog update writes: start, end and density (each in all four components of its
 // built-in vector), "vorun_FogParams" and the fog mode whose keyword is set (0 for none).
@@ -26,6 +36,7 @@ class RenderSettings : public LevelGameManager
     DECLARE_OBJECT_CLASS(RenderSettings)
   public:
     static constexpr PersistentTypeID kClassID = 104;
+    static constexpr float kDefaultHaloStrength = 0.5f;
 
     explicit RenderSettings(MemLabelId label);
     ~RenderSettings() override = default;
@@ -73,14 +84,17 @@ class RenderSettings : public LevelGameManager
     // Stores the flag; the fog state is recomputed from it by ComputeFogState.
     void SetFogEnabled(bool enabled) { m_Fog = enabled; }
 
+    void SetSunID(InstanceID sun) { m_Sun = sun; }
+    // The light m_Sun names; when it names none, the brightest directional light.
+    Light* GetSun() const;
+
     // The fog update's values for the current fields and colour space.
     FogState ComputeFogState() const;
     // The sky colour, r, g, b gamma to linear in linear space, then all four times 0.5.
     ColorRGBAf GetLightModelAmbient() const;
 
   private:
-    template <typename TransferFunction>
-    friend void TransferRenderSettingsLayout(RenderSettings&, TransferFunction&);
+    template <typename TransferFunction> friend void TransferRenderSettingsLayout(RenderSettings&, TransferFunction&);
 
     bool m_Fog = false;
     ColorRGBAf m_FogColor;
@@ -95,7 +109,7 @@ class RenderSettings : public LevelGameManager
     int32_t m_AmbientMode = 0;
     ColorRGBAf m_SubtractiveShadowColor;
     InstanceID m_SkyboxMaterial = kInstanceIDNone;
-    float m_HaloStrength = 0.5f;
+    float m_HaloStrength = kDefaultHaloStrength;
     float m_FlareStrength = 1.0f;
     float m_FlareFadeSpeed = 3.0f;
     InstanceID m_HaloTexture = kInstanceIDNone;

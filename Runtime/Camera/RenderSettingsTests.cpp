@@ -20,7 +20,10 @@ namespace
 class RenderSettingsEnvironment : public testing::Environment
 {
   public:
-    void SetUp() override { InitializeObjectModel([](TypeRegistry& registry) { RegisterRenderSettingsClass(registry); }); }
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { RegisterRenderSettingsClass(registry); });
+    }
     void TearDown() override { CleanupObjectModel(); }
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new RenderSettingsEnvironment);
@@ -212,8 +215,8 @@ TEST_F(RenderSettingsTest, TheTypeTreeIsVersionNineAndFieldsRoundTrip)
         ++count;
     EXPECT_EQ(count, 28);
     const std::string all = TransferTest::DescribeTypeTree(tree.Root());
-    for (const char* expected : {" m_Sun:PPtr<Light>:12\n", " m_AmbientProbe:SphericalHarmonicsL2:108\n",
-                                 " m_FogColor:ColorRGBA:16:200000\n"})
+    for (const char* expected :
+         {" m_Sun:PPtr<Light>:12\n", " m_AmbientProbe:SphericalHarmonicsL2:108\n", " m_FogColor:ColorRGBA:16:200000\n"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << "\nin\n" << all;
 
     RenderSettings& copy = Make();
