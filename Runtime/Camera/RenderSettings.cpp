@@ -61,6 +61,32 @@ RenderSettings::RenderSettings(MemLabelId label)
       m_SubtractiveShadowColor(kDefaultSubtractiveShadowColor), m_IndirectSpecularColor(kNoIndirectSpecularColor)
 {
     m_AmbientProbe.SetZero();
+    m_RenderingAmbientProbe.SetZero();
+}
+
+void RenderSettings::OnCreatedOrLoaded(int32_t mode)
+{
+    if (mode == 0 && GetRenderSettings() == this)
+        ApplySettings();
+}
+
+void RenderSettings::ApplySettings()
+{
+    UpdateRenderingAmbientProbe();
+    m_AppliedFog = ComputeFogState();
+    UpdateIndirectSpecularColor();
+}
+
+void RenderSettings::SetFogEnabled(bool enabled)
+{
+    m_Fog = enabled;
+    m_AppliedFog = ComputeFogState();
+}
+
+void ApplyActiveRenderSettings()
+{
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplySettings();
 }
 
 void RenderSettings::Reset()

@@ -44,6 +44,25 @@ class RenderSettings : public LevelGameManager
 
     void Reset() override;
     void CheckConsistency() override;
+    // Mode 0 applies the settings when this is the scene's current manager, so that an additively
+    // loaded scene changes nothing until it becomes active.
+    void OnCreatedOrLoaded(int32_t mode) override;
+
+    // Recomputes the derived state: the rendering ambient probe, the fog state and the indirect
+    // specular colour.
+    void ApplySettings();
+    // Stores the mode and recomputes the rendering ambient probe only.
+    void SetAmbientMode(int32_t mode);
+    // Takes the probe when a coefficient differs by more than 1e-5, then recomputes the indirect
+    // specular colour and the rendering ambient probe; otherwise does nothing.
+    void SetAmbientProbe(const SphericalHarmonicsL2& probe);
+    // The probe the rest of the engine reads as the scene's ambient probe.
+    const SphericalHarmonicsL2& GetRenderingAmbientProbe() const { return m_RenderingAmbientProbe; }
+    const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
+    const FogState& GetAppliedFogState() const { return m_AppliedFog; }
+    // The per-camera-pass device built-ins: the light-model ambient, the three ambient colours,
+    // the indirect specular colour and the shadow colour; marks the built-ins changed.
+    void SetupBuiltinLightingParams() const;
 
     static void InitializeClass();
     static void InitializeClassGraphics();
@@ -81,10 +100,20 @@ class RenderSettings : public LevelGameManager
     void SetHaloStrength(float strength) { m_HaloStrength = strength; }
     void SetDefaultReflectionResolution(int32_t resolution) { m_DefaultReflectionResolution = resolution; }
     void SetReflectionBounces(int32_t bounces) { m_ReflectionBounces = bounces; }
-    // Stores the flag; the fog state is recomputed from it by ComputeFogState.
-    void SetFogEnabled(bool enabled) { m_Fog = enabled; }
+    // Stores the flag and re-runs the fog update.
+    void SetFogEnabled(bool enabled);
 
     void SetSunID(InstanceID sun) { m_Sun = sun; }
+    void SetSkyboxMaterialID(InstanceID material) { m_SkyboxMaterial = material; }
+    void SetAmbientIntensity(float intensity) { m_AmbientIntensity = intensity; }
+    void SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
+    void SetUseRadianceAmbientProbe(bool use) { m_UseRadianceAmbientProbe = use; }
+    void SetAmbientColors(const ColorRGBAf& sky, const ColorRGBAf& equator, const ColorRGBAf& ground)
+    {
+        m_AmbientSkyColor = sky;
+        m_AmbientEquatorColor = equator;
+        m_AmbientGroundColor = ground;
+    }
     // The light m_Sun names; when it names none, the brightest directional light.
     Light* GetSun() const;
 
@@ -124,6 +153,13 @@ class RenderSettings : public LevelGameManager
     InstanceID m_Sun = kInstanceIDNone;
     ColorRGBAf m_IndirectSpecularColor;
     bool m_UseRadianceAmbientProbe = false;
+
+    bool HasSkyboxMaterial() const;
+    void UpdateRenderingAmbientProbe();
+    void UpdateIndirectSpecularColor();
+
+    SphericalHarmonicsL2 m_RenderingAmbientProbe{};
+    FogState m_AppliedFog;
 };
 
 // Manager-context slot 25; null when no scene manager set is loaded.
@@ -134,3 +170,5 @@ float ExpSquaredFogFactor(float density, float distance);
 int32_t RoundReflectionResolution(int32_t resolution);
 
 void RegisterRenderSettingsClass(TypeRegistry& registry);
+// The active-scene-changed callback: applies the manager in slot 25, when there is one.
+void ApplyActiveRenderSettings();
