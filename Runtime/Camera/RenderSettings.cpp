@@ -170,6 +170,4 @@ ColorRGBAf RenderSettings::GetLightModelAmbient() const
 
 void RenderSettings::InitializeClassGraphics() { InitializeBuiltinTextures(); }
 
-void RenderSettings::CleanupClass() { CleanupBuiltinTextures(); }
-
 void RegisterRenderSettingsClass(TypeRegistry& registry) { REGISTER_CLASS(RenderSettings); }

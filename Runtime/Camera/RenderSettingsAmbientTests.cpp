@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,9 @@ TEST_F(RenderSettingsAmbientTest, AnAdditiveSceneAppliesNothingUntilItBecomesAct
     active.OnCreatedOrLoaded(0);
     EXPECT_GT(active.GetRenderingAmbientProbe().sh[0], 0.0f);
 
+    // The active-scene change re-applies the manager now in the slot.
     SetManagerPtrInContext(kRenderSettings, &additive);
-    ApplyActiveRenderSettings();
+    GlobalCallbacks::Get().activeSceneChanged.Invoke(1, 2);
     EXPECT_GT(additive.GetRenderingAmbientProbe().sh[0], active.GetRenderingAmbientProbe().sh[0]);
 }
 } // namespace

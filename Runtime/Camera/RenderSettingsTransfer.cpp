@@ -1,9 +1,11 @@
-// The stored form of RenderSettings, version 9, and the upgrades of older data.
+// The stored form of RenderSettings, version 9, the upgrades of older data and the class start-up.
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <string>
 #include <type_traits>
@@ -14,6 +16,8 @@ template <typename TransferFunction> constexpr bool IsCheckedRead()
 {
     return std::is_same_v<TransferFunction, TypeTreeCheckedRead>;
 }
+
+void OnActiveSceneChanged(int32_t, int32_t) { ApplyActiveRenderSettings(); }
 
 ColorRGBAf Scaled(const ColorRGBAf& color, float by)
 {
@@ -108,8 +112,19 @@ template <typename TransferFunction> void TransferRenderSettingsLayout(RenderSet
 
 IMPLEMENT_TRANSFER_FIELDS(RenderSettings, LevelGameManager, TransferRenderSettingsLayout)
 
+// Class start-up: the stored-name aliases and the active-scene-changed re-apply.
+
 void RenderSettings::InitializeClass()
 {
     RegisterRenamedField("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.activeSceneChanged.IsRegistered(&OnActiveSceneChanged))
+        callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+}
+
+void RenderSettings::CleanupClass()
+{
+    GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    CleanupBuiltinTextures();
 }
