@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,36 @@ TEST_F(RenderSettingsTest, TheTypeTreeIsVersionNineAndFieldsRoundTrip)
     EXPECT_EQ(copy.GetFogMode(), 2);
     EXPECT_EQ(copy.GetHaloStrength(), 0.25f);
     EXPECT_EQ(copy.GetDefaultReflectionResolution(), 256);
+}
+
+// The fuzz target's seeds (mode byte, then the stream), written when VORUN_FUZZ_SEED_DIRECTORY is set.
+TEST_F(RenderSettingsTest, SeedsOfTheFuzzTarget)
+{
+    RenderSettings& settings = Make();
+    settings.SetFogEnabled(true);
+    settings.SetFogMode(1);
+    settings.SetAmbientMode(1);
+    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    const auto write = [&](const std::string& name, uint8_t mode)
+    {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(mode));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    if (folder != nullptr)
+    {
+        write("render-settings-stream", 0);
+        for (uint8_t version = 0; version <= 9; ++version)
+            write("render-settings-checked-v" + std::to_string(version), uint8_t(1 | (version << 4)));
+        write("render-settings-checked-swapped", 1 | 2 | (9 << 4));
+    }
+    RenderSettings& read = Make();
+    bool failed = true;
+    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(read.GetFogMode(), 1);
+    EXPECT_EQ(read.GetAmbientMode(), 1);
 }
 
 TEST_F(RenderSettingsTest, VersionZeroReadsTheFlatColourUnderItsFormerNames)
