@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettingsTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -11,24 +11,9 @@
 
 namespace
 {
-class RenderSettingsAmbientTest : public testing::Test
+class RenderSettingsAmbientTest : public RenderSettingsTestBase
 {
   protected:
-    void TearDown() override
-    {
-        SetManagerPtrInContext(kRenderSettings, nullptr);
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-        SetActiveColorSpace(kUninitializedColorSpace);
-    }
-    RenderSettings& Make()
-    {
-        Object* object =
-            Object::Produce(nullptr, RenderSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        object->Reset();
-        return *static_cast<RenderSettings*>(object);
-    }
     // Any live object stands for a skybox material that resolves.
     void GiveSkybox(RenderSettings& settings) { settings.SetSkyboxMaterialID(Make().GetInstanceID()); }
     static SphericalHarmonicsL2 Probe(float first)
@@ -39,7 +24,6 @@ class RenderSettingsAmbientTest : public testing::Test
             probe.GetCoefficient(c, 0) = first * float(c + 1);
         return probe;
     }
-    std::vector<Object*> m_Objects;
 };
 
 void ExpectSameProbe(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b)

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/RenderSettingsTestFixture.h"
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -63,23 +65,9 @@ struct StoredOldRenderSettings
     }
 };
 
-class RenderSettingsTest : public testing::Test
+class RenderSettingsTest : public RenderSettingsTestBase
 {
   protected:
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-        SetActiveColorSpace(kUninitializedColorSpace);
-    }
-    RenderSettings& Make()
-    {
-        Object* object =
-            Object::Produce(nullptr, RenderSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        object->Reset();
-        return *static_cast<RenderSettings*>(object);
-    }
     RenderSettings& ReadOld(const StoredOldRenderSettings& stored)
     {
         StoredOldRenderSettings copy = stored;
@@ -89,7 +77,6 @@ class RenderSettingsTest : public testing::Test
         TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
         return read;
     }
-    std::vector<Object*> m_Objects;
 };
 
 void ExpectColor(const ColorRGBAf& actual, const ColorRGBAf& expected)
