@@ -162,26 +162,6 @@ void ProbeAnchorCache::Update()
         dispatch->GetAndClearChangedAsBatchedJobs(uint64_t(1) << m_ChangeSystem, &RefreshChangedPositions, this);
 }
 
-Vector3f ProbeAnchorCache::GetPosition(const Transform& transform) const
-{
-    auto found = m_Tracked.find(transform.GetInstanceID());
-    return found != m_Tracked.end() ? found->value.position : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
-void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AABB& rendererBounds, AABB& outBounds,
-                                       int32_t& outProbeIndex, int32_t& outProbeImportance) const
-{
-    outProbeIndex = -1;
-    outProbeImportance = -1;
-    if (anchor == nullptr)
-    {
-        outBounds = rendererBounds;
-        return;
-    }
-    // Anchors holding a cube reflection probe sample that probe once the probe manager exists.
-    outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
-}
-
 int32_t ProbeAnchorCache::GetRefCount(InstanceID anchor) const
 {
     auto found = m_Tracked.find(anchor);

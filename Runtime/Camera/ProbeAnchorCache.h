@@ -6,13 +6,11 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineHashSet.h"
 
 #include <cstdint>
-
-class Transform;
-struct TransformAccess;
 
 struct ProbeAnchorEntry
 {
@@ -64,6 +62,27 @@ class ProbeAnchorCache
     int32_t m_ChangeSystem = -1;
     int32_t m_HierarchySystem = -1;
 };
+
+// Inline: a renderer's probe query is one hash lookup.
+inline Vector3f ProbeAnchorCache::GetPosition(const Transform& transform) const
+{
+    auto found = m_Tracked.find(transform.GetInstanceID());
+    return found != m_Tracked.end() ? found->value.position : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+inline void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AABB& rendererBounds, AABB& outBounds,
+                                              int32_t& outProbeIndex, int32_t& outProbeImportance) const
+{
+    outProbeIndex = -1;
+    outProbeImportance = -1;
+    if (anchor == nullptr)
+    {
+        outBounds = rendererBounds;
+        return;
+    }
+    // Anchors holding a cube reflection probe sample that probe once the probe manager exists.
+    outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
+}
 
 // Made with the renderer scene.
 ProbeAnchorCache& GetProbeAnchorCache();

@@ -2,6 +2,7 @@
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -26,6 +27,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterLightmapSettingsClasses(registry);
                 RegisterMaterialClasses(registry);
                 RegisterLightClass(registry);
+                RegisterRenderSettingsClass(registry);
             });
         CreateAsyncReadManager();
     }
