@@ -73,14 +73,16 @@ void RenderSettings::OnCreatedOrLoaded(int32_t mode)
 void RenderSettings::ApplySettings()
 {
     UpdateRenderingAmbientProbe();
-    m_AppliedFog = ComputeFogState();
+    UpdateFog();
+    if (g_LightAccess.refreshHalosAndFlares != nullptr)
+        g_LightAccess.refreshHalosAndFlares();
     UpdateIndirectSpecularColor();
 }
 
 void RenderSettings::SetFogEnabled(bool enabled)
 {
     m_Fog = enabled;
-    m_AppliedFog = ComputeFogState();
+    UpdateFog();
 }
 
 void ApplyActiveRenderSettings()

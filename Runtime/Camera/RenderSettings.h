@@ -17,6 +17,8 @@ struct RenderSettingsLightAccess
 {
     Light* (*resolveLight)(InstanceID id) = nullptr;
     Light* (*findBrightestDirectionalLight)() = nullptr;
+    // Every registered light refreshes its halo, then its flare.
+    void (*refreshHalosAndFlares)() = nullptr;
 };
 void SetRenderSettingsLightAccess(const RenderSettingsLightAccess& access);
 
@@ -48,8 +50,9 @@ class RenderSettings : public LevelGameManager
     // loaded scene changes nothing until it becomes active.
     void OnCreatedOrLoaded(int32_t mode) override;
 
-    // Recomputes the derived state: the rendering ambient probe, the fog state and the indirect
-    // specular colour.
+    // Recomputes the derived state: the rendering ambient probe, the fog state (with the fog
+    // built-ins when a device exists), every light's halo and flare and the indirect specular
+    // colour.
     void ApplySettings();
     // Stores the mode and recomputes the rendering ambient probe only.
     void SetAmbientMode(int32_t mode);
@@ -157,6 +160,7 @@ class RenderSettings : public LevelGameManager
     bool HasSkyboxMaterial() const;
     void UpdateRenderingAmbientProbe();
     void UpdateIndirectSpecularColor();
+    void UpdateFog();
 
     SphericalHarmonicsL2 m_RenderingAmbientProbe{};
     FogState m_AppliedFog;

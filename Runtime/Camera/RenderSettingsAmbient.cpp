@@ -1,5 +1,5 @@
 // The render settings' ambient lighting: the rendering ambient probe derived from the ambient
-// fields, the indirect specular colour and the per-pass device built-ins.
+// fields, the indirect specular colour, the fog built-ins and the per-pass device built-ins.
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -133,6 +133,20 @@ void RenderSettings::UpdateIndirectSpecularColor()
             rgb[channel] = LinearToGammaSpace(rgb[channel]);
     }
     m_IndirectSpecularColor = ColorRGBAf(rgb[0], rgb[1], rgb[2], m_ReflectionIntensity);
+}
+
+void RenderSettings::UpdateFog()
+{
+    m_AppliedFog = ComputeFogState();
+    if (!IsGfxDevice())
+        return;
+    BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();
+    const FogState& fog = m_AppliedFog;
+    SetBuiltinVector(values, "vorun_FogStart", Vector4f(fog.start, fog.start, fog.start, fog.start));
+    SetBuiltinVector(values, "vorun_FogEnd", Vector4f(fog.end, fog.end, fog.end, fog.end));
+    SetBuiltinVector(values, "vorun_FogDensity", Vector4f(fog.density, fog.density, fog.density, fog.density));
+    SetBuiltinVector(values, "vorun_FogColor", AsVector(ForActiveSpace(m_FogColor)));
+    SetBuiltinVector(values, "vorun_FogParams", fog.params);
 }
 
 void RenderSettings::SetupBuiltinLightingParams() const

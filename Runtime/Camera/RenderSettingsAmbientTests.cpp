@@ -137,6 +137,30 @@ TEST_F(RenderSettingsAmbientTest, TheBuiltinsLineariseOnlyInLinearSpace)
     EXPECT_EQ(values.vectors[skyIndex].w, sky.a);
 }
 
+TEST_F(RenderSettingsAmbientTest, TheFogUpdateWritesTheFogBuiltins)
+{
+    ScopedMainRecordingDevice device;
+    RenderSettings& settings = Make();
+    BuiltinParamValues& values = device->GetBuiltinParamValuesForWrite();
+    int32_t start = -1, params = -1, color = -1;
+    ASSERT_TRUE(FindBuiltinVector("vorun_FogStart", start));
+    ASSERT_TRUE(FindBuiltinVector("vorun_FogParams", params));
+    ASSERT_TRUE(FindBuiltinVector("vorun_FogColor", color));
+    settings.SetFogMode(2);
+    settings.SetFogDensity(0.5f);
+    settings.SetFogEnabled(true);
+    EXPECT_EQ(values.vectors[start].w, 0.0f);
+    EXPECT_FLOAT_EQ(values.vectors[params].y, 0.5f * 1.442695f);
+    EXPECT_EQ(values.vectors[color].x, 0.5f);
+    // Turning fog off for a pass writes the far range.
+    settings.SetFogEnabled(false);
+    EXPECT_EQ(values.vectors[start].x, 10000.0f);
+    EXPECT_EQ(values.vectors[params].y, 0.0f);
+    SetActiveColorSpace(kLinearColorSpace);
+    settings.ApplySettings();
+    EXPECT_FLOAT_EQ(values.vectors[color].y, GammaToLinearSpace(0.5f));
+}
+
 TEST_F(RenderSettingsAmbientTest, AnAdditiveSceneAppliesNothingUntilItBecomesActive)
 {
     RenderSettings& active = Make();

@@ -103,6 +103,10 @@ TEST_F(LightComponentTest, TheSceneHaloStrengthScalesTheHalo)
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->size, 0.25f * 10.0f);
     EXPECT_EQ(entry->color.r, uint8_t(int(LinearToGammaSpace(0.25f) * 255.0f + 0.5f)));
+    // Applying the settings refreshes every light's halo with the new strength.
+    settings.SetHaloStrength(1.0f);
+    settings.ApplySettings();
+    EXPECT_EQ(entry->size, 10.0f);
     SetManagerPtrInContext(kRenderSettings, nullptr);
 }
 

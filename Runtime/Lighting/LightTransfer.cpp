@@ -26,6 +26,16 @@ Light* ResolveLight(InstanceID id)
     Object* object = ResolvePPtr(id);
     return object != nullptr && object->Is(Light::GetClassType()) ? static_cast<Light*>(object) : nullptr;
 }
+void RefreshHalosAndFlares()
+{
+    if (LightRegistry* registry = GetLightRegistry())
+        registry->ForEachLight(
+            [](Light& light)
+            {
+                light.UpdateHalo();
+                light.UpdateFlare();
+            });
+}
 } // namespace
 
 template <typename TransferFunction> void TransferLightLayout(Light& light, TransferFunction& transfer)
@@ -104,7 +114,8 @@ IMPLEMENT_TRANSFER_FIELDS(Light, Behaviour, TransferLightLayout)
 void Light::InitializeClass()
 {
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
-    SetRenderSettingsLightAccess({&ResolveLight, []() { return FindBrightestDirectionalLight(false); }});
+    SetRenderSettingsLightAccess(
+        {&ResolveLight, []() { return FindBrightestDirectionalLight(false); }, &RefreshHalosAndFlares});
     RegisterLightAnimationBinding();
     // The halo list, the light registry and the falloff table are made and freed here until
     // their owners (the graphics settings, the render settings and the GI runtime) do it.
