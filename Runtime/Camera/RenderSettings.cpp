@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
 #include <algorithm>
@@ -149,6 +150,12 @@ FogState RenderSettings::ComputeFogState() const
     state.params = Vector4f(state.density * kInvSqrtLn2, state.density * kInvLn2, linearMode ? -k : 0.0f,
                             linearMode ? state.end * k : 0.0f);
     return state;
+}
+
+Texture* RenderSettings::GetSpotCookie() const
+{
+    Object* object = m_SpotCookie != kInstanceIDNone ? ResolvePPtr(m_SpotCookie) : nullptr;
+    return object != nullptr && object->Is(Texture::GetClassType()) ? static_cast<Texture*>(object) : nullptr;
 }
 
 Light* RenderSettings::GetSun() const

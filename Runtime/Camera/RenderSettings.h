@@ -117,6 +117,9 @@ class RenderSettings : public LevelGameManager
         m_AmbientEquatorColor = equator;
         m_AmbientGroundColor = ground;
     }
+    void SetSpotCookieID(InstanceID cookie) { m_SpotCookie = cookie; }
+    // The default spot cookie when it resolves to a texture, else null.
+    class Texture* GetSpotCookie() const;
     // The light m_Sun names; when it names none, the brightest directional light.
     Light* GetSun() const;
 

@@ -78,5 +78,11 @@ TEST_F(LightCullingTest, TheSunIsTheNamedLightOrTheBrightestDirectionalOne)
     // A sun that names no light falls back.
     settings.SetSunID(settings.GetInstanceID());
     EXPECT_EQ(settings.GetSun(), &bright);
+    // The spot cookie resolves only to a texture.
+    settings.SetSpotCookieID(named.GetInstanceID());
+    EXPECT_EQ(settings.GetSpotCookie(), nullptr);
+    LightTestCookie& cookie = MakeCookie(16, 16, 2);
+    settings.SetSpotCookieID(cookie.GetInstanceID());
+    EXPECT_EQ(settings.GetSpotCookie(), &cookie);
 }
 } // namespace
