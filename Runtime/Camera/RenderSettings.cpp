@@ -29,7 +29,10 @@ constexpr float kInvSqrtLn2 = 1.2011224f;
 constexpr float kInvLn2 = 1.442695f;
 
 RenderSettingsLightAccess g_LightAccess;
+RenderSettingsSpotCookieLookup g_SpotCookieLookup;
 } // namespace
+
+void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup) { g_SpotCookieLookup = lookup; }
 
 void SetRenderSettingsLightAccess(const RenderSettingsLightAccess& access) { g_LightAccess = access; }
 
@@ -73,6 +76,8 @@ void RenderSettings::OnCreatedOrLoaded(int32_t mode)
 
 void RenderSettings::ApplySettings()
 {
+    if (GetSpotCookie() == nullptr)
+        m_SpotCookie = g_SpotCookieLookup.resourceID != nullptr ? g_SpotCookieLookup.resourceID() : kInstanceIDNone;
     UpdateRenderingAmbientProbe();
     UpdateFog();
     if (g_LightAccess.refreshHalosAndFlares != nullptr)
@@ -112,7 +117,7 @@ void RenderSettings::Reset()
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_HaloTexture = kInstanceIDNone;
-    m_SpotCookie = kInstanceIDNone;
+    m_SpotCookie = g_SpotCookieLookup.registeredID != nullptr ? g_SpotCookieLookup.registeredID() : kInstanceIDNone;
     m_DefaultReflectionMode = 0;
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;

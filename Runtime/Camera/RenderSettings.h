@@ -22,6 +22,16 @@ struct RenderSettingsLightAccess
 };
 void SetRenderSettingsLightAccess(const RenderSettingsLightAccess& access);
 
+// The built-in spot cookie ("Soft.psd"), installed by the player's classes, which sit above the
+// built-in resources: the id registered for the name (Reset), and the id the resource manager
+// returns for it, which is 0 while it refuses the name (Apply).
+struct RenderSettingsSpotCookieLookup
+{
+    InstanceID (*registeredID)() = nullptr;
+    InstanceID (*resourceID)() = nullptr;
+};
+void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup);
+
 // What the fog update writes: start, end and density (each in all four components of its
 // built-in vector), "vorun_FogParams" and the fog mode whose keyword is set (0 for none).
 struct FogState
@@ -50,7 +60,8 @@ class RenderSettings : public LevelGameManager
     // loaded scene changes nothing until it becomes active.
     void OnCreatedOrLoaded(int32_t mode) override;
 
-    // Recomputes the derived state: the rendering ambient probe, the fog state (with the fog
+    // Recomputes the derived state: a spot cookie that does not resolve becomes the built-in one,
+    // then the rendering ambient probe, the fog state (with the fog
     // built-ins when a device exists), every light's halo and flare and the indirect specular
     // colour.
     void ApplySettings();

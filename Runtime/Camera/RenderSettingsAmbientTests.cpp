@@ -137,6 +137,24 @@ TEST_F(RenderSettingsAmbientTest, TheBuiltinsLineariseOnlyInLinearSpace)
     EXPECT_EQ(values.vectors[skyIndex].w, sky.a);
 }
 
+TEST_F(RenderSettingsAmbientTest, AMissingSpotCookieBecomesTheBuiltinOne)
+{
+    static InstanceID s_Builtin = kInstanceIDNone;
+    RenderSettings& builtin = Make();
+    s_Builtin = builtin.GetInstanceID();
+    SetRenderSettingsSpotCookieLookup({[] { return InstanceID(42); }, [] { return s_Builtin; }});
+    RenderSettings& settings = Make();
+    EXPECT_EQ(settings.GetSpotCookieID(), 42);
+    // Not a texture: applying takes what the resource manager returns.
+    settings.ApplySettings();
+    EXPECT_EQ(settings.GetSpotCookieID(), s_Builtin);
+    SetRenderSettingsSpotCookieLookup({});
+    settings.ApplySettings();
+    EXPECT_EQ(settings.GetSpotCookieID(), kInstanceIDNone);
+    settings.Reset();
+    EXPECT_EQ(settings.GetSpotCookieID(), kInstanceIDNone);
+}
+
 TEST_F(RenderSettingsAmbientTest, TheFogUpdateWritesTheFogBuiltins)
 {
     ScopedMainRecordingDevice device;
