@@ -51,6 +51,7 @@ set(VORUN_THREADED_TESTS
   RuntimeMonoTests
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
+  RuntimeProbeAnchorCacheTests
   RuntimeRenderNodeQueueTests
   RuntimeRendererTests
   RuntimeScriptingTests

@@ -9,7 +9,7 @@ packages=(
   libmimalloc-dev libglm-dev libtbb-dev liblz4-dev lzma-dev libxxhash-dev
   libclang-rt-14-dev libgc-dev rapidjson-dev libsparsehash-dev clang-format python3 git
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
-  libastcenc-dev libstb-dev libjpeg62-turbo-dev libmeshoptimizer-dev libglib2.0-dev
+  libastcenc-dev libstb-dev libjpeg62-turbo-dev libmeshoptimizer-dev libglib2.0-dev libabsl-dev
 )
 
 missing=()

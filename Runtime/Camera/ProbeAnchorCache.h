@@ -1,25 +1,90 @@
 #pragma once
-// The transforms renderers use as probe anchors, each with the number of renderers that use it.
-// So far it keeps the counts only; positions are read from the transforms when probes are
-// sampled. Main thread.
+// The transforms renderers use as probe anchors, each with the number of renderers that use it
+// and its world position. Positions are refreshed through the transform change dispatch; anchors
+// that are not loaded yet, or whose hierarchy changed, wait in a pending set until the next
+// Update resolves them. Main thread (the position refresh runs as job batches inside Update).
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/EngineHashMap.h"
+#include "Runtime/Utilities/EngineHashSet.h"
 
 #include <cstdint>
+
+struct ProbeAnchorEntry
+{
+    int32_t refCount = 0;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+};
 
 class ProbeAnchorCache
 {
   public:
-    // Id 0 is ignored.
+    // Transform changes of kind 1 (position); hierarchy changes of kind 8 (destroying).
+    static constexpr uint32_t kChangeKinds = 1;
+    static constexpr int32_t kHierarchyChangeKinds = 8;
+
+    ProbeAnchorCache();
+    ~ProbeAnchorCache();
+    ProbeAnchorCache(const ProbeAnchorCache&) = delete;
+    ProbeAnchorCache& operator=(const ProbeAnchorCache&) = delete;
+
+    // Id 0 is ignored. A new anchor is tracked at once when its transform is alive, else pending.
     void AddRef(InstanceID anchor);
-    // Id 0 and ids not tracked are ignored; the entry goes at count 0.
+    // Id 0 and ids not tracked are ignored; the last release stops tracking the anchor.
     void Release(InstanceID anchor);
+    // Resolves pending anchors, then refreshes the positions of the anchors that moved.
+    void Update();
+    // The tracked position of the transform (which must be tracked).
+    Vector3f GetPosition(const Transform& transform) const;
+    // Without an anchor the renderer's own bounds and probe index -1; with one, the renderer's
+    // extents around the anchor's tracked position.
+    void GetSampleBounds(const Transform* anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outProbeIndex,
+                         int32_t& outProbeImportance) const;
+
     int32_t GetRefCount(InstanceID anchor) const;
     size_t GetTrackedCount() const { return m_Tracked.size(); }
+    bool IsPending(InstanceID anchor) const { return m_Pending.contains(anchor); }
+    int32_t GetChangeSystem() const { return m_ChangeSystem; }
+    int32_t GetHierarchySystem() const { return m_HierarchySystem; }
 
   private:
-    EngineHashMap<InstanceID, int32_t> m_Tracked;
+    static void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count);
+    static void RefreshChangedPositions(void* userData, uint32_t jobIndex, const TransformAccess* accesses,
+                                        const uint64_t* changedBits, uint32_t count);
+    // Takes the dispatch registrations when the dispatches exist and none are held yet.
+    void EnsureRegistered();
+    void SetInterest(Transform& transform, bool interested);
+
+    EngineHashSet<InstanceID> m_Pending;
+    EngineHashMap<InstanceID, ProbeAnchorEntry> m_Tracked;
+    int32_t m_ChangeSystem = -1;
+    int32_t m_HierarchySystem = -1;
 };
+
+// Inline: a renderer's probe query is one hash lookup.
+inline Vector3f ProbeAnchorCache::GetPosition(const Transform& transform) const
+{
+    auto found = m_Tracked.find(transform.GetInstanceID());
+    return found != m_Tracked.end() ? found->value.position : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+inline void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AABB& rendererBounds, AABB& outBounds,
+                                              int32_t& outProbeIndex, int32_t& outProbeImportance) const
+{
+    outProbeIndex = -1;
+    outProbeImportance = -1;
+    if (anchor == nullptr)
+    {
+        outBounds = rendererBounds;
+        return;
+    }
+    // Anchors holding a cube reflection probe sample that probe once the probe manager exists.
+    outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
+}
 
 // Made with the renderer scene.
 ProbeAnchorCache& GetProbeAnchorCache();
+// The world position from the hierarchy's local values: each ancestor scales, rotates and offsets.
+Vector3f ComputeWorldPosition(const TransformAccess& access);

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/Light.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -195,7 +196,8 @@ void Light::UpdateHalo()
         RemoveHalo();
         return;
     }
-    const float strength = kDefaultHaloStrength;
+    const RenderSettings* settings = GetRenderSettings();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : RenderSettings::kDefaultHaloStrength;
     HaloList* list = HaloManager::GetHaloList();
     if (m_HaloHandle == 0)
     {

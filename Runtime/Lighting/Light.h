@@ -71,6 +71,3 @@ class Light : public Behaviour, public ListElement
 };
 
 void RegisterLightClass(class TypeRegistry& registry);
-
-// Halo strength used until the render settings provide theirs ("m_HaloStrength").
-constexpr float kDefaultHaloStrength = 0.5f;

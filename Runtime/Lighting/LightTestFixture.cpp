@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -21,6 +22,7 @@ class LightEnvironment : public testing::Environment
                 RegisterTextureClasses(registry);
                 REGISTER_CLASS(LightTestCookie);
                 RegisterLightClass(registry);
+                RegisterRenderSettingsClass(registry);
             });
     }
     void TearDown() override

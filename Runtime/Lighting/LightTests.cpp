@@ -1,5 +1,8 @@
 #include "Runtime/Lighting/Light.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderSettings.h"
+
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/LightTestFixture.h"
@@ -88,6 +91,25 @@ TEST_F(LightComponentTest, OnlyAnEnabledActiveHaloLightHasAHaloEntry)
     EXPECT_TRUE(halos->entries.empty());
 }
 
+TEST_F(LightComponentTest, TheSceneHaloStrengthScalesTheHalo)
+{
+    RenderSettings& settings = Produce<RenderSettings>();
+    settings.Reset();
+    settings.SetHaloStrength(0.25f);
+    SetManagerPtrInContext(kRenderSettings, &settings);
+    Light& light = MakeLight();
+    light.SetDrawHalo(true);
+    const HaloEntry* entry = HaloManager::FindHalo(HaloManager::GetHaloList(), light.GetHaloHandle());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->size, 0.25f * 10.0f);
+    EXPECT_EQ(entry->color.r, uint8_t(int(LinearToGammaSpace(0.25f) * 255.0f + 0.5f)));
+    // Applying the settings refreshes every light's halo with the new strength.
+    settings.SetHaloStrength(1.0f);
+    settings.ApplySettings();
+    EXPECT_EQ(entry->size, 10.0f);
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+}
+
 TEST_F(LightComponentTest, HaloColourAndSizeUseTheStrengthThroughTheGammaCurve)
 {
     Light& light = MakeLight();
@@ -97,12 +119,12 @@ TEST_F(LightComponentTest, HaloColourAndSizeUseTheStrengthThroughTheGammaCurve)
     ASSERT_NE(entry, nullptr);
     // In gamma space the strength 0.5 still scales by G(0.5).
     EXPECT_NEAR(LinearToGammaSpace(0.5f), 0.7354f, 1e-4f);
-    const float g = LinearToGammaSpace(kDefaultHaloStrength);
+    const float g = LinearToGammaSpace(RenderSettings::kDefaultHaloStrength);
     const float finalGreen = light.GetLightData().m_FinalColor.g;
     EXPECT_EQ(entry->color.r, uint8_t(int(g * 255.0f + 0.5f)));
     EXPECT_EQ(entry->color.g, uint8_t(int(finalGreen * g * 255.0f + 0.5f)));
     EXPECT_EQ(entry->color.b, 0);
-    EXPECT_EQ(entry->size, kDefaultHaloStrength * 10.0f);
+    EXPECT_EQ(entry->size, RenderSettings::kDefaultHaloStrength * 10.0f);
     EXPECT_EQ(entry->layerMask, 1u);
     EXPECT_NE(entry->transform, nullptr);
 
@@ -112,7 +134,7 @@ TEST_F(LightComponentTest, HaloColourAndSizeUseTheStrengthThroughTheGammaCurve)
     light.MakeDataUnique().m_AreaSize = Vector2f(2.0f, 6.0f);
     light.Precompute();
     EXPECT_EQ(entry->color.g, uint8_t(int(LinearToGammaSpace(finalGreen) * g * 255.0f + 0.5f)));
-    EXPECT_EQ(entry->size, kDefaultHaloStrength * 6.0f);
+    EXPECT_EQ(entry->size, RenderSettings::kDefaultHaloStrength * 6.0f);
     SetActiveColorSpace(kUninitializedColorSpace);
 }
 

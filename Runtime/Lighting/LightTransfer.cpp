@@ -1,10 +1,12 @@
 // The light's serialized form (class "Light", version 8) with the upgrades of older data, and
 // its class registration.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightAnimationBinding.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/LightSerializeTraits.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -18,6 +20,22 @@
 namespace
 {
 constexpr uint32_t kCompactMeta = 0x200000;
+
+Light* ResolveLight(InstanceID id)
+{
+    Object* object = ResolvePPtr(id);
+    return object != nullptr && object->Is(Light::GetClassType()) ? static_cast<Light*>(object) : nullptr;
+}
+void RefreshHalosAndFlares()
+{
+    if (LightRegistry* registry = GetLightRegistry())
+        registry->ForEachLight(
+            [](Light& light)
+            {
+                light.UpdateHalo();
+                light.UpdateFlare();
+            });
+}
 } // namespace
 
 template <typename TransferFunction> void TransferLightLayout(Light& light, TransferFunction& transfer)
@@ -96,6 +114,8 @@ IMPLEMENT_TRANSFER_FIELDS(Light, Behaviour, TransferLightLayout)
 void Light::InitializeClass()
 {
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    SetRenderSettingsLightAccess(
+        {&ResolveLight, []() { return FindBrightestDirectionalLight(false); }, &RefreshHalosAndFlares});
     RegisterLightAnimationBinding();
     // The halo list, the light registry and the falloff table are made and freed here until
     // their owners (the graphics settings, the render settings and the GI runtime) do it.
@@ -106,6 +126,7 @@ void Light::InitializeClass()
 void Light::CleanupClass()
 {
     UnregisterLightAnimationBinding();
+    SetRenderSettingsLightAccess({});
     LightRegistry::Destroy();
     HaloManager::DestroyHaloList();
     ReleaseInputLightFalloffTable();

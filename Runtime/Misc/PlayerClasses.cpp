@@ -7,7 +7,9 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -15,6 +17,22 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/CGProgram.h"
 #include "Runtime/Shaders/Material.h"
+
+namespace
+{
+constexpr const char* kBuiltinSpotCookie = "Soft.psd";
+
+InstanceID RegisteredSpotCookie()
+{
+    return GetBuiltinResourceManager().FindInstanceID(Texture2D::GetClassType(), kBuiltinSpotCookie);
+}
+
+InstanceID SpotCookieResource()
+{
+    Object* cookie = GetBuiltinResourceManager().GetResource(Texture2D::GetClassType(), kBuiltinSpotCookie);
+    return cookie != nullptr ? cookie->GetInstanceID() : kInstanceIDNone;
+}
+} // namespace
 
 void RegisterPlayerClasses(TypeRegistry& registry)
 {
@@ -35,4 +53,5 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterRuntimeInitializeOnLoadManagerClass(registry);
     // Its graphics start-up makes the built-in textures.
     RegisterRenderSettingsClass(registry);
+    SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});
 }

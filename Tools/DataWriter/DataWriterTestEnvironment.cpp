@@ -3,6 +3,7 @@
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -28,6 +29,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterCameraClass(registry);
                 RegisterMaterialClasses(registry);
                 RegisterLightClass(registry);
+                RegisterRenderSettingsClass(registry);
             });
         CreateAsyncReadManager();
     }

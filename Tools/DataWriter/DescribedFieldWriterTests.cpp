@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -312,6 +313,39 @@ TEST_F(DescribedFieldWriterTest, DescribedLightmapSettingsReadBackTheirMode)
     EXPECT_TRUE(read.GetUseShadowmask());
     EXPECT_EQ(read.GetGISettings().m_BounceScale, 2.5f);
     EXPECT_TRUE(read.GetLightmaps().empty());
+    DestroySingleObject(&read);
+}
+
+TEST_F(DescribedFieldWriterTest, DescribedRenderSettingsReadBackTheirFogAndAmbient)
+{
+    const char* json = R"({
+        "m_Fog": true, "m_FogMode": 1, "m_LinearFogStart": 5, "m_LinearFogEnd": 50,
+        "m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0.5, "g": 0.25, "b": 0.125, "a": 1},
+        "m_HaloStrength": 0.75, "m_DefaultReflectionResolution": 256
+    })";
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Parse(json, "render.json", error)) << error;
+    const ClassPrototype* prototype = m_Prototypes.Find("RenderSettings", error);
+    ASSERT_NE(prototype, nullptr) << error;
+    const std::vector<uint8_t> file = WriteOne(*prototype, &description.Root());
+    const std::vector<uint8_t> objectBytes = ObjectBytes(file, m_Folder / "render");
+    ExpectReadsGive(*prototype, file, objectBytes);
+
+    auto& read = *static_cast<RenderSettings*>(Object::Produce(nullptr, RenderSettings::GetClassType(), kInstanceIDNone,
+                                                               kMemBaseObject, kCreateObjectDefault));
+    TransferTest::ReadStreamOf(
+        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+        [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
+    EXPECT_TRUE(read.GetFogEnabled());
+    EXPECT_EQ(read.GetFogMode(), 1);
+    EXPECT_EQ(read.GetLinearFogEnd(), 50.0f);
+    EXPECT_EQ(read.GetAmbientMode(), 3);
+    EXPECT_EQ(read.GetAmbientSkyColor().g, 0.25f);
+    EXPECT_EQ(read.GetHaloStrength(), 0.75f);
+    EXPECT_EQ(read.GetDefaultReflectionResolution(), 256);
+    // Fields the description leaves out keep their defaults.
+    EXPECT_EQ(read.GetFlareFadeSpeed(), 3.0f);
     DestroySingleObject(&read);
 }
 
