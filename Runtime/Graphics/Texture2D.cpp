@@ -132,6 +132,15 @@ void Texture2D::OnCreatedOrLoaded(int32_t mode)
         UploadTexture();
 }
 
+void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = m_TextureFormat;
+    command.imageSize = uint64_t(std::max(m_CompleteImageSize, 0));
+    command.imageCount = m_ImageCount;
+    m_IsUploaded = true;
+}
+
 void Texture2D::Reset()
 {
     Texture::Reset();

@@ -57,6 +57,8 @@ class Texture2D : public Texture
     int32_t GetImageCount() const override { return m_ImageCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
+    void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
+    void OnAsyncUploadReadFailed() override { m_IsUploaded = false; }
     // (1 / data size) with a second texture, else (1 / GPU size).
     Vector2f GetTexelSize() const;
 
