@@ -277,7 +277,7 @@ TEST_F(AsyncUploadTextureTest, AwaitRunsTheUploadThroughTheDevice)
     }
     Texture2D& texture = MakeStreamed(path);
     m_Device->ClearCalls();
-    ASSERT_TRUE(texture.QueueAsyncUpload(*GetAsyncUploadManager(), 0, 0));
+    ASSERT_TRUE(texture.QueueAsyncUpload(1, 0));
     const AsyncUploadHandle handle = texture.GetPendingUpload();
     EXPECT_TRUE(texture.IsUploaded());
     EXPECT_TRUE(texture.AwaitAsyncUpload());
@@ -293,7 +293,7 @@ TEST_F(AsyncUploadTextureTest, AFailedReadClearsTheUploadedMark)
 {
     ConsoleCapture console;
     Texture2D& texture = MakeStreamed(testing::TempDir() + "AsyncUploadMissing.res");
-    ASSERT_TRUE(texture.QueueAsyncUpload(*GetAsyncUploadManager(), 0, 0));
+    ASSERT_TRUE(texture.QueueAsyncUpload(1, 0));
     EXPECT_TRUE(texture.IsUploaded());
     EXPECT_TRUE(texture.AwaitAsyncUpload());
     EXPECT_FALSE(texture.IsUploaded());
@@ -302,7 +302,7 @@ TEST_F(AsyncUploadTextureTest, AFailedReadClearsTheUploadedMark)
 TEST_F(AsyncUploadTextureTest, NoStreamDataQueuesNothing)
 {
     Texture2D& texture = Make<Texture2D>();
-    EXPECT_FALSE(texture.QueueAsyncUpload(*GetAsyncUploadManager(), 0, 0));
+    EXPECT_FALSE(texture.QueueAsyncUpload(1, 0));
     EXPECT_FALSE(texture.AwaitAsyncUpload());
 }
 } // namespace

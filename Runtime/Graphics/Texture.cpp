@@ -273,11 +273,12 @@ bool Texture::AwaitAsyncUpload()
     return true;
 }
 
-bool Texture::QueueAsyncUpload(AsyncUploadManager& manager, int32_t uploadFlags, int32_t fillArgument)
+bool Texture::QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument)
 {
-    if (m_StreamData.path.empty())
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (m_StreamData.path.empty() || manager == nullptr)
         return false;
-    AsyncUploadCommand* command = manager.AcquireCommand();
+    AsyncUploadCommand* command = manager->AcquireCommand();
     command->textureID = GetTextureID();
     command->textureName = GetName();
     command->imageCount = 1;
@@ -301,7 +302,7 @@ bool Texture::QueueAsyncUpload(AsyncUploadManager& manager, int32_t uploadFlags,
     command->depth = 0;
     command->jobState = AsyncUploadCommand::kNoJob;
     FillUploadCommand(*command, fillArgument);
-    m_PendingUpload = manager.QueueUploadCommand(command);
+    m_PendingUpload = manager->QueueUploadCommand(command);
     return true;
 }
 

@@ -71,8 +71,9 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual void UploadToGfxDevice() = 0;
     // False when no asynchronous upload was ever queued; otherwise finishes the pending one.
     virtual bool AwaitAsyncUpload();
-    // Loading thread: hands the streamed data to the upload manager; false without stream data.
-    bool QueueAsyncUpload(AsyncUploadManager& manager, int32_t uploadFlags, int32_t fillArgument);
+    // Loading thread: hands the streamed data to the upload manager; false without stream data
+    // or without a manager.
+    bool QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument);
     // Sets what only the texture kind knows: format, file range, sizes, device size and flags.
     virtual void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument);
     // The device thread found the streamed bytes unreadable: nothing reached the device.

@@ -41,6 +41,8 @@ class Texture2D : public Texture
 
     void CleanupOnMainThread() override;
     void OnCreatedOrLoaded(int32_t mode) override;
+    // Streamed pixel data starts its upload while the object is still being loaded.
+    void OnCreatedOrLoadedOnLoadingThread() override { QueueAsyncUpload(1, 0); }
     void Reset() override;
     size_t GetMemoryUsage() const override { return sizeof(Texture2D); }
 
