@@ -181,7 +181,7 @@ TEST_F(AsyncUploadManagerTest, TheThirtyThirdReadWaitsForSlotZero)
     std::vector<AsyncUploadHandle> handles;
     for (int32_t i = 0; i < 33; ++i)
         handles.push_back(Queue(100 + i));
-    Step(0);
+    // The step that makes the ring fills every slot; the last request waits.
     Step(0);
     EXPECT_EQ(m_Manager->GetIssuedCount(), 32);
     m_Manager->WaitForCurrentRead();
