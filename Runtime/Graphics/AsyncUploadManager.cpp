@@ -178,6 +178,8 @@ void AsyncUploadManager::ReleaseCommand(AsyncUploadCommand* command)
 void AsyncUploadManager::FinishCommand(AsyncUploadCommand* command)
 {
     ++m_CompletedCount;
+    // A recycled command schedules its own job again.
+    command->jobState = AsyncUploadCommand::kNoJob;
     command->version.fetch_add(1);
     m_CommandPool.Push(command);
 }

@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
+#include "Platform/Crunch/Crunch.h"
 #include "Runtime/Graphics/AsyncUploadRingBuffer.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +242,47 @@ TEST_F(AsyncUploadManagerTest, AStreamEndingAtTheFileEndLoads)
     Drain();
     EXPECT_TRUE(AsyncUploadManager::IsCommandDone(handle));
     EXPECT_EQ(UploadCount("UploadTexture2D"), 1u);
+}
+
+// Crunched data decrunches on a job (inline here: no job workers) before the upload; a container
+// of an older version fails the job, and the upload of the still-crunched bytes fails too.
+TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
+{
+    for (const uint32_t version : {1u, 0u})
+    {
+        Crunch::TextureInfo info;
+        info.width = 4;
+        info.height = 4;
+        info.levels = 1;
+        info.faces = 1;
+        info.format = Crunch::kFormatDXT1;
+        info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
+        info.userData0 = version;
+        const std::vector<uint8_t> container = Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+        const std::string path = testing::TempDir() + "AsyncUploadCrunch.res";
+        std::vector<char> bytes(16, 0);
+        bytes.insert(bytes.end(), container.begin(), container.end());
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+        m_Device->ClearCalls();
+        LogCapture log;
+        AsyncUploadCommand* command = m_Manager->AcquireCommand();
+        command->textureID = 40;
+        command->packedSampler = PackAsyncUploadWord(1, 1, 2, 0, GLTextureSettings());
+        command->format = kTexFormatDXT1Crunched;
+        command->width = 4;
+        command->height = 4;
+        command->imageSize = container.size();
+        command->imageCount = 1;
+        command->filePath = path.c_str();
+        command->fileOffset = 16;
+        const AsyncUploadHandle handle = m_Manager->QueueUploadCommand(command);
+        Drain();
+        EXPECT_TRUE(AsyncUploadManager::IsCommandDone(handle));
+        EXPECT_EQ(log.CountMessage("DoDeCruncherJob failed."), version == 1 ? 0u : 1u) << version;
+        EXPECT_EQ(log.CountMessage("AsyncResourceUpload failed."), version == 1 ? 0u : 1u) << version;
+        EXPECT_EQ(UploadCount("UploadTexture2D"), version == 1 ? 1u : 0u) << version;
+    }
 }
 
 class AsyncUploadTextureTest : public TextureTest
