@@ -2,6 +2,8 @@
 
 #include "Platform/Crunch/Crunch.h"
 #include "Runtime/Graphics/AsyncUploadRingBuffer.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -340,6 +342,43 @@ TEST_F(AsyncUploadTextureTest, AFailedReadClearsTheUploadedMark)
     EXPECT_TRUE(texture.IsUploaded());
     EXPECT_TRUE(texture.AwaitAsyncUpload());
     EXPECT_FALSE(texture.IsUploaded());
+}
+
+TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.has3DTextures = true;
+    caps.shaderCapabilityBits |= 1u << 10;
+    caps.npotTextureSupport = 2;
+    caps.maxTextureArraySlices = 256;
+    const std::string path = testing::TempDir() + "AsyncUploadSlices.res";
+    {
+        std::vector<char> bytes(256, 'v');
+        std::ofstream(path, std::ios::binary).write(bytes.data(), 256);
+    }
+    auto stream = [&](Texture& texture)
+    {
+        StreamingInfo& info = texture.GetStreamDataForWrite();
+        info.path = path.c_str();
+        info.offset = 0;
+        info.size = 256;
+    };
+    Texture3D& volume = Make<Texture3D>();
+    EXPECT_TRUE(volume.InitTexture(4, 4, 4, kTexFormatRGBA32, false));
+    Texture2DArray& array = Make<Texture2DArray>();
+    EXPECT_TRUE(array.InitTexture(4, 4, 4, kTexFormatRGBA32, false));
+    stream(volume);
+    stream(array);
+    m_Device->ClearCalls();
+    volume.OnCreatedOrLoadedOnLoadingThread();
+    array.OnCreatedOrLoadedOnLoadingThread();
+    EXPECT_TRUE(volume.IsUploaded());
+    EXPECT_TRUE(volume.AwaitAsyncUpload());
+    EXPECT_TRUE(array.AwaitAsyncUpload());
+    EXPECT_EQ(Calls("UploadTexture3D").size(), 1u);
+    EXPECT_EQ(Calls("UploadTexture2DArray").size(), 1u);
+    caps = saved;
 }
 
 TEST_F(AsyncUploadTextureTest, NoStreamDataQueuesNothing)
