@@ -378,7 +378,9 @@ void AsyncUploadManager::ResizeRingBuffer(int32_t bufferSizeMB)
         m_CompletedCount = 0;
         return;
     }
-    const int64_t wanted = std::max<int64_t>(int64_t(std::max(bufferSizeMB, 0)) * 1048576, m_RequestedSize);
+    // At least one byte: with a buffer size of 0 the first ring still lets a request name its size.
+    const int64_t wanted =
+        std::max<int64_t>({int64_t(std::max(bufferSizeMB, 0)) * 1048576, int64_t(m_RequestedSize), 1});
     m_RequestedSize = int32_t(std::min<int64_t>(wanted, INT32_MAX));
     if (m_RequestedSize > m_RingSize)
     {

@@ -166,6 +166,18 @@ TEST_F(AsyncUploadManagerTest, ALargeTextureGrowsTheRingOnceNothingIsInFlight)
     EXPECT_EQ(m_Manager->GetPeakRingSize(), int32_t(size + 4));
 }
 
+TEST_F(AsyncUploadManagerTest, ABufferSizeOfZeroStillLoads)
+{
+    const AsyncUploadHandle handle = Queue(4);
+    for (int32_t i = 0; i < 10 && !AsyncUploadManager::IsCommandDone(handle); ++i)
+    {
+        Step(2, 0);
+        m_Manager->WaitForCurrentRead();
+    }
+    EXPECT_TRUE(AsyncUploadManager::IsCommandDone(handle));
+    EXPECT_EQ(m_Manager->GetPeakRingSize(), 68);
+}
+
 TEST_F(AsyncUploadManagerTest, AFailedReadFinishesWithoutUpload)
 {
     ConsoleCapture console;
