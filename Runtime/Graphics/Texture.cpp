@@ -317,6 +317,16 @@ void Texture::FillUploadCommand(AsyncUploadCommand& command, int32_t)
         command.flags |= AsyncUploadCommand::kHasMips;
 }
 
+void Texture::FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
+                                      int64_t dataSize, int32_t depth)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = format;
+    command.imageSize = uint64_t(std::max<int64_t>(dataSize, 0));
+    command.imageCount = 1;
+    command.depth = depth;
+}
+
 bool Texture::CanReloadFromPersistentStorage() const
 {
     PersistentManager* manager = GetPersistentManager();

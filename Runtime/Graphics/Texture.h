@@ -120,6 +120,9 @@ class Texture : public NamedObject, public TextureBindingSource
     // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
     bool ReloadFromPersistentStorage(const void* imageData, bool keepData);
     bool IsPowerOfTwoGPUSize() const;
+    // Volumes and arrays: all `depth` slices are read and uploaded as one image of dataSize bytes.
+    void FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
+                                 int64_t dataSize, int32_t depth);
 
     GLTextureSettings m_TextureSettings;
     int32_t m_LightmapFormat = 0;

@@ -55,12 +55,7 @@ void Texture2DArray::OnCreatedOrLoaded(int32_t mode)
 
 void Texture2DArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
-    // All slices are read and uploaded as one image.
-    Texture::FillUploadCommand(command, fillArgument);
-    command.format = m_Format;
-    command.imageSize = uint64_t(std::max<int64_t>(m_DataSize, 0));
-    command.imageCount = 1;
-    command.depth = m_Depth;
+    FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
     command.elementSize = uint64_t(std::max<int64_t>(m_SliceSize, 0));
     m_IsUploaded = true;
 }
