@@ -56,6 +56,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
+  RuntimeTextureTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests

@@ -101,12 +101,13 @@ File* AsyncReadManager::OpenCachedFile(const EngineString& path)
 void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
 {
     Mutex::AutoLock lock(m_QueueMutex);
+    // Once the status is stored an owner that polls may reuse or free the command: only a
+    // waiter, which owns it until woken, keeps it alive past that point.
+    const bool wake = command.waiting;
+    command.waiting = false;
     command.status.store(status, std::memory_order_release);
-    if (command.waiting)
-    {
-        command.waiting = false;
+    if (wake)
         command.semaphore.Signal();
-    }
 }
 
 void AsyncReadManager::CompleteAllPending()
@@ -114,12 +115,11 @@ void AsyncReadManager::CompleteAllPending()
     Mutex::AutoLock lock(m_QueueMutex);
     for (AsyncReadCommand* command : m_Pending)
     {
+        const bool wake = command->waiting;
+        command->waiting = false;
         command->status.store(AsyncReadCommand::kStatusFailed, std::memory_order_release);
-        if (command->waiting)
-        {
-            command->waiting = false;
+        if (wake)
             command->semaphore.Signal();
-        }
     }
     m_Pending.clear();
 }

@@ -4,6 +4,7 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace
@@ -92,6 +93,27 @@ TEST_F(AsyncReadManagerTest, RequestsCompleteInOrderAndWakeWaiters)
     // Already complete: returns without waiting.
     AsyncReadWaitDone(commands[0]);
     EXPECT_FALSE(commands[0].waiting);
+}
+
+// An owner that sees the status change may free the command at once; the reader thread must
+// not touch it after publishing the status (the thread-sanitizer build checks this).
+TEST_F(AsyncReadManagerTest, AnOwnerMayFreeACommandAsSoonAsItsStatusChanges)
+{
+    const std::string path = MakeFile("data", "abcdefgh");
+    for (int i = 0; i < 50; ++i)
+    {
+        char buffer[4] = {};
+        auto command = std::make_unique<AsyncReadCommand>();
+        command->path = path.c_str();
+        command->buffer = buffer;
+        command->size = 4;
+        AsyncReadRequest(*command);
+        while (command->status.load() == AsyncReadCommand::kStatusInProgress)
+        {
+        }
+        EXPECT_EQ(command->status.load(), AsyncReadCommand::kStatusDone);
+        command.reset();
+    }
 }
 
 TEST_F(AsyncReadManagerTest, KeepsTheTenMostRecentlyUsedFilesOpen)

@@ -397,8 +397,29 @@ bool GfxDevice::QueryReservedFlag() { return true; }
 uint64_t GfxDevice::GetObjectDeviceKey(const void*) { return 0; }
 int32_t GfxDevice::QueryReservedValue() { return 0; }
 bool GfxDevice::SetActiveDisplay(uint32_t) { return false; }
-void GfxDevice::ProcessAsyncUploads(int32_t, int32_t, int32_t) {}
-void GfxDevice::WaitForAsyncUpload(TextureID, AsyncUploadRecord*, uint64_t, int32_t) {}
+namespace
+{
+std::atomic<AsyncUploadProcessFunction> g_AsyncUploadProcess{nullptr};
+std::atomic<AsyncUploadWaitFunction> g_AsyncUploadWait{nullptr};
+} // namespace
+
+void SetAsyncUploadFunctions(AsyncUploadProcessFunction process, AsyncUploadWaitFunction wait)
+{
+    g_AsyncUploadProcess.store(process);
+    g_AsyncUploadWait.store(wait);
+}
+
+void GfxDevice::ProcessAsyncUploads(int32_t stopTexture, int32_t timeSlice, int32_t bufferSize)
+{
+    if (AsyncUploadProcessFunction process = g_AsyncUploadProcess.load())
+        process(*this, stopTexture, timeSlice, bufferSize);
+}
+
+void GfxDevice::WaitForAsyncUpload(TextureID texture, AsyncUploadCommand* upload, uint64_t sequence, int32_t bufferSize)
+{
+    if (AsyncUploadWaitFunction wait = g_AsyncUploadWait.load())
+        wait(*this, texture, upload, sequence, bufferSize);
+}
 bool GfxDevice::DoesFrameMaintenanceAfterRendering() const { return true; }
 void GfxDevice::SetOwnerThread(Platform::ThreadId) {}
 

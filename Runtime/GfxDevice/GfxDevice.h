@@ -31,7 +31,7 @@ struct GPUSkinPoseBuffer;
 struct SkinMeshInfo;
 struct VertexStreamSource;
 struct TextureUploadDesc;
-struct AsyncUploadRecord;
+struct AsyncUploadCommand;
 struct ComputeShaderKernel;
 struct ComputeShaderKernelParameters;
 struct ComputeShaderParam;
@@ -360,3 +360,11 @@ double GetGfxStatsTime();
 
 // Matrix product P = A x B with fused multiply-adds in the order a0b0 + a1b1 + a2b2 + a3b3.
 void MultiplyGfxMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
+
+// The bodies of ProcessAsyncUploads and WaitForAsyncUpload, installed by the texture upload
+// manager (which lives above the device). Without them both operations do nothing.
+using AsyncUploadProcessFunction = void (*)(GfxDevice& device, int32_t stopTexture, int32_t timeSlice,
+                                            int32_t bufferSize);
+using AsyncUploadWaitFunction = void (*)(GfxDevice& device, TextureID texture, AsyncUploadCommand* upload,
+                                         uint64_t sequence, int32_t bufferSize);
+void SetAsyncUploadFunctions(AsyncUploadProcessFunction process, AsyncUploadWaitFunction wait);

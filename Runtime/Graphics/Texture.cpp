@@ -252,12 +252,79 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
 
 bool Texture::AwaitAsyncUpload()
 {
-    if (m_StreamData.path.empty())
-        return false;
-    RegisterTextureID(GetDeviceTextureID());
-    ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
-                      GetInstanceID());
+    if (m_PendingUpload.command == nullptr)
+    {
+        if (m_StreamData.path.empty())
+            return false;
+        RegisterTextureID(GetDeviceTextureID());
+        ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
+                          GetInstanceID());
+        return true;
+    }
+    if (!AsyncUploadManager::IsCommandDone(m_PendingUpload))
+    {
+        const AsyncUploadManager* manager = GetAsyncUploadManager();
+        const int32_t bufferSize =
+            manager != nullptr ? manager->GetBufferSizeMB() : AsyncUploadManager::kDefaultBufferSizeMB;
+        GetGfxDevice().WaitForAsyncUpload(GetDeviceTextureID(), m_PendingUpload.command,
+                                          uint64_t(uint32_t(m_PendingUpload.version)), bufferSize);
+    }
+    m_PendingUpload = {};
     return true;
+}
+
+bool Texture::QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (m_StreamData.path.empty() || manager == nullptr)
+        return false;
+    AsyncUploadCommand* command = manager->AcquireCommand();
+    command->textureID = GetTextureID();
+    command->textureName = GetName();
+    command->imageCount = 1;
+    command->dataWidth = GetDataWidth();
+    command->dataHeight = GetDataHeight();
+    command->uploadFlags = uploadFlags;
+    command->mipBias = m_TextureSettings.m_MipBias;
+    command->packedSampler =
+        PackAsyncUploadWord(m_MipCount, m_TextureSettings.m_Aniso, GetDimension(), m_LightmapFormat, m_TextureSettings);
+    command->flags = uint8_t((m_ColorSpace & AsyncUploadCommand::kColorSpaceMask) |
+                             (m_DownscaleFallback ? AsyncUploadCommand::kTextureFlag : 0));
+    command->fillArgument = fillArgument;
+    command->texture = this;
+    command->data = nullptr;
+    command->decrunchedData = nullptr;
+    command->converted[0] = {};
+    command->converted[1] = {};
+    command->faceDataSize = 0;
+    command->elementSize = 0;
+    command->cubemapCount = 0;
+    command->depth = 0;
+    command->jobState = AsyncUploadCommand::kNoJob;
+    FillUploadCommand(*command, fillArgument);
+    m_PendingUpload = manager->QueueUploadCommand(command);
+    return true;
+}
+
+void Texture::FillUploadCommand(AsyncUploadCommand& command, int32_t)
+{
+    command.filePath = m_StreamData.path;
+    command.fileOffset = m_StreamData.offset;
+    command.imageSize = m_StreamData.size;
+    command.width = GetDataWidth();
+    command.height = GetDataHeight();
+    if (HasMipMap())
+        command.flags |= AsyncUploadCommand::kHasMips;
+}
+
+void Texture::FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
+                                      int64_t dataSize, int32_t depth)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = format;
+    command.imageSize = uint64_t(std::max<int64_t>(dataSize, 0));
+    command.imageCount = 1;
+    command.depth = depth;
 }
 
 bool Texture::CanReloadFromPersistentStorage() const

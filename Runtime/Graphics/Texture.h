@@ -5,6 +5,7 @@
 // to texture, the master texture limit and the anisotropic-filtering mode. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/TextureBindingSource.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -14,7 +15,6 @@
 
 class GfxDevice;
 struct SharedTextureData;
-struct AsyncUploadRecord;
 
 // What the 2D upload routine sends to the device.
 struct Texture2DUploadRequest
@@ -69,8 +69,16 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;
-    // Returns true when the streamed data is (or was made) resident on the device.
+    // False when no asynchronous upload was ever queued; otherwise finishes the pending one.
     virtual bool AwaitAsyncUpload();
+    // Loading thread: hands the streamed data to the upload manager; false without stream data
+    // or without a manager.
+    bool QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument);
+    // Sets what only the texture kind knows: format, file range, sizes, device size and flags.
+    virtual void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument);
+    // The device thread found the streamed bytes unreadable: nothing reached the device.
+    virtual void OnAsyncUploadReadFailed() {}
+    const AsyncUploadHandle& GetPendingUpload() const { return m_PendingUpload; }
     int32_t GetUsageMode() const override { return m_LightmapFormat; }
     bool IsLinear() const override { return m_ColorSpace == 0; }
 
@@ -112,6 +120,9 @@ class Texture : public NamedObject, public TextureBindingSource
     // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
     bool ReloadFromPersistentStorage(const void* imageData, bool keepData);
     bool IsPowerOfTwoGPUSize() const;
+    // Volumes and arrays: all `depth` slices are read and uploaded as one image of dataSize bytes.
+    void FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
+                                 int64_t dataSize, int32_t depth);
 
     GLTextureSettings m_TextureSettings;
     int32_t m_LightmapFormat = 0;
@@ -121,6 +132,7 @@ class Texture : public NamedObject, public TextureBindingSource
     int32_t m_MipCount = 1;
     StreamingInfo m_StreamData;
     int32_t m_UpdateCount = 0;
+    AsyncUploadHandle m_PendingUpload;
 
     template <typename TransferFunction> friend void TransferTextureLayout(Texture&, TransferFunction&);
 };

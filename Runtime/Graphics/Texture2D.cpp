@@ -132,6 +132,22 @@ void Texture2D::OnCreatedOrLoaded(int32_t mode)
         UploadTexture();
 }
 
+void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = m_TextureFormat;
+    command.imageSize = uint64_t(std::max(m_CompleteImageSize, 0));
+    command.imageCount = m_ImageCount;
+    if (GetDimension() == 4)
+    {
+        // A cube map reads and uploads its six faces as one image.
+        command.faceDataSize = command.imageSize;
+        command.imageSize *= uint64_t(std::max(m_ImageCount, 0));
+        command.imageCount = 1;
+    }
+    m_IsUploaded = true;
+}
+
 void Texture2D::Reset()
 {
     Texture::Reset();

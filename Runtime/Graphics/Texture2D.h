@@ -41,6 +41,8 @@ class Texture2D : public Texture
 
     void CleanupOnMainThread() override;
     void OnCreatedOrLoaded(int32_t mode) override;
+    // Streamed pixel data starts its upload while the object is still being loaded.
+    void OnCreatedOrLoadedOnLoadingThread() override { QueueAsyncUpload(1, 0); }
     void Reset() override;
     size_t GetMemoryUsage() const override { return sizeof(Texture2D); }
 
@@ -57,6 +59,8 @@ class Texture2D : public Texture
     int32_t GetImageCount() const override { return m_ImageCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
+    void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
+    void OnAsyncUploadReadFailed() override { m_IsUploaded = false; }
     // (1 / data size) with a second texture, else (1 / GPU size).
     Vector2f GetTexelSize() const;
 

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture2DArray.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -49,6 +51,13 @@ void Texture2DArray::OnCreatedOrLoaded(int32_t mode)
         return;
     if (!AwaitAsyncUpload())
         UploadToGfx();
+}
+
+void Texture2DArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
+    command.elementSize = uint64_t(std::max<int64_t>(m_SliceSize, 0));
+    m_IsUploaded = true;
 }
 
 void Texture2DArray::Reset()

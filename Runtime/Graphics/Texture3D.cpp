@@ -60,6 +60,12 @@ void Texture3D::OnCreatedOrLoaded(int32_t mode)
         UploadToGfx();
 }
 
+void Texture3D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
+    m_IsUploaded = true;
+}
+
 void Texture3D::Reset()
 {
     Texture::Reset();

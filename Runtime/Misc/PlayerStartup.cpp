@@ -12,6 +12,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Misc/ModuleRegistry.h"
 #include "Runtime/Misc/PlayerClasses.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerPrefs.h"
@@ -105,6 +107,8 @@ bool InitializeEngineNoGraphics()
     // initialise callbacks.
     InitializeObjectModel(&RegisterPlayerClasses);
     CreateAsyncReadManager();
+    CreateAsyncUploadManager();
+    GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
     // The manager context's slots know their classes by name once every class is registered.
     InitializeManagerContext();
     RegisterModulesOnce(GetModuleRegistry());
@@ -250,6 +254,8 @@ bool PlayerCleanup(bool forceQuit)
     PlayerPrefs::Sync();
     CleanupEngine();
     DestroyPersistentManager();
+    GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
+    DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
     CleanupScriptingRuntime();
     return true;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
@@ -157,6 +158,16 @@ void QualitySettings::SetShadowDistance(float distance)
     m_QualitySettings[size_t(m_CurrentQuality)].shadowDistance = std::max(distance, 0.0f);
 }
 
+void ApplyAsyncUploadSettings()
+{
+    QualitySettings* settings = GetQualitySettingsIfExists();
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (settings == nullptr || manager == nullptr || settings->GetLevels().empty())
+        return;
+    const QualitySetting& current = settings->GetCurrent();
+    manager->ApplySettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+}
+
 void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges)
 {
     if (m_QualitySettings.empty())
@@ -164,6 +175,8 @@ void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges
     const QualitySetting& current = GetCurrent();
     Texture::SetAnisotropicFilteringMode(current.anisotropicTextures, false);
     Texture::SetMasterTextureLimit(current.textureQuality, true);
+    if (AsyncUploadManager* uploads = GetAsyncUploadManager())
+        uploads->ApplySettings(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
     if (LODGroupManager* lodManager = GetLODGroupManager())
     {
         lodManager->SetLODBias(current.lodBias);

@@ -90,3 +90,5 @@ class QualitySettings : public GlobalGameManager
 
 QualitySettings* GetQualitySettings();
 QualitySettings* GetQualitySettingsIfExists();
+// Hands the current level's upload time slice and buffer size to the texture upload manager.
+void ApplyAsyncUploadSettings();

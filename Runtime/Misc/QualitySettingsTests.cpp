@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
@@ -156,6 +157,22 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
     EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
     lodManager->SetLODBias(1.0f);
     lodManager->SetMaximumLODLevel(0);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
+TEST_F(QualitySettingsTest, ApplyingHandsTheUploadSliceAndBufferToTheUploadManager)
+{
+    CreateAsyncUploadManager();
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.SetCurrentIndexNoApply(2);
+    settings.GetLevelsForWrite()[2].asyncUploadTimeSlice = 5;
+    settings.GetLevelsForWrite()[2].asyncUploadBufferSize = 16;
+    settings.ApplySettings(-1, false);
+    EXPECT_EQ(GetAsyncUploadManager()->GetTimeSliceMs(), 5);
+    EXPECT_EQ(GetAsyncUploadManager()->GetBufferSizeMB(), 16);
+    DestroyAsyncUploadManager();
     Texture::SetMasterTextureLimit(0, false);
     Texture::SetAnisotropicFilteringMode(1, false);
 }

@@ -267,7 +267,7 @@ static_assert(sizeof(RenderPassAttachmentArgs) == 40);
 
 struct AsyncUploadArgs
 {
-    AsyncUploadRecord* upload;
+    AsyncUploadCommand* upload;
     uint64_t sequence;
 };
 

@@ -285,7 +285,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                                 int32_t format) override;
     // The render thread runs the upload manager; neither call waits.
     void ProcessAsyncUploads(int32_t mode, int32_t timeSlice, int32_t bufferSize) override;
-    void WaitForAsyncUpload(TextureID texture, AsyncUploadRecord* upload, uint64_t sequence, int32_t value) override;
+    void WaitForAsyncUpload(TextureID texture, AsyncUploadCommand* upload, uint64_t sequence, int32_t value) override;
     // A surface from outside the client, wrapped in a client record without a command.
     RenderSurfaceHandle* AllocRenderSurfaceProxy() override;
     void BindRenderSurfaceProxy(RenderSurfaceHandle* handle, RenderSurfaceBase* source, int32_t value) override;

@@ -232,7 +232,8 @@ void GfxDeviceClient::ProcessAsyncUploads(int32_t mode, int32_t timeSlice, int32
     SubmitCommands();
 }
 
-void GfxDeviceClient::WaitForAsyncUpload(TextureID texture, AsyncUploadRecord* upload, uint64_t sequence, int32_t value)
+void GfxDeviceClient::WaitForAsyncUpload(TextureID texture, AsyncUploadCommand* upload, uint64_t sequence,
+                                         int32_t value)
 {
     if (!m_Serialize)
         return m_RealDevice->WaitForAsyncUpload(texture, upload, sequence, value);
