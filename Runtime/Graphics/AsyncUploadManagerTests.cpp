@@ -9,7 +9,9 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -34,7 +36,8 @@ class AsyncUploadManagerTest : public TextureTest
     {
         g_Now = 0.0;
         g_Step = 0.0;
-        m_Path = testing::TempDir() + "AsyncUploadManagerTest.res";
+        // Each test runs in a process of its own, several at once: one file per process.
+        m_Path = testing::TempDir() + "AsyncUploadManagerTest-" + std::to_string(::getpid()) + ".res";
         WriteFile(m_Path, 2 * 1024 * 1024);
         m_Manager = std::make_unique<AsyncUploadManager>(&m_Reader, &TestClock);
     }
@@ -43,6 +46,7 @@ class AsyncUploadManagerTest : public TextureTest
         // Every read is finished before the manager goes.
         Drain();
         m_Manager.reset();
+        std::remove(m_Path.c_str());
     }
 
     static void WriteFile(const std::string& path, size_t size)
