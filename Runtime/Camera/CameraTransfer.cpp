@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Serialize/BitFieldTransfer.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -11,14 +12,6 @@
 namespace
 {
 constexpr uint32_t kNotEditableMeta = 0x800000;
-constexpr uint32_t kBitFieldBitsMeta = 0x400001;
-
-// The layer mask's stored form: a "BitField" of one "m_Bits".
-struct CullingMaskBits
-{
-    uint32_t bits;
-};
-
 void RegisterCameraRenamedFields() { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); }
 void DoNothing() {}
 
@@ -29,16 +22,6 @@ struct AllCamerasSetup
     AllCamerasSetup() { g_AllCameras.Setup("Camera", "AllCameras", StaticObjectSlotBase::kCreateAtStartup, 0); }
 } g_AllCamerasSetup;
 } // namespace
-
-template <> struct SerializeTraits<CullingMaskBits>
-{
-    static const char* GetTypeString() { return "BitField"; }
-    template <typename TransferFunction> static void Transfer(CullingMaskBits& value, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer("m_Bits", value.bits, kBitFieldBitsMeta);
-    }
-};
 
 template <typename TransferFunction> void TransferCameraLayout(Camera& camera, TransferFunction& transfer)
 {
@@ -53,9 +36,9 @@ template <typename TransferFunction> void TransferCameraLayout(Camera& camera, T
     transfer.Align();
     transfer.Transfer("orthographic size", camera.m_OrthographicSize);
     transfer.Transfer("m_Depth", camera.m_Depth);
-    CullingMaskBits mask{camera.m_CullingMask};
+    BitField mask{camera.m_CullingMask};
     if (transfer.Transfer("m_CullingMask", mask) && transfer.IsReading())
-        camera.m_CullingMask = mask.bits;
+        camera.m_CullingMask = mask.m_Bits;
     transfer.Transfer("m_RenderingPath", camera.m_RenderingPath, kNotEditableMeta);
     transfer.TransferObjectReference("m_TargetTexture", "PPtr<RenderTexture>", camera.m_TargetTexture);
     transfer.Transfer("m_TargetDisplay", camera.m_TargetDisplay, kNotEditableMeta);
