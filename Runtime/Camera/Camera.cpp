@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -19,11 +20,13 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
+CameraRenderingRelease g_RenderingRelease = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
 
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
+void SetCameraRenderingRelease(CameraRenderingRelease release) { g_RenderingRelease = release; }
 CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
 Camera::Camera(MemLabelId label)
@@ -44,7 +47,22 @@ Camera::Camera(MemLabelId label)
         all->push_back(this);
 }
 
-Camera::~Camera() { RemoveFromAllCameras(); }
+Camera::~Camera()
+{
+    ReleaseRenderingResources();
+    RemoveFromAllCameras();
+}
+
+void Camera::ReleaseRenderingResources()
+{
+    if (g_RenderingRelease != nullptr)
+        g_RenderingRelease(*this);
+    // The target's surfaces stay with their texture; the camera only lets go of them.
+    std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), RenderSurfaceHandle());
+    std::fill(std::begin(m_TargetColorTextures), std::end(m_TargetColorTextures), nullptr);
+    m_TargetDepthBuffer = RenderSurfaceHandle();
+    m_CurrentTargetTexture = nullptr;
+}
 
 void Camera::RemoveFromAllCameras()
 {
@@ -129,6 +147,7 @@ void Camera::RemoveFromManager()
 
 void Camera::CleanupOnMainThread()
 {
+    ReleaseRenderingResources();
     if (LODGroupManager* lod = GetLODGroupManager())
         lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras();
@@ -486,4 +505,18 @@ RectInt RectfToRectInt(const Rectf& rect)
     const int32_t width = static_cast<int32_t>(unsignedEdge(rect.x + rect.width + 0.5f)) - x;
     const int32_t height = static_cast<int32_t>(unsignedEdge(rect.y + rect.height + 0.5f)) - y;
     return RectInt(x, y, width, height);
+}
+
+int32_t Camera::CalculateRenderingPath() const
+{
+    if (m_RenderingPath != -1)
+        return m_RenderingPath;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetCurrentTierSettings().renderingPath : 1;
+}
+
+bool Camera::IsDeferred() const
+{
+    const int32_t path = CalculateRenderingPath();
+    return path == 2 || path == 3;
 }
