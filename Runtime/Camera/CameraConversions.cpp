@@ -42,18 +42,33 @@ bool IsOrthographicInverse(const Matrix4x4f& inverseClip)
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
 {
     const RectInt rect = GetScreenViewportRectInt();
-    const Vector4f clip = Transform4(GetWorldToClipMatrix(), Vector4f(point, 1.0f));
+    // The view is built once; the point goes through it and then the cached projection.
+    const Matrix4x4f& view = GetWorldToCameraMatrix();
+    const Vector4f viewPoint = Transform4(view, Vector4f(point, 1.0f));
+    const Vector4f clip = Transform4(GetProjectionMatrix(), viewPoint);
     if (std::fabs(clip.w) <= kProjectionEpsilon)
     {
         if (canProject != nullptr)
             *canProject = false;
         return Vector3f(0.0f, 0.0f, 0.0f);
     }
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
     const float inverseW = 1.0f / clip.w;
     const float x = static_cast<float>(rect.x) + (clip.x * inverseW + 1.0f) * static_cast<float>(rect.width) * 0.5f;
     const float y = static_cast<float>(rect.y) + (clip.y * inverseW + 1.0f) * static_cast<float>(rect.height) * 0.5f;
-    const float z = -Dot(point - cameraToWorld.GetPosition(), ColumnXYZ(cameraToWorld, 2));
+    float z;
+    if (m_ImplicitWorldToCameraMatrix)
+    {
+        // The implicit view is orthonormal (a mirrored rigid transform): the distance along the
+        // view direction is minus the view-space z.
+        z = -viewPoint.z;
+    }
+    else
+    {
+        // A caller's view may scale or shear: measure along the camera-to-world axis.
+        Matrix4x4f cameraToWorld;
+        InvertMatrix4x4General(view, cameraToWorld);
+        z = -Dot(point - cameraToWorld.GetPosition(), ColumnXYZ(cameraToWorld, 2));
+    }
     if (canProject != nullptr)
         *canProject = true;
     return Vector3f(x, y, z);
