@@ -177,12 +177,11 @@ Vector3f Camera::GetPosition() const
 void Camera::UpdateImplicitWorldToCameraMatrix(Matrix4x4f& destination)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    const Matrix4x4f worldToLocal =
-        transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    MultiplyMatrices4x4(&flip, &worldToLocal, &destination);
+    Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    destination = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    // Scale(1, 1, -1) times the matrix: its third row negated, so camera space looks down -z.
+    for (int column = 0; column < 4; ++column)
+        destination.Get(2, column) = -destination.Get(2, column);
 }
 
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()

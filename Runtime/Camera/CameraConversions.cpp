@@ -19,12 +19,19 @@ namespace
 constexpr float kProjectionEpsilon = 1e-7f;
 constexpr int32_t kIgnoreRaycastLayer = 2;
 
+// Column by column over the column-major storage (the same sums, in the same order, as row by
+// row), so the four rows are computed side by side.
 Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
 {
-    Vector4f out;
+    const float* c = m.GetPtr();
+    float out[4];
     for (int row = 0; row < 4; ++row)
-        out[row] = m.Get(row, 0) * v.x + m.Get(row, 1) * v.y + m.Get(row, 2) * v.z + m.Get(row, 3) * v.w;
-    return out;
+        out[row] = c[row] * v.x + c[4 + row] * v.y;
+    for (int row = 0; row < 4; ++row)
+        out[row] += c[8 + row] * v.z;
+    for (int row = 0; row < 4; ++row)
+        out[row] += c[12 + row] * v.w;
+    return Vector4f(out[0], out[1], out[2], out[3]);
 }
 
 Vector3f ColumnXYZ(const Matrix4x4f& m, int column)

@@ -26,6 +26,48 @@ BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int32_t type)
     }
 }
 
+namespace
+{
+GraphicsSettings::LightColorRefresh g_LightColorRefresh = nullptr;
+} // namespace
+
+void GraphicsSettings::SetLightColorRefresh(LightColorRefresh refresh) { g_LightColorRefresh = refresh; }
+
+void GraphicsSettings::RefreshLightColors(bool linearIntensity)
+{
+    if (g_LightColorRefresh != nullptr)
+        g_LightColorRefresh(linearIntensity);
+}
+
+void GraphicsSettings::ApplyStoredLightsUseLinearIntensity(bool value)
+{
+    if (value == m_LightsUseLinearIntensity)
+        return;
+    m_LightsUseLinearIntensity = value;
+    RefreshLightColors(value);
+}
+
+void GraphicsSettings::ApplyStoredLightsUseColorTemperature(bool value)
+{
+    if (value == m_LightsUseColorTemperature)
+        return;
+    m_LightsUseColorTemperature = value;
+    RefreshLightColors(m_LightsUseLinearIntensity);
+}
+
+void GraphicsSettings::ContextualReset()
+{
+    for (int32_t type = kBuiltinShaderDeferred; type <= kBuiltinShaderLensFlare; ++type)
+        GetBuiltinShaderSettings(type).m_Mode = 1;
+    m_PreloadedShaders.clear();
+    for (TierGraphicsSettings& tier : m_TierSettings)
+        tier = TierGraphicsSettings();
+    m_TransparencySortMode = 0;
+    m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
+    m_LightsUseLinearIntensity = false;
+    m_LightsUseColorTemperature = false;
+}
+
 const TierGraphicsSettings& GraphicsSettings::GetCurrentTierSettings() const
 {
     return m_TierSettings[std::clamp(GetGraphicsCaps().graphicsTier, 0, kTierCount - 1)];
