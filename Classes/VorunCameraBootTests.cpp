@@ -1,12 +1,14 @@
 // The player's boot of a data folder whose first scene holds three cameras: two sharing the full
 // viewport and one rendering into a render texture of the shared assets. The child process (a
-// death test) checks that the graphics settings' start-up made the render manager, that it holds
+// death test) checks that the graphics settings' start-up made the render manager and that the
+// written settings loaded, that the render manager holds
 // the cameras off-screen and on-screen in depth order, that they form the expected stacks, and
 // that a screen point's ray matches the one computed by hand; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -27,7 +29,11 @@ namespace
 const char* kProject = R"json({
   "managers": [
     {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}}
+    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+    {"class": "GraphicsSettings",
+     "fields": {"m_TransparencySortMode": 2, "m_DepthNormals": {"m_Mode": 0},
+                "m_TierSettings_Tier1": {"useHDR": true}, "m_TierSettings_Tier2": {"useHDR": true},
+                "m_TierSettings_Tier3": {"useHDR": true, "hdrMode": 1}}}
   ],
   "scenes": [{
     "path": "Assets/Scenes/Cameras.vorun",
@@ -127,12 +133,23 @@ void BootCameraScene()
            (std::vector<InstanceID>{main->GetInstanceID(), overlay->GetInstanceID()}));
     Expect("off-screen", Listed(manager->GetOffscreenCameras()), std::vector<InstanceID>{back->GetInstanceID()});
     Expect("the target texture", back->ResolveTargetTexture(), mirror);
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    Expect("the graphics settings", settings != nullptr, true);
+    if (settings != nullptr)
+    {
+        Expect("the sort mode", settings->GetTransparencySortMode(), 2);
+        Expect("the depth-normals switch", settings->m_DepthNormals.IsEnabled(), false);
+        Expect("the tier's HDR", settings->GetCurrentTierSettings().useHDR, true);
+    }
 
     dynamic_array<CameraStack> stacks;
     BuildCameraStacks(manager->GetOnscreenCameras(), stacks);
     Expect("one on-screen stack", stacks.size(), size_t(1));
     if (stacks.size() == 1)
+    {
         Expect("of both screen cameras", stacks[0].cameras.size(), size_t(2));
+        Expect("rendering HDR as the tier allows", stacks[0].hdr, true);
+    }
     BuildCameraStacks(manager->GetOffscreenCameras(), stacks);
     Expect("one off-screen stack", stacks.size(), size_t(1));
     if (stacks.size() == 1)

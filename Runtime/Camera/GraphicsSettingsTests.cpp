@@ -5,6 +5,10 @@
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 using TransferTest::Bytes;
 
 namespace
@@ -51,6 +55,18 @@ template <> struct SerializeTraits<StoredOldSettings>
 
 namespace
 {
+// With VORUN_FUZZ_SEED_DIRECTORY set, stored settings also become seeds of the camera and
+// settings fuzz target (mode byte first: bit 0 checked read, bit 2 the graphics settings).
+void WriteSettingsSeed(const std::string& name, uint8_t mode, const Bytes& bytes)
+{
+    if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+    {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(mode));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
 class GraphicsSettingsTest : public CameraRenderingTest
 {
   protected:
@@ -156,6 +172,8 @@ TEST_F(GraphicsSettingsTest, AnEmptyObjectIs230BytesAndDistinctValuesRoundTrip)
 
     GraphicsSettings& settings = MakeDistinct();
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    WriteSettingsSeed("settings-distinct-stream", 4, bytes);
+    WriteSettingsSeed("settings-distinct-checked", 5, bytes);
     TypeTree tree;
     BuildTypeTreeForObject(settings, tree, 0);
     for (bool checked : {false, true})
