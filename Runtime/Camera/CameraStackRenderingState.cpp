@@ -216,6 +216,21 @@ void CameraStackRenderingState::ReleaseTemporaries()
         m_Intermediate.Release();
 }
 
+void CameraStackRenderingState::BeginStackOf(RenderManager& manager, const CameraStack& stack, bool firstStack)
+{
+    Reset();
+    manager.SetCurrentStackState(this);
+    InitFromStack(stack, firstStack);
+}
+
+void CameraStackRenderingState::FinishStackOf(RenderManager& manager)
+{
+    EndStack();
+    ReleaseTemporaries();
+    if (manager.GetCurrentStackState() == this)
+        manager.SetCurrentStackState(nullptr);
+}
+
 CameraStackScope::CameraStackScope(Camera& camera)
 {
     RenderManager* manager = GetRenderManager();

@@ -11,6 +11,7 @@
 
 class Camera;
 class CameraState;
+class RenderManager;
 class RenderTexture;
 
 class CameraStackRenderingState
@@ -80,6 +81,12 @@ class CameraStackRenderingState
     void ReleaseTemporaries();
     // Hands the intermediate to the stereo device; nothing without one.
     void EndStack() {}
+
+    // The render manager's loop around one stack: before its cameras, Reset, make this the
+    // manager's current state and InitFromStack; after them, EndStack, ReleaseTemporaries and the
+    // manager's current state cleared.
+    void BeginStackOf(RenderManager& manager, const CameraStack& stack, bool firstStack);
+    void FinishStackOf(RenderManager& manager);
 
   private:
     RenderTexture* GetTarget(bool current) const;

@@ -175,5 +175,20 @@ TEST_F(CameraStackRenderingStateTest, AStackStateTakesTheFlagsAndEndsOfItsStack)
     EXPECT_EQ(state.GetFinalTargetTexture(), nullptr) << "the last camera shows on the screen";
     state.Reset();
     EXPECT_EQ(state.GetFirstCamera(), nullptr);
+
+    // The render manager's loop: the state is current for the stack, its temporaries go after it.
+    RenderManager& manager = *GetRenderManager();
+    state.BeginStackOf(manager, stacks[0], false);
+    EXPECT_EQ(manager.GetCurrentStackState(), &state);
+    EXPECT_FALSE(state.IsFirstStack());
+    state.SetCurrentCamera(&a);
+    manager.SetCurrentCamera(&a);
+    ASSERT_NE(Camera::GetStackTarget(state), nullptr);
+    ASSERT_NE(state.GetTemporaryBuiltinRenderTexture(3, -1, -1, 2, 1, 0, 0, 1, 0), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 2);
+    state.FinishStackOf(manager);
+    manager.SetCurrentCamera(nullptr);
+    EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
 }
 } // namespace
