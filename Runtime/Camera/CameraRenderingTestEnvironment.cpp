@@ -5,6 +5,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,8 @@ class CameraRenderingEnvironment : public testing::Environment
                 RegisterRenderTextureClasses(registry);
                 RegisterCameraClass(registry);
                 REGISTER_CLASS(GraphicsSettings);
+                RegisterShaderClasses(registry);
+                RegisterMaterialClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -3,6 +3,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 
@@ -10,6 +15,29 @@
 IMPLEMENT_OBJECT_CLASS_FULL(GraphicsSettings, GlobalGameManager, "GraphicsSettings", "", "Core",
                             GraphicsSettings::kClassID, kClassFlagsNone,
                             (TypeCallbacks{&CreateRenderManager, nullptr, &DestroyRenderManager}))
+
+void BuiltinShaderSettings::GetOrCreateMaterial(Material*& cached, int32_t minimumPassCount) const
+{
+    Object* object = ResolvePPtr(m_Shader);
+    if (object == nullptr || !object->Is(Shader::GetClassType()))
+        return;
+    Shader* shader = static_cast<Shader*>(object);
+    const Qarn::RuntimeShader* runtime = shader->GetRuntimeShader();
+    const int32_t active = shader->GetActiveSubShaderIndex();
+    const bool hasSubShader =
+        runtime != nullptr && active >= 0 && static_cast<size_t>(active) < runtime->m_SubShaders.size();
+    if (!hasSubShader || runtime->m_SubShaders[static_cast<size_t>(active)]->m_PassCount < minimumPassCount)
+    {
+        ErrorStringObject(
+            FormatString("This custom render path shader needs to have at least %i passes.", minimumPassCount).c_str(),
+            shader->GetInstanceID());
+        return;
+    }
+    if (cached == nullptr)
+        cached = Material::CreateMaterial(shader, Material::kHideAndDontSave);
+    else if (cached->GetShader() != shader)
+        cached->SetShader(shader);
+}
 
 BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int32_t type)
 {

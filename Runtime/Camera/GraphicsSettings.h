@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class Material;
+
 // The shader of one built-in render-path feature; mode 0 switches the feature off.
 struct BuiltinShaderSettings
 {
@@ -17,6 +19,10 @@ struct BuiltinShaderSettings
     int32_t m_Mode = 1;
 
     bool IsEnabled() const { return m_Mode != 0; }
+    // Brings the caller's cached material in line with the shader: created (hidden, not saved)
+    // when there is none, given the shader when it has another. A shader whose active subshader
+    // has fewer passes than asked is reported and leaves the cache as it was; so does no shader.
+    void GetOrCreateMaterial(Material*& cached, int32_t minimumPassCount) const;
     static const char* GetTypeString() { return "BuiltinShaderSettings"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };

@@ -4,6 +4,8 @@
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderTestBuilders.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -255,5 +257,43 @@ TEST_F(GraphicsSettingsTest, EntriesResetAndTiersFollowTheDevice)
     EXPECT_EQ(settings.GetCurrentTierSettings().hdrMode, 0);
     EXPECT_FALSE(settings.m_LightsUseLinearIntensity);
     EXPECT_EQ(settings.m_ShaderDefinesPerShaderCompiler.size(), 1u);
+}
+TEST_F(GraphicsSettingsTest, ABuiltinMaterialIsMadeOnceRetargetedOrRefusedForTooFewPasses)
+{
+    using namespace ShaderTest;
+    Shader* onePass = BuildShader(ShaderOf("Test/One", {SubShaderOf({NormalPass("A", nullptr)})}));
+    Shader* twoPasses =
+        BuildShader(ShaderOf("Test/Two", {SubShaderOf({NormalPass("A", nullptr), NormalPass("B", nullptr)})}));
+    Shader* otherTwo =
+        BuildShader(ShaderOf("Test/Other", {SubShaderOf({NormalPass("A", nullptr), NormalPass("B", nullptr)})}));
+    BuiltinShaderSettings& deferred = m_Settings->m_Deferred;
+    Material* cached = nullptr;
+    deferred.GetOrCreateMaterial(cached, 2);
+    EXPECT_EQ(cached, nullptr) << "no shader: nothing";
+
+    deferred.m_Shader = onePass->GetInstanceID();
+    {
+        LogCapture log;
+        deferred.GetOrCreateMaterial(cached, 2);
+        EXPECT_EQ(log.CountMessage("This custom render path shader needs to have at least 2 passes."), 1u);
+        ASSERT_EQ(log.GetCount(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].instanceID, onePass->GetInstanceID());
+        EXPECT_EQ(cached, nullptr);
+    }
+    deferred.m_Shader = twoPasses->GetInstanceID();
+    deferred.GetOrCreateMaterial(cached, 2);
+    ASSERT_NE(cached, nullptr);
+    Material* made = cached;
+    EXPECT_EQ(made->GetShader(), twoPasses);
+    deferred.GetOrCreateMaterial(cached, 2);
+    EXPECT_EQ(cached, made);
+    deferred.m_Shader = otherTwo->GetInstanceID();
+    deferred.GetOrCreateMaterial(cached, 2);
+    EXPECT_EQ(cached, made) << "the same material takes the new shader";
+    EXPECT_EQ(made->GetShader(), otherTwo);
+
+    DestroySingleObject(made);
+    for (Shader* shader : {onePass, twoPasses, otherTwo})
+        DestroyShader(shader);
 }
 } // namespace
