@@ -258,6 +258,30 @@ TEST_F(GraphicsSettingsTest, EntriesResetAndTiersFollowTheDevice)
     EXPECT_FALSE(settings.m_LightsUseLinearIntensity);
     EXPECT_EQ(settings.m_ShaderDefinesPerShaderCompiler.size(), 1u);
 }
+TEST_F(GraphicsSettingsTest, ReferencesAreRemappedInTheStoredOrder)
+{
+    // Records each reference and hands back one more than it was.
+    struct Recorder : GenerateIDFunctor
+    {
+        std::vector<InstanceID> seen;
+        InstanceID MapInstanceID(InstanceID id, uint32_t) override
+        {
+            seen.push_back(id);
+            return id + 1;
+        }
+    } recorder;
+    GraphicsSettings& settings = MakeDistinct();
+    settings.m_DepthNormals.m_Shader = 50;
+    ReferenceRemapTransfer remap(0, true, &recorder);
+    TransferObjectRoot(settings, remap);
+    // The eight shaders in the file's order (depth-normals 50 before motion vectors 42), the two
+    // lists, the sprite material and the pipeline.
+    EXPECT_EQ(recorder.seen, (std::vector<InstanceID>{41, 0, 0, 0, 50, 42, 0, 0, 43, 44, 45, 46, 47}));
+    EXPECT_EQ(settings.m_DepthNormals.m_Shader, 51);
+    EXPECT_EQ(settings.m_PreloadedShaders[1], 46);
+    EXPECT_EQ(settings.m_CustomRenderPipeline, 48);
+}
+
 TEST_F(GraphicsSettingsTest, ABuiltinMaterialIsMadeOnceRetargetedOrRefusedForTooFewPasses)
 {
     using namespace ShaderTest;
