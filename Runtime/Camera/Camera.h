@@ -121,7 +121,8 @@ class Camera : public Behaviour, public CameraState
     int32_t GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     InstanceID GetTargetTexture() const { return m_TargetTexture; }
-    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    // One display on this platform: always 0; the stored m_TargetDisplay is kept as loaded.
+    int32_t GetTargetDisplay() const { return 0; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }

@@ -157,5 +157,6 @@ TEST_F(CameraTargetsTest, ADisconnectedDisplayResetsTheCamerasOnItOrOnItsBuffer)
     EXPECT_EQ(onDisplay.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(onBuffer.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(elsewhere.GetTargetTexture(), c.GetInstanceID());
+    EXPECT_EQ(elsewhere.GetTargetDisplay(), 0) << "one display here, whatever was stored";
 }
 } // namespace
