@@ -427,6 +427,10 @@ Rectf Camera::GetRenderTargetSize(bool, bool) const
                          static_cast<float>(texture.GetDataHeight()));
         }
     }
+    // Colour buffers a script set: their size, unless they are the back buffer's.
+    const RenderSurfaceBase* color = m_TargetColorBuffers[0].object;
+    if (color != nullptr && color->backBuffer == 0)
+        return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
     int32_t width = 0;
     int32_t height = 0;
     if (g_ScreenSizeQuery != nullptr)

@@ -61,6 +61,8 @@ TEST_F(CameraStackRenderingStateTest, CustomColourSurfacesRenderDirectly)
     RenderSurfaceHandle color = texture.GetColorSurfaceHandle();
     RenderTexture* owner = &texture;
     ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 1, &color, texture.GetDepthSurfaceHandle(), &owner));
+    EXPECT_EQ(camera.GetPixelWidth(), 256) << "measured on the colour buffer, not the screen";
+    EXPECT_EQ(camera.GetPixelHeight(), 128);
     CameraStackScope scope(camera);
     EXPECT_EQ(scope.GetState().GetKey().customColorCount, 1);
     EXPECT_EQ(scope.GetState().GetTargetKind(), CameraStackRenderingState::kTargetOwn);
