@@ -78,7 +78,7 @@ class RenderManager
     CameraStackRenderingState* m_CurrentStackState = nullptr;
 };
 
-// Null outside the lifetime that the camera class's start-up and shutdown hooks give it.
+// Null outside the lifetime that the graphics settings class's start-up and clean-up give it.
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();
