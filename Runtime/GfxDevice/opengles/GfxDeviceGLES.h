@@ -168,6 +168,11 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
                                 const void* data) override;
     void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
+    void DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds) override;
+    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
@@ -264,6 +269,8 @@ class GfxDeviceGLES : public GfxThreadableDevice
     GLESBarrierTracker m_Barriers;
     // Buffers that shaders write, by buffer id (the first one registered under an id).
     std::map<int32_t, BufferGLES*> m_ComputeBuffers;
+    // Compute constant buffers by their buffer id, each a uniform buffer from the pool.
+    std::map<int32_t, DataBufferGLES*> m_ConstantBuffers;
     bool m_Initialized = false;
     GlslGpuProgramGLES* m_BoundProgram = nullptr;
     const GpuProgramParameters* m_BoundParameters = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -25,6 +26,7 @@ constexpr uint32_t kTextureFetchBarrier = 0x8;
 constexpr uint32_t kImageAccessBarrier = 0x20;
 constexpr uint32_t kCommandBarrier = 0x40;
 constexpr uint32_t kShaderStorageBarrier = 0x2000;
+constexpr int32_t kConstantBufferUsage = 8;
 
 struct ComputeProgramGLES
 {
@@ -250,6 +252,61 @@ void GfxDeviceGLES::SetComputeProgramParam(ComputeProgramHandle handle, const Co
         return;
     }
     SetProgramUniform(m_CallLayer.GL(), program->program, param.offset, param.type, vector, rows, count, data);
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds)
+{
+    if (outBufferIds == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        outBufferIds[i] = 0;
+        if (!HasCompute() || sizes == nullptr)
+            continue;
+        const int32_t id = CreateBufferID();
+        m_ConstantBuffers[id] = DataBufferPoolGLES::Get().Acquire(sizes[i], kConstantBufferUsage, false);
+        outBufferIds[i] = id;
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds)
+{
+    for (int32_t i = 0; bufferIds != nullptr && i < count; ++i)
+    {
+        const auto found = bufferIds[i] != 0 ? m_ConstantBuffers.find(bufferIds[i]) : m_ConstantBuffers.end();
+        if (found == m_ConstantBuffers.end())
+            continue;
+        found->second->Release();
+        m_ConstantBuffers.erase(found);
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask,
+                                                 int32_t dataSize, const uint8_t* data, const uint32_t* sizes,
+                                                 const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (bufferIds == nullptr || sizes == nullptr || offsets == nullptr || bindIndices == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto found = bindIndices[i] >= 0 ? m_ConstantBuffers.find(bufferIds[i]) : m_ConstantBuffers.end();
+        if (found == m_ConstantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = found->second;
+        // A range outside the block is not uploaded; the buffer keeps what it held.
+        const bool inBlock = data != nullptr && static_cast<int64_t>(offsets[i]) + sizes[i] <= dataSize;
+        if (i < 32 && (dirtyMask & (1u << i)) != 0 && inBlock)
+        {
+            if (buffer->IsInFlight() || buffer->GetSize() < sizes[i])
+            {
+                buffer->Release();
+                buffer = DataBufferPoolGLES::Get().Acquire(sizes[i], kConstantBufferUsage, false);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        m_CallLayer.BindUniformBuffer(bindIndices[i], buffer->GetName());
+        buffer->RecordUse();
+    }
 }
 
 void GfxDeviceGLES::SetActiveComputeProgram(ComputeProgramHandle handle)

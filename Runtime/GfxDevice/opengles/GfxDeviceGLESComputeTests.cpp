@@ -118,6 +118,79 @@ TEST_F(GfxDeviceGLESComputeTest, ADispatchWritesABufferAndAnImageThatReadBack)
     EXPECT_FALSE(program.IsValid());
 }
 
+TEST_F(GfxDeviceGLESComputeTest, ConstantBuffersUploadWhatIsDirtyAndBindAtTheirIndex)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(std140, binding = 2) uniform Params { uint scale; uint offset; };
+layout(std430, binding = 0) buffer Values { uint values[]; };
+void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + offset; }
+)");
+    ASSERT_TRUE(program.IsValid());
+    const uint32_t sizes[2] = {16, 32};
+    int32_t ids[2] = {-1, -1};
+    device.CreateComputeConstantBuffers(2, sizes, ids);
+    ASSERT_GT(ids[0], 0);
+    ASSERT_GT(ids[1], 0);
+    EXPECT_NE(ids[0], ids[1]);
+
+    GfxBufferDesc desc{};
+    desc.size = 4 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    ASSERT_NE(buffer, nullptr);
+    ComputeShaderResources resources;
+    resources.randomWrites.resize(1);
+    resources.randomWrites[0].buffer = buffer;
+    const auto run = [&](const std::vector<uint32_t>& block, uint32_t dirty, const int32_t(&binds)[2])
+    {
+        const uint32_t updateSizes[2] = {8, 8};
+        const uint32_t offsets[2] = {0, 8};
+        device.UpdateComputeConstantBuffers(2, ids, dirty, static_cast<int32_t>(block.size() * 4),
+                                            reinterpret_cast<const uint8_t*>(block.data()), updateSizes, offsets,
+                                            binds);
+        device.SetActiveComputeProgram(program);
+        device.UpdateComputeResources(resources);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+        std::vector<uint32_t> values(4, 0);
+        device.GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+        return values;
+    };
+    // The second buffer goes to binding 2: its half of the block is what the kernel reads.
+    EXPECT_EQ(run({1, 0, 10, 7}, 3, {3, 2}), (std::vector<uint32_t>{7, 17, 27, 37}));
+    // A dirty buffer uploads again (replaced first while the GPU may still read it).
+    EXPECT_EQ(run({1, 0, 2, 1}, 2, {-1, 2}), (std::vector<uint32_t>{1, 3, 5, 7}));
+    // Not dirty: only bound, and the first buffer at binding 2 holds its first upload; a negative
+    // bind index leaves a buffer alone.
+    EXPECT_EQ(run({9, 9, 9, 9}, 0, {2, -1}), (std::vector<uint32_t>{0, 1, 2, 3}));
+    // A range past the data block is not uploaded.
+    EXPECT_EQ(run({5, 5}, 3, {-1, 2}), (std::vector<uint32_t>{1, 3, 5, 7}));
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("constant buffers", "", 0));
+
+    device.DestroyComputeConstantBuffers(2, ids);
+    // Destroyed ids are unknown: nothing is bound for them.
+    m_Mesa.Record();
+    const uint32_t block[2] = {1, 1};
+    const uint32_t updateSizes[2] = {8, 8};
+    const uint32_t offsets[2] = {0, 0};
+    const int32_t binds[2] = {2, 3};
+    device.UpdateComputeConstantBuffers(2, ids, 3, 8, reinterpret_cast<const uint8_t*>(block), updateSizes, offsets,
+                                        binds);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glBindBufferBase"), 0u);
+
+    // Without compute no buffers are made.
+    GetGraphicsCaps().shaderCapabilityBits &= ~0x4000u;
+    int32_t none[1] = {-1};
+    device.CreateComputeConstantBuffers(1, sizes, none);
+    EXPECT_EQ(none[0], 0);
+    GetGraphicsCaps().shaderCapabilityBits |= 0x4000u;
+
+    device.DeleteBuffer(buffer);
+    device.DestroyComputeProgram(program);
+}
+
 TEST_F(GfxDeviceGLESComputeTest, AProgramThatDoesNotLinkIsReportedAndNotMade)
 {
     LogCapture log;
