@@ -168,6 +168,10 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
                                 const void* data) override;
     void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    // flags bit 0: merge into the entries the kernel already has.
+    void ReflectComputeProgram(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                               ComputeShaderKernelParameters& parameters, ComputeShaderKernelParameters& constants,
+                               uint8_t flags) override;
     void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
     void DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds) override;
     void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,

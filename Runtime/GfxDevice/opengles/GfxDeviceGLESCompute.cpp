@@ -7,6 +7,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeReflectionGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
@@ -252,6 +253,17 @@ void GfxDeviceGLES::SetComputeProgramParam(ComputeProgramHandle handle, const Co
         return;
     }
     SetProgramUniform(m_CallLayer.GL(), program->program, param.offset, param.type, vector, rows, count, data);
+}
+
+void GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                          ComputeShaderKernelParameters& parameters,
+                                          ComputeShaderKernelParameters& constants, uint8_t flags)
+{
+    const ComputeProgramGLES* program = AsProgram(handle);
+    if (program == nullptr)
+        return;
+    m_CallLayer.UseProgram(program->program, false);
+    ReflectComputeKernelGLES(m_CallLayer, program->program, kernel, parameters, constants, (flags & 1) != 0);
 }
 
 void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds)

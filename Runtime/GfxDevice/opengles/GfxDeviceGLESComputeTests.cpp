@@ -191,6 +191,120 @@ void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale 
     device.DestroyComputeProgram(program);
 }
 
+constexpr const char* kReflectedKernel = R"(#version 310 es
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 2, local_size_y = 3) in;
+uniform uint _Scale;
+uniform vec4 _Offset;
+layout(std140, binding = 2) uniform Params { vec4 _Tint; uint _Count; };
+uniform highp sampler2D _Source;
+uniform highp samplerBuffer _Lookup;
+layout(rgba8, binding = 3) writeonly uniform highp image2D _Result;
+layout(std430, binding = 1) buffer _Values { uint values[]; };
+layout(binding = 0, offset = 4) uniform atomic_uint _Values_counter;
+void main()
+{
+    uvec2 p = gl_GlobalInvocationID.xy;
+    vec4 c = texture(_Source, vec2(0.5)) + texelFetch(_Lookup, int(p.x)) + _Tint + _Offset;
+    imageStore(_Result, ivec2(p), c);
+    uint n = atomicCounterIncrement(_Values_counter);
+    values[n] = p.x * _Scale + _Count;
+}
+)";
+
+int32_t Name(const char* name) { return FastPropertyName(name).index; }
+
+TEST_F(GfxDeviceGLESComputeTest, ReflectionFillsTheKernelAndMergesIntoWhatItNames)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kReflectedKernel);
+    ASSERT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    kernel.textures.push_back({Name("_Stale"), 5, 5});
+    ComputeShaderKernelParameters loose;
+    ComputeShaderKernelParameters constants;
+    device.ReflectComputeProgram(program, kernel, loose, constants, 0);
+
+    EXPECT_EQ((std::vector<int32_t>(kernel.threadGroupSize, kernel.threadGroupSize + 3)),
+              (std::vector<int32_t>{2, 3, 1}));
+    ASSERT_EQ(loose.params.size(), 2u);
+    for (const ComputeShaderParam& param : loose.params)
+    {
+        const bool scale = param.name == Name("_Scale");
+        EXPECT_TRUE(scale || param.name == Name("_Offset"));
+        EXPECT_EQ(param.type, scale ? 5 : 0);
+        EXPECT_EQ(param.columnCount, scale ? 1 : 4);
+        EXPECT_EQ(param.rowCount, 1);
+        EXPECT_EQ(param.arraySize, 1);
+        EXPECT_GE(param.offset, 0) << "the location";
+    }
+    ASSERT_EQ(constants.constantBuffers.size(), 1u);
+    const ComputeShaderConstantBuffer& block = constants.constantBuffers[0];
+    EXPECT_EQ(block.name, Name("Params"));
+    ASSERT_EQ(block.params.size(), 2u);
+    for (const ComputeShaderParam& member : block.params)
+    {
+        const bool tint = member.name == Name("_Tint");
+        EXPECT_TRUE(tint || member.name == Name("_Count"));
+        EXPECT_EQ((std::vector<int32_t>{member.offset, member.type, member.columnCount}),
+                  (tint ? std::vector<int32_t>{0, 0, 4} : std::vector<int32_t>{16, 5, 1}));
+    }
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    EXPECT_EQ(kernel.constantBuffers[0].name, Name("Params"));
+    // Reflection binds each block at its own index.
+    EXPECT_EQ(kernel.constantBuffers[0].binding, 0);
+    EXPECT_EQ(kernel.constantBuffers[0].size, 32);
+
+    ASSERT_EQ(kernel.textures.size(), 1u) << "the lists start again";
+    EXPECT_EQ(kernel.textures[0].name, Name("_Source"));
+    EXPECT_EQ(kernel.textures[0].sampler, -1);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].name, Name("_Lookup"));
+    EXPECT_NE(kernel.buffers[0].binding & int32_t(0x80000000u), 0) << "read through a buffer texture";
+    EXPECT_NE(kernel.buffers[0].binding & 0xFFFF, kernel.textures[0].unit);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].name, Name("_Result"));
+    EXPECT_EQ(kernel.images[0].binding, -1);
+    EXPECT_EQ(kernel.imageBindings, (std::vector<int32_t>{3}));
+    ASSERT_EQ(kernel.storageBuffers.size(), 1u);
+    const ComputeShaderKernel::Buffer& values = kernel.storageBuffers[0];
+    EXPECT_EQ((std::vector<int32_t>{values.name, values.binding, values.counterBinding, values.counterOffset}),
+              (std::vector<int32_t>{Name("_Values"), 1, 0, 4}));
+
+    // Merging: the kernel's own entries get the program's bindings; an image the program lacks goes.
+    ComputeShaderKernel merged;
+    merged.textures.push_back({Name("_Source"), 9, 4});
+    merged.images.push_back({Name("_Missing"), 5});
+    merged.images.push_back({Name("_Result"), 0x10007});
+    merged.imageBindings = {5, 7};
+    merged.storageBuffers.push_back({Name("_Values"), 9, 2, 8});
+    merged.constantBuffers.push_back({Name("Old"), 0, 4});
+    ComputeShaderKernelParameters mergedLoose;
+    device.ReflectComputeProgram(program, merged, mergedLoose, constants, 1);
+    ASSERT_EQ(merged.textures.size(), 1u);
+    EXPECT_EQ(merged.textures[0].unit, kernel.textures[0].unit);
+    EXPECT_EQ(merged.textures[0].sampler, -1);
+    ASSERT_EQ(merged.images.size(), 1u);
+    EXPECT_EQ(merged.images[0].name, Name("_Result"));
+    EXPECT_EQ(merged.images[0].binding, 0x10003);
+    EXPECT_EQ(merged.imageBindings, (std::vector<int32_t>{3}));
+    EXPECT_EQ((std::vector<int32_t>{merged.storageBuffers[0].binding, merged.storageBuffers[0].counterBinding,
+                                    merged.storageBuffers[0].counterOffset}),
+              (std::vector<int32_t>{1, -1, -1}));
+    EXPECT_TRUE(merged.buffers.empty()) << "merging adds no entries";
+    ASSERT_EQ(merged.constantBuffers.size(), 1u) << "always rebuilt";
+    EXPECT_EQ(merged.constantBuffers[0].name, Name("Params"));
+    // The buffer of that name in the list given keeps the members it has.
+    ASSERT_EQ(constants.constantBuffers.size(), 1u);
+    EXPECT_EQ(constants.constantBuffers[0].params.size(), 2u);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("compute reflection", "", 0));
+
+    // Without a program nothing changes.
+    device.ReflectComputeProgram(ComputeProgramHandle(), merged, mergedLoose, constants, 0);
+    EXPECT_EQ(merged.textures.size(), 1u);
+    device.DestroyComputeProgram(program);
+}
+
 TEST_F(GfxDeviceGLESComputeTest, AProgramThatDoesNotLinkIsReportedAndNotMade)
 {
     LogCapture log;
