@@ -306,6 +306,30 @@ TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
     device.SetRenderTargets(setup);
     device.DestroyRenderSurface(quarter);
 }
+TEST_F(GfxDeviceGLESReadbackTest, SurfacesHandedOverAsTheBackBufferAreMarkedAsIt)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    FramebufferGLES& framebuffer = device.GetFramebuffer();
+    const RenderSurfaceGLES saved = framebuffer.GetBackBufferColor();
+    RenderSurfaceHandle screen = device.CreateRenderColorSurface(TextureID(975), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(screen.IsValid());
+    ASSERT_EQ(screen.object->backBuffer, 0);
+    device.SetBackBufferColorDepthSurface(screen.object, nullptr);
+    RenderSurfaceBase* back = device.GetBackBufferColorSurface().object;
+    EXPECT_EQ(back, &framebuffer.GetBackBufferColor());
+    EXPECT_EQ(back->backBuffer, 1);
+    EXPECT_EQ(back->textureID.m_ID, screen.object->textureID.m_ID);
+    EXPECT_EQ(framebuffer.GetBackBufferColor().sharedCount, saved.sharedCount) << "the record keeps its share count";
+    EXPECT_EQ(screen.object->backBuffer, 0) << "the surface handed over is not changed";
+    // As the back buffer it is no grab destination.
+    m_Mesa.Record();
+    device.GrabIntoRenderTexture(device.GetBackBufferColorSurface(), RectInt{0, 0, 4, 4});
+    EXPECT_TRUE(m_Mesa.driver->GetCalls().empty());
+
+    device.SetBackBufferColorDepthSurface(const_cast<RenderSurfaceGLES*>(&saved), nullptr);
+    device.DestroyRenderSurface(screen);
+}
+
 // The surface read back as 8-bit pixels.
 std::vector<uint8_t> ReadSurfaceAs8Bit(GfxDeviceGLES& device, RenderSurfaceHandle surface)
 {
@@ -356,9 +380,7 @@ TEST_F(GfxDeviceGLESReadbackTest, GrabsFromABackBufferCopyBlitOrGoThroughTheCPU)
         RenderSurfaceBase* target = c.target;
         if (c.isBackBuffer)
         {
-            target->backBuffer = 1;
             device.SetBackBufferColorDepthSurface(target, nullptr);
-            target->backBuffer = 0;
             target = device.GetBackBufferColorSurface().object;
         }
         GfxRenderTargetSetup setup;
