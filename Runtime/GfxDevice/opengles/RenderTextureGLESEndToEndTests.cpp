@@ -4,17 +4,15 @@
 // gone once the command buffer cleaned up and the pool aged it out.
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/BootConfigData.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +23,6 @@
 namespace
 {
 constexpr int32_t kSize = 16;
-const GfxDeviceRenderer kGLESRenderers[] = {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore};
 
 GLboolean IsTexture(GLuint name)
 {
@@ -38,11 +35,7 @@ class RenderTextureGLESTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        RegisterGfxDeviceGLES();
-        CleanupGraphicsCaps();
-        CreateTextureIdMap();
-        GetBootConfigData().Set("force-gfx-direct", "");
-        m_Device = dynamic_cast<GfxDeviceGLES*>(CreateGfxDevice(3));
+        m_Device = CreateMainGfxDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         CreateRenderManager();
         // The temporary pool, which command buffers take their targets from.
@@ -56,12 +49,7 @@ class RenderTextureGLESTest : public ::testing::Test
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroySingleObject(*it);
         DestroyRenderManager();
-        DestroyGfxDevice();
-        for (GfxDeviceRenderer renderer : kGLESRenderers)
-            SetRealGfxDeviceCreator(renderer, nullptr);
-        GetBootConfigData().Clear();
-        DestroyTextureIdMap();
-        CleanupGraphicsCaps();
+        DestroyMainGfxDeviceGLES();
     }
     RenderTexture& Make()
     {
