@@ -138,6 +138,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         for (auto& [id, buffer] : m_ConstantBuffers)
             buffer->Release();
         m_ConstantBuffers.clear();
+        m_CounterScratch.Release();
         // Buffers their owners never deleted die with the device's GL objects.
         GfxBuffer* head = GetLiveBufferListHead();
         while (head->m_Next != head)

@@ -6,6 +6,7 @@
 // gDeviceStateGLES; only the TextureIdMap is read from other threads.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceOperationList.h"
+#include "Runtime/GfxDevice/opengles/AtomicCounterScratchGLES.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -178,6 +179,14 @@ class GfxDeviceGLES : public GfxThreadableDevice
                                       const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
                                       const int32_t* bindIndices) override;
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    // Binds a compute buffer for a draw or a dispatch. The binding word: 2147483647 binds nothing;
+    // bits 30 and 31 clear, the shader-storage index; bit 31 the texture unit (low 16 bits) and bit
+    // 30 the image unit (low 30 bits) of the buffer's texture. The counter entry: atomic-counter
+    // binding in the low 32 bits, the counter's byte offset in the scratch buffer in the high 32
+    // bits; either negative, no counter.
+    void BindComputeBuffer(GfxBuffer* buffer, uint32_t bindingWord, int64_t counterEntry, bool forWriting);
+    // The buffer's GL_TEXTURE_BUFFER texture, made on first use; invalid without buffer textures.
+    TextureID GetBufferTexture(BufferGLES& buffer);
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
@@ -259,7 +268,6 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // Random-write slots of draws; a buffer bound for shader storage, stamped when written; a
     // texture bound as image (through a linear view when it is sRGB).
     void BindRandomWriteTargets();
-    void BindComputeBuffer(GfxBuffer* buffer, int32_t binding, bool forWriting);
     void BindImageTexture(int32_t unit, TextureID texture);
     void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
     void CheckGeometryTopology(int32_t topology) const;
@@ -275,6 +283,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     std::map<int32_t, BufferGLES*> m_ComputeBuffers;
     // Compute constant buffers by their buffer id, each a uniform buffer from the pool.
     std::map<int32_t, DataBufferGLES*> m_ConstantBuffers;
+    AtomicCounterScratchGLES m_CounterScratch;
     bool m_Initialized = false;
     GlslGpuProgramGLES* m_BoundProgram = nullptr;
     const GpuProgramParameters* m_BoundParameters = nullptr;

@@ -1,8 +1,11 @@
 // Compute programs and random-write targets of the OpenGL ES device on Mesa at level 3: a dispatch
 // writes a storage buffer and an image that read back, uniform size checks, link failures, the
-// random-write slots, and sRGB images bound through a linear view (or nowhere without views).
+// random-write slots, sRGB images bound through a linear view (or nowhere without views), atomic
+// counters through the shared scratch slots, buffer textures and the storage barrier after writes.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -381,6 +384,166 @@ TEST_F(GfxDeviceGLESComputeTest, SRGBTexturesAreImagesThroughALinearViewOrNotAtA
     EXPECT_EQ(FindGLTextureRecord(TextureID(982))->viewName, 0u);
     device.DeleteTexture(TextureID(981));
     device.DeleteTexture(TextureID(982));
+    device.DestroyComputeProgram(program);
+}
+// Counts with the atomic counter at the byte offset given (its scratch slot) into the storage
+// buffer at binding 0, one element per invocation.
+std::string CountingKernel(int32_t counterOffset)
+{
+    return "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(binding = 0, offset = " +
+           std::to_string(counterOffset) +
+           ") uniform atomic_uint counter;\n"
+           "layout(std430, binding = 0) buffer Values { uint values[]; };\n"
+           "void main() { values[atomicCounterIncrement(counter)] = 1u; }\n";
+}
+
+int64_t CounterEntry(int32_t binding, int32_t byteOffset)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(byteOffset)) << 32 |
+                                static_cast<uint32_t>(binding));
+}
+
+uint32_t ReadCounterBuffer(GfxBuffer* buffer)
+{
+    DataBufferGLES& counter = *static_cast<BufferGLES*>(buffer)->counter;
+    uint32_t value = 0;
+    if (const void* mapped = counter.Map(0, 4, GL_MAP_READ_BIT); mapped != nullptr)
+        std::memcpy(&value, mapped, 4);
+    counter.Unmap();
+    return value;
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AtomicCountersLiveInSharedSlotsAndGoBackToTheirBuffersWhenDisplaced)
+{
+    GfxDeviceGLES& device = Device();
+    const std::string atZero = CountingKernel(0);
+    const std::string atFour = CountingKernel(4);
+    ComputeProgramHandle slot0 = Make(atZero.c_str());
+    ComputeProgramHandle slot1 = Make(atFour.c_str());
+    ASSERT_TRUE(slot0.IsValid());
+    ASSERT_TRUE(slot1.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 16 * 4;
+    desc.target = kGfxBufferTargetStructured | 0x20;
+    desc.stride = 4;
+    GfxBuffer* a = device.CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* b = device.CreateBuffer(desc, nullptr, 0);
+    ASSERT_NE(static_cast<BufferGLES*>(a)->counter, nullptr);
+    const auto run = [&](GfxBuffer* buffer, ComputeProgramHandle program, int32_t counterOffset)
+    {
+        device.BindComputeBuffer(buffer, 0, CounterEntry(0, counterOffset), true);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+    };
+
+    // A counts twice in slot 0; B taking the slot puts A's 8 back into A's counter buffer.
+    run(a, slot0, 0);
+    run(a, slot0, 0);
+    run(b, slot0, 0);
+    EXPECT_EQ(ReadCounterBuffer(a), 8u);
+    EXPECT_EQ(ReadCounterBuffer(b), 0u) << "B's counter lives in the slot";
+    EXPECT_EQ(static_cast<BufferGLES*>(a)->compute->scratchSlot, -1);
+    // A comes back in slot 1 from its buffer; B moves there from slot 0, carrying its 4 along.
+    run(a, slot1, 4);
+    run(b, slot1, 4);
+    EXPECT_EQ(ReadCounterBuffer(a), 12u);
+    EXPECT_EQ(static_cast<BufferGLES*>(b)->compute->scratchSlot, 1);
+    run(a, slot1, 4);
+    EXPECT_EQ(ReadCounterBuffer(b), 8u);
+
+    std::vector<uint32_t> values(16, 0);
+    device.GetComputeBufferData(a, values.data(), values.size() * 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], 1u) << "A " << i;
+    device.GetComputeBufferData(b, values.data(), values.size() * 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i < 8 ? 1u : 0u) << "B " << i;
+
+    // No counter: an entry with a negative half, or a buffer without a counter buffer.
+    m_Mesa.Record();
+    device.BindComputeBuffer(a, 2147483647u, -1, false);
+    device.BindComputeBuffer(a, 2147483647u, CounterEntry(0, -4), false);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glBindBufferBase"), 0u);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("atomic counters", "", 0));
+    device.DeleteBuffer(a);
+    device.DeleteBuffer(b);
+    device.DestroyComputeProgram(slot0);
+    device.DestroyComputeProgram(slot1);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, ABufferIsReadAsATextureAndWrittenAsAnImageThroughItsBufferTexture)
+{
+    GfxDeviceGLES& device = Device();
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureBuffer);
+    ComputeProgramHandle program = Make(R"(#version 310 es
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 4) in;
+uniform highp samplerBuffer source;
+layout(r32f, binding = 1) writeonly uniform highp imageBuffer destination;
+void main()
+{
+    int i = int(gl_GlobalInvocationID.x);
+    imageStore(destination, i, vec4(texelFetch(source, i).x * 2.0));
+}
+)");
+    ASSERT_TRUE(program.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 4 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    const float input[4] = {1.0f, 2.0f, 3.0f, 4.5f};
+    GfxBuffer* source = device.CreateBuffer(desc, input, 0);
+    GfxBuffer* destination = device.CreateBuffer(desc, nullptr, 0);
+    // Unit 3 for the texture (the sampler is set to it), image unit 1 for the image.
+    const GLint location = device.GetCallLayer().GL().glGetUniformLocation(
+        static_cast<GLuint>(*static_cast<uint32_t*>(program.object)), "source");
+    ASSERT_GE(location, 0);
+    const GLint unit = 3;
+    device.GetCallLayer().GL().glProgramUniform1iv(static_cast<GLuint>(*static_cast<uint32_t*>(program.object)),
+                                                   location, 1, &unit);
+    device.BindComputeBuffer(source, 0x80000000u | 3u, -1, false);
+    device.BindComputeBuffer(destination, 0x40000000u | 1u, -1, true);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+
+    const TextureID texture = static_cast<BufferGLES*>(destination)->compute->imageView;
+    ASSERT_TRUE(texture.IsValid());
+    const GLTextureRecord* record = FindGLTextureRecord(texture);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->target, static_cast<uint32_t>(GL_TEXTURE_BUFFER));
+    EXPECT_EQ(record->internalFormat, static_cast<uint32_t>(GL_R32F));
+    float output[4] = {};
+    device.GetComputeBufferData(destination, output, sizeof(output), 0);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(output[i], input[i] * 2.0f) << i;
+    // The buffer texture is made once and goes with its buffer.
+    device.BindComputeBuffer(destination, 0x40000000u | 1u, -1, true);
+    EXPECT_EQ(static_cast<BufferGLES*>(destination)->compute->imageView, texture);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("buffer textures", "", 0));
+    device.DeleteBuffer(destination);
+    EXPECT_EQ(FindGLTextureRecord(texture), nullptr);
+    device.DeleteBuffer(source);
+    device.DestroyComputeProgram(program);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AReadAfterADispatchThatWroteTheBufferWaitsForTheStorageBarrier)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kKernel);
+    ASSERT_TRUE(program.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 16 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    m_Mesa.Record();
+    device.BindComputeBuffer(buffer, 1, -1, true);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    m_Mesa.driver->ClearCalls();
+    device.BindComputeBuffer(buffer, 1, -1, false);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    const std::vector<int64_t> barrier = m_Mesa.driver->GetFirstArguments("glMemoryBarrier");
+    ASSERT_EQ(barrier.size(), 1u) << "no barrier before the second dispatch";
+    EXPECT_NE(barrier[0] & 0x2000, 0);
+    device.DeleteBuffer(buffer);
     device.DestroyComputeProgram(program);
 }
 } // namespace
