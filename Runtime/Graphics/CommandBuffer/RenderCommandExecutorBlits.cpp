@@ -34,16 +34,6 @@ void BuiltinBlitWithMaterial(ShaderPassContext& context, Texture* source, Render
 
 CommandBufferBlitFunctions g_BlitFunctions{&BuiltinBlit, &BuiltinBlitWithMaterial};
 
-// What a plug-in's custom blit callback receives.
-struct RenderCommandCustomBlitParams
-{
-    int32_t sourceTextureID;
-    RenderSurfaceBase* destinationColor;
-    int32_t command;
-    int32_t firstArgument;
-    int32_t secondArgument;
-};
-
 // The plug-in event id the device's base form of a custom blit sends.
 constexpr int32_t kCustomBlitEventID = 6;
 constexpr uint32_t kAllStereoEyes = 0xFFFFFFFFu;
