@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -64,6 +65,22 @@ Material* GetDefaultMaterialFromRenderPipeline(int32_t kind)
     const InstanceID id = InstanceID(GetInstanceIDFromScriptingWrapper(result));
     Object* native = id != kInstanceIDNone ? LookUpRegistered(id) : nullptr;
     return native != nullptr && native->Is(Material::GetClassType()) ? static_cast<Material*>(native) : nullptr;
+}
+
+bool IsCameraUsableForCulling(const Camera& camera)
+{
+    const Rectf& viewport = camera.GetNormalizedViewportRect();
+    if (!(viewport.width > 1e-5f) || !(viewport.height > 1e-5f))
+        return false;
+    if (viewport.x >= 1.0f || viewport.x + viewport.width <= 0.0f || viewport.y >= 1.0f ||
+        viewport.y + viewport.height <= 0.0f)
+        return false;
+    if (!(camera.GetFar() > camera.GetNear()))
+        return false;
+    if (!camera.GetOrthographic() && !(camera.GetNear() > 0.0f))
+        return false;
+    const float extent = camera.GetOrthographic() ? camera.GetOrthographicSize() : camera.GetFov();
+    return std::fabs(extent) >= 1e-6f;
 }
 
 void RenderScriptableRenderPipeline(Camera* const* cameras, size_t cameraCount, ScriptableRenderCallback callback,

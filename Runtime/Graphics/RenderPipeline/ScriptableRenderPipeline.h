@@ -34,6 +34,10 @@ bool IsScriptableRenderPipelineActive();
 // What the asset's method for the kind returns, asked afresh each time; null for a kind outside
 // 0-7 (no managed call), without an asset, without the method or without a live material.
 Material* GetDefaultMaterialFromRenderPipeline(int32_t kind);
+// The first step of taking a camera's culling parameters: false for a camera that can give none
+// (a viewport of no size or wholly outside 0-1, a far plane not beyond the near plane, a
+// perspective near plane not above 0, or a field of view, or orthographic size, of almost no size).
+bool IsCameraUsableForCulling(const Camera& camera);
 // Runs the managed pipeline for the cameras inside one render context; nothing without a script
 // manager or without the managed pipeline manager.
 void RenderScriptableRenderPipeline(Camera* const* cameras, size_t cameraCount, ScriptableRenderCallback callback,

@@ -2,6 +2,7 @@
 
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -29,6 +30,7 @@ class PipelineEnvironment : public testing::Environment
                 RegisterMaterialClasses(registry);
                 RegisterTextureClasses(registry);
                 RegisterRenderTextureClasses(registry);
+                RegisterCameraClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -173,5 +175,42 @@ TEST_F(ScriptableRenderPipelineTest, WithoutAScriptManagerARunInvokesNothing)
     LogCapture log;
     RenderScriptableRenderPipeline(nullptr, 0, nullptr, nullptr);
     EXPECT_EQ(g_Asked, 0);
+}
+TEST_F(ScriptableRenderPipelineTest, CamerasThatCanGiveNoCullingParametersAreRefused)
+{
+    auto* camera =
+        static_cast<Camera*>(Object::Produce(nullptr, Camera::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->Reset();
+    const struct
+    {
+        Rectf viewport;
+        float nearClip, farClip;
+        bool orthographic;
+        float extent;
+        bool usable;
+    } cases[] = {
+        {Rectf(0, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 0, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, -1, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 1), 5.0f, 5.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 1), 0.0f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 1), 0.0f, 1000.0f, true, 5.0f, true},
+        {Rectf(0, 0, 1, 1), 0.3f, 1000.0f, true, 0.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNormalizedViewportRect(c.viewport);
+        camera->SetFar(c.farClip);
+        camera->SetNear(c.nearClip);
+        if (c.orthographic)
+            camera->SetOrthographicSize(c.extent);
+        else
+            camera->SetFov(c.extent);
+        EXPECT_EQ(IsCameraUsableForCulling(*camera), c.usable)
+            << c.viewport.x << " " << c.viewport.width << " " << c.nearClip << " " << c.extent;
+    }
+    DestroySingleObject(camera);
 }
 } // namespace
