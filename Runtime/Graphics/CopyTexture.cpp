@@ -30,6 +30,17 @@ bool CheckNotNull(const Texture* source, const Texture* destination)
     return true;
 }
 
+bool CheckSameMipCount(const Texture* source, const Texture* destination)
+{
+    if (source->GetMipCount() == destination->GetMipCount())
+        return true;
+    CopyError(FormatString("Graphics.CopyTexture called with mismatching mip counts (src %i dst %i)",
+                           source->GetMipCount(), destination->GetMipCount())
+                  .c_str(),
+              source);
+    return false;
+}
+
 int32_t MipSize(int32_t size, int32_t mip) { return std::max(1, size >> mip); }
 
 bool ValidateCopyTextureElement(const Texture* source, int32_t sourceElement, int32_t sourceMip,
@@ -107,14 +118,8 @@ bool CopyTexture(Texture* source, Texture* destination)
                   source);
         return false;
     }
-    if (source->GetMipCount() != destination->GetMipCount())
-    {
-        CopyError(FormatString("Graphics.CopyTexture called with mismatching mip counts (src %i dst %i)",
-                               source->GetMipCount(), destination->GetMipCount())
-                      .c_str(),
-                  source);
+    if (!CheckSameMipCount(source, destination))
         return false;
-    }
     if (source->GetTextureID() == destination->GetTextureID())
     {
         CopyError("Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.",
@@ -129,14 +134,8 @@ bool CopyTextureElement(Texture* source, int32_t sourceElement, Texture* destina
 {
     if (!ValidateCopyTextureElement(source, sourceElement, 0, destination, destinationElement, 0))
         return false;
-    if (source->GetMipCount() != destination->GetMipCount())
-    {
-        CopyError(FormatString("Graphics.CopyTexture called with mismatching mip counts (src %i dst %i)",
-                               source->GetMipCount(), destination->GetMipCount())
-                      .c_str(),
-                  source);
+    if (!CheckSameMipCount(source, destination))
         return false;
-    }
     for (int32_t mip = 0; mip < source->GetMipCount(); ++mip)
         if (!CopyTextureMip(source, sourceElement, mip, destination, destinationElement, mip))
             return false;
