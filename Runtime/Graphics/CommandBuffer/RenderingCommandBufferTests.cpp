@@ -2,9 +2,12 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -155,9 +158,18 @@ TEST_F(RenderingCommandBufferTest, ATemporaryTargetIsCreatedClearedAndReturnedTo
     b->CleanupAfterExecution();
     EXPECT_TRUE(b->GetOwnTempRTs().empty());
     EXPECT_EQ(GetRenderBufferManager().GetFreeCount(), 1);
-    for (int32_t i = 0; i < 16; ++i)
-        GetRenderBufferManager().GarbageCollect(15);
+    // The player loop ages the pool once a frame; the 16th frame destroys the unused texture.
+    RegisterCorePlayerLoopCallbacks();
+    m_Device->ClearCalls();
+    for (int32_t frame = 0; frame < 16; ++frame)
+    {
+        EXPECT_NE(LookUpRegistered(id), nullptr) << frame;
+        EXPECT_EQ(m_Device->CountCalls("DestroyRenderSurfacePlatform"), 0u) << frame;
+        GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdatePlayerCleanupCachedData]();
+    }
     EXPECT_EQ(LookUpRegistered(id), nullptr);
+    // Its surfaces went from the device with it.
+    EXPECT_GT(m_Device->CountCalls("DestroyRenderSurfacePlatform"), 0u);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
