@@ -293,6 +293,8 @@ TEST_F(RenderCommandExecutionTest, TextureCopiesCheckTheirArgumentsBeforeTheDevi
     copy(a, b, 4, 8, 16);
     copy(a, small, 4, 8, 24);
     copy(a, a, 2, 0, 0);
+    // A region whose end overflows 32 bits is refused, not wrapped into range.
+    copy(a, b, 4, 0x7FFFFFF0, 64);
     LogCapture log;
     Execute();
     EXPECT_EQ(m_Device->CountCalls("CopyTexture"), 1u);
@@ -301,6 +303,8 @@ TEST_F(RenderCommandExecutionTest, TextureCopiesCheckTheirArgumentsBeforeTheDevi
     EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with mismatching texture sizes (src 64x64x1 dst 16x16x1)"));
     EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with region not fitting in destination element (dstX 0, "
                              "dstY 0, srcWidth 24, srcHeight 8, dstMip 0)"));
+    EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with region not fitting in source element (srcX 2147483632, "
+                             "srcY 0, srcWidth 64, srcHeight 8, srcMip 0)"));
     EXPECT_TRUE(log.Contains("Graphics.CopyTexture called with identical source and destination element (srcElement "
                              "0, srcMip 0, dstElement 0, dstMip 0)."));
     m_Buffer->CleanupAfterExecution();

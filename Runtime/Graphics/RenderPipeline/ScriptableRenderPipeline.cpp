@@ -56,6 +56,9 @@ Material* GetDefaultMaterialFromRenderPipeline(int32_t kind)
     if (method == nullptr)
         return nullptr;
     ScriptingInvocation invocation(object, method);
+    // A method of that name that takes arguments is not the pipeline's.
+    if (!invocation.Check())
+        return nullptr;
     invocation.logContext = int32_t(asset);
     ScriptingObjectPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.Invoke(&exception);
