@@ -374,4 +374,22 @@ TEST_F(RenderCommandExecutionTest, APluginCustomBlitGetsTheSourceTheDestinationA
     EXPECT_EQ(g_CustomBlit.params.secondArgument, 12);
     m_Buffer->CleanupAfterExecution();
 }
+const ShaderPassContext* g_ObservedContext = nullptr;
+uint8_t g_ExecutingSeen = 0;
+
+void ObserveExecution(int32_t) { g_ExecutingSeen = g_ObservedContext->executingCommandBuffer; }
+
+TEST_F(RenderCommandExecutionTest, TheContextTellsThatABufferIsExecutingOnlyWhileItIs)
+{
+    g_ObservedContext = &m_Context;
+    g_ExecutingSeen = 0;
+    RenderCommandPluginEvent record{};
+    record.callback = reinterpret_cast<void*>(&ObserveExecution);
+    record.eventID = 1;
+    m_Buffer->AddCommand(kRenderCommandIssuePluginEvent, record);
+    Execute();
+    EXPECT_EQ(g_ExecutingSeen, 1);
+    EXPECT_EQ(m_Context.executingCommandBuffer, 0);
+    m_Buffer->CleanupAfterExecution();
+}
 } // namespace

@@ -64,6 +64,7 @@ struct RenderCommandSavedState
     RenderTexture* textures[kMaxColorTargets] = {};
     RenderSurfaceHandle depth;
     int32_t cubeFace = -1;
+    uint8_t executingCommandBuffer = 0;
 };
 
 class RenderCommandExecutor

@@ -111,6 +111,8 @@ void RenderCommandExecutor::Save()
         m_Saved.textures[i] = RenderTexture::GetActive(i);
     }
     m_Saved.depth = m_Device.GetActiveRenderDepthSurface();
+    m_Saved.executingCommandBuffer = m_Context.executingCommandBuffer;
+    m_Context.executingCommandBuffer = 1;
 }
 
 void RenderCommandExecutor::Restore()
@@ -123,6 +125,7 @@ void RenderCommandExecutor::Restore()
     if (m_TargetsChanged)
         RenderTexture::SetActiveSurfaces(std::max(m_Saved.colorCount, 1), m_Saved.colors, m_Saved.depth,
                                          m_Saved.textures, 0, m_Saved.cubeFace, 0, 0);
+    m_Context.executingCommandBuffer = m_Saved.executingCommandBuffer;
     m_Device.SetGlobalDepthBias(m_Saved.depthBias, m_Saved.slopeDepthBias);
     if (m_ScissorChanged)
     {
