@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -390,6 +391,24 @@ TEST_F(RenderCommandExecutionTest, TheContextTellsThatABufferIsExecutingOnlyWhil
     Execute();
     EXPECT_EQ(g_ExecutingSeen, 1);
     EXPECT_EQ(m_Context.executingCommandBuffer, 0);
+    m_Buffer->CleanupAfterExecution();
+}
+TEST_F(RenderCommandExecutionTest, ARandomWriteBufferIsBoundToItsSlot)
+{
+    ComputeBuffer buffer(4, 16, ComputeBuffer::kTypeCounter);
+    RenderCommandSetRandomWriteBuffer record{};
+    record.slot = 2;
+    record.buffer = &buffer;
+    m_Buffer->AddCommand(kRenderCommandSetRandomWriteBuffer, record);
+    record.buffer = nullptr;
+    record.slot = 3;
+    m_Buffer->AddCommand(kRenderCommandSetRandomWriteBuffer, record);
+    Execute();
+    const auto calls = Calls("SetRandomWriteTargetBuffer");
+    ASSERT_EQ(calls.size(), 2u);
+    // Without compute support the buffer holds no device buffer: the slot is bound to none.
+    EXPECT_EQ(calls[0].arguments.substr(0, 2), "2,");
+    EXPECT_EQ(calls[1].arguments.substr(0, 2), "3,");
     m_Buffer->CleanupAfterExecution();
 }
 } // namespace
