@@ -128,6 +128,8 @@ class ComputeShader
     // one is added when none matches.
     ComputeShaderVariant& GetVariant(int32_t deviceType, int32_t level);
     int32_t GetKernelCount() const { return static_cast<int32_t>(m_Kernels.size()); }
+    // The live compute shader made for that asset, or null; command buffers record assets by id.
+    static ComputeShader* FindByOwner(InstanceID owner);
 
     bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool fromPending);
     bool SetTexture(int32_t kernel, FastPropertyName name, int32_t textureID, int32_t valueWord, bool fromPending);
@@ -167,6 +169,8 @@ class ComputeShader
     const ComputeShaderVariant& CurrentVariant() const { return m_Variants[m_CurrentVariant]; }
 
     InstanceID m_Owner;
+    ComputeShader* m_PreviousLive = nullptr;
+    ComputeShader* m_NextLive = nullptr;
     std::vector<ComputeShaderVariant> m_Variants;
     size_t m_CurrentVariant = 0;
     std::vector<KernelState> m_Kernels;
