@@ -14,11 +14,13 @@
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/EngineHashMap.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -32,6 +34,8 @@ constexpr uint32_t kHiddenNotEditable = 0x800001;
 
 // Up to this many per-material sheets are gathered on the stack.
 constexpr int32_t kStackSheetCount = 249;
+
+FastPropertyName g_EmissionColor("_EmissionColor");
 
 Renderer::LeaveLODGroupFunction g_LeaveLODGroup = nullptr;
 Renderer::FindSortingGroupFunction g_FindSortingGroup = nullptr;
@@ -58,6 +62,11 @@ void OnLayersChanged(Object* receiver, int32_t, MessageData&)
     auto& renderer = *static_cast<Renderer*>(receiver);
     if (renderer.IsRegistered())
         GetRendererScene().GetNodes()[renderer.GetSceneHandle()].layer = renderer.GetLayer();
+}
+
+void OnCullSceneChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->UpdateSceneCullingMask();
 }
 
 Transform* ResolveTransform(InstanceID id)
@@ -203,6 +212,8 @@ void Renderer::SetPackedLightmapIndices(Object& renderer, uint32_t packed)
 void Renderer::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnLayersChanged, &OnLayersChanged, nullptr);
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnCullSceneChanged, &OnCullSceneChanged, nullptr);
+    GlobalCallbacks::Get().hierarchyAttachedToScene.Register(&OnHierarchyAttachedToScene);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
     RendererLightmapIndexAccess lightmapAccess;
@@ -217,6 +228,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    GlobalCallbacks::Get().hierarchyAttachedToScene.Unregister(&OnHierarchyAttachedToScene);
     RendererUpdateManager::Destroy();
     SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);
@@ -235,6 +247,8 @@ void Renderer::CleanupClass()
     }
     g_IdentityTransformObject = kInstanceIDNone;
 }
+
+const FastPropertyName& Renderer::GetEmissionColorPropertyName() { return g_EmissionColor; }
 
 void Renderer::SetLeaveLODGroupFunction(LeaveLODGroupFunction function) { g_LeaveLODGroup = function; }
 
@@ -373,6 +387,27 @@ void Renderer::AddToScene()
         manager->OnRendererAddedToScene(*this);
     CountRendererOf(GetGameObjectPtr());
     RegisterProbeAnchor();
+    UpdateSceneCullingMask();
+}
+
+void Renderer::UpdateSceneCullingMask()
+{
+    if (IsRegistered())
+        GetRendererScene().GetNodes()[m_SceneHandle].sceneCullingMask = GetGameObject().GetSceneCullingMask();
+}
+
+void Renderer::OnHierarchyAttachedToScene(GameObject& gameObject)
+{
+    if (Renderer* renderer = gameObject.QueryComponent<Renderer>())
+        renderer->UpdateSceneCullingMask();
+    if (Transform* transform = gameObject.QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                OnHierarchyAttachedToScene(*child);
+        }
+    }
 }
 
 void Renderer::RemoveFromScene()

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct FastPropertyName;
+class GameObject;
 class LODGroup;
 class Material;
 class ShaderPropertySheet;
@@ -52,6 +54,11 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // Scene registration.
     void UpdateRendererSceneRegistration();
     bool IsRegistered() const { return m_SceneHandle != -1; }
+    // When registered, the scene node takes the game object's scene culling mask.
+    void UpdateSceneCullingMask();
+    // A hierarchy joined a scene: the registered renderers of the game object and of everything
+    // below it take their scene's culling mask.
+    static void OnHierarchyAttachedToScene(GameObject& gameObject);
 
     // Materials.
     void SetMaterialCount(int32_t count);
@@ -137,6 +144,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
     static void SetFindSortingGroupFunction(FindSortingGroupFunction function);
     // How many renderers of the game object are in the scene.
     static int32_t GetRegisteredRendererCount(InstanceID gameObject);
+
+    // "_EmissionColor", which the renderer's animation bindings drive.
+    static const FastPropertyName& GetEmissionColorPropertyName();
 
     static void InitializeClass();
     static void CleanupClass();
