@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,23 @@ TEST_F(RendererTest, VisibilityMessagesAndLeavingWhileVisible)
     notifyInvisible();
     EXPECT_EQ(recorder->received, (std::vector<std::string>{"OnBecameVisible", "OnBecameInvisible"}));
     EXPECT_EQ(renderer.GetFlags() & kRendererVisible, 0u);
+}
+
+TEST_F(RendererTest, CullingsVisibleListsReachTheSceneThroughTheAfterCullingCallbacks)
+{
+    GameObject* seen;
+    PlainTestRenderer& seenRenderer = MakeRenderer(seen);
+    RendererTestRecorder& seenRecorder = *recorder;
+    GameObject* unseen;
+    MakeRenderer(unseen);
+    const int32_t dynamicIndex = seenRenderer.GetSceneHandle() - static_cast<int32_t>(Scene().GetStaticCount());
+    CullingVisibleLists lists;
+    lists.indices[CullingVisibleLists::kDynamicList] = &dynamicIndex;
+    lists.counts[CullingVisibleLists::kDynamicList] = 1;
+    InvokeCallbacks<const CullingVisibleLists&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling], lists);
+    EXPECT_EQ(seenRecorder.received, (std::vector<std::string>{"OnBecameVisible"}));
+    EXPECT_TRUE(recorder->received.empty());
+    seenRenderer.SetEnabled(false);
 }
 
 TEST_F(RendererTest, AnInvalidSortingLayerIDIsRefused)

@@ -67,7 +67,8 @@ struct GlobalCallbacks
         kBeforeCameraRender = 41,
         // (Camera&): before a camera renders outside the frame's camera loop.
         kBeforeStandaloneRender = 42,
-        // After a camera's scene culling and after each shadow map's caster culling.
+        // (const CullingVisibleLists&, Runtime/Camera/RendererScene.h): after a camera's scene
+        // culling and after each shadow map's caster culling.
         kAfterCulling = 43,
         // Plus the renderer type (0-12): the visible renderers of that type before they render.
         kRendererTypeBeforeRender = 44,
