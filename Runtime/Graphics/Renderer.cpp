@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathTransfer.h"
@@ -37,7 +38,6 @@ constexpr int32_t kStackSheetCount = 249;
 
 FastPropertyName g_EmissionColor("_EmissionColor");
 
-Renderer::LeaveLODGroupFunction g_LeaveLODGroup = nullptr;
 Renderer::FindSortingGroupFunction g_FindSortingGroup = nullptr;
 InstanceID g_IdentityTransformObject = kInstanceIDNone;
 
@@ -250,8 +250,6 @@ void Renderer::CleanupClass()
 
 const FastPropertyName& Renderer::GetEmissionColorPropertyName() { return g_EmissionColor; }
 
-void Renderer::SetLeaveLODGroupFunction(LeaveLODGroupFunction function) { g_LeaveLODGroup = function; }
-
 void Renderer::SetFindSortingGroupFunction(FindSortingGroupFunction function) { g_FindSortingGroup = function; }
 
 int32_t Renderer::GetRegisteredRendererCount(InstanceID gameObject)
@@ -278,8 +276,8 @@ void Renderer::SetLODGroup(LODGroup* group, uint32_t groupIndex, uint8_t lodMask
 
 void Renderer::CleanupOnMainThread()
 {
-    if (m_LODGroup != nullptr && g_LeaveLODGroup != nullptr)
-        g_LeaveLODGroup(*this);
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     m_LODGroup = nullptr;
     if (IsRegistered())
         RemoveFromScene();

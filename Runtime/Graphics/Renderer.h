@@ -129,14 +129,13 @@ class Renderer : public Vorun::Component, public BaseRenderer
     int32_t GetUpdateStamp() const { return m_UpdateStamp; }
     void SetUpdateStamp(int32_t stamp) { m_UpdateStamp = stamp; }
 
-    // The LOD group that lists the renderer, set by the LOD group manager with the group index
-    // and the renderer's LOD mask.
+    // The LOD group that lists the renderer, set by the group with its record index and the
+    // renderer's LOD mask (null, 0, 0: none); the scene node takes both. A renderer that goes
+    // leaves its group.
     void SetLODGroup(LODGroup* group, uint32_t groupIndex, uint8_t lodMask);
     LODGroup* GetLODGroup() const { return m_LODGroup; }
+    uint32_t GetLODGroupIndex() const { return m_LODGroup != nullptr ? m_LODGroupIndex : 0; }
     uint8_t GetLODMask() const { return m_LODGroup != nullptr ? m_LODMask : 0; }
-    // How a renderer that goes leaves its LOD group; installed by the LOD group manager.
-    using LeaveLODGroupFunction = void (*)(Renderer& renderer);
-    static void SetLeaveLODGroupFunction(LeaveLODGroupFunction function);
     // How a renderer whose transform was reparented finds its sorting group again; installed by
     // the sorting-group system. Called for every renderer of a game object that has a renderer
     // in the scene.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -190,7 +191,8 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     ShaderPropertySheet& block = renderer.GetOrCreatePropertyBlock();
     auto* own = new ShaderPropertySheet();
     renderer.SetPerMaterialPropertySheet(1, own);
-    renderer.SetLODGroup(reinterpret_cast<LODGroup*>(&renderer), 3, 0b100);
+    LODGroup group;
+    renderer.SetLODGroup(&group, 3, 0b100);
     {
         RenderNodeQueue queue(kMemRenderer);
         const int32_t index = renderer.FillRenderNode(queue);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -344,7 +345,8 @@ int32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue)
 }
 
 uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
-                                          uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread)
+                                          uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
+                                          const CameraLODs* cameraLODs)
 {
     uint32_t consumed = 0;
     for (; consumed < count; ++consumed)
@@ -370,7 +372,7 @@ uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene&
                 renderer.m_CachedAdditionalMesh->CreateGpuBuffers();
         }
         RenderNode& node = queue.AddNode();
-        renderer.FillRendererPartOfNode(queue, node, 0.0f);
+        renderer.FillRendererPartOfNode(queue, node, CalculateNodeLODFade(sceneNode, cameraLODs));
         renderer.FinishMeshNode(node, queue);
         node.nodeModeWord =
             kMeshNodeAlways | (renderer.GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);
