@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess.h"
+#include "Runtime/Graphics/RendererSortingGroup.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
@@ -38,7 +39,6 @@ constexpr int32_t kStackSheetCount = 249;
 
 FastPropertyName g_EmissionColor("_EmissionColor");
 
-Renderer::FindSortingGroupFunction g_FindSortingGroup = nullptr;
 InstanceID g_IdentityTransformObject = kInstanceIDNone;
 
 // Renderers in the scene per game object; while a game object has any, its transform is of
@@ -75,10 +75,9 @@ Transform* ResolveTransform(InstanceID id)
     return object != nullptr && object->Is(Transform::GetClassType()) ? static_cast<Transform*>(object) : nullptr;
 }
 
+// Called for every renderer of a reparented game object that has a renderer in the scene.
 void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
 {
-    if (g_FindSortingGroup == nullptr)
-        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         const Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
@@ -89,7 +88,7 @@ void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
         {
             Vorun::Component& component = gameObject->GetComponentAtIndex(c);
             if (component.Is(Renderer::GetClassType()))
-                g_FindSortingGroup(static_cast<Renderer&>(component));
+                FindRendererSortingGroup(static_cast<Renderer&>(component));
         }
     }
 }
@@ -249,8 +248,6 @@ void Renderer::CleanupClass()
 }
 
 const FastPropertyName& Renderer::GetEmissionColorPropertyName() { return g_EmissionColor; }
-
-void Renderer::SetFindSortingGroupFunction(FindSortingGroupFunction function) { g_FindSortingGroup = function; }
 
 int32_t Renderer::GetRegisteredRendererCount(InstanceID gameObject)
 {
@@ -457,6 +454,8 @@ void Renderer::OnSortingChanged()
 {
     m_SortingKey = ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingLayer) + 32768) & 0xFFFF) << 16) |
                    ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingOrder) + 32768)) & 0xFFFF);
+    if (GetSortingGroupID() != kSortingGroupNone)
+        UpdateRendererSortingGroup(*this);
 }
 
 void Renderer::SetSortingLayerID(int32_t id)

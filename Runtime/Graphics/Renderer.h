@@ -136,11 +136,6 @@ class Renderer : public Vorun::Component, public BaseRenderer
     LODGroup* GetLODGroup() const { return m_LODGroup; }
     uint32_t GetLODGroupIndex() const { return m_LODGroup != nullptr ? m_LODGroupIndex : 0; }
     uint8_t GetLODMask() const { return m_LODGroup != nullptr ? m_LODMask : 0; }
-    // How a renderer whose transform was reparented finds its sorting group again; installed by
-    // the sorting-group system. Called for every renderer of a game object that has a renderer
-    // in the scene.
-    using FindSortingGroupFunction = void (*)(Renderer& renderer);
-    static void SetFindSortingGroupFunction(FindSortingGroupFunction function);
     // How many renderers of the game object are in the scene.
     static int32_t GetRegisteredRendererCount(InstanceID gameObject);
 

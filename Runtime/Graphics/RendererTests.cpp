@@ -230,35 +230,44 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     renderer.SetEnabled(false);
 }
 
-std::vector<Renderer*> g_SortingGroupLookups;
-
 TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
 {
-    g_SortingGroupLookups.clear();
-    Renderer::SetFindSortingGroupFunction([](Renderer& renderer) { g_SortingGroupLookups.push_back(&renderer); });
+    // No renderer is in a sorting group in this system: finding the group again puts it in none.
     GameObject* gameObject;
     PlainTestRenderer& first = MakeRenderer(gameObject);
     OtherTypeTestRenderer& second = objects.Add<OtherTypeTestRenderer>(*gameObject);
+    const auto setGroups = [&]
+    {
+        for (Renderer* renderer : {static_cast<Renderer*>(&first), static_cast<Renderer*>(&second)})
+        {
+            renderer->SetSortingGroupID(5);
+            renderer->SetSortingGroupOrder(7);
+        }
+    };
+    const auto looked = [&] { return std::vector<uint32_t>{first.GetSortingGroupID(), second.GetSortingGroupID()}; };
+    const std::vector<uint32_t> none = {kSortingGroupNone, kSortingGroupNone};
+    const std::vector<uint32_t> untouched = {5, 5};
     Transform& transform = *gameObject->QueryTransform();
     GameObject& parent = objects.MakeGameObject("parent");
     const InstanceID id = gameObject->GetInstanceID();
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 2);
+    setGroups();
     transform.SetParent(parent.QueryTransform());
-    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+    EXPECT_EQ(looked(), none);
+    EXPECT_EQ(first.GetSortingGroupOrder(), 0u);
 
     // While one renderer is in the scene every renderer of the game object is asked; with none,
     // the game object's transform is of no interest any more.
     first.SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 1);
-    g_SortingGroupLookups.clear();
+    setGroups();
     transform.SetParent(nullptr);
-    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+    EXPECT_EQ(looked(), none);
     second.SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 0);
-    g_SortingGroupLookups.clear();
+    setGroups();
     transform.SetParent(parent.QueryTransform());
-    EXPECT_TRUE(g_SortingGroupLookups.empty());
-    Renderer::SetFindSortingGroupFunction(nullptr);
+    EXPECT_EQ(looked(), untouched);
 }
 
 TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
