@@ -193,7 +193,12 @@ Renderer::Renderer(MemLabelId label, uint32_t rendererType)
         (1u << kRendererMotionVectorsShift) | (1u << kRendererReflectionProbeShift) | (1u << kRendererLightProbeShift);
 }
 
-Renderer::~Renderer() { ReleasePropertySheets(); }
+Renderer::~Renderer()
+{
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->ForgetRenderer(*this);
+    ReleasePropertySheets();
+}
 
 uint32_t Renderer::GetPackedLightmapIndices(const Object& renderer)
 {

@@ -128,6 +128,10 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer update manager's frame stamp; -1 when the renderer entered the scene.
     int32_t GetUpdateStamp() const { return m_UpdateStamp; }
     void SetUpdateStamp(int32_t stamp) { m_UpdateStamp = stamp; }
+    // The transform the renderer update manager filed the renderer under while it is in the
+    // scene; null otherwise.
+    const Transform* GetUpdateTransform() const { return m_UpdateTransform; }
+    void SetUpdateTransform(const Transform* transform) { m_UpdateTransform = transform; }
 
     // The LOD group that lists the renderer, set by the group with its record index and the
     // renderer's LOD mask (null, 0, 0: none); the scene node takes both. A renderer that goes
@@ -176,6 +180,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     uint8_t m_Enabled = 1;
     uint8_t m_Visible = 1;
     int32_t m_UpdateStamp = -1;
+    const Transform* m_UpdateTransform = nullptr;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,28 @@ TEST_F(MeshRendererTest, MovingTheTransformUpdatesWorldDataInTheNextUpdate)
     EXPECT_FLOAT_EQ(after.m_Extent.x, mesh.GetBounds().m_Extent.x * 2.0f);
     EXPECT_EQ(renderer.GetWorldBoundsUnchecked().m_Center.x, after.m_Center.x);
     EXPECT_EQ(MeshRenderer::GetSceneMeshRendererCount(), 1);
+}
+
+TEST_F(MeshRendererTest, ARendererWhoseTransformWasReplacedStillFollowsIt)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn replaced = MakeDrawn(&mesh);
+    Drawn other = MakeDrawn(&mesh);
+    UpdateAll();
+    // The game object's transform gives way to a rect transform, which takes over its place.
+    RectTransform& rect = objects.Add<RectTransform>(*replaced.gameObject);
+    ASSERT_EQ(replaced.gameObject->QueryTransform(), &rect);
+    rect.SetPosition(Vector3f(4, 0, 0));
+    other.gameObject->QueryTransform()->SetPosition(Vector3f(-2, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(replaced.renderer->GetWorldMatrix().GetPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(other.renderer->GetWorldMatrix().GetPosition().x, -2.0f);
+    // Leaving and entering the scene again files it under its new transform.
+    replaced.renderer->SetEnabled(false);
+    replaced.renderer->SetEnabled(true);
+    rect.SetPosition(Vector3f(5, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(replaced.renderer->GetWorldMatrix().GetPosition().x, 5.0f);
 }
 
 TEST_F(MeshRendererTest, UnusedAssetCollectionKeepsWhatTheFilterAndTheRendererName)
