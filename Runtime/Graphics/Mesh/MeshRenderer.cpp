@@ -133,7 +133,11 @@ FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint
         return {nullptr, nullptr, false};
     const FoundRenderer found = FindMeshRenderer(accesses[at], renderers);
     if (found.renderer != nullptr)
-        __builtin_prefetch(found.renderer, 1);
+    {
+        // The filed renderer's game object is checked at its update, by when this has arrived.
+        __builtin_prefetch(found.renderer);
+        found.renderer->PrefetchWorldData();
+    }
     return found;
 }
 
