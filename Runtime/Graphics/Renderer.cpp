@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess.h"
@@ -706,11 +707,25 @@ void Renderer::FillRendererPartOfNode(RenderNodeQueue& queue, RenderNode& node, 
     LightProbeNodeData probes;
     if (GetLightProbeUsage() == kLightProbeUsageCustom)
         probes.tetrahedronIndex = m_LightProbeHandle;
-    FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, 0xFFFF, probes, node);
+    FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, GetProxyVolumeIndex(), probes, node);
     FillMaterials(*this, queue, node);
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;
     node.customData = nullptr;
+}
+
+uint16_t Renderer::GetProxyVolumeIndex() const
+{
+    const ProbeVolumeManager* volumes = GetProbeVolumeManager();
+    if (volumes == nullptr || !volumes->HasVolumes() || GetLightProbeUsage() != kLightProbeUsageProxyVolume)
+        return 0xFFFF;
+    Object* overrideObject =
+        m_LightProbeVolumeOverride != kInstanceIDNone ? ResolvePPtr(m_LightProbeVolumeOverride) : nullptr;
+    const GameObject* overrideGameObject = overrideObject != nullptr && overrideObject->Is(GameObject::GetClassType())
+                                               ? static_cast<const GameObject*>(overrideObject)
+                                               : nullptr;
+    const int32_t index = GetLightProbeProxyVolumeIndex(*volumes, GetGameObjectPtr(), overrideGameObject);
+    return index >= 0 ? static_cast<uint16_t>(index) : uint16_t(0xFFFF);
 }
 
 int32_t Renderer::FillRenderNode(RenderNodeQueue& queue)

@@ -175,6 +175,8 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void ResyncWithScene();
     void CopyShadowSettingsToSceneNode();
     void ReleasePropertySheets();
+    // The light-probe proxy volume of a renderer of light-probe usage 2; 0xFFFF for none.
+    uint16_t GetProxyVolumeIndex() const;
     void ClampStaticBatchToMaterials();
 
     dynamic_array<InstanceID> m_Materials;

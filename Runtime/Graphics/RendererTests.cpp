@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -193,6 +194,10 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     renderer.SetPerMaterialPropertySheet(1, own);
     LODGroup group;
     renderer.SetLODGroup(&group, 3, 0b100);
+    // A proxy volume is asked for, but the probe-volume manager has none.
+    renderer.SetLightProbeUsage(kLightProbeUsageProxyVolume);
+    ASSERT_NE(GetProbeVolumeManager(), nullptr);
+    EXPECT_FALSE(GetProbeVolumeManager()->HasVolumes());
     {
         RenderNodeQueue queue(kMemRenderer);
         const int32_t index = renderer.FillRenderNode(queue);
@@ -210,6 +215,9 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
         // An empty slot takes the default material's, with queue -1.
         EXPECT_EQ(node.materials[1].customRenderQueue, -1);
         EXPECT_EQ(node.drawCallback, nullptr);
+        EXPECT_EQ(node.proxyVolumeIndex, 0xFFFF);
+        EXPECT_EQ((node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift,
+                  uint32_t(kLightProbeUsageBlendProbes));
     }
     renderer.SetLODGroup(nullptr, 0, 0);
     own->Release();
