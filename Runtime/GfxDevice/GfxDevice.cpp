@@ -226,7 +226,7 @@ void GfxDevice::CopyTextureRegion(TextureID, int32_t, int32_t, const RectInt&, T
 {
 }
 SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t) { return {1, 1}; }
-void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const uint8_t*) {}
+void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const uint8_t*, int32_t, int32_t) {}
 
 // Frames, presentation and threads
 

@@ -303,10 +303,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
-    // The operation carries no tile size, so the tile cannot be copied into the stream: the real
-    // device takes it on the calling thread while that thread owns the device. Refused while recording.
+    // The tile's dataSize bytes are copied into the stream (never lent); a null source sends size 0
+    // and no bytes, which releases the tile.
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                 const uint8_t* source) override;
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // The device base's: their device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
     GfxBuffer* GetDefaultVertexBuffer(int32_t kind, int32_t vertexCount, uint32_t& outStride) override
