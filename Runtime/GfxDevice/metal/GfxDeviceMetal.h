@@ -238,6 +238,9 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     bool ReadSurfaceInto(const ImageReference& destination, RenderSurfaceMetal& surface, const RectInt& rect);
     virtual void StartFrameAllocators() {}
     virtual void CommitScratch() {}
+    // Draws one element and mip of the source into the destination's, converting formats; only
+    // the full device has the blit program.
+    virtual void DrawTextureCopy(MTLTexture*, int32_t, int32_t, MTLTexture*, int32_t, int32_t) {}
     virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;
     void BindRenderTargets(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, const float* clearDepth,
                            const uint32_t* clearStencil);
@@ -401,6 +404,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
 
   protected:
     void StartFrameAllocators() override;
+    void DrawTextureCopy(MTLTexture* source, int32_t sourceElement, int32_t sourceMip, MTLTexture* destination,
+                         int32_t destinationElement, int32_t destinationMip) override;
     void CommitScratch() override;
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) override;
 
