@@ -394,8 +394,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
                                         uint32_t argumentOffset) override;
     // Each command takes one reference of the record; the render thread drops it after the call.
-    // GPU fence values (HasGPUFencePassed, WaitOnGPUFence) carry no command: they keep the direct
-    // body and ask the real device on the calling thread, as the GPU release queue does.
+    // GPU fence values (HasGPUFencePassed, WaitOnGPUFence) carry no command: they ask the real
+    // device on the calling thread, as the GPU release queue does; the wait first publishes the
+    // stream and wakes the render thread.
+    void WaitOnGPUFence(uint64_t fence) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetCommandBufferExecutionKind(int32_t kind) override;
