@@ -89,7 +89,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Appends a command id.
     void WriteCommand(int32_t command);
 
-    // 8.121: state and state objects.
+    // State and state objects.
     void InvalidateState() override;
     void BeforePluginRender() override {}
     void AfterPluginRender() override {}
@@ -146,7 +146,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
 
-    // 8.124: render surfaces, render targets and render passes. Every surface the client hands
+    // Render surfaces, render targets and render passes. Every surface the client hands
     // out is a ClientDeviceRenderSurface whose real record the worker makes in stream order.
     // The base bodies, over the client's records.
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
@@ -207,7 +207,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
 
-    // 8.122: programs, constant buffers and buffers.
+    // Programs, constant buffers and buffers.
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;
     void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
@@ -228,7 +228,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
 
-    // 8.123: draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
+    // Draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
                      const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
@@ -270,7 +270,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                    bool lastThisFrame) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
-    // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
+    // Texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
     // the address travels, and the caller keeps the bytes valid and unchanged until the render
     // thread has run the upload. Other data is copied into the stream before the call returns.
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
@@ -321,7 +321,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                                     channels);
     }
 
-    // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
+    // Immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateNormal(float x, float y, float z) override;
     void ImmediateColor(float r, float g, float b, float a) override;
@@ -357,7 +357,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void InvalidateCurrentFramebuffer(int32_t attachment) override;
     void SetSinglePassStereo(int32_t mode) override;
 
-    // 8.134: compute buffer counters, random-write targets and procedural draws.
+    // Compute buffer counters, random-write targets and procedural draws.
     void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
@@ -408,7 +408,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
                                          uint32_t argumentOffset) override;
 
-    // 8.133: readback. Screenshots and readbacks wait for the render thread.
+    // Readback. Screenshots and readbacks wait for the render thread.
     bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                        int32_t destinationY) override;
@@ -420,7 +420,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void QueueAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
-    // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
+    // Frame statistics. The client times the main thread itself; SynchronizeStats hands
     // over the real device's statistics as the render thread took them at the previous call.
     void ResetFrameStats() override;
     void BeginFrameStats() override;
@@ -429,7 +429,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void RestoreDrawStats() override;
     void SynchronizeStats() override;
 
-    // 8.131: frames, presents, fences, thread ownership and contexts.
+    // Frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
     void BeginFrame() override;
