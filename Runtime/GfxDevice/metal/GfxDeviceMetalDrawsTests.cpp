@@ -217,6 +217,46 @@ TEST_F(MetalDrawing, StereoProceduralAndIndirectDrawsRepeatOrDoublePerEye)
     device->DeleteBuffer(arguments);
 }
 
+TEST_F(MetalDrawing, DynamicChunksReadMissingChannelsFromTheDefaultBuffer)
+{
+    Bind();
+    // Colour lives in stream 1: the chunk holds positions only.
+    VertexChannelLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[3] = ChannelInfo{1, 0, 2, 4};
+    VertexDeclaration* withDefaults = device->GetVertexDeclaration(layout);
+    DynamicVBO& geometry = device->GetCachedDynamicVBO();
+    for (VertexDeclaration* used : {declaration, withDefaults})
+    {
+        SCOPED_TRACE(used == declaration ? "one stream" : "default stream");
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(geometry.GetChunk(12, 3, 0, kPrimitiveTriangles, &chunk));
+        geometry.ReleaseChunk(chunk, 3, 0);
+        const size_t from = Encoder() != nullptr ? Encoder()->RecordedCalls().size() : 0;
+        geometry.DrawChunk(chunk, used, nullptr, 0);
+        ASSERT_NE(Encoder(), nullptr);
+        const MetalRecordedCall* draw = Encoder()->LastCall(kDraw);
+        ASSERT_NE(draw, nullptr);
+        const MTLRenderPipelineDescriptor& pipeline = Encoder()->CurrentPipelineState()->Descriptor();
+        std::vector<const void*> streamOne;
+        const std::vector<MetalRecordedCall>& calls = Encoder()->RecordedCalls();
+        for (size_t i = from; i < calls.size(); ++i)
+            if (calls[i].selector == kSetVertexBuffer && calls[i].arguments[1] == 2)
+                streamOne.push_back(calls[i].objects[0]);
+        if (used == declaration)
+        {
+            EXPECT_TRUE(streamOne.empty());
+            continue;
+        }
+        // The one-vertex colour buffer the device made, read with stride 0 (a constant stream).
+        uint32_t stride = 99;
+        auto* defaults = static_cast<BufferMetal*>(device->GetDefaultVertexBuffer(0, 1, stride));
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(streamOne, (std::vector<const void*>{defaults->Storage().buffer.get()}));
+        EXPECT_EQ(pipeline.vertexDescriptor->layouts[2].stepFunction, MTLVertexStepFunctionConstant);
+    }
+}
+
 TEST_F(MetalDrawing, WithoutBothProgramsNothingIsDrawn)
 {
     const GfxDrawRange range = Range(0, 6);
