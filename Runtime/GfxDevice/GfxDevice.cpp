@@ -392,7 +392,7 @@ void GfxDevice::DrawIndexedNullGeometryIndirect(int32_t, GfxBuffer*, GfxBuffer*,
 
 void GfxDevice::SetStereoTarget(int32_t) {}
 void GfxDevice::InvalidateCurrentFramebuffer(int32_t) {}
-void GfxDevice::NotifyOptionalDisplayModule(int32_t, void*) {}
+void GfxDevice::NotifyOptionalDisplayModule(int32_t, int32_t) {}
 bool GfxDevice::QueryReservedFlag() { return true; }
 uint64_t GfxDevice::GetObjectDeviceKey(const void*) { return 0; }
 int32_t GfxDevice::QueryReservedValue() { return 0; }

@@ -356,6 +356,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetStereoTarget(int32_t target) override;
     void InvalidateCurrentFramebuffer(int32_t attachment) override;
     void SetSinglePassStereo(int32_t mode) override;
+    // The pair is the device contract's; the client only carries it.
+    void NotifyOptionalDisplayModule(int32_t first, int32_t second) override;
 
     // Compute buffer counters, random-write targets and procedural draws.
     void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
