@@ -16,6 +16,9 @@
 #include <cstdint>
 
 class GameObject;
+struct CameraCullingParameters;
+struct CullResults;
+struct SceneCullingParameters;
 #include "Runtime/Allocator/dynamic_array.h"
 
 class Camera : public Behaviour
@@ -166,6 +169,24 @@ class Camera : public Behaviour
     GameObject* RaycastTry(const Ray& ray, float distance, int32_t layerMask);
     GameObject* RaycastTry2D(const Ray& ray, float distance, int32_t layerMask);
 
+    // Culling (CameraCulling.cpp): the render manager calls Cull once per camera per frame.
+    static void Cull(Camera& camera, CullResults& results, int32_t flags);
+    static void CustomCull(Camera& camera, const CameraCullingParameters& parameters, CullResults& results,
+                           bool callbacks);
+    // "OnPreCull"; false when the camera may not be culled any more.
+    static bool SendPreCull(Camera& camera, const CameraCullingParameters& parameters);
+    static void CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters);
+    bool IsCulling() const { return m_IsCulling; }
+    // Per-layer far cull distances (0: the far plane), planar unless spherical.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32])
+    {
+        for (int i = 0; i < 32; ++i)
+            m_LayerCullDistances[i] = distances[i];
+    }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+
     // Serialized fields, also read by the data writer and the render loops.
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -227,6 +248,8 @@ class Camera : public Behaviour
     bool m_ImplicitAspect;
     bool m_LayerCullSpherical = false;
     bool m_CustomProjectionSet = false;
+    // Set while the camera culls, so that culling it again from inside is refused.
+    bool m_IsCulling = false;
 };
 
 class TypeRegistry;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class Camera;
+
 enum FrustumPlaneIndex : int32_t
 {
     kFrustumLeft = 0,
@@ -22,6 +24,10 @@ enum FrustumPlaneIndex : int32_t
 // What culling keeps of a camera for one pass.
 struct CameraCullingSnapshot
 {
+    // Defined with the camera's culling (RuntimeCamera). No stereo source exists, so the eyes
+    // are never combined.
+    static CameraCullingSnapshot FromCamera(Camera& camera, bool combineStereo);
+
     Matrix4x4f cameraToWorld;
     Matrix4x4f worldToCamera;
     Matrix4x4f projection;

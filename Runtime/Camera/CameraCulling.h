@@ -1,0 +1,17 @@
+#pragma once
+// What camera culling asks of the current quality level. The quality settings sit above the
+// cameras, so their owner installs the query; without one no shadow casters are culled and the
+// shadowmask is off. Main thread.
+#include <cstdint>
+
+struct CameraCullingQuality
+{
+    float shadowDistance = 0.0f;
+    int32_t shadowProjection = 0;
+    int32_t shadowmaskMode = 0;
+    // A lightmap-settings switch that, with shadowmask mode 0, turns the shadowmask on.
+    bool shadowmaskLightmaps = false;
+};
+
+using CameraCullingQualityQuery = bool (*)(CameraCullingQuality& out);
+void SetCameraCullingQualityQuery(CameraCullingQualityQuery query);

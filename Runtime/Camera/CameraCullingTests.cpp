@@ -1,0 +1,152 @@
+#include "Runtime/Camera/CameraCulling.h"
+
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/CullingTestFixture.h"
+#include "Runtime/Culling/RendererVisibility.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using CullingTest::TestRenderer;
+
+class CameraCullingTest : public CameraTest
+{
+  protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (GetRendererScenePtr() == nullptr)
+        {
+            RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+            m_MadeScene = true;
+        }
+        ASSERT_NE(GetRendererScenePtr(), nullptr);
+    }
+    void TearDown() override
+    {
+        RendererScene& scene = GetRendererScene();
+        for (auto it = m_Renderers.rbegin(); it != m_Renderers.rend(); ++it)
+            scene.RemoveRenderer((*it)->GetSceneHandle());
+        m_Renderers.clear();
+        if (m_MadeScene)
+            RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+        CameraTest::TearDown();
+    }
+
+    // A renderer on `layer` with a unit box at `center`; the fixture's camera sees +z.
+    const BaseRenderer* AddRenderer(int32_t layer, const Vector3f& center)
+    {
+        RendererScene& scene = GetRendererScene();
+        m_Renderers.push_back(std::make_unique<TestRenderer>());
+        TestRenderer& renderer = *m_Renderers.back();
+        const int32_t handle = scene.AddRenderer(renderer);
+        renderer.SetSceneHandle(handle);
+        scene.GetNodes()[handle].layer = layer;
+        scene.GetBounds()[handle] = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        return &renderer;
+    }
+
+    static std::vector<const BaseRenderer*> Visible(const CullResults& results)
+    {
+        std::vector<const BaseRenderer*> visible;
+        for (int32_t j = 0; j < kRendererListCount; ++j)
+        {
+            const SceneNode* nodes = results.sceneCullingParameters.renderers[j].nodes;
+            for (int32_t i = 0; i < results.visible[j].size; ++i)
+                visible.push_back(nodes[results.visible[j].indices[i]].renderer);
+        }
+        return visible;
+    }
+
+    std::vector<std::unique_ptr<TestRenderer>> m_Renderers;
+    bool m_MadeScene = false;
+};
+
+TEST_F(CameraCullingTest, LayerDistancesCullAtTheFarPlaneOrTheirDistance)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    float distances[32] = {};
+    distances[1] = 50.0f;
+    camera.SetLayerCullDistances(distances);
+    const BaseRenderer* nearFar = AddRenderer(0, Vector3f(0.0f, 0.0f, 98.0f));
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 102.0f));
+    const BaseRenderer* nearLayer = AddRenderer(1, Vector3f(0.0f, 0.0f, 48.0f));
+    AddRenderer(1, Vector3f(0.0f, 0.0f, 52.0f));
+    AddRenderer(2, Vector3f(0.0f, 0.0f, -5.0f));
+
+    for (bool occlusion : {false, true})
+    {
+        SCOPED_TRACE(occlusion);
+        // Without occlusion data in the scene, occlusion culling acts as if off.
+        camera.m_OcclusionCulling = occlusion;
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        ASSERT_TRUE(results.isValid);
+        EXPECT_EQ(results.sceneCullingParameters.layerCullMode, kLayerCullPlanar);
+        EXPECT_EQ(results.sceneCullingParameters.occlusionActive, 0);
+        EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{nearFar, nearLayer}));
+    }
+
+    // Spherical: the values as they are, 0 setting no limit.
+    camera.SetLayerCullSpherical(true);
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    EXPECT_EQ(results.sceneCullingParameters.layerCullMode, kLayerCullSpherical);
+    EXPECT_EQ(results.sceneCullingParameters.layerFarCullDistances[1], 50.0f);
+    EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{nearFar, nearLayer}));
+}
+
+TEST_F(CameraCullingTest, DisabledCameraIsCulledOnlyWhenAsked)
+{
+    Camera& camera = MakeCamera();
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    camera.SetEnabled(false);
+    CullResults skipped;
+    Camera::Cull(camera, skipped, 0);
+    EXPECT_FALSE(skipped.isValid);
+
+    CullResults standalone;
+    Camera::Cull(camera, standalone, kCullEvenWhenDisabled);
+    EXPECT_TRUE(standalone.isValid);
+    EXPECT_EQ(Visible(standalone).size(), 1u);
+    EXPECT_FALSE(camera.IsCulling());
+}
+
+struct RecursiveCull
+{
+    Camera* camera;
+    bool inner = false;
+};
+
+void CullAgain(const SceneNode*, const AABB*, IndexList&, void* userData)
+{
+    RecursiveCull& state = *static_cast<RecursiveCull*>(userData);
+    CullResults inner;
+    Camera::Cull(*state.camera, inner, 0);
+    state.inner = inner.isValid;
+}
+
+TEST_F(CameraCullingTest, RecursiveCullingIsRefused)
+{
+    Camera& camera = MakeCamera();
+    const BaseRenderer* renderer = AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    RecursiveCull state{&camera};
+    LogCapture capture;
+    CullResults results;
+    results.sceneCullingParameters.customCull = CullAgain;
+    results.sceneCullingParameters.customCullUserData = &state;
+    Camera::Cull(camera, results, 0);
+    EXPECT_TRUE(results.isValid);
+    EXPECT_FALSE(state.inner);
+    EXPECT_TRUE(
+        capture.Contains("Recursive culling with the same camera is not possible for camera with name 'Camera'."));
+    EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{renderer}));
+}
+} // namespace

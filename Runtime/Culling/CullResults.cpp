@@ -1,0 +1,61 @@
+#include "Runtime/Culling/CullResults.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+
+#include <new>
+
+CullResults::CullResults() = default;
+
+CullResults::~CullResults()
+{
+    SyncJobs();
+    for (IndexList& list : visible)
+    {
+        if (list.indices != nullptr)
+            FreeWithLabel(list.indices, kMemTempJobAlloc);
+        list = IndexList();
+    }
+    for (ShadowedLightCulling& light : shadowedLights)
+        ReleaseShadowCasterOutputs(light);
+    if (shadowCullData != nullptr)
+    {
+        shadowCullData->~ShadowCullData();
+        FreeWithLabel(shadowCullData, kMemTempJobAlloc);
+    }
+}
+
+void CullResults::SyncJobs()
+{
+    CompleteFence(rendererCullingFence);
+    for (ShadowedLightCulling& light : shadowedLights)
+        CompleteFence(light.fence);
+}
+
+void CullResults::AllocateVisibleLists()
+{
+    for (int32_t j = 0; j < kRendererListCount; ++j)
+    {
+        IndexList& list = visible[j];
+        const int32_t count = sceneCullingParameters.renderers[j].count;
+        if (list.indices != nullptr)
+            FreeWithLabel(list.indices, kMemTempJobAlloc);
+        list = IndexList();
+        if (count <= 0)
+            continue;
+        list.indices = static_cast<int32_t*>(AllocateWithLabel(sizeof(int32_t) * size_t(count), 16, kMemTempJobAlloc,
+                                                               kAllocateOptionNone, "", __LINE__));
+        list.capacity = count;
+    }
+}
+
+ShadowCullData& CullResults::AllocateShadowCullData()
+{
+    if (shadowCullData == nullptr)
+    {
+        shadowCullData =
+            new (AllocateWithLabel(sizeof(ShadowCullData), 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__))
+                ShadowCullData();
+    }
+    return *shadowCullData;
+}

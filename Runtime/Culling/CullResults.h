@@ -1,0 +1,62 @@
+#pragma once
+// The outcome of one camera culling pass: the scene-culling parameters the jobs read, the
+// visible indices of the five renderer lists, the camera's level-of-detail results, the
+// shadow-culling data and shadowed lights when shadow casters were culled, and the renderers that
+// asked for "OnWillRenderObject". Built on the caller's stack for one camera render; every array
+// handed to jobs stays alive until SyncJobs or the destructor has completed their fences. Main
+// thread.
+#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Culling/SceneCullingParameters.h"
+#include "Runtime/Culling/ShadowCasterCulling.h"
+#include "Runtime/Culling/ShadowCullData.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Serialize/InstanceID.h"
+
+class BaseRenderer;
+class Camera;
+
+enum CameraCullingFlags : uint32_t
+{
+    // Cull even when "OnPreCull" disabled the camera.
+    kCullEvenWhenDisabled = 1u << 0,
+    kCullWithOcclusion = 1u << 1,
+    kCullShadowCasters = 1u << 2,
+    kCullBothEyesOnce = 1u << 3,
+};
+
+// What a caller hands to Camera::CustomCull.
+struct CameraCullingParameters
+{
+    Camera* camera = nullptr;
+    InstanceID replacementShader = kInstanceIDNone;
+    int32_t replacementTag = 0;
+    uint32_t flags = 0;
+    void* userData1 = nullptr;
+    int32_t userData2 = 0;
+};
+
+struct CullResults
+{
+    CullResults();
+    // Completes the outstanding jobs, then frees the lists and the shadow data.
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
+    // Completes the renderer culling and every shadowed light's caster culling.
+    void SyncJobs();
+    // Sized by the parameters' renderer lists, under the temporary job label.
+    void AllocateVisibleLists();
+    ShadowCullData& AllocateShadowCullData();
+
+    JobFence rendererCullingFence;
+    IndexList visible[kRendererListCount];
+    SceneCullingParameters sceneCullingParameters;
+    dynamic_array<CameraLODs> lodData{MemLabelId(kMemTempJobAlloc)};
+    ShadowCullData* shadowCullData = nullptr;
+    dynamic_array<ShadowedLightCulling> shadowedLights{MemLabelId(kMemTempJobAlloc)};
+    dynamic_array<BaseRenderer*> willRenderObject{MemLabelId(kMemDynamicArray)};
+    InstanceID replacementShader = kInstanceIDNone;
+    int32_t replacementTag = 0;
+    bool isValid = false;
+};
