@@ -226,7 +226,8 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     const bool haveQuality = g_CullingQualityQuery != nullptr && g_CullingQualityQuery(quality);
     scene.shadowmask = haveQuality && quality.shadowmaskLightmaps && quality.shadowmaskMode == 0 ? 1 : 0;
 
-    const CameraCullingSnapshot snapshot = CameraCullingSnapshot::FromCamera(camera, false);
+    results.snapshot = CameraCullingSnapshot::FromCamera(camera, false);
+    const CameraCullingSnapshot& snapshot = results.snapshot;
     if (RendererScene* rendererScene = GetRendererScenePtr())
         rendererScene->ApplyPendingChanges();
     GetProbeAnchorCache().Update();
@@ -245,7 +246,9 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
                                     results.AllocateShadowCullData());
     }
 
-    ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible);
+    ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible, results.jobQueue);
+    if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
+        lights.schedule(results);
     CompleteFence(results.rendererCullingFence);
     CollectWillRenderObject(results);
 

@@ -5,11 +5,21 @@
 
 #include <new>
 
+namespace
+{
+CullingLightStage g_CullingLightStage;
+}
+
+void SetCullingLightStage(const CullingLightStage& stage) { g_CullingLightStage = stage; }
+const CullingLightStage& GetCullingLightStage() { return g_CullingLightStage; }
+
 CullResults::CullResults() = default;
 
 CullResults::~CullResults()
 {
     SyncJobs();
+    if (!visibleLights.lights.empty() && g_CullingLightStage.release != nullptr)
+        g_CullingLightStage.release(*this);
     for (IndexList& list : visible)
     {
         if (list.indices != nullptr)

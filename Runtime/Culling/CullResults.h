@@ -9,11 +9,24 @@
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCasterCulling.h"
 #include "Runtime/Culling/ShadowCullData.h"
+#include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 class BaseRenderer;
 class Camera;
+class JobQueue;
+struct CullResults;
+
+// The light culling sits above the cameras; its owner installs the stage that fills the visible
+// lights and the shadowed lights, and the release of what the visible lights hold.
+struct CullingLightStage
+{
+    void (*schedule)(CullResults& results) = nullptr;
+    void (*release)(CullResults& results) = nullptr;
+};
+void SetCullingLightStage(const CullingLightStage& stage);
+const CullingLightStage& GetCullingLightStage();
 
 enum CameraCullingFlags : uint32_t
 {
@@ -52,6 +65,10 @@ struct CullResults
     JobFence rendererCullingFence;
     IndexList visible[kRendererListCount];
     SceneCullingParameters sceneCullingParameters;
+    CameraCullingSnapshot snapshot;
+    // The queue every culling job of the pass goes to; null for the job system's.
+    JobQueue* jobQueue = nullptr;
+    VisibleLights visibleLights;
     dynamic_array<CameraLODs> lodData{MemLabelId(kMemTempJobAlloc)};
     ShadowCullData* shadowCullData = nullptr;
     dynamic_array<ShadowedLightCulling> shadowedLights{MemLabelId(kMemTempJobAlloc)};
