@@ -239,7 +239,7 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     results.replacementShader = parameters.replacementShader;
     results.replacementTag = parameters.replacementTag;
 
-    if (scene.cullShadows != 0 && haveQuality)
+    if (scene.cullShadows != 0 && haveQuality && quality.shadows != 0)
     {
         FillShadowCullingParameters(snapshot, scene.sceneMask, quality.shadowProjection,
                                     std::min(quality.shadowDistance, camera.m_FarClip),

@@ -6,6 +6,8 @@
 
 struct CameraCullingQuality
 {
+    // 0: the level casts no shadows, and no casters are culled.
+    int32_t shadows = 0;
     float shadowDistance = 0.0f;
     int32_t shadowProjection = 0;
     int32_t shadowmaskMode = 0;
