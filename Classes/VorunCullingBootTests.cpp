@@ -16,10 +16,12 @@
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -135,11 +137,13 @@ struct CullingOutcome
     std::vector<int64_t> lightCounts;
     std::vector<std::vector<const BaseRenderer*>> casters;
     std::vector<const BaseRenderer*> nodes;
+    // Per node: its lights' indices in importance order, then its off-screen bit.
+    std::vector<std::vector<int32_t>> nodeLights;
 
     bool operator==(const CullingOutcome& o) const
     {
         return visible == o.visible && lights == o.lights && lightCounts == o.lightCounts && casters == o.casters &&
-               nodes == o.nodes;
+               nodes == o.nodes && nodeLights == o.nodeLights;
     }
 };
 
@@ -186,6 +190,19 @@ CullingOutcome Cull(Camera& camera, JobQueue* queue, CullResults& results)
     PrepareRenderNodes(lists, kPrepareAppendProjectorNodes | kPrepareFillLightingData, queueOfNodes, queue);
     for (uint32_t i = 0; i < queueOfNodes.GetNodeCount(); ++i)
         outcome.nodes.push_back(queueOfNodes.GetNode(i).renderer);
+
+    PerNodeLighting lighting;
+    CullPerNodeLights(1, queueOfNodes, results.visibleLights, lighting, queue);
+    CompleteFence(lighting.lightsFence);
+    for (uint32_t i = 0; i + 1 < lighting.lightOffsets.size(); ++i)
+    {
+        std::vector<int32_t>& slice = outcome.nodeLights.emplace_back();
+        const uint32_t first = lighting.lightOffsets[i] & ~kNodeLitByOffScreenLight;
+        const uint32_t end = lighting.lightOffsets[i + 1] & ~kNodeLitByOffScreenLight;
+        for (uint32_t e = first; e < end; ++e)
+            slice.push_back(lighting.lightEntries[e].lightIndex);
+        slice.push_back((lighting.lightOffsets[i] & kNodeLitByOffScreenLight) != 0 ? 1 : 0);
+    }
     return outcome;
 }
 
@@ -215,6 +232,12 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
     Check("some renderers are culled and some are visible", !expected.empty() && expected.size() < kRendererCount);
     Check("the visible renderers are the plainly visible ones", actual == expected);
     Check("one node per visible renderer, in order", outcome.nodes == expected);
+    Check("every node has its light slice", outcome.nodeLights.size() == expected.size());
+    // The sun (record 0) lights every node.
+    bool sunEverywhere = !outcome.nodeLights.empty();
+    for (const std::vector<int32_t>& slice : outcome.nodeLights)
+        sunEverywhere &= std::find(slice.begin(), slice.end() - 1, 0) != slice.end() - 1;
+    Check("the sun lights every node", sunEverywhere);
 
     // The sun, the two spots and points as placed: Spot A and both points in view, the spot
     // behind the camera off screen.

@@ -73,6 +73,7 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
     node.lodFade = lodFade;
     node.nodeUserValue = renderer.GetNodeUserValue();
     node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
     node.baseReleaseCallback = &ReleaseRenderNodeBase;
 }
 

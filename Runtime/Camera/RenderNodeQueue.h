@@ -114,6 +114,8 @@ struct RenderNode
     uint32_t materialCount;
     const RenderNodeMaterial* materials;
     const BaseRenderer* renderer;
+    // The renderer's game-object layer (per-node light masks).
+    int32_t layer;
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;
