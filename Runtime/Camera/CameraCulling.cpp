@@ -12,6 +12,7 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -96,6 +97,17 @@ void CollectWillRenderObject(CullResults& results)
 } // namespace
 
 void SetCameraCullingQualityQuery(CameraCullingQualityQuery query) { g_CullingQualityQuery = query; }
+
+bool AreShadowsEnabled(bool checkDistance)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling)
+        return false;
+    CameraCullingQuality quality;
+    if (g_CullingQualityQuery == nullptr || !g_CullingQualityQuery(quality) || quality.shadows == 0)
+        return false;
+    return !checkDistance || quality.shadowDistance > 0.0f;
+}
 
 CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
 {

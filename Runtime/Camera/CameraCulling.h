@@ -17,3 +17,7 @@ struct CameraCullingQuality
 
 using CameraCullingQualityQuery = bool (*)(CameraCullingQuality& out);
 void SetCameraCullingQualityQuery(CameraCullingQualityQuery query);
+
+// Whether shadows are drawn: the device supports shadow maps and their sampling, the current
+// quality level has shadows and, when `checkDistance` is set, a shadow distance above 0.
+bool AreShadowsEnabled(bool checkDistance);

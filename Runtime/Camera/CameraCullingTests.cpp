@@ -5,6 +5,7 @@
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/CullingTestFixture.h"
 #include "Runtime/Culling/RendererVisibility.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -117,6 +118,43 @@ TEST_F(CameraCullingTest, DisabledCameraIsCulledOnlyWhenAsked)
     EXPECT_TRUE(standalone.isValid);
     EXPECT_EQ(Visible(standalone).size(), 1u);
     EXPECT_FALSE(camera.IsCulling());
+}
+
+CameraCullingQuality g_TestQuality;
+bool AnswerTestQuality(CameraCullingQuality& out)
+{
+    out = g_TestQuality;
+    return true;
+}
+
+TEST_F(CameraCullingTest, ShadowsNeedTheDeviceTheLevelAndADistance)
+{
+    EXPECT_FALSE(AreShadowsEnabled(false));
+    SetCameraCullingQualityQuery(AnswerTestQuality);
+    g_TestQuality.shadows = 2;
+    g_TestQuality.shadowDistance = 0.0f;
+    EXPECT_FALSE(AreShadowsEnabled(true));
+    EXPECT_TRUE(AreShadowsEnabled(false));
+    g_TestQuality.shadowDistance = 40.0f;
+    EXPECT_TRUE(AreShadowsEnabled(true));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsShadowMaps = false;
+    EXPECT_FALSE(AreShadowsEnabled(false));
+    caps.supportsShadowMaps = true;
+    g_TestQuality.shadows = 0;
+    EXPECT_FALSE(AreShadowsEnabled(false));
+
+    // A level with shadows: culling fills the shadow range from it.
+    g_TestQuality.shadows = 1;
+    g_TestQuality.shadowProjection = 0;
+    Camera& camera = MakeCamera();
+    camera.SetFar(30.0f);
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    ASSERT_NE(results.shadowCullData, nullptr);
+    EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 30.0f);
+    EXPECT_EQ(results.shadowCullData->sphereUsed, 0);
+    SetCameraCullingQualityQuery(nullptr);
 }
 
 struct RecursiveCull
