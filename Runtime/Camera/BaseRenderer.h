@@ -82,6 +82,9 @@ class BaseRenderer
     // it any more.
     virtual void RendererBecameVisible() {}
     virtual void RendererBecameInvisible() {}
+    // Called on the main thread for a visible renderer whose game object wants
+    // "OnWillRenderObject", with the renderer scene locked.
+    virtual void RendererWillRender() {}
 
     uint32_t GetSortingGroupID() const { return m_SortingGroupWord >> 12; }
     void SetSortingGroupID(uint32_t id) { m_SortingGroupWord = (id << 12) | (m_SortingGroupWord & 0xFFF); }

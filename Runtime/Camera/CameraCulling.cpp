@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
@@ -76,23 +77,6 @@ void CalculateLODData(Camera& camera, CullResults& results)
     }
     results.sceneCullingParameters.lodData = results.lodData.data();
     results.sceneCullingParameters.lodDataCount = int32_t(results.lodData.size());
-}
-
-// The renderers of the visible lists whose game objects asked for "OnWillRenderObject".
-void CollectWillRenderObject(CullResults& results)
-{
-    results.willRenderObject.clear();
-    for (int32_t j = 0; j < kRendererListCount; ++j)
-    {
-        const SceneNode* nodes = results.sceneCullingParameters.renderers[j].nodes;
-        const IndexList& list = results.visible[j];
-        for (int32_t i = 0; i < list.size; ++i)
-        {
-            const SceneNode& node = nodes[list.indices[i]];
-            if (node.willRender != 0)
-                results.willRenderObject.push_back(node.renderer);
-        }
-    }
 }
 } // namespace
 
@@ -262,7 +246,10 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
         lights.schedule(results);
     CompleteFence(results.rendererCullingFence);
-    CollectWillRenderObject(results);
+    JobFence callbacksFence;
+    ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue);
+    CompleteFence(callbacksFence);
+    SendWillRenderObject(results);
 
     results.isValid = true;
     camera.m_IsCulling = false;

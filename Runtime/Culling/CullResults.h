@@ -6,6 +6,7 @@
 // handed to jobs stays alive until SyncJobs or the destructor has completed their fences. Main
 // thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCasterCulling.h"
 #include "Runtime/Culling/ShadowCullData.h"
@@ -73,6 +74,8 @@ struct CullResults
     ShadowCullData* shadowCullData = nullptr;
     dynamic_array<ShadowedLightCulling> shadowedLights{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<BaseRenderer*> willRenderObject{MemLabelId(kMemDynamicArray)};
+    // Per renderer type with before-render callbacks: its visible renderers, in list order.
+    dynamic_array<BaseRenderer*> rendererTypeCallbacks[kRendererTypeCount];
     InstanceID replacementShader = kInstanceIDNone;
     int32_t replacementTag = 0;
     bool isValid = false;

@@ -10,7 +10,7 @@ namespace CullingTest
 class TestRenderer : public BaseRenderer
 {
   public:
-    TestRenderer() : BaseRenderer(kRendererTypeMesh) { m_WorldMatrix.SetIdentity(); }
+    explicit TestRenderer(uint32_t type = kRendererTypeMesh) : BaseRenderer(type) { m_WorldMatrix.SetIdentity(); }
     int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
