@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightRegistry.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -403,6 +404,11 @@ void BuildVisibleLightGroups(const LightCullingParameters& parameters, const Gat
                               parameters.stereo, true, record, 1.0f);
             out.spotPointMixed |= IsMixedWithShadowmask(light);
         }
+        for (const VisibleLight& extra : output.extra[k])
+        {
+            extra.light->Retain();
+            out.lights.push_back(extra);
+        }
         out.counts[kVisibleSpotLights + k] = int64_t(out.lights.size() - before);
     }
     for (int k = 0; k < 2; ++k)
@@ -424,14 +430,29 @@ void BuildVisibleLightGroups(const LightCullingParameters& parameters, const Gat
 
 void ReleaseVisibleLights(CullResults& results) { ReleaseVisibleLights(results.visibleLights); }
 
-void ReleaseVisibleLights(VisibleLights& lights)
+void ReleaseVisibleLights(VisibleLights& lights) { ReleaseVisibleLights(lights.lights); }
+
+void ReleaseVisibleLights(dynamic_array<VisibleLight>& records)
 {
-    for (VisibleLight& record : lights.lights)
+    for (VisibleLight& record : records)
     {
         if (record.light != nullptr)
             record.light->Release();
     }
-    lights.lights.clear();
+    records.clear();
+}
+
+void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
+                               LightCullingOutput& output)
+{
+    CallbackListStorage& list = GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest];
+    const int32_t kinds[2] = {kLightSpot, kLightPoint};
+    for (int k = 0; k < 2; ++k)
+    {
+        int32_t count = 0;
+        InvokeCallbacks<int32_t, const LightCullingParameters&, CullResults&, dynamic_array<VisibleLight>&, int32_t&>(
+            list, kinds[k], parameters, results, output.extra[k], count);
+    }
 }
 
 void ScheduleLightCulling(CullResults& results)
@@ -440,20 +461,29 @@ void ScheduleLightCulling(CullResults& results)
     VisibleLights& visible = results.visibleLights;
     ReleaseVisibleLights(visible);
     visible = VisibleLights();
-    if (registry == nullptr || registry->GetLightCount() == 0)
+    // With no lights, culling still runs while list 60 has callbacks that may add some.
+    const bool haveExtraCallbacks =
+        GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest].GetCount() != 0;
+    if ((registry == nullptr || registry->GetLightCount() == 0) && !haveExtraCallbacks)
         return;
     LightCullingParameters parameters;
     FillLightCullingParameters(results.sceneCullingParameters, results.snapshot, results.shadowCullData, parameters);
     GatheredLights lights;
     GatherCameraLights(parameters, lights);
     AddDirectionalVisibleLights(lights.directional.data(), int32_t(lights.directional.size()), visible);
-    if (!lights.lights.empty())
+    if (!lights.lights.empty() || haveExtraCallbacks)
     {
         LightCullingOutput output;
-        JobFence fence;
-        ScheduleLightCullingJobs(fence, JobFence(), parameters, lights, output, results.jobQueue);
-        CompleteFence(fence);
+        InvokeExtraLightCallbacks(parameters, results, output);
+        if (!lights.lights.empty())
+        {
+            JobFence fence;
+            ScheduleLightCullingJobs(fence, JobFence(), parameters, lights, output, results.jobQueue);
+            CompleteFence(fence);
+        }
         BuildVisibleLightGroups(parameters, lights, output, visible);
+        ReleaseVisibleLights(output.extra[0]);
+        ReleaseVisibleLights(output.extra[1]);
     }
 
     // One shadowed light per record in view whose shadows are visible, in record order.

@@ -56,7 +56,19 @@ struct LightCullingOutput
     // Two per light (one per eye).
     dynamic_array<Rectf> rects{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<uint8_t> eyeMasks{MemLabelId(kMemTempJobAlloc)};
+    // Spot (0) and point (1) records added by the extra-light callbacks; each holds a reference.
+    dynamic_array<VisibleLight> extra[2]{dynamic_array<VisibleLight>(MemLabelId(kMemTempJobAlloc)),
+                                         dynamic_array<VisibleLight>(MemLabelId(kMemTempJobAlloc))};
 };
+
+// The signature of global callback list 60: (light kind, parameters, culling results, records,
+// count). A callback appends records of that kind, each with a reference on its light, and
+// adds how many to the count.
+using ExtraLightCallback = void (*)(int32_t, const LightCullingParameters&, CullResults&, dynamic_array<VisibleLight>&,
+                                    int32_t&);
+// Invokes list 60 for spot lights, then for point lights, into the output's extra records.
+void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
+                               LightCullingOutput& output);
 
 // The camera's light-culling parameters from its culling parameters and snapshot.
 void FillLightCullingParameters(const SceneCullingParameters& scene, const CameraCullingSnapshot& camera,
@@ -83,4 +95,5 @@ void BuildVisibleLightGroups(const LightCullingParameters& parameters, const Gat
 void ScheduleLightCulling(CullResults& results);
 // Drops the references the records hold.
 void ReleaseVisibleLights(VisibleLights& lights);
+void ReleaseVisibleLights(dynamic_array<VisibleLight>& records);
 void ReleaseVisibleLights(CullResults& results);

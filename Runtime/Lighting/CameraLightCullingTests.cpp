@@ -1,10 +1,13 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 
+#include "Runtime/Culling/CullResults.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +194,61 @@ TEST_P(LightCullingJobsTest, SpotPyramidBehindTheCameraIsOffScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, LightCullingJobsTest, testing::Values(0, 1, 3));
+} // namespace
+
+namespace
+{
+struct ExtraLightVisit
+{
+    std::vector<int32_t> kinds;
+    SharedLightData* point = nullptr;
+};
+ExtraLightVisit g_ExtraVisit;
+
+void AddExtraPointLight(int32_t kind, const LightCullingParameters&, CullResults&, dynamic_array<VisibleLight>& records,
+                        int32_t& count)
+{
+    g_ExtraVisit.kinds.push_back(kind);
+    if (kind != kLightPoint)
+        return;
+    g_ExtraVisit.point->Retain();
+    VisibleLight& record = records.emplace_back();
+    record.light = g_ExtraVisit.point;
+    record.inView = 1;
+    ++count;
+}
+
+CallbackListStorage& ExtraLightList()
+{
+    return GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest];
+}
+
+TEST(ExtraLightCallbacks, ListSixtyForcesLightCullingWithoutLightsAndAddsItsRecords)
+{
+    ASSERT_EQ(GetLightRegistry() == nullptr || GetLightRegistry()->GetLightCount() == 0, true);
+    {
+        // No lights and an empty list: nothing.
+        CullResults results;
+        ScheduleLightCulling(results);
+        EXPECT_TRUE(results.visibleLights.lights.empty());
+    }
+    g_ExtraVisit = ExtraLightVisit{};
+    g_ExtraVisit.point = MakeLightData(kLightPoint, Vector3f(0.0f, 0.0f, -10.0f), 3.0f);
+    ASSERT_TRUE(RegisterCallback(ExtraLightList(), &AddExtraPointLight));
+    {
+        CullResults results;
+        ScheduleLightCulling(results);
+        EXPECT_EQ(g_ExtraVisit.kinds, (std::vector<int32_t>{kLightSpot, kLightPoint}));
+        ASSERT_EQ(results.visibleLights.lights.size(), 1u);
+        EXPECT_EQ(results.visibleLights.lights[0].light, g_ExtraVisit.point);
+        EXPECT_EQ(results.visibleLights.counts[kVisiblePointLights], 1);
+        EXPECT_EQ(results.visibleLights.counts[kVisibleSpotLights], 0);
+        // The callback's reference went with its record; the copy holds one.
+        EXPECT_EQ(g_ExtraVisit.point->GetRefCount(), 2);
+        ReleaseVisibleLights(results.visibleLights);
+    }
+    UnregisterCallback(ExtraLightList(), &AddExtraPointLight);
+    EXPECT_EQ(g_ExtraVisit.point->GetRefCount(), 1);
+    g_ExtraVisit.point->Release();
+}
 } // namespace
