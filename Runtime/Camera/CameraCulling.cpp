@@ -6,6 +6,7 @@
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
@@ -118,6 +119,18 @@ CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
               snapshot.layerCullDistances);
     snapshot.layerCullSpherical = camera.GetLayerCullSpherical();
     return snapshot;
+}
+
+void CameraRenderData::FromCamera(CameraRenderData& out, Camera& camera, const Matrix4x4f& worldToClip)
+{
+    out.cameraType = camera.GetCameraType();
+    out.worldToCamera = camera.GetWorldToCameraMatrix();
+    out.orthographic = camera.GetOrthographic();
+    out.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
+    out.farPlane = camera.GetFar();
+    out.velocity = camera.GetVelocity();
+    out.worldToClip = worldToClip;
+    out.cullingMatrix = camera.GetCullingMatrix();
 }
 
 void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters)

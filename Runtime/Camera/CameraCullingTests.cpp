@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/CullingTestFixture.h"
 #include "Runtime/Culling/RendererVisibility.h"
@@ -186,5 +187,22 @@ TEST_F(CameraCullingTest, RecursiveCullingIsRefused)
     EXPECT_TRUE(
         capture.Contains("Recursive culling with the same camera is not possible for camera with name 'Camera'."));
     EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{renderer}));
+}
+
+TEST_F(CameraCullingTest, RenderDataFromTheCamera)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(250.0f);
+    Matrix4x4f worldToClip;
+    worldToClip.SetScale(Vector3f(2.0f, 3.0f, 4.0f));
+    CameraRenderData data;
+    CameraRenderData::FromCamera(data, camera, worldToClip);
+    EXPECT_EQ(data.cameraType, camera.GetCameraType());
+    EXPECT_EQ(data.farPlane, 250.0f);
+    EXPECT_EQ(data.orthographic, camera.GetOrthographic());
+    EXPECT_FLOAT_EQ(data.farPlaneWorldSpaceLength, camera.CalculateFarPlaneWorldSpaceLength());
+    EXPECT_EQ(data.worldToClip, worldToClip);
+    EXPECT_EQ(data.worldToCamera, camera.GetWorldToCameraMatrix());
+    EXPECT_EQ(data.cullingMatrix, camera.GetCullingMatrix());
 }
 } // namespace

@@ -162,3 +162,17 @@ void SendWillRenderObject(const CullResults& results)
     if (scene != nullptr)
         scene->SetLocked(false);
 }
+
+void InvokeRendererTypeBeforeRender(const dynamic_array<BaseRenderer*> lists[kRendererTypeCount],
+                                    const CameraRenderData& camera)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    for (uint32_t type = 0; type < kRendererTypeCount; ++type)
+    {
+        if (lists[type].empty())
+            continue;
+        InvokeCallbacks<BaseRenderer* const*, int32_t, const CameraRenderData&>(
+            callbacks.numbered[GlobalCallbacks::kRendererTypeBeforeRender + type], lists[type].data(),
+            int32_t(lists[type].size()), camera);
+    }
+}

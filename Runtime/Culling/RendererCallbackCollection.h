@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class BaseRenderer;
+struct CameraRenderData;
 class JobQueue;
 struct CullResults;
 struct JobRange;
@@ -37,3 +38,10 @@ void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, J
 // Sends "OnWillRenderObject" to every renderer of the results' list, with the renderer scene
 // locked so that renderers added meanwhile wait in its pending additions. Main thread.
 void SendWillRenderObject(const CullResults& results);
+
+// The signature of the before-render lists 44-56: (renderers, count, camera data).
+using RendererTypeBeforeRenderCallback = void (*)(BaseRenderer* const*, int32_t, const CameraRenderData&);
+// For each renderer type in order whose list is not empty, invokes its before-render list. Main
+// thread.
+void InvokeRendererTypeBeforeRender(const dynamic_array<BaseRenderer*> lists[kRendererTypeCount],
+                                    const CameraRenderData& camera);

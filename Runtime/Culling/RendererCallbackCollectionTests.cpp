@@ -1,6 +1,7 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/CullingTestFixture.h"
 #include "Runtime/Jobs/JobQueue.h"
@@ -164,5 +165,37 @@ TEST(SendWillRenderObject, SentUnderTheSceneLockSoAdditionsWait)
     EXPECT_FALSE(scene.IsLocked());
     EXPECT_EQ(scene.GetNodeCount(), nodes);
     scene.RemovePendingAddition(added);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::pair<int32_t, BaseRenderer*>> g_BeforeRender;
+
+void RecordBeforeRender(BaseRenderer* const* renderers, int32_t count, const CameraRenderData& camera)
+{
+    g_BeforeRender.emplace_back(count, renderers[0]);
+    EXPECT_EQ(camera.cameraType, 4);
+}
+
+TEST(RendererTypeBeforeRender, OnceForEachTypeWithVisibleRenderersInTypeOrder)
+{
+    CullingTest::TestRenderer mesh(kRendererTypeMesh), particle(kRendererTypeParticle);
+    dynamic_array<BaseRenderer*> lists[kRendererTypeCount];
+    lists[kRendererTypeParticle].push_back(&particle);
+    lists[kRendererTypeMesh].push_back(&mesh);
+    lists[kRendererTypeMesh].push_back(&mesh);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    const uint32_t kinds[] = {kRendererTypeDefault, kRendererTypeMesh, kRendererTypeParticle};
+    for (uint32_t type : kinds)
+        RegisterCallback(callbacks.numbered[GlobalCallbacks::kRendererTypeBeforeRender + type], &RecordBeforeRender);
+    CameraRenderData camera;
+    camera.cameraType = 4;
+    g_BeforeRender.clear();
+    InvokeRendererTypeBeforeRender(lists, camera);
+    for (uint32_t type : kinds)
+        UnregisterCallback(callbacks.numbered[GlobalCallbacks::kRendererTypeBeforeRender + type], &RecordBeforeRender);
+    const std::vector<std::pair<int32_t, BaseRenderer*>> expected = {{2, &mesh}, {1, &particle}};
+    EXPECT_EQ(g_BeforeRender, expected);
 }
 } // namespace
