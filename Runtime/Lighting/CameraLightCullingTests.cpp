@@ -5,6 +5,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -30,18 +31,7 @@ LightCullingParameters MakeParameters()
     return parameters;
 }
 
-SharedLightData* MakeLightData(int32_t type, const Vector3f& position, float range)
-{
-    SharedLightData* light = SharedLightData::Create(kMemDefault);
-    light->m_Type = type;
-    light->m_Range = range;
-    Matrix4x4f world, inverse;
-    world.SetTranslate(position);
-    inverse.SetTranslate(-position);
-    light->SetTransform(world, inverse);
-    light->Precompute();
-    return light;
-}
+using LightTestSupport::MakeLightData;
 
 // Adds a gathered spot or point light (the list takes the reference).
 void Gather(GatheredLights& lights, SharedLightData* light)

@@ -4,6 +4,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,7 @@ class PerNodeLightsTest : public testing::TestWithParam<int>
     // A light record of `group`; directional records take no position.
     VisibleLight& AddLight(int32_t group, int32_t type, const Vector3f& position, float range, float weight = 1.0f)
     {
-        SharedLightData* data = SharedLightData::Create(kMemDefault);
-        data->m_Type = type;
-        data->m_Range = range;
-        Matrix4x4f world, inverse;
-        world.SetTranslate(position);
-        inverse.SetTranslate(-position);
-        data->SetTransform(world, inverse);
-        data->Precompute();
+        SharedLightData* data = LightTestSupport::MakeLightData(type, position, range);
         m_Data.push_back(data);
         size_t at = m_Lights.GetGroupStart(group + 1);
         m_Lights.lights.insert(m_Lights.lights.begin() + at, VisibleLight());
