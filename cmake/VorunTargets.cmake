@@ -45,6 +45,7 @@ set(VORUN_THREADED_TESTS
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeLODTests
+  RuntimeLightingTests
   RuntimeMaterialTests
   RuntimeMeshRendererTests
   RuntimeMeshTests
