@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Geometry/CullingPlanes.h"
@@ -147,6 +148,30 @@ struct CullingOutcome
     }
 };
 
+// The results' render data: built once, the same nodes and lights, one more reference on each
+// light while it lives, and alive past the results' own reference while held.
+void CheckRenderNodeData(CullResults& results, const RenderNodeQueue& nodes)
+{
+    RenderNodeData* data = results.GetRenderNodeData();
+    Check("render data is built once", results.GetRenderNodeData() == data);
+    bool sameNodes = data->queue.GetNodeCount() == nodes.GetNodeCount();
+    for (uint32_t i = 0; sameNodes && i < nodes.GetNodeCount(); ++i)
+        sameNodes = data->queue.GetNode(i).renderer == nodes.GetNode(i).renderer;
+    Check("render data holds the prepared nodes", sameNodes);
+    Check("render data copies the visible lights",
+          data->visibleLights.lights.size() == results.visibleLights.lights.size() &&
+              !results.visibleLights.lights.empty());
+    SharedLightData* light = results.visibleLights.lights[0].light;
+    const int32_t references = light->GetRefCount();
+    data->AddRef();
+    results.ReleaseRenderNodeData();
+    CompleteFence(data->perNodeLighting.lightsFence);
+    Check("held render data outlives the results' reference",
+          data->refCount.load() == 1 && data->perNodeLighting.lightOffsets.size() == nodes.GetNodeCount() + 1);
+    data->Release();
+    Check("the last release drops the copied lights", light->GetRefCount() == references - 1);
+}
+
 CullingOutcome Cull(Camera& camera, JobQueue* queue, CullResults& results)
 {
     results.jobQueue = queue;
@@ -190,6 +215,8 @@ CullingOutcome Cull(Camera& camera, JobQueue* queue, CullResults& results)
     PrepareRenderNodes(lists, kPrepareAppendProjectorNodes | kPrepareFillLightingData, queueOfNodes, queue);
     for (uint32_t i = 0; i < queueOfNodes.GetNodeCount(); ++i)
         outcome.nodes.push_back(queueOfNodes.GetNode(i).renderer);
+
+    CheckRenderNodeData(results, queueOfNodes);
 
     PerNodeLighting lighting;
     CullPerNodeLights(1, queueOfNodes, results.visibleLights, lighting, queue);

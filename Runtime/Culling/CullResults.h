@@ -18,13 +18,17 @@ class BaseRenderer;
 class Camera;
 class JobQueue;
 struct CullResults;
+struct RenderNodeData;
 
 // The light culling sits above the cameras; its owner installs the stage that fills the visible
-// lights and the shadowed lights, and the release of what the visible lights hold.
+// lights and the shadowed lights, and the release of what the visible lights hold; for render
+// data, the copy of the visible lights with the per-node light lists, and their release.
 struct CullingLightStage
 {
     void (*schedule)(CullResults& results) = nullptr;
     void (*release)(CullResults& results) = nullptr;
+    void (*fillNodeLighting)(CullResults& results, RenderNodeData& data) = nullptr;
+    void (*releaseNodeLighting)(RenderNodeData& data) = nullptr;
 };
 void SetCullingLightStage(const CullingLightStage& stage);
 const CullingLightStage& GetCullingLightStage();
@@ -62,6 +66,11 @@ struct CullResults
     // Sized by the parameters' renderer lists, under the temporary job label.
     void AllocateVisibleLists();
     ShadowCullData& AllocateShadowCullData();
+    // Built on the first call from the visible lists (nodes, lights, per-node lights); the same
+    // block afterwards. The results hold one reference; take another to keep it longer.
+    RenderNodeData* GetRenderNodeData();
+    // Drops the results' reference and forgets the block.
+    void ReleaseRenderNodeData();
 
     JobFence rendererCullingFence;
     IndexList visible[kRendererListCount];
@@ -79,4 +88,7 @@ struct CullResults
     InstanceID replacementShader = kInstanceIDNone;
     int32_t replacementTag = 0;
     bool isValid = false;
+
+  private:
+    RenderNodeData* m_RenderNodeData = nullptr;
 };

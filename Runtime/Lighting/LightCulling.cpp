@@ -4,6 +4,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
+#include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -16,7 +17,7 @@ RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
     [](void*)
     {
         void (*release)(CullResults&) = ReleaseVisibleLights;
-        SetCullingLightStage({ScheduleLightCulling, release});
+        SetCullingLightStage({ScheduleLightCulling, release, FillRenderNodeLighting, ReleaseRenderNodeLighting});
     },
     [](void*) { SetCullingLightStage({}); });
 } // namespace

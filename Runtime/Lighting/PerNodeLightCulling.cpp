@@ -2,12 +2,16 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Geometry/CullingPlanes.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobRange.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -229,4 +233,22 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kNeverKick, jobQueue);
     dispatcher.ScheduleParallelJob(out.lightsFence, CullPerNodeLightsJob, data, uint32_t(data->jobCount),
                                    CombinePerNodeLights, JobFence());
+}
+
+void FillRenderNodeLighting(CullResults& results, RenderNodeData& data)
+{
+    data.visibleLights = results.visibleLights;
+    for (VisibleLight& record : data.visibleLights.lights)
+    {
+        if (record.light != nullptr)
+            record.light->Retain();
+    }
+    CullPerNodeLights(results.sceneCullingParameters.renderingPath, data.queue, data.visibleLights,
+                      data.perNodeLighting, results.jobQueue);
+}
+
+void ReleaseRenderNodeLighting(RenderNodeData& data)
+{
+    CompleteFence(data.perNodeLighting.lightsFence);
+    ReleaseVisibleLights(data.visibleLights);
 }
