@@ -233,29 +233,40 @@ CullingOutcome Cull(Camera& camera, JobQueue* queue, CullResults& results)
     return outcome;
 }
 
-// The same questions answered node by node, without the culling code's jobs or plane groups.
-void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcome& outcome)
+// The renderers of every list, in list order, whose node and bounds pass `test`.
+template <typename Test>
+std::vector<const BaseRenderer*> RenderersWhere(const SceneCullingParameters& parameters, const Test& test)
 {
-    const SceneCullingParameters& parameters = results.sceneCullingParameters;
-    std::vector<const BaseRenderer*> expected;
-    std::vector<const BaseRenderer*> actual;
+    std::vector<const BaseRenderer*> out;
     for (int32_t j = 0; j < kRendererListCount; ++j)
     {
         const RendererCullingList& list = parameters.renderers[j];
         for (int32_t i = 0; i < list.count; ++i)
         {
-            const SceneNode& node = list.nodes[i];
-            const AABB& box = list.bounds[i];
+            if (list.nodes[i].renderer != nullptr && test(list.nodes[i], list.bounds[i]))
+                out.push_back(list.nodes[i].renderer);
+        }
+    }
+    return out;
+}
+
+// The same questions answered node by node, without the culling code's jobs or plane groups.
+void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcome& outcome)
+{
+    const SceneCullingParameters& parameters = results.sceneCullingParameters;
+    const std::vector<const BaseRenderer*> expected = RenderersWhere(
+        parameters,
+        [&](const SceneNode& node, const AABB& box)
+        {
             const bool drawn = (node.flags >> kSceneNodeShadowCastingShift) != 3;
             const bool inMask = ((kCullingMask >> node.layer) & 1) != 0;
             // The camera looks down +z from the origin: the far plane is z = 80.
             const bool beforeFar = box.m_Center.z - box.m_Extent.z <= kFar;
-            if (node.renderer != nullptr && drawn && inMask && beforeFar &&
-                AABBIntersectsPlanes(box, parameters.cullingPlanes, 6))
-                expected.push_back(node.renderer);
-        }
+            return drawn && inMask && beforeFar && AABBIntersectsPlanes(box, parameters.cullingPlanes, 6);
+        });
+    std::vector<const BaseRenderer*> actual;
+    for (int32_t j = 0; j < kRendererListCount; ++j)
         actual.insert(actual.end(), outcome.visible[j].begin(), outcome.visible[j].end());
-    }
     Check("some renderers are culled and some are visible", !expected.empty() && expected.size() < kRendererCount);
     Check("the visible renderers are the plainly visible ones", actual == expected);
     Check("one node per visible renderer, in order", outcome.nodes == expected);
@@ -286,23 +297,17 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
         if (light.lightType != 2)
             continue;
         ++pointLights;
-        std::vector<const BaseRenderer*> casters;
-        for (int32_t j = 0; j < kRendererListCount; ++j)
-        {
-            const RendererCullingList& list = parameters.renderers[j];
-            for (int32_t i = 0; i < list.count; ++i)
-            {
-                const SceneNode& node = list.nodes[i];
-                const AABB& box = list.bounds[i];
-                const bool casts = (node.flags >> kSceneNodeShadowCastingShift) != 0;
-                const bool inMask = ((kCullingMask & light.lightCullingMask) >> node.layer & 1) != 0;
-                if (node.renderer != nullptr && casts && inMask &&
-                    AABBIntersectsPlanes(box, light.cullingParameters.cullingPlanes,
-                                         light.cullingParameters.cullingPlaneCount) &&
-                    SqrDistanceToAABB(light.lightPosition, box) < light.lightRange * light.lightRange)
-                    casters.push_back(node.renderer);
-            }
-        }
+        const std::vector<const BaseRenderer*> casters =
+            RenderersWhere(parameters,
+                           [&](const SceneNode& node, const AABB& box)
+                           {
+                               const bool casts = (node.flags >> kSceneNodeShadowCastingShift) != 0;
+                               const bool inMask = ((kCullingMask & light.lightCullingMask) >> node.layer & 1) != 0;
+                               return casts && inMask &&
+                                      AABBIntersectsPlanes(box, light.cullingParameters.cullingPlanes,
+                                                           light.cullingParameters.cullingPlaneCount) &&
+                                      SqrDistanceToAABB(light.lightPosition, box) < light.lightRange * light.lightRange;
+                           });
         const size_t index = size_t(&light - results.shadowedLights.data());
         Check("the point light has casters", !casters.empty());
         Check("the point light's casters are the plain ones", outcome.casters[index] == casters);
