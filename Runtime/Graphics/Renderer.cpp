@@ -442,6 +442,12 @@ void Renderer::RendererBecameInvisible()
     Object::InvokeEvent(this, 1);
 }
 
+void Renderer::RendererWillRender()
+{
+    MessageData data;
+    SendMessageAny(kOnWillRenderObject, data);
+}
+
 void Renderer::RegisterProbeAnchor() { GetProbeAnchorCache().AddRef(m_ProbeAnchor); }
 
 void Renderer::UnregisterProbeAnchor() { GetProbeAnchorCache().Release(m_ProbeAnchor); }

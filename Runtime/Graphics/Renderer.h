@@ -39,6 +39,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer's own slots.
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
+    void RendererWillRender() override;
     virtual void RegisterProbeAnchor();
     virtual void UnregisterProbeAnchor();
     // Adds a node and fills the renderer's part of it; the node's index.

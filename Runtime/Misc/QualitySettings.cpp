@@ -2,12 +2,14 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 
@@ -185,3 +187,24 @@ void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges
                                                         : current.maximumLODLevel);
     }
 }
+
+namespace
+{
+// Camera culling sits below the quality settings: the current level answers what it asks.
+bool AnswerCameraCullingQuality(CameraCullingQuality& out)
+{
+    QualitySettings* settings = GetQualitySettingsIfExists();
+    if (settings == nullptr)
+        return false;
+    const QualitySetting& level = settings->GetCurrent();
+    out.shadows = level.shadows;
+    out.shadowDistance = level.shadowDistance;
+    out.shadowProjection = level.shadowProjection;
+    out.shadowmaskMode = level.shadowmaskMode;
+    return true;
+}
+
+RegisterRuntimeInitializeAndCleanup
+    g_CameraCullingQuality([](void*) { SetCameraCullingQualityQuery(AnswerCameraCullingQuality); },
+                           [](void*) { SetCameraCullingQualityQuery(nullptr); });
+} // namespace

@@ -376,6 +376,8 @@ void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeQueue& queue)
     node.batchingKey = static_cast<int32_t>(m_CachedMesh->GetInternalMeshID());
     auto* record =
         static_cast<MeshRenderingData*>(queue.AllocateFrameData(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
+    if (record == nullptr)
+        return;
     new (record) MeshRenderingData();
     MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = record;
