@@ -1,7 +1,10 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
 #include "Platform/Crunch/Crunch.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/AsyncUploadRingBuffer.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
@@ -306,8 +309,10 @@ TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
 class AsyncUploadTextureTest : public TextureTest
 {
   protected:
+    // The reader keeps files open through the file system, so that outlives it.
     AsyncUploadTextureTest()
     {
+        CreateFileSystem();
         CreateAsyncReadManager();
         CreateAsyncUploadManager();
     }
@@ -315,6 +320,7 @@ class AsyncUploadTextureTest : public TextureTest
     {
         DestroyAsyncUploadManager();
         DestroyAsyncReadManager();
+        DestroyFileSystem();
     }
 
     Texture2D& MakeStreamed(const std::string& path)
@@ -395,6 +401,120 @@ TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream
     EXPECT_EQ(Calls("UploadTexture3D").size(), 1u);
     EXPECT_EQ(Calls("UploadTexture2DArray").size(), 1u);
     caps = saved;
+}
+
+// A stream file of `size` bytes in the temporary folder; its name is unique to the process.
+std::string WriteStreamFile(const std::string& name, size_t size)
+{
+    const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+    std::vector<char> bytes(size, 'p');
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+// The mip skip moves the read past the skipped levels; a relative stream path is read as an
+// absolute one; an upload the device takes as it is makes the texel size that of the data.
+TEST_F(AsyncUploadTextureTest, TheFillSkipsMipsAndReadsFromTheAbsolutePath)
+{
+    const EngineString previous = FileSystem::SetCurrentDirectory(testing::TempDir().c_str());
+    const std::string path = WriteStreamFile("AsyncUploadSkip", 2048);
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(16, 16, kTexFormatRGBA32, kTexture2DInitMipMaps));
+    ASSERT_EQ(texture.GetMipCount(), 5);
+    StreamingInfo& stream = texture.GetStreamDataForWrite();
+    stream.path = path.substr(path.rfind('/') + 1).c_str();
+    stream.offset = 100;
+    stream.size = uint32_t(CalculateMipMapsSize(16, 16, kTexFormatRGBA32, 5));
+    ASSERT_TRUE(texture.QueueAsyncUpload(1, 1));
+    const AsyncUploadCommand& command = *texture.GetPendingUpload().command;
+    EXPECT_EQ(std::string(command.filePath.c_str()), path);
+    EXPECT_EQ(command.fileOffset, 100u + 16 * 16 * 4);
+    EXPECT_EQ(command.width, 8);
+    EXPECT_EQ(command.GetMipCount(), 4);
+    EXPECT_EQ(command.imageSize, uint64_t(CalculateMipMapsSize(8, 8, kTexFormatRGBA32, 4)));
+    EXPECT_EQ(command.flags & AsyncUploadCommand::kConvertBeforeUpload, 0);
+    EXPECT_FLOAT_EQ(texture.GetTexelSize().x, 1.0f / 16.0f);
+    EXPECT_TRUE(texture.AwaitAsyncUpload());
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].arguments.find("8x8x1"), std::string::npos) << uploads[0].arguments;
+    EXPECT_NE(uploads[0].arguments.find("mips4"), std::string::npos) << uploads[0].arguments;
+    FileSystem::SetCurrentDirectory(previous.c_str());
+    std::remove(path.c_str());
+}
+
+// A 6x6 texture on a device without non-power-of-two textures is converted on a job: the scaled
+// 8x8 image under the texture id, the padded one under the second id, texel size of the data.
+TEST_F(AsyncUploadTextureTest, ATextureTheDeviceCanNotTakeIsConvertedIntoTwoTextures)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedNpot = caps.npotTextureSupport;
+    caps.npotTextureSupport = 0;
+    const std::string path = WriteStreamFile("AsyncUploadConvert", 6 * 6 * 4);
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(6, 6, kTexFormatRGBA32, 0));
+    StreamingInfo& stream = texture.GetStreamDataForWrite();
+    stream.path = path.c_str();
+    stream.size = 6 * 6 * 4;
+    m_Device->ClearCalls();
+    texture.OnCreatedOrLoadedOnLoadingThread();
+    const AsyncUploadCommand& command = *texture.GetPendingUpload().command;
+    EXPECT_NE(command.flags & AsyncUploadCommand::kConvertBeforeUpload, 0);
+    EXPECT_NE(command.flags & AsyncUploadCommand::kUploadSecondTexture, 0);
+    EXPECT_EQ(command.converted[0].width, 8);
+    EXPECT_EQ(command.converted[1].imageSize, 8u * 8 * 4);
+    EXPECT_TRUE(texture.HasSecondTexture());
+    texture.OnCreatedOrLoaded(0);
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 2u);
+    for (const RecordingGfxDevice::Call& upload : uploads)
+        EXPECT_NE(upload.arguments.find("8x8x1"), std::string::npos) << upload.arguments;
+    EXPECT_EQ(uploads[0].arguments.rfind("tex" + std::to_string(texture.GetInstanceTextureID()) + ",", 0), 0u)
+        << uploads[0].arguments;
+    EXPECT_EQ(uploads[1].arguments.rfind("tex" + std::to_string(texture.GetSecondTextureID().m_ID) + ",", 0), 0u)
+        << uploads[1].arguments;
+    EXPECT_EQ(texture.GetTextureID(), texture.GetSecondTextureID().m_ID);
+    EXPECT_FLOAT_EQ(texture.GetTexelSize().x, 1.0f / 6.0f);
+    caps.npotTextureSupport = savedNpot;
+    std::remove(path.c_str());
+}
+
+// A streamed cube map goes through the cube upload routine with all six faces, clamped; a cube
+// map array streams every face of every cube in one upload.
+TEST_F(AsyncUploadTextureTest, CubeMapsAndCubeMapArraysUploadTheirFacesFromTheStream)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.shaderCapabilityBits |= 1u << 13;
+    caps.maxTextureArraySlices = 256;
+    const std::string path = WriteStreamFile("AsyncUploadCube", 2 * 6 * 64);
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(cube.InitTexture(4, 4, kTexFormatRGBA32, 0));
+    cube.GetStreamDataForWrite().path = path.c_str();
+    cube.GetStreamDataForWrite().size = 6 * 64;
+    CubemapArray& array = Make<CubemapArray>();
+    ASSERT_TRUE(array.InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    array.GetStreamDataForWrite().path = path.c_str();
+    array.GetStreamDataForWrite().size = 2 * 6 * 64;
+    m_Device->ClearCalls();
+    cube.OnCreatedOrLoadedOnLoadingThread();
+    array.OnCreatedOrLoadedOnLoadingThread();
+    EXPECT_EQ(cube.GetPendingUpload().command->imageSize, 6u * 64);
+    EXPECT_EQ(cube.GetPendingUpload().command->faceDataSize, 64u);
+    EXPECT_EQ(cube.GetSettings().m_WrapU, 1);
+    EXPECT_EQ(array.GetPendingUpload().command->elementSize, 64u);
+    EXPECT_TRUE(cube.IsUploaded());
+    EXPECT_TRUE(array.IsUploaded());
+    EXPECT_TRUE(cube.AwaitAsyncUpload());
+    EXPECT_TRUE(array.AwaitAsyncUpload());
+    const std::vector<RecordingGfxDevice::Call> cubes = Calls("UploadTextureCube");
+    ASSERT_EQ(cubes.size(), 1u);
+    EXPECT_NE(cubes[0].arguments.find("bytes384"), std::string::npos) << cubes[0].arguments;
+    const std::vector<RecordingGfxDevice::Call> arrays = Calls("UploadTextureCubeArray");
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_NE(arrays[0].arguments.find("4x4x2"), std::string::npos) << arrays[0].arguments;
+    caps = saved;
+    std::remove(path.c_str());
 }
 
 TEST_F(AsyncUploadTextureTest, NoStreamDataQueuesNothing)

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 // No persistent type id: the registry numbers and names it, the loader never reads it; made
@@ -62,6 +63,21 @@ void CubemapArray::OnCreatedOrLoaded(int32_t mode)
         return;
     if (!AwaitAsyncUpload())
         UploadTexture();
+}
+
+void CubemapArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = m_Format;
+    command.cubemapCount = m_CubemapCount;
+    command.depth = GetImageCount();
+    const int64_t face = IsCrunchedTextureFormat(m_Format) ? 0 : ExpectedFaceSize(m_Width, m_Format, m_MipCount);
+    command.elementSize = uint64_t(std::max<int64_t>(face, 0));
+    command.imageSize = IsCrunchedTextureFormat(m_Format)
+                            ? uint64_t(m_StreamData.size)
+                            : command.elementSize * uint64_t(std::max(GetImageCount(), 0));
+    command.imageCount = 1;
+    m_IsUploaded = true;
 }
 
 void CubemapArray::Reset()

@@ -16,6 +16,10 @@ class CubemapArray : public Texture
 
     void CleanupOnMainThread() override;
     void OnCreatedOrLoaded(int32_t mode) override;
+    // Streamed pixel data starts its upload while the object is still being loaded.
+    void OnCreatedOrLoadedOnLoadingThread() override { QueueAsyncUpload(0, m_MipCount); }
+    void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
+    void OnAsyncUploadReadFailed() override { m_IsUploaded = false; }
     void Reset() override;
     size_t GetMemoryUsage() const override { return m_DataSize; }
 

@@ -141,3 +141,6 @@ class Texture : public NamedObject, public TextureBindingSource
 // width, height and size past them. False when the result still exceeds maxSize.
 bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
                    int32_t& height, int64_t& dataSize, int32_t& skipped, int32_t bias, int32_t maxSize);
+// The same skip for data that is not in memory yet: `offset` advances past the skipped levels.
+bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, int64_t& offset, int32_t& width,
+                   int32_t& height, int32_t& skipped, int32_t bias, int32_t maxSize);
