@@ -86,4 +86,39 @@ TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
     ASSERT_EQ(log.GetCount(), 1u);
     EXPECT_NE(log.GetEntries()[0].message.find("its data is dropped"), std::string::npos);
 }
+// Pixels in the resource file: nothing is written inline, the sizes stay, and reading keeps the
+// stream for the upload; a stream that can not hold the image leaves the texture without data.
+TEST_F(Texture2DTransferTest, StreamedPixelsStayInTheResourceFile)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (const uint32_t streamSize : {64u, 60u})
+    {
+        StreamingInfo& stream = texture.GetStreamDataForWrite();
+        stream.path = "sharedassets0.assets.resS";
+        stream.offset = 32;
+        stream.size = streamSize;
+        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+        if (streamSize == 64)
+            WriteTextureSeed("rgba32-streamed", 0, bytes);
+        Texture2D& read = Make<Texture2D>();
+        LogCapture log;
+        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}), bytes.size());
+        EXPECT_EQ(read.GetTextureData(), nullptr);
+        if (streamSize == 64)
+        {
+            EXPECT_EQ(log.GetCount(), 0u);
+            EXPECT_EQ(read.GetDataWidth(), 4);
+            EXPECT_EQ(std::string(read.GetStreamData().path.c_str()), "sharedassets0.assets.resS");
+            EXPECT_EQ(read.GetStreamData().offset, 32u);
+        }
+        else
+        {
+            ASSERT_EQ(log.GetCount(), 1u);
+            EXPECT_NE(log.GetEntries()[0].message.find("its data is dropped"), std::string::npos);
+            EXPECT_EQ(read.GetDataWidth(), 0);
+            EXPECT_TRUE(read.GetStreamData().path.empty());
+        }
+    }
+}
 } // namespace
