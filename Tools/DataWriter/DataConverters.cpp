@@ -59,6 +59,23 @@ void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, 
     m_ObjectBuilders[className] = entry;
 }
 
+void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
+                                                  DescribedObjectStreamBuilder build)
+{
+    DescribedObjectBuilderEntry entry;
+    entry.key = key;
+    entry.buildWithStream = build;
+    m_ObjectBuilders[className] = entry;
+}
+
+uint32_t ResourceStreamFile::Append(const uint8_t* data, size_t size)
+{
+    bytes.resize((bytes.size() + 15) / 16 * 16, 0);
+    const uint32_t offset = uint32_t(bytes.size());
+    bytes.insert(bytes.end(), data, data + size);
+    return offset;
+}
+
 const DescribedObjectBuilderEntry* DataConverterRegistry::FindObjectBuilder(const std::string& className) const
 {
     const auto found = m_ObjectBuilders.find(className);
