@@ -517,6 +517,27 @@ TEST_F(AsyncUploadTextureTest, CubeMapsAndCubeMapArraysUploadTheirFacesFromTheSt
     std::remove(path.c_str());
 }
 
+// A load integrates a texture once its upload is done; other objects at once.
+TEST_F(AsyncUploadTextureTest, ATextureIsReadyForIntegrationOnceUploaded)
+{
+    const std::string path = WriteStreamFile("AsyncUploadReady", 64);
+    Texture2D& texture = MakeStreamed(path);
+    EXPECT_TRUE(IsReadyForIntegration(texture));
+    texture.OnCreatedOrLoadedOnLoadingThread();
+    EXPECT_FALSE(IsReadyForIntegration(texture));
+    EXPECT_EQ(GetPendingUpload(texture).command, texture.GetPendingUpload().command);
+    const AsyncUploadHandle handle = texture.GetPendingUpload();
+    for (int32_t step = 0; step < 100 && !AsyncUploadManager::IsCommandDone(handle); ++step)
+    {
+        AsyncUploadTimeSlicedUpdate();
+        GetAsyncUploadManager()->WaitForCurrentRead();
+    }
+    EXPECT_TRUE(IsReadyForIntegration(texture));
+    texture.OnCreatedOrLoaded(0);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+    std::remove(path.c_str());
+}
+
 TEST_F(AsyncUploadTextureTest, NoStreamDataQueuesNothing)
 {
     Texture2D& texture = Make<Texture2D>();

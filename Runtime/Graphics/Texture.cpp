@@ -330,6 +330,16 @@ void Texture::FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillA
     command.depth = depth;
 }
 
+AsyncUploadHandle GetPendingUpload(const Object& object)
+{
+    const RuntimeType* type = object.GetTypeDescriptor();
+    if (type == nullptr || !type->IsDerivedFrom(Texture::GetClassType()))
+        return {};
+    return static_cast<const Texture&>(object).GetPendingUpload();
+}
+
+bool IsReadyForIntegration(const Object& object) { return AsyncUploadManager::IsCommandDone(GetPendingUpload(object)); }
+
 bool Texture::CanReloadFromPersistentStorage() const
 {
     PersistentManager* manager = GetPersistentManager();

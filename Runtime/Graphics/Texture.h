@@ -137,6 +137,12 @@ class Texture : public NamedObject, public TextureBindingSource
     template <typename TransferFunction> friend void TransferTextureLayout(Texture&, TransferFunction&);
 };
 
+// The pending upload of an object: a texture's handle, (null, 0) for any other object.
+AsyncUploadHandle GetPendingUpload(const Object& object);
+// Whether a loaded object may be integrated: true unless it is a texture whose asynchronous
+// upload is still to finish. The load operations ask it (main thread).
+bool IsReadyForIntegration(const Object& object);
+
 // The number of mip levels a request to skip `requested` levels really skips; advances data,
 // width, height and size past them. False when the result still exceeds maxSize.
 bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
