@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -304,6 +305,73 @@ TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
         EXPECT_EQ(log.CountMessage("AsyncResourceUpload failed."), version == 1 ? 0u : 1u) << version;
         EXPECT_EQ(UploadCount("UploadTexture2D"), version == 1 ? 1u : 0u) << version;
     }
+}
+
+// With job workers the conversion and the decrunching run on them; a read whose job has not
+// finished holds its slot, and the next steps upload once it has.
+TEST_F(AsyncUploadManagerTest, ConversionAndDecrunchingRunOnJobWorkers)
+{
+    InitializeJobSystem();
+    Crunch::TextureInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.levels = 1;
+    info.faces = 1;
+    info.format = Crunch::kFormatDXT1;
+    info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
+    info.userData0 = 1;
+    const std::vector<uint8_t> container = Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+    const std::string path = testing::TempDir() + "AsyncUploadJobs-" + std::to_string(::getpid()) + ".res";
+    std::vector<char> bytes(16, 0);
+    bytes.insert(bytes.end(), container.begin(), container.end());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    AsyncUploadCommand* crunched = m_Manager->AcquireCommand();
+    crunched->textureID = 50;
+    crunched->packedSampler = PackAsyncUploadWord(1, 1, 2, 0, GLTextureSettings());
+    crunched->format = kTexFormatDXT1Crunched;
+    crunched->width = crunched->height = 4;
+    crunched->imageSize = container.size();
+    crunched->imageCount = 1;
+    crunched->filePath = path.c_str();
+    crunched->fileOffset = 16;
+    const AsyncUploadHandle first = m_Manager->QueueUploadCommand(crunched);
+
+    // 3x3 RGBA32 into 4x4 images: padded under the second id, scaled under the texture id.
+    AsyncUploadCommand* converted = m_Manager->AcquireCommand();
+    converted->textureID = 51;
+    converted->secondTextureID = 52;
+    converted->packedSampler = PackAsyncUploadWord(1, 1, 2, 0, GLTextureSettings());
+    converted->format = kTexFormatRGBA32;
+    converted->width = converted->height = 3;
+    converted->imageSize = 36;
+    converted->imageCount = 1;
+    converted->flags = AsyncUploadCommand::kConvertBeforeUpload | AsyncUploadCommand::kUploadSecondTexture;
+    converted->converted[0] = {nullptr, 64, 4, 4, kTexFormatRGBA32, 1};
+    converted->converted[1] = {nullptr, 64, 4, 4, kTexFormatRGBA32, 1};
+    converted->filePath = m_Path.c_str();
+    converted->fileOffset = 0;
+    const AsyncUploadHandle second = m_Manager->QueueUploadCommand(converted);
+
+    // Each round either moves on or waits for what it stands behind: a read or a job.
+    for (int32_t round = 0; !AsyncUploadManager::IsCommandDone(first) || !AsyncUploadManager::IsCommandDone(second);
+         ++round)
+    {
+        ASSERT_LT(round, 20);
+        Step(1000);
+        m_Manager->WaitForCurrentRead();
+        for (const AsyncUploadHandle* handle : {&first, &second})
+            if (!AsyncUploadManager::IsCommandDone(*handle))
+                WaitForFence(handle->command->fence);
+    }
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[0].arguments.rfind("tex50,4x4x1", 0), 0u) << uploads[0].arguments;
+    EXPECT_EQ(uploads[1].arguments.rfind("tex51,4x4x1", 0), 0u) << uploads[1].arguments;
+    EXPECT_EQ(uploads[2].arguments.rfind("tex52,4x4x1", 0), 0u) << uploads[2].arguments;
+    Drain();
+    ShutdownJobSystem();
+    std::remove(path.c_str());
 }
 
 class AsyncUploadTextureTest : public TextureTest

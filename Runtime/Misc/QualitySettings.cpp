@@ -148,6 +148,8 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::OnCreatedOrLoaded(int32_t mode)
 {
     GlobalGameManager::OnCreatedOrLoaded(mode);
+    // The loader does not run the consistency check: stored levels are clamped here.
+    CheckConsistency();
     const int32_t preferred = PlayerPrefs::GetInt(EngineString("VorunGraphicsQuality"), m_CurrentQuality);
     m_CurrentQuality = std::clamp(preferred, 0, std::max(GetLevelCount() - 1, 0));
     ApplySettings(-1, false);

@@ -116,6 +116,24 @@ TEST_F(QualitySettingsTest, AnEmptyListGetsTheHighLevel)
 
 namespace
 {
+// Loaded levels are made consistent before they apply.
+TEST_F(QualitySettingsTest, LoadingClampsTheStoredLevels)
+{
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.GetLevelsForWrite().resize_initialized(2);
+    settings.GetLevelsForWrite()[1].antiAliasing = 3;
+    settings.GetLevelsForWrite()[1].lodBias = 0.0f;
+    settings.SetCurrentIndexNoApply(9);
+    PlayerPrefs::DeleteKey(EngineString("VorunGraphicsQuality"));
+    settings.OnCreatedOrLoaded(0);
+    EXPECT_EQ(settings.GetCurrentIndex(), 1);
+    EXPECT_EQ(settings.GetCurrent().antiAliasing, 2);
+    EXPECT_FLOAT_EQ(settings.GetCurrent().lodBias, 0.01f);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
 TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
 {
     QualitySettings& settings = Make<QualitySettings>();

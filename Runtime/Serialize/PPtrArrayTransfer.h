@@ -13,8 +13,8 @@
 inline constexpr size_t kStoredObjectReferenceSize = 12;
 
 template <typename Transfer>
-bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
-                       uint32_t metaFlags = 0, const char* elementTypeName = CommonStringTable::Name("PPtr<Object>"))
+bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references, uint32_t metaFlags,
+                       const char* elementTypeName)
 {
     int32_t count = static_cast<int32_t>(references.size());
     if (!transfer.BeginArray(name, CommonStringTable::Name("vector"), count, metaFlags, kStoredObjectReferenceSize))
@@ -33,4 +33,12 @@ bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<Insta
     }
     transfer.EndArray();
     return true;
+}
+
+// Elements of type "PPtr<Object>". (A consteval call is no default argument clang accepts.)
+template <typename Transfer>
+bool PPtrArrayTransfer(Transfer& transfer, const char* name, dynamic_array<InstanceID>& references,
+                       uint32_t metaFlags = 0)
+{
+    return PPtrArrayTransfer(transfer, name, references, metaFlags, CommonStringTable::Name("PPtr<Object>"));
 }
