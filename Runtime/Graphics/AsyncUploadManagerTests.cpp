@@ -266,21 +266,27 @@ TEST_F(AsyncUploadManagerTest, AStreamEndingAtTheFileEndLoads)
     EXPECT_EQ(UploadCount("UploadTexture2D"), 1u);
 }
 
+// A container of one 4x4 DXT1 block, of the given container version.
+std::vector<uint8_t> CrunchedBlock(uint32_t version)
+{
+    Crunch::TextureInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.levels = 1;
+    info.faces = 1;
+    info.format = Crunch::kFormatDXT1;
+    info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
+    info.userData0 = version;
+    return Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+}
+
 // Crunched data decrunches on a job (inline here: no job workers) before the upload; a container
 // of an older version fails the job, and the upload of the still-crunched bytes fails too.
 TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
 {
     for (const uint32_t version : {1u, 0u})
     {
-        Crunch::TextureInfo info;
-        info.width = 4;
-        info.height = 4;
-        info.levels = 1;
-        info.faces = 1;
-        info.format = Crunch::kFormatDXT1;
-        info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
-        info.userData0 = version;
-        const std::vector<uint8_t> container = Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+        const std::vector<uint8_t> container = CrunchedBlock(version);
         const std::string path = testing::TempDir() + "AsyncUploadCrunch.res";
         std::vector<char> bytes(16, 0);
         bytes.insert(bytes.end(), container.begin(), container.end());
@@ -312,15 +318,7 @@ TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
 TEST_F(AsyncUploadManagerTest, ConversionAndDecrunchingRunOnJobWorkers)
 {
     InitializeJobSystem();
-    Crunch::TextureInfo info;
-    info.width = 4;
-    info.height = 4;
-    info.levels = 1;
-    info.faces = 1;
-    info.format = Crunch::kFormatDXT1;
-    info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
-    info.userData0 = 1;
-    const std::vector<uint8_t> container = Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+    const std::vector<uint8_t> container = CrunchedBlock(1);
     const std::string path = testing::TempDir() + "AsyncUploadJobs-" + std::to_string(::getpid()) + ".res";
     std::vector<char> bytes(16, 0);
     bytes.insert(bytes.end(), container.begin(), container.end());

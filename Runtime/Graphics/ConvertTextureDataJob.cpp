@@ -8,20 +8,12 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
 {
-int32_t FloorLog2(int32_t value)
-{
-    int32_t log = 0;
-    while (value > 1)
-    {
-        value >>= 1;
-        ++log;
-    }
-    return log;
-}
+int32_t FloorLog2(int32_t value) { return int32_t(std::bit_width(uint32_t(std::max(value, 1)))) - 1; }
 
 int32_t LevelSize(int32_t size, int32_t mip) { return std::max(size >> mip, 1); }
 
