@@ -106,12 +106,14 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             texture.m_ImageCount = imageCount;
             texture.SetMipCount(mipCount);
             const int64_t expected = ExpectedImageSize(width, height, textureFormat, mipCount);
-            const bool crunched = IsCrunchedTextureFormat(textureFormat) && expected == 0 && completeImageSize > 0;
+            // Crunched images are containers of their stored size, never empty.
+            const bool crunchedFormat = IsCrunchedTextureFormat(textureFormat);
+            const bool crunched = crunchedFormat && expected == 0 && completeImageSize > 0;
             const int64_t imageBytes = int64_t(imageCount) * completeImageSize;
             // No bytes inline: the stream that follows must hold them (checked once it is read).
             const bool maybeStreamed = byteCount == 0 && imageBytes > 0;
-            const bool sizesAgree = (crunched || (expected >= 0 && completeImageSize == expected)) && imageCount >= 0 &&
-                                    (imageBytes == int64_t(byteCount) || maybeStreamed);
+            const bool sizesAgree = (crunchedFormat ? crunched : expected >= 0 && completeImageSize == expected) &&
+                                    imageCount >= 0 && (imageBytes == int64_t(byteCount) || maybeStreamed);
             const bool empty = width == 0 && height == 0 && byteCount == 0 && imageCount == 0;
             const bool valid = byteCount >= 0 && imageCount >= 1 && width > 0 && height > 0 && sizesAgree;
             if (!valid)

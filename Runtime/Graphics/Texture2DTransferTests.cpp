@@ -68,25 +68,38 @@ TEST_F(Texture2DTransferTest, CompressedUnalignedTexturesKeepTheirBlocks)
     EXPECT_EQ(read.GetGPUWidth(), 8);
 }
 
+// Also a crunched texture without a container, whose image count no byte count then bounds.
 TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
 {
-    Texture2D& texture = Make<Texture2D>();
-    ASSERT_TRUE(texture.SetTextureData(nullptr));
-    SharedTextureData* wrong = VORUN_NEW(SharedTextureData, kMemTexture)(kMemTexture, 4, 4, kTexFormatRGBA32, 10, 1, 1,
-                                                                         SharedTextureData::kAllocate);
-    ASSERT_TRUE(texture.SetTextureData(wrong));
-    ReleaseSharedGfxData(wrong);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
-    WriteTextureSeed("wrong-size-stream", 0, bytes);
+    struct Case
+    {
+        const char* seed;
+        TextureFormat format;
+        int64_t imageSize;
+        int32_t imageCount;
+    };
+    for (const Case& stored : {Case{"wrong-size-stream", kTexFormatRGBA32, 10, 1},
+                               Case{"crunched-without-container-stream", kTexFormatETC_RGB4Crunched, 0, 1 << 28}})
+    {
+        Texture2D& texture = Make<Texture2D>();
+        ASSERT_TRUE(texture.SetTextureData(nullptr));
+        SharedTextureData* wrong = VORUN_NEW(SharedTextureData, kMemTexture)(
+            kMemTexture, 5, 4, stored.format, stored.imageSize, stored.imageCount, 1,
+            stored.imageSize > 0 ? SharedTextureData::kAllocate : 0u);
+        ASSERT_TRUE(texture.SetTextureData(wrong));
+        ReleaseSharedGfxData(wrong);
+        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+        WriteTextureSeed(stored.seed, 0, bytes);
 
-    Texture2D& read = Make<Texture2D>();
-    LogCapture log;
-    bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
-    EXPECT_EQ(read.GetTextureData(), nullptr);
-    EXPECT_EQ(read.GetDataWidth(), 0);
-    ASSERT_EQ(log.GetCount(), 1u);
-    EXPECT_NE(log.GetEntries()[0].message.find("its data is dropped"), std::string::npos);
+        Texture2D& read = Make<Texture2D>();
+        LogCapture log;
+        bool failed = true;
+        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(read.GetTextureData(), nullptr) << stored.seed;
+        EXPECT_EQ(read.GetDataWidth(), 0);
+        ASSERT_EQ(log.GetCount(), 1u);
+        EXPECT_NE(log.GetEntries()[0].message.find("its data is dropped"), std::string::npos);
+    }
 }
 // Pixels in the resource file: nothing is written inline, the sizes stay, and reading keeps the
 // stream for the upload; a stream that can not hold the image leaves the texture without data.

@@ -47,25 +47,19 @@ DataConverterRegistry::DataConverterRegistry()
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectBuilder build)
 {
-    m_ObjectBuilders[className] = {key, build};
+    m_ObjectBuilders[className] = {.key = key, .build = build};
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectFileBuilder build)
 {
-    DescribedObjectBuilderEntry entry;
-    entry.key = key;
-    entry.buildWithFiles = build;
-    m_ObjectBuilders[className] = entry;
+    m_ObjectBuilders[className] = {.key = key, .buildWithFiles = build};
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectStreamBuilder build)
 {
-    DescribedObjectBuilderEntry entry;
-    entry.key = key;
-    entry.buildWithStream = build;
-    m_ObjectBuilders[className] = entry;
+    m_ObjectBuilders[className] = {.key = key, .buildWithStream = build};
 }
 
 uint32_t ResourceStreamFile::Append(const uint8_t* data, size_t size)
