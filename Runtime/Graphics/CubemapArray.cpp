@@ -36,34 +36,7 @@ int64_t ExpectedFaceSize(int32_t width, TextureFormat format, int32_t mipCount)
 }
 } // namespace
 
-CubemapArray::CubemapArray(MemLabelId label) : Texture(label) {}
-
-CubemapArray::~CubemapArray()
-{
-    FreeTextureDataBlock(m_Data);
-    DeleteDeviceTexture();
-}
-
-void CubemapArray::DeleteDeviceTexture()
-{
-    if (m_IsUploaded && IsGfxDevice())
-        GetGfxDevice().DeleteTexture(GetDeviceTextureID());
-    m_IsUploaded = false;
-}
-
-void CubemapArray::CleanupOnMainThread()
-{
-    DeleteDeviceTexture();
-    Texture::CleanupOnMainThread();
-}
-
-void CubemapArray::OnCreatedOrLoaded(int32_t mode)
-{
-    if ((mode == 0 || mode == 4) && m_Data == nullptr)
-        return;
-    if (!AwaitAsyncUpload())
-        UploadTexture();
-}
+CubemapArray::CubemapArray(MemLabelId label) : DataBlockTexture(label) {}
 
 void CubemapArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
@@ -78,29 +51,6 @@ void CubemapArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillAr
                             : command.elementSize * uint64_t(std::max(GetImageCount(), 0));
     command.imageCount = 1;
     m_IsUploaded = true;
-}
-
-void CubemapArray::Reset()
-{
-    Texture::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool CubemapArray::IsReloadable() const { return m_Data != nullptr || CanReloadFromPersistentStorage(); }
-
-void CubemapArray::UnloadFromGfxDevice(bool forceUnloadAll)
-{
-    if (m_KeepOnDevice && !forceUnloadAll)
-        return;
-    DeleteDeviceTexture();
-}
-
-void CubemapArray::UploadToGfxDevice()
-{
-    if (m_KeepOnDevice)
-        return;
-    if (!ReloadFromPersistentStorage(m_Data, m_IsReadable))
-        UploadTexture();
 }
 
 bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)
