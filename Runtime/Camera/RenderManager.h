@@ -11,6 +11,7 @@
 #include <vector>
 
 class Camera;
+class CameraStackRenderingState;
 
 class RenderManager
 {
@@ -54,6 +55,9 @@ class RenderManager
     // The camera being rendered, or null; set by the camera around its render call.
     CameraState* GetCurrentCamera() const { return m_CurrentCamera; }
     void SetCurrentCamera(CameraState* camera) { m_CurrentCamera = camera; }
+    // The state of the camera stack being rendered, or null.
+    CameraStackRenderingState* GetCurrentStackState() const { return m_CurrentStackState; }
+    void SetCurrentStackState(CameraStackRenderingState* state) { m_CurrentStackState = state; }
 
   private:
     struct PendingChange
@@ -71,9 +75,10 @@ class RenderManager
     CameraList m_OffscreenCameras;
     BehaviourListLink m_OnRenderObjectList;
     CameraState* m_CurrentCamera = nullptr;
+    CameraStackRenderingState* m_CurrentStackState = nullptr;
 };
 
-// Null outside the lifetime that the camera class's start-up and shutdown hooks give it.
+// Null outside the lifetime that the graphics settings class's start-up and clean-up give it.
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();

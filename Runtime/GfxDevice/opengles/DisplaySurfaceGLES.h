@@ -14,6 +14,14 @@ class GfxDeviceGLES;
 int32_t QuerySurfaceMSAASamples(int32_t fallback);
 // True when the project renders in linear colour space.
 bool QuerySurfaceSRGB();
+// True when the effective display colour gamut is Display P3 (3).
+bool QuerySurfaceWideColor();
+// Gamut 0 is always accepted; gamut 3 (Display P3) only on a P3 main screen with a device whose
+// capabilities have hasWideColor set.
+bool AcceptDisplayColorGamut(int32_t gamut);
+// The first gamut of the player settings' list that AcceptDisplayColorGamut accepts, 0 when none
+// is or there are no player settings; worked out once per player-settings instance.
+int32_t GetEffectiveColorGamut();
 // The player settings' "disableDepthAndStencilBuffers" and "metalFramebufferOnly".
 bool QuerySurfaceNoDepth();
 bool QuerySurfaceFramebufferOnly();
@@ -33,3 +41,6 @@ void ReleaseDisplaySurface(GfxDeviceGLES& device, GfxDevice& mainThreadDevice, R
 // Requests the pair on the device's framebuffer as they are (one colour target when a colour
 // surface is given, mip 0, no cube face).
 void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// A display went away: the device finishes its GL work, then every camera showing on that display
+// or rendering into the buffer goes back to its default target.
+void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer);
