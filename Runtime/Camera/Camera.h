@@ -23,6 +23,7 @@ class CameraStackRenderingState;
 class GameObject;
 class Material;
 class RenderEventsContext;
+class RenderNodeQueue;
 class RenderingCommandBuffer;
 class RenderTexture;
 struct ShaderPassContext;
@@ -209,7 +210,7 @@ class Camera : public Behaviour, public CameraState
     const RenderEventsContext* GetRenderEvents() const { return m_RenderEvents; }
     bool HasCommandBuffers() const;
     // The native callbacks of the event's stage, then the event's buffers in the order added.
-    void InvokeRenderEvent(int32_t event, ShaderPassContext& context);
+    void InvokeRenderEvent(int32_t event, ShaderPassContext& context, RenderNodeQueue& queue);
     using RenderCallback = void (*)(Camera& camera, void* userData);
     void AddRenderCallback(RenderCallback callback, void* userData, int32_t stage);
     // The full size of an intermediate the camera renders into, else the pixel rectangle.
@@ -219,7 +220,7 @@ class Camera : public Behaviour, public CameraState
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
     // For skybox clears with a skybox material: events 14 and 15 around the skybox.
-    void RenderSkybox(ShaderPassContext& context);
+    void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
     // Frees the camera's event lists (with their references); the installed rendering release.

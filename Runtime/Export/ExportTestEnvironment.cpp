@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -35,6 +38,9 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterCameraClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterRendererClass(registry);
+                RegisterMeshFilterClass(registry);
+                RegisterMeshRendererClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });

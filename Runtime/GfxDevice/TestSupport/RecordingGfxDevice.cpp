@@ -202,6 +202,12 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const Texture
     Record("UploadTextureCubeArray", std::tie(texture, upload));
 }
 
+void RecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                                 const uint8_t* source, int32_t dataSize, int32_t value)
+{
+    Record("UploadSparseTextureTile", std::tie(texture, tileX, tileY, mipLevel, source, dataSize, value));
+}
+
 void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                                 uint32_t groupsZ)
 {

@@ -167,6 +167,9 @@ class RecordingGfxDevice : public GfxThreadableDevice
     // Logged like the other texture uploads.
     void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    // Logs the tile, its byte size and value (not the bytes).
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // Logs the group counts.
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;

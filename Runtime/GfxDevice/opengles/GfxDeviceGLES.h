@@ -144,7 +144,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                 const uint8_t* source) override;
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // GPU skinning by transform feedback; pose buffers exist only with hasGPUSkinning. The
     // GPUSkinPoseBuffer handle is this device's TransformFeedbackSkinPoseBuffer.
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;

@@ -3,6 +3,7 @@
 // it can, and a temporary target is set, cleared and read back with glReadPixels, its GL texture
 // gone once the command buffer cleaned up and the pool aged it out.
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -153,7 +154,8 @@ TEST_F(RenderTextureGLESTest, ACommandBuffersTemporaryTargetIsClearedReadBackAnd
     buffer->RecordSetRenderTarget(RenderCommandFullTarget{0, name, kInstanceIDNone}, 0, -1, 0);
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     buffer->RecordClearRenderTarget(false, true, red, 1.0f);
-    buffer->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    RenderNodeQueue queue(kMemTempAlloc);
+    buffer->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
 
     ASSERT_EQ(buffer->GetOwnTempRTs().size(), 1u);
     RenderTexture* temporary = buffer->GetOwnTempRTs()[0].texture;
