@@ -1,6 +1,7 @@
 // The light's serialized form (class "Light", version 8) with the upgrades of older data, and
 // its class registration.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
@@ -121,10 +122,17 @@ void Light::InitializeClass()
     // their owners (the graphics settings, the render settings and the GI runtime) do it.
     HaloManager::CreateHaloList();
     LightRegistry::Create();
+    SetPrepareSceneStep(PrepareSceneStep::Lights,
+                        []
+                        {
+                            if (LightRegistry* registry = GetLightRegistry())
+                                registry->ProcessChangedTransforms();
+                        });
 }
 
 void Light::CleanupClass()
 {
+    SetPrepareSceneStep(PrepareSceneStep::Lights, nullptr);
     UnregisterLightAnimationBinding();
     SetRenderSettingsLightAccess({});
     LightRegistry::Destroy();
