@@ -30,7 +30,13 @@ constexpr float kInvLn2 = 1.442695f;
 
 RenderSettingsLightAccess g_LightAccess;
 RenderSettingsSpotCookieLookup g_SpotCookieLookup;
+RenderSettingsDefaultReflectionCall g_DefaultReflectionCall = nullptr;
 } // namespace
+
+void SetRenderSettingsDefaultReflectionCall(RenderSettingsDefaultReflectionCall call)
+{
+    g_DefaultReflectionCall = call;
+}
 
 void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup) { g_SpotCookieLookup = lookup; }
 
@@ -82,6 +88,9 @@ void RenderSettings::ApplySettings()
     UpdateFog();
     if (g_LightAccess.refreshHalosAndFlares != nullptr)
         g_LightAccess.refreshHalosAndFlares();
+    if (g_DefaultReflectionCall != nullptr)
+        g_DefaultReflectionCall(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection,
+                                m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
 }
 

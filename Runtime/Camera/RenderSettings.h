@@ -32,6 +32,11 @@ struct RenderSettingsSpotCookieLookup
 };
 void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup);
 
+// The reflection probes take the default reflection (cubemap id and intensity) when the settings
+// apply; they sit above the render settings and install the call.
+using RenderSettingsDefaultReflectionCall = void (*)(InstanceID texture, float intensity);
+void SetRenderSettingsDefaultReflectionCall(RenderSettingsDefaultReflectionCall call);
+
 // What the fog update writes: start, end and density (each in all four components of its
 // built-in vector), "vorun_FogParams" and the fog mode whose keyword is set (0 for none).
 struct FogState
