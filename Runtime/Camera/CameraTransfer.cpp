@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Serialize/BitFieldTransfer.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MathTransfer.h"
@@ -12,7 +13,13 @@
 namespace
 {
 constexpr uint32_t kNotEditableMeta = 0x800000;
-void RegisterCameraRenamedFields() { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); }
+// The class's start-up and shutdown make and free the render manager.
+void InitializeCameraClass()
+{
+    RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+    CreateRenderManager();
+}
+void CleanupCameraClass() { DestroyRenderManager(); }
 void DoNothing() {}
 
 constinit StaticObjectSlot<dynamic_array<Camera*>> g_AllCameras(kMemPermanent, 16);
@@ -56,7 +63,7 @@ template <typename TransferFunction> void TransferCameraLayout(Camera& camera, T
 }
 
 IMPLEMENT_OBJECT_CLASS_FULL(Camera, Behaviour, "Camera", "", "Core", Camera::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&RegisterCameraRenamedFields, &DoNothing, nullptr}))
+                            (TypeCallbacks{&InitializeCameraClass, &DoNothing, &CleanupCameraClass}))
 IMPLEMENT_TRANSFER_FIELDS(Camera, Behaviour, TransferCameraLayout)
 
 dynamic_array<Camera*>* GetAllCameras() { return g_AllCameras.Get(); }
