@@ -180,6 +180,10 @@ class RenderSettings : public LevelGameManager
     void UpdateRenderingAmbientProbe();
     void UpdateIndirectSpecularColor();
     void UpdateFog();
+    // The light values of the global pass context before any light sets its own, and the halo
+    // falloff texture.
+    void ApplyPassContextLightDefaults() const;
+    void ApplyHaloFalloff() const;
 
     SphericalHarmonicsL2 m_RenderingAmbientProbe{};
     FogState m_AppliedFog;

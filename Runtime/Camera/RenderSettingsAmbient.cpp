@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ProjectCubemapFaceToSH.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +140,17 @@ void RenderSettings::UpdateIndirectSpecularColor()
 void RenderSettings::UpdateFog()
 {
     m_AppliedFog = ComputeFogState();
+    if (ShaderPassContext* context = GetGlobalShaderPassContextPtr())
+    {
+        // Index 0 is no fog; modes 1 to 3 have their keyword.
+        const int32_t keywords[] = {-1, ShaderKeywords::GetOrCreateIndex("FOG_LINEAR"),
+                                    ShaderKeywords::GetOrCreateIndex("FOG_EXP"),
+                                    ShaderKeywords::GetOrCreateIndex("FOG_EXP2")};
+        for (int32_t mode = 1; mode <= 3; ++mode)
+            context->keywords.Disable(keywords[mode]);
+        if (m_AppliedFog.mode >= 1 && m_AppliedFog.mode <= 3)
+            context->keywords.Enable(keywords[m_AppliedFog.mode]);
+    }
     if (!IsGfxDevice())
         return;
     BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();
