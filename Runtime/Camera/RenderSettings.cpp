@@ -179,10 +179,11 @@ void RenderSettings::Reset()
 
 void RenderSettings::CheckConsistency()
 {
-    m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
-    m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
+    // A stored NaN would pass a plain clamp and reach the fog and halo built-ins.
+    m_FogDensity = std::isnan(m_FogDensity) ? 0.0f : std::clamp(m_FogDensity, 0.0f, 1.0f);
+    m_HaloStrength = std::isnan(m_HaloStrength) ? 0.0f : std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_DefaultReflectionResolution = RoundReflectionResolution(m_DefaultReflectionResolution);
-    if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
+    if (!(m_LinearFogEnd >= m_LinearFogStart + 0.01f))
         m_LinearFogEnd = m_LinearFogStart + 0.01f;
     m_ReflectionBounces = std::clamp(m_ReflectionBounces, 1, 5);
 }

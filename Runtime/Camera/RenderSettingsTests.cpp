@@ -140,6 +140,16 @@ TEST_F(RenderSettingsTest, ConsistencyClampsAndRepairsTheFogRange)
     settings.SetReflectionBounces(0);
     settings.CheckConsistency();
     EXPECT_EQ(settings.GetReflectionBounces(), 1);
+    // NaN values end inside their ranges too.
+    const float nan = std::nanf("");
+    settings.SetFogDensity(nan);
+    settings.SetHaloStrength(nan);
+    settings.SetLinearFogStart(2.0f);
+    settings.SetLinearFogEnd(nan);
+    settings.CheckConsistency();
+    EXPECT_EQ(settings.GetFogDensity(), 0.0f);
+    EXPECT_EQ(settings.GetHaloStrength(), 0.0f);
+    EXPECT_FLOAT_EQ(settings.GetLinearFogEnd(), 2.01f);
 }
 
 TEST_F(RenderSettingsTest, FogOffUsesTheFarRangeWithoutAKeyword)
