@@ -80,6 +80,7 @@ void SharedLightData::CopyFrom(const SharedLightData& other)
     m_LocalToWorld = other.m_LocalToWorld;
     m_WorldToLocal = other.m_WorldToLocal;
     m_BounceIntensity = other.m_BounceIntensity;
+    m_CommandBuffers.CopyFrom(other.m_CommandBuffers);
     if (other.m_FalloffTable != m_FalloffTable)
     {
         ReleaseFalloffTableRef(m_FalloffTable);

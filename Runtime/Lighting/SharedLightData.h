@@ -2,6 +2,7 @@
 // Everything rendering needs of one light, in a reference-counted record that render and shadow
 // jobs may keep while the light's component changes (it copies on write) or goes away.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -17,6 +18,18 @@ enum LightType : int32_t
     kLightDirectional = 1,
     kLightPoint = 2,
     kLightArea = 3,
+};
+
+// The points of a light's shadow rendering that command buffers attach to.
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventBeforeShadowMapPass = 4,
+    kLightEventAfterShadowMapPass = 5,
+    kLightEventCount = 6,
 };
 
 enum LightmapBakeType : int32_t
@@ -82,7 +95,8 @@ class SharedLightData
     void SetTransform(const Matrix4x4f& localToWorldNoScale, const Matrix4x4f& worldToLocalNoScale);
     void UpdateCookie();
     LightmapBakeMode GetLightmapBakeMode() const;
-    void Cleanup() {}
+    // The main thread's clean-up: every command buffer leaves the event lists.
+    void Cleanup() { m_CommandBuffers.ClearAll(); }
     // Takes a reference to the GI runtime's current table and drops the one held before.
     void RefreshFalloffTable();
     const VorunInputLightFalloffTable* GetFalloffTable() const { return m_FalloffTable; }
@@ -116,6 +130,9 @@ class SharedLightData
     Matrix4x4f m_LocalToWorld;
     Matrix4x4f m_WorldToLocal;
     float m_BounceIntensity = 1.0f;
+    // Per light event (before and after the shadow map, the screen-space mask and the shadow-map
+    // pass) the command buffers attached to it.
+    RenderEventsContext m_CommandBuffers{kLightEventCount, kMemRenderer};
 
   private:
     MemLabelId m_Label;

@@ -18,6 +18,27 @@ struct DataHolder
     SharedLightData* data;
 };
 
+TEST(SharedLightDataTest, ACopyKeepsItsOwnCommandBuffersAndCleanupEmptiesTheEvents)
+{
+    DataHolder original;
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    EXPECT_EQ(original.data->m_CommandBuffers.GetEventCount(), int32_t(kLightEventCount));
+    original.data->m_CommandBuffers.Add(kLightEventAfterShadowMap, buffer, 960);
+    {
+        DataHolder copy;
+        copy.data->CopyFrom(*original.data);
+        EXPECT_EQ(buffer->GetRefCount(), 3);
+        original.data->Cleanup();
+        EXPECT_EQ(original.data->m_CommandBuffers.GetTotalCount(), 0u);
+        ASSERT_NE(copy.data->m_CommandBuffers.GetEntries(kLightEventAfterShadowMap), nullptr);
+        EXPECT_EQ(copy.data->m_CommandBuffers.GetEntries(kLightEventAfterShadowMap)->size(), 1u);
+        EXPECT_EQ(buffer->GetRefCount(), 2);
+        copy.data->Cleanup();
+    }
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}
+
 TEST(SharedLightDataTest, ResetGivesThePointLightDefaultsAndAFalloffTable)
 {
     DataHolder holder;
