@@ -19,7 +19,7 @@ class Camera;
 class Projector;
 struct CameraStack;
 // The rendering state of the camera stack being rendered; the camera-stack code defines it.
-struct CameraStackRenderingState;
+class CameraStackRenderingState;
 
 // What a list walk calls outside this library. Culling, rendering and the camera-stack scope
 // are the camera's; the reflection probes and the render pipeline sit above the cameras and
@@ -102,6 +102,8 @@ class RenderManager
     InstanceID GetCurrentCameraID() const { return m_CurrentCameraID; }
     void SetCurrentCamera(InstanceID camera, CameraStackRenderingState* stackState);
     CameraStackRenderingState* GetCurrentStackState() const { return m_CurrentStackState; }
+    // The stack scope's own begin and end set and clear it.
+    void SetCurrentStackState(CameraStackRenderingState* state) { m_CurrentStackState = state; }
 
     // Every enabled on-screen camera with an automatic aspect recomputes it.
     void OnScreenSizeChanged();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -33,6 +34,7 @@ class ExportTestEnvironment : public testing::Environment
                 REGISTER_CLASS(InputManager);
                 RegisterMeshClass(registry);
                 RegisterCameraClass(registry);
+                RegisterRenderSettingsClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
                 RegisterTextureClasses(registry);
