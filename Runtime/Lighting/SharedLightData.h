@@ -7,6 +7,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <atomic>
@@ -62,6 +63,20 @@ struct LightBakingOutput
     int32_t occlusionMaskChannel = -1;
     LightmapBakeMode lightmapBakeMode;
     bool isBaked = false;
+};
+
+// What the lighting system (the realtime GI runtime) knows of a light: where it is, where it
+// points (the light's forward axis) and its falloff terms. Refilled whenever the light's derived
+// values are.
+struct LightDescription
+{
+    Vector4f position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4f direction{0.0f, 0.0f, 1.0f, 1.0f};
+    int32_t type = kLightPoint;
+    float range = 10.0f;
+    // Of half the spot angle; 1 for lights without a cone.
+    float spotCosHalfAngle = 1.0f;
+    Vector2f areaSize{1.0f, 1.0f};
 };
 
 class SharedLightData
@@ -130,6 +145,7 @@ class SharedLightData
     Matrix4x4f m_LocalToWorld;
     Matrix4x4f m_WorldToLocal;
     float m_BounceIntensity = 1.0f;
+    LightDescription m_Description;
     // Per light event (before and after the shadow map, the screen-space mask and the shadow-map
     // pass) the command buffers attached to it.
     RenderEventsContext m_CommandBuffers{kLightEventCount, kMemRenderer};
@@ -139,6 +155,10 @@ class SharedLightData
     std::atomic<int32_t> m_RefCount{1};
     VorunInputLightFalloffTable* m_FalloffTable = nullptr;
 };
+
+// Fills the description from the light's type, transform and shape; any other type than spot,
+// directional, point and area logs "Unsupported light type" and leaves it as it was.
+void UpdateLightDescription(const SharedLightData& light, LightDescription& description);
 
 // The area range of an area light: sqrt(intensity / 0.005 - 1) x the larger side x 0.5, and 0
 // for intensities below 0.005, where the square root has no real value (and wherever the

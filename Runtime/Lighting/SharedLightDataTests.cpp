@@ -173,6 +173,40 @@ TEST(SharedLightDataTest, PrecomputeFollowsTheClampedSpotAngle)
     EXPECT_NEAR(data.m_SpotInverseCosine, std::sqrt(2.0f), 1e-5f);
 }
 
+TEST(SharedLightDataTest, PrecomputeFillsTheLightingSystemsDescription)
+{
+    DataHolder holder;
+    SharedLightData& data = *holder.data;
+    EXPECT_EQ(data.m_Description.position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.direction, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightPoint));
+    data.m_Type = kLightSpot;
+    data.m_Range = 7.0f;
+    data.m_SpotAngle = 60.0f;
+    // Turned so that the forward axis points down x, and moved to (1, 2, 3).
+    data.m_LocalToWorld.SetIdentity();
+    data.m_LocalToWorld.SetColumn(0, Vector4f(0.0f, 0.0f, -1.0f, 0.0f));
+    data.m_LocalToWorld.SetColumn(2, Vector4f(1.0f, 0.0f, 0.0f, 0.0f));
+    data.m_LocalToWorld.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    data.Precompute();
+    EXPECT_EQ(data.m_Description.position, Vector4f(1.0f, 2.0f, 3.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.direction, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightSpot));
+    EXPECT_EQ(data.m_Description.range, 7.0f);
+    EXPECT_NEAR(data.m_Description.spotCosHalfAngle, std::sqrt(3.0f) * 0.5f, 1e-6f);
+
+    // A type the lighting system does not know logs and keeps the last description.
+    LogCapture log;
+    data.m_Type = LightType(9);
+    data.m_Range = 1.0f;
+    data.Precompute();
+    EXPECT_EQ(log.CountMessage("Unsupported light type"), 1u);
+    EXPECT_EQ(data.m_Description.range, 7.0f);
+    data.Reset();
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightPoint));
+    EXPECT_EQ(data.m_Description.spotCosHalfAngle, 1.0f);
+}
+
 TEST(SharedLightDataTest, BakeModeOfAreaBakedAndRealtimeLights)
 {
     DataHolder holder;
