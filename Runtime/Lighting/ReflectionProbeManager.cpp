@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -167,6 +168,7 @@ void ReflectionProbeManager::Destroy()
     callbacks.afterEngineGraphicsInitialized.Unregister(&RefreshAllProbes);
     VORUN_DELETE(g_ReflectionProbeManager, kMemRenderer);
     g_ReflectionProbeManager = nullptr;
+    GetProbeAnchorCache().ClearAnchorProbes();
 }
 
 void ReflectionProbeManager::SetRenderCalls(const ReflectionProbeRenderCalls& calls) { g_RenderCalls = calls; }
@@ -233,6 +235,8 @@ void ReflectionProbeManager::UpdateSampleData()
     m_DefaultSampleData.probes[1] = record;
     m_DefaultSampleData.blendWeight = 0.0f;
 
+    ProbeAnchorCache& anchors = GetProbeAnchorCache();
+    anchors.ClearAnchorProbes();
     for (ReflectionProbeComponent* probe : m_EnabledProbes)
     {
         if (probe->type != ReflectionProbeComponent::kTypeCube)
@@ -242,6 +246,10 @@ void ReflectionProbeManager::UpdateSampleData()
         }
         probe->cullingIndex = static_cast<int32_t>(m_CullingData.size());
         FillCullingData(*probe, m_Boxes.emplace_back(), m_CullingData.emplace_back());
+        // A renderer anchored on the probe's game object samples this probe alone.
+        if (probe->gameObject != nullptr)
+            if (Transform* transform = probe->gameObject->QueryComponent<Transform>())
+                anchors.SetAnchorProbe(transform->GetInstanceID(), {probe->cullingIndex, probe->importance});
     }
 }
 

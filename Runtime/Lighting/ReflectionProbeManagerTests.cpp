@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -257,6 +258,37 @@ TEST_F(ReflectionProbeTest, BoxProjectionWidensTheSlotBoxAndAnAnchorProbeIsSampl
     EXPECT_EQ(out.blendWeight, 1.0f);
     EXPECT_EQ(out.probes[0].boxCenter, Vector3f(1.0f, 0.0f, 0.0f));
     ExpectDefaultRecord(out.probes[1]);
+}
+
+TEST_F(ReflectionProbeTest, ARendererAnchoredOnAProbesGameObjectSamplesThatProbe)
+{
+    Light& holder = MakeLight(Vector3f(4.0f, 0.0f, 0.0f));
+    Transform& anchor = *holder.GetGameObject().QueryComponent<Transform>();
+    ProbeAnchorCache& anchors = GetProbeAnchorCache();
+    anchors.AddRef(anchor.GetInstanceID());
+    MakeProbe(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    ReflectionProbeComponent& probe = m_Probes.emplace_back();
+    probe.gameObject = &holder.GetGameObject();
+    probe.importance = 3;
+    Manager().AddProbe(probe);
+    EXPECT_EQ(anchors.GetAnchorProbeCount(), 1u);
+
+    const AABB bounds(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    AABB out;
+    int32_t index = 0, importance = 0;
+    anchors.GetSampleBounds(&anchor, bounds, out, index, importance);
+    EXPECT_EQ(out.m_Center, bounds.m_Center);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(importance, 3);
+
+    // Without the probe the anchor's position is the sample centre again.
+    Manager().RemoveProbe(probe);
+    EXPECT_EQ(anchors.GetAnchorProbeCount(), 0u);
+    anchors.GetSampleBounds(&anchor, bounds, out, index, importance);
+    EXPECT_EQ(out.m_Center, Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(importance, -1);
+    anchors.Release(anchor.GetInstanceID());
 }
 
 TEST_F(ReflectionProbeTest, CullingKeepsProbesInFrontOfThePlanesInTheirOwnFrame)
