@@ -45,6 +45,15 @@ void UseCamera(Camera& camera)
     camera.ScreenPointToRay(Vector2f(10.0f, 10.0f));
     camera.WorldToScreenPoint(Vector3f(1.0f, 2.0f, 3.0f));
 }
+// What the cameras and render paths read of loaded settings.
+void UseSettings(GraphicsSettings& settings)
+{
+    for (int32_t type = -1; type <= 8; ++type)
+        settings.GetBuiltinShaderSettings(type).IsEnabled();
+    settings.GetCurrentTierSettings();
+    settings.ContextualReset();
+    FUZZ_CHECK(settings.m_PreloadedShaders.empty());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -84,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TransferTest::ReadStreamOf(bytes, ObjectRootOf{*object});
     if (which == 0)
         UseCamera(static_cast<Camera&>(*object));
+    else
+        UseSettings(static_cast<GraphicsSettings&>(*object));
     TransferTest::WriteStreamOf(ObjectRootOf{*object});
     object->CleanupOnMainThread();
     DestroySingleObject(object);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -19,11 +20,13 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
+CameraRenderingRelease g_RenderingRelease = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
 
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
+void SetCameraRenderingRelease(CameraRenderingRelease release) { g_RenderingRelease = release; }
 CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
 Camera::Camera(MemLabelId label)
@@ -44,7 +47,22 @@ Camera::Camera(MemLabelId label)
         all->push_back(this);
 }
 
-Camera::~Camera() { RemoveFromAllCameras(); }
+Camera::~Camera()
+{
+    ReleaseRenderingResources();
+    RemoveFromAllCameras();
+}
+
+void Camera::ReleaseRenderingResources()
+{
+    if (g_RenderingRelease != nullptr)
+        g_RenderingRelease(*this);
+    // The target's surfaces stay with their texture; the camera only lets go of them.
+    std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), RenderSurfaceHandle());
+    std::fill(std::begin(m_TargetColorTextures), std::end(m_TargetColorTextures), nullptr);
+    m_TargetDepthBuffer = RenderSurfaceHandle();
+    m_CurrentTargetTexture = nullptr;
+}
 
 void Camera::RemoveFromAllCameras()
 {
@@ -129,6 +147,7 @@ void Camera::RemoveFromManager()
 
 void Camera::CleanupOnMainThread()
 {
+    ReleaseRenderingResources();
     if (LODGroupManager* lod = GetLODGroupManager())
         lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras();
@@ -158,12 +177,11 @@ Vector3f Camera::GetPosition() const
 void Camera::UpdateImplicitWorldToCameraMatrix(Matrix4x4f& destination)
 {
     GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    const Matrix4x4f worldToLocal =
-        transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    MultiplyMatrices4x4(&flip, &worldToLocal, &destination);
+    Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    destination = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    // Scale(1, 1, -1) times the matrix: its third row negated, so camera space looks down -z.
+    for (int column = 0; column < 4; ++column)
+        destination.Get(2, column) = -destination.Get(2, column);
 }
 
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
@@ -409,6 +427,10 @@ Rectf Camera::GetRenderTargetSize(bool, bool) const
                          static_cast<float>(texture.GetDataHeight()));
         }
     }
+    // Colour buffers a script set: their size, unless they are the back buffer's.
+    const RenderSurfaceBase* color = m_TargetColorBuffers[0].object;
+    if (color != nullptr && color->backBuffer == 0)
+        return Rectf(0.0f, 0.0f, static_cast<float>(color->width), static_cast<float>(color->height));
     int32_t width = 0;
     int32_t height = 0;
     if (g_ScreenSizeQuery != nullptr)
@@ -486,4 +508,18 @@ RectInt RectfToRectInt(const Rectf& rect)
     const int32_t width = static_cast<int32_t>(unsignedEdge(rect.x + rect.width + 0.5f)) - x;
     const int32_t height = static_cast<int32_t>(unsignedEdge(rect.y + rect.height + 0.5f)) - y;
     return RectInt(x, y, width, height);
+}
+
+int32_t Camera::CalculateRenderingPath() const
+{
+    if (m_RenderingPath != -1)
+        return m_RenderingPath;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetCurrentTierSettings().renderingPath : 1;
+}
+
+bool Camera::IsDeferred() const
+{
+    const int32_t path = CalculateRenderingPath();
+    return path == 2 || path == 3;
 }

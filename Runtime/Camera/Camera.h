@@ -6,7 +6,9 @@
 // AllCameras; while enabled and active it is in the render manager's camera lists, ordered by
 // depth. Main thread only. No stereo device exists here, so the stereo queries answer mono.
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/CameraState.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -15,10 +17,17 @@
 
 #include <cstdint>
 
-class GameObject;
 #include "Runtime/Allocator/dynamic_array.h"
 
-class Camera : public Behaviour
+class CameraStackRenderingState;
+class GameObject;
+class Material;
+class RenderEventsContext;
+class RenderingCommandBuffer;
+class RenderTexture;
+struct ShaderPassContext;
+
+class Camera : public Behaviour, public CameraState
 {
     DECLARE_OBJECT_CLASS(Camera)
   public:
@@ -112,7 +121,8 @@ class Camera : public Behaviour
     int32_t GetRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     InstanceID GetTargetTexture() const { return m_TargetTexture; }
-    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    // One display on this platform: always 0; the stored m_TargetDisplay is kept as loaded.
+    int32_t GetTargetDisplay() const { return 0; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
@@ -134,7 +144,7 @@ class Camera : public Behaviour
     // No stereo source exists in this system.
     bool GetStereoEnabled() const { return false; }
     Rectf GetRenderTargetSize(bool useStereo, bool scaled) const;
-    Rectf GetScreenViewportRect(bool scaled = false) const;
+    Rectf GetScreenViewportRect(bool scaled) const;
     RectInt GetScreenViewportRectInt(bool scaled = false) const;
     // The clear mask of Clear (bit 0 colour, 1 depth, 2 stencil) for the camera's clear flags.
     uint32_t GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const;
@@ -142,6 +152,78 @@ class Camera : public Behaviour
     void UpdateVelocity(float inverseDeltaTime);
     // The three fields of the camera's level-of-detail key.
     void GetCameraLODKey(uint32_t& cullingMask, InstanceID& camera, int32_t& skipFlag) const;
+
+    // What render targets and the temporary pool ask of the camera being rendered.
+    int32_t GetPixelWidth() const override { return GetScreenViewportRectInt().width; }
+    int32_t GetPixelHeight() const override { return GetScreenViewportRectInt().height; }
+    bool IsRendering() const override { return m_IsRendering; }
+    Rectf GetScreenViewportRect() const override { return GetScreenViewportRect(false); }
+    // Mono: the camera's own viewport for either eye.
+    Rectf GetEyeViewportRect(int32_t) const override { return m_NormalizedViewPortRect; }
+    void SetRendering(bool rendering) { m_IsRendering = rendering; }
+
+    // Targets (CameraTargets.cpp), render events (CameraRenderEvents.cpp) and stacks belong to
+    // the camera rendering library, above the render textures and command buffers.
+    // The target texture, or up to 8 colour surfaces with their owning textures and one depth
+    // surface; the current target is what this render writes to.
+    static constexpr int32_t kMaxColorTargets = 8;
+    // Refuses a colour count outside 1..8 with an error, the target unchanged.
+    bool SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* colorTextures);
+    // The texture's surfaces (created when missing), or the back buffer's for none.
+    void SetTargetTexture(RenderTexture* texture);
+    // Colour buffers a script set directly, not through a texture.
+    void SetExplicitTargetBuffers(bool explicitBuffers) { m_ExplicitTargetBuffers = explicitBuffers; }
+    // Whether the first active colour surface afterwards is a back buffer.
+    bool SetRenderTargetsActive();
+    RenderTexture* ResolveTargetTexture() const;
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    int32_t GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int32_t index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetTargetColorTexture(int32_t index) const { return m_TargetColorTextures[index]; }
+    // The release checks the render textures call before a surface goes and when one is cleaned up.
+    static void OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTexture& texture);
+    static void OnRenderTextureReleased(RenderTexture& texture);
+    // Every camera showing on the display, or rendering into the buffer, goes back to the default
+    // target.
+    static void ResetTargetsOfDisplay(int32_t displayIndex, const RenderSurfaceBase* targetBuffer);
+    // The texture the state's cameras render into: the key target (kind 1), none (2), else the
+    // state's intermediate, allocated on first request.
+    static RenderTexture* GetStackTarget(CameraStackRenderingState& state);
+    // Whether temporary built-in textures of the type may be memoryless (all are by default).
+    bool AllowsMemorylessBuiltin(int32_t type) const { return (m_MemorylessBuiltins >> type & 1u) != 0; }
+    // -1 follows the current graphics tier.
+    int32_t CalculateRenderingPath() const;
+    bool IsDeferred() const;
+    bool HasImageFilters() const { return false; }
+
+    // Command buffers attached to the render events (CameraRenderEvents.cpp).
+    static constexpr int32_t kRenderEventCount = 25;
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t queueMask = ~0u);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    // Null until the first buffer is attached.
+    const RenderEventsContext* GetRenderEvents() const { return m_RenderEvents; }
+    bool HasCommandBuffers() const;
+    // The native callbacks of the event's stage, then the event's buffers in the order added.
+    void InvokeRenderEvent(int32_t event, ShaderPassContext& context);
+    using RenderCallback = void (*)(Camera& camera, void* userData);
+    void AddRenderCallback(RenderCallback callback, void* userData, int32_t stage);
+    // The full size of an intermediate the camera renders into, else the pixel rectangle.
+    RectInt GetRenderRectangle() const;
+    // Clears the current target by the clear flags inside the render rectangle.
+    void Clear(bool colorOnly = false);
+    // The render settings' skybox material (no skybox component exists), or null.
+    Material* GetSkyboxMaterial() const;
+    // For skybox clears with a skybox material: events 14 and 15 around the skybox.
+    void RenderSkybox(ShaderPassContext& context);
+    // Returns the temporary targets of the command buffers of the events.
+    void ReleaseTemporaryTextures();
+    // Frees the camera's event lists (with their references); the installed rendering release.
+    static void ReleaseRenderEvents(Camera& camera);
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -191,6 +273,8 @@ class Camera : public Behaviour
 
   private:
     void MarkProjectionsDirty();
+    // The events and the target's references; also from the destructor.
+    void ReleaseRenderingResources();
     // Also from the destructor, so a camera destroyed without its clean-up leaves no pointer.
     void RemoveFromAllCameras();
     void ApplyImplicitAspect();
@@ -227,6 +311,24 @@ class Camera : public Behaviour
     bool m_ImplicitAspect;
     bool m_LayerCullSpherical = false;
     bool m_CustomProjectionSet = false;
+
+    // Targets and render events.
+    struct RenderCallbackEntry
+    {
+        RenderCallback callback;
+        void* userData;
+        int32_t stage;
+    };
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxColorTargets];
+    RenderTexture* m_TargetColorTextures[kMaxColorTargets] = {};
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    int32_t m_TargetColorBufferCount = 1;
+    uint32_t m_MemorylessBuiltins = 0xFFFFFu;
+    bool m_ExplicitTargetBuffers = false;
+    bool m_IsRendering = false;
+    RenderEventsContext* m_RenderEvents = nullptr;
+    dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 };
 
 class TypeRegistry;
@@ -242,6 +344,24 @@ CameraScreenSizeQuery GetCameraScreenSizeQuery();
 // Every constructed camera, in construction order until one is cleaned up (the last one then
 // takes its place). Null outside run-time initialisation and clean-up.
 dynamic_array<Camera*>* GetAllCameras();
+
+// What a camera holds of the rendering library (its command-buffer events and its targets'
+// textures) is let go through the release that library installs when it starts.
+using CameraRenderingRelease = void (*)(Camera& camera);
+void SetCameraRenderingRelease(CameraRenderingRelease release);
+// The camera rendering library's start: the release above and the render textures' release
+// checks.
+void InstallCameraRenderingHooks();
+
+// The render-texture format of camera targets: HDR (2 or 22 by the tier's HDR mode) when the tier,
+// the camera and the device allow it, else 10-bit (8) when allowed and supported, else 7.
+int32_t GetCameraTargetColorFormat(bool hdr, bool deferred, bool no10Bit);
+// The current quality level's anti-aliasing, 1..8; 1 when render textures cannot multisample.
+int32_t GetQualityAntiAliasingSampleCount();
+// The quality level's anti-aliasing value; the quality settings sit above the cameras, so their
+// owner installs it. Without one the value is 1.
+using CameraAntiAliasingQuery = int32_t (*)();
+void SetCameraAntiAliasingQuery(CameraAntiAliasingQuery query);
 
 // x' = floor(x + 0.5); width' = u(x + width + 0.5) - x', u truncating to unsigned (a negative
 // edge becomes 0); y and height likewise.

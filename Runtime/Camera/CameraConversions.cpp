@@ -19,12 +19,19 @@ namespace
 constexpr float kProjectionEpsilon = 1e-7f;
 constexpr int32_t kIgnoreRaycastLayer = 2;
 
+// Column by column over the column-major storage (the same sums, in the same order, as row by
+// row), so the four rows are computed side by side.
 Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
 {
-    Vector4f out;
+    const float* c = m.GetPtr();
+    float out[4];
     for (int row = 0; row < 4; ++row)
-        out[row] = m.Get(row, 0) * v.x + m.Get(row, 1) * v.y + m.Get(row, 2) * v.z + m.Get(row, 3) * v.w;
-    return out;
+        out[row] = c[row] * v.x + c[4 + row] * v.y;
+    for (int row = 0; row < 4; ++row)
+        out[row] += c[8 + row] * v.z;
+    for (int row = 0; row < 4; ++row)
+        out[row] += c[12 + row] * v.w;
+    return Vector4f(out[0], out[1], out[2], out[3]);
 }
 
 Vector3f ColumnXYZ(const Matrix4x4f& m, int column)
@@ -42,18 +49,33 @@ bool IsOrthographicInverse(const Matrix4x4f& inverseClip)
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
 {
     const RectInt rect = GetScreenViewportRectInt();
-    const Vector4f clip = Transform4(GetWorldToClipMatrix(), Vector4f(point, 1.0f));
+    // The view is built once; the point goes through it and then the cached projection.
+    const Matrix4x4f& view = GetWorldToCameraMatrix();
+    const Vector4f viewPoint = Transform4(view, Vector4f(point, 1.0f));
+    const Vector4f clip = Transform4(GetProjectionMatrix(), viewPoint);
     if (std::fabs(clip.w) <= kProjectionEpsilon)
     {
         if (canProject != nullptr)
             *canProject = false;
         return Vector3f(0.0f, 0.0f, 0.0f);
     }
-    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
     const float inverseW = 1.0f / clip.w;
     const float x = static_cast<float>(rect.x) + (clip.x * inverseW + 1.0f) * static_cast<float>(rect.width) * 0.5f;
     const float y = static_cast<float>(rect.y) + (clip.y * inverseW + 1.0f) * static_cast<float>(rect.height) * 0.5f;
-    const float z = -Dot(point - cameraToWorld.GetPosition(), ColumnXYZ(cameraToWorld, 2));
+    float z;
+    if (m_ImplicitWorldToCameraMatrix)
+    {
+        // The implicit view is orthonormal (a mirrored rigid transform): the distance along the
+        // view direction is minus the view-space z.
+        z = -viewPoint.z;
+    }
+    else
+    {
+        // A caller's view may scale or shear: measure along the camera-to-world axis.
+        Matrix4x4f cameraToWorld;
+        InvertMatrix4x4General(view, cameraToWorld);
+        z = -Dot(point - cameraToWorld.GetPosition(), ColumnXYZ(cameraToWorld, 2));
+    }
     if (canProject != nullptr)
         *canProject = true;
     return Vector3f(x, y, z);

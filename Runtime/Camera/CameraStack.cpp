@@ -1,12 +1,15 @@
 #include "Runtime/Camera/CameraStack.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
 
 namespace
 {
-constexpr int32_t kRenderingPathDeferredLighting = 2;
-constexpr int32_t kRenderingPathDeferredShading = 3;
-
 Camera* ResolveCamera(InstanceID id)
 {
     Object* object = LookUpRegistered(id);
@@ -19,6 +22,15 @@ CameraStackKey CameraStackKey::Of(const Camera& camera)
     CameraStackKey key;
     key.viewport = camera.GetNormalizedViewportRect();
     key.targetTexture = camera.GetTargetTexture();
+    const RenderSurfaceBase* backBuffer = IsGfxDevice() ? GetGfxDevice().GetBackBufferColorSurface().object : nullptr;
+    for (int32_t i = 0; i < camera.GetTargetColorBufferCount(); ++i)
+    {
+        RenderSurfaceBase* surface = camera.GetTargetColorBuffer(i).object;
+        key.colorSurfaces[i] = surface;
+        if (surface != nullptr && surface != backBuffer)
+            ++key.customColorCount;
+    }
+    key.depthSurface = camera.GetTargetDepthBuffer().object;
     key.stereo = camera.GetStereoEnabled();
     return key;
 }
@@ -27,7 +39,8 @@ bool CameraStackKey::operator==(const CameraStackKey& other) const
 {
     return stereo == other.stereo && viewport.x == other.viewport.x && viewport.y == other.viewport.y &&
            viewport.width == other.viewport.width && viewport.height == other.viewport.height &&
-           targetTexture == other.targetTexture;
+           targetTexture == other.targetTexture && depthSurface == other.depthSurface &&
+           std::equal(std::begin(colorSurfaces), std::end(colorSurfaces), std::begin(other.colorSurfaces));
 }
 
 void BuildCameraStacks(const std::list<InstanceID>& cameras, dynamic_array<CameraStack>& stacks)
@@ -46,15 +59,21 @@ void BuildCameraStacks(const std::list<InstanceID>& cameras, dynamic_array<Camer
         }
         CameraStack& stack = stacks.back();
         stack.cameras.push_back(id);
-        stack.needsIntermediate |= camera->GetForceIntoRT();
+        stack.needsIntermediate |= camera->HasImageFilters() || camera->GetForceIntoRT();
         stack.hdr |= camera->GetHDR();
         stack.msaa |= camera->GetAllowMSAA();
-        const int32_t path = camera->GetRenderingPath();
-        stack.deferred |= path == kRenderingPathDeferredLighting || path == kRenderingPathDeferredShading;
+        stack.dynamicResolution |= camera->GetAllowDynamicResolution() && GetGraphicsCaps().hasDynamicResolution;
+        stack.hasCommandBuffers |= camera->HasCommandBuffers();
+        stack.deferred |= camera->IsDeferred();
     }
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const bool tierAllowsHDR = settings != nullptr && settings->GetCurrentTierSettings().useHDR;
+    const bool multisamples = GetQualityAntiAliasingSampleCount() > 1;
     for (CameraStack& stack : stacks)
     {
-        if (stack.deferred)
+        if (stack.deferred || !multisamples)
             stack.msaa = false;
+        if (!tierAllowsHDR)
+            stack.hdr = false;
     }
 }

@@ -3,6 +3,7 @@
 // The first camera of a stack clears, the later ones draw on top, the last one resolves. Built
 // once per frame from a depth-ordered list. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Serialize/InstanceID.h"
 
@@ -12,12 +13,18 @@
 
 class Camera;
 
-// What makes two cameras share a stack. Equal when stereo, the viewport floats and the target
-// texture are equal; the stereo mode is not compared.
+// What makes two cameras share a stack. Equal when stereo, the viewport floats, the target
+// texture and the target surfaces are equal; the custom colour count and the stereo mode are not
+// compared.
 struct CameraStackKey
 {
+    static constexpr int32_t kColorSurfaceCount = 8;
     Rectf viewport;
     InstanceID targetTexture = kInstanceIDNone;
+    RenderSurfaceBase* colorSurfaces[kColorSurfaceCount] = {};
+    RenderSurfaceBase* depthSurface = nullptr;
+    // The colour surfaces that are set and are not the device's back buffer.
+    int32_t customColorCount = 0;
     bool stereo = false;
     int32_t stereoMode = 0;
 

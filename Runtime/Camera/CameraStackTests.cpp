@@ -1,10 +1,10 @@
 #include "Runtime/Camera/CameraStack.h"
 
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CameraRenderingTestFixture.h"
 
 namespace
 {
-using CameraStackTest = CameraTest;
+using CameraStackTest = CameraRenderingTest;
 
 std::vector<InstanceID> Ids(const CameraStack& stack) { return {stack.cameras.begin(), stack.cameras.end()}; }
 
@@ -38,6 +38,8 @@ TEST_F(CameraStackTest, CamerasOfOneViewportShareAStackUntilAnotherViewportComes
 
 TEST_F(CameraStackTest, StackFlagsGatherTheirCamerasAndDeferredDropsMultisampling)
 {
+    Tier().useHDR = true;
+    AntiAliasing() = 4;
     Camera& forward = MakeCamera(Vector3f(0, 0, 0), 0.0f);
     Camera& deferred = MakeCamera(Vector3f(0, 0, 0), 1.0f);
     forward.m_HDR = false;
@@ -57,6 +59,14 @@ TEST_F(CameraStackTest, StackFlagsGatherTheirCamerasAndDeferredDropsMultisamplin
     EXPECT_TRUE(stacks[0].msaa);
     EXPECT_FALSE(stacks[0].hdr);
     EXPECT_FALSE(stacks[0].deferred);
+
+    // HDR only where the tier allows it; multisampling only with more than one quality sample.
+    deferred.m_HDR = true;
+    Tier().useHDR = false;
+    AntiAliasing() = 1;
+    BuildCameraStacks(GetRenderManager()->GetOnscreenCameras(), stacks);
+    EXPECT_FALSE(stacks[0].hdr);
+    EXPECT_FALSE(stacks[0].msaa);
 }
 
 TEST_F(CameraStackTest, TargetTexturesSplitStacks)

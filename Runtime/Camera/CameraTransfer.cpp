@@ -3,7 +3,6 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Serialize/BitFieldTransfer.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/MathTransfer.h"
@@ -13,13 +12,7 @@
 namespace
 {
 constexpr uint32_t kNotEditableMeta = 0x800000;
-// The class's start-up and shutdown make and free the render manager.
-void InitializeCameraClass()
-{
-    RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
-    CreateRenderManager();
-}
-void CleanupCameraClass() { DestroyRenderManager(); }
+void RegisterCameraRenamedFields() { RegisterRenamedField("Camera", "is ortho graphic", "orthographic"); }
 void DoNothing() {}
 
 constinit StaticObjectSlot<dynamic_array<Camera*>> g_AllCameras(kMemPermanent, 16);
@@ -63,7 +56,7 @@ template <typename TransferFunction> void TransferCameraLayout(Camera& camera, T
 }
 
 IMPLEMENT_OBJECT_CLASS_FULL(Camera, Behaviour, "Camera", "", "Core", Camera::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&InitializeCameraClass, &DoNothing, &CleanupCameraClass}))
+                            (TypeCallbacks{&RegisterCameraRenamedFields, &DoNothing, nullptr}))
 IMPLEMENT_TRANSFER_FIELDS(Camera, Behaviour, TransferCameraLayout)
 
 dynamic_array<Camera*>* GetAllCameras() { return g_AllCameras.Get(); }

@@ -2,9 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
-#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 
@@ -21,37 +19,18 @@ std::array<void (*)(), static_cast<size_t>(PrepareSceneStep::Count)> g_PrepareSc
 // The depth-texture mode bit of motion vectors.
 constexpr uint32_t kDepthTextureMotionVectors = 4;
 
-Camera* ResolveCamera(InstanceID id)
+} // namespace
+
+Camera* RenderManager::ResolveCamera(InstanceID id)
 {
     Object* object = LookUpRegistered(id);
     return object != nullptr && object->Is(Camera::GetClassType()) ? static_cast<Camera*>(object) : nullptr;
 }
 
-// Enabled and in the lists: a camera disabled (or deactivated) by a script drops out of its turn.
-bool IsCameraEnabled(const Camera& camera) { return camera.GetEnabled() && camera.IsManagerRegistered(); }
-
-// The target display is always 0 on this platform, and it is the one active display.
-bool TargetsActiveDisplay(const Camera& camera, int32_t displayIndex)
+bool RenderManager::IsCameraEnabled(const Camera& camera)
 {
-    return displayIndex == -1 || camera.GetTargetDisplay() == displayIndex;
+    return camera.GetEnabled() && camera.IsManagerRegistered();
 }
-
-float InverseDeltaTime()
-{
-    const TimeManager* time = GetTimeManagerIfExists();
-    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    return delta > 0.0f ? 1.0f / delta : 0.0f;
-}
-
-template <typename Function> void ForEachResolvingCamera(const RenderManager::CameraList& list, Function&& function)
-{
-    for (InstanceID id : list)
-    {
-        if (Camera* camera = ResolveCamera(id))
-            function(*camera);
-    }
-}
-} // namespace
 
 void RenderManager::SetCalls(const RenderManagerCalls& calls) { g_Calls = calls; }
 
@@ -136,101 +115,6 @@ void RenderManager::SetCurrentCamera(InstanceID camera, CameraStackRenderingStat
 {
     m_CurrentCameraID = camera;
     m_CurrentStackState = stackState;
-}
-
-void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
-                                 RenderManagerCalls::RenderCallback callback)
-{
-    // The renderer scene takes the changes made since the last camera (and rebuilds its static
-    // part when asked) before this camera culls, and those made while it rendered after.
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->ApplyPendingChangesAndRebuild();
-    SetCurrentCamera(camera.GetInstanceID(), stackState);
-    if (IsCameraEnabled(camera) && g_Calls.cullCamera != nullptr)
-        g_Calls.cullCamera(camera, 0);
-    if (IsCameraEnabled(camera))
-    {
-        camera.UpdateVelocity(InverseDeltaTime());
-        if (g_Calls.renderCamera != nullptr)
-            g_Calls.renderCamera(camera, flags, callback);
-    }
-    if (g_Calls.clearIntermediateRenderers != nullptr)
-        g_Calls.clearIntermediateRenderers(camera);
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->ApplyPendingChanges();
-}
-
-void RenderManager::RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
-                               RenderManagerCalls::RenderCallback callback)
-{
-    m_Rendering = true;
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
-    BuildCameraStacks(cameras, stacks);
-    bool first = true;
-    for (const CameraStack& stack : stacks)
-    {
-        CameraStackRenderingState* state =
-            g_Calls.beginCameraStack != nullptr ? g_Calls.beginCameraStack(stack, first) : nullptr;
-        first = false;
-        m_CurrentStackState = state;
-        for (InstanceID id : stack.cameras)
-        {
-            // An earlier camera's scripts may have destroyed or disabled this one.
-            Camera* camera = ResolveCamera(id);
-            if (camera == nullptr || !IsCameraEnabled(*camera) || !TargetsActiveDisplay(*camera, displayIndex))
-                continue;
-            // No stereo device exists here, so a camera asking for eye rendering is never rendered.
-            if (camera->GetStereoEnabled())
-                continue;
-            RenderCamera(*camera, state, flags, callback);
-        }
-        if (g_Calls.endCameraStack != nullptr)
-            g_Calls.endCameraStack(state);
-        m_CurrentStackState = nullptr;
-    }
-}
-
-bool RenderManager::RenderThroughPipeline(const CameraList& cameras, bool offscreen, int32_t displayIndex)
-{
-    if (g_Calls.hasRenderPipeline == nullptr || !g_Calls.hasRenderPipeline())
-        return false;
-    dynamic_array<Camera*> collected(kMemTempAlloc);
-    ForEachResolvingCamera(cameras,
-                           [&](Camera& camera)
-                           {
-                               if (offscreen || TargetsActiveDisplay(camera, displayIndex))
-                                   collected.push_back(&camera);
-                           });
-    if (offscreen && g_Calls.updateReflectionProbes != nullptr)
-        g_Calls.updateReflectionProbes();
-    if (collected.empty() || g_Calls.renderWithPipeline == nullptr)
-        return true;
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->ApplyPendingChangesAndRebuild();
-    g_Calls.renderWithPipeline(collected);
-    if (RendererScene* scene = GetRendererScenePtr())
-        scene->ApplyPendingChanges();
-    return true;
-}
-
-void RenderManager::RenderOffscreenCameras()
-{
-    if (RenderThroughPipeline(m_OffscreenCameras, true, -1))
-        return;
-    RenderList(m_OffscreenCameras, -1, kRenderFlagsOffscreen, nullptr);
-    if (g_Calls.updateReflectionProbes != nullptr)
-        g_Calls.updateReflectionProbes();
-    m_Rendering = false;
-    ApplyPendingChanges();
-}
-
-void RenderManager::RenderCameras(int32_t displayIndex, RenderManagerCalls::RenderCallback callback)
-{
-    if (RenderThroughPipeline(m_OnscreenCameras, false, displayIndex))
-        return;
-    RenderList(m_OnscreenCameras, displayIndex, 0, callback);
-    m_Rendering = false;
-    ApplyPendingChanges();
 }
 
 void RenderManager::OnScreenSizeChanged()

@@ -17,8 +17,6 @@
 
 class Camera;
 class Projector;
-struct CameraStack;
-// The rendering state of the camera stack being rendered; the camera-stack code defines it.
 class CameraStackRenderingState;
 
 // What a list walk calls outside this library. Culling, rendering and the camera-stack scope
@@ -34,10 +32,6 @@ struct RenderManagerCalls
     void (*cullCamera)(Camera& camera, int32_t flags) = nullptr;
     // Renders what the last culling of the camera found (flags 4 for the off-screen list).
     void (*renderCamera)(Camera& camera, int32_t flags, RenderCallback callback) = nullptr;
-    // Opens a stack's rendering scope (reset state, begin; the first stack of the frame is
-    // marked) and returns its state, which the manager holds as the current stack state.
-    CameraStackRenderingState* (*beginCameraStack)(const CameraStack& stack, bool firstOfFrame) = nullptr;
-    void (*endCameraStack)(CameraStackRenderingState* state) = nullptr;
     // Empties the camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera) = nullptr;
     // The reflection-probe update of the off-screen walk.
@@ -117,6 +111,19 @@ class RenderManager
     const std::map<InstanceID, Projector*>& GetProjectors() const { return m_Projectors; }
 
   private:
+    // The camera of the id, or null when it no longer resolves to one.
+    static Camera* ResolveCamera(InstanceID id);
+    // Enabled and in the lists: a camera disabled (or deactivated) by a script drops out of its
+    // turn.
+    static bool IsCameraEnabled(const Camera& camera);
+    template <typename Function> static void ForEachResolvingCamera(const CameraList& list, Function&& function)
+    {
+        for (InstanceID id : list)
+        {
+            if (Camera* camera = ResolveCamera(id))
+                function(*camera);
+        }
+    }
     void RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
                     RenderManagerCalls::RenderCallback callback);
     void RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
@@ -127,7 +134,6 @@ class RenderManager
     static void EraseAll(CameraList& list, InstanceID camera);
 
     InstanceID m_CurrentCameraID = kInstanceIDNone;
-    CameraStackRenderingState* m_CurrentStackState = nullptr;
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
     CameraList m_CamerasToAdd;
@@ -136,9 +142,10 @@ class RenderManager
     std::map<InstanceID, Projector*> m_Projectors;
     BehaviourListLink m_OnRenderObjectList;
     CameraState* m_CurrentCamera = nullptr;
+    CameraStackRenderingState* m_CurrentStackState = nullptr;
 };
 
-// Null outside the lifetime that the camera class's start-up and shutdown hooks give it.
+// Null outside the lifetime that the graphics settings class's start-up and clean-up give it.
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,13 @@ class RenderManagerWalkTest : public CameraTest
         RenderManagerCalls calls;
         calls.cullCamera = [](Camera& camera, int32_t flags)
         {
+            // The first camera of each stack names the stack: whether it is the frame's first,
+            // and its last camera.
+            const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
+            EXPECT_NE(state, nullptr);
+            if (state != nullptr && state->GetFirstCamera() == &camera && state->GetLastCamera() != nullptr)
+                Current()->log.push_back(std::string(state->IsFirstStack() ? "first stack to " : "stack to ") +
+                                         state->GetLastCamera()->GetGameObject().GetName());
             Current()->Log("cull", camera, flags);
             if (Current()->onCull)
                 Current()->onCull(camera);
@@ -202,22 +210,12 @@ class RenderManagerWalkTest : public CameraTest
         {
             Current()->Log("render", camera, flags);
             EXPECT_EQ(GetRenderManager()->GetCurrentCameraID(), camera.GetInstanceID());
-            EXPECT_EQ(GetRenderManager()->GetCurrentStackState(), Current()->StackState());
+            const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
+            EXPECT_TRUE(state != nullptr && state->GetLastCamera() != nullptr);
             if (callback != nullptr)
                 callback(camera);
             if (Current()->onRender)
                 Current()->onRender(camera);
-        };
-        calls.beginCameraStack = [](const CameraStack& stack, bool first)
-        {
-            Current()->log.push_back(std::string(first ? "first stack " : "stack ") +
-                                     std::to_string(stack.cameras.size()));
-            return Current()->StackState();
-        };
-        calls.endCameraStack = [](CameraStackRenderingState* state)
-        {
-            EXPECT_EQ(state, Current()->StackState());
-            Current()->log.push_back("end stack");
         };
         calls.clearIntermediateRenderers = [](Camera& camera) { Current()->Log("clear", camera, 0); };
         calls.updateReflectionProbes = [] { Current()->log.push_back("probes"); };
@@ -243,8 +241,6 @@ class RenderManagerWalkTest : public CameraTest
             entry += " " + std::to_string(flags);
         log.push_back(entry);
     }
-    // Only its address matters: the state the recording stack scope hands out.
-    CameraStackRenderingState* StackState() { return reinterpret_cast<CameraStackRenderingState*>(&m_StackState); }
     std::vector<std::string> RenderedOnly() const
     {
         std::vector<std::string> rendered;
@@ -259,7 +255,6 @@ class RenderManagerWalkTest : public CameraTest
     std::vector<std::string> log;
     std::function<void(Camera&)> onCull;
     std::function<void(Camera&)> onRender;
-    int m_StackState = 0;
 };
 
 TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionOrder)
@@ -272,11 +267,12 @@ TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionO
     manager.RenderOffscreenCameras();
     // One stack per render target; each camera culls, renders, then loses its intermediate
     // renderers; the reflection probes update after the off-screen list.
-    EXPECT_EQ(log, (Names{"first stack 1", "cull target", "render target 4", "clear target", "end stack", "probes"}));
+    EXPECT_EQ(log, (Names{"first stack to target", "cull target", "render target 4", "clear target", "probes"}));
+    EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
     log.clear();
     manager.RenderCameras(0);
-    EXPECT_EQ(log, (Names{"first stack 3", "cull c", "render c", "clear c", "cull a", "render a", "clear a", "cull b",
-                          "render b", "clear b", "end stack"}));
+    EXPECT_EQ(log, (Names{"first stack to b", "cull c", "render c", "clear c", "cull a", "render a", "clear a",
+                          "cull b", "render b", "clear b"}));
     EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
     EXPECT_FALSE(manager.IsRendering());
     // The current camera is the last one rendered.

@@ -78,8 +78,18 @@ RenderTexture::~RenderTexture()
         GetGfxDevice().FreeTextureID(m_SecondaryTexID);
 }
 
+namespace
+{
+RenderTextureReleaseHooks g_ReleaseHooks;
+} // namespace
+
+void SetRenderTextureReleaseHooks(const RenderTextureReleaseHooks& hooks) { g_ReleaseHooks = hooks; }
+const RenderTextureReleaseHooks& GetRenderTextureReleaseHooks() { return g_ReleaseHooks; }
+
 void RenderTexture::CleanupOnMainThread()
 {
+    if (g_ReleaseHooks.textureReleased != nullptr)
+        g_ReleaseHooks.textureReleased(*this);
     Release();
     Unlink();
     UnregisterTextureID(m_SecondaryTexID);

@@ -185,6 +185,16 @@ class RenderTexture : public Texture
 
 void RegisterRenderTextureClasses(TypeRegistry& registry);
 
+// What the users of render textures above them (the cameras) hear: each surface before it is
+// destroyed, and the texture when it is cleaned up, before its surfaces go.
+struct RenderTextureReleaseHooks
+{
+    void (*surfaceReleased)(const RenderSurfaceBase* surface, RenderTexture& texture) = nullptr;
+    void (*textureReleased)(RenderTexture& texture) = nullptr;
+};
+void SetRenderTextureReleaseHooks(const RenderTextureReleaseHooks& hooks);
+const RenderTextureReleaseHooks& GetRenderTextureReleaseHooks();
+
 // Creates the texture when needed; the texture when it then has a colour or depth surface, else
 // null (null input gives null).
 RenderTexture* EnsureRenderTextureIsCreated(RenderTexture* texture);

@@ -367,8 +367,11 @@ void RenderTexture::DestroySurfaces()
     }
     device.GetFrameStats().screen.renderTextureBytes -= int64_t(m_MemorySize);
     m_MemorySize = 0;
+    const RenderTextureReleaseHooks& hooks = GetRenderTextureReleaseHooks();
     for (RenderSurfaceHandle* handle : {&m_ColorHandle, &m_ResolvedColorHandle, &m_DepthHandle})
     {
+        if (handle->IsValid() && hooks.surfaceReleased != nullptr)
+            hooks.surfaceReleased(handle->object, *this);
         if (handle->IsValid())
             device.DestroyRenderSurface(*handle);
         handle->object = nullptr;

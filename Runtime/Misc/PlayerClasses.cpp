@@ -44,6 +44,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMeshRendererClass(registry);
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
+    InstallCameraRenderingHooks();
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);

@@ -30,6 +30,7 @@
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/RegisterModules.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -161,6 +162,13 @@ void QueryScreenSizeForCameras(int32_t& width, int32_t& height)
     width = screen.GetWidth();
     height = screen.GetHeight();
 }
+
+// The current quality level's anti-aliasing, for camera targets.
+int32_t QueryAntiAliasingForCameras()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr ? quality->GetCurrent().antiAliasing : 1;
+}
 } // namespace
 
 bool InitializeEngineGraphics()
@@ -173,6 +181,7 @@ bool InitializeEngineGraphics()
     CreateGlobalShaderPassContext();
     RenderBufferManager::Create();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
+    SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
@@ -187,6 +196,7 @@ void CleanupEngineGraphics()
         return;
     DestroyGlobalShaderPassContext();
     SetCameraScreenSizeQuery(nullptr);
+    SetCameraAntiAliasingQuery(nullptr);
     g_EngineGraphicsInitialized = false;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -77,4 +78,11 @@ void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, Re
     GfxRenderTargetSetup setup;
     InitRenderTargetSetup(setup, color, depth);
     device.GetFramebuffer().SetRenderTargets(setup);
+}
+
+void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer)
+{
+    // glFinish: nothing may still read the display's buffers.
+    device.GetCallLayer().Submit(1);
+    Camera::ResetTargetsOfDisplay(displayIndex, targetBuffer);
 }

@@ -33,3 +33,6 @@ void ReleaseDisplaySurface(GfxDeviceGLES& device, GfxDevice& mainThreadDevice, R
 // Requests the pair on the device's framebuffer as they are (one colour target when a colour
 // surface is given, mip 0, no cube face).
 void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// A display went away: the device finishes its GL work, then every camera showing on that display
+// or rendering into the buffer goes back to its default target.
+void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer);

@@ -1,0 +1,66 @@
+#pragma once
+// Cameras with a recording main device, graphics settings in their slot, a quality anti-aliasing
+// value and the rendering library's hooks; render textures made here are destroyed after the test.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+class CameraRenderingTest : public CameraTest
+{
+  protected:
+    static constexpr uint32_t kGraphicsFormatRGBAHalf = 48;
+    static constexpr uint32_t kGraphicsFormatB10G11R11 = 57;
+    static constexpr uint32_t kGraphicsFormatA2B10G10R10 = 53;
+
+    static int32_t& AntiAliasing()
+    {
+        static int32_t s_Value = 1;
+        return s_Value;
+    }
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        InstallCameraRenderingHooks();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderTextureSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.hasMultisample = true;
+        caps.hasDepthTextures = true;
+        caps.graphicsTier = 2;
+        for (uint32_t& word : caps.formatCaps)
+            word |= kGraphicsFormatCapRender | kGraphicsFormatCapSample;
+        AntiAliasing() = 1;
+        SetCameraAntiAliasingQuery([] { return AntiAliasing(); });
+        m_Settings = &Produce<GraphicsSettings>();
+        SetManagerPtrInContext(kGraphicsSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        GetRenderBufferManager().Cleanup();
+        RenderBufferManager::Destroy();
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        SetCameraAntiAliasingQuery(nullptr);
+        CameraTest::TearDown();
+    }
+
+    TierGraphicsSettings& Tier() { return m_Settings->m_TierSettings[GetGraphicsCaps().graphicsTier]; }
+
+    RenderTexture& MakeTexture(int32_t width = 256, int32_t height = 128)
+    {
+        RenderTexture& texture = Produce<RenderTexture>();
+        texture.Reset();
+        texture.OnCreatedOrLoaded(4);
+        texture.SetWidth(width);
+        texture.SetHeight(height);
+        return texture;
+    }
+
+    ScopedMainRecordingDevice m_Device;
+    GraphicsSettings* m_Settings = nullptr;
+};
