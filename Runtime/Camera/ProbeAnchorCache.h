@@ -71,6 +71,9 @@ class ProbeAnchorCache
     // Takes the dispatch registrations when the dispatches exist and none are held yet.
     void EnsureRegistered();
     void SetInterest(Transform& transform, bool interested);
+    // The sample of an anchor holding a stated probe; false when it holds none.
+    bool SampleAnchorProbe(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outProbeIndex,
+                           int32_t& outProbeImportance) const;
 
     EngineHashSet<InstanceID> m_Pending;
     EngineHashMap<InstanceID, ProbeAnchorEntry> m_Tracked;
@@ -97,17 +100,11 @@ inline void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AAB
         outBounds = rendererBounds;
         return;
     }
-    if (!m_AnchorProbes.empty())
-    {
-        auto probe = m_AnchorProbes.find(anchor->GetInstanceID());
-        if (probe != m_AnchorProbes.end())
-        {
-            outBounds = rendererBounds;
-            outProbeIndex = probe->value.index;
-            outProbeImportance = probe->value.importance;
-            return;
-        }
-    }
+    // Out of line: the player registers no probe, and the common path stays small enough to
+    // inline.
+    if (!m_AnchorProbes.empty() &&
+        SampleAnchorProbe(*anchor, rendererBounds, outBounds, outProbeIndex, outProbeImportance))
+        return;
     outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
 }
 
