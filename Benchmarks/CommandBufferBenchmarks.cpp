@@ -3,6 +3,7 @@
 // directly, in ns per 10k.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -44,9 +45,10 @@ void BM_ExecuteGlobalValues(benchmark::State& state)
             buffer->RecordSetGlobalFloat(Name(i).index, float(i));
     }
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     for (auto _ : state)
     {
-        buffer->Execute(context, RenderingCommandBuffer::kExecuteKeepState, nullptr,
+        buffer->Execute(context, queue, RenderingCommandBuffer::kExecuteKeepState, nullptr,
                         RenderingCommandBuffer::kGraphicsQueue, nullptr);
         benchmark::ClobberMemory();
     }

@@ -106,11 +106,11 @@ void BM_RawGLESMapBufferRange(benchmark::State& state)
                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
 }
 
-// The access bits the device maps its dynamic buffers with, so the ratio shows our own overhead.
+// The access bits the device maps mode-2 (stream) buffers with, synchronised, so the ratio shows our own
+// overhead apart from the device's choice of flags.
 void BM_RawGLESMapBufferRangeDeviceFlags(benchmark::State& state)
 {
-    RawMapLoop(state,
-               GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    RawMapLoop(state, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT);
 }
 } // namespace
 

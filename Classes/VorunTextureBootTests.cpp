@@ -1,7 +1,9 @@
 // The player's boot of a bundle whose first scene preloads textures the data writer wrote from
-// PNG files (RGBA32 with mips, ASTC, a cube map, an array and a volume) and whose quality
-// settings hold three levels with a stored index of 9. The device is the OpenGL ES one on Mesa.
-// Before the player cleans up, the test looks at what the boot loaded.
+// PNG files (RGBA32 with mips, ASTC, a cube map, an array, a volume, and streamed from the
+// resource file a plain texture, a crunched one and a cube map) and whose quality settings hold
+// three levels with a stored index of 9. The device is the OpenGL ES one on Mesa. Before the
+// player cleans up, the test looks at what the boot loaded and reads the streamed textures back
+// from the GPU by drawing them into a framebuffer of their size.
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
@@ -12,7 +14,9 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -49,7 +54,8 @@ const char* kProject = R"json({
        "fields": {"m_Name": "Textured assets", "m_Assets": [
          {"file": "sharedassets0.assets", "ref": 3}, {"file": "sharedassets0.assets", "ref": 4},
          {"file": "sharedassets0.assets", "ref": 5}, {"file": "sharedassets0.assets", "ref": 6},
-         {"file": "sharedassets0.assets", "ref": 7}]}}
+         {"file": "sharedassets0.assets", "ref": 7}, {"file": "sharedassets0.assets", "ref": 8},
+         {"file": "sharedassets0.assets", "ref": 9}, {"file": "sharedassets0.assets", "ref": 10}]}}
     ],
     "assets": [
       {"class": "Texture2D", "id": 3, "fields": {"m_Name": "Pattern"}, "texture": {"image": "pattern.png", "mips": true}},
@@ -60,7 +66,14 @@ const char* kProject = R"json({
       {"class": "Texture2DArray", "id": 6, "fields": {"m_Name": "Layers"},
        "textureArray": {"slices": ["pattern.png", "pattern.png"]}},
       {"class": "Texture3D", "id": 7, "fields": {"m_Name": "Volume"},
-       "volume": {"slices": ["pattern.png", "pattern.png"]}}
+       "volume": {"slices": ["pattern.png", "pattern.png"]}},
+      {"class": "Texture2D", "id": 8, "fields": {"m_Name": "Streamed"},
+       "texture": {"image": "bright.png", "stream": true, "readable": false}},
+      {"class": "Texture2D", "id": 9, "fields": {"m_Name": "StreamedCrunched"},
+       "texture": {"image": "bright.png", "format": "ETC_RGB4Crunched", "stream": true, "readable": false}},
+      {"class": "Cubemap", "id": 10, "fields": {"m_Name": "StreamedSky"},
+       "cubemap": {"faces": ["pattern.png", "pattern.png", "pattern.png", "pattern.png", "pattern.png", "pattern.png"],
+                   "stream": true}}
     ]}]
 })json";
 
@@ -73,11 +86,79 @@ struct Seen
     std::map<std::string, bool> uploaded;
     std::vector<ColorRGBA32> pattern;
     std::vector<ColorRGBA32> packed;
+    // Streamed textures: no upload left pending, and their pixels as the GPU samples them.
+    std::map<std::string, bool> pending;
+    std::map<std::string, std::vector<uint8_t>> gpuPixels;
+    int32_t peakRing = 0;
 };
 Seen g_Seen;
 
+// A program of our own that copies level 0 of a texture texel for texel (texelFetch: no sampler
+// state takes part) over a kSize x kSize framebuffer; the pixels are read back bottom row first.
+std::vector<uint8_t> ReadBackThroughTheGPU(const Texture& texture)
+{
+    std::vector<uint8_t> pixels;
+    const GLTextureRecord* record = FindGLTextureRecord(texture.GetDeviceTextureID());
+    if (record == nullptr || record->name == 0)
+        return pixels;
+    const char* vertex = "#version 300 es\n"
+                         "void main() { vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;\n"
+                         "  gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const char* fragment = "#version 300 es\nprecision highp float;\nuniform highp sampler2D t;\nout vec4 c;\n"
+                           "void main() { c = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }\n";
+    auto compile = [](GLenum kind, const char* text)
+    {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    const GLuint shaders[2] = {compile(GL_VERTEX_SHADER, vertex), compile(GL_FRAGMENT_SHADER, fragment)};
+    for (GLuint shader : shaders)
+        glAttachShader(program, shader);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    GLuint target = 0, framebuffer = 0, vertexArray = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    glGenVertexArrays(1, &vertexArray);
+    if (linked && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        glBindVertexArray(vertexArray);
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, record->name);
+        glUniform1i(glGetUniformLocation(program, "t"), 0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glViewport(0, 0, kSize, kSize);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        pixels.resize(size_t(kSize) * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &target);
+    for (GLuint shader : shaders)
+        glDeleteShader(shader);
+    glDeleteProgram(program);
+    return pixels;
+}
+
 void LookAtTheLoadedTextures()
 {
+    if (const AsyncUploadManager* uploads = GetAsyncUploadManager())
+        g_Seen.peakRing = uploads->GetPeakRingSize();
     g_Seen.ran = true;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     if (quality != nullptr)
@@ -92,6 +173,9 @@ void LookAtTheLoadedTextures()
         if (auto* texture = dynamic_cast<Texture2D*>(object))
         {
             g_Seen.uploaded[name] = texture->IsUploaded();
+            g_Seen.pending[name] = texture->GetPendingUpload().command != nullptr;
+            if (name == "Streamed" || name == "StreamedCrunched")
+                g_Seen.gpuPixels[name] = ReadBackThroughTheGPU(*texture);
             std::vector<ColorRGBA32>& pixels = name == "Pattern" ? g_Seen.pattern : g_Seen.packed;
             if (name == "Pattern" || name == "Packed")
             {
@@ -114,6 +198,20 @@ TEST(VorunTextureBoot, WrittenTexturesAndQualityLevelsLoadThroughThePlayer)
     const std::vector<uint8_t> png = WriteTestPng(kSize, kSize, pattern, PNG_COLOR_TYPE_RGBA);
     std::ofstream(folder / "pattern.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    // The streamed textures: strong gradients, so that the read-back tells texels apart.
+    std::vector<uint8_t> bright(size_t(kSize) * kSize * 4);
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+        {
+            uint8_t* pixel = &bright[size_t(y * kSize + x) * 4];
+            pixel[0] = uint8_t(x * 16);
+            pixel[1] = uint8_t(y * 16);
+            pixel[2] = uint8_t(255 - x * 8);
+            pixel[3] = 255;
+        }
+    const std::vector<uint8_t> brightPng = WriteTestPng(kSize, kSize, bright, PNG_COLOR_TYPE_RGBA);
+    std::ofstream(folder / "bright.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(brightPng.data()), std::streamsize(brightPng.size()));
     std::ofstream(folder / "project.json") << kProject;
     const std::string bundle = folder / "bundle";
     const std::string command =
@@ -165,5 +263,34 @@ TEST(VorunTextureBoot, WrittenTexturesAndQualityLevelsLoadThroughThePlayer)
                               std::abs(packed.b - source[2]), std::abs(packed.a - source[3])});
         }
     EXPECT_LE(worst, 12);
+
+    // Streamed from the resource file through the upload ring, each waited for before the scene
+    // was integrated; the ring had the quality level's 8 MiB.
+    for (const char* name : {"Streamed", "StreamedCrunched", "StreamedSky"})
+    {
+        EXPECT_TRUE(g_Seen.uploaded[name]) << name << "\n" << log;
+        EXPECT_FALSE(g_Seen.pending[name]) << name;
+    }
+    EXPECT_GE(g_Seen.peakRing, 8 * 1024 * 1024);
+    // Read back from the GPU texel for texel: the plain texture exactly, the crunched one within
+    // the error of our ETC1 encoder on these gradients (one 4-bit colour per half block plus one
+    // intensity step per pixel; 23 measured, 32 allowed).
+    const std::vector<uint8_t>& exactPixels = g_Seen.gpuPixels["Streamed"];
+    const std::vector<uint8_t>& crunchedPixels = g_Seen.gpuPixels["StreamedCrunched"];
+    ASSERT_EQ(exactPixels.size(), size_t(kSize * kSize * 4)) << log;
+    ASSERT_EQ(crunchedPixels.size(), size_t(kSize * kSize * 4)) << log;
+    int exactWorst = 0;
+    int crunchedWorst = 0;
+    for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x)
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                const int source = bright[size_t((kSize - 1 - y) * kSize + x) * 4 + size_t(c)];
+                const size_t read = size_t(y * kSize + x) * 4 + size_t(c);
+                exactWorst = std::max(exactWorst, std::abs(int(exactPixels[read]) - source));
+                crunchedWorst = std::max(crunchedWorst, std::abs(int(crunchedPixels[read]) - source));
+            }
+    EXPECT_EQ(exactWorst, 0);
+    EXPECT_LE(crunchedWorst, 32);
 }
 } // namespace

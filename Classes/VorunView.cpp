@@ -75,6 +75,7 @@ RenderingSurfaceParams VorunView::WantedSurfaceParams() const
     GetRenderingResolution(&params.renderWidth, &params.renderHeight);
     params.sampleCount = QuerySurfaceMSAASamples(0);
     params.useSRGB = QuerySurfaceSRGB();
+    params.useWideColor = QuerySurfaceWideColor();
     params.framebufferOnly = QuerySurfaceFramebufferOnly();
     params.noDepthStencil = QuerySurfaceNoDepth();
     return params;

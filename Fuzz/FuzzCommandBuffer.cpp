@@ -8,6 +8,7 @@
 // texture.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -123,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     ShaderPassContext context;
-    buffer->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    RenderNodeQueue queue(kMemTempAlloc);
+    buffer->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     FUZZ_CHECK(RenderTexture::GetActive(0) == nullptr);
     buffer->CleanupAfterExecution();
     FUZZ_CHECK(GetRenderBufferManager().GetTakenCount() == 0);

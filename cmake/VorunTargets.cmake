@@ -38,12 +38,14 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
+  RuntimeCullingTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
   RuntimeJobsTests
   RuntimeLODTests
+  RuntimeLightingTests
   RuntimeMaterialTests
   RuntimeMeshRendererTests
   RuntimeMeshTests

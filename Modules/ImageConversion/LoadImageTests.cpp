@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -159,5 +160,28 @@ TEST_F(LoadImageTest, MarkNonReadableMakesPixelReadsFail)
     EXPECT_EQ(log.CountMessage("Texture 'Loaded' is not readable, the texture memory can not be accessed from "
                                "scripts. You can make the texture readable in the Texture Import Settings."),
               1u);
+}
+} // namespace
+
+namespace
+{
+// With compression asked for and DXT5 sampled by the device, the image becomes a DXT5 texture
+// whose blocks nothing writes: they are zero, and LoadImage reports false.
+TEST_F(LoadImageTest, TheCompressedTargetIsAZeroFilledDXT5Texture)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const auto saved = caps.formatCaps[99];
+    caps.formatCaps[99] |= kGraphicsFormatCapSample;
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatDXT5, kTexture2DInitMipMaps));
+    const std::vector<uint8_t> png = WriteTestPng(16, 8, MakeTestPattern(16, 8, 4), PNG_COLOR_TYPE_RGBA);
+    EXPECT_FALSE(LoadImageIntoTexture(texture, png.data(), png.size(), kLoadImageCompress, false));
+    caps.formatCaps[99] = saved;
+    EXPECT_EQ(texture.GetTextureFormat(), kTexFormatDXT5);
+    EXPECT_EQ(texture.GetDataWidth(), 16);
+    ASSERT_NE(texture.GetTextureData(), nullptr);
+    const SharedTextureData& data = *texture.GetTextureData();
+    ASSERT_GE(data.data.size(), size_t(data.imageSize));
+    EXPECT_TRUE(std::all_of(data.data.begin(), data.data.begin() + data.imageSize, [](uint8_t b) { return b == 0; }));
 }
 } // namespace

@@ -34,6 +34,26 @@ RegionRows RowsOf(const MTLTexture& texture, uint64_t level, MTLOrigin origin, M
     return rows;
 }
 
+// Whether a buffer holds every row of a region laid out from `offset` with the given row and
+// image strides (the last row needs only its own bytes).
+bool BufferHoldsRegion(MTLBuffer* buffer, uint64_t offset, const RegionRows& rows, uint64_t bytesPerRow,
+                       uint64_t bytesPerImage, uint64_t depth)
+{
+    if (buffer == nullptr)
+        return false;
+    if (depth == 0)
+        return true;
+    const uint64_t length = buffer->length();
+    const uint64_t lastImage = depth - 1;
+    const uint64_t lastRow = rows.rows - 1;
+    if ((bytesPerImage != 0 && lastImage > length / bytesPerImage) ||
+        (bytesPerRow != 0 && lastRow > length / bytesPerRow))
+        return false;
+    const uint64_t lastRowStart = lastImage * bytesPerImage + lastRow * bytesPerRow;
+    return lastRowStart <= length && InsideBuffer(buffer, offset, lastRowStart) &&
+           InsideBuffer(buffer, offset + lastRowStart, rows.rowBytes);
+}
+
 uint64_t RoundUpToBlock(uint64_t value, uint32_t block)
 {
     return block > 1 ? (value + block - 1) / block * block : value;
@@ -115,8 +135,10 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, uint64_t sourceOff
                  static_cast<int64_t>(destinationLevel)},
                 {source, destination}))
         return;
+    // Every row is checked before any is copied: a region the buffer does not hold copies nothing.
     if (!InsideTexture(destination, destinationSlice, destinationLevel, destinationOrigin, sourceSize) ||
-        !InsideBuffer(source, sourceOffset, sourceBytesPerImage * (sourceSize.depth - 1) + sourceBytesPerRow))
+        !BufferHoldsRegion(source, sourceOffset, RowsOf(*destination, destinationLevel, destinationOrigin, sourceSize),
+                           sourceBytesPerRow, sourceBytesPerImage, sourceSize.depth))
     {
         MetalReportValidationError("copyFromBuffer:toTexture: region outside the buffer or the texture");
         return;
@@ -127,14 +149,7 @@ void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer* source, uint64_t sourceOff
         uint8_t* plane = destination->SampleImage(destinationLevel, destinationSlice, destinationOrigin.z + z, 0);
         const uint8_t* from = static_cast<uint8_t*>(source->contents()) + sourceOffset + z * sourceBytesPerImage;
         for (uint64_t row = 0; row < to.rows; ++row)
-        {
-            if (!InsideBuffer(source,
-                              static_cast<uint64_t>(from - static_cast<uint8_t*>(source->contents())) +
-                                  row * sourceBytesPerRow,
-                              to.rowBytes))
-                return;
             std::memcpy(plane + to.firstByte + row * to.levelRowBytes, from + row * sourceBytesPerRow, to.rowBytes);
-        }
     }
 }
 
@@ -155,17 +170,18 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture* source, uint64_t sourceS
         return;
     }
     const RegionRows from = RowsOf(*source, sourceLevel, sourceOrigin, sourceSize);
+    if (!BufferHoldsRegion(destination, destinationOffset, from, destinationBytesPerRow, destinationBytesPerImage,
+                           sourceSize.depth))
+    {
+        MetalReportValidationError("copyFromTexture:toBuffer: range outside the buffer");
+        return;
+    }
     for (uint64_t z = 0; z < sourceSize.depth; ++z)
     {
         const uint8_t* plane = source->SampleImage(sourceLevel, sourceSlice, sourceOrigin.z + z, 0);
         for (uint64_t row = 0; row < from.rows; ++row)
         {
             const uint64_t offset = destinationOffset + z * destinationBytesPerImage + row * destinationBytesPerRow;
-            if (!InsideBuffer(destination, offset, from.rowBytes))
-            {
-                MetalReportValidationError("copyFromTexture:toBuffer: range outside the buffer");
-                return;
-            }
             std::memcpy(static_cast<uint8_t*>(destination->contents()) + offset,
                         plane + from.firstByte + row * from.levelRowBytes, from.rowBytes);
         }

@@ -175,6 +175,30 @@ TEST_F(MetalResources, BlitsMoveBytes)
     EXPECT_EQ(copied[0], 13);
 }
 
+TEST_F(MetalResources, BufferTextureCopiesThatRunPastTheBufferCopyNothing)
+{
+    // Two rows of 8 bytes with a 16-byte stride need 24 bytes from the offset.
+    MetalRef<MTLBuffer> buffer = device->newBufferWithLength(24, 0);
+    std::memset(buffer->contents(), 0x5A, 24);
+    MetalRef<MTLTexture> texture = MakeTexture(MTLPixelFormatRGBA8Unorm, 2, 2);
+    MetalRef<MTLCommandBuffer> commandBuffer = queue->commandBuffer();
+    MetalRef<MTLBlitCommandEncoder> blit = commandBuffer->blitCommandEncoder();
+    blit->copyFromBuffer(buffer.get(), 4, 16, 32, {2, 2, 1}, texture.get(), 0, 0, {0, 0, 0});
+    blit->copyFromTexture(texture.get(), 0, 0, {0, 0, 0}, {2, 2, 1}, buffer.get(), 4, 16, 32);
+    EXPECT_EQ(MetalValidationErrorCount(), 2);
+    std::array<uint8_t, 16> pixels{};
+    texture->getBytes(pixels.data(), 8, MTLRegionMake2D(0, 0, 2, 2), 0);
+    EXPECT_EQ(pixels, (std::array<uint8_t, 16>{}));
+    EXPECT_EQ(static_cast<uint8_t*>(buffer->contents())[4], 0x5A);
+    // The region that fits copies whole.
+    blit->copyFromBuffer(buffer.get(), 0, 16, 32, {2, 2, 1}, texture.get(), 0, 0, {0, 0, 0});
+    blit->endEncoding();
+    texture->getBytes(pixels.data(), 8, MTLRegionMake2D(0, 0, 2, 2), 0);
+    EXPECT_EQ(pixels[15], 0x5A);
+    EXPECT_EQ(MetalValidationErrorCount(), 2);
+    expectedErrors = 2;
+}
+
 TEST(MetalFrameworkBundle, KnowsTheNineteenDescriptorClasses)
 {
     EXPECT_FALSE(MetalFrameworkBundle::bundleWithPath("/System/Library/Frameworks/Other.framework"));

@@ -462,6 +462,15 @@ void GameObject::SetLayer(uint32_t layer)
     SendMessageAny(*this, kOnLayersChanged, data);
 }
 
+uint64_t GameObject::GetSceneCullingMask() const
+{
+    Transform* transform = QueryTransform();
+    SceneRecord* scene = transform != nullptr ? transform->GetScene() : nullptr;
+    if (scene == nullptr && GetSceneRootTargets().activeScene != nullptr)
+        scene = GetSceneRootTargets().activeScene();
+    return scene != nullptr ? scene->GetSceneCullingMask() : ~uint64_t(0);
+}
+
 bool GameObject::SetLayerForLoading(uint32_t layer)
 {
     if (layer > kMaxLayer)

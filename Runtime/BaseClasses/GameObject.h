@@ -110,6 +110,9 @@ class GameObject : public EditorExtension
     // A read stores the layer without notifying components; false leaves it unchanged.
     bool SetLayerForLoading(uint32_t layer);
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    // The culling mask of the scene that holds the game object's transform, else of the active
+    // scene; all bits set when there is neither.
+    uint64_t GetSceneCullingMask() const;
     uint16_t GetTag() const { return m_Tag; }
     // A tag change moves an active game object to the list of its new tag.
     void SetTag(uint16_t tag);

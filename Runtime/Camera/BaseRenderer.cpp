@@ -73,6 +73,7 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
     node.lodFade = lodFade;
     node.nodeUserValue = renderer.GetNodeUserValue();
     node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
     node.baseReleaseCallback = &ReleaseRenderNodeBase;
 }
 
@@ -95,6 +96,10 @@ void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets
     }
     auto* records = static_cast<RenderNodeCustomProps*>(
         queue.AllocateFrameData(sizeof(RenderNodeCustomProps) * count, alignof(RenderNodeCustomProps)));
+    // No page left: the node keeps no sheets (the queue remembers the failure, and the
+    // preparation drops the node).
+    if (records == nullptr)
+        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         const ShaderPropertySheet* sheet = sheets[i];
@@ -117,6 +122,8 @@ void BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeQueue& 
         return;
     auto* slots = static_cast<RenderNodeMaterial*>(
         queue.AllocateFrameData(sizeof(RenderNodeMaterial) * static_cast<size_t>(count), alignof(RenderNodeMaterial)));
+    if (slots == nullptr)
+        return;
     for (int32_t i = 0; i < count; ++i)
     {
         Material* material = ResolveMaterial(renderer.GetMaterial(i));

@@ -82,6 +82,9 @@ class BaseRenderer
     // it any more.
     virtual void RendererBecameVisible() {}
     virtual void RendererBecameInvisible() {}
+    // Called on the main thread for a visible renderer whose game object wants
+    // "OnWillRenderObject", with the renderer scene locked.
+    virtual void RendererWillRender() {}
 
     uint32_t GetSortingGroupID() const { return m_SortingGroupWord >> 12; }
     void SetSortingGroupID(uint32_t id) { m_SortingGroupWord = (id << 12) | (m_SortingGroupWord & 0xFFF); }
@@ -108,6 +111,10 @@ class BaseRenderer
     int32_t GetTransformType() const { return m_TransformType; }
     uint16_t GetStaticBatchFirstSubMesh() const { return m_StaticBatchFirstSubMesh; }
     uint16_t GetStaticBatchSubMeshCount() const { return m_StaticBatchSubMeshCount; }
+    // 0xFFFF: no baked lightmap.
+    uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
+    void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
 
     // The update callbacks of the renderer kinds write these.
     void SetWorldData(const Matrix4x4f& world, int32_t transformType, const AABB& worldBounds)

@@ -15,7 +15,6 @@ class PlainRenderer : public BaseRenderer
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
     void SetFlags(uint32_t flags) { m_RendererFlags = flags; }
-    void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
 };
 
 TEST(BaseRenderer, DefaultsAndSortingWords)

@@ -5,6 +5,7 @@
 // converts points between world, screen and viewport space. Every constructed camera is in
 // AllCameras; while enabled and active it is in the render manager's camera lists, ordered by
 // depth. Main thread only. No stereo device exists here, so the stereo queries answer mono.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/CameraState.h"
 #include "Runtime/Geometry/Ray.h"
@@ -17,14 +18,16 @@
 
 #include <cstdint>
 
-#include "Runtime/Allocator/dynamic_array.h"
-
 class CameraStackRenderingState;
+struct CameraCullingParameters;
+struct CullResults;
 class GameObject;
 class Material;
 class RenderEventsContext;
+class RenderNodeQueue;
 class RenderingCommandBuffer;
 class RenderTexture;
+struct SceneCullingParameters;
 struct ShaderPassContext;
 
 class Camera : public Behaviour, public CameraState
@@ -209,7 +212,7 @@ class Camera : public Behaviour, public CameraState
     const RenderEventsContext* GetRenderEvents() const { return m_RenderEvents; }
     bool HasCommandBuffers() const;
     // The native callbacks of the event's stage, then the event's buffers in the order added.
-    void InvokeRenderEvent(int32_t event, ShaderPassContext& context);
+    void InvokeRenderEvent(int32_t event, ShaderPassContext& context, RenderNodeQueue& queue);
     using RenderCallback = void (*)(Camera& camera, void* userData);
     void AddRenderCallback(RenderCallback callback, void* userData, int32_t stage);
     // The full size of an intermediate the camera renders into, else the pixel rectangle.
@@ -219,7 +222,7 @@ class Camera : public Behaviour, public CameraState
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
     // For skybox clears with a skybox material: events 14 and 15 around the skybox.
-    void RenderSkybox(ShaderPassContext& context);
+    void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
     // Frees the camera's event lists (with their references); the installed rendering release.
@@ -247,6 +250,24 @@ class Camera : public Behaviour, public CameraState
     // is not consulted.
     GameObject* RaycastTry(const Ray& ray, float distance, int32_t layerMask);
     GameObject* RaycastTry2D(const Ray& ray, float distance, int32_t layerMask);
+
+    // Culling (CameraCulling.cpp): the render manager calls Cull once per camera per frame.
+    static void Cull(Camera& camera, CullResults& results, int32_t flags);
+    static void CustomCull(Camera& camera, const CameraCullingParameters& parameters, CullResults& results,
+                           bool callbacks);
+    // "OnPreCull"; false when the camera may not be culled any more.
+    static bool SendPreCull(Camera& camera, const CameraCullingParameters& parameters);
+    static void CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters);
+    bool IsCulling() const { return m_IsCulling; }
+    // Per-layer far cull distances (0: the far plane), planar unless spherical.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[32])
+    {
+        for (int i = 0; i < 32; ++i)
+            m_LayerCullDistances[i] = distances[i];
+    }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
 
     // Serialized fields, also read by the data writer and the render loops.
     uint32_t m_ClearFlags;
@@ -329,6 +350,9 @@ class Camera : public Behaviour, public CameraState
     bool m_IsRendering = false;
     RenderEventsContext* m_RenderEvents = nullptr;
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
+
+    // Set while the camera culls, so that culling it again from inside is refused.
+    bool m_IsCulling = false;
 };
 
 class TypeRegistry;

@@ -79,7 +79,7 @@ void Camera::AddRenderCallback(RenderCallback callback, void* userData, int32_t 
     m_RenderCallbacks.push_back(RenderCallbackEntry{callback, userData, stage});
 }
 
-void Camera::InvokeRenderEvent(int32_t event, ShaderPassContext& context)
+void Camera::InvokeRenderEvent(int32_t event, ShaderPassContext& context, RenderNodeQueue& queue)
 {
     const int32_t stage = StageOfEvent(event);
     if (stage >= 0)
@@ -89,7 +89,7 @@ void Camera::InvokeRenderEvent(int32_t event, ShaderPassContext& context)
                 m_RenderCallbacks[i].callback(*this, m_RenderCallbacks[i].userData);
     }
     if (m_RenderEvents != nullptr)
-        m_RenderEvents->ExecuteEvent(event, ~0u, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+        m_RenderEvents->ExecuteEvent(event, ~0u, context, queue);
 }
 
 void Camera::ReleaseTemporaryTextures()
@@ -131,11 +131,11 @@ void Camera::Clear(bool colorOnly)
     device.DisableScissor();
 }
 
-void Camera::RenderSkybox(ShaderPassContext& context)
+void Camera::RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue)
 {
     if (m_ClearFlags != kClearSkybox || GetSkyboxMaterial() == nullptr)
         return;
-    InvokeRenderEvent(kEventBeforeSkybox, context);
+    InvokeRenderEvent(kEventBeforeSkybox, context, queue);
     // The skybox itself is drawn by the skybox renderer, which is not part of the player yet.
-    InvokeRenderEvent(kEventAfterSkybox, context);
+    InvokeRenderEvent(kEventAfterSkybox, context, queue);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -42,13 +43,14 @@ TEST_F(CameraRenderEventsTest, AnEventRunsTheCallbacksOfItsStageThenItsBuffers)
     camera.AddCommandBuffer(16, buffer);
     buffer->Release();
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     m_Device->ClearCalls();
-    camera.InvokeRenderEvent(16, context);
+    camera.InvokeRenderEvent(16, context, queue);
     EXPECT_EQ(calls, std::vector<int>{0}) << "event 16 is stage 0";
     EXPECT_EQ(m_Device->CountCalls("Clear"), 1u) << "then the attached buffer";
-    camera.InvokeRenderEvent(17, context);
+    camera.InvokeRenderEvent(17, context, queue);
     EXPECT_EQ(calls, (std::vector<int>{0, 2}));
-    camera.InvokeRenderEvent(3, context);
+    camera.InvokeRenderEvent(3, context, queue);
     EXPECT_EQ(calls.size(), 2u) << "no stage for event 3";
 }
 

@@ -36,23 +36,31 @@ void* RenderNodeQueue::AllocateFrameData(size_t size, size_t alignment)
                                     ? size
                                     : static_cast<size_t>(PageAllocator::kDefaultPageSize);
         if (m_FrameCursor.AcquireNewPage(static_cast<int32_t>(pageSize)) == nullptr)
+        {
+            m_FrameDataFailed = true;
             return nullptr;
+        }
         offset = 0;
     }
     m_FrameCursor.usedBytes = static_cast<int32_t>(offset + size);
     return m_FrameCursor.page + offset;
 }
 
+void RenderNodeQueue::ReleaseNode(uint32_t index)
+{
+    if (m_Nodes[index].releaseCallback != nullptr)
+        m_Nodes[index].releaseCallback(*this, index);
+    if (m_Nodes[index].baseReleaseCallback != nullptr)
+        m_Nodes[index].baseReleaseCallback(*this, index);
+}
+
 void RenderNodeQueue::ReleaseNodes()
 {
     for (uint32_t i = 0; i < GetNodeCount(); ++i)
-    {
-        if (m_Nodes[i].releaseCallback != nullptr)
-            m_Nodes[i].releaseCallback(*this, i);
-        if (m_Nodes[i].baseReleaseCallback != nullptr)
-            m_Nodes[i].baseReleaseCallback(*this, i);
-    }
+        ReleaseNode(i);
     m_Nodes.clear();
+    m_PreparedCount = 0;
+    m_ExtraCount = 0;
     m_FrameCursor.Clear();
     m_FramePages.Reset();
 }

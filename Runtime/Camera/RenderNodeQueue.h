@@ -114,6 +114,8 @@ struct RenderNode
     uint32_t materialCount;
     const RenderNodeMaterial* materials;
     const BaseRenderer* renderer;
+    // The renderer's game-object layer (per-node light masks).
+    int32_t layer;
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;
@@ -147,8 +149,31 @@ class RenderNodeQueue
     uint32_t GetNodeCount() const { return static_cast<uint32_t>(m_Nodes.size()); }
 
     // Per-frame records the nodes point to, from pages of at least 32 KiB that live until
-    // ReleaseNodes; aligned to at most 64 bytes. Main thread.
+    // ReleaseNodes; aligned to at most 64 bytes. Main thread. Null once the page allocator has no
+    // page left; the failure is remembered until TakeFrameDataFailure.
     void* AllocateFrameData(size_t size, size_t alignment);
+    // Whether an AllocateFrameData call failed since the last call; clears the mark.
+    bool TakeFrameDataFailure()
+    {
+        const bool failed = m_FrameDataFailed;
+        m_FrameDataFailed = false;
+        return failed;
+    }
+    // The "RenderNodeQueue" page allocator the preparation jobs take their pages from.
+    PageAllocator& GetPageAllocator() { return m_FramePages; }
+
+    // For the render-node preparation: the node array sized once for the worst case (exactly,
+    // keeping the nodes written), and the count set without touching the slots.
+    RenderNode* GetNodeData() { return m_Nodes.data(); }
+    void ReserveNodes(uint32_t count) { m_Nodes.reserve(count); }
+    void SetNodeCount(uint32_t count) { m_Nodes.resize_uninitialized(count, true); }
+    // Runs one node's release callbacks (a node dropped before it is used).
+    void ReleaseNode(uint32_t index);
+    // Nodes written by the preparation's builders, and nodes appended after them by projectors.
+    int32_t GetPreparedCount() const { return m_PreparedCount; }
+    void SetPreparedCount(int32_t count) { m_PreparedCount = count; }
+    int32_t GetExtraCount() const { return m_ExtraCount; }
+    void SetExtraCount(int32_t count) { m_ExtraCount = count; }
     // Each node's release callbacks, then the nodes and their frame data go.
     void ReleaseNodes();
 
@@ -162,4 +187,7 @@ class RenderNodeQueue
     dynamic_array<JobFence> m_Fences;
     PageAllocator m_FramePages;
     PageAllocationCursor m_FrameCursor;
+    int32_t m_PreparedCount = 0;
+    int32_t m_ExtraCount = 0;
+    bool m_FrameDataFailed = false;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -20,15 +21,26 @@ void NotifyInvisibleRenderers()
         g_RendererScene->EndFrame();
 }
 
+void NotifyVisibleRenderers(const CullingVisibleLists& lists)
+{
+    using Lists = CullingVisibleLists;
+    g_RendererScene->NotifyVisible(lists.indices[Lists::kStaticList], lists.counts[Lists::kStaticList],
+                                   lists.indices[Lists::kDynamicList], lists.counts[Lists::kDynamicList]);
+}
+
+CallbackListStorage& AfterCullingCallbacks() { return GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling]; }
+
 RegisterRuntimeInitializeAndCleanup g_RendererSceneLifetime(
     [](void*)
     {
         g_RendererScene = new RendererScene();
+        RegisterCallback<const CullingVisibleLists&>(AfterCullingCallbacks(), &NotifyVisibleRenderers);
         GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateRendererNotifyInvisible] = &NotifyInvisibleRenderers;
     },
     [](void*)
     {
         GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateRendererNotifyInvisible] = nullptr;
+        UnregisterCallback<const CullingVisibleLists&>(AfterCullingCallbacks(), &NotifyVisibleRenderers);
         delete g_RendererScene;
         g_RendererScene = nullptr;
     },

@@ -48,6 +48,20 @@ enum SceneVisibilityBits : uint8_t
     kBecameVisibleSent = 1u << 2,
 };
 
+// What the after-culling callbacks (GlobalCallbacks::kAfterCulling, signature
+// `void(const CullingVisibleLists&)`) receive from each camera's culling pass and each shadow
+// map's caster culling: the visible node indices per renderer list. List 0 indexes the renderer
+// scene's static nodes, list 1 its dynamic nodes counted from the first dynamic node; the further
+// lists are the other renderer lists of the pass.
+struct CullingVisibleLists
+{
+    static constexpr uint32_t kListCount = 5;
+    static constexpr uint32_t kStaticList = 0;
+    static constexpr uint32_t kDynamicList = 1;
+    const int32_t* indices[kListCount] = {};
+    uint32_t counts[kListCount] = {};
+};
+
 class RendererScene
 {
   public:
@@ -87,7 +101,8 @@ class RendererScene
     void RebuildStaticScene();
 
     // Culling's visible node indices of one camera (dynamic ones counted from the first dynamic
-    // node): marks them and sends became-visible once a frame.
+    // node): marks them and sends became-visible once a frame. The process's scene receives the
+    // after-culling callbacks for its whole life.
     void NotifyVisible(const int32_t* staticIndices, uint32_t staticCount, const int32_t* dynamicIndices,
                        uint32_t dynamicCount);
     // Once a frame: became-invisible for nodes seen last frame and not this one, then the frame's

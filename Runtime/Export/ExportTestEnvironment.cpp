@@ -7,6 +7,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -37,6 +40,9 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterRenderSettingsClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterRendererClass(registry);
+                RegisterMeshFilterClass(registry);
+                RegisterMeshRendererClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
             });

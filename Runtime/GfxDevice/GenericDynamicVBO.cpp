@@ -4,16 +4,12 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
-uint32_t RoundUpToPowerOfTwo(uint32_t value)
-{
-    uint32_t result = 1;
-    while (result < value && result != 0x80000000u)
-        result <<= 1;
-    return result;
-}
+// The power of two at or above value, at most 2^31.
+uint32_t RoundUpToPowerOfTwo(uint32_t value) { return value > 0x80000000u ? 0x80000000u : std::bit_ceil(value); }
 } // namespace
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int32_t bufferMode, uint32_t minVertexBufferSize,

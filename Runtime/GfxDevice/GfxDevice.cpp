@@ -226,7 +226,7 @@ void GfxDevice::CopyTextureRegion(TextureID, int32_t, int32_t, const RectInt&, T
 {
 }
 SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int32_t, int32_t, int32_t, int32_t) { return {1, 1}; }
-void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const uint8_t*) {}
+void GfxDevice::UploadSparseTextureTile(TextureID, int32_t, int32_t, int32_t, const uint8_t*, int32_t, int32_t) {}
 
 // Frames, presentation and threads
 
@@ -392,7 +392,7 @@ void GfxDevice::DrawIndexedNullGeometryIndirect(int32_t, GfxBuffer*, GfxBuffer*,
 
 void GfxDevice::SetStereoTarget(int32_t) {}
 void GfxDevice::InvalidateCurrentFramebuffer(int32_t) {}
-void GfxDevice::NotifyOptionalDisplayModule(int32_t, void*) {}
+void GfxDevice::NotifyOptionalDisplayModule(int32_t, int32_t) {}
 bool GfxDevice::QueryReservedFlag() { return true; }
 uint64_t GfxDevice::GetObjectDeviceKey(const void*) { return 0; }
 int32_t GfxDevice::QueryReservedValue() { return 0; }

@@ -266,6 +266,11 @@ class GfxDevice
   protected:
     // Installs the device's own stereo back-end and re-runs the stereo set-up.
     void InitializeStereo(ISinglePassStereoImpl* impl);
+    // Makes both default vertex buffers with one vertex, whatever the capabilities say: devices
+    // whose default buffers stay fixed make them once here, at their initialisation.
+    void CreateDefaultVertexBuffers();
+    // Makes the other eye active: its viewport, scissor rectangle and eye index.
+    void ToggleStereoEye();
     // The eye's viewport, and its scissor rectangle when scissoring is on, through the back-end.
     void ApplyStereoViewportAndScissor(int32_t eye);
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
@@ -318,7 +323,7 @@ class GfxDevice
     void ResetImmediateVertex();
     void OpenImmediateChunk();
     void UploadStereoMatrix(int32_t block, int32_t byteOffset, const Matrix4x4f& matrix);
-    void ToggleStereoEye();
+    GfxBuffer* ReplaceDefaultVertexBuffer(int32_t kind, uint32_t count);
 };
 
 // A device that can run on a render thread: shaders are bound through SetShadersThreadable.

@@ -105,14 +105,25 @@ GfxBuffer* GfxDevice::GetDefaultVertexBuffer(int32_t kind, int32_t vertexCount, 
         outStride = 0;
         return stored;
     }
-    const uint32_t stride = kDefaultVertexStrides[kind];
-    outStride = stride;
+    outStride = kDefaultVertexStrides[kind];
     const uint32_t needed = static_cast<uint32_t>(std::max(vertexCount, 1));
     if (stored != nullptr && m_DefaultVertexBufferCounts[kind] >= needed)
         return stored;
+    return ReplaceDefaultVertexBuffer(kind, NextPowerOfTwo(needed));
+}
+
+void GfxDevice::CreateDefaultVertexBuffers()
+{
+    for (int32_t kind = 0; kind < 2; ++kind)
+        ReplaceDefaultVertexBuffer(kind, 1);
+}
+
+GfxBuffer* GfxDevice::ReplaceDefaultVertexBuffer(int32_t kind, uint32_t count)
+{
+    GfxBuffer*& stored = m_DefaultVertexBuffers[kind];
     if (stored != nullptr)
         DeleteBuffer(stored);
-    const uint32_t count = NextPowerOfTwo(needed);
+    const uint32_t stride = kDefaultVertexStrides[kind];
     dynamic_array<uint8_t> data(kMemTempAlloc);
     data.resize_uninitialized(count * stride);
     FillDefaultVertices(kind, data.data(), count);

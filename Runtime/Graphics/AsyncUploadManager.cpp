@@ -4,6 +4,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUploadRingBuffer.h"
+#include "Runtime/Graphics/ConvertTextureDataJob.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/GfxPixelFormat.h"
 #include "Runtime/Graphics/Texture.h"
@@ -215,13 +217,13 @@ void AsyncUploadManager::ProcessCompletedReads()
         auto* command = static_cast<AsyncUploadCommand*>(slot.userData);
         if (status == AsyncReadCommand::kStatusDone)
         {
-            // Conversion before upload is not supported: such commands upload the read data.
-            if (IsCrunchedTextureFormat(command->format))
+            const bool convert = (command->flags & AsyncUploadCommand::kConvertBeforeUpload) != 0;
+            if (convert || IsCrunchedTextureFormat(command->format))
             {
                 if (command->jobState == AsyncUploadCommand::kNoJob)
                 {
-                    command->jobState = AsyncUploadCommand::kDecrunchJob;
-                    ScheduleJob(command->fence, &DecrunchJob, command, 0);
+                    command->jobState = convert ? AsyncUploadCommand::kConvertJob : AsyncUploadCommand::kDecrunchJob;
+                    ScheduleJob(command->fence, convert ? &ConvertTextureDataJob : &DecrunchJob, command, 0);
                 }
                 if (!IsFenceComplete(command->fence))
                     return;
@@ -273,16 +275,17 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
     case 2:
     {
         const bool notPowerOfTwo = !IsPowerOfTwo(command.width) || !IsPowerOfTwo(command.height);
-        auto upload2D = [&](int32_t textureID)
+        auto upload2D = [&](int32_t textureID, const AsyncUploadConvertedImage* converted)
         {
             Texture2DUploadRequest request;
             request.texture = TextureID(textureID);
-            request.data = data;
-            request.dataSize = int64_t(command.imageSize);
-            request.width = command.width;
-            request.height = command.height;
+            request.data = converted != nullptr ? converted->data : data;
+            request.dataSize = int64_t(converted != nullptr ? converted->imageSize : command.imageSize);
+            request.width = converted != nullptr ? converted->width : command.width;
+            request.height = converted != nullptr ? converted->height : command.height;
             request.mipCount = command.GetMipCount();
-            request.format = command.format;
+            request.format = converted != nullptr ? converted->format : command.format;
+            request.forcedFallbackFormat = TextureFormat(command.textureValue);
             request.uploadFlags = uint32_t(command.uploadFlags);
             request.lightmapFormat = command.GetUsageMode();
             request.sRGB = colorSpace;
@@ -290,12 +293,23 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
             request.downscaleFallback = (command.flags & AsyncUploadCommand::kTextureFlag) != 0;
             device.DeleteTexture(request.texture);
             const bool uploaded = Texture::UploadTexture2DData(request, device);
-            settings.Apply(request.texture, 2, hasMips, colorSpace, 0, notPowerOfTwo);
+            settings.Apply(request.texture, 2, hasMips, colorSpace, 0, converted == nullptr && notPowerOfTwo);
             return uploaded;
         };
-        bool uploaded = upload2D(command.textureID);
-        if ((command.flags & AsyncUploadCommand::kUploadSecondTexture) != 0)
-            uploaded = upload2D(command.secondTextureID) && uploaded;
+        const bool second = (command.flags & AsyncUploadCommand::kUploadSecondTexture) != 0;
+        if ((command.flags & AsyncUploadCommand::kConvertBeforeUpload) != 0)
+        {
+            // The scaled image goes under the texture id, the padded one under the second id.
+            if (command.GetUsageMode() == 6)
+                return upload2D(command.textureID, &command.converted[0]);
+            bool uploaded = upload2D(command.textureID, &command.converted[1]);
+            if (second)
+                uploaded = upload2D(command.secondTextureID, &command.converted[0]) && uploaded;
+            return uploaded;
+        }
+        bool uploaded = upload2D(command.textureID, nullptr);
+        if (second)
+            uploaded = upload2D(command.secondTextureID, nullptr) && uploaded;
         return uploaded;
     }
     case 3:
@@ -305,10 +319,18 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
         device.UploadTexture3D(TextureID(command.textureID), desc);
         break;
     case 4:
-        desc.dataSize = int32_t(std::min<uint64_t>(command.faceDataSize, INT32_MAX));
+    {
+        // Decrunched faces are plain blocks: the routine must not decrunch them again.
+        uint32_t flags = uint32_t(command.uploadFlags);
+        if (command.decrunchedData != nullptr)
+            flags &= ~5u;
         device.DeleteTexture(TextureID(command.textureID));
-        device.UploadTextureCube(TextureID(command.textureID), desc);
+        if (!UploadCubemapData(TextureID(command.textureID), data, desc.dataSize,
+                               int32_t(std::min<uint64_t>(command.faceDataSize, INT32_MAX)), command.width,
+                               command.height, desc.mipCount, desc.format, flags, device))
+            return false;
         break;
+    }
     case 5:
         if ((caps.shaderCapabilityBits & kTextureArrayCapability) == 0)
             return true;

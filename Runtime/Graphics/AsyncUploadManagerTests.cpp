@@ -1,10 +1,14 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 
 #include "Platform/Crunch/Crunch.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Graphics/AsyncUploadRingBuffer.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -262,21 +266,27 @@ TEST_F(AsyncUploadManagerTest, AStreamEndingAtTheFileEndLoads)
     EXPECT_EQ(UploadCount("UploadTexture2D"), 1u);
 }
 
+// A container of one 4x4 DXT1 block, of the given container version.
+std::vector<uint8_t> CrunchedBlock(uint32_t version)
+{
+    Crunch::TextureInfo info;
+    info.width = 4;
+    info.height = 4;
+    info.levels = 1;
+    info.faces = 1;
+    info.format = Crunch::kFormatDXT1;
+    info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
+    info.userData0 = version;
+    return Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+}
+
 // Crunched data decrunches on a job (inline here: no job workers) before the upload; a container
 // of an older version fails the job, and the upload of the still-crunched bytes fails too.
 TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
 {
     for (const uint32_t version : {1u, 0u})
     {
-        Crunch::TextureInfo info;
-        info.width = 4;
-        info.height = 4;
-        info.levels = 1;
-        info.faces = 1;
-        info.format = Crunch::kFormatDXT1;
-        info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
-        info.userData0 = version;
-        const std::vector<uint8_t> container = Crunch::Encode(info, {std::vector<uint8_t>(8, 0x5A)});
+        const std::vector<uint8_t> container = CrunchedBlock(version);
         const std::string path = testing::TempDir() + "AsyncUploadCrunch.res";
         std::vector<char> bytes(16, 0);
         bytes.insert(bytes.end(), container.begin(), container.end());
@@ -303,11 +313,72 @@ TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
     }
 }
 
+// With job workers the conversion and the decrunching run on them; a read whose job has not
+// finished holds its slot, and the next steps upload once it has.
+TEST_F(AsyncUploadManagerTest, ConversionAndDecrunchingRunOnJobWorkers)
+{
+    InitializeJobSystem();
+    const std::vector<uint8_t> container = CrunchedBlock(1);
+    const std::string path = testing::TempDir() + "AsyncUploadJobs-" + std::to_string(::getpid()) + ".res";
+    std::vector<char> bytes(16, 0);
+    bytes.insert(bytes.end(), container.begin(), container.end());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    AsyncUploadCommand* crunched = m_Manager->AcquireCommand();
+    crunched->textureID = 50;
+    crunched->packedSampler = PackAsyncUploadWord(1, 1, 2, 0, GLTextureSettings());
+    crunched->format = kTexFormatDXT1Crunched;
+    crunched->width = crunched->height = 4;
+    crunched->imageSize = container.size();
+    crunched->imageCount = 1;
+    crunched->filePath = path.c_str();
+    crunched->fileOffset = 16;
+    const AsyncUploadHandle first = m_Manager->QueueUploadCommand(crunched);
+
+    // 3x3 RGBA32 into 4x4 images: padded under the second id, scaled under the texture id.
+    AsyncUploadCommand* converted = m_Manager->AcquireCommand();
+    converted->textureID = 51;
+    converted->secondTextureID = 52;
+    converted->packedSampler = PackAsyncUploadWord(1, 1, 2, 0, GLTextureSettings());
+    converted->format = kTexFormatRGBA32;
+    converted->width = converted->height = 3;
+    converted->imageSize = 36;
+    converted->imageCount = 1;
+    converted->flags = AsyncUploadCommand::kConvertBeforeUpload | AsyncUploadCommand::kUploadSecondTexture;
+    converted->converted[0] = {nullptr, 64, 4, 4, kTexFormatRGBA32, 1};
+    converted->converted[1] = {nullptr, 64, 4, 4, kTexFormatRGBA32, 1};
+    converted->filePath = m_Path.c_str();
+    converted->fileOffset = 0;
+    const AsyncUploadHandle second = m_Manager->QueueUploadCommand(converted);
+
+    // Each round either moves on or waits for what it stands behind: a read or a job.
+    for (int32_t round = 0; !AsyncUploadManager::IsCommandDone(first) || !AsyncUploadManager::IsCommandDone(second);
+         ++round)
+    {
+        ASSERT_LT(round, 20);
+        Step(1000);
+        m_Manager->WaitForCurrentRead();
+        for (const AsyncUploadHandle* handle : {&first, &second})
+            if (!AsyncUploadManager::IsCommandDone(*handle))
+                WaitForFence(handle->command->fence);
+    }
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(uploads[0].arguments.rfind("tex50,4x4x1", 0), 0u) << uploads[0].arguments;
+    EXPECT_EQ(uploads[1].arguments.rfind("tex51,4x4x1", 0), 0u) << uploads[1].arguments;
+    EXPECT_EQ(uploads[2].arguments.rfind("tex52,4x4x1", 0), 0u) << uploads[2].arguments;
+    Drain();
+    ShutdownJobSystem();
+    std::remove(path.c_str());
+}
+
 class AsyncUploadTextureTest : public TextureTest
 {
   protected:
+    // The reader keeps files open through the file system, so that outlives it.
     AsyncUploadTextureTest()
     {
+        CreateFileSystem();
         CreateAsyncReadManager();
         CreateAsyncUploadManager();
     }
@@ -315,6 +386,7 @@ class AsyncUploadTextureTest : public TextureTest
     {
         DestroyAsyncUploadManager();
         DestroyAsyncReadManager();
+        DestroyFileSystem();
     }
 
     Texture2D& MakeStreamed(const std::string& path)
@@ -395,6 +467,141 @@ TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream
     EXPECT_EQ(Calls("UploadTexture3D").size(), 1u);
     EXPECT_EQ(Calls("UploadTexture2DArray").size(), 1u);
     caps = saved;
+}
+
+// A stream file of `size` bytes in the temporary folder; its name is unique to the process.
+std::string WriteStreamFile(const std::string& name, size_t size)
+{
+    const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+    std::vector<char> bytes(size, 'p');
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+// The mip skip moves the read past the skipped levels; a relative stream path is read as an
+// absolute one; an upload the device takes as it is makes the texel size that of the data.
+TEST_F(AsyncUploadTextureTest, TheFillSkipsMipsAndReadsFromTheAbsolutePath)
+{
+    const EngineString previous = FileSystem::SetCurrentDirectory(testing::TempDir().c_str());
+    const std::string path = WriteStreamFile("AsyncUploadSkip", 2048);
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(16, 16, kTexFormatRGBA32, kTexture2DInitMipMaps));
+    ASSERT_EQ(texture.GetMipCount(), 5);
+    StreamingInfo& stream = texture.GetStreamDataForWrite();
+    stream.path = path.substr(path.rfind('/') + 1).c_str();
+    stream.offset = 100;
+    stream.size = uint32_t(CalculateMipMapsSize(16, 16, kTexFormatRGBA32, 5));
+    ASSERT_TRUE(texture.QueueAsyncUpload(1, 1));
+    const AsyncUploadCommand& command = *texture.GetPendingUpload().command;
+    EXPECT_EQ(std::string(command.filePath.c_str()), path);
+    EXPECT_EQ(command.fileOffset, 100u + 16 * 16 * 4);
+    EXPECT_EQ(command.width, 8);
+    EXPECT_EQ(command.GetMipCount(), 4);
+    EXPECT_EQ(command.imageSize, uint64_t(CalculateMipMapsSize(8, 8, kTexFormatRGBA32, 4)));
+    EXPECT_EQ(command.flags & AsyncUploadCommand::kConvertBeforeUpload, 0);
+    EXPECT_FLOAT_EQ(texture.GetTexelSize().x, 1.0f / 16.0f);
+    EXPECT_TRUE(texture.AwaitAsyncUpload());
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].arguments.find("8x8x1"), std::string::npos) << uploads[0].arguments;
+    EXPECT_NE(uploads[0].arguments.find("mips4"), std::string::npos) << uploads[0].arguments;
+    FileSystem::SetCurrentDirectory(previous.c_str());
+    std::remove(path.c_str());
+}
+
+// A 6x6 texture on a device without non-power-of-two textures is converted on a job: the scaled
+// 8x8 image under the texture id, the padded one under the second id, texel size of the data.
+TEST_F(AsyncUploadTextureTest, ATextureTheDeviceCanNotTakeIsConvertedIntoTwoTextures)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t savedNpot = caps.npotTextureSupport;
+    caps.npotTextureSupport = 0;
+    const std::string path = WriteStreamFile("AsyncUploadConvert", 6 * 6 * 4);
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(6, 6, kTexFormatRGBA32, 0));
+    StreamingInfo& stream = texture.GetStreamDataForWrite();
+    stream.path = path.c_str();
+    stream.size = 6 * 6 * 4;
+    m_Device->ClearCalls();
+    texture.OnCreatedOrLoadedOnLoadingThread();
+    const AsyncUploadCommand& command = *texture.GetPendingUpload().command;
+    EXPECT_NE(command.flags & AsyncUploadCommand::kConvertBeforeUpload, 0);
+    EXPECT_NE(command.flags & AsyncUploadCommand::kUploadSecondTexture, 0);
+    EXPECT_EQ(command.converted[0].width, 8);
+    EXPECT_EQ(command.converted[1].imageSize, 8u * 8 * 4);
+    EXPECT_TRUE(texture.HasSecondTexture());
+    texture.OnCreatedOrLoaded(0);
+    const std::vector<RecordingGfxDevice::Call> uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 2u);
+    for (const RecordingGfxDevice::Call& upload : uploads)
+        EXPECT_NE(upload.arguments.find("8x8x1"), std::string::npos) << upload.arguments;
+    EXPECT_EQ(uploads[0].arguments.rfind("tex" + std::to_string(texture.GetInstanceTextureID()) + ",", 0), 0u)
+        << uploads[0].arguments;
+    EXPECT_EQ(uploads[1].arguments.rfind("tex" + std::to_string(texture.GetSecondTextureID().m_ID) + ",", 0), 0u)
+        << uploads[1].arguments;
+    EXPECT_EQ(texture.GetTextureID(), texture.GetSecondTextureID().m_ID);
+    EXPECT_FLOAT_EQ(texture.GetTexelSize().x, 1.0f / 6.0f);
+    caps.npotTextureSupport = savedNpot;
+    std::remove(path.c_str());
+}
+
+// A streamed cube map goes through the cube upload routine with all six faces, clamped; a cube
+// map array streams every face of every cube in one upload.
+TEST_F(AsyncUploadTextureTest, CubeMapsAndCubeMapArraysUploadTheirFacesFromTheStream)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.shaderCapabilityBits |= 1u << 13;
+    caps.maxTextureArraySlices = 256;
+    const std::string path = WriteStreamFile("AsyncUploadCube", 2 * 6 * 64);
+    Cubemap& cube = Make<Cubemap>();
+    ASSERT_TRUE(cube.InitTexture(4, 4, kTexFormatRGBA32, 0));
+    cube.GetStreamDataForWrite().path = path.c_str();
+    cube.GetStreamDataForWrite().size = 6 * 64;
+    CubemapArray& array = Make<CubemapArray>();
+    ASSERT_TRUE(array.InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    array.GetStreamDataForWrite().path = path.c_str();
+    array.GetStreamDataForWrite().size = 2 * 6 * 64;
+    m_Device->ClearCalls();
+    cube.OnCreatedOrLoadedOnLoadingThread();
+    array.OnCreatedOrLoadedOnLoadingThread();
+    EXPECT_EQ(cube.GetPendingUpload().command->imageSize, 6u * 64);
+    EXPECT_EQ(cube.GetPendingUpload().command->faceDataSize, 64u);
+    EXPECT_EQ(cube.GetSettings().m_WrapU, 1);
+    EXPECT_EQ(array.GetPendingUpload().command->elementSize, 64u);
+    EXPECT_TRUE(cube.IsUploaded());
+    EXPECT_TRUE(array.IsUploaded());
+    EXPECT_TRUE(cube.AwaitAsyncUpload());
+    EXPECT_TRUE(array.AwaitAsyncUpload());
+    const std::vector<RecordingGfxDevice::Call> cubes = Calls("UploadTextureCube");
+    ASSERT_EQ(cubes.size(), 1u);
+    EXPECT_NE(cubes[0].arguments.find("bytes384"), std::string::npos) << cubes[0].arguments;
+    const std::vector<RecordingGfxDevice::Call> arrays = Calls("UploadTextureCubeArray");
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_NE(arrays[0].arguments.find("4x4x2"), std::string::npos) << arrays[0].arguments;
+    caps = saved;
+    std::remove(path.c_str());
+}
+
+// A load integrates a texture once its upload is done; other objects at once.
+TEST_F(AsyncUploadTextureTest, ATextureIsReadyForIntegrationOnceUploaded)
+{
+    const std::string path = WriteStreamFile("AsyncUploadReady", 64);
+    Texture2D& texture = MakeStreamed(path);
+    EXPECT_TRUE(IsReadyForIntegration(texture));
+    texture.OnCreatedOrLoadedOnLoadingThread();
+    EXPECT_FALSE(IsReadyForIntegration(texture));
+    EXPECT_EQ(GetPendingUpload(texture).command, texture.GetPendingUpload().command);
+    const AsyncUploadHandle handle = texture.GetPendingUpload();
+    for (int32_t step = 0; step < 100 && !AsyncUploadManager::IsCommandDone(handle); ++step)
+    {
+        AsyncUploadTimeSlicedUpdate();
+        GetAsyncUploadManager()->WaitForCurrentRead();
+    }
+    EXPECT_TRUE(IsReadyForIntegration(texture));
+    texture.OnCreatedOrLoaded(0);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+    std::remove(path.c_str());
 }
 
 TEST_F(AsyncUploadTextureTest, NoStreamDataQueuesNothing)

@@ -119,6 +119,23 @@ void Cubemap::UploadTexture()
         ReleaseTextureData();
 }
 
+void Cubemap::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+{
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = m_TextureFormat == TextureFormat(-1) ? kTexFormatARGB32 : m_TextureFormat;
+    const uint64_t imageSize = uint64_t(std::max(m_CompleteImageSize, 0));
+    command.faceDataSize = imageSize;
+    // A crunched image is one container of all six faces; the decrunching sets the face size.
+    command.imageSize =
+        IsCrunchedTextureFormat(command.format) ? imageSize : imageSize * uint64_t(std::max(m_ImageCount, 0));
+    command.imageCount = 1;
+    m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
+    constexpr uint32_t kWrapBits = 0x3Fu << 25;
+    constexpr uint32_t kClampAll = (1u << 25) | (1u << 27) | (1u << 29);
+    command.packedSampler = (command.packedSampler & ~kWrapBits) | kClampAll;
+    m_IsUploaded = true;
+}
+
 void Cubemap::RebuildMipMap()
 {
     if (!HasMipMap())

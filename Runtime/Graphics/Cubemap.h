@@ -29,6 +29,8 @@ class Cubemap : public Texture2D
                      int32_t mipCount = -1, intptr_t nativeTexture = 0) override;
     void UploadTexture() override;
     void RebuildMipMap() override;
+    // The six faces are read and uploaded as one image, clamped on every axis.
+    void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
 
     // The textures the faces came from; only recorded.
     const dynamic_array<InstanceID>& GetSourceTextures() const { return m_SourceTextures; }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 // No persistent type id: the registry numbers and names it, the loader never reads it; made
@@ -35,56 +36,21 @@ int64_t ExpectedFaceSize(int32_t width, TextureFormat format, int32_t mipCount)
 }
 } // namespace
 
-CubemapArray::CubemapArray(MemLabelId label) : Texture(label) {}
+CubemapArray::CubemapArray(MemLabelId label) : DataBlockTexture(label) {}
 
-CubemapArray::~CubemapArray()
+void CubemapArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
-    FreeTextureDataBlock(m_Data);
-    DeleteDeviceTexture();
-}
-
-void CubemapArray::DeleteDeviceTexture()
-{
-    if (m_IsUploaded && IsGfxDevice())
-        GetGfxDevice().DeleteTexture(GetDeviceTextureID());
-    m_IsUploaded = false;
-}
-
-void CubemapArray::CleanupOnMainThread()
-{
-    DeleteDeviceTexture();
-    Texture::CleanupOnMainThread();
-}
-
-void CubemapArray::OnCreatedOrLoaded(int32_t mode)
-{
-    if ((mode == 0 || mode == 4) && m_Data == nullptr)
-        return;
-    if (!AwaitAsyncUpload())
-        UploadTexture();
-}
-
-void CubemapArray::Reset()
-{
-    Texture::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool CubemapArray::IsReloadable() const { return m_Data != nullptr || CanReloadFromPersistentStorage(); }
-
-void CubemapArray::UnloadFromGfxDevice(bool forceUnloadAll)
-{
-    if (m_KeepOnDevice && !forceUnloadAll)
-        return;
-    DeleteDeviceTexture();
-}
-
-void CubemapArray::UploadToGfxDevice()
-{
-    if (m_KeepOnDevice)
-        return;
-    if (!ReloadFromPersistentStorage(m_Data, m_IsReadable))
-        UploadTexture();
+    Texture::FillUploadCommand(command, fillArgument);
+    command.format = m_Format;
+    command.cubemapCount = m_CubemapCount;
+    command.depth = GetImageCount();
+    const int64_t face = IsCrunchedTextureFormat(m_Format) ? 0 : ExpectedFaceSize(m_Width, m_Format, m_MipCount);
+    command.elementSize = uint64_t(std::max<int64_t>(face, 0));
+    command.imageSize = IsCrunchedTextureFormat(m_Format)
+                            ? uint64_t(m_StreamData.size)
+                            : command.elementSize * uint64_t(std::max(GetImageCount(), 0));
+    command.imageCount = 1;
+    m_IsUploaded = true;
 }
 
 bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -229,5 +231,51 @@ TEST_F(LightmapSettingsTest, TheSceneMappingAppendsWithShiftedIndicesAndRemovesI
     EXPECT_EQ(mapping.m_Systems.size(), 2u);
     EXPECT_EQ(mapping.m_Renderers[0].systemId, 1);
     EXPECT_EQ(mapping.m_SystemAtlases[0].firstSystemId, 1);
+}
+// The fields older files store, by class version: the shadow-mask choice as "m_ShadowMaskMode"
+// (up to 9), then "m_UseShadowMask" (10), then "m_UseShadowmask".
+struct StoredOldLightmapSettings
+{
+    int32_t version = 11;
+    int32_t lightmapsMode = 1;
+    int32_t shadowMaskMode = 0;
+    bool useShadowMask = false;
+
+    static const char* GetTypeString() { return "LightmapSettings"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer("m_LightmapsMode", lightmapsMode);
+        if (version <= 9)
+            transfer.Transfer("m_ShadowMaskMode", shadowMaskMode);
+        else
+            transfer.Transfer(version == 10 ? "m_UseShadowMask" : "m_UseShadowmask", useShadowMask);
+        transfer.Align();
+    }
+};
+
+TEST_F(LightmapSettingsTest, OlderVersionsAreUpgradedWhenRead)
+{
+    const struct
+    {
+        StoredOldLightmapSettings stored;
+        int32_t mode;
+        bool shadowmask;
+    } cases[] = {
+        {{3, 2, 0, false}, 1, false}, // directional modes came later
+        {{8, 2, 1, false}, 1, true},  // mode 2 before version 9 is read as 1
+        {{9, 2, 0, false}, 2, false}, {{9, 1, 2, false}, 1, true},   {{10, 1, 0, true}, 1, true},
+        {{11, 1, 0, true}, 1, true},  {{11, 1, 0, false}, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        StoredOldLightmapSettings copy = c.stored;
+        const TypeTree tree = TransferTest::BuildTree(copy);
+        const TransferTest::Bytes bytes = TransferTest::WriteStream(copy);
+        LightmapSettings& read = Make<LightmapSettings>();
+        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
+        EXPECT_EQ(read.GetLightmapsMode(), c.mode) << "version " << c.stored.version;
+        EXPECT_EQ(read.GetUseShadowmask(), c.shadowmask) << "version " << c.stored.version;
+    }
 }
 } // namespace

@@ -8,17 +8,22 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess.h"
+#include "Runtime/Graphics/RendererSortingGroup.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/EngineHashMap.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -33,8 +38,8 @@ constexpr uint32_t kHiddenNotEditable = 0x800001;
 // Up to this many per-material sheets are gathered on the stack.
 constexpr int32_t kStackSheetCount = 249;
 
-Renderer::LeaveLODGroupFunction g_LeaveLODGroup = nullptr;
-Renderer::FindSortingGroupFunction g_FindSortingGroup = nullptr;
+FastPropertyName g_EmissionColor("_EmissionColor");
+
 InstanceID g_IdentityTransformObject = kInstanceIDNone;
 
 // Renderers in the scene per game object; while a game object has any, its transform is of
@@ -60,16 +65,20 @@ void OnLayersChanged(Object* receiver, int32_t, MessageData&)
         GetRendererScene().GetNodes()[renderer.GetSceneHandle()].layer = renderer.GetLayer();
 }
 
+void OnCullSceneChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->UpdateSceneCullingMask();
+}
+
 Transform* ResolveTransform(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
     return object != nullptr && object->Is(Transform::GetClassType()) ? static_cast<Transform*>(object) : nullptr;
 }
 
+// Called for every renderer of a reparented game object that has a renderer in the scene.
 void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
 {
-    if (g_FindSortingGroup == nullptr)
-        return;
     for (uint32_t i = 0; i < count; ++i)
     {
         const Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
@@ -80,7 +89,7 @@ void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
         {
             Vorun::Component& component = gameObject->GetComponentAtIndex(c);
             if (component.Is(Renderer::GetClassType()))
-                g_FindSortingGroup(static_cast<Renderer&>(component));
+                FindRendererSortingGroup(static_cast<Renderer&>(component));
         }
     }
 }
@@ -185,7 +194,12 @@ Renderer::Renderer(MemLabelId label, uint32_t rendererType)
         (1u << kRendererMotionVectorsShift) | (1u << kRendererReflectionProbeShift) | (1u << kRendererLightProbeShift);
 }
 
-Renderer::~Renderer() { ReleasePropertySheets(); }
+Renderer::~Renderer()
+{
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->ForgetRenderer(*this);
+    ReleasePropertySheets();
+}
 
 uint32_t Renderer::GetPackedLightmapIndices(const Object& renderer)
 {
@@ -203,6 +217,8 @@ void Renderer::SetPackedLightmapIndices(Object& renderer, uint32_t packed)
 void Renderer::InitializeClass()
 {
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnLayersChanged, &OnLayersChanged, nullptr);
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnCullSceneChanged, &OnCullSceneChanged, nullptr);
+    GlobalCallbacks::Get().hierarchyAttachedToScene.Register(&OnHierarchyAttachedToScene);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
     RendererLightmapIndexAccess lightmapAccess;
@@ -217,6 +233,7 @@ void Renderer::InitializeClass()
 
 void Renderer::CleanupClass()
 {
+    GlobalCallbacks::Get().hierarchyAttachedToScene.Unregister(&OnHierarchyAttachedToScene);
     RendererUpdateManager::Destroy();
     SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);
@@ -236,9 +253,7 @@ void Renderer::CleanupClass()
     g_IdentityTransformObject = kInstanceIDNone;
 }
 
-void Renderer::SetLeaveLODGroupFunction(LeaveLODGroupFunction function) { g_LeaveLODGroup = function; }
-
-void Renderer::SetFindSortingGroupFunction(FindSortingGroupFunction function) { g_FindSortingGroup = function; }
+const FastPropertyName& Renderer::GetEmissionColorPropertyName() { return g_EmissionColor; }
 
 int32_t Renderer::GetRegisteredRendererCount(InstanceID gameObject)
 {
@@ -264,8 +279,8 @@ void Renderer::SetLODGroup(LODGroup* group, uint32_t groupIndex, uint8_t lodMask
 
 void Renderer::CleanupOnMainThread()
 {
-    if (m_LODGroup != nullptr && g_LeaveLODGroup != nullptr)
-        g_LeaveLODGroup(*this);
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     m_LODGroup = nullptr;
     if (IsRegistered())
         RemoveFromScene();
@@ -373,6 +388,27 @@ void Renderer::AddToScene()
         manager->OnRendererAddedToScene(*this);
     CountRendererOf(GetGameObjectPtr());
     RegisterProbeAnchor();
+    UpdateSceneCullingMask();
+}
+
+void Renderer::UpdateSceneCullingMask()
+{
+    if (IsRegistered())
+        GetRendererScene().GetNodes()[m_SceneHandle].sceneCullingMask = GetGameObject().GetSceneCullingMask();
+}
+
+void Renderer::OnHierarchyAttachedToScene(GameObject& gameObject)
+{
+    if (Renderer* renderer = gameObject.QueryComponent<Renderer>())
+        renderer->UpdateSceneCullingMask();
+    if (Transform* transform = gameObject.QueryTransform())
+    {
+        for (size_t i = 0; i < transform->GetChildCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                OnHierarchyAttachedToScene(*child);
+        }
+    }
 }
 
 void Renderer::RemoveFromScene()
@@ -406,6 +442,12 @@ void Renderer::RendererBecameInvisible()
     Object::InvokeEvent(this, 1);
 }
 
+void Renderer::RendererWillRender()
+{
+    MessageData data;
+    SendMessageAny(kOnWillRenderObject, data);
+}
+
 void Renderer::RegisterProbeAnchor() { GetProbeAnchorCache().AddRef(m_ProbeAnchor); }
 
 void Renderer::UnregisterProbeAnchor() { GetProbeAnchorCache().Release(m_ProbeAnchor); }
@@ -424,6 +466,8 @@ void Renderer::OnSortingChanged()
 {
     m_SortingKey = ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingLayer) + 32768) & 0xFFFF) << 16) |
                    ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingOrder) + 32768)) & 0xFFFF);
+    if (GetSortingGroupID() != kSortingGroupNone)
+        UpdateRendererSortingGroup(*this);
 }
 
 void Renderer::SetSortingLayerID(int32_t id)
@@ -669,11 +713,25 @@ void Renderer::FillRendererPartOfNode(RenderNodeQueue& queue, RenderNode& node, 
     LightProbeNodeData probes;
     if (GetLightProbeUsage() == kLightProbeUsageCustom)
         probes.tetrahedronIndex = m_LightProbeHandle;
-    FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, 0xFFFF, probes, node);
+    FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, GetProxyVolumeIndex(), probes, node);
     FillMaterials(*this, queue, node);
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;
     node.customData = nullptr;
+}
+
+uint16_t Renderer::GetProxyVolumeIndex() const
+{
+    const ProbeVolumeManager* volumes = GetProbeVolumeManager();
+    if (volumes == nullptr || !volumes->HasVolumes() || GetLightProbeUsage() != kLightProbeUsageProxyVolume)
+        return 0xFFFF;
+    Object* overrideObject =
+        m_LightProbeVolumeOverride != kInstanceIDNone ? ResolvePPtr(m_LightProbeVolumeOverride) : nullptr;
+    const GameObject* overrideGameObject = overrideObject != nullptr && overrideObject->Is(GameObject::GetClassType())
+                                               ? static_cast<const GameObject*>(overrideObject)
+                                               : nullptr;
+    const int32_t index = GetLightProbeProxyVolumeIndex(*volumes, GetGameObjectPtr(), overrideGameObject);
+    return index >= 0 ? static_cast<uint16_t>(index) : uint16_t(0xFFFF);
 }
 
 int32_t Renderer::FillRenderNode(RenderNodeQueue& queue)

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct FastPropertyName;
+class GameObject;
 class LODGroup;
 class Material;
 class ShaderPropertySheet;
@@ -37,6 +39,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer's own slots.
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
+    void RendererWillRender() override;
     virtual void RegisterProbeAnchor();
     virtual void UnregisterProbeAnchor();
     // Adds a node and fills the renderer's part of it; the node's index.
@@ -52,6 +55,11 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // Scene registration.
     void UpdateRendererSceneRegistration();
     bool IsRegistered() const { return m_SceneHandle != -1; }
+    // When registered, the scene node takes the game object's scene culling mask.
+    void UpdateSceneCullingMask();
+    // A hierarchy joined a scene: the registered renderers of the game object and of everything
+    // below it take their scene's culling mask.
+    static void OnHierarchyAttachedToScene(GameObject& gameObject);
 
     // Materials.
     void SetMaterialCount(int32_t count);
@@ -121,22 +129,34 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer update manager's frame stamp; -1 when the renderer entered the scene.
     int32_t GetUpdateStamp() const { return m_UpdateStamp; }
     void SetUpdateStamp(int32_t stamp) { m_UpdateStamp = stamp; }
+    // Asks for the cache lines a transform update writes (matrices, bounds, the stamp), so an
+    // update loop can fetch them a few renderers ahead.
+    void PrefetchWorldData() const
+    {
+        const char* world = reinterpret_cast<const char*>(&m_WorldMatrix);
+        __builtin_prefetch(world, 1);
+        __builtin_prefetch(world + 64, 1);
+        __builtin_prefetch(world + 128, 1);
+        __builtin_prefetch(&m_LocalBounds, 1);
+        __builtin_prefetch(&m_UpdateStamp, 1);
+    }
+    // The transform the renderer update manager filed the renderer under while it is in the
+    // scene; null otherwise.
+    const Transform* GetUpdateTransform() const { return m_UpdateTransform; }
+    void SetUpdateTransform(const Transform* transform) { m_UpdateTransform = transform; }
 
-    // The LOD group that lists the renderer, set by the LOD group manager with the group index
-    // and the renderer's LOD mask.
+    // The LOD group that lists the renderer, set by the group with its record index and the
+    // renderer's LOD mask (null, 0, 0: none); the scene node takes both. A renderer that goes
+    // leaves its group.
     void SetLODGroup(LODGroup* group, uint32_t groupIndex, uint8_t lodMask);
     LODGroup* GetLODGroup() const { return m_LODGroup; }
+    uint32_t GetLODGroupIndex() const { return m_LODGroup != nullptr ? m_LODGroupIndex : 0; }
     uint8_t GetLODMask() const { return m_LODGroup != nullptr ? m_LODMask : 0; }
-    // How a renderer that goes leaves its LOD group; installed by the LOD group manager.
-    using LeaveLODGroupFunction = void (*)(Renderer& renderer);
-    static void SetLeaveLODGroupFunction(LeaveLODGroupFunction function);
-    // How a renderer whose transform was reparented finds its sorting group again; installed by
-    // the sorting-group system. Called for every renderer of a game object that has a renderer
-    // in the scene.
-    using FindSortingGroupFunction = void (*)(Renderer& renderer);
-    static void SetFindSortingGroupFunction(FindSortingGroupFunction function);
     // How many renderers of the game object are in the scene.
     static int32_t GetRegisteredRendererCount(InstanceID gameObject);
+
+    // "_EmissionColor", which the renderer's animation bindings drive.
+    static const FastPropertyName& GetEmissionColorPropertyName();
 
     static void InitializeClass();
     static void CleanupClass();
@@ -156,6 +176,8 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void ResyncWithScene();
     void CopyShadowSettingsToSceneNode();
     void ReleasePropertySheets();
+    // The light-probe proxy volume of a renderer of light-probe usage 2; 0xFFFF for none.
+    uint16_t GetProxyVolumeIndex() const;
     void ClampStaticBatchToMaterials();
 
     dynamic_array<InstanceID> m_Materials;
@@ -172,6 +194,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     uint8_t m_Enabled = 1;
     uint8_t m_Visible = 1;
     int32_t m_UpdateStamp = -1;
+    const Transform* m_UpdateTransform = nullptr;
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;

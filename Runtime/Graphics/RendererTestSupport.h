@@ -30,6 +30,10 @@ class PlainTestRenderer : public Renderer
     DECLARE_OBJECT_CLASS(PlainTestRenderer)
   public:
     explicit PlainTestRenderer(MemLabelId label) : Renderer(label, kRendererTypeDefault) {}
+    void SetLightProbeUsage(uint32_t usage)
+    {
+        m_RendererFlags = (m_RendererFlags & ~kRendererLightProbeMask) | (usage << kRendererLightProbeShift);
+    }
     void SetLightmapIndices(uint16_t baked, uint16_t realtime)
     {
         m_LightmapIndex = baked;

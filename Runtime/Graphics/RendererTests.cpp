@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/OcclusionCullingInterface.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/ProbeVolumeManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,23 @@ TEST_F(RendererTest, VisibilityMessagesAndLeavingWhileVisible)
     EXPECT_EQ(renderer.GetFlags() & kRendererVisible, 0u);
 }
 
+TEST_F(RendererTest, CullingsVisibleListsReachTheSceneThroughTheAfterCullingCallbacks)
+{
+    GameObject* seen;
+    PlainTestRenderer& seenRenderer = MakeRenderer(seen);
+    RendererTestRecorder& seenRecorder = *recorder;
+    GameObject* unseen;
+    MakeRenderer(unseen);
+    const int32_t dynamicIndex = seenRenderer.GetSceneHandle() - static_cast<int32_t>(Scene().GetStaticCount());
+    CullingVisibleLists lists;
+    lists.indices[CullingVisibleLists::kDynamicList] = &dynamicIndex;
+    lists.counts[CullingVisibleLists::kDynamicList] = 1;
+    InvokeCallbacks<const CullingVisibleLists&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling], lists);
+    EXPECT_EQ(seenRecorder.received, (std::vector<std::string>{"OnBecameVisible"}));
+    EXPECT_TRUE(recorder->received.empty());
+    seenRenderer.SetEnabled(false);
+}
+
 TEST_F(RendererTest, AnInvalidSortingLayerIDIsRefused)
 {
     GameObject* gameObject;
@@ -172,7 +192,12 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     ShaderPropertySheet& block = renderer.GetOrCreatePropertyBlock();
     auto* own = new ShaderPropertySheet();
     renderer.SetPerMaterialPropertySheet(1, own);
-    renderer.SetLODGroup(reinterpret_cast<LODGroup*>(&renderer), 3, 0b100);
+    LODGroup group;
+    renderer.SetLODGroup(&group, 3, 0b100);
+    // A proxy volume is asked for, but the probe-volume manager has none.
+    renderer.SetLightProbeUsage(kLightProbeUsageProxyVolume);
+    ASSERT_NE(GetProbeVolumeManager(), nullptr);
+    EXPECT_FALSE(GetProbeVolumeManager()->HasVolumes());
     {
         RenderNodeQueue queue(kMemRenderer);
         const int32_t index = renderer.FillRenderNode(queue);
@@ -190,6 +215,9 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
         // An empty slot takes the default material's, with queue -1.
         EXPECT_EQ(node.materials[1].customRenderQueue, -1);
         EXPECT_EQ(node.drawCallback, nullptr);
+        EXPECT_EQ(node.proxyVolumeIndex, 0xFFFF);
+        EXPECT_EQ((node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift,
+                  uint32_t(kLightProbeUsageBlendProbes));
     }
     renderer.SetLODGroup(nullptr, 0, 0);
     own->Release();
@@ -210,35 +238,44 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     renderer.SetEnabled(false);
 }
 
-std::vector<Renderer*> g_SortingGroupLookups;
-
 TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
 {
-    g_SortingGroupLookups.clear();
-    Renderer::SetFindSortingGroupFunction([](Renderer& renderer) { g_SortingGroupLookups.push_back(&renderer); });
+    // No renderer is in a sorting group in this system: finding the group again puts it in none.
     GameObject* gameObject;
     PlainTestRenderer& first = MakeRenderer(gameObject);
     OtherTypeTestRenderer& second = objects.Add<OtherTypeTestRenderer>(*gameObject);
+    const auto setGroups = [&]
+    {
+        for (Renderer* renderer : {static_cast<Renderer*>(&first), static_cast<Renderer*>(&second)})
+        {
+            renderer->SetSortingGroupID(5);
+            renderer->SetSortingGroupOrder(7);
+        }
+    };
+    const auto looked = [&] { return std::vector<uint32_t>{first.GetSortingGroupID(), second.GetSortingGroupID()}; };
+    const std::vector<uint32_t> none = {kSortingGroupNone, kSortingGroupNone};
+    const std::vector<uint32_t> untouched = {5, 5};
     Transform& transform = *gameObject->QueryTransform();
     GameObject& parent = objects.MakeGameObject("parent");
     const InstanceID id = gameObject->GetInstanceID();
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 2);
+    setGroups();
     transform.SetParent(parent.QueryTransform());
-    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+    EXPECT_EQ(looked(), none);
+    EXPECT_EQ(first.GetSortingGroupOrder(), 0u);
 
     // While one renderer is in the scene every renderer of the game object is asked; with none,
     // the game object's transform is of no interest any more.
     first.SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 1);
-    g_SortingGroupLookups.clear();
+    setGroups();
     transform.SetParent(nullptr);
-    EXPECT_EQ(g_SortingGroupLookups, (std::vector<Renderer*>{&first, &second}));
+    EXPECT_EQ(looked(), none);
     second.SetEnabled(false);
     EXPECT_EQ(Renderer::GetRegisteredRendererCount(id), 0);
-    g_SortingGroupLookups.clear();
+    setGroups();
     transform.SetParent(parent.QueryTransform());
-    EXPECT_TRUE(g_SortingGroupLookups.empty());
-    Renderer::SetFindSortingGroupFunction(nullptr);
+    EXPECT_EQ(looked(), untouched);
 }
 
 TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)

@@ -105,11 +105,26 @@ void RendererUpdateManager::OnRendererAddedToScene(Renderer& renderer)
         return;
     const TransformAccess access = transform->GetTransformAccess();
     GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, slot.system, true);
+    m_RenderersByTransform[renderer.GetRendererType()][transform] = &renderer;
+    renderer.SetUpdateTransform(transform);
     DirtyRenderer(renderer);
+}
+
+void RendererUpdateManager::ForgetRenderer(Renderer& renderer)
+{
+    const Transform* filed = renderer.GetUpdateTransform();
+    if (filed == nullptr)
+        return;
+    RenderersByTransform& renderers = m_RenderersByTransform[renderer.GetRendererType()];
+    auto found = renderers.find(filed);
+    if (found != renderers.end() && found->value == &renderer)
+        renderers.erase(found);
+    renderer.SetUpdateTransform(nullptr);
 }
 
 void RendererUpdateManager::OnRendererRemovedFromScene(Renderer& renderer)
 {
+    ForgetRenderer(renderer);
     const TypeSlot& slot = m_Slots[renderer.GetRendererType()];
     Transform* transform = TransformOf(renderer);
     if (slot.system == -1 || transform == nullptr)
@@ -155,6 +170,7 @@ void RendererUpdateManager::UpdateSingleRenderer(Renderer& renderer)
     RendererUpdateJobData* data = slot.createOne(*scene, renderer, label);
     data->frame = m_CurrentFrame;
     data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
+    data->renderers = &m_RenderersByTransform[renderer.GetRendererType()];
     if (!renderer.IsInScene())
         data->sceneBounds = nullptr;
     const TransformAccess access = transform->GetTransformAccess();
@@ -176,6 +192,7 @@ void RendererUpdateManager::UpdateAll(RendererScene& scene)
         batches[type] = {slot.update, slot.createAll(scene, kJobDataLabel)};
         batches[type].data->frame = m_CurrentFrame;
         batches[type].data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
+        batches[type].data->renderers = &m_RenderersByTransform[type];
     }
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (int32_t type = 0; type < kTypeCount; ++type)
@@ -204,6 +221,7 @@ void RendererUpdateManager::UpdateRendererType(uint32_t type, RendererScene& sce
     BatchedUpdate batch{slot.update, slot.createAll(scene, kJobDataLabel)};
     batch.data->frame = m_CurrentFrame;
     batch.data->systemMask = slot.system >= 0 ? Bit(slot.system) : 0;
+    batch.data->renderers = &m_RenderersByTransform[type];
     GetTransformChangeDispatch().GetAndClearChangedAsBatchedJobs(slot.interestMask, &RunBatchedUpdate, &batch);
     slot.free(batch.data, kJobDataLabel);
     if (m_LastFrame < m_CurrentFrame && (m_HandledTypeMask & (1 << type)) == 0)

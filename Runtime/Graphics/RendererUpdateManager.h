@@ -4,13 +4,21 @@
 // kind (13 types) registers its update and job-data callbacks once; the update callbacks run on
 // job threads, everything else on the main thread.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/EngineHashMap.h"
 
 #include <cstdint>
 
 class Renderer;
 class RendererScene;
+class Transform;
 struct AABB;
 struct TransformAccess;
+
+// The renderers of one type in the scene by the transform they entered it with, so an update
+// finds a changed transform's renderer without walking its game object's components. An entry
+// whose renderer's game object is not the transform's is stale (the game object's transform was
+// replaced) and is not used.
+using RenderersByTransform = EngineHashMap<const Transform*, Renderer*>;
 
 // The default job data of types without state of their own.
 struct RendererUpdateJobData
@@ -19,6 +27,8 @@ struct RendererUpdateJobData
     AABB* sceneBounds;
     int32_t frame;
     uint64_t systemMask;
+    // The type's renderers by transform; read only while the update runs.
+    const RenderersByTransform* renderers = nullptr;
 };
 
 class RendererUpdateManager
@@ -44,6 +54,9 @@ class RendererUpdateManager
 
     void OnRendererAddedToScene(Renderer& renderer);
     void OnRendererRemovedFromScene(Renderer& renderer);
+    // Drops the renderer from its type's renderers by transform (also when it goes without
+    // leaving the scene first).
+    void ForgetRenderer(Renderer& renderer);
     // Queues the renderer's transform as changed for the interested systems.
     void DirtyRenderer(Renderer& renderer);
     bool IsUpToDate(Renderer& renderer) const;
@@ -85,6 +98,7 @@ class RendererUpdateManager
     void StorePreviousMatrices(RendererScene& scene, int32_t type);
 
     TypeSlot m_Slots[kTypeCount];
+    RenderersByTransform m_RenderersByTransform[kTypeCount];
     uint64_t m_CombinedMask = 0;
     int32_t m_LastFrame = 0;
     int32_t m_CurrentFrame = 0;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -288,7 +289,8 @@ bool Texture::QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument)
     command->mipBias = m_TextureSettings.m_MipBias;
     command->packedSampler =
         PackAsyncUploadWord(m_MipCount, m_TextureSettings.m_Aniso, GetDimension(), m_LightmapFormat, m_TextureSettings);
-    command->flags = uint8_t((m_ColorSpace & AsyncUploadCommand::kColorSpaceMask) |
+    command->textureValue = int32_t(m_ForcedFallbackFormat);
+    command->flags = uint8_t((ActiveColorSpaceOf(m_ColorSpace) & AsyncUploadCommand::kColorSpaceMask) |
                              (m_DownscaleFallback ? AsyncUploadCommand::kTextureFlag : 0));
     command->fillArgument = fillArgument;
     command->texture = this;
@@ -308,7 +310,8 @@ bool Texture::QueueAsyncUpload(int32_t uploadFlags, int32_t fillArgument)
 
 void Texture::FillUploadCommand(AsyncUploadCommand& command, int32_t)
 {
-    command.filePath = m_StreamData.path;
+    // The reader thread opens the file later, whatever the current folder is then.
+    command.filePath = PathToAbsolutePath(m_StreamData.path.c_str());
     command.fileOffset = m_StreamData.offset;
     command.imageSize = m_StreamData.size;
     command.width = GetDataWidth();
@@ -326,6 +329,16 @@ void Texture::FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillA
     command.imageCount = 1;
     command.depth = depth;
 }
+
+AsyncUploadHandle GetPendingUpload(const Object& object)
+{
+    const RuntimeType* type = object.GetTypeDescriptor();
+    if (type == nullptr || !type->IsDerivedFrom(Texture::GetClassType()))
+        return {};
+    return static_cast<const Texture&>(object).GetPendingUpload();
+}
+
+bool IsReadyForIntegration(const Object& object) { return AsyncUploadManager::IsCommandDone(GetPendingUpload(object)); }
 
 bool Texture::CanReloadFromPersistentStorage() const
 {
@@ -346,8 +359,8 @@ bool Texture::ReloadFromPersistentStorage(const void* imageData, bool keepData)
     return true;
 }
 
-bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
-                   int32_t& height, int64_t& dataSize, int32_t& skipped, int32_t bias, int32_t maxSize)
+bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, int64_t& offset, int32_t& width,
+                   int32_t& height, int32_t& skipped, int32_t bias, int32_t maxSize)
 {
     int32_t skip = std::max(requested, 0);
     while (skip > 0 && ((width >> skip) < 8 || (height >> skip) < 8))
@@ -356,9 +369,7 @@ bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, co
     skipped = 0;
     auto skipOne = [&]
     {
-        const int64_t size = CalculateImageSize(width, height, format);
-        data += size;
-        dataSize -= size;
+        offset += CalculateImageSize(width, height, format);
         width = std::max(width / 2, 1);
         height = std::max(height / 2, 1);
         ++skipped;
@@ -368,6 +379,16 @@ bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, co
     while (skipped < mipCount - 1 && (width > maxSize || height > maxSize))
         skipOne();
     return width <= maxSize && height <= maxSize;
+}
+
+bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
+                   int32_t& height, int64_t& dataSize, int32_t& skipped, int32_t bias, int32_t maxSize)
+{
+    int64_t offset = 0;
+    const bool fits = SkipMipLevels(requested, format, mipCount, offset, width, height, skipped, bias, maxSize);
+    data += offset;
+    dataSize -= offset;
+    return fits;
 }
 
 bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevice& device)

@@ -137,7 +137,16 @@ class Texture : public NamedObject, public TextureBindingSource
     template <typename TransferFunction> friend void TransferTextureLayout(Texture&, TransferFunction&);
 };
 
+// The pending upload of an object: a texture's handle, (null, 0) for any other object.
+AsyncUploadHandle GetPendingUpload(const Object& object);
+// Whether a loaded object may be integrated: true unless it is a texture whose asynchronous
+// upload is still to finish. The load operations ask it (main thread).
+bool IsReadyForIntegration(const Object& object);
+
 // The number of mip levels a request to skip `requested` levels really skips; advances data,
 // width, height and size past them. False when the result still exceeds maxSize.
 bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, const uint8_t*& data, int32_t& width,
                    int32_t& height, int64_t& dataSize, int32_t& skipped, int32_t bias, int32_t maxSize);
+// The same skip for data that is not in memory yet: `offset` advances past the skipped levels.
+bool SkipMipLevels(int32_t requested, TextureFormat format, int32_t mipCount, int64_t& offset, int32_t& width,
+                   int32_t& height, int32_t& skipped, int32_t bias, int32_t maxSize);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/GfxPixelFormat.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/TextureDecrunch.h"
 
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
@@ -80,6 +81,13 @@ bool GetSourceImage(const SharedTextureData& data, int32_t image, dynamic_array<
     return true;
 }
 
+// Bytes of one image with `mipCount` levels.
+int64_t ImageChainSize(int32_t width, int32_t height, TextureFormat format, int32_t mipCount)
+{
+    return mipCount > 1 ? CalculateMipMapsSize(width, height, format, mipCount)
+                        : CalculateImageSize(width, height, format);
+}
+
 int32_t FullChain(int32_t width, int32_t height)
 {
     return CalculateMipMapCount3D(uint32_t(width), uint32_t(height), 1);
@@ -132,20 +140,80 @@ void Texture2D::OnCreatedOrLoaded(int32_t mode)
         UploadTexture();
 }
 
-void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
+void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t mipSkip)
 {
-    Texture::FillUploadCommand(command, fillArgument);
-    command.format = m_TextureFormat;
-    command.imageSize = uint64_t(std::max(m_CompleteImageSize, 0));
+    Texture::FillUploadCommand(command, mipSkip);
+    const TextureFormat format = m_TextureFormat == TextureFormat(-1) ? kTexFormatARGB32 : m_TextureFormat;
+    // Crunched data is one container: its levels can only be skipped once it is decrunched.
+    const bool crunched = IsCrunchedTextureFormat(format);
+    int32_t width = m_Width;
+    int32_t height = m_Height;
+    int32_t skipped = 0;
+    int64_t offset = 0;
+    if (!crunched)
+        SkipMipLevels(mipSkip, format, m_MipCount, offset, width, height, skipped, 0, GetGraphicsCaps().maxTextureSize);
+    const int32_t mipCount = std::max(m_MipCount - skipped, 1);
+    const bool hasMips = mipCount > 1;
+    command.format = format;
+    command.fileOffset += uint64_t(offset);
+    command.width = width;
+    command.height = height;
+    command.packedSampler = (command.packedSampler & ~0xFFu) | (uint32_t(mipCount) & 0xFF);
+    command.imageSize =
+        crunched ? uint64_t(m_StreamData.size) : uint64_t(ImageChainSize(width, height, format, mipCount));
     command.imageCount = m_ImageCount;
-    if (GetDimension() == 4)
+    command.flags &= uint8_t(~AsyncUploadCommand::kHasMips);
+    if (hasMips)
+        command.flags |= AsyncUploadCommand::kHasMips;
+
+    // Crunched data is converted from its decrunched blocks.
+    const TextureFormat blockFormat = crunched ? GetDecrunchedTextureFormat(format) : format;
+    const int32_t block = std::max(GetTextureFormatBlockSize(blockFormat), 1);
+    const bool blockAligned = width % block == 0 && height % block == 0;
+    const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height);
+    const bool needsScaling = !blockAligned || (!powerOfTwo && !IsNPOTSupported());
+    const int32_t gpuWidth = GetGPUSize(width, hasMips, blockFormat);
+    const int32_t gpuHeight = GetGPUSize(height, hasMips, blockFormat);
+    if (needsScaling)
     {
-        // A cube map reads and uploads its six faces as one image.
-        command.faceDataSize = command.imageSize;
-        command.imageSize *= uint64_t(std::max(m_ImageCount, 0));
-        command.imageCount = 1;
+        // The first image keeps the stored blocks, padded; the second is scaled, in plain pixels
+        // where the stored format is compressed.
+        command.flags |= AsyncUploadCommand::kConvertBeforeUpload;
+        const TextureFormat scaledFormat = IsCompressedTextureFormat(blockFormat) ? kTexFormatRGBA32 : blockFormat;
+        command.converted[0] = {nullptr,     uint64_t(ImageChainSize(gpuWidth, gpuHeight, blockFormat, mipCount)),
+                                gpuWidth,    gpuHeight,
+                                blockFormat, m_ImageCount};
+        command.converted[1] = {nullptr,      uint64_t(ImageChainSize(gpuWidth, gpuHeight, scaledFormat, mipCount)),
+                                gpuWidth,     gpuHeight,
+                                scaledFormat, m_ImageCount};
+        if (m_LightmapFormat == 6)
+        {
+            m_GPUWidth = gpuWidth;
+            m_GPUHeight = gpuHeight;
+            SetTexelSize(1.0f / float(gpuWidth), 1.0f / float(gpuHeight));
+        }
+    }
+    else if (m_Width > 0 && m_Height > 0)
+        SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
+    if ((gpuWidth != width || gpuHeight != height) && m_LightmapFormat != 6)
+    {
+        command.flags |= AsyncUploadCommand::kUploadSecondTexture;
+        command.secondTextureID = m_SecondTextureID.m_ID;
+        m_HasSecondTexture = true;
     }
     m_IsUploaded = true;
+}
+
+bool Texture2D::AwaitAsyncUpload()
+{
+    if (m_StreamData.path.empty())
+        return false;
+    RegisterTextureID(GetDeviceTextureID());
+    if ((m_GPUWidth != m_Width || m_GPUHeight != m_Height) && m_LightmapFormat != 6)
+        RegisterTextureID(TextureID(GetTextureID()));
+    const bool pending = Texture::AwaitAsyncUpload();
+    ReleaseTextureData();
+    return pending;
 }
 
 void Texture2D::Reset()
@@ -176,7 +244,12 @@ void Texture2D::UnshareTextureData()
 
 int32_t Texture2D::GetTextureID() const { return m_HasSecondTexture ? m_SecondTextureID.m_ID : GetInstanceTextureID(); }
 
-Vector2f Texture2D::GetTexelSize() const { return Vector2f(GetTexelSizeX(), GetTexelSizeY()); }
+Vector2f Texture2D::GetTexelSize() const
+{
+    if (m_HasSecondTexture && m_Width > 0 && m_Height > 0)
+        return Vector2f(1.0f / float(m_Width), 1.0f / float(m_Height));
+    return Vector2f(GetTexelSizeX(), GetTexelSizeY());
+}
 
 void Texture2D::ApplySamplerSettings()
 {

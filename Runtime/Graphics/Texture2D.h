@@ -59,8 +59,11 @@ class Texture2D : public Texture
     int32_t GetImageCount() const override { return m_ImageCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
     void UploadToGfxDevice() override;
+    // The fill argument is the number of top mips to skip.
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
     void OnAsyncUploadReadFailed() override { m_IsUploaded = false; }
+    // Streamed textures only: waits for the upload, then drops the CPU copy.
+    bool AwaitAsyncUpload() override;
     // (1 / data size) with a second texture, else (1 / GPU size).
     Vector2f GetTexelSize() const;
 

@@ -24,63 +24,13 @@ constexpr int64_t kMaxBlockBytes = int64_t(1) << 31;
 bool SupportsTextureArrays() { return (GetGraphicsCaps().shaderCapabilityBits & kTextureArrayCapabilityBit) != 0; }
 } // namespace
 
-Texture2DArray::Texture2DArray(MemLabelId label) : Texture(label) {}
-
-Texture2DArray::~Texture2DArray()
-{
-    FreeTextureDataBlock(m_Data);
-    DeleteDeviceTexture();
-}
-
-void Texture2DArray::DeleteDeviceTexture()
-{
-    if (m_IsUploaded && IsGfxDevice())
-        GetGfxDevice().DeleteTexture(GetDeviceTextureID());
-    m_IsUploaded = false;
-}
-
-void Texture2DArray::CleanupOnMainThread()
-{
-    DeleteDeviceTexture();
-    Texture::CleanupOnMainThread();
-}
-
-void Texture2DArray::OnCreatedOrLoaded(int32_t mode)
-{
-    if ((mode & ~0x4) == 0 && m_Data == nullptr)
-        return;
-    if (!AwaitAsyncUpload())
-        UploadToGfx();
-}
+Texture2DArray::Texture2DArray(MemLabelId label) : DataBlockTexture(label) {}
 
 void Texture2DArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
     FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
     command.elementSize = uint64_t(std::max<int64_t>(m_SliceSize, 0));
     m_IsUploaded = true;
-}
-
-void Texture2DArray::Reset()
-{
-    Texture::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture2DArray::IsReloadable() const { return m_Data != nullptr || CanReloadFromPersistentStorage(); }
-
-void Texture2DArray::UnloadFromGfxDevice(bool forceUnloadAll)
-{
-    if (m_IsNoLongerReadable && !forceUnloadAll)
-        return;
-    DeleteDeviceTexture();
-}
-
-void Texture2DArray::UploadToGfxDevice()
-{
-    if (m_IsNoLongerReadable)
-        return;
-    if (!ReloadFromPersistentStorage(m_Data, m_IsReadable))
-        UploadToGfx();
 }
 
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps)

@@ -1,6 +1,8 @@
 // The pixel access of Texture2D that scripts reach: single pixels, blocks and whole mips. Each
 // call first checks that the pixels can be reached; its message is logged once per text.
 #include "Runtime/Graphics/Texture2D.h"
+
+#include "Runtime/Graphics/TextureDecrunch.h"
 #include "Runtime/Image/ImagePixels.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureDecompression.h"
@@ -169,9 +171,18 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* out, int32_t count)
             FormatString("GetPixels32 called on a degenerate image (dimensions %dx%d)", m_Width, m_Height).c_str());
         return false;
     }
-    const int32_t minimum = IsCompressedTextureFormat(m_TextureFormat)
-                                ? std::max(GetMinimumTextureMipSizeForFormat(m_TextureFormat), 1)
-                                : 1;
+    // Crunched data is read through its decrunched blocks.
+    const SharedTextureData* source = m_TexData;
+    SharedTextureData decrunched(kMemTempAlloc);
+    if (IsCrunchedTextureFormat(m_TextureFormat))
+    {
+        if (!DecrunchTextureData(decrunched, *m_TexData))
+            return false;
+        source = &decrunched;
+    }
+    const TextureFormat format = source->format;
+    const int32_t minimum =
+        IsCompressedTextureFormat(format) ? std::max(GetMinimumTextureMipSizeForFormat(format), 1) : 1;
     const int32_t mipWidth = std::max(m_Width >> mip, minimum);
     const int32_t mipHeight = std::max(m_Height >> mip, minimum);
     if (int64_t(count) < int64_t(mipWidth) * mipHeight)
@@ -181,8 +192,8 @@ bool Texture2D::GetPixels32(int32_t mip, ColorRGBA32* out, int32_t count)
                         .c_str());
         return false;
     }
-    const uint8_t* level = m_TexData->GetImageData(0) + CalculateMipMapsSize(m_Width, m_Height, m_TextureFormat, mip);
-    return GetImagePixels32(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1), m_TextureFormat, 0, 0,
+    const uint8_t* level = source->GetImageData(0) + CalculateMipMapsSize(m_Width, m_Height, format, mip);
+    return GetImagePixels32(level, std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1), format, 0, 0,
                             std::max(m_Width >> mip, 1), std::max(m_Height >> mip, 1), out);
 }
 

@@ -174,3 +174,27 @@ TEST_F(Texture2DTest, SetTextureDataRefusesAnotherLayout)
     ReleaseSharedGfxData(other);
 }
 } // namespace
+
+namespace
+{
+// The GL ES and GL core renderers upload the mips the data holds, never the full chain.
+TEST_F(Texture2DTest, GLRenderersUploadOnlyTheMipsTheDataHolds)
+{
+    for (const GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+    {
+        m_Device->SetRendererKind(renderer);
+        for (const auto& [flags, mipCount] : {std::pair{uint32_t(kTexture2DInitMipMaps), 2}, {0u, 1}})
+        {
+            Texture2D& texture = Make<Texture2D>();
+            ASSERT_TRUE(texture.InitTexture(16, 8, kTexFormatRGBA32, flags, 1, mipCount));
+            m_Device->ClearCalls();
+            texture.Apply(false, false);
+            const auto uploads = Calls("UploadTexture2D");
+            ASSERT_EQ(uploads.size(), 1u);
+            EXPECT_NE(uploads[0].arguments.find(" mips" + std::to_string(mipCount) + " "), std::string::npos)
+                << int32_t(renderer) << ": " << uploads[0].arguments;
+        }
+    }
+    m_Device->SetRendererKind(kGfxRendererNull);
+}
+} // namespace

@@ -85,7 +85,8 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
         transfer.Transfer("m_LightmapFormat", texture.m_LightmapFormat);
         transfer.Transfer("m_ColorSpace", texture.m_ColorSpace);
 
-        int32_t byteCount = int32_t(int64_t(imageCount) * completeImageSize);
+        // A texture whose pixels stay in the resource file writes none inline.
+        int32_t byteCount = texture.m_StreamData.path.empty() ? int32_t(int64_t(imageCount) * completeImageSize) : 0;
         transfer.TransferTypelessSize("image data", byteCount, 0x1);
         if constexpr (TransferFunction::IsReading())
         {
@@ -105,9 +106,14 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             texture.m_ImageCount = imageCount;
             texture.SetMipCount(mipCount);
             const int64_t expected = ExpectedImageSize(width, height, textureFormat, mipCount);
-            const bool crunched = IsCrunchedTextureFormat(textureFormat) && expected == 0 && completeImageSize > 0;
-            const bool sizesAgree = (crunched || (expected >= 0 && completeImageSize == expected)) && imageCount >= 0 &&
-                                    int64_t(imageCount) * completeImageSize == int64_t(byteCount);
+            // Crunched images are containers of their stored size, never empty.
+            const bool crunchedFormat = IsCrunchedTextureFormat(textureFormat);
+            const bool crunched = crunchedFormat && expected == 0 && completeImageSize > 0;
+            const int64_t imageBytes = int64_t(imageCount) * completeImageSize;
+            // No bytes inline: the stream that follows must hold them (checked once it is read).
+            const bool maybeStreamed = byteCount == 0 && imageBytes > 0;
+            const bool sizesAgree = (crunchedFormat ? crunched : expected >= 0 && completeImageSize == expected) &&
+                                    imageCount >= 0 && (imageBytes == int64_t(byteCount) || maybeStreamed);
             const bool empty = width == 0 && height == 0 && byteCount == 0 && imageCount == 0;
             const bool valid = byteCount >= 0 && imageCount >= 1 && width > 0 && height > 0 && sizesAgree;
             if (!valid)
@@ -140,7 +146,23 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
                     SwapPixelBytes(texture.m_TexData->data.data(), size_t(byteCount), textureFormat);
             }
             if (streamed)
+            {
                 texture.ReleaseTextureData();
+                transfer.TransferStreamingInfo("m_StreamData", texture.m_StreamData);
+                if (texture.m_StreamData.path.empty() || int64_t(texture.m_StreamData.size) != imageBytes)
+                {
+                    ErrorString(FormatString("Texture2D '%s' keeps no image data inline and its stream holds %u bytes "
+                                             "where %lld are needed; its data is dropped",
+                                             texture.GetName(), texture.m_StreamData.size, (long long)imageBytes)
+                                    .c_str());
+                    texture.m_StreamData = StreamingInfo();
+                    texture.m_Width = texture.m_Height = 0;
+                    texture.m_CompleteImageSize = texture.m_ImageCount = 0;
+                    texture.SetMipCount(1);
+                    texture.SetGPUSizeAndTexelSize(false);
+                }
+                return;
+            }
         }
         else
         {

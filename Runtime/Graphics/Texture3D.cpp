@@ -31,62 +31,12 @@ int64_t CalculateVolumeMipChainSize(int32_t width, int32_t height, int32_t depth
     return size;
 }
 
-Texture3D::Texture3D(MemLabelId label) : Texture(label) {}
-
-Texture3D::~Texture3D()
-{
-    FreeTextureDataBlock(m_Data);
-    DeleteDeviceTexture();
-}
-
-void Texture3D::DeleteDeviceTexture()
-{
-    if (m_IsUploaded && IsGfxDevice())
-        GetGfxDevice().DeleteTexture(GetDeviceTextureID());
-    m_IsUploaded = false;
-}
-
-void Texture3D::CleanupOnMainThread()
-{
-    DeleteDeviceTexture();
-    Texture::CleanupOnMainThread();
-}
-
-void Texture3D::OnCreatedOrLoaded(int32_t mode)
-{
-    if ((mode & ~0x4) == 0 && m_Data == nullptr)
-        return;
-    if (!AwaitAsyncUpload())
-        UploadToGfx();
-}
+Texture3D::Texture3D(MemLabelId label) : DataBlockTexture(label) {}
 
 void Texture3D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
     FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
     m_IsUploaded = true;
-}
-
-void Texture3D::Reset()
-{
-    Texture::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture3D::IsReloadable() const { return m_Data != nullptr || CanReloadFromPersistentStorage(); }
-
-void Texture3D::UnloadFromGfxDevice(bool forceUnloadAll)
-{
-    if (m_IsNoLongerReadable && !forceUnloadAll)
-        return;
-    DeleteDeviceTexture();
-}
-
-void Texture3D::UploadToGfxDevice()
-{
-    if (m_IsNoLongerReadable)
-        return;
-    if (!ReloadFromPersistentStorage(m_Data, m_IsReadable))
-        UploadToGfx();
 }
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps)

@@ -2,7 +2,7 @@
 // A volume texture kept in one plain byte block: mip 0 with all its depth slices, then mip 1,
 // each of max(w >> i, 1) x max(h >> i, 1) x max(d >> i, 1) pixels, uploaded in one device call.
 // Uncompressed formats only. Main thread.
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/DataBlockTexture.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@
 int64_t CalculateVolumeMipChainSize(int32_t width, int32_t height, int32_t depth, TextureFormat format,
                                     int32_t mipCount);
 
-class Texture3D : public Texture
+class Texture3D : public DataBlockTexture
 {
     DECLARE_OBJECT_CLASS(Texture3D)
   public:
@@ -18,26 +18,15 @@ class Texture3D : public Texture
     static constexpr int32_t kMaxSize = 2048;
 
     explicit Texture3D(MemLabelId label);
-    ~Texture3D() override;
     DECLARE_TRANSFER_FIELDS();
 
-    void CleanupOnMainThread() override;
-    void OnCreatedOrLoaded(int32_t mode) override;
-    // Streamed pixel data starts its upload while the object is still being loaded.
-    void OnCreatedOrLoadedOnLoadingThread() override { QueueAsyncUpload(0, m_MipCount); }
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
-    void OnAsyncUploadReadFailed() override { m_IsUploaded = false; }
-    void Reset() override;
     size_t GetMemoryUsage() const override { return size_t(m_DataSize); }
 
-    bool IsReloadable() const override;
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return 3; }
-    bool IsReadable() const override { return m_IsReadable; }
-    void UnloadFromGfxDevice(bool forceUnloadAll) override;
-    void UploadToGfxDevice() override;
 
     bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps);
     void Apply(bool updateMipmaps);
@@ -46,29 +35,21 @@ class Texture3D : public Texture
 
     int32_t GetDepth() const { return m_Depth; }
     TextureFormat GetTextureFormat() const { return m_Format; }
-    uint8_t* GetData() { return m_Data; }
-    const uint8_t* GetData() const { return m_Data; }
     uint32_t GetDataSize() const { return m_DataSize; }
-    bool IsUploaded() const { return m_IsUploaded; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void MarkNoLongerReadable()
     {
         m_IsReadable = false;
-        m_IsNoLongerReadable = true;
+        m_KeepOnDevice = true;
     }
 
   private:
-    void DeleteDeviceTexture();
+    void UploadDataBlock() override { UploadToGfx(); }
 
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Depth = 0;
     TextureFormat m_Format = kTexFormatARGB32;
-    uint8_t* m_Data = nullptr;
     uint32_t m_DataSize = 0;
-    bool m_IsUploaded = false;
-    bool m_IsReadable = true;
-    bool m_IsNoLongerReadable = false;
 
     template <typename TransferFunction> friend void TransferTexture3DLayout(Texture3D&, TransferFunction&);
 };

@@ -25,14 +25,15 @@ TextureBlockRead TransferTextureDataBlock(TransferFunction& transfer, const char
                                           uint8_t*& block, int64_t blockSize, int64_t computedSize,
                                           int64_t storedDataSize, int64_t spareBytes, StreamingInfo& stream)
 {
-    int32_t byteCount = block != nullptr ? int32_t(blockSize) : 0;
+    // A block whose pixels stay in the resource file writes none inline.
+    int32_t byteCount = block != nullptr && stream.path.empty() ? int32_t(blockSize) : 0;
     transfer.TransferTypelessSize("image data", byteCount, 0x1);
     uint8_t none = 0;
     if constexpr (!TransferFunction::IsReading())
     {
         transfer.TransferTypelessBytes(byteCount, byteCount > 0 ? block : &none);
         transfer.TransferStreamingInfo("m_StreamData", stream);
-        return block != nullptr ? TextureBlockRead::kInline : TextureBlockRead::kNoData;
+        return byteCount > 0 ? TextureBlockRead::kInline : TextureBlockRead::kNoData;
     }
     else
     {

@@ -1,9 +1,11 @@
 #include "Runtime/Graphics/TextureDecrunch.h"
 
 #include "Platform/Crunch/Crunch.h"
+#include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -112,4 +114,30 @@ uint8_t* DecrunchTextureData(const uint8_t* data, uint32_t& size, TextureFormat&
     }
     size = uint32_t(total);
     return buffer;
+}
+
+bool DecrunchTextureData(SharedTextureData& destination, const SharedTextureData& source)
+{
+    destination.format = source.format;
+    destination.width = source.width;
+    destination.height = source.height;
+    destination.mipCount = source.mipCount;
+    destination.imageCount = source.imageCount;
+    // The stored container; the record's spare bytes are not part of it.
+    const uint64_t stored =
+        std::min<uint64_t>(uint64_t(std::max<int64_t>(source.imageSize, 0)) * uint64_t(std::max(source.imageCount, 1)),
+                           source.data.size());
+    uint32_t size = uint32_t(std::min<uint64_t>(stored, UINT32_MAX));
+    uint8_t* bytes = DecrunchTextureData(source.data.data(), size, destination.format, source.mipCount, source.width,
+                                         source.height, std::max(source.imageCount, 1), kMemTempAlloc);
+    if (bytes == nullptr)
+    {
+        ErrorString("Decrunching failed.");
+        return false;
+    }
+    destination.data.resize_uninitialized(size);
+    std::memcpy(destination.data.data(), bytes, size);
+    FreeWithLabel(bytes, kMemTempAlloc);
+    destination.imageSize = size / std::max(source.imageCount, 1);
+    return true;
 }

@@ -15,3 +15,10 @@ TextureFormat GetDecrunchedTextureFormat(TextureFormat format);
 // read or does not describe width x height x mipCount x imageCount of that format.
 uint8_t* DecrunchTextureData(const uint8_t* data, uint32_t& size, TextureFormat& format, int32_t mipCount,
                              int32_t width, int32_t height, int32_t imageCount, MemLabelId label);
+
+struct SharedTextureData;
+
+// Decrunching for CPU use: destination takes the source's sizes, counts and the decrunched format
+// and bytes (each image's chain one after the other). False, with "Decrunching failed." logged,
+// when the container can not be decrunched.
+bool DecrunchTextureData(SharedTextureData& destination, const SharedTextureData& source);

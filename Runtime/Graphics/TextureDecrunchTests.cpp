@@ -87,6 +87,31 @@ TEST(DecrunchTextureData, ContainersThatDisagreeWithTheRequestFail)
     }
 }
 
+// For CPU use a record decrunches into a record of the plain blocks; a damaged one logs.
+TEST(DecrunchTextureData, ARecordDecrunchesIntoARecordOfItsBlocks)
+{
+    const std::vector<uint8_t> container = Container(8, 8, 2, 1, 1, Crunch::kFormatETC1);
+    for (const bool damaged : {false, true})
+    {
+        SharedTextureData source(kMemTexture, 8, 8, kTexFormatETC_RGB4Crunched, int64_t(container.size()), 1, 2,
+                                 SharedTextureData::kAllocate);
+        std::copy(container.begin(), container.end(), source.data.begin());
+        if (damaged)
+            source.data[0] ^= 0xFF;
+        SharedTextureData decrunched(kMemTempAlloc);
+        LogCapture log;
+        EXPECT_EQ(DecrunchTextureData(decrunched, source), !damaged);
+        EXPECT_EQ(log.CountMessage("Decrunching failed."), damaged ? 1u : 0u);
+        if (damaged)
+            continue;
+        EXPECT_EQ(decrunched.format, kTexFormatETC_RGB4);
+        EXPECT_EQ(decrunched.imageSize, CalculateMipMapsSize(8, 8, kTexFormatETC_RGB4, 2));
+        EXPECT_EQ(decrunched.mipCount, 2);
+        EXPECT_EQ(decrunched.GetImageData(0)[0], 1);
+        EXPECT_EQ(decrunched.GetImageData(0)[32], 2);
+    }
+}
+
 TEST(DecrunchTextureData, ADamagedLevelFailsToUnpack)
 {
     std::vector<uint8_t> container = Container(16, 16, 1, 1);

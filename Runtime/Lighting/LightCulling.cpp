@@ -1,16 +1,43 @@
 #include "Runtime/Lighting/LightCulling.h"
 
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
+#include "Runtime/Lighting/PerNodeLightCulling.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
 constexpr int32_t kRenderModeNotImportant = 2;
+
+// Camera culling sits below the lights: the light stage is installed here, in the unit every
+// player links.
+RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
+    [](void*)
+    {
+        void (*release)(CullResults&) = ReleaseVisibleLights;
+        SetCullingLightStage({ScheduleLightCulling, release, FillRenderNodeLighting, ReleaseRenderNodeLighting});
+    },
+    [](void*) { SetCullingLightStage({}); });
 } // namespace
+
+int32_t GetLightBakeCategory(const SharedLightData& light)
+{
+    if (light.m_Type == kLightArea)
+        return 2;
+    const LightmapBakeMode mode = light.m_BakingOutput.lightmapBakeMode;
+    const int32_t bakeType = light.m_BakingOutput.isBaked ? mode.lightmapBakeType : kLightmapBakeRealtime;
+    if (bakeType == kLightmapBakeBaked)
+        return 2;
+    if (bakeType == kLightmapBakeMixed && mode.mixedLightingMode == 1)
+        return 1;
+    return 0;
+}
 
 bool IsLightActiveForCamera(const SharedLightData& light, uint32_t cameraCullingMask)
 {
-    if (light.m_BakingOutput.lightmapBakeMode.lightmapBakeType == kLightmapBakeBaked)
+    if (GetLightBakeCategory(light) == 2)
         return false;
     if ((light.m_CullingMask & cameraCullingMask) == 0 || light.m_Intensity < 0.001f)
         return false;

@@ -31,7 +31,15 @@ TEST(LightActiveForCamera, RejectsBakedMaskedDimAndDegenerateLights)
         void (*change)(SharedLightData&);
         bool active;
     } cases[] = {
-        {[](SharedLightData& d) { d.m_BakingOutput.lightmapBakeMode.lightmapBakeType = kLightmapBakeBaked; }, false},
+        {[](SharedLightData& d)
+         {
+             d.m_BakingOutput.lightmapBakeMode.lightmapBakeType = kLightmapBakeBaked;
+             d.m_BakingOutput.isBaked = true;
+         },
+         false},
+        // A bake type without a bake counts as real time.
+        {[](SharedLightData& d) { d.m_BakingOutput.lightmapBakeMode.lightmapBakeType = kLightmapBakeBaked; }, true},
+        {[](SharedLightData& d) { d.m_Type = kLightArea; }, false},
         {[](SharedLightData& d) { d.m_CullingMask = 2u; }, false},
         {[](SharedLightData& d) { d.m_Intensity = 0.0005f; }, false},
         {[](SharedLightData& d) { d.m_Range = 0.0f; }, false},
@@ -61,6 +69,7 @@ TEST_F(LightCullingTest, TheBrightestDirectionalLightWeighsLuminanceAndShadows)
     EXPECT_EQ(FindBrightestDirectionalLight(false), &white);
     // Ties keep the first; only-active skips baked lights.
     white.MakeDataUnique().m_BakingOutput.lightmapBakeMode.lightmapBakeType = kLightmapBakeBaked;
+    white.MakeDataUnique().m_BakingOutput.isBaked = true;
     EXPECT_EQ(FindBrightestDirectionalLight(false), &white);
     EXPECT_EQ(FindBrightestDirectionalLight(true), &blue);
 }

@@ -27,22 +27,42 @@ bool LoadIntegrationQueues::IsIntegratedWhileLoading(const RuntimeType* type)
 void LoadIntegrationQueues::ClassifyLoadedObject(Object& object, void* queues)
 {
     if (IsIntegratedWhileLoading(object.GetTypeDescriptor()))
-        static_cast<LoadIntegrationQueues*>(queues)->PushID(object.GetInstanceID());
+        static_cast<LoadIntegrationQueues*>(queues)->PushID(object.GetInstanceID(), true);
 }
+
+namespace
+{
+LoadIntegrationQueues::ReadyQuery g_ReadyQuery = nullptr;
+} // namespace
+
+void LoadIntegrationQueues::SetReadyQuery(ReadyQuery query) { g_ReadyQuery = query; }
+
+LoadIntegrationQueues::ReadyQuery LoadIntegrationQueues::GetReadyQuery() { return g_ReadyQuery; }
 
 bool LoadIntegrationQueues::Integrate(PersistentManager& manager, int32_t budgetMs, MachClock now)
 {
-    InstanceID id;
-    if (!m_IDs.Peek(id))
+    Entry entry{};
+    if (!m_IDs.Peek(entry))
         return true;
     const uint64_t start = now();
     while (MachTimeToMilliseconds(now() - start) < static_cast<double>(budgetMs))
     {
-        if (!m_IDs.Peek(id))
+        if (!m_IDs.Peek(entry))
             return true;
         if (!manager.TryLockIntegration())
             return false;
-        manager.IntegrateLoadedObject(id);
+        // Objects integrate in load order: one that is not ready holds back those behind it. The
+        // held mutex keeps the pending object alive while it is asked.
+        if (entry.finished && g_ReadyQuery != nullptr)
+        {
+            const Object* pending = manager.FindPendingObject(entry.id, kLockIntegration);
+            if (pending != nullptr && !g_ReadyQuery(*pending))
+            {
+                manager.UnlockIntegration();
+                return false;
+            }
+        }
+        manager.IntegrateLoadedObject(entry.id);
         m_IDs.Pop();
     }
     return m_IDs.IsEmpty();

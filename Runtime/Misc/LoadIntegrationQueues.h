@@ -19,8 +19,16 @@ class LoadIntegrationQueues
 
     explicit LoadIntegrationQueues(MemLabelId label) : m_IDs(label, kFirstIDChunkBytes) {}
 
-    // Loading thread.
-    void PushID(InstanceID id) { m_IDs.Push(id); }
+    // Main thread: whether an object the loading thread has finished may be integrated now (a
+    // texture once its asynchronous upload is done); until then the integration waits for a later
+    // slice. Null lets every object through. Start-up installs it.
+    using ReadyQuery = bool (*)(const Object& object);
+    static void SetReadyQuery(ReadyQuery query);
+    static ReadyQuery GetReadyQuery();
+
+    // Loading thread. An id pushed as finished is an object the loading thread is done with; its
+    // readiness is asked before it is integrated.
+    void PushID(InstanceID id, bool finished = false) { m_IDs.Push({id, finished}); }
     // Loading thread, for each object read: the classes integrated while loading go to the id
     // queue; the rest waits for the operation's queue of everything pending.
     static void ClassifyLoadedObject(Object& object, void* queues);
@@ -33,5 +41,10 @@ class LoadIntegrationQueues
     void Clear() { m_IDs.Clear(); }
 
   private:
-    SingleProducerQueue<InstanceID> m_IDs;
+    struct Entry
+    {
+        InstanceID id;
+        bool finished;
+    };
+    SingleProducerQueue<Entry> m_IDs;
 };

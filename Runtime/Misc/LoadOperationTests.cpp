@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/LoadIntegrationQueues.h"
 #include "Runtime/Misc/LoadResourceOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -39,6 +40,20 @@ class ScriptAssetProbe : public SerializedTestProbe
 IMPLEMENT_OBJECT_CLASS_FULL(ScriptAssetProbe, SerializedTestProbe, "MonoScript", "", "Core", 30004, kClassFlagsNone,
                             TypeCallbacks{})
 
+// Registered under the texture base's class name, so that loads integrate it while they load;
+// the test's readiness query lets it in only once s_Ready is set.
+class UploadingAssetProbe : public SerializedTestProbe
+{
+    DECLARE_OBJECT_CLASS(UploadingAssetProbe)
+  public:
+    static constexpr PersistentTypeID kClassID = 30005;
+    explicit UploadingAssetProbe(MemLabelId label) : SerializedTestProbe(label) {}
+
+    static inline bool s_Ready = true;
+};
+IMPLEMENT_OBJECT_CLASS_FULL(UploadingAssetProbe, SerializedTestProbe, "Texture", "", "Core",
+                            UploadingAssetProbe::kClassID, kClassFlagsNone, TypeCallbacks{})
+
 namespace
 {
 class LoadOperationObjectModel : public testing::Environment
@@ -51,6 +66,7 @@ class LoadOperationObjectModel : public testing::Environment
             {
                 REGISTER_CLASS(SerializedTestProbe);
                 REGISTER_CLASS(ScriptAssetProbe);
+                REGISTER_CLASS(UploadingAssetProbe);
                 RegisterResourceManagerClass(registry);
             });
     }
@@ -165,6 +181,46 @@ TEST_F(LoadOperationTest, PerformReadsTheListAndTheMainThreadIntegratesItWithinT
         EXPECT_EQ(probe->m_LastMode, kLoadedByPersistentManager);
     }
     EXPECT_TRUE(operation->IntegrateTimeSliced(0)) << "nothing left";
+    operation->IntegrateMainThread();
+    operation->Release();
+}
+
+bool IsProbeReady(const Object& object)
+{
+    return dynamic_cast<const UploadingAssetProbe*>(&object) == nullptr || UploadingAssetProbe::s_Ready;
+}
+
+// An object integrated while loading that is not ready yet (a texture still uploading) holds
+// back the integration without waiting; once ready it goes in.
+TEST_F(LoadOperationTest, AnObjectNotReadyForIntegrationWaitsForALaterSlice)
+{
+    SerializedFileTestWriter writer;
+    auto* probe = static_cast<SerializedTestProbe*>(Object::Produce(
+        nullptr, UploadingAssetProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    const TypeTree tree = SerializedFileTestWriter::BuildTree(*probe);
+    writer.types.push_back({UploadingAssetProbe::kClassID, &tree});
+    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*probe)});
+    DestroySingleObject(probe);
+    const std::string path = m_Directory / "uploading";
+    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+    const InstanceID id = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
+    m_IDs.push_back(id);
+
+    LoadIntegrationQueues::SetReadyQuery(&IsProbeReady);
+    UploadingAssetProbe::s_Ready = false;
+    LoadOperation* operation = VORUN_NEW(LoadOperation, kMemTest)(MemLabelId(kMemTest), *m_Manager);
+    operation->GetObjectList().push_back(id);
+    operation->Perform();
+    EXPECT_FALSE(operation->IntegrateTimeSliced(1000000));
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), 1u);
+    EXPECT_EQ(LookUpRegistered(id), nullptr);
+    EXPECT_TRUE(m_Manager->TryLockIntegration()) << "the integration mutex is given back";
+    m_Manager->UnlockIntegration();
+    UploadingAssetProbe::s_Ready = true;
+    EXPECT_TRUE(operation->IntegrateTimeSliced(1000000));
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), 0u);
+    EXPECT_NE(LookUpRegistered(id), nullptr);
+    LoadIntegrationQueues::SetReadyQuery(nullptr);
     operation->IntegrateMainThread();
     operation->Release();
 }

@@ -17,11 +17,13 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/DebuggerWaits.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LoadIntegrationQueues.h"
 #include "Runtime/Misc/ModuleRegistry.h"
 #include "Runtime/Misc/PlayerClasses.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -110,6 +112,9 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
+    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded.
+    PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
+    LoadIntegrationQueues::SetReadyQuery(&IsReadyForIntegration);
     // The manager context's slots know their classes by name once every class is registered.
     InitializeManagerContext();
     RegisterModulesOnce(GetModuleRegistry());
@@ -265,6 +270,8 @@ bool PlayerCleanup(bool forceQuit)
     CleanupEngine();
     DestroyPersistentManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
+    PreloadManager::SetStepCallback(nullptr);
+    LoadIntegrationQueues::SetReadyQuery(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
     CleanupScriptingRuntime();

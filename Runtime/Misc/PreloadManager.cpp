@@ -127,10 +127,21 @@ void PreloadManager::FinishOperation(PreloadManagerOperation& operation)
     operation.Release();
 }
 
+namespace
+{
+PreloadManager::StepCallback g_PreloadStepCallback = nullptr;
+} // namespace
+
+void PreloadManager::SetStepCallback(StepCallback callback) { g_PreloadStepCallback = callback; }
+
+PreloadManager::StepCallback PreloadManager::GetStepCallback() { return g_PreloadStepCallback; }
+
 bool PreloadManager::UpdatePreloadingSingleStep(int32_t flags, int32_t budgetMs)
 {
     if ((flags & kStepStopping) == 0)
         StartLoadingThreadIfNeeded();
+    if (g_PreloadStepCallback != nullptr)
+        g_PreloadStepCallback();
     PreloadManagerOperation* operation = nullptr;
     {
         Mutex::AutoLock lock(m_QueueMutex);

@@ -65,6 +65,11 @@ class PreloadManager
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
     // Milliseconds of main-thread integration per frame.
     static int32_t GetBudgetForPriority(int32_t priority);
+    // Runs once at the start of every step (the asynchronous texture upload's step, which the
+    // objects being integrated may wait for); null for none. Start-up installs it.
+    using StepCallback = void (*)();
+    static void SetStepCallback(StepCallback callback);
+    static StepCallback GetStepCallback();
 
   private:
     void StartLoadingThreadIfNeeded();

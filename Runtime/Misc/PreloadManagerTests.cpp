@@ -194,6 +194,26 @@ TEST_F(PreloadManagerTest, AnOperationWhoseLoadingEndsDuringATimeSliceGetsAnothe
     EXPECT_EQ(Take(), (std::vector<std::string>{"a:integrate", "a:completed", "a:released"}));
 }
 
+int g_StepCallbacks = 0;
+void CountStep() { ++g_StepCallbacks; }
+
+// The installed callback runs once at every step, whether or not an operation finishes.
+TEST_F(PreloadManagerTest, EveryStepRunsTheStepCallbackOnce)
+{
+    g_StepCallbacks = 0;
+    PreloadManager::SetStepCallback(&CountStep);
+    EXPECT_FALSE(m_Manager.UpdatePreloadingSingleStep(0, 10));
+    EXPECT_EQ(g_StepCallbacks, 1);
+    Queue("a");
+    PerformAll(1);
+    Take();
+    EXPECT_TRUE(m_Manager.UpdatePreloadingSingleStep(0, 10));
+    EXPECT_EQ(g_StepCallbacks, 2);
+    PreloadManager::SetStepCallback(nullptr);
+    m_Manager.UpdatePreloadingSingleStep(0, 10);
+    EXPECT_EQ(g_StepCallbacks, 2);
+}
+
 TEST_F(PreloadManagerTest, AnOperationNotAllowedToActivateBlocksTheLaterOnes)
 {
     RecordingOperation* blocked = Queue("a");

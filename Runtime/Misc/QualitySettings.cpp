@@ -2,14 +2,17 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
+#include <type_traits>
 
 IMPLEMENT_OBJECT_CLASS_FULL(QualitySettings, GlobalGameManager, "QualitySettings", "", "Core",
                             QualitySettings::kClassID, kClassFlagsNone, TypeCallbacks{})
@@ -48,6 +51,16 @@ template <typename TransferFunction> void QualitySetting::Transfer(TransferFunct
     transfer.Transfer("billboardsFaceCameraPosition", billboardsFaceCameraPosition);
     transfer.Align();
     transfer.Transfer("vSyncCount", vSyncCount);
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+    {
+        // Version 1 stored a boolean wait for the vertical blank instead of the count.
+        if (transfer.StoredVersionAtMost(1))
+        {
+            bool syncToVBL = false;
+            transfer.Transfer("syncToVBL", syncToVBL);
+            vSyncCount = syncToVBL ? 1 : 0;
+        }
+    }
     transfer.Transfer("lodBias", lodBias);
     transfer.Transfer("maximumLODLevel", maximumLODLevel);
     transfer.Transfer("particleRaycastBudget", particleRaycastBudget);
@@ -80,6 +93,42 @@ void QualitySetting::CheckConsistency()
     maximumLODLevel = std::clamp(maximumLODLevel, 0, 7);
 }
 
+// Files of version 4 or lower: the list (from version 4) or six named levels (up to version 3),
+// then the default levels per platform, of which the mobile one becomes the current level.
+// False for the current version, whose list the caller reads.
+bool UpgradeStoredQualityLevels(QualitySettings& settings, TypeTreeCheckedRead& transfer)
+{
+    if (!transfer.StoredVersionAtMost(4))
+        return false;
+    dynamic_array<QualitySetting>& levels = settings.m_QualitySettings;
+    if (transfer.StoredVersionAtMost(3))
+    {
+        static const char* const kStoredNames[6] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+        levels = QualitySettings::MakeDefaultLevels();
+        for (size_t i = 0; i < 6; ++i)
+            transfer.Transfer(kStoredNames[i], levels[i]);
+        if (transfer.StoredVersionAtMost(2))
+            for (QualitySetting& level : levels)
+                level.shadowProjection = 0;
+    }
+    else
+        transfer.Transfer("m_QualitySettings", levels);
+    int32_t standalone = 3;
+    int32_t mobile = 2;
+    int32_t editor = 0;
+    transfer.Transfer("m_DefaultStandaloneQuality", standalone);
+    transfer.Transfer("m_DefaultMobileQuality", mobile);
+    transfer.Transfer("m_EditorQuality", editor);
+    settings.m_CurrentQuality = mobile;
+    if (levels.size() == 6)
+    {
+        const dynamic_array<QualitySetting> defaults = QualitySettings::MakeDefaultLevels();
+        for (size_t i = 0; i < 6; ++i)
+            levels[i].name = defaults[i].name;
+    }
+    return true;
+}
+
 template <typename TransferFunction>
 void TransferQualitySettingsLayout(QualitySettings& settings, TransferFunction& transfer)
 {
@@ -87,7 +136,11 @@ void TransferQualitySettingsLayout(QualitySettings& settings, TransferFunction& 
     if constexpr (!TransferFunction::IsRemapping())
     {
         transfer.Transfer("m_CurrentQuality", settings.m_CurrentQuality);
-        transfer.Transfer("m_QualitySettings", settings.m_QualitySettings);
+        bool upgraded = false;
+        if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
+            upgraded = UpgradeStoredQualityLevels(settings, transfer);
+        if (!upgraded)
+            transfer.Transfer("m_QualitySettings", settings.m_QualitySettings);
         transfer.Align();
         transfer.Transfer("m_StrippedMaximumLODLevel", settings.m_StrippedMaximumLODLevel);
     }
@@ -148,6 +201,8 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::OnCreatedOrLoaded(int32_t mode)
 {
     GlobalGameManager::OnCreatedOrLoaded(mode);
+    // The loader does not run the consistency check: stored levels are clamped here.
+    CheckConsistency();
     const int32_t preferred = PlayerPrefs::GetInt(EngineString("VorunGraphicsQuality"), m_CurrentQuality);
     m_CurrentQuality = std::clamp(preferred, 0, std::max(GetLevelCount() - 1, 0));
     ApplySettings(-1, false);
@@ -185,3 +240,24 @@ void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges
                                                         : current.maximumLODLevel);
     }
 }
+
+namespace
+{
+// Camera culling sits below the quality settings: the current level answers what it asks.
+bool AnswerCameraCullingQuality(CameraCullingQuality& out)
+{
+    QualitySettings* settings = GetQualitySettingsIfExists();
+    if (settings == nullptr)
+        return false;
+    const QualitySetting& level = settings->GetCurrent();
+    out.shadows = level.shadows;
+    out.shadowDistance = level.shadowDistance;
+    out.shadowProjection = level.shadowProjection;
+    out.shadowmaskMode = level.shadowmaskMode;
+    return true;
+}
+
+RegisterRuntimeInitializeAndCleanup
+    g_CameraCullingQuality([](void*) { SetCameraCullingQualityQuery(AnswerCameraCullingQuality); },
+                           [](void*) { SetCameraCullingQualityQuery(nullptr); });
+} // namespace

@@ -49,6 +49,8 @@ struct QualitySetting
     void CheckConsistency();
 };
 
+class TypeTreeCheckedRead;
+
 class QualitySettings : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(QualitySettings)
@@ -86,6 +88,7 @@ class QualitySettings : public GlobalGameManager
     int32_t m_CurrentQuality = 0;
 
     template <typename TransferFunction> friend void TransferQualitySettingsLayout(QualitySettings&, TransferFunction&);
+    friend bool UpgradeStoredQualityLevels(QualitySettings& settings, TypeTreeCheckedRead& transfer);
 };
 
 QualitySettings* GetQualitySettings();

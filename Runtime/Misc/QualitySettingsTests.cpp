@@ -116,6 +116,24 @@ TEST_F(QualitySettingsTest, AnEmptyListGetsTheHighLevel)
 
 namespace
 {
+// Loaded levels are made consistent before they apply.
+TEST_F(QualitySettingsTest, LoadingClampsTheStoredLevels)
+{
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.GetLevelsForWrite().resize_initialized(2);
+    settings.GetLevelsForWrite()[1].antiAliasing = 3;
+    settings.GetLevelsForWrite()[1].lodBias = 0.0f;
+    settings.SetCurrentIndexNoApply(9);
+    PlayerPrefs::DeleteKey(EngineString("VorunGraphicsQuality"));
+    settings.OnCreatedOrLoaded(0);
+    EXPECT_EQ(settings.GetCurrentIndex(), 1);
+    EXPECT_EQ(settings.GetCurrent().antiAliasing, 2);
+    EXPECT_FLOAT_EQ(settings.GetCurrent().lodBias, 0.01f);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
 TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
 {
     QualitySettings& settings = Make<QualitySettings>();
@@ -175,5 +193,121 @@ TEST_F(QualitySettingsTest, ApplyingHandsTheUploadSliceAndBufferToTheUploadManag
     DestroyAsyncUploadManager();
     Texture::SetMasterTextureLimit(0, false);
     Texture::SetAnisotropicFilteringMode(1, false);
+}
+} // namespace
+
+namespace
+{
+// A level of version 1, which stored a wait for the vertical blank instead of the count.
+struct LegacyLevel
+{
+    EngineString name{"Mine", kMemString};
+    int32_t pixelLightCount = 3;
+    int32_t antiAliasing = 4;
+    bool syncToVBL = true;
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer("name", name);
+        transfer.Align();
+        transfer.Transfer("pixelLightCount", pixelLightCount);
+        transfer.Transfer("antiAliasing", antiAliasing);
+        transfer.Transfer("syncToVBL", syncToVBL);
+        transfer.Align();
+    }
+};
+
+// Version 4 stores the list; version 3 or lower six named levels. Both then store the default
+// levels per platform, the mobile one becoming the current level.
+struct LegacySettings
+{
+    int32_t version = 4;
+    int32_t current = 0;
+    std::vector<LegacyLevel> levels;
+    LegacyLevel named[6];
+    int32_t standalone = 3;
+    int32_t mobile = 1;
+    int32_t editor = 0;
+
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        if (!transfer.BeginField("Base", "QualitySettings", 0, this))
+            return;
+        transfer.SetVersion(version);
+        transfer.Transfer("m_CurrentQuality", current);
+        if (version >= 4)
+            transfer.Transfer("m_QualitySettings", levels);
+        else
+        {
+            static const char* const kNames[6] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+            for (size_t i = 0; i < 6; ++i)
+                transfer.Transfer(kNames[i], named[i]);
+        }
+        transfer.Transfer("m_DefaultStandaloneQuality", standalone);
+        transfer.Transfer("m_DefaultMobileQuality", mobile);
+        transfer.Transfer("m_EditorQuality", editor);
+        transfer.EndField();
+    }
+};
+struct LegacySettingsRoot
+{
+    LegacySettings& settings;
+    template <typename Kind> void operator()(Kind& transfer) const { settings.Transfer(transfer); }
+};
+
+class LegacyQualitySettingsTest : public TextureTest
+{
+  protected:
+    QualitySettings& ReadLegacy(LegacySettings& legacy, bool& failed)
+    {
+        TypeTree tree;
+        {
+            TypeTreeBuilder builder(tree, 0, &legacy, sizeof(legacy));
+            legacy.Transfer(builder);
+        }
+        const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(LegacySettingsRoot{legacy});
+        QualitySettings& read = Make<QualitySettings>();
+        failed = true;
+        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        return read;
+    }
+};
+
+TEST_F(LegacyQualitySettingsTest, VersionFourListsAndTheMobileDefaultBecomesCurrent)
+{
+    LegacySettings legacy;
+    legacy.levels.resize(2);
+    legacy.levels[1].syncToVBL = false;
+    bool failed = true;
+    QualitySettings& read = ReadLegacy(legacy, failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(read.GetLevelCount(), 2);
+    EXPECT_EQ(read.GetCurrentIndex(), 1);
+    EXPECT_STREQ(read.GetLevels()[0].name.c_str(), "Mine");
+    EXPECT_EQ(read.GetLevels()[0].pixelLightCount, 3);
+    EXPECT_EQ(read.GetLevels()[0].vSyncCount, 1);
+    EXPECT_EQ(read.GetLevels()[1].vSyncCount, 0);
+}
+
+TEST_F(LegacyQualitySettingsTest, VersionThreeNamedLevelsGetTheBuiltInNamesAndNoShadowProjection)
+{
+    LegacySettings legacy;
+    legacy.version = 2;
+    legacy.mobile = 4;
+    legacy.named[5].antiAliasing = 8;
+    bool failed = true;
+    QualitySettings& read = ReadLegacy(legacy, failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(read.GetLevelCount(), 6);
+    EXPECT_EQ(read.GetCurrentIndex(), 4);
+    EXPECT_STREQ(read.GetLevels()[0].name.c_str(), "Very Low");
+    EXPECT_STREQ(read.GetLevels()[5].name.c_str(), "Ultra");
+    EXPECT_EQ(read.GetLevels()[5].antiAliasing, 8);
+    EXPECT_EQ(read.GetLevels()[2].pixelLightCount, 3);
+    EXPECT_EQ(read.GetLevels()[3].vSyncCount, 1);
+    for (const QualitySetting& level : read.GetLevels())
+        EXPECT_EQ(level.shadowProjection, 0);
 }
 } // namespace

@@ -35,16 +35,38 @@ int32_t ParamBytes(const ComputeShaderParam& param)
 
 // "Property (%s) at kernel index (%i) is not set" is logged once per distinct text.
 std::set<std::string> g_ReportedUnsetProperties;
+// Every live compute shader, newest first.
+ComputeShader* g_FirstLiveComputeShader = nullptr;
 } // namespace
 
 ComputeShader::ComputeShader(InstanceID owner, std::vector<ComputeShaderVariant> variants)
     : m_Owner(owner), m_Variants(std::move(variants))
 {
+    m_NextLive = g_FirstLiveComputeShader;
+    if (m_NextLive != nullptr)
+        m_NextLive->m_PreviousLive = this;
+    g_FirstLiveComputeShader = this;
     BuildRuntime();
+}
+
+ComputeShader* ComputeShader::FindByOwner(InstanceID owner)
+{
+    if (owner == kInstanceIDNone)
+        return nullptr;
+    for (ComputeShader* shader = g_FirstLiveComputeShader; shader != nullptr; shader = shader->m_NextLive)
+        if (shader->m_Owner == owner)
+            return shader;
+    return nullptr;
 }
 
 ComputeShader::~ComputeShader()
 {
+    if (m_PreviousLive != nullptr)
+        m_PreviousLive->m_NextLive = m_NextLive;
+    else
+        g_FirstLiveComputeShader = m_NextLive;
+    if (m_NextLive != nullptr)
+        m_NextLive->m_PreviousLive = m_PreviousLive;
     GfxDevice* device = GetUncheckedGfxDevice();
     for (KernelState& kernel : m_Kernels)
     {

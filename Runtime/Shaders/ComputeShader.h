@@ -55,6 +55,57 @@ struct ComputeShaderKernelDesc
     std::vector<uint8_t> code;
 };
 
+// A compute program's interface as the device reflects it (GfxDevice::ReflectComputeProgram).
+// Names are property-name indices.
+struct ComputeShaderKernel
+{
+    struct Texture
+    {
+        int32_t name;
+        int32_t unit;
+        // -1 for none.
+        int32_t sampler;
+    };
+    struct Image
+    {
+        int32_t name;
+        // The image unit in the low 16 bits; -1 until it is known.
+        int32_t binding;
+    };
+    struct Buffer
+    {
+        int32_t name;
+        // The storage binding, or for a buffer read through a buffer texture bit 31 and the unit.
+        int32_t binding;
+        // Both -1 without an atomic counter.
+        int32_t counterBinding;
+        int32_t counterOffset;
+    };
+    struct ConstantBuffer
+    {
+        int32_t name;
+        int32_t binding;
+        int32_t size;
+    };
+
+    std::vector<Texture> textures;
+    std::vector<Image> images;
+    // The image units, one per image.
+    std::vector<int32_t> imageBindings;
+    std::vector<Buffer> buffers;
+    std::vector<Buffer> storageBuffers;
+    std::vector<ConstantBuffer> constantBuffers;
+    int32_t threadGroupSize[3] = {0, 0, 0};
+};
+
+// Values of a kernel as the device reflects them: loose uniforms (offset is the location), or
+// uniform blocks with their members (offset is the byte offset).
+struct ComputeShaderKernelParameters
+{
+    std::vector<ComputeShaderParam> params;
+    std::vector<ComputeShaderConstantBuffer> constantBuffers;
+};
+
 struct ComputeShaderVariant
 {
     int32_t deviceType;
@@ -77,6 +128,8 @@ class ComputeShader
     // one is added when none matches.
     ComputeShaderVariant& GetVariant(int32_t deviceType, int32_t level);
     int32_t GetKernelCount() const { return static_cast<int32_t>(m_Kernels.size()); }
+    // The live compute shader made for that asset, or null; command buffers record assets by id.
+    static ComputeShader* FindByOwner(InstanceID owner);
 
     bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool fromPending);
     bool SetTexture(int32_t kernel, FastPropertyName name, int32_t textureID, int32_t valueWord, bool fromPending);
@@ -116,6 +169,8 @@ class ComputeShader
     const ComputeShaderVariant& CurrentVariant() const { return m_Variants[m_CurrentVariant]; }
 
     InstanceID m_Owner;
+    ComputeShader* m_PreviousLive = nullptr;
+    ComputeShader* m_NextLive = nullptr;
     std::vector<ComputeShaderVariant> m_Variants;
     size_t m_CurrentVariant = 0;
     std::vector<KernelState> m_Kernels;

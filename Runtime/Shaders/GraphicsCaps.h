@@ -221,6 +221,8 @@ struct GraphicsCaps
     bool hasMultisampleAutoResolve = false;
     bool hasMultisampleAutoResolve2DArray = false;
     bool hasDynamicResolution = false;
+    // Surfaces can be Display P3 (wide colour); only the Metal device sets it.
+    bool hasWideColor = false;
     // Computed by Finalize.
     bool supportsDeferredLighting = false;
     bool supportsDeferredShading = false;

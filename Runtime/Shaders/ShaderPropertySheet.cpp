@@ -649,7 +649,7 @@ void DynamicPropertySheet::CommitPending()
 
 ShaderPassContext::ShaderPassContext(const ShaderPassContext& other)
     : keywords(other.keywords), properties(MemLabelId(kMemShader), other.properties),
-      applyStencilState(other.applyStencilState)
+      applyStencilState(other.applyStencilState), executingCommandBuffer(other.executingCommandBuffer)
 {
 }
 
@@ -658,6 +658,7 @@ ShaderPassContext& ShaderPassContext::operator=(const ShaderPassContext& other)
     keywords = other.keywords;
     properties = other.properties;
     applyStencilState = other.applyStencilState;
+    executingCommandBuffer = other.executingCommandBuffer;
     return *this;
 }
 

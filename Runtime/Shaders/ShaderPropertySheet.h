@@ -298,6 +298,8 @@ struct ShaderPassContext
     ShaderPropertySheet properties{MemLabelId(kMemShader)};
     // When set, applying a pass sets its stencil state; else only the stencil reference.
     bool applyStencilState = true;
+    // Set while a rendering command buffer executes in this context.
+    uint8_t executingCommandBuffer = 0;
 
     ShaderPassContext() = default;
     ShaderPassContext(const ShaderPassContext& other);

@@ -1,9 +1,11 @@
 #include "Runtime/Transform/SceneRecord.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -128,6 +130,8 @@ void SceneRecord::AddRootTransform(SceneRecord& scene, Transform& transform)
     head.previous->next = &node;
     head.previous = &node;
     transform.SetSceneInternal(&scene);
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        GlobalCallbacks::Get().hierarchyAttachedToScene.Invoke(*gameObject);
 }
 
 void SceneRecord::RemoveRootTransform(Transform& transform)

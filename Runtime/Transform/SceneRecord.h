@@ -43,6 +43,11 @@ class SceneRecord : public ThreadSharedObject<SceneRecord>
     void SetLoadState(LoadState state) { m_LoadState = state; }
     const GUID& GetGUID() const { return m_GUID; }
     void SetGUID(const GUID& guid) { m_GUID = guid; }
+    // The scene's culling mask, which its renderers' scene nodes carry; only the top bit (seen by
+    // every camera that is not bound to a scene) by default.
+    static constexpr uint64_t kDefaultSceneCullingMask = uint64_t(1) << 63;
+    uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
+    void SetSceneCullingMask(uint64_t mask) { m_SceneCullingMask = mask; }
 
     // Level managers, index 0-3 for manager-context slots 24-27.
     InstanceID GetLevelManagerID(int32_t index) const { return m_LevelManagers[index]; }
@@ -60,7 +65,8 @@ class SceneRecord : public ThreadSharedObject<SceneRecord>
     static Transform* GetNextRoot(const Transform& root);
     size_t GetRootCount() const;
     bool HasRoots() const { return m_Roots.next != &m_Roots; }
-    // Appends a transform in no root list and makes this its scene.
+    // Appends a transform in no root list and makes this its scene, then tells the
+    // hierarchy-attached callbacks (GlobalCallbacks::hierarchyAttachedToScene) its game object.
     static void AddRootTransform(SceneRecord& scene, Transform& transform);
     static void RemoveRootTransform(Transform& transform);
     // Unlinks every root without destroying it.
@@ -76,6 +82,7 @@ class SceneRecord : public ThreadSharedObject<SceneRecord>
     GUID m_GUID;
     int32_t m_BuildIndex = -1;
     LoadState m_LoadState = kNotLoaded;
+    uint64_t m_SceneCullingMask = kDefaultSceneCullingMask;
     InstanceID m_LevelManagers[kLevelManagerCount] = {};
     Transform::RootListNode m_Roots;
 };

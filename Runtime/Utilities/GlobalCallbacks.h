@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/LockedCallbackList.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+class GameObject;
 class GenericSlowGarbageCollector;
 class PostLoadQueue;
 
@@ -25,6 +26,9 @@ struct GlobalCallbacks
     FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
     // Main thread, when a scene's objects are gone: (scene handle).
     FixedCallbackList<int32_t> sceneUnloaded;
+    // Main thread, when a root transform joins a scene's root list: (its game object). The
+    // hierarchy below it now belongs to that scene.
+    FixedCallbackList<GameObject&> hierarchyAttachedToScene;
     // Main thread, when the active scene changes: (previous scene handle or 0, new scene handle).
     FixedCallbackList<int32_t, int32_t> activeSceneChanged;
     // Main thread, while a scene load integrates: its objects are read and its level managers
@@ -63,7 +67,8 @@ struct GlobalCallbacks
         kBeforeCameraRender = 41,
         // (Camera&): before a camera renders outside the frame's camera loop.
         kBeforeStandaloneRender = 42,
-        // After a camera's scene culling and after each shadow map's caster culling.
+        // (const CullingVisibleLists&, Runtime/Camera/RendererScene.h): after a camera's scene
+        // culling and after each shadow map's caster culling.
         kAfterCulling = 43,
         // Plus the renderer type (0-12): the visible renderers of that type before they render.
         kRendererTypeBeforeRender = 44,

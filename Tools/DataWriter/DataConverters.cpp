@@ -47,16 +47,27 @@ DataConverterRegistry::DataConverterRegistry()
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectBuilder build)
 {
-    m_ObjectBuilders[className] = {key, build};
+    m_ObjectBuilders[className] = {.key = key, .build = build};
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
                                                   DescribedObjectFileBuilder build)
 {
-    DescribedObjectBuilderEntry entry;
-    entry.key = key;
-    entry.buildWithFiles = build;
-    m_ObjectBuilders[className] = entry;
+    m_ObjectBuilders[className] = {.key = key, .buildWithFiles = build};
+}
+
+void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,
+                                                  DescribedObjectStreamBuilder build)
+{
+    m_ObjectBuilders[className] = {.key = key, .buildWithStream = build};
+}
+
+uint32_t ResourceStreamFile::Append(const uint8_t* data, size_t size)
+{
+    bytes.resize((bytes.size() + 15) / 16 * 16, 0);
+    const uint32_t offset = uint32_t(bytes.size());
+    bytes.insert(bytes.end(), data, data + size);
+    return offset;
 }
 
 const DescribedObjectBuilderEntry* DataConverterRegistry::FindObjectBuilder(const std::string& className) const

@@ -36,15 +36,35 @@ using DescribedObjectBuilder = bool (*)(const rapidjson::Value& description, std
 using DescribedObjectFileBuilder = bool (*)(const rapidjson::Value& description, const PayloadFileLoader& loadFile,
                                             std::vector<uint8_t>& bytes, std::string& error);
 
+// The resource file beside the serialized file being written ("<file>.resS"), where objects may
+// keep bulk bytes (a texture's pixels) that they name by offset and size.
+struct ResourceStreamFile
+{
+    std::string name;
+    std::vector<uint8_t> bytes;
+
+    // Appends at an offset aligned to 16 bytes and returns that offset.
+    uint32_t Append(const uint8_t* data, size_t size);
+};
+
+// The same for builders that may also put bytes into the resource file; without one (null) a
+// description that asks for it is an error.
+using DescribedObjectStreamBuilder = bool (*)(const rapidjson::Value& description, const PayloadFileLoader& loadFile,
+                                              ResourceStreamFile* stream, std::vector<uint8_t>& bytes,
+                                              std::string& error);
+
 struct DescribedObjectBuilderEntry
 {
     std::string key;
     DescribedObjectBuilder build = nullptr;
     DescribedObjectFileBuilder buildWithFiles = nullptr;
+    DescribedObjectStreamBuilder buildWithStream = nullptr;
 
     bool Build(const rapidjson::Value& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
-               std::string& error) const
+               std::string& error, ResourceStreamFile* stream = nullptr) const
     {
+        if (buildWithStream != nullptr)
+            return buildWithStream(description, loadFile, stream, bytes, error);
         return buildWithFiles != nullptr ? buildWithFiles(description, loadFile, bytes, error)
                                          : build(description, bytes, error);
     }
@@ -63,6 +83,8 @@ class DataConverterRegistry
     // Object builders by class name; a later registration of the class replaces the earlier one.
     void RegisterObjectBuilder(const std::string& className, const std::string& key, DescribedObjectBuilder build);
     void RegisterObjectBuilder(const std::string& className, const std::string& key, DescribedObjectFileBuilder build);
+    void RegisterObjectBuilder(const std::string& className, const std::string& key,
+                               DescribedObjectStreamBuilder build);
     const DescribedObjectBuilderEntry* FindObjectBuilder(const std::string& className) const;
 
     // Whether the JSON object asks for a converter rather than describing a record or a reference.

@@ -95,7 +95,12 @@ class FolderBuilder
             return false;
         files.clear();
         for (const std::unique_ptr<DescribedFileWriter>& file : m_Files)
+        {
             files.push_back({file->Name(), file->Build(), static_cast<int64_t>(file->ObjectCount())});
+            const auto stream = m_Streams.find(file->Name());
+            if (stream != m_Streams.end() && !stream->second.bytes.empty())
+                files.push_back({stream->second.name, std::move(stream->second.bytes), -1});
+        }
         files.push_back({kBootConfigFileName, std::vector<uint8_t>(bootConfig.begin(), bootConfig.end()), -1});
         return true;
     }
@@ -155,7 +160,9 @@ class FolderBuilder
         if (built == entry.MemberEnd())
             return Add(file, *prototype, id->value.GetInt64(), described, path);
         std::vector<uint8_t> bytes;
-        if (!builder->Build(built->value, m_Options.loadFile, bytes, message))
+        ResourceStreamFile& stream = m_Streams[file.Name()];
+        stream.name = file.Name() + ".resS";
+        if (!builder->Build(built->value, m_Options.loadFile, bytes, message, &stream))
             return Fail(path + "." + builder->key + message);
         return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
     }
@@ -424,6 +431,8 @@ class FolderBuilder
     std::vector<std::unique_ptr<ClassPrototype>> m_Layered;
     std::string m_ElementPath;
     std::vector<std::unique_ptr<DescribedFileWriter>> m_Files;
+    // The resource files beside them, by serialized file name; written when they hold bytes.
+    std::map<std::string, ResourceStreamFile> m_Streams;
     // Owns the values the builder makes (preload lists, build settings).
     rapidjson::Document m_Scratch;
 };

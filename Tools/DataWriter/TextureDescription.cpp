@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/TextureDescription.h"
 
 #include "Modules/ImageConversion/ImageDecoder.h"
+#include "Platform/Crunch/Crunch.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tools/DataWriter/AstcTextureEncoder.h"
+#include "Tools/DataWriter/EtcBlockEncoder.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <algorithm>
@@ -50,6 +52,7 @@ constexpr NamedFormat kFormats[] = {
     {"ASTC_RGBA_8x8", kTexFormatASTC_RGBA_8x8},
     {"ASTC_RGBA_10x10", kTexFormatASTC_RGBA_10x10},
     {"ASTC_RGBA_12x12", kTexFormatASTC_RGBA_12x12},
+    {"ETC_RGB4Crunched", kTexFormatETC_RGB4Crunched},
 };
 
 // One decoded image: RGBA32, bottom row first as the engine stores textures.
@@ -88,6 +91,14 @@ bool ConvertLevel(const uint8_t* rgba, int32_t width, int32_t height, TextureFor
     }
 }
 
+// The formats a texture class takes: plain ones; also ASTC; also the crunched one.
+enum FormatChoice
+{
+    kPlainFormats,
+    kAstcFormats,
+    kAllFormats,
+};
+
 class TextureReader
 {
   public:
@@ -99,7 +110,7 @@ class TextureReader
         return false;
     }
 
-    bool ReadCommon(const JsonValue& description, const char* imagesKey, bool compressedAllowed)
+    bool ReadCommon(const JsonValue& description, const char* imagesKey, FormatChoice formats)
     {
         if (!description.IsObject())
             return Fail("", "expected an object");
@@ -114,14 +125,14 @@ class TextureReader
             }
             else if (key == "format")
             {
-                if (!Format(value, compressedAllowed))
+                if (!Format(value, formats))
                     return false;
             }
-            else if (key == "mips" || key == "readable")
+            else if (key == "mips" || key == "readable" || key == "stream")
             {
                 if (!value.IsBool())
                     return Fail(key, "expected true or false");
-                (key == "mips" ? m_Mips : m_Readable) = value.GetBool();
+                (key == "mips" ? m_Mips : key == "readable" ? m_Readable : m_Stream) = value.GetBool();
             }
             else if (key == "colorSpace" || key == "filterMode" || key == "aniso")
             {
@@ -184,13 +195,57 @@ class TextureReader
         texture.SetStoredColorSpaceNoDirty(m_ColorSpace);
     }
 
+    // One container of every image's ETC1 chain, for the crunched format.
+    std::vector<uint8_t> CrunchChains(int32_t mipCount) const
+    {
+        const DecodedImage& first = m_Images[0];
+        Crunch::TextureInfo info;
+        info.width = uint32_t(first.width);
+        info.height = uint32_t(first.height);
+        info.levels = uint32_t(mipCount);
+        info.faces = uint32_t(m_Images.size());
+        info.format = Crunch::kFormatETC1;
+        info.bytesPerBlock = Crunch::GetBytesPerBlock(info.format);
+        info.userData0 = 1;
+        std::vector<std::vector<uint8_t>> levelFaces(size_t(mipCount) * m_Images.size());
+        for (size_t image = 0; image < m_Images.size(); ++image)
+        {
+            const std::vector<uint8_t> chain = Chain(m_Images[image], mipCount);
+            const uint8_t* level = chain.data();
+            for (int32_t mip = 0; mip < mipCount; ++mip)
+            {
+                const int32_t width = std::max(first.width >> mip, 1);
+                const int32_t height = std::max(first.height >> mip, 1);
+                std::vector<uint8_t>& blocks = levelFaces[size_t(mip) * m_Images.size() + image];
+                blocks.resize(size_t((width + 3) / 4) * size_t((height + 3) / 4) * info.bytesPerBlock);
+                EncodeEtc1Level(level, width, height, blocks.data());
+                level += size_t(width) * size_t(height) * 4;
+            }
+        }
+        return Crunch::Encode(info, levelFaces);
+    }
+
+    // Moves the texture's pixels into the resource file when the description asks for it.
+    bool Stream(Texture& texture, ResourceStreamFile* stream, const uint8_t* data, size_t size)
+    {
+        if (!m_Stream)
+            return true;
+        if (stream == nullptr)
+            return Fail("stream", "only a data folder has a resource file to stream from");
+        StreamingInfo& info = texture.GetStreamDataForWrite();
+        info.offset = stream->Append(data, size);
+        info.size = uint32_t(size);
+        info.path = stream->name.c_str();
+        return true;
+    }
+
     const std::vector<DecodedImage>& Images() const { return m_Images; }
     TextureFormat GetFormat() const { return m_Format; }
     bool Mips() const { return m_Mips; }
     bool Readable() const { return m_Readable; }
 
   private:
-    bool Format(const JsonValue& value, bool compressedAllowed)
+    bool Format(const JsonValue& value, FormatChoice formats)
     {
         if (value.IsInt())
             m_Format = TextureFormat(value.GetInt());
@@ -205,9 +260,12 @@ class TextureReader
         }
         const bool known = std::any_of(std::begin(kFormats), std::end(kFormats),
                                        [&](const NamedFormat& named) { return named.format == m_Format; });
-        if (!known || (!compressedAllowed && IsCompressedTextureFormat(m_Format)))
-            return Fail("format", compressedAllowed ? "expected Alpha8, RGB24, RGBA32, ARGB32 or an ASTC format"
-                                                    : "expected Alpha8, RGB24, RGBA32 or ARGB32");
+        if (!known || (formats == kPlainFormats && IsCompressedTextureFormat(m_Format)) ||
+            (formats != kAllFormats && IsCrunchedTextureFormat(m_Format)))
+            return Fail("format", formats == kAllFormats
+                                      ? "expected Alpha8, RGB24, RGBA32, ARGB32, an ASTC format or ETC_RGB4Crunched"
+                                  : formats == kAstcFormats ? "expected Alpha8, RGB24, RGBA32, ARGB32 or an ASTC format"
+                                                            : "expected Alpha8, RGB24, RGBA32 or ARGB32");
         return true;
     }
 
@@ -281,6 +339,7 @@ class TextureReader
     TextureFormat m_Format = kTexFormatRGBA32;
     bool m_Mips = false;
     bool m_Readable = true;
+    bool m_Stream = false;
     int32_t m_ColorSpace = 0;
     GLTextureSettings m_Settings;
 };
@@ -335,9 +394,10 @@ template <typename T> std::unique_ptr<T, ObjectDestroyer> Produce()
         Object::Produce(nullptr, T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
 }
 
-// Texture2D and Cubemap: the images in one shared record.
+// Texture2D and Cubemap: the images in one shared record (a crunched Texture2D: one container).
 template <typename T>
-bool BuildImageTexture(TextureReader& reader, const char* key, int32_t imageCount, std::vector<uint8_t>& bytes)
+bool BuildImageTexture(TextureReader& reader, const char* key, int32_t imageCount, ResourceStreamFile* stream,
+                       std::vector<uint8_t>& bytes)
 {
     const DecodedImage& first = reader.Images()[0];
     if (int32_t(reader.Images().size()) != imageCount)
@@ -350,25 +410,45 @@ bool BuildImageTexture(TextureReader& reader, const char* key, int32_t imageCoun
                               imageCount))
         return reader.Fail(key, "the images make no texture of this class");
     const SharedTextureData& data = *texture->GetTextureData();
-    SharedTextureData* filled = VORUN_NEW(SharedTextureData, kMemTexture)(kMemTexture, data);
-    for (int32_t image = 0; image < imageCount; ++image)
+    SharedTextureData* filled = nullptr;
+    if (IsCrunchedTextureFormat(reader.GetFormat()))
     {
-        if (!reader.StoreChain(size_t(image), data.mipCount, filled->GetImageData(image), key))
+        const std::vector<uint8_t> container = reader.CrunchChains(data.mipCount);
+        if (container.empty())
+            return reader.Fail(key, "the images make no Crunch container");
+        filled = VORUN_NEW(SharedTextureData, kMemTexture)(kMemTexture, data.width, data.height, data.format,
+                                                           int64_t(container.size()), 1, data.mipCount,
+                                                           SharedTextureData::kAllocate);
+        std::memcpy(filled->data.data(), container.data(), container.size());
+        // The record of the init holds no bytes for a crunched format: it is replaced, not edited.
+        texture->SetTextureData(nullptr);
+    }
+    else
+    {
+        filled = VORUN_NEW(SharedTextureData, kMemTexture)(kMemTexture, data);
+        for (int32_t image = 0; image < imageCount; ++image)
         {
-            ReleaseSharedGfxData(filled);
-            return false;
+            if (!reader.StoreChain(size_t(image), data.mipCount, filled->GetImageData(image), key))
+            {
+                ReleaseSharedGfxData(filled);
+                return false;
+            }
         }
     }
     texture->SetTextureData(filled);
     ReleaseSharedGfxData(filled);
     texture->SetIsReadable(reader.Readable());
+    const SharedTextureData& stored = *texture->GetTextureData();
+    if (!reader.Stream(*texture, stream, stored.data.data(), size_t(stored.imageSize * stored.imageCount)))
+        return false;
     const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }
 
 // Texture2DArray and Texture3D: the slices in one plain block.
-template <typename T> bool BuildBlockTexture(TextureReader& reader, const char* key, std::vector<uint8_t>& bytes)
+template <typename T>
+bool BuildBlockTexture(TextureReader& reader, const char* key, ResourceStreamFile* stream, std::vector<uint8_t>& bytes)
 {
     const DecodedImage& first = reader.Images()[0];
     const int32_t depth = int32_t(reader.Images().size());
@@ -395,56 +475,51 @@ template <typename T> bool BuildBlockTexture(TextureReader& reader, const char* 
         texture->RebuildMipMaps();
     }
     texture->SetIsReadable(reader.Readable());
+    if (!reader.Stream(*texture, stream, texture->GetData(), size_t(texture->GetDataSize())))
+        return false;
     const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }
 
-bool BuildTexture2D(const JsonValue& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
-                    std::string& error)
+template <const char* kClassName>
+bool BuildNamedTexture(const JsonValue& description, const PayloadFileLoader& loadFile, ResourceStreamFile* stream,
+                       std::vector<uint8_t>& bytes, std::string& error)
 {
-    return BuildDescribedTexture("Texture2D", description, loadFile, bytes, error);
+    return BuildDescribedTexture(kClassName, description, loadFile, bytes, error, stream);
 }
-bool BuildCubemap(const JsonValue& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
-                  std::string& error)
-{
-    return BuildDescribedTexture("Cubemap", description, loadFile, bytes, error);
-}
-bool BuildTexture2DArray(const JsonValue& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
-                         std::string& error)
-{
-    return BuildDescribedTexture("Texture2DArray", description, loadFile, bytes, error);
-}
-bool BuildTexture3D(const JsonValue& description, const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes,
-                    std::string& error)
-{
-    return BuildDescribedTexture("Texture3D", description, loadFile, bytes, error);
-}
+constexpr char kTexture2DName[] = "Texture2D";
+constexpr char kCubemapName[] = "Cubemap";
+constexpr char kTexture2DArrayName[] = "Texture2DArray";
+constexpr char kTexture3DName[] = "Texture3D";
 } // namespace
 
 bool BuildDescribedTexture(const std::string& className, const JsonValue& description,
-                           const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes, std::string& error)
+                           const PayloadFileLoader& loadFile, std::vector<uint8_t>& bytes, std::string& error,
+                           ResourceStreamFile* stream)
 {
     error.clear();
     TextureReader reader(loadFile, error);
     const FullDeviceSupport support;
     if (className == "Texture2D")
-        return reader.ReadCommon(description, "image", true) && BuildImageTexture<Texture2D>(reader, "image", 1, bytes);
+        return reader.ReadCommon(description, "image", kAllFormats) &&
+               BuildImageTexture<Texture2D>(reader, "image", 1, stream, bytes);
     if (className == "Cubemap")
-        return reader.ReadCommon(description, "faces", true) &&
-               BuildImageTexture<Cubemap>(reader, "faces", Cubemap::kFaceCount, bytes);
+        return reader.ReadCommon(description, "faces", kAstcFormats) &&
+               BuildImageTexture<Cubemap>(reader, "faces", Cubemap::kFaceCount, stream, bytes);
     if (className == "Texture2DArray")
-        return reader.ReadCommon(description, "slices", false) &&
-               BuildBlockTexture<Texture2DArray>(reader, "slices", bytes);
+        return reader.ReadCommon(description, "slices", kPlainFormats) &&
+               BuildBlockTexture<Texture2DArray>(reader, "slices", stream, bytes);
     if (className == "Texture3D")
-        return reader.ReadCommon(description, "slices", false) && BuildBlockTexture<Texture3D>(reader, "slices", bytes);
+        return reader.ReadCommon(description, "slices", kPlainFormats) &&
+               BuildBlockTexture<Texture3D>(reader, "slices", stream, bytes);
     return reader.Fail("", className + " is no texture class the writer builds");
 }
 
 void RegisterTextureDescriptions(DataConverterRegistry& registry)
 {
-    registry.RegisterObjectBuilder("Texture2D", "texture", &BuildTexture2D);
-    registry.RegisterObjectBuilder("Cubemap", "cubemap", &BuildCubemap);
-    registry.RegisterObjectBuilder("Texture2DArray", "textureArray", &BuildTexture2DArray);
-    registry.RegisterObjectBuilder("Texture3D", "volume", &BuildTexture3D);
+    registry.RegisterObjectBuilder("Texture2D", "texture", &BuildNamedTexture<kTexture2DName>);
+    registry.RegisterObjectBuilder("Cubemap", "cubemap", &BuildNamedTexture<kCubemapName>);
+    registry.RegisterObjectBuilder("Texture2DArray", "textureArray", &BuildNamedTexture<kTexture2DArrayName>);
+    registry.RegisterObjectBuilder("Texture3D", "volume", &BuildNamedTexture<kTexture3DName>);
 }

@@ -153,6 +153,86 @@ TEST_F(TextureDescriptionTest, WrittenTexturesLoadThroughThePersistentManager)
     DestroyPersistentManager();
 }
 
+// Streamed pixels go into the resource file beside the assets file, at the offset and size the
+// texture names; a crunched texture holds one Crunch container of ETC1 blocks.
+TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirFile)
+{
+    const char* description = R"({"globalAssets": [
+        {"class": "Texture2D", "id": 2, "texture": {"image": "pattern.png", "stream": true}},
+        {"class": "Texture2D", "id": 3, "texture": {"image": "pattern.png", "format": "ETC_RGB4Crunched"}},
+        {"class": "Cubemap", "id": 4, "cubemap": {"faces": ["face0.png", "face1.png", "face2.png", "face3.png",
+                                                          "face4.png", "face5.png"], "stream": true}},
+        {"class": "Texture2DArray", "id": 5, "textureArray": {"slices": ["small.png", "small.png"], "stream": true}}
+    ]})";
+    std::vector<DataFolderFile> files;
+    std::string error;
+    ASSERT_TRUE(Build(description, files, error)) << error;
+    ScopedTemporaryDirectory folder;
+    std::string assets;
+    std::vector<uint8_t> resource;
+    for (const DataFolderFile& file : files)
+    {
+        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        if (file.name == kGlobalAssetsFileName)
+            assets = folder / file.name;
+        if (file.name == std::string(kGlobalAssetsFileName) + ".resS")
+            resource = file.bytes;
+    }
+    ASSERT_FALSE(resource.empty());
+    CreatePersistentManager();
+    PersistentManager& manager = *GetPersistentManager();
+    auto read = [&](int64_t id) { return manager.ReadObject(manager.InstanceIDForPathAndLocalID(assets.c_str(), id)); };
+    auto* streamed = dynamic_cast<Texture2D*>(read(2));
+    auto* crunched = dynamic_cast<Texture2D*>(read(3));
+    auto* cubemap = dynamic_cast<Cubemap*>(read(4));
+    auto* array = dynamic_cast<Texture2DArray*>(read(5));
+    ASSERT_TRUE(streamed && crunched && cubemap && array);
+
+    const std::vector<uint8_t> stored = StoredPattern(m_Pattern, kSize, kSize);
+    EXPECT_EQ(streamed->GetTextureData(), nullptr);
+    EXPECT_EQ(streamed->GetDataWidth(), kSize);
+    const StreamingInfo& stream = streamed->GetStreamData();
+    EXPECT_STREQ(stream.path.c_str(), "globalgamemanagers.assets.resS");
+    ASSERT_EQ(stream.size, stored.size());
+    ASSERT_LE(stream.offset + stream.size, resource.size());
+    EXPECT_EQ(std::memcmp(resource.data() + stream.offset, stored.data(), stored.size()), 0);
+
+    EXPECT_EQ(cubemap->GetStreamData().size, 6u * 16 * 16 * 4);
+    EXPECT_EQ(cubemap->GetStreamData().offset % 16, 0u);
+    EXPECT_EQ(resource[cubemap->GetStreamData().offset + 3 * 16 * 16 * 4], 120);
+    EXPECT_EQ(array->GetData(), nullptr);
+    EXPECT_EQ(array->GetStreamData().size, 2u * 4 * 4 * 4);
+
+    EXPECT_EQ(crunched->GetTextureFormat(), kTexFormatETC_RGB4Crunched);
+    std::vector<ColorRGBA32> pixels(kSize * kSize);
+    ASSERT_TRUE(crunched->GetPixels32(0, pixels.data(), kSize * kSize));
+    int worst = 0;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (i % 4 != 3)
+            worst = std::max(worst, std::abs(int(reinterpret_cast<const uint8_t*>(pixels.data())[i]) - int(stored[i])));
+    EXPECT_LE(worst, 48);
+
+    for (Object* object : std::initializer_list<Object*>{streamed, crunched, cubemap, array})
+    {
+        object->CleanupOnMainThread();
+        Object::SetIsPersistent(object, false);
+        DestroySingleObject(object);
+    }
+    DestroyPersistentManager();
+
+    // Outside a data folder there is no resource file to stream into.
+    DescriptionDocument document;
+    ASSERT_TRUE(document.Parse(R"({"image": "pattern.png", "stream": true})", "texture.json", error));
+    std::vector<uint8_t> bytes;
+    const PayloadFileLoader loader = [this](const std::string& path, std::vector<uint8_t>& out, std::string&)
+    {
+        out = m_Files[path];
+        return true;
+    };
+    EXPECT_FALSE(BuildDescribedTexture("Texture2D", document.Root(), loader, bytes, error));
+    EXPECT_EQ(error, ".stream: only a data folder has a resource file to stream from");
+}
+
 TEST_F(TextureDescriptionTest, BadDescriptionsNameTheirKey)
 {
     const struct
@@ -178,6 +258,11 @@ TEST_F(TextureDescriptionTest, BadDescriptionsNameTheirKey)
          "globalAssets[0].textureArray.slices[1]: small.png differs in size from the first image"},
         {R"({"class": "Texture3D", "id": 2, "volume": {"slices": ["small.png"], "format": "ASTC_RGB_4x4"}})",
          "globalAssets[0].volume.format: expected Alpha8, RGB24, RGBA32 or ARGB32"},
+        {R"({"class": "Cubemap", "id": 2, "cubemap": {"faces": ["face0.png", "face1.png", "face2.png", "face3.png",
+             "face4.png", "face5.png"], "format": "ETC_RGB4Crunched"}})",
+         "globalAssets[0].cubemap.format: expected Alpha8, RGB24, RGBA32, ARGB32 or an ASTC format"},
+        {R"({"class": "Texture2D", "id": 2, "texture": {"image": "pattern.png", "stream": 1}})",
+         "globalAssets[0].texture.stream: expected true or false"},
     };
     for (const auto& c : cases)
     {

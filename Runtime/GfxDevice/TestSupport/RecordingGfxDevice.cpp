@@ -202,6 +202,12 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const Texture
     Record("UploadTextureCubeArray", std::tie(texture, upload));
 }
 
+void RecordingGfxDevice::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                                 const uint8_t* source, int32_t dataSize, int32_t value)
+{
+    Record("UploadSparseTextureTile", std::tie(texture, tileX, tileY, mipLevel, source, dataSize, value));
+}
+
 void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                                 uint32_t groupsZ)
 {
@@ -215,6 +221,72 @@ void RecordingGfxDevice::SetComputeBufferData(GfxBuffer* buffer, const void* dat
     if (recording != nullptr && data != nullptr && offset <= recording->bytes.size() &&
         size <= recording->bytes.size() - offset)
         std::memcpy(recording->bytes.data() + offset, data, size);
+}
+
+void RecordingGfxDevice::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
+{
+    Record("DrawNullGeometry", std::tie(topology, vertexCount, instanceCount));
+    GfxThreadableDevice::DrawNullGeometry(topology, vertexCount, instanceCount);
+}
+
+void RecordingGfxDevice::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams,
+                                             int32_t streamCount, int32_t topology, VertexDeclaration* declaration,
+                                             GfxBuffer* argumentBuffer, uint32_t argumentOffset)
+{
+    Record("DrawBuffersIndirect", std::tie(streamCount, topology, argumentOffset));
+    GfxThreadableDevice::DrawBuffersIndirect(indexBuffer, streams, streamCount, topology, declaration, argumentBuffer,
+                                             argumentOffset);
+}
+
+void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
+{
+    Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));
+    GfxThreadableDevice::CopyTexture(source, destination);
+}
+
+void RecordingGfxDevice::CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip,
+                                            TextureID destination, int32_t destinationElement, int32_t destinationMip)
+{
+    Record("CopyTextureElement",
+           std::tie(source.m_ID, sourceElement, sourceMip, destination.m_ID, destinationElement, destinationMip));
+    GfxThreadableDevice::CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement,
+                                            destinationMip);
+}
+
+void RecordingGfxDevice::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip,
+                                           const RectInt& sourceRect, TextureID destination, int32_t destinationElement,
+                                           int32_t destinationMip, int32_t destinationX, int32_t destinationY)
+{
+    Record("CopyTextureRegion", std::tie(source.m_ID, sourceRect.x, sourceRect.y, sourceRect.width, sourceRect.height,
+                                         destination.m_ID, destinationX, destinationY));
+    GfxThreadableDevice::CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
+                                           destinationElement, destinationMip, destinationX, destinationY);
+}
+
+void RecordingGfxDevice::InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
+{
+    Record("InsertGPUFenceRecord", std::tie(stage));
+    GfxThreadableDevice::InsertGPUFenceRecord(fence, stage);
+}
+
+void RecordingGfxDevice::WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
+{
+    Record("WaitOnGPUFenceRecord", std::tie(stage));
+    GfxThreadableDevice::WaitOnGPUFenceRecord(fence, stage);
+}
+
+void RecordingGfxDevice::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
+{
+    const bool hasBuffer = buffer != nullptr;
+    Record("SetRandomWriteTargetBuffer", std::tie(index, hasBuffer));
+    GfxThreadableDevice::SetRandomWriteTargetBuffer(index, buffer);
+}
+
+void RecordingGfxDevice::InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId,
+                                                           void* data, int32_t dataSize)
+{
+    Record("InsertCustomMarkerCallbackAndData", std::tie(eventId, dataSize));
+    GfxThreadableDevice::InsertCustomMarkerCallbackAndData(callback, eventId, data, dataSize);
 }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,

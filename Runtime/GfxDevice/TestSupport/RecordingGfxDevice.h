@@ -167,9 +167,28 @@ class RecordingGfxDevice : public GfxThreadableDevice
     // Logged like the other texture uploads.
     void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
     void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
+    // Logs the tile, its byte size and value (not the bytes).
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // Logs the group counts.
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
+    // Logged with their arguments, then the base body runs (command-buffer execution tests).
+    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
+                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
+                             uint32_t argumentOffset) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
+                           int32_t destinationX, int32_t destinationY) override;
+    void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
+    void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
+    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
+    void InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId, void* data,
+                                           int32_t dataSize) override;
     // A RecordedGpuProgram; a negative program type is refused (null).
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;

@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+namespace
+{
+bool UsesDefaultStream(const VertexDeclaration* declaration)
+{
+    if (declaration == nullptr)
+        return false;
+    const VertexChannelLayout& layout = static_cast<const VertexDeclarationMetal*>(declaration)->GetLayout();
+    return std::any_of(std::begin(layout.channels), std::end(layout.channels),
+                       [](const ChannelInfo& channel) { return channel.IsValid() && channel.stream == 1; });
+}
+} // namespace
+
 DynamicVBOMetal::DynamicVBOMetal(MetalScratchBuffer& scratch) : m_Scratch(scratch)
 {
     for (dynamic_array<MetalDynamicVBOChunk>& records : m_Records)
@@ -99,7 +111,16 @@ void DynamicVBOMetal::DrawChunkRanges(const DynamicVBOChunkHandle& handle, Verte
         vertices.Storage() = record->vertexAllocation;
     if (record->hasIndices != 0 && record->indexAllocation.buffer)
         indices.Storage() = record->indexAllocation;
-    const GfxVertexStream stream{record->vertexAllocation.buffer ? &vertices : nullptr, vertexStride, 0};
-    gGfxDeviceMetal->DrawBuffers(indices.Storage().buffer ? &indices : nullptr, lastArgument, &stream, 1, ranges,
-                                 rangeCount, declaration);
+    GfxVertexStream streams[2] = {{record->vertexAllocation.buffer ? &vertices : nullptr, vertexStride, 0}, {}};
+    // Channels the chunk lacks are declared in stream 1, read from the one-vertex default buffer.
+    int32_t streamCount = 1;
+    if (UsesDefaultStream(declaration))
+    {
+        uint32_t defaultStride = 0;
+        streams[1].buffer = gGfxDeviceMetal->GetDefaultVertexBuffer(0, 1, defaultStride);
+        streams[1].stride = defaultStride;
+        streamCount = 2;
+    }
+    gGfxDeviceMetal->DrawBuffers(indices.Storage().buffer ? &indices : nullptr, lastArgument, streams, streamCount,
+                                 ranges, rangeCount, declaration);
 }

@@ -113,7 +113,8 @@ void FillMetalCaps(const MTLDevice& device)
     caps.npotTextureSupport = 2;
     caps.npotRenderTextureSupport = 2;
     caps.copyTextureSupport = 31;
-    caps.requiresDefaultVertexBuffers = true;
+    // Fixed: missing channels read the one-vertex buffers made at construction, with stride 0.
+    caps.requiresDefaultVertexBuffers = false;
     caps.hasLoadStoreActionHint = true;
     caps.hasNativeRenderPasses = true;
     caps.metalSupportsFeatureSet1 = featureSet1;
@@ -212,6 +213,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 5, 4194304, 1, 4);
     m_ConstantBuffers = std::make_unique<MetalConstantBuffers>(m_SharedScratch.get());
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
+    CreateDefaultVertexBuffers();
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     SetMetalFrameCommandBufferAccessor(&FrameCommandBufferForShell);
     SetBindMainDisplaySurfacesFunction(&BindMainDisplaySurfacesOnDevice);

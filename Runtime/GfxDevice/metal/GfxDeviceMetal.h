@@ -238,6 +238,9 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     bool ReadSurfaceInto(const ImageReference& destination, RenderSurfaceMetal& surface, const RectInt& rect);
     virtual void StartFrameAllocators() {}
     virtual void CommitScratch() {}
+    // Draws one element and mip of the source into the destination's, converting formats; only
+    // the full device has the blit program.
+    virtual void DrawTextureCopy(MTLTexture*, int32_t, int32_t, MTLTexture*, int32_t, int32_t) {}
     virtual MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) = 0;
     void BindRenderTargets(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, const float* clearDepth,
                            const uint32_t* clearStencil);
@@ -322,6 +325,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
 
     // Draws (GfxDeviceMetalDraws.cpp)
     void BeforeDrawCall() override;
+    // Restores what a draw for part of the eyes changed (the instancing flag, eye 0's viewport).
+    void AfterDrawCall() override { AfterStereoDraw(); }
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
                      const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
@@ -333,6 +338,9 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
                                  int32_t baseVertex) override;
     void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
                                          uint32_t argumentOffset) override;
+    // One eye's draw of a DrawBuffers call (the stereo dispatcher calls it once or per eye);
+    // instanced draws every range once per eye.
+    void DrawBuffersStereoInstanced(const StereoDrawArguments& arguments, bool instanced) override;
 
     // Compute (GfxDeviceMetalCompute.cpp)
     ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
@@ -396,6 +404,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
 
   protected:
     void StartFrameAllocators() override;
+    void DrawTextureCopy(MTLTexture* source, int32_t sourceElement, int32_t sourceMip, MTLTexture* destination,
+                         int32_t destinationElement, int32_t destinationMip) override;
     void CommitScratch() override;
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key) override;
 
@@ -431,6 +441,11 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void WriteBuiltinMatrix(int32_t builtin, const Matrix4x4f& matrix);
     void SetPerDrawConstants(uint32_t firstInstance, uint32_t instanceCount);
     void BindVertexStreams(const GfxVertexStream* streams, int32_t streamCount, int32_t baseVertex);
+    // Draws for the active eye when the eye mask has it, then for the other one after switching.
+    template <typename Draw> void DrawEachEnabledEye(const Draw& draw);
+    // Procedural draws: doubled instances in instanced stereo, each enabled eye side by side.
+    uint64_t ProceduralInstances(int32_t instanceCount) const;
+    template <typename Draw> void DrawProceduralEyes(const Draw& draw);
     uint16_t VertexBufferBase() const;
     void InvalidateBoundBuffers();
 
@@ -441,6 +456,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     MTLRenderPipelineState* m_CurrentPipeline = nullptr;
     // Whether the last prologue's pipeline key was tessellated.
     bool m_DrawTessellated = false;
+    // 1 while a stereo draw instances each range once per eye, else 0.
+    uint32_t m_StereoInstancingShift = 0;
     MTLComputePipelineState* m_CurrentComputePipeline = nullptr;
     const ComputeProgramMetal* m_ActiveComputeProgram = nullptr;
     std::map<ComputePipelineKey, MTLComputePipelineState*> m_ComputePipelines;

@@ -60,6 +60,18 @@ MTLBuffer* BufferStorage(GfxBuffer* buffer, int32_t& offset)
 
 uint32_t IndexTypeOf(uint32_t indexStride) { return indexStride == 4 ? 1u : 0u; }
 
+// What DrawBuffers hands the stereo dispatcher for each eye's draw.
+struct MetalBufferDraw
+{
+    GfxBuffer* indexBuffer;
+    uint32_t indexStride;
+    const GfxVertexStream* streams;
+    int32_t streamCount;
+    const GfxDrawRange* ranges;
+    int32_t rangeCount;
+    VertexDeclaration* declaration;
+};
+
 // The statistics of one draw range of `count` indices or vertices; the first range of a call is
 // its batch.
 void CountRangeDraw(GfxFrameDrawStats& stats, const GfxDrawRange& range, uint64_t instances, uint64_t count,
@@ -165,6 +177,7 @@ void GfxDeviceMetal::BeforeDrawCall()
         WriteBuiltinMatrix(kBuiltinMatrixViewProjection, matrices[kShaderMatViewProj]);
         m_MatrixChangedBits = 0;
     }
+    BeforeStereoDraw();
     for (int32_t index = 0; index <= m_RandomWriteHighest; ++index)
     {
         if (m_RandomWriteTextures[index].m_ID != 0)
@@ -176,6 +189,32 @@ void GfxDeviceMetal::BeforeDrawCall()
             BindComputeBuffer(m_RandomWriteBuffers[index], index, kShaderFragment, true);
     }
     m_ConstantBuffers->BindWrittenGroups(m_Encoder.renderEncoder.get());
+}
+
+template <typename Draw> void GfxDeviceMetal::DrawEachEnabledEye(const Draw& draw)
+{
+    const int32_t mask = GetStereoEyeMask();
+    if ((mask & (1 << StereoEyeSlot(GetActiveStereoEye()))) != 0)
+        draw();
+    if ((mask & (1 << (1 - StereoEyeSlot(GetActiveStereoEye())))) != 0)
+    {
+        ToggleStereoEye();
+        draw();
+    }
+}
+
+uint64_t GfxDeviceMetal::ProceduralInstances(int32_t instanceCount) const
+{
+    const uint64_t instances = static_cast<uint64_t>(std::max(instanceCount, 1));
+    return GetSinglePassStereo() == 2 ? instances * 2 : instances;
+}
+
+template <typename Draw> void GfxDeviceMetal::DrawProceduralEyes(const Draw& draw)
+{
+    if (GetSinglePassStereo() == 1)
+        DrawEachEnabledEye(draw);
+    else
+        draw();
 }
 
 bool GfxDeviceMetal::DrawPrologue(VertexDeclaration* declaration, const GfxVertexStream* streams, int32_t streamCount)
@@ -261,31 +300,51 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
                                  int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
                                  VertexDeclaration* declaration)
 {
-    if (rangeCount <= 0 || !DrawPrologue(declaration, streams, streamCount))
+    if (rangeCount <= 0)
         return;
+    MetalBufferDraw draw{indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration};
+    StereoDrawArguments arguments;
+    arguments.userData = &draw;
+    StereoDraw(arguments);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawBuffersStereoInstanced(const StereoDrawArguments& arguments, bool instanced)
+{
+    const auto* draw = static_cast<const MetalBufferDraw*>(arguments.userData);
+    if (draw == nullptr || !DrawPrologue(draw->declaration, draw->streams, draw->streamCount))
+        return;
+    // The prologue has just applied this draw's eye mask: in instanced stereo it decides.
+    if (GetSinglePassStereo() == 2)
+        instanced = GetStereoState().multiEyeDraw != 0;
+    m_StereoInstancingShift = instanced ? 1 : 0;
     if (m_DrawTessellated)
     {
-        DrawBuffersTessellated(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration);
-        AfterDrawCall();
+        DrawBuffersTessellated(draw->indexBuffer, draw->indexStride, draw->streams, draw->streamCount, draw->ranges,
+                               draw->rangeCount, draw->declaration);
+        m_StereoInstancingShift = 0;
         return;
     }
+    const GfxVertexStream* streams = draw->streams;
+    const GfxDrawRange* ranges = draw->ranges;
     MTLRenderCommandEncoder* encoder = m_Encoder.renderEncoder.get();
     int32_t indexOffset = 0;
-    MTLBuffer* indices = indexBuffer != nullptr ? BufferStorage(indexBuffer, indexOffset) : nullptr;
+    MTLBuffer* indices = draw->indexBuffer != nullptr ? BufferStorage(draw->indexBuffer, indexOffset) : nullptr;
+    const uint32_t indexType = IndexTypeOf(draw->indexStride);
     GfxFrameDrawStats& stats = m_Stats.draw;
-    for (int32_t r = 0; r < rangeCount; ++r)
+    for (int32_t r = 0; r < draw->rangeCount; ++r)
     {
         const GfxDrawRange& range = ranges[r];
         SetPerDrawConstants(range.firstInstance, range.instanceCount);
         if (r == 0 || range.baseVertex != ranges[r - 1].baseVertex)
-            BindVertexStreams(streams, streamCount, range.baseVertex);
-        const uint64_t instances = std::max(range.instanceCount, 1u);
+            BindVertexStreams(streams, draw->streamCount, range.baseVertex);
+        const uint64_t instances = uint64_t(std::max(range.instanceCount, 1u)) << m_StereoInstancingShift;
         const MTLPrimitiveType type = MetalPrimitiveType(range.topology);
         uint64_t count;
         if (indices != nullptr)
         {
             count = range.indexCount;
-            encoder->drawIndexedPrimitives(type, range.indexCount, IndexTypeOf(indexStride), indices,
+            encoder->drawIndexedPrimitives(type, range.indexCount, indexType, indices,
                                            static_cast<uint64_t>(indexOffset) + range.firstIndexByte, instances);
         }
         else
@@ -295,7 +354,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
         }
         CountRangeDraw(stats, range, instances, count, r == 0);
     }
-    AfterDrawCall();
+    m_StereoInstancingShift = 0;
 }
 
 void GfxDeviceMetal::DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t indexStride,
@@ -323,7 +382,7 @@ void GfxDeviceMetal::DrawBuffersTessellated(GfxBuffer* indexBuffer, uint32_t ind
         SetPerDrawConstants(range.firstInstance, range.instanceCount);
         const uint64_t count = indices != nullptr ? range.indexCount : range.vertexCount;
         const uint64_t patches = count / controlPoints;
-        const uint64_t instances = std::max(range.instanceCount, 1u);
+        const uint64_t instances = uint64_t(std::max(range.instanceCount, 1u)) << m_StereoInstancingShift;
         if (patches == 0)
             continue;
 
@@ -423,16 +482,17 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertex
     const uint32_t indexType =
         indexBuffer != nullptr ? IndexTypeOf(static_cast<BufferMetal*>(indexBuffer)->Desc().stride) : 0;
     const MTLPrimitiveType type = MetalPrimitiveType(topology);
-    if (GetGraphicsCaps().metal.indirectArguments)
+    const auto drawOnce = [&]
     {
-        if (indices != nullptr)
-            encoder->drawIndexedPrimitivesIndirect(type, indexType, indices, static_cast<uint64_t>(indexOffset),
-                                                   arguments->Storage().buffer.get(), offset);
-        else
-            encoder->drawPrimitivesIndirect(type, arguments->Storage().buffer.get(), offset);
-    }
-    else
-    {
+        if (GetGraphicsCaps().metal.indirectArguments)
+        {
+            if (indices != nullptr)
+                encoder->drawIndexedPrimitivesIndirect(type, indexType, indices, static_cast<uint64_t>(indexOffset),
+                                                       arguments->Storage().buffer.get(), offset);
+            else
+                encoder->drawPrimitivesIndirect(type, arguments->Storage().buffer.get(), offset);
+            return;
+        }
         // The arguments are read on the CPU: index or vertex count, instance count, first vertex.
         uint32_t words[3] = {};
         if (offset + sizeof(words) <= arguments->Storage().buffer->length())
@@ -443,7 +503,13 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertex
                                            words[1]);
         else
             encoder->drawPrimitives(type, words[2], words[0], words[1]);
-    }
+    };
+    // The instance count is on the GPU: side-by-side and instanced stereo both draw each eye.
+    const int32_t mode = GetSinglePassStereo();
+    if (mode == 1 || mode == 2)
+        DrawEachEnabledEye(drawOnce);
+    else
+        drawOnce();
     AfterDrawCall();
 }
 
@@ -451,13 +517,17 @@ void GfxDeviceMetal::DrawNullGeometry(int32_t topology, int32_t vertexCount, int
 {
     if (!DrawPrologue(nullptr, nullptr, 0))
         return;
-    const uint64_t instances = static_cast<uint64_t>(std::max(instanceCount, 1));
-    m_Encoder.renderEncoder->drawPrimitives(MetalPrimitiveType(topology), 0, static_cast<uint64_t>(vertexCount),
-                                            instances);
-    m_Stats.draw.drawCalls += 1;
-    m_Stats.draw.batchedDrawCalls += 1;
-    m_Stats.draw.triangles += instances * PrimitiveCount(topology, static_cast<uint64_t>(vertexCount));
-    m_Stats.draw.vertices += instances * static_cast<uint64_t>(vertexCount);
+    const uint64_t instances = ProceduralInstances(instanceCount);
+    DrawProceduralEyes(
+        [&]
+        {
+            m_Encoder.renderEncoder->drawPrimitives(MetalPrimitiveType(topology), 0, static_cast<uint64_t>(vertexCount),
+                                                    instances);
+            m_Stats.draw.drawCalls += 1;
+            m_Stats.draw.batchedDrawCalls += 1;
+            m_Stats.draw.triangles += instances * PrimitiveCount(topology, static_cast<uint64_t>(vertexCount));
+            m_Stats.draw.vertices += instances * static_cast<uint64_t>(vertexCount);
+        });
     AfterDrawCall();
 }
 
@@ -469,14 +539,19 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexB
     if (indices == nullptr || !DrawPrologue(nullptr, nullptr, 0))
         return;
     const uint32_t stride = static_cast<BufferMetal*>(indexBuffer)->Desc().stride == 4 ? 4 : 2;
-    const uint64_t instances = static_cast<uint64_t>(std::max(instanceCount, 1));
-    // The first index is the base-vertex word, as the caller passes it.
-    m_Encoder.renderEncoder->drawIndexedPrimitives(
-        MetalPrimitiveType(topology), static_cast<uint64_t>(indexCount), IndexTypeOf(stride), indices,
-        static_cast<uint64_t>(indexOffset) + static_cast<uint64_t>(std::max(baseVertex, 0)) * stride, instances);
-    m_Stats.draw.drawCalls += 1;
-    m_Stats.draw.batchedDrawCalls += 1;
-    m_Stats.draw.triangles += instances * PrimitiveCount(topology, static_cast<uint64_t>(indexCount));
+    const uint64_t instances = ProceduralInstances(instanceCount);
+    DrawProceduralEyes(
+        [&]
+        {
+            // The first index is the base-vertex word, as the caller passes it.
+            m_Encoder.renderEncoder->drawIndexedPrimitives(
+                MetalPrimitiveType(topology), static_cast<uint64_t>(indexCount), IndexTypeOf(stride), indices,
+                static_cast<uint64_t>(indexOffset) + static_cast<uint64_t>(std::max(baseVertex, 0)) * stride,
+                instances);
+            m_Stats.draw.drawCalls += 1;
+            m_Stats.draw.batchedDrawCalls += 1;
+            m_Stats.draw.triangles += instances * PrimitiveCount(topology, static_cast<uint64_t>(indexCount));
+        });
     AfterDrawCall();
 }
 
@@ -487,9 +562,13 @@ void GfxDeviceMetal::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argum
                           : nullptr;
     if (arguments == nullptr || !arguments->Storage().buffer || !DrawPrologue(nullptr, nullptr, 0))
         return;
-    m_Encoder.renderEncoder->drawPrimitivesIndirect(MetalPrimitiveType(topology), arguments->Storage().buffer.get(),
-                                                    arguments->Storage().offset + arguments->CounterBytes() +
-                                                        argumentOffset);
+    DrawProceduralEyes(
+        [&]
+        {
+            m_Encoder.renderEncoder->drawPrimitivesIndirect(
+                MetalPrimitiveType(topology), arguments->Storage().buffer.get(),
+                arguments->Storage().offset + arguments->CounterBytes() + argumentOffset);
+        });
     AfterDrawCall();
 }
 
@@ -504,8 +583,13 @@ void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer
     if (arguments == nullptr || !arguments->Storage().buffer || indices == nullptr ||
         !DrawPrologue(nullptr, nullptr, 0))
         return;
-    m_Encoder.renderEncoder->drawIndexedPrimitivesIndirect(
-        MetalPrimitiveType(topology), IndexTypeOf(static_cast<BufferMetal*>(indexBuffer)->Desc().stride), indices, 0,
-        arguments->Storage().buffer.get(), arguments->Storage().offset + arguments->CounterBytes() + argumentOffset);
+    DrawProceduralEyes(
+        [&]
+        {
+            m_Encoder.renderEncoder->drawIndexedPrimitivesIndirect(
+                MetalPrimitiveType(topology), IndexTypeOf(static_cast<BufferMetal*>(indexBuffer)->Desc().stride),
+                indices, 0, arguments->Storage().buffer.get(),
+                arguments->Storage().offset + arguments->CounterBytes() + argumentOffset);
+        });
     AfterDrawCall();
 }

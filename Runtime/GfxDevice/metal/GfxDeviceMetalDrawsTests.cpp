@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -129,6 +131,130 @@ TEST_F(MetalDrawing, ProceduralDrawsUseNoVertexInput)
     device->DrawIndexedNullGeometry(0, indexBuffer, 6, 2, 0);
     EXPECT_EQ(Encoder()->LastCall(kDrawIndexed)->arguments[4], 2);
     EXPECT_EQ(device->GetMetalDevice()->RenderPipelineStatesMade(), 1);
+}
+
+// The instance counts of the draws of one selector recorded since call `from`.
+std::vector<int64_t> InstancesSince(const MTLRenderCommandEncoder& encoder, size_t from, const char* selector,
+                                    size_t argument)
+{
+    std::vector<int64_t> instances;
+    const std::vector<MetalRecordedCall>& calls = encoder.RecordedCalls();
+    for (size_t i = from; i < calls.size(); ++i)
+        if (calls[i].selector == selector)
+            instances.push_back(calls[i].arguments[argument]);
+    return instances;
+}
+
+// The draws and viewports recorded since call `from`: "d<instances>" and "v<x>".
+std::string DrawsAndViewportsSince(const MTLRenderCommandEncoder& encoder, size_t from)
+{
+    std::string out;
+    const std::vector<MetalRecordedCall>& calls = encoder.RecordedCalls();
+    for (size_t i = from; i < calls.size(); ++i)
+    {
+        if (calls[i].selector == kDrawIndexed)
+            out += (out.empty() ? "d" : " d") + std::to_string(calls[i].arguments[4]);
+        else if (calls[i].selector == "setViewport:")
+            out += (out.empty() ? "v" : " v") + std::to_string(calls[i].arguments[0]);
+    }
+    return out;
+}
+
+TEST_F(MetalDrawing, SinglePassStereoDrawsEveryEnabledEye)
+{
+    Bind();
+    device->SetStereoViewport(0, RectInt{0, 0, 32, 64});
+    device->SetStereoViewport(1, RectInt{32, 0, 32, 64});
+    struct Case
+    {
+        int32_t mode;
+        int32_t mask;
+        const char* recorded;
+    };
+    // The second of two draws: side by side starts on the eye the first ended on and switches
+    // halves between eyes; instancing doubles the instances when both eyes are drawn, and a draw
+    // for one eye leaves eye 0's viewport and the instancing of both eyes behind it.
+    const Case cases[] = {
+        {0, 3, "d3"},        {2, 3, "d6"},       {2, 1, "d3 v0"}, {2, 3, "d6"},
+        {2, 2, "v32 d6 v0"}, {1, 3, "d3 v0 d3"}, {1, 2, "d3 v0"}, {3, 3, "d3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " mask " << c.mask);
+        device->SetSinglePassStereo(c.mode);
+        device->SetStereoEyeMask(c.mask);
+        const GfxDrawRange range = Range(0, 6, 0, 3);
+        DrawIndexed(&range, 1);
+        const size_t from = Encoder()->RecordedCalls().size();
+        DrawIndexed(&range, 1);
+        EXPECT_EQ(DrawsAndViewportsSince(*Encoder(), from), c.recorded);
+        device->SetStereoEyeMask(3);
+        device->SetSinglePassStereo(0);
+    }
+}
+
+TEST_F(MetalDrawing, StereoProceduralAndIndirectDrawsRepeatOrDoublePerEye)
+{
+    Bind();
+    const uint32_t words[3] = {6, 2, 0};
+    GfxBuffer* arguments = device->CreateBuffer(Desc(sizeof(words), kGfxBufferTargetStructured, 42), words, 0);
+    GetGraphicsCaps().metal.indirectArguments = true;
+    const char* kIndirect = "drawPrimitives:indirectBuffer:indirectBufferOffset:";
+    for (const int32_t mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(mode);
+        device->SetSinglePassStereo(mode);
+        const size_t from = Encoder() != nullptr ? Encoder()->RecordedCalls().size() : 0;
+        device->DrawNullGeometry(0, 3, 2);
+        device->DrawBuffersIndirect(nullptr, &stream, 1, 0, declaration, arguments, 0);
+        // Procedural draws double their instances in instanced stereo and repeat side by side;
+        // indirect counts live on the GPU, so both stereo modes draw each eye.
+        const std::vector<int64_t> expected[3] = {{2}, {2, 2}, {4}};
+        EXPECT_EQ(InstancesSince(*Encoder(), from, kDraw, 3), expected[mode]);
+        EXPECT_EQ(InstancesSince(*Encoder(), from, kIndirect, 0).size(), mode == 0 ? 1u : 2u);
+        device->SetSinglePassStereo(0);
+    }
+    device->DeleteBuffer(arguments);
+}
+
+TEST_F(MetalDrawing, DynamicChunksReadMissingChannelsFromTheDefaultBuffer)
+{
+    Bind();
+    // Colour lives in stream 1: the chunk holds positions only.
+    VertexChannelLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+    layout.channels[3] = ChannelInfo{1, 0, 2, 4};
+    VertexDeclaration* withDefaults = device->GetVertexDeclaration(layout);
+    DynamicVBO& geometry = device->GetCachedDynamicVBO();
+    for (VertexDeclaration* used : {declaration, withDefaults})
+    {
+        SCOPED_TRACE(used == declaration ? "one stream" : "default stream");
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(geometry.GetChunk(12, 3, 0, kPrimitiveTriangles, &chunk));
+        geometry.ReleaseChunk(chunk, 3, 0);
+        const size_t from = Encoder() != nullptr ? Encoder()->RecordedCalls().size() : 0;
+        geometry.DrawChunk(chunk, used, nullptr, 0);
+        ASSERT_NE(Encoder(), nullptr);
+        const MetalRecordedCall* draw = Encoder()->LastCall(kDraw);
+        ASSERT_NE(draw, nullptr);
+        const MTLRenderPipelineDescriptor& pipeline = Encoder()->CurrentPipelineState()->Descriptor();
+        std::vector<const void*> streamOne;
+        const std::vector<MetalRecordedCall>& calls = Encoder()->RecordedCalls();
+        for (size_t i = from; i < calls.size(); ++i)
+            if (calls[i].selector == kSetVertexBuffer && calls[i].arguments[1] == 2)
+                streamOne.push_back(calls[i].objects[0]);
+        if (used == declaration)
+        {
+            EXPECT_TRUE(streamOne.empty());
+            continue;
+        }
+        // The one-vertex colour buffer the device made, read with stride 0 (a constant stream).
+        uint32_t stride = 99;
+        auto* defaults = static_cast<BufferMetal*>(device->GetDefaultVertexBuffer(0, 1, stride));
+        ASSERT_NE(defaults, nullptr);
+        EXPECT_EQ(streamOne, (std::vector<const void*>{defaults->Storage().buffer.get()}));
+        EXPECT_EQ(pipeline.vertexDescriptor->layouts[2].stepFunction, MTLVertexStepFunctionConstant);
+    }
 }
 
 TEST_F(MetalDrawing, WithoutBothProgramsNothingIsDrawn)

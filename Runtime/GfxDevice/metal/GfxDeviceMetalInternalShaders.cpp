@@ -306,6 +306,12 @@ void GfxDeviceMetal::Blit(MTLTexture* source, int32_t sourceSlice, int32_t sourc
     EndRenderEncoder();
 }
 
+void GfxDeviceMetal::DrawTextureCopy(MTLTexture* source, int32_t sourceElement, int32_t sourceMip,
+                                     MTLTexture* destination, int32_t destinationElement, int32_t destinationMip)
+{
+    Blit(source, sourceElement, sourceMip, destination, destinationElement, destinationMip, false);
+}
+
 void GfxDeviceMetal::BlitTextureId(TextureID source, MTLTexture* destination, bool letterbox)
 {
     Blit(GetNativeTextureForId(source), 0, 0, destination, 0, 0, letterbox);

@@ -137,8 +137,8 @@ void GfxDeviceMetal::ApplyGpuProgramParametersMetal(int32_t stage, const GpuProg
     }
     if (at == nullptr)
         return;
-    // Textures are set by their own operation; the buffer bindings follow them.
-    at += 4 + ReadValueWord(at) * sizeof(GfxTextureBinding);
+    // The stage's textures bind through the texture binder; the buffer bindings follow them.
+    at = ApplyTextureSection(at, *this, stage);
     for (;;)
     {
         const int32_t position = static_cast<int32_t>(ReadValueWord(at));

@@ -115,15 +115,20 @@ void GfxDeviceMetalBase::CopyTextureCore(const TextureCopy& copy)
                        "format\n");
         return;
     }
-    // Converting copies draw with the blit program, which this device does not have yet: nothing
-    // is copied.
-    if (!copy.blitCompatible)
-        return;
     const int32_t sourceLevels = static_cast<int32_t>(copy.source->mipmapLevelCount()) - copy.sourceMip;
     const int32_t destinationLevels = static_cast<int32_t>(copy.destination->mipmapLevelCount()) - copy.destinationMip;
     const int32_t mipCount = std::min({copy.mipCount, sourceLevels, destinationLevels});
     if (mipCount <= 0 || copy.elementCount <= 0)
         return;
+    if (!copy.blitCompatible)
+    {
+        // Whole elements and mips, drawn with the blit program, which converts the format.
+        for (int32_t e = 0; e < copy.elementCount; ++e)
+            for (int32_t m = 0; m < mipCount; ++m)
+                DrawTextureCopy(copy.source, copy.sourceElement + e, copy.sourceMip + m, copy.destination,
+                                copy.destinationElement + e, copy.destinationMip + m);
+        return;
+    }
     MetalRef<MTLBlitCommandEncoder> blit = GetBlitEncoder();
     if (!blit)
         return;

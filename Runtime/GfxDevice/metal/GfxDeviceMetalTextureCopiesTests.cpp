@@ -56,6 +56,16 @@ class MetalTextureCopies : public MetalDevice
         return GetNativeTextureForId(TextureID(id))->SampleImage(level, slice, 0, 0)[0];
     }
 
+    // The render encoders of the frame, in order.
+    std::vector<const MTLRenderCommandEncoder*> RenderEncoders() const
+    {
+        std::vector<const MTLRenderCommandEncoder*> encoders;
+        for (const MetalRef<MTLCommandEncoder>& encoder : device->GetEncoderState().frameCommandBuffer->Encoders())
+            if (const auto* render = dynamic_cast<const MTLRenderCommandEncoder*>(encoder.get()))
+                encoders.push_back(render);
+        return encoders;
+    }
+
     std::vector<const MetalRecordedCall*> Copies() const
     {
         std::vector<const MetalRecordedCall*> copies;
@@ -113,9 +123,19 @@ TEST_F(MetalTextureCopies, ADestinationACopyDrawCanWriteIsKeptAndARegionCopyUses
     ASSERT_TRUE(pair.valid);
     EXPECT_FALSE(pair.blitCompatible);
     EXPECT_EQ(pair.destination.get(), destination);
-    // A converting copy draws; no blit is made.
+    // A converting copy draws the source into the destination with the blit program; no blit is made.
+    device->EnsureCommandBuffer();
+    const size_t before = RenderEncoders().size();
     device->CopyTexture(TextureID(1), TextureID(2));
     EXPECT_TRUE(Copies().empty());
+    const std::vector<const MTLRenderCommandEncoder*> draws = RenderEncoders();
+    ASSERT_EQ(draws.size(), before + 1);
+    const MTLRenderCommandEncoder& draw = *draws.back();
+    EXPECT_EQ(draw.PassDescriptor().colorAttachments[0].texture.get(), destination);
+    EXPECT_EQ(draw.PassDescriptor().colorAttachments[0].loadAction, MTLLoadActionDontCare);
+    EXPECT_EQ(draw.DrawCount(), 1);
+    EXPECT_EQ(draw.LastCall("setFragmentTexture:atIndex:")->objects[0], GetNativeTextureForId(TextureID(1)));
+    EXPECT_EQ(draw.CountCalls("setViewport:"), 0);
 
     device->CopyTextureRegion(TextureID(1), 0, 0, RectInt(2, 2, 4, 4), TextureID(2), 0, 0, 0, 0);
     const std::vector<const MetalRecordedCall*> copies = Copies();
@@ -127,6 +147,40 @@ TEST_F(MetalTextureCopies, ADestinationACopyDrawCanWriteIsKeptAndARegionCopyUses
     uint8_t outside[4] = {};
     destination->getBytes(outside, 4, MTLRegionMake2D(5, 5, 1, 1), 0);
     EXPECT_EQ(outside[0], 0);
+}
+
+TEST_F(MetalTextureCopies, ConvertingCopiesDrawEachElementAndMip)
+{
+    GetGraphicsCaps().metal.hasTextureViews = true;
+    Upload(1, kTexFormatRGBA32, 8, 2, 0x40, 2);
+    const std::vector<uint8_t>& zeros = m_Data.emplace_back(size_t(8) * 8 * 4 * 2 * 2, 0);
+    TextureUploadDesc upload = FlatRGBAUpload(zeros, 8);
+    upload.colorSpace = 1;
+    upload.depth = 2;
+    upload.mipCount = 2;
+    device->UploadTexture2DArray(TextureID(2), upload);
+    MTLTexture* destination = GetNativeTextureForId(TextureID(2));
+    ASSERT_NE(destination, nullptr);
+    device->EnsureCommandBuffer();
+    const size_t before = RenderEncoders().size();
+    device->CopyTexture(TextureID(1), TextureID(2));
+    const std::vector<const MTLRenderCommandEncoder*> draws = RenderEncoders();
+    ASSERT_EQ(draws.size(), before + 4);
+    std::vector<std::vector<uint64_t>> targets;
+    for (size_t i = before; i < draws.size(); ++i)
+    {
+        const MTLRenderPassColorAttachmentDescriptor& attachment = draws[i]->PassDescriptor().colorAttachments[0];
+        EXPECT_EQ(attachment.texture.get(), destination);
+        targets.push_back({attachment.slice, attachment.level});
+        EXPECT_EQ(draws[i]->DrawCount(), 1);
+        // Slices and levels other than the first are read through a one-level, one-slice view.
+        const auto* read =
+            static_cast<const MTLTexture*>(draws[i]->LastCall("setFragmentTexture:atIndex:")->objects[0]);
+        EXPECT_EQ(read->textureType(), MTLTextureType2D);
+        EXPECT_EQ(read->width(), i - before == 1 || i - before == 3 ? 4u : 8u);
+    }
+    EXPECT_EQ(targets, (std::vector<std::vector<uint64_t>>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_TRUE(Copies().empty());
 }
 
 TEST_F(MetalTextureCopies, BlockFormatsCopyWholeBlocksAndPvrtcOnlyWholeLevels)

@@ -177,6 +177,38 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     EXPECT_FALSE(IsGfxDevice());
 }
 
+TEST_F(ThreadedMetalDevice, DefaultVertexBuffersAreProxiesOfTheOnesTheMetalDeviceMadeAtCreation)
+{
+    GetBootConfigData().Set("force-gfx-mt", "");
+    client = dynamic_cast<GfxDeviceClient*>(CreateGfxDevice(4));
+    ASSERT_NE(client, nullptr);
+    // Fixed default buffers: one vertex each, read with stride 0, however many vertices a draw has.
+    EXPECT_FALSE(GetGraphicsCaps().requiresDefaultVertexBuffers);
+    EXPECT_TRUE(client->HasBuiltinBufferProxies());
+    const uint8_t colors[16] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF,
+                                0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    const float normalAndTangent[7] = {0, 0, -1, 1, 0, 0, -1};
+    for (int32_t kind = 0; kind < 2; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        uint32_t stride = 99;
+        auto* proxy = static_cast<ThreadedBuffer*>(client->GetDefaultVertexBuffer(kind, 100, stride));
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(stride, 0u);
+        Hold();
+        uint32_t realStride = 99;
+        auto* own = static_cast<BufferMetal*>(Real().GetDefaultVertexBuffer(kind, 100, realStride));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(realStride, 0u);
+        EXPECT_EQ(proxy->realBuffer, own);
+        const size_t size = kind == 0 ? sizeof(colors) : sizeof(normalAndTangent);
+        ASSERT_EQ(own->Desc().size, size);
+        const auto* bytes = static_cast<const uint8_t*>(own->Storage().buffer->contents()) + own->Storage().offset;
+        EXPECT_EQ(std::memcmp(bytes, kind == 0 ? static_cast<const void*>(colors) : normalAndTangent, size), 0);
+        HandBack();
+    }
+}
+
 // What a frame recorded, encoder by encoder: its kind, then the calls that draw, dispatch, copy or
 // change the pipeline or viewport.
 std::vector<std::string> RecordedFrame(const MTLCommandBuffer& commandBuffer)

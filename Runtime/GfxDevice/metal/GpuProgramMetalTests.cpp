@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -235,5 +236,31 @@ TEST_F(MetalPrograms, BoundValuesAreConvertedByElementType)
     EXPECT_EQ(tail, 7.0f);
     EXPECT_TRUE(device->IsShaderActive(kShaderFragment));
     EXPECT_FALSE(device->IsShaderActive(3));
+}
+
+TEST_F(MetalPrograms, CopiedValuesBindTheTexturesTheyCarry)
+{
+    std::unique_ptr<GpuProgramMetal> vertex = Make(23, MakeHeadedMetalBlob(2, "vert", kMetalTestShaderSource));
+    std::unique_ptr<GpuProgramMetal> fragment = Make(24, MakeHeadedMetalBlob(2, "frag", kMetalTestShaderSource));
+    GpuProgramParameters vertexParameters;
+    GpuProgramParameters fragmentParameters;
+    fragmentParameters.AddTextureParam("_MainTex", 3, 3, false, 2, nullptr);
+    fragmentParameters.ComputeValuesSize();
+    vertexParameters.ComputeValuesSize();
+    const GpuProgram* programs[6] = {nullptr, vertex.get(), fragment.get()};
+    const GpuProgramParameters* parameters[6] = {nullptr, &vertexParameters, &fragmentParameters};
+    device->SetShadersThreadable(programs, parameters, nullptr);
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x7F);
+    device->UploadTexture2D(TextureID(5), FlatRGBAUpload(pixels, 4));
+
+    ShaderPropertySheet sheet;
+    sheet.SetTextureWithID(FastPropertyName("_MainTex"), 5, 2);
+    device->SetShaderPropertiesCopied(sheet);
+    ASSERT_NE(Encoder(), nullptr);
+    const MetalRecordedCall* bound = Encoder()->LastCall("setFragmentTexture:atIndex:");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->arguments[0], 3);
+    EXPECT_EQ(bound->objects[0], device->GetNativeTexturePointer(TextureID(5)));
+    EXPECT_EQ(Encoder()->CountCalls("setVertexTexture:atIndex:"), 0);
 }
 } // namespace

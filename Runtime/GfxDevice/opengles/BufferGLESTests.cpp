@@ -169,7 +169,9 @@ TEST_F(BufferGLESMesaTest, TheUniformStoreUploadsOnlyChangedEntriesAndRenamesBuf
 {
     Start();
     UniformBufferStoreGLES& store = Device().GetDeviceState().uniformBuffers;
-    const int32_t index = store.FindOrCreate(UniformBufferStoreGLES::MakeKey(16, 3), nullptr, 0);
+    // An id far above the property names the device's stereo set-up links, whatever was registered first.
+    const uint32_t unlinkedId = 0x7FFF0000u;
+    const int32_t index = store.FindOrCreate(UniformBufferStoreGLES::MakeKey(16, unlinkedId), nullptr, 0);
     store.SetBinding(index, 0);
     const float values[4] = {1, 2, 3, 4};
     store.Write(index, 0, values, sizeof(values));

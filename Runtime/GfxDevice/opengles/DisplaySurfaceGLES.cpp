@@ -1,17 +1,26 @@
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 
+#include "Classes/DeviceQueries.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr uint32_t kDisplayFormatFallback = 8;
+constexpr int32_t kColorGamutSRGB = 0;
+constexpr int32_t kColorGamutDisplayP3 = 3;
+
+// The settings instance the effective gamut was worked out for, and the answer.
+const PlayerSettings* g_GamutSettings = nullptr;
+int32_t g_EffectiveGamut = kColorGamutSRGB;
 } // namespace
 
 int32_t QuerySurfaceMSAASamples(int32_t fallback)
@@ -23,6 +32,36 @@ int32_t QuerySurfaceMSAASamples(int32_t fallback)
 }
 
 bool QuerySurfaceSRGB() { return GetActiveColorSpace() == kLinearColorSpace; }
+
+bool QuerySurfaceWideColor() { return GetEffectiveColorGamut() == kColorGamutDisplayP3; }
+
+bool AcceptDisplayColorGamut(int32_t gamut)
+{
+    if (gamut == kColorGamutSRGB)
+        return true;
+    return gamut == kColorGamutDisplayP3 && VorunIsWideColorDisplay() && GetGraphicsCaps().hasWideColor;
+}
+
+int32_t GetEffectiveColorGamut()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return kColorGamutSRGB;
+    if (settings != g_GamutSettings)
+    {
+        g_GamutSettings = settings;
+        g_EffectiveGamut = kColorGamutSRGB;
+        for (const int32_t gamut : settings->m_ColorGamuts)
+        {
+            if (AcceptDisplayColorGamut(gamut))
+            {
+                g_EffectiveGamut = gamut;
+                break;
+            }
+        }
+    }
+    return g_EffectiveGamut;
+}
 
 bool QuerySurfaceNoDepth()
 {

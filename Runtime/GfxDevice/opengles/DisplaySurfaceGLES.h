@@ -14,6 +14,14 @@ class GfxDeviceGLES;
 int32_t QuerySurfaceMSAASamples(int32_t fallback);
 // True when the project renders in linear colour space.
 bool QuerySurfaceSRGB();
+// True when the effective display colour gamut is Display P3 (3).
+bool QuerySurfaceWideColor();
+// Gamut 0 is always accepted; gamut 3 (Display P3) only on a P3 main screen with a device whose
+// capabilities have hasWideColor set.
+bool AcceptDisplayColorGamut(int32_t gamut);
+// The first gamut of the player settings' list that AcceptDisplayColorGamut accepts, 0 when none
+// is or there are no player settings; worked out once per player-settings instance.
+int32_t GetEffectiveColorGamut();
 // The player settings' "disableDepthAndStencilBuffers" and "metalFramebufferOnly".
 bool QuerySurfaceNoDepth();
 bool QuerySurfaceFramebufferOnly();

@@ -5,8 +5,14 @@
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include "Platform/UIKit/UIScreen.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -44,5 +50,44 @@ TEST(DisplaySurfaceQueries, SRGBDepthAndFramebufferOnlyFollowThePlayerSettings)
     settings.metalFramebufferOnly = true;
     EXPECT_TRUE(QuerySurfaceFramebufferOnly());
     SetManagerPtrInContext(kPlayerSettings, nullptr);
+}
+
+TEST(DisplaySurfaceQueries, TheFirstAcceptedGamutOfTheListIsTheEffectiveOne)
+{
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    EXPECT_EQ(GetEffectiveColorGamut(), 0) << "no player settings";
+    EXPECT_FALSE(QuerySurfaceWideColor());
+    EXPECT_TRUE(AcceptDisplayColorGamut(0));
+    EXPECT_FALSE(AcceptDisplayColorGamut(1));
+
+    struct Case
+    {
+        int32_t screenGamut;
+        bool capsWideColor;
+        int32_t expected;
+    };
+    // {3, 0}: P3 only on a P3 screen whose device can render wide colour.
+    const Case cases[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, true, 3}};
+    // A fresh instance per case, all alive to the end: the answer is kept per instance.
+    std::vector<std::unique_ptr<PlayerSettings>> instances;
+    for (const Case& c : cases)
+    {
+        UIScreen::MainScreen().traitCollection.displayGamut = c.screenGamut;
+        GetGraphicsCaps().hasWideColor = c.capsWideColor;
+        auto& settings = instances.emplace_back(std::make_unique<PlayerSettings>(kMemBaseObject));
+        settings->m_ColorGamuts.clear();
+        settings->m_ColorGamuts.push_back(3);
+        settings->m_ColorGamuts.push_back(0);
+        SetManagerPtrInContext(kPlayerSettings, settings.get());
+        EXPECT_EQ(AcceptDisplayColorGamut(3), c.expected == 3) << c.screenGamut << c.capsWideColor;
+        EXPECT_EQ(GetEffectiveColorGamut(), c.expected) << c.screenGamut << c.capsWideColor;
+        EXPECT_EQ(QuerySurfaceWideColor(), c.expected == 3);
+        // Kept for the instance even when the screen changes.
+        UIScreen::MainScreen().traitCollection.displayGamut = 1 - c.screenGamut;
+        EXPECT_EQ(GetEffectiveColorGamut(), c.expected);
+        SetManagerPtrInContext(kPlayerSettings, nullptr);
+        UIScreen::MainScreen().traitCollection.displayGamut = 0;
+        GetGraphicsCaps().hasWideColor = false;
+    }
 }
 } // namespace

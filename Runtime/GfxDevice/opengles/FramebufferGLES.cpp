@@ -575,6 +575,21 @@ void FramebufferGLES::DiscardContents(RenderSurfaceBase* surface)
     surface->loadAction = kLoadActionDontCare;
 }
 
+void FramebufferGLES::DiscardDepthStencilOfResolvedSetup()
+{
+    if (m_Bound.colorStoreAction[0] != kStoreActionResolve)
+        return;
+    DiscardAttachments(0, true);
+    m_Bound.colorStoreAction[0] = kStoreActionStore;
+}
+
+void FramebufferGLES::ReapplyViewport()
+{
+    m_AppliedViewport = m_RequestedViewport;
+    m_Layer.GL().glViewport(m_AppliedViewport.x, m_AppliedViewport.y, m_AppliedViewport.width,
+                            m_AppliedViewport.height);
+}
+
 void FramebufferGLES::DiscardBoundDepthStencil(bool onlyBackBuffer)
 {
     if (!GetGraphicsCaps().gles.hasInvalidateFramebuffer)

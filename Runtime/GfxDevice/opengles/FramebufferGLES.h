@@ -77,6 +77,11 @@ class FramebufferGLES
     void DiscardContents(RenderSurfaceBase* surface);
     void DiscardBoundDepthStencil(bool onlyBackBuffer);
     void DiscardAttachments(uint32_t colorMask, bool depth);
+    // A bound set-up whose colour store action is kStoreActionResolve needs its depth and stencil
+    // no longer once it is resolved: they are discarded and the action reset to a plain store.
+    void DiscardDepthStencilOfResolvedSetup();
+    // Sends the requested viewport to GL again, after work that drew with another one.
+    void ReapplyViewport();
 
     // Before a render surface's GL objects are released.
     void OnDestroySurface(RenderSurfaceGLES& surface, ContextMapGLES& contexts);

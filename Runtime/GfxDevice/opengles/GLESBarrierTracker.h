@@ -30,4 +30,7 @@ struct GLESBarrierTracker
     void IssueImmediate(CallLayerGLES& layer, uint32_t bit, int64_t lastWrite);
     // A resource written now needs the barrier before its next use of that kind.
     void RecordWrite(uint32_t bit, int64_t& resourceStamp);
+    // A resource that shaders of the next draw or dispatch write: stamped past that call's flush,
+    // so its next use of a kind issues the barrier.
+    void RecordShaderWrite(int64_t& resourceStamp) const { resourceStamp = counter + 1; }
 };

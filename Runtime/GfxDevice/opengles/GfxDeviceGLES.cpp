@@ -135,6 +135,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
         NotifyGraphicsDeviceEvent(1, GetRenderer());
         m_Skinning.ReleasePrograms(m_CallLayer, false);
         ReleaseDeviceBuffers();
+        for (auto& [id, buffer] : m_ConstantBuffers)
+            buffer->Release();
+        m_ConstantBuffers.clear();
+        m_CounterScratch.Release();
         // Buffers their owners never deleted die with the device's GL objects.
         GfxBuffer* head = GetLiveBufferListHead();
         while (head->m_Next != head)

@@ -6,6 +6,7 @@
 // gDeviceStateGLES; only the TextureIdMap is read from other threads.
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceOperationList.h"
+#include "Runtime/GfxDevice/opengles/AtomicCounterScratchGLES.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -143,7 +144,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                 const uint8_t* source) override;
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // GPU skinning by transform feedback; pose buffers exist only with hasGPUSkinning. The
     // GPUSkinPoseBuffer handle is this device's TransformFeedbackSkinPoseBuffer.
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
@@ -168,7 +169,24 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetComputeProgramParam(ComputeProgramHandle program, const ComputeShaderParam& param, int32_t size,
                                 const void* data) override;
     void SetActiveComputeProgram(ComputeProgramHandle program) override;
+    // flags bit 0: merge into the entries the kernel already has.
+    void ReflectComputeProgram(ComputeProgramHandle program, ComputeShaderKernel& kernel,
+                               ComputeShaderKernelParameters& parameters, ComputeShaderKernelParameters& constants,
+                               uint8_t flags) override;
+    void CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds) override;
+    void DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds) override;
+    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
+    // Binds a compute buffer for a draw or a dispatch. The binding word: 2147483647 binds nothing;
+    // bits 30 and 31 clear, the shader-storage index; bit 31 the texture unit (low 16 bits) and bit
+    // 30 the image unit (low 30 bits) of the buffer's texture. The counter entry: atomic-counter
+    // binding in the low 32 bits, the counter's byte offset in the scratch buffer in the high 32
+    // bits; either negative, no counter.
+    void BindComputeBuffer(GfxBuffer* buffer, uint32_t bindingWord, int64_t counterEntry, bool forWriting);
+    // The buffer's GL_TEXTURE_BUFFER texture, made on first use; invalid without buffer textures.
+    TextureID GetBufferTexture(BufferGLES& buffer);
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
@@ -250,7 +268,6 @@ class GfxDeviceGLES : public GfxThreadableDevice
     // Random-write slots of draws; a buffer bound for shader storage, stamped when written; a
     // texture bound as image (through a linear view when it is sRGB).
     void BindRandomWriteTargets();
-    void BindComputeBuffer(GfxBuffer* buffer, int32_t binding, bool forWriting);
     void BindImageTexture(int32_t unit, TextureID texture);
     void BindDrawAttributes(const DrawCallGLES& draw, int32_t baseVertex, int32_t defaultVertexCount);
     void CheckGeometryTopology(int32_t topology) const;
@@ -264,6 +281,9 @@ class GfxDeviceGLES : public GfxThreadableDevice
     GLESBarrierTracker m_Barriers;
     // Buffers that shaders write, by buffer id (the first one registered under an id).
     std::map<int32_t, BufferGLES*> m_ComputeBuffers;
+    // Compute constant buffers by their buffer id, each a uniform buffer from the pool.
+    std::map<int32_t, DataBufferGLES*> m_ConstantBuffers;
+    AtomicCounterScratchGLES m_CounterScratch;
     bool m_Initialized = false;
     GlslGpuProgramGLES* m_BoundProgram = nullptr;
     const GpuProgramParameters* m_BoundParameters = nullptr;

@@ -46,8 +46,6 @@ void GfxDeviceGLES::ReleaseComputeBuffer(BufferGLES& buffer)
     if (found != m_ComputeBuffers.end() && found->second == &buffer)
         m_ComputeBuffers.erase(found);
     GetRealGfxDevice().FreeBufferID(buffer.desc.bufferID);
-    if (buffer.compute != nullptr && buffer.compute->imageView.IsValid())
-        DeleteTexture(buffer.compute->imageView);
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
@@ -56,6 +54,9 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
         return;
     UnlinkDeviceBuffer(*this, *buffer);
     BufferGLES* gles = AsGLES(buffer);
+    m_CounterScratch.Forget(*gles);
+    if (gles->compute != nullptr && gles->compute->imageView.IsValid())
+        DeleteTexture(gles->compute->imageView);
     if (GetUncheckedRealGfxDevice() != nullptr)
         ReleaseComputeBuffer(*gles);
     VORUN_DELETE(gles, kMemGfxDevice);

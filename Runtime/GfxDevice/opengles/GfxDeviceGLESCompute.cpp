@@ -2,12 +2,15 @@
 // shaders (shader-capability bit 0x4000). A kernel's resources bind in list order: texture i on
 // texture unit i, buffer i at shader-storage binding i, random-write target i as image unit i
 // (textures) or at shader-storage binding (buffer count + i) (buffers); the draw path binds the
-// device's random-write slots the same way, slot i as image unit i or storage binding i.
+// device's random-write slots the same way, slot i as image unit i or storage binding i. The
+// resource list carries no binding words or counter entries, so those bindings use none.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeReflectionGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -25,6 +28,12 @@ constexpr uint32_t kTextureFetchBarrier = 0x8;
 constexpr uint32_t kImageAccessBarrier = 0x20;
 constexpr uint32_t kCommandBarrier = 0x40;
 constexpr uint32_t kShaderStorageBarrier = 0x2000;
+constexpr int32_t kConstantBufferUsage = 8;
+constexpr uint32_t kNoBinding = 2147483647u;
+constexpr uint32_t kBindAsTextureBit = 0x80000000u;
+constexpr uint32_t kBindAsImageBit = 0x40000000u;
+constexpr uint32_t kBufferTextureFormat = 49;
+constexpr int64_t kNoCounter = -1;
 
 struct ComputeProgramGLES
 {
@@ -136,24 +145,70 @@ void GfxDeviceGLES::BindRandomWriteTargets()
         if (target.texture.IsValid())
             BindImageTexture(i, target.texture);
         else if (target.buffer != nullptr)
-            BindComputeBuffer(target.buffer, i, true);
+            BindComputeBuffer(target.buffer, static_cast<uint32_t>(i), kNoCounter, true);
     }
 }
 
-void GfxDeviceGLES::BindComputeBuffer(GfxBuffer* buffer, int32_t binding, bool forWriting)
+TextureID GfxDeviceGLES::GetBufferTexture(BufferGLES& buffer)
+{
+    BufferComputeRecordGLES& compute = *buffer.compute;
+    if (compute.imageView.IsValid() || !GetGraphicsCaps().gles.hasTextureBuffer)
+        return compute.imageView;
+    const TextureID texture = CreateTextureID();
+    GLTextureRecord* record = FindOrCreateGLTextureRecord(texture);
+    if (record == nullptr)
+        return TextureID();
+    record->name = m_CallLayer.GenTexture();
+    record->target = GL_TEXTURE_BUFFER;
+    record->format = kBufferTextureFormat;
+    record->internalFormat = m_CallLayer.GetEnumTables().GetFormat(kBufferTextureFormat).internalFormat;
+    m_CallLayer.SetTextureBuffer(record->name, kBufferTextureFormat, buffer.data->GetName());
+    compute.imageView = texture;
+    return texture;
+}
+
+void GfxDeviceGLES::BindComputeBuffer(GfxBuffer* buffer, uint32_t bindingWord, int64_t counterEntry, bool forWriting)
 {
     BufferGLES* gles = static_cast<BufferGLES*>(buffer);
     if (gles == nullptr || gles->compute == nullptr || gles->data == nullptr)
         return;
-    m_CallLayer.BindShaderStorageBuffer(binding, gles->data->GetName());
+    BufferComputeRecordGLES& compute = *gles->compute;
+    if (bindingWord != kNoBinding)
+    {
+        if ((bindingWord & (kBindAsTextureBit | kBindAsImageBit)) == 0)
+        {
+            m_CallLayer.BindShaderStorageBuffer(static_cast<int32_t>(bindingWord), gles->data->GetName());
+        }
+        else if (const TextureID texture = GetBufferTexture(*gles); texture.IsValid())
+        {
+            if ((bindingWord & kBindAsTextureBit) != 0)
+            {
+                if (WrittenAfter(m_Barriers, kTextureFetchBarrier, compute.lastWriteStamp))
+                    m_Barriers.pending |= kTextureFetchBarrier;
+                SetTextureGLES(m_State, m_CallLayer, FindGLTextureRecord(texture)->name, GL_TEXTURE_BUFFER,
+                               static_cast<int32_t>(bindingWord & 0xFFFFu), 0xFFFFFFFFu);
+            }
+            else
+            {
+                BindImageTexture(static_cast<int32_t>(bindingWord & 0x3FFFFFFFu), texture);
+            }
+        }
+    }
     gles->data->RecordUse();
-    if (WrittenAfter(m_Barriers, kShaderStorageBarrier, gles->compute->lastWriteStamp))
+    if (WrittenAfter(m_Barriers, kShaderStorageBarrier, compute.lastWriteStamp))
         m_Barriers.pending |= kShaderStorageBarrier;
     if ((gles->desc.target & kBufferTargetIndirectGLES) != 0 &&
-        WrittenAfter(m_Barriers, kCommandBarrier, gles->compute->lastWriteStamp))
+        WrittenAfter(m_Barriers, kCommandBarrier, compute.lastWriteStamp))
         m_Barriers.pending |= kCommandBarrier;
     if (forWriting)
-        m_Barriers.RecordWrite(kShaderStorageBarrier, gles->compute->lastWriteStamp);
+    {
+        m_Barriers.RecordShaderWrite(compute.lastWriteStamp);
+        gles->data->RecordWrite();
+    }
+    const auto counterBinding = static_cast<int32_t>(static_cast<uint64_t>(counterEntry) & 0xFFFFFFFFu);
+    const auto counterOffset = static_cast<int32_t>(static_cast<uint64_t>(counterEntry) >> 32);
+    if (counterEntry >= 0 && counterBinding >= 0)
+        m_CounterScratch.Bind(m_CallLayer, m_Barriers, *gles, counterBinding, counterOffset);
 }
 
 void GfxDeviceGLES::BindImageTexture(int32_t unit, TextureID texture)
@@ -181,7 +236,7 @@ void GfxDeviceGLES::BindImageTexture(int32_t unit, TextureID texture)
     }
     if (WrittenAfter(m_Barriers, kImageAccessBarrier, record->lastWriteStamp))
         m_Barriers.pending |= kImageAccessBarrier;
-    m_Barriers.RecordWrite(kImageAccessBarrier, record->lastWriteStamp);
+    m_Barriers.RecordShaderWrite(record->lastWriteStamp);
     const GLboolean layered = record->target == GL_TEXTURE_2D ? GL_FALSE : GL_TRUE;
     m_CallLayer.GL().glBindImageTexture(static_cast<GLuint>(unit), name, 0, layered, 0, GL_READ_WRITE, internalFormat);
 }
@@ -252,6 +307,72 @@ void GfxDeviceGLES::SetComputeProgramParam(ComputeProgramHandle handle, const Co
     SetProgramUniform(m_CallLayer.GL(), program->program, param.offset, param.type, vector, rows, count, data);
 }
 
+void GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
+                                          ComputeShaderKernelParameters& parameters,
+                                          ComputeShaderKernelParameters& constants, uint8_t flags)
+{
+    const ComputeProgramGLES* program = AsProgram(handle);
+    if (program == nullptr)
+        return;
+    m_CallLayer.UseProgram(program->program, false);
+    ReflectComputeKernelGLES(m_CallLayer, program->program, kernel, parameters, constants, (flags & 1) != 0);
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds)
+{
+    if (outBufferIds == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        outBufferIds[i] = 0;
+        if (!HasCompute() || sizes == nullptr)
+            continue;
+        const int32_t id = CreateBufferID();
+        m_ConstantBuffers[id] = DataBufferPoolGLES::Get().Acquire(sizes[i], kConstantBufferUsage, false);
+        outBufferIds[i] = id;
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds)
+{
+    for (int32_t i = 0; bufferIds != nullptr && i < count; ++i)
+    {
+        const auto found = bufferIds[i] != 0 ? m_ConstantBuffers.find(bufferIds[i]) : m_ConstantBuffers.end();
+        if (found == m_ConstantBuffers.end())
+            continue;
+        found->second->Release();
+        m_ConstantBuffers.erase(found);
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask,
+                                                 int32_t dataSize, const uint8_t* data, const uint32_t* sizes,
+                                                 const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (bufferIds == nullptr || sizes == nullptr || offsets == nullptr || bindIndices == nullptr)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto found = bindIndices[i] >= 0 ? m_ConstantBuffers.find(bufferIds[i]) : m_ConstantBuffers.end();
+        if (found == m_ConstantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = found->second;
+        // A range outside the block is not uploaded; the buffer keeps what it held.
+        const bool inBlock = data != nullptr && static_cast<int64_t>(offsets[i]) + sizes[i] <= dataSize;
+        if (i < 32 && (dirtyMask & (1u << i)) != 0 && inBlock)
+        {
+            if (buffer->IsInFlight() || buffer->GetSize() < sizes[i])
+            {
+                buffer->Release();
+                buffer = DataBufferPoolGLES::Get().Acquire(sizes[i], kConstantBufferUsage, false);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        m_CallLayer.BindUniformBuffer(bindIndices[i], buffer->GetName());
+        buffer->RecordUse();
+    }
+}
+
 void GfxDeviceGLES::SetActiveComputeProgram(ComputeProgramHandle handle)
 {
     if (const ComputeProgramGLES* program = AsProgram(handle))
@@ -271,14 +392,15 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeShaderResources& resourc
     }
     const int32_t bufferCount = static_cast<int32_t>(resources.buffers.size());
     for (int32_t i = 0; i < bufferCount; ++i)
-        BindComputeBuffer(resources.buffers[static_cast<size_t>(i)], i, false);
+        BindComputeBuffer(resources.buffers[static_cast<size_t>(i)], static_cast<uint32_t>(i), kNoCounter, false);
     for (size_t i = 0; i < resources.randomWrites.size(); ++i)
     {
         const ComputeShaderResources::RandomWrite& target = resources.randomWrites[i];
         if ((target.flags & ComputeShaderResources::kRandomWriteTexture) != 0)
             BindImageTexture(static_cast<int32_t>(i), TextureID(target.textureID));
         else
-            BindComputeBuffer(target.buffer, bufferCount + static_cast<int32_t>(i), true);
+            BindComputeBuffer(target.buffer, static_cast<uint32_t>(bufferCount) + static_cast<uint32_t>(i), kNoCounter,
+                              true);
     }
 }
 

@@ -1,8 +1,11 @@
 // Compute programs and random-write targets of the OpenGL ES device on Mesa at level 3: a dispatch
 // writes a storage buffer and an image that read back, uniform size checks, link failures, the
-// random-write slots, and sRGB images bound through a linear view (or nowhere without views).
+// random-write slots, sRGB images bound through a linear view (or nowhere without views), atomic
+// counters through the shared scratch slots, buffer textures and the storage barrier after writes.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Shaders/ComputeShader.h"
@@ -118,6 +121,193 @@ TEST_F(GfxDeviceGLESComputeTest, ADispatchWritesABufferAndAnImageThatReadBack)
     EXPECT_FALSE(program.IsValid());
 }
 
+TEST_F(GfxDeviceGLESComputeTest, ConstantBuffersUploadWhatIsDirtyAndBindAtTheirIndex)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(std140, binding = 2) uniform Params { uint scale; uint offset; };
+layout(std430, binding = 0) buffer Values { uint values[]; };
+void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + offset; }
+)");
+    ASSERT_TRUE(program.IsValid());
+    const uint32_t sizes[2] = {16, 32};
+    int32_t ids[2] = {-1, -1};
+    device.CreateComputeConstantBuffers(2, sizes, ids);
+    ASSERT_GT(ids[0], 0);
+    ASSERT_GT(ids[1], 0);
+    EXPECT_NE(ids[0], ids[1]);
+
+    GfxBufferDesc desc{};
+    desc.size = 4 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    ASSERT_NE(buffer, nullptr);
+    ComputeShaderResources resources;
+    resources.randomWrites.resize(1);
+    resources.randomWrites[0].buffer = buffer;
+    const auto run = [&](const std::vector<uint32_t>& block, uint32_t dirty, const int32_t(&binds)[2])
+    {
+        const uint32_t updateSizes[2] = {8, 8};
+        const uint32_t offsets[2] = {0, 8};
+        device.UpdateComputeConstantBuffers(2, ids, dirty, static_cast<int32_t>(block.size() * 4),
+                                            reinterpret_cast<const uint8_t*>(block.data()), updateSizes, offsets,
+                                            binds);
+        device.SetActiveComputeProgram(program);
+        device.UpdateComputeResources(resources);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+        std::vector<uint32_t> values(4, 0);
+        device.GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+        return values;
+    };
+    // The second buffer goes to binding 2: its half of the block is what the kernel reads.
+    EXPECT_EQ(run({1, 0, 10, 7}, 3, {3, 2}), (std::vector<uint32_t>{7, 17, 27, 37}));
+    // A dirty buffer uploads again (replaced first while the GPU may still read it).
+    EXPECT_EQ(run({1, 0, 2, 1}, 2, {-1, 2}), (std::vector<uint32_t>{1, 3, 5, 7}));
+    // Not dirty: only bound, and the first buffer at binding 2 holds its first upload; a negative
+    // bind index leaves a buffer alone.
+    EXPECT_EQ(run({9, 9, 9, 9}, 0, {2, -1}), (std::vector<uint32_t>{0, 1, 2, 3}));
+    // A range past the data block is not uploaded.
+    EXPECT_EQ(run({5, 5}, 3, {-1, 2}), (std::vector<uint32_t>{1, 3, 5, 7}));
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("constant buffers", "", 0));
+
+    device.DestroyComputeConstantBuffers(2, ids);
+    // Destroyed ids are unknown: nothing is bound for them.
+    m_Mesa.Record();
+    const uint32_t block[2] = {1, 1};
+    const uint32_t updateSizes[2] = {8, 8};
+    const uint32_t offsets[2] = {0, 0};
+    const int32_t binds[2] = {2, 3};
+    device.UpdateComputeConstantBuffers(2, ids, 3, 8, reinterpret_cast<const uint8_t*>(block), updateSizes, offsets,
+                                        binds);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glBindBufferBase"), 0u);
+
+    // Without compute no buffers are made.
+    GetGraphicsCaps().shaderCapabilityBits &= ~0x4000u;
+    int32_t none[1] = {-1};
+    device.CreateComputeConstantBuffers(1, sizes, none);
+    EXPECT_EQ(none[0], 0);
+    GetGraphicsCaps().shaderCapabilityBits |= 0x4000u;
+
+    device.DeleteBuffer(buffer);
+    device.DestroyComputeProgram(program);
+}
+
+constexpr const char* kReflectedKernel = R"(#version 310 es
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 2, local_size_y = 3) in;
+uniform uint _Scale;
+uniform vec4 _Offset;
+layout(std140, binding = 2) uniform Params { vec4 _Tint; uint _Count; };
+uniform highp sampler2D _Source;
+uniform highp samplerBuffer _Lookup;
+layout(rgba8, binding = 3) writeonly uniform highp image2D _Result;
+layout(std430, binding = 1) buffer _Values { uint values[]; };
+layout(binding = 0, offset = 4) uniform atomic_uint _Values_counter;
+void main()
+{
+    uvec2 p = gl_GlobalInvocationID.xy;
+    vec4 c = texture(_Source, vec2(0.5)) + texelFetch(_Lookup, int(p.x)) + _Tint + _Offset;
+    imageStore(_Result, ivec2(p), c);
+    uint n = atomicCounterIncrement(_Values_counter);
+    values[n] = p.x * _Scale + _Count;
+}
+)";
+
+int32_t Name(const char* name) { return FastPropertyName(name).index; }
+
+TEST_F(GfxDeviceGLESComputeTest, ReflectionFillsTheKernelAndMergesIntoWhatItNames)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kReflectedKernel);
+    ASSERT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    kernel.textures.push_back({Name("_Stale"), 5, 5});
+    ComputeShaderKernelParameters loose;
+    ComputeShaderKernelParameters constants;
+    device.ReflectComputeProgram(program, kernel, loose, constants, 0);
+
+    EXPECT_EQ((std::vector<int32_t>(kernel.threadGroupSize, kernel.threadGroupSize + 3)),
+              (std::vector<int32_t>{2, 3, 1}));
+    ASSERT_EQ(loose.params.size(), 2u);
+    for (const ComputeShaderParam& param : loose.params)
+    {
+        const bool scale = param.name == Name("_Scale");
+        EXPECT_TRUE(scale || param.name == Name("_Offset"));
+        EXPECT_EQ(param.type, scale ? 5 : 0);
+        EXPECT_EQ(param.columnCount, scale ? 1 : 4);
+        EXPECT_EQ(param.rowCount, 1);
+        EXPECT_EQ(param.arraySize, 1);
+        EXPECT_GE(param.offset, 0) << "the location";
+    }
+    ASSERT_EQ(constants.constantBuffers.size(), 1u);
+    const ComputeShaderConstantBuffer& block = constants.constantBuffers[0];
+    EXPECT_EQ(block.name, Name("Params"));
+    ASSERT_EQ(block.params.size(), 2u);
+    for (const ComputeShaderParam& member : block.params)
+    {
+        const bool tint = member.name == Name("_Tint");
+        EXPECT_TRUE(tint || member.name == Name("_Count"));
+        EXPECT_EQ((std::vector<int32_t>{member.offset, member.type, member.columnCount}),
+                  (tint ? std::vector<int32_t>{0, 0, 4} : std::vector<int32_t>{16, 5, 1}));
+    }
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    EXPECT_EQ(kernel.constantBuffers[0].name, Name("Params"));
+    // Reflection binds each block at its own index.
+    EXPECT_EQ(kernel.constantBuffers[0].binding, 0);
+    EXPECT_EQ(kernel.constantBuffers[0].size, 32);
+
+    ASSERT_EQ(kernel.textures.size(), 1u) << "the lists start again";
+    EXPECT_EQ(kernel.textures[0].name, Name("_Source"));
+    EXPECT_EQ(kernel.textures[0].sampler, -1);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].name, Name("_Lookup"));
+    EXPECT_NE(kernel.buffers[0].binding & int32_t(0x80000000u), 0) << "read through a buffer texture";
+    EXPECT_NE(kernel.buffers[0].binding & 0xFFFF, kernel.textures[0].unit);
+    ASSERT_EQ(kernel.images.size(), 1u);
+    EXPECT_EQ(kernel.images[0].name, Name("_Result"));
+    EXPECT_EQ(kernel.images[0].binding, -1);
+    EXPECT_EQ(kernel.imageBindings, (std::vector<int32_t>{3}));
+    ASSERT_EQ(kernel.storageBuffers.size(), 1u);
+    const ComputeShaderKernel::Buffer& values = kernel.storageBuffers[0];
+    EXPECT_EQ((std::vector<int32_t>{values.name, values.binding, values.counterBinding, values.counterOffset}),
+              (std::vector<int32_t>{Name("_Values"), 1, 0, 4}));
+
+    // Merging: the kernel's own entries get the program's bindings; an image the program lacks goes.
+    ComputeShaderKernel merged;
+    merged.textures.push_back({Name("_Source"), 9, 4});
+    merged.images.push_back({Name("_Missing"), 5});
+    merged.images.push_back({Name("_Result"), 0x10007});
+    merged.imageBindings = {5, 7};
+    merged.storageBuffers.push_back({Name("_Values"), 9, 2, 8});
+    merged.constantBuffers.push_back({Name("Old"), 0, 4});
+    ComputeShaderKernelParameters mergedLoose;
+    device.ReflectComputeProgram(program, merged, mergedLoose, constants, 1);
+    ASSERT_EQ(merged.textures.size(), 1u);
+    EXPECT_EQ(merged.textures[0].unit, kernel.textures[0].unit);
+    EXPECT_EQ(merged.textures[0].sampler, -1);
+    ASSERT_EQ(merged.images.size(), 1u);
+    EXPECT_EQ(merged.images[0].name, Name("_Result"));
+    EXPECT_EQ(merged.images[0].binding, 0x10003);
+    EXPECT_EQ(merged.imageBindings, (std::vector<int32_t>{3}));
+    EXPECT_EQ((std::vector<int32_t>{merged.storageBuffers[0].binding, merged.storageBuffers[0].counterBinding,
+                                    merged.storageBuffers[0].counterOffset}),
+              (std::vector<int32_t>{1, -1, -1}));
+    EXPECT_TRUE(merged.buffers.empty()) << "merging adds no entries";
+    ASSERT_EQ(merged.constantBuffers.size(), 1u) << "always rebuilt";
+    EXPECT_EQ(merged.constantBuffers[0].name, Name("Params"));
+    // The buffer of that name in the list given keeps the members it has.
+    ASSERT_EQ(constants.constantBuffers.size(), 1u);
+    EXPECT_EQ(constants.constantBuffers[0].params.size(), 2u);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("compute reflection", "", 0));
+
+    // Without a program nothing changes.
+    device.ReflectComputeProgram(ComputeProgramHandle(), merged, mergedLoose, constants, 0);
+    EXPECT_EQ(merged.textures.size(), 1u);
+    device.DestroyComputeProgram(program);
+}
+
 TEST_F(GfxDeviceGLESComputeTest, AProgramThatDoesNotLinkIsReportedAndNotMade)
 {
     LogCapture log;
@@ -194,6 +384,166 @@ TEST_F(GfxDeviceGLESComputeTest, SRGBTexturesAreImagesThroughALinearViewOrNotAtA
     EXPECT_EQ(FindGLTextureRecord(TextureID(982))->viewName, 0u);
     device.DeleteTexture(TextureID(981));
     device.DeleteTexture(TextureID(982));
+    device.DestroyComputeProgram(program);
+}
+// Counts with the atomic counter at the byte offset given (its scratch slot) into the storage
+// buffer at binding 0, one element per invocation.
+std::string CountingKernel(int32_t counterOffset)
+{
+    return "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(binding = 0, offset = " +
+           std::to_string(counterOffset) +
+           ") uniform atomic_uint counter;\n"
+           "layout(std430, binding = 0) buffer Values { uint values[]; };\n"
+           "void main() { values[atomicCounterIncrement(counter)] = 1u; }\n";
+}
+
+int64_t CounterEntry(int32_t binding, int32_t byteOffset)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(byteOffset)) << 32 |
+                                static_cast<uint32_t>(binding));
+}
+
+uint32_t ReadCounterBuffer(GfxBuffer* buffer)
+{
+    DataBufferGLES& counter = *static_cast<BufferGLES*>(buffer)->counter;
+    uint32_t value = 0;
+    if (const void* mapped = counter.Map(0, 4, GL_MAP_READ_BIT); mapped != nullptr)
+        std::memcpy(&value, mapped, 4);
+    counter.Unmap();
+    return value;
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AtomicCountersLiveInSharedSlotsAndGoBackToTheirBuffersWhenDisplaced)
+{
+    GfxDeviceGLES& device = Device();
+    const std::string atZero = CountingKernel(0);
+    const std::string atFour = CountingKernel(4);
+    ComputeProgramHandle slot0 = Make(atZero.c_str());
+    ComputeProgramHandle slot1 = Make(atFour.c_str());
+    ASSERT_TRUE(slot0.IsValid());
+    ASSERT_TRUE(slot1.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 16 * 4;
+    desc.target = kGfxBufferTargetStructured | 0x20;
+    desc.stride = 4;
+    GfxBuffer* a = device.CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* b = device.CreateBuffer(desc, nullptr, 0);
+    ASSERT_NE(static_cast<BufferGLES*>(a)->counter, nullptr);
+    const auto run = [&](GfxBuffer* buffer, ComputeProgramHandle program, int32_t counterOffset)
+    {
+        device.BindComputeBuffer(buffer, 0, CounterEntry(0, counterOffset), true);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+    };
+
+    // A counts twice in slot 0; B taking the slot puts A's 8 back into A's counter buffer.
+    run(a, slot0, 0);
+    run(a, slot0, 0);
+    run(b, slot0, 0);
+    EXPECT_EQ(ReadCounterBuffer(a), 8u);
+    EXPECT_EQ(ReadCounterBuffer(b), 0u) << "B's counter lives in the slot";
+    EXPECT_EQ(static_cast<BufferGLES*>(a)->compute->scratchSlot, -1);
+    // A comes back in slot 1 from its buffer; B moves there from slot 0, carrying its 4 along.
+    run(a, slot1, 4);
+    run(b, slot1, 4);
+    EXPECT_EQ(ReadCounterBuffer(a), 12u);
+    EXPECT_EQ(static_cast<BufferGLES*>(b)->compute->scratchSlot, 1);
+    run(a, slot1, 4);
+    EXPECT_EQ(ReadCounterBuffer(b), 8u);
+
+    std::vector<uint32_t> values(16, 0);
+    device.GetComputeBufferData(a, values.data(), values.size() * 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], 1u) << "A " << i;
+    device.GetComputeBufferData(b, values.data(), values.size() * 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i < 8 ? 1u : 0u) << "B " << i;
+
+    // No counter: an entry with a negative half, or a buffer without a counter buffer.
+    m_Mesa.Record();
+    device.BindComputeBuffer(a, 2147483647u, -1, false);
+    device.BindComputeBuffer(a, 2147483647u, CounterEntry(0, -4), false);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glBindBufferBase"), 0u);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("atomic counters", "", 0));
+    device.DeleteBuffer(a);
+    device.DeleteBuffer(b);
+    device.DestroyComputeProgram(slot0);
+    device.DestroyComputeProgram(slot1);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, ABufferIsReadAsATextureAndWrittenAsAnImageThroughItsBufferTexture)
+{
+    GfxDeviceGLES& device = Device();
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasTextureBuffer);
+    ComputeProgramHandle program = Make(R"(#version 310 es
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 4) in;
+uniform highp samplerBuffer source;
+layout(r32f, binding = 1) writeonly uniform highp imageBuffer destination;
+void main()
+{
+    int i = int(gl_GlobalInvocationID.x);
+    imageStore(destination, i, vec4(texelFetch(source, i).x * 2.0));
+}
+)");
+    ASSERT_TRUE(program.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 4 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    const float input[4] = {1.0f, 2.0f, 3.0f, 4.5f};
+    GfxBuffer* source = device.CreateBuffer(desc, input, 0);
+    GfxBuffer* destination = device.CreateBuffer(desc, nullptr, 0);
+    // Unit 3 for the texture (the sampler is set to it), image unit 1 for the image.
+    const GLint location = device.GetCallLayer().GL().glGetUniformLocation(
+        static_cast<GLuint>(*static_cast<uint32_t*>(program.object)), "source");
+    ASSERT_GE(location, 0);
+    const GLint unit = 3;
+    device.GetCallLayer().GL().glProgramUniform1iv(static_cast<GLuint>(*static_cast<uint32_t*>(program.object)),
+                                                   location, 1, &unit);
+    device.BindComputeBuffer(source, 0x80000000u | 3u, -1, false);
+    device.BindComputeBuffer(destination, 0x40000000u | 1u, -1, true);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+
+    const TextureID texture = static_cast<BufferGLES*>(destination)->compute->imageView;
+    ASSERT_TRUE(texture.IsValid());
+    const GLTextureRecord* record = FindGLTextureRecord(texture);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->target, static_cast<uint32_t>(GL_TEXTURE_BUFFER));
+    EXPECT_EQ(record->internalFormat, static_cast<uint32_t>(GL_R32F));
+    float output[4] = {};
+    device.GetComputeBufferData(destination, output, sizeof(output), 0);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(output[i], input[i] * 2.0f) << i;
+    // The buffer texture is made once and goes with its buffer.
+    device.BindComputeBuffer(destination, 0x40000000u | 1u, -1, true);
+    EXPECT_EQ(static_cast<BufferGLES*>(destination)->compute->imageView, texture);
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("buffer textures", "", 0));
+    device.DeleteBuffer(destination);
+    EXPECT_EQ(FindGLTextureRecord(texture), nullptr);
+    device.DeleteBuffer(source);
+    device.DestroyComputeProgram(program);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AReadAfterADispatchThatWroteTheBufferWaitsForTheStorageBarrier)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(kKernel);
+    ASSERT_TRUE(program.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 16 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+    m_Mesa.Record();
+    device.BindComputeBuffer(buffer, 1, -1, true);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    m_Mesa.driver->ClearCalls();
+    device.BindComputeBuffer(buffer, 1, -1, false);
+    device.DispatchComputeProgram(program, 1, 1, 1);
+    const std::vector<int64_t> barrier = m_Mesa.driver->GetFirstArguments("glMemoryBarrier");
+    ASSERT_EQ(barrier.size(), 1u) << "no barrier before the second dispatch";
+    EXPECT_NE(barrier[0] & 0x2000, 0);
+    device.DeleteBuffer(buffer);
     device.DestroyComputeProgram(program);
 }
 } // namespace

@@ -8,10 +8,12 @@
 #include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -101,6 +103,81 @@ TEST_F(GfxDeviceGLESDrawTest, TooManyAttributesAreReported)
     m_Mesa.device->DrawBuffers(m_Indices, 2, m_Streams, 2, &range, 1, m_Declaration);
     EXPECT_NE(console.GetText().find("OpenGL warning: Trying to bind too many vertex attributes (got 1 max is 1).\n"),
               std::string::npos);
+}
+
+// A geometry stage that takes triangles, at level 4.
+constexpr const char* kGeometryProgram = R"(#version 320 es
+#ifdef VERTEX
+in vec2 in_POSITION0;
+void main() { gl_Position = vec4(in_POSITION0, 0.0, 1.0); }
+#endif
+#ifdef GEOMETRY
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+void main()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        gl_Position = gl_in[i].gl_Position;
+        EmitVertex();
+    }
+    EndPrimitive();
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out vec4 fragment;
+void main() { fragment = vec4(1.0); }
+#endif
+)";
+
+TEST(GfxDeviceGLESGeometryDraw, ATopologyTheGeometryStageDoesNotTakeIsReportedOnceAndStillDrawn)
+{
+    MesaGfxDeviceGLES mesa;
+    ASSERT_TRUE(mesa.Start(kGfxRendererOpenGLES3x, 5));
+    GfxDeviceGLES& device = *mesa.device;
+    ASSERT_EQ(device.GetContextLevel(), kGLContextLevelES31AEP);
+    dynamic_array<uint8_t> source;
+    const auto* text = reinterpret_cast<const uint8_t*>(kGeometryProgram);
+    source.assign(text, text + std::strlen(kGeometryProgram));
+    GpuProgramCreationRecord record;
+    GpuProgram* program = device.CreateGpuProgram(4, source, record);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+    const GpuProgramParameters* lists[kShaderTypeCount] = {nullptr, record.parameters};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    device.SetShadersThreadable(programs, lists, buffers);
+
+    const float positions[] = {-1, -1, 1, -1, 0, 1};
+    const uint16_t indices[] = {0, 1, 2};
+    GfxBuffer* vertexBuffer = MakeDrawSceneBufferGLES(device, kGfxBufferTargetVertex, positions, sizeof(positions));
+    GfxBuffer* indexBuffer = MakeDrawSceneBufferGLES(device, kGfxBufferTargetIndex, indices, sizeof(indices));
+    const GfxVertexStream stream{vertexBuffer, 8, 0};
+    VertexChannelLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 2};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+
+    LogCapture log;
+    mesa.Record();
+    const GfxDrawRange lines{kPrimitiveLines, 0, 2, 0, 0, 3, 0, 0};
+    const GfxDrawRange triangles{kPrimitiveTriangles, 0, 3, 0, 0, 3, 0, 0};
+    for (const GfxDrawRange& range : {lines, lines, triangles})
+        device.DrawBuffers(indexBuffer, 2, &stream, 1, &range, 1, declaration);
+    EXPECT_EQ(log.CountMessage(
+                  "The given primitive topology does not match with the topology expected by the geometry shader"),
+              1u);
+    size_t draws = 0;
+    for (const ScriptedGLCall& call : mesa.driver->GetCalls())
+        draws += call.name.rfind("glDraw", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(draws, 3u) << "mismatched topologies are drawn all the same";
+    // GL refuses the line draws itself.
+    while (device.GetCallLayer().GL().glGetError() != GL_NO_ERROR)
+    {
+    }
+    device.DeleteBuffer(vertexBuffer);
+    device.DeleteBuffer(indexBuffer);
+    device.DestroyGpuProgram(program);
 }
 
 TEST_F(GfxDeviceGLESDrawTest, StereoInstancingDrawsTwiceTheInstancesButCountsTheRangeOwn)

@@ -66,11 +66,23 @@ void GfxDeviceGLES::ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLE
     if (!caps.hasMultisample || caps.hasMultisampleRenderToTexture)
         return;
     FramebufferGLES& framebuffer = GetFramebuffer();
+    framebuffer.DiscardDepthStencilOfResolvedSetup();
     const int32_t attachment = FindColorAttachmentGLES(framebuffer.GetBoundSetup(), source);
     const GLObjectHandle target = framebuffer.GetFramebufferForColor(&destination);
-    m_CallLayer.BlitFramebufferSameSize(framebuffer.GetBoundHandle(), kReadColorAttachment0 + attachment, target,
-                                        destination.width, destination.height, kBlitColor);
+    if (caps.gles.level == kGLContextLevelES20 && source.samples > 1)
+    {
+        // ES 2 resolves with the Apple extension, from the read to the draw framebuffer.
+        const GLObjectHandle savedRead = m_CallLayer.GetFramebufferBinding(1);
+        m_CallLayer.BindFramebuffer(0, target);
+        m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
+        m_CallLayer.GL().glResolveMultisampleFramebuffer();
+        m_CallLayer.BindFramebuffer(1, savedRead == kGLUnsetHandle ? framebuffer.GetBoundHandle() : savedRead);
+    }
+    else
+        m_CallLayer.BlitFramebufferSameSize(framebuffer.GetBoundHandle(), kReadColorAttachment0 + attachment, target,
+                                            destination.width, destination.height, kBlitColor);
     m_CallLayer.BindFramebuffer(0, framebuffer.GetBoundHandle());
+    framebuffer.ReapplyViewport();
 }
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)

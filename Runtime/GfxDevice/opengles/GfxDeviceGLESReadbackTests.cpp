@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -119,6 +120,81 @@ TEST_F(GfxDeviceGLESReadbackTest, AFourSampleSurfaceResolvesAndBadResolvesAreRep
     for (RenderSurfaceHandle* handle : {&msaa, &resolved, &depth, &noTexture})
         device.DestroyRenderSurface(*handle);
 }
+// What GL had bound when the ES 2 resolve entry point was called.
+GLint g_ResolveDrawBinding = -1;
+GLint g_ResolveReadBinding = -1;
+int32_t g_ResolveCalls = 0;
+void GL_APIENTRY RecordResolveBindings()
+{
+    ++g_ResolveCalls;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &g_ResolveDrawBinding);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &g_ResolveReadBinding);
+}
+
+TEST_F(GfxDeviceGLESReadbackTest, AResolveDiscardsDepthOfAResolvingSetUpAndRestoresTheViewport)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    RenderSurfaceHandle msaa = device.CreateRenderColorSurface(TextureID(965), 8, 8, 4, 1, 2, kFormatRGBA8, 0);
+    RenderSurfaceHandle depth =
+        device.CreateRenderDepthSurface(TextureID(969), 8, 8, 4, 1, 2, FirstDepthFormat(true), 0);
+    ASSERT_TRUE(msaa.IsValid() && depth.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, msaa.object, depth.object);
+    setup.colorStoreAction[0] = kStoreActionResolve;
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectInt{2, 1, 4, 5});
+    device.Clear(1, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+
+    m_Mesa.Record();
+    std::vector<uint8_t> pixels(8 * 8 * 4, 0);
+    ImageReference image(8, 8, 32, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 8, 8}, 0, 0));
+    EXPECT_EQ((std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4)), (std::vector<uint8_t>{0, 0, 255, 255}));
+    const std::vector<ScriptedGLCall>& calls = m_Mesa.driver->GetCalls();
+    const auto named = [&](const char* name)
+    { return std::find_if(calls.begin(), calls.end(), [&](const ScriptedGLCall& call) { return call.name == name; }); };
+    const auto invalidate = named("glInvalidateFramebuffer");
+    ASSERT_NE(invalidate, calls.end());
+    // Depth and stencil of the multisampled framebuffer.
+    ASSERT_GE(invalidate->arguments.size(), 2u);
+    EXPECT_EQ(invalidate->arguments[0], GL_FRAMEBUFFER);
+    EXPECT_EQ(invalidate->arguments[1], 2);
+    EXPECT_EQ(device.GetFramebuffer().GetBoundSetup().colorStoreAction[0], kStoreActionStore);
+    // The resolve ends with the set-up's own viewport.
+    const auto blit = named("glBlitFramebuffer");
+    ASSERT_NE(blit, calls.end());
+    const auto viewport =
+        std::find_if(blit, calls.end(), [](const ScriptedGLCall& call) { return call.name == "glViewport"; });
+    ASSERT_NE(viewport, calls.end());
+    EXPECT_EQ(viewport->arguments, (std::vector<int64_t>{2, 1, 4, 5}));
+
+    // Once reset, a second resolve discards nothing.
+    m_Mesa.driver->ClearCalls();
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 8, 8}, 0, 0));
+    EXPECT_EQ(named("glInvalidateFramebuffer"), calls.end());
+
+    // ES 2 resolves through the Apple entry point, the destination bound for drawing and the
+    // multisampled target for reading, and no blit.
+    GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    const int32_t level = gles.level;
+    gles.level = kGLContextLevelES20;
+    device.GetCallLayer().MutableGL().glResolveMultisampleFramebuffer = &RecordResolveBindings;
+    m_Mesa.driver->ClearCalls();
+    g_ResolveCalls = 0;
+    ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, 8, 8}, 0, 0));
+    gles.level = level;
+    EXPECT_EQ(g_ResolveCalls, 1);
+    EXPECT_EQ(g_ResolveReadBinding, static_cast<GLint>(device.GetFramebuffer().GetBoundHandle().name));
+    EXPECT_NE(g_ResolveDrawBinding, g_ResolveReadBinding);
+    EXPECT_NE(g_ResolveDrawBinding, 0);
+    EXPECT_EQ(named("glBlitFramebuffer"), calls.end());
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(msaa);
+    device.DestroyRenderSurface(depth);
+}
+
 TEST_F(GfxDeviceGLESReadbackTest, RenderSurfaceMipsAreGeneratedFromLevelZero)
 {
     GfxDeviceGLES& device = *m_Mesa.device;
@@ -230,6 +306,30 @@ TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
     device.SetRenderTargets(setup);
     device.DestroyRenderSurface(quarter);
 }
+TEST_F(GfxDeviceGLESReadbackTest, SurfacesHandedOverAsTheBackBufferAreMarkedAsIt)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    FramebufferGLES& framebuffer = device.GetFramebuffer();
+    const RenderSurfaceGLES saved = framebuffer.GetBackBufferColor();
+    RenderSurfaceHandle screen = device.CreateRenderColorSurface(TextureID(975), 8, 8, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(screen.IsValid());
+    ASSERT_EQ(screen.object->backBuffer, 0);
+    device.SetBackBufferColorDepthSurface(screen.object, nullptr);
+    RenderSurfaceBase* back = device.GetBackBufferColorSurface().object;
+    EXPECT_EQ(back, &framebuffer.GetBackBufferColor());
+    EXPECT_EQ(back->backBuffer, 1);
+    EXPECT_EQ(back->textureID.m_ID, screen.object->textureID.m_ID);
+    EXPECT_EQ(framebuffer.GetBackBufferColor().sharedCount, saved.sharedCount) << "the record keeps its share count";
+    EXPECT_EQ(screen.object->backBuffer, 0) << "the surface handed over is not changed";
+    // As the back buffer it is no grab destination.
+    m_Mesa.Record();
+    device.GrabIntoRenderTexture(device.GetBackBufferColorSurface(), RectInt{0, 0, 4, 4});
+    EXPECT_TRUE(m_Mesa.driver->GetCalls().empty());
+
+    device.SetBackBufferColorDepthSurface(const_cast<RenderSurfaceGLES*>(&saved), nullptr);
+    device.DestroyRenderSurface(screen);
+}
+
 // The surface read back as 8-bit pixels.
 std::vector<uint8_t> ReadSurfaceAs8Bit(GfxDeviceGLES& device, RenderSurfaceHandle surface)
 {
@@ -280,9 +380,7 @@ TEST_F(GfxDeviceGLESReadbackTest, GrabsFromABackBufferCopyBlitOrGoThroughTheCPU)
         RenderSurfaceBase* target = c.target;
         if (c.isBackBuffer)
         {
-            target->backBuffer = 1;
             device.SetBackBufferColorDepthSurface(target, nullptr);
-            target->backBuffer = 0;
             target = device.GetBackBufferColorSurface().object;
         }
         GfxRenderTargetSetup setup;

@@ -60,6 +60,12 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
 {
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    // The base behaviour on the records the device names, which are the framebuffer's own: their
+    // descriptions are copied already (keeping their share count), and they are the back buffer.
+    if (color != nullptr)
+        framebuffer.GetBackBufferColor().backBuffer = 1;
+    if (depth != nullptr)
+        framebuffer.GetBackBufferDepth().backBuffer = 1;
     // A request of the back buffer names the same records, so the change detection would keep
     // its old framebuffer: request it again.
     const GfxRenderTargetSetup requested = framebuffer.GetRequestedSetup();

@@ -270,8 +270,9 @@ SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int32_t 
     return m_SparseTextures.CreateSparseTextureGLES(*this, texture, width, height, format, mipCount);
 }
 
+// The tile's extent follows from the registry's tile size; its byte size and value are not needed.
 void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                            const uint8_t* source)
+                                            const uint8_t* source, int32_t, int32_t)
 {
     m_SparseTextures.UploadSparseTextureTileGLES(*this, texture, tileX, tileY, mipLevel, source);
 }

@@ -9,13 +9,12 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GlslEndToEndProgram.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
 #include "Runtime/GfxDevice/opengles/VertexAttributesGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -28,7 +27,6 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Utilities/BootConfigData.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
@@ -118,11 +116,7 @@ class GlslShaderAssetGLESTest : public testing::Test
         CreateAsyncReadManager();
         CreatePersistentManager();
         CreateGlobalShaderPassContext();
-        RegisterGfxDeviceGLES();
-        CleanupGraphicsCaps();
-        CreateTextureIdMap();
-        GetBootConfigData().Set("force-gfx-direct", "");
-        m_Device = dynamic_cast<GfxDeviceGLES*>(CreateGfxDevice(3));
+        m_Device = CreateMainGfxDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
         GetGraphicsCaps().hasInstancing = true;
         m_Path = m_Folder / kGlobalAssetsFileName;
@@ -150,15 +144,10 @@ class GlslShaderAssetGLESTest : public testing::Test
             DestroySingleObject(object);
         }
         m_Files.reset();
-        DestroyGfxDevice();
-        for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
-            SetRealGfxDeviceCreator(renderer, nullptr);
-        GetBootConfigData().Clear();
-        DestroyTextureIdMap();
+        DestroyMainGfxDeviceGLES();
         DestroyGlobalShaderPassContext();
         DestroyPersistentManager();
         DestroyAsyncReadManager();
-        CleanupGraphicsCaps();
     }
 
     ScopedTemporaryDirectory m_Folder;

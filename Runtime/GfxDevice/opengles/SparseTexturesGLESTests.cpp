@@ -91,7 +91,7 @@ TEST_F(SparseTexturesGLESTest, ASizeThatIsNoMultipleOfTheTileIsRefusedAndItsTile
     EXPECT_TRUE(log.Contains("Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is "
                              "128x128; trying to create texture of size 64x64"));
     EXPECT_EQ(device.GetSparseTextures().Find(TextureID(400)), nullptr);
-    device.UploadSparseTextureTile(TextureID(400), 0, 0, 0, m_Tile.data());
+    device.UploadSparseTextureTile(TextureID(400), 0, 0, 0, m_Tile.data(), static_cast<int32_t>(m_Tile.size()), 0);
     EXPECT_TRUE(g_Sparse.calls.empty());
 }
 
@@ -104,9 +104,9 @@ TEST_F(SparseTexturesGLESTest, TilesAreCommittedFilledAndReleasedAndTheMipTailSt
     EXPECT_EQ(g_Sparse.calls, (std::vector<std::string>{"sparse 1", "storage 5 256 256", "commit 2 0 0 64 64 1"}));
 
     g_Sparse.calls.clear();
-    device.UploadSparseTextureTile(TextureID(401), 1, 2, 0, m_Tile.data());
-    device.UploadSparseTextureTile(TextureID(401), 1, 1, 1, nullptr);
-    device.UploadSparseTextureTile(TextureID(401), 0, 0, 3, m_Tile.data());
+    device.UploadSparseTextureTile(TextureID(401), 1, 2, 0, m_Tile.data(), static_cast<int32_t>(m_Tile.size()), 0);
+    device.UploadSparseTextureTile(TextureID(401), 1, 1, 1, nullptr, 0, 0);
+    device.UploadSparseTextureTile(TextureID(401), 0, 0, 3, m_Tile.data(), static_cast<int32_t>(m_Tile.size()), 0);
     EXPECT_EQ(g_Sparse.calls, (std::vector<std::string>{"commit 0 64 128 64 64 1", "upload 0 64 128 64 64",
                                                         "commit 1 64 64 64 64 0", "upload 3 0 0 32 32"}));
 

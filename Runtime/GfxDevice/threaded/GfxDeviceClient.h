@@ -89,7 +89,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Appends a command id.
     void WriteCommand(int32_t command);
 
-    // 8.121: state and state objects.
+    // State and state objects.
     void InvalidateState() override;
     void BeforePluginRender() override {}
     void AfterPluginRender() override {}
@@ -146,7 +146,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
 
-    // 8.124: render surfaces, render targets and render passes. Every surface the client hands
+    // Render surfaces, render targets and render passes. Every surface the client hands
     // out is a ClientDeviceRenderSurface whose real record the worker makes in stream order.
     // The base bodies, over the client's records.
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
@@ -207,7 +207,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
 
-    // 8.122: programs, constant buffers and buffers.
+    // Programs, constant buffers and buffers.
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;
     void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
@@ -228,7 +228,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
 
-    // 8.123: draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
+    // Draws, the dynamic vertex buffer, dynamic batching, geometry jobs and GPU skinning.
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
                      const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
@@ -270,7 +270,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                    bool lastThisFrame) override;
     void UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin) override;
 
-    // 8.130: texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
+    // Texture uploads and copies. An upload whose flags have bit 0 set lends its data: only
     // the address travels, and the caller keeps the bytes valid and unchanged until the render
     // thread has run the upload. Other data is copied into the stream before the call returns.
     void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
@@ -303,10 +303,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Waits for the render thread; 1 by 1 tiles unless the real device answers otherwise.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                           int32_t mipCount) override;
-    // The operation carries no tile size, so the tile cannot be copied into the stream: the real
-    // device takes it on the calling thread while that thread owns the device. Refused while recording.
+    // The tile's dataSize bytes are copied into the stream (never lent); a null source sends size 0
+    // and no bytes, which releases the tile.
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                 const uint8_t* source) override;
+                                 const uint8_t* source, int32_t dataSize, int32_t value) override;
     // The device base's: their device calls come back to the client.
     void SyncPendingJobsAndReleases() override { GfxDevice::SyncPendingJobsAndReleases(); }
     GfxBuffer* GetDefaultVertexBuffer(int32_t kind, int32_t vertexCount, uint32_t& outStride) override
@@ -321,7 +321,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
                                     channels);
     }
 
-    // 8.135: immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
+    // Immediate mode, plug-in callbacks, names, usage markers, depth bias and stereo.
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateNormal(float x, float y, float z) override;
     void ImmediateColor(float r, float g, float b, float a) override;
@@ -356,8 +356,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetStereoTarget(int32_t target) override;
     void InvalidateCurrentFramebuffer(int32_t attachment) override;
     void SetSinglePassStereo(int32_t mode) override;
+    // The pair is the device contract's; the client only carries it.
+    void NotifyOptionalDisplayModule(int32_t first, int32_t second) override;
 
-    // 8.134: compute buffer counters, random-write targets and procedural draws.
+    // Compute buffer counters, random-write targets and procedural draws.
     void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
     void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
@@ -394,8 +396,10 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
                                         uint32_t argumentOffset) override;
     // Each command takes one reference of the record; the render thread drops it after the call.
-    // GPU fence values (HasGPUFencePassed, WaitOnGPUFence) carry no command: they keep the direct
-    // body and ask the real device on the calling thread, as the GPU release queue does.
+    // GPU fence values (HasGPUFencePassed, WaitOnGPUFence) carry no command: they ask the real
+    // device on the calling thread, as the GPU release queue does; the wait first publishes the
+    // stream and wakes the render thread.
+    void WaitOnGPUFence(uint64_t fence) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetCommandBufferExecutionKind(int32_t kind) override;
@@ -406,7 +410,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
                                          uint32_t argumentOffset) override;
 
-    // 8.133: readback. Screenshots and readbacks wait for the render thread.
+    // Readback. Screenshots and readbacks wait for the render thread.
     bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                        int32_t destinationY) override;
@@ -418,7 +422,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void QueueAsyncReadback(GfxAsyncReadbackData* data, const AsyncReadbackRequest& request) override;
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
 
-    // 8.133: frame statistics. The client times the main thread itself; SynchronizeStats hands
+    // Frame statistics. The client times the main thread itself; SynchronizeStats hands
     // over the real device's statistics as the render thread took them at the previous call.
     void ResetFrameStats() override;
     void BeginFrameStats() override;
@@ -427,7 +431,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void RestoreDrawStats() override;
     void SynchronizeStats() override;
 
-    // 8.131: frames, presents, fences, thread ownership and contexts.
+    // Frames, presents, fences, thread ownership and contexts.
     bool IsPresentAfterDraw() const override;
     // BeginFrame waits for the render thread only while a streamed present is still pending.
     void BeginFrame() override;

@@ -302,6 +302,16 @@ void GfxDeviceClient::InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
     SubmitCommands();
 }
 
+void GfxDeviceClient::WaitOnGPUFence(uint64_t fence)
+{
+    // The work the fence follows may still sit unpublished in the stream: hand it to the render
+    // thread first, or the real device would wait for work that is never submitted. A display
+    // list being recorded is not run now, so nothing of it is published here.
+    if (m_Serialize && m_RecordingDepth == 0)
+        SubmitCommands(1);
+    m_RealDevice->WaitOnGPUFence(fence);
+}
+
 void GfxDeviceClient::WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
 {
     if (!m_Serialize)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,16 @@ class ComputeRecordingDevice : public RecordingGfxDevice
     {
         fenceReferences.push_back(fence->refCount.load());
         Record("WaitOnGPUFenceRecord", std::tie(stage));
+        gpuWorkSubmitted.release();
     }
+    // A fence value passes once the render thread has submitted the work before it.
+    void WaitOnGPUFence(uint64_t) override
+    {
+        // Only a guard against hanging the test run: the wait ends as soon as the work is run.
+        fencePassed = gpuWorkSubmitted.try_acquire_for(std::chrono::seconds(60));
+    }
+    std::binary_semaphore gpuWorkSubmitted{0};
+    bool fencePassed = false;
 
     std::vector<void*> dispatched;
     std::vector<void*> paramPrograms;
@@ -337,5 +348,18 @@ TEST_F(GfxDeviceClientComputeTest, EachFenceRecordCommandHoldsOneReferenceUntilT
     EXPECT_EQ(again, fence);
     EXPECT_EQ(again->refCount.load(), 1);
     ReleaseGPUFenceRecord(again);
+}
+
+TEST_F(GfxDeviceClientComputeTest, WaitingOnAGpuFenceFirstHandsTheRenderThreadTheWorkBeforeIt)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    GPUFenceRecord* fence = AcquireGPUFenceRecord();
+    // Written but not published: without a hand-over the render thread never sees it.
+    device.WaitOnGPUFenceRecord(fence, 2);
+    device.WaitOnGPUFence(7);
+    EXPECT_TRUE(Recorded().fencePassed);
+    Drain();
+    Resume();
+    ReleaseGPUFenceRecord(fence);
 }
 } // namespace

@@ -181,7 +181,6 @@ TEST_F(GfxDeviceClientDisplayListsTest, RecordingRefusesNestingOwnershipAndWaits
     uint8_t pixels[16] = {};
     EXPECT_FALSE(device.CaptureScreenshot(RectInt{0, 0, 2, 2}, pixels));
     device.FinishRendering();
-    device.UploadSparseTextureTile(TextureID(3), 0, 0, 0, pixels);
     EXPECT_EQ(device.InsertCPUFence(), 0u);
     device.AcquireThreadOwnership();
     EXPECT_TRUE(device.IsSerializing());
@@ -189,9 +188,6 @@ TEST_F(GfxDeviceClientDisplayListsTest, RecordingRefusesNestingOwnershipAndWaits
                                "recorded; the call is ignored"),
               1u);
     EXPECT_EQ(log.CountMessage("FinishRendering cannot wait for the render thread while a display list is "
-                               "recorded; the call is ignored"),
-              1u);
-    EXPECT_EQ(log.CountMessage("UploadSparseTextureTile cannot wait for the render thread while a display list is "
                                "recorded; the call is ignored"),
               1u);
     GfxDisplayList* list = nullptr;

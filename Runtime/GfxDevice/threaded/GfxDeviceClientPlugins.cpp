@@ -255,6 +255,15 @@ void GfxDeviceClient::InvalidateCurrentFramebuffer(int32_t attachment)
     Write<int32_t>(Stream(), attachment);
 }
 
+void GfxDeviceClient::NotifyOptionalDisplayModule(int32_t first, int32_t second)
+{
+    if (!m_Serialize)
+        return m_RealDevice->NotifyOptionalDisplayModule(first, second);
+    WriteCommand(kGfxCmd_NotifyOptionalDisplayModule);
+    const uint32_t values[2] = {static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
+    WriteArray(Stream(), values, 2);
+}
+
 void GfxDeviceClient::SetSinglePassStereo(int32_t mode)
 {
     if (mode == m_FrameState.stereoMode)

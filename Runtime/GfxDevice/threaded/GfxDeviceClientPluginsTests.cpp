@@ -110,4 +110,36 @@ TEST_F(GfxDeviceClientPluginsTest, AnUnchangedStereoModeAndTheMarkersWriteNothin
     EXPECT_EQ(slope, 2.5f);
     EXPECT_EQ(Written(), before + 12);
 }
+
+// Logs the display-module pair, which the recording device's base body ignores.
+class DisplayModuleDevice : public RecordingGfxDevice
+{
+  public:
+    void NotifyOptionalDisplayModule(int32_t first, int32_t second) override
+    {
+        Record("NotifyOptionalDisplayModule", std::tie(first, second));
+    }
+};
+
+TEST_F(GfxDeviceClientPluginsTest, TheDisplayModulePairTravelsAsTwoWordsOnEveryPath)
+{
+    SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateRecordingDevice<DisplayModuleDevice>);
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        const bool streamed = device.IsSerializing();
+        const uint32_t before = streamed ? Written() : 0;
+        device.NotifyOptionalDisplayModule(-3, 0x7FFFFFFF);
+        if (streamed)
+        {
+            EXPECT_EQ(Written(), before + 4 + 8);
+        }
+        Drain();
+        EXPECT_EQ(Real().GetCallsNamed("NotifyOptionalDisplayModule").at(0).arguments, "-3,2147483647");
+        Resume();
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
+    }
+}
 } // namespace

@@ -181,15 +181,18 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int32_
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
-                                              const uint8_t* source)
+                                              const uint8_t* source, int32_t dataSize, int32_t value)
 {
     if (!m_Serialize)
-        return m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
-    if (RefusedWhileRecording("UploadSparseTextureTile"))
-        return;
-    AcquireThreadOwnership();
-    m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source);
-    ReleaseThreadOwnership();
+        return m_RealDevice->UploadSparseTextureTile(texture, tileX, tileY, mipLevel, source, dataSize, value);
+    // The size field says whether a block follows, so the worker and the writer agree.
+    const int32_t size = source != nullptr && dataSize > 0 ? dataSize : 0;
+    CurrentContext().m_Uncacheable = true;
+    WriteCommand(kGfxCmd_UploadSparseTextureTile);
+    Write(Stream(), SparseTileArgs{Id(texture), tileX, tileY, mipLevel, size, value});
+    if (size != 0)
+        WriteBufferData(source, static_cast<uint64_t>(size), false);
+    SubmitCommands();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel,

@@ -40,11 +40,12 @@ class TextureRecordingDevice : public RecordingGfxDevice
         ++sparseCreations;
         return SparseTextureInfo{4, 8};
     }
-    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip,
-                                 const uint8_t* source) override
+    void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const uint8_t* source,
+                                 int32_t dataSize, int32_t value) override
     {
-        Record("UploadSparseTextureTile", std::tie(texture.m_ID, tileX, tileY, mip));
-        tiles.push_back(Tile{source, IsRealGfxDeviceThreadOwner()});
+        RecordingGfxDevice::UploadSparseTextureTile(texture, tileX, tileY, mip, source, dataSize, value);
+        const size_t kept = source != nullptr && dataSize > 0 ? static_cast<size_t>(dataSize) : 0;
+        tiles.push_back(Tile{source, std::vector<uint8_t>(source, source + kept)});
     }
     void CopyTexture(TextureID source, TextureID destination) override
     {
@@ -54,7 +55,7 @@ class TextureRecordingDevice : public RecordingGfxDevice
     struct Tile
     {
         const uint8_t* data;
-        bool callerOwnedTheDevice;
+        std::vector<uint8_t> bytes;
     };
 
     std::vector<Upload> uploads;
@@ -197,20 +198,63 @@ TEST_F(GfxDeviceClientTexturesTest, SparseCreationWaitsForTheRenderThreadsAnswer
     EXPECT_EQ(Recorded().sparseCreations, 1);
 }
 
-TEST_F(GfxDeviceClientTexturesTest, SparseTilesReachTheRealDeviceWhileTheCallerOwnsIt)
+TEST_F(GfxDeviceClientTexturesTest, SparseTilesGiveTheSameCallsAndBytesOnEveryPath)
+{
+    const std::vector<uint8_t> tile = Pattern(4 * 8 * 4);
+    const std::vector<uint8_t> streamed = Pattern(4194305);
+    std::vector<std::vector<RecordingGfxDevice::Call>> calls;
+    std::vector<std::vector<std::vector<uint8_t>>> bytes;
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st", "force-gfx-direct"})
+    {
+        SCOPED_TRACE(mode);
+        GetBootConfigData().Clear();
+        GetBootConfigData().Set(mode, "");
+        GfxDevice* device = CreateGfxDevice(4);
+        ASSERT_NE(device, nullptr);
+        auto* threaded = dynamic_cast<GfxDeviceClient*>(device);
+        device->UploadSparseTextureTile(TextureID(10), 1, 2, 3, tile.data(), static_cast<int32_t>(tile.size()), 7);
+        device->UploadSparseTextureTile(TextureID(10), 0, 1, 0, streamed.data(), static_cast<int32_t>(streamed.size()),
+                                        0);
+        device->UploadSparseTextureTile(TextureID(10), 0, 0, 0, nullptr, 0, 5);
+        if (threaded != nullptr)
+            threaded->AcquireThreadOwnership();
+        auto& real = static_cast<TextureRecordingDevice&>(threaded != nullptr ? *threaded->GetRealDevice() : *device);
+        calls.push_back(real.GetCallsNamed("UploadSparseTextureTile"));
+        bytes.emplace_back();
+        for (const TextureRecordingDevice::Tile& kept : real.tiles)
+            bytes.back().push_back(kept.bytes);
+        ASSERT_EQ(real.tiles.size(), 3u);
+        // The stream copies the tiles: the render thread never reads the caller's memory.
+        if (threaded != nullptr && threaded->IsSerializing())
+        {
+            EXPECT_NE(real.tiles[0].data, tile.data());
+        }
+        EXPECT_EQ(real.tiles[2].data, nullptr);
+        if (threaded != nullptr)
+            threaded->ReleaseThreadOwnership();
+        DestroyGfxDevice();
+    }
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].at(0).arguments, "tex10,1,2,3,ptr,128,7");
+    EXPECT_EQ(calls[0].at(2).arguments, "tex10,0,0,0,null,0,5");
+    EXPECT_EQ(bytes[0].at(0), tile);
+    EXPECT_EQ(bytes[0].at(1), streamed);
+    for (size_t path = 1; path < calls.size(); ++path)
+    {
+        EXPECT_EQ(calls[path], calls[0]);
+        EXPECT_EQ(bytes[path], bytes[0]);
+    }
+}
+
+TEST_F(GfxDeviceClientTexturesTest, SparseTileWithoutDataSendsSizeZeroAndNoBlock)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");
-    const std::vector<uint8_t> tile(4 * 8 * 4, 0x5A);
-    device.UploadSparseTextureTile(TextureID(10), 1, 2, 3, tile.data());
-    device.UploadSparseTextureTile(TextureID(10), 0, 0, 0, nullptr);
-    ASSERT_EQ(Recorded().tiles.size(), 2u);
-    // The tile's bytes are read in the call: the caller's address, with the render thread held off.
-    EXPECT_EQ(Recorded().tiles[0].data, tile.data());
-    EXPECT_TRUE(Recorded().tiles[0].callerOwnedTheDevice);
-    EXPECT_EQ(Recorded().tiles[1].data, nullptr);
-    EXPECT_EQ(Real().GetCallsNamed("UploadSparseTextureTile").at(0).arguments, "10,1,2,3");
-    EXPECT_TRUE(device.IsSerializing());
-    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    const uint32_t before = Written();
+    device.UploadSparseTextureTile(TextureID(10), 2, 3, 1, nullptr, 4096, 9);
+    EXPECT_EQ(Written(), before + 4 + 24);
+    Drain();
+    EXPECT_EQ(Real().GetCallsNamed("UploadSparseTextureTile").at(0).arguments, "tex10,2,3,1,null,0,9");
+    Resume();
 }
 } // namespace
 

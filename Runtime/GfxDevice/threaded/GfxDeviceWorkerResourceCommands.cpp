@@ -616,8 +616,7 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
     {
         const uint32_t first = Read<uint32_t>(stream);
         const uint32_t second = Read<uint32_t>(stream);
-        device.NotifyOptionalDisplayModule(static_cast<int32_t>(first),
-                                           reinterpret_cast<void*>(static_cast<uintptr_t>(second)));
+        device.NotifyOptionalDisplayModule(static_cast<int32_t>(first), static_cast<int32_t>(second));
         break;
     }
     case kGfxCmd_BeginRenderPass: BeginRenderPass(stream); break;

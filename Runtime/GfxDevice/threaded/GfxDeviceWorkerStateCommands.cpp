@@ -510,7 +510,7 @@ bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer
         const void* data =
             args.dataSize != 0 ? ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize), false) : nullptr;
         device.UploadSparseTextureTile(TextureID(static_cast<int32_t>(args.texture)), args.tileX, args.tileY, args.mip,
-                                       static_cast<const uint8_t*>(data));
+                                       static_cast<const uint8_t*>(data), args.dataSize, args.value);
         EndDataBlock(stream);
         break;
     }

@@ -344,6 +344,19 @@ struct RenderCommandPluginTextureUpdate
     int32_t userData;
 };
 
+// What a plug-in's custom blit callback receives as its data (event id 6): the source's device
+// texture id (0 for none), the destination's colour surface (null for none), the command and its
+// two arguments.
+struct RenderCommandCustomBlitParams
+{
+    int32_t sourceTextureID;
+    void* destinationColor;
+    int32_t command;
+    int32_t firstArgument;
+    int32_t secondArgument;
+};
+static_assert(sizeof(RenderCommandCustomBlitParams) == 32 && offsetof(RenderCommandCustomBlitParams, command) == 16);
+
 static_assert(sizeof(RenderCommandDrawRenderer) == 12 && sizeof(RenderCommandDrawMesh) == 80);
 static_assert(sizeof(RenderCommandDrawProcedural) == 88 && sizeof(RenderCommandDrawProceduralIndirect) == 88);
 static_assert(sizeof(RenderCommandSetRenderTarget) == 24 && sizeof(RenderCommandSetRenderTargets) == 124);

@@ -1,5 +1,8 @@
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 
+#include "Runtime/GfxDevice/GPUFenceRecord.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -75,8 +78,7 @@ size_t RenderEventsContext::GetTotalCount() const
     return total;
 }
 
-void RenderEventsContext::ExecuteEvent(int32_t event, uint32_t mask, ShaderPassContext& context, int32_t queueType,
-                                       RenderTexture* cameraTargetOverride)
+void RenderEventsContext::ExecuteEvent(int32_t event, uint32_t mask, ShaderPassContext& context, RenderNodeQueue& queue)
 {
     if (!CheckEvent(event, "ExecuteCommandBuffers"))
         return;
@@ -85,8 +87,22 @@ void RenderEventsContext::ExecuteEvent(int32_t event, uint32_t mask, ShaderPassC
     for (const Entry& entry : snapshot)
         entry.buffer->AddRef();
     for (const Entry& entry : snapshot)
-        if ((entry.mask & mask) != 0)
-            entry.buffer->Execute(context, 0, nullptr, queueType, cameraTargetOverride);
+    {
+        if ((entry.mask & mask) == 0)
+            continue;
+        const int32_t queueType = entry.buffer->GetQueueType();
+        // An asynchronous buffer starts after the graphics work before it: a fence signalled on
+        // the graphics queue that the compute queue waits for.
+        GPUFenceRecord* fence = queueType != RenderingCommandBuffer::kGraphicsQueue ? AcquireGPUFenceRecord() : nullptr;
+        if (fence != nullptr)
+        {
+            GetGfxDevice().InsertGPUFenceRecord(fence, 1);
+            GetGfxDevice().WaitOnGPUFenceRecord(fence, 0);
+        }
+        entry.buffer->Execute(context, queue, 0, nullptr, queueType, nullptr);
+        if (fence != nullptr)
+            ReleaseGPUFenceRecord(fence);
+    }
     for (const Entry& entry : snapshot)
         entry.buffer->Release();
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+class RenderNodeQueue;
+
 class RenderEventsContext
 {
   public:
@@ -32,9 +34,9 @@ class RenderEventsContext
     void ClearAll();
     const EntryList* GetEntries(int32_t event) const;
     size_t GetTotalCount() const;
-    // Runs the event's buffers whose mask shares a bit with `mask`, in the order added.
-    void ExecuteEvent(int32_t event, uint32_t mask, ShaderPassContext& context, int32_t queueType,
-                      RenderTexture* cameraTargetOverride);
+    // Runs the event's buffers whose mask shares a bit with `mask`, in the order added, each on
+    // its own queue type; their renderer and mesh draws append nodes to `queue`.
+    void ExecuteEvent(int32_t event, uint32_t mask, ShaderPassContext& context, RenderNodeQueue& queue);
     // After the camera: every listed buffer returns its temporary targets.
     void CleanupAfterRendering();
     // This context's lists become copies of the other's (with their own references).

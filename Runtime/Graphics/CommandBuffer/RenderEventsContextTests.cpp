@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 
+#include "Runtime/Camera/RenderNodeQueue.h"
+
 #include "Runtime/Graphics/RenderTextureTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -38,12 +40,13 @@ TEST_F(RenderEventsContextTest, ABufferAttachedTwiceRunsTwiceAndOneRemoveDropsBo
     events.Add(1, buffer, 1);
     events.Add(1, buffer, 1);
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     m_Device->ClearCalls();
-    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    events.ExecuteEvent(1, 1, context, queue);
     EXPECT_EQ(Calls("Clear").size(), 2u);
     events.Remove(1, buffer);
     m_Device->ClearCalls();
-    events.ExecuteEvent(1, 1, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    events.ExecuteEvent(1, 1, context, queue);
     EXPECT_TRUE(Calls("Clear").empty());
     events.CleanupAfterRendering();
     buffer->Release();
@@ -74,7 +77,8 @@ TEST_F(RenderEventsContextTest, AnEventRunsOnlyTheBuffersOfItsMask)
     events.Add(0, first, 1);
     events.Add(0, second, 2);
     ShaderPassContext context;
-    events.ExecuteEvent(0, 2, context, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    RenderNodeQueue queue(kMemTempAlloc);
+    events.ExecuteEvent(0, 2, context, queue);
     EXPECT_LT(context.properties.FindFloat(FastPropertyName("_First")), 0);
     EXPECT_GE(context.properties.FindFloat(FastPropertyName("_Second")), 0);
     events.CleanupAfterRendering();

@@ -1,10 +1,12 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GPUFenceRecord.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -64,13 +66,18 @@ void RenderCommandStream::Write(const void* bytes, size_t size, size_t alignment
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(MemLabelId label)
-    : m_Label(label), m_Stream(label), m_PropertySheets(label), m_OwnTempRTs(kMemDynamicArray), m_TextureIDs(label),
+    : m_Label(label), m_Stream(label), m_PropertySheets(label), m_Fences(kMemDynamicArray), m_DrawEntries(label),
+      m_MaterialData(label), m_Shaders(label), m_EntryNodes(label), m_OwnTempRTs(kMemDynamicArray), m_TextureIDs(label),
       m_MaterialIDs(label), m_TargetIDs(label), m_Name(label)
 {
     m_Name = "Unnamed command buffer";
 }
 
-RenderingCommandBuffer::~RenderingCommandBuffer() { Clear(); }
+RenderingCommandBuffer::~RenderingCommandBuffer()
+{
+    ReleaseMaterialData();
+    Clear();
+}
 
 RenderingCommandBuffer* RenderingCommandBuffer::Create(MemLabelId label)
 {
@@ -83,6 +90,9 @@ RenderingCommandBuffer* RenderingCommandBuffer::Copy() const
     copy->m_Stream.CopyFrom(m_Stream);
     for (ShaderPropertySheet* sheet : m_PropertySheets)
         copy->AddPropertySheet(sheet);
+    for (GPUFenceRecord* fence : m_Fences)
+        copy->AddFence(fence);
+    copy->m_DrawEntries = m_DrawEntries;
     copy->m_TextureIDs = m_TextureIDs;
     copy->m_MaterialIDs = m_MaterialIDs;
     copy->m_TargetIDs = m_TargetIDs;
@@ -111,6 +121,10 @@ void RenderingCommandBuffer::Clear()
         sheet = nullptr;
     }
     m_PropertySheets.clear_dealloc();
+    for (GPUFenceRecord* fence : m_Fences)
+        ReleaseGPUFenceRecord(fence);
+    m_Fences.clear_dealloc();
+    m_DrawEntries.clear_dealloc();
     m_TextureIDs.clear_dealloc();
     m_MaterialIDs.clear_dealloc();
     m_TargetIDs.clear_dealloc();
@@ -140,6 +154,18 @@ int32_t RenderingCommandBuffer::AddPropertySheet(ShaderPropertySheet* sheet)
         sheet->AddRef();
     m_PropertySheets.push_back(sheet);
     return int32_t(m_PropertySheets.size() - 1);
+}
+
+void RenderingCommandBuffer::AddFence(GPUFenceRecord* fence)
+{
+    RetainGPUFenceRecord(fence);
+    m_Fences.push_back(fence);
+}
+
+int32_t RenderingCommandBuffer::AddDrawEntry(const RenderCommandDrawEntry& entry)
+{
+    m_DrawEntries.push_back(entry);
+    return int32_t(m_DrawEntries.size() - 1);
 }
 
 void RenderingCommandBuffer::AddCommand(int32_t command, const void* record, size_t size)
@@ -226,6 +252,82 @@ void RenderingCommandBuffer::RecordGenerateMips(InstanceID renderTexture)
     AddCommand(kRenderCommandGenerateMips, RenderCommandGenerateMips{renderTexture});
 }
 
+void RenderingCommandBuffer::RecordDrawRenderer(InstanceID renderer, InstanceID material, int32_t subMesh, int32_t pass)
+{
+    RenderCommandDrawRenderer record{};
+    record.materialIndex = AddMaterialID(material);
+    record.subMesh = int16_t(subMesh);
+    record.pass = int16_t(pass);
+    record.entryIndex =
+        AddDrawEntry(RenderCommandDrawEntry{renderer, kInstanceIDNone, uint32_t(record.materialIndex), 0});
+    AddCommand(kRenderCommandDrawRenderer, record);
+}
+
+void RenderingCommandBuffer::RecordDrawMesh(InstanceID mesh, const Matrix4x4f& matrix, InstanceID material,
+                                            int32_t subMesh, int32_t pass, ShaderPropertySheet* sheet)
+{
+    RenderCommandDrawMesh record{};
+    record.matrix = matrix;
+    record.materialIndex = AddMaterialID(material);
+    record.subMesh = int16_t(subMesh);
+    record.pass = int16_t(pass);
+    record.sheetIndex = sheet != nullptr ? AddPropertySheet(sheet) : -1;
+    record.entryIndex = AddDrawEntry(RenderCommandDrawEntry{kInstanceIDNone, mesh, uint32_t(record.materialIndex), 0});
+    AddCommand(kRenderCommandDrawMesh, record);
+}
+
+void RenderingCommandBuffer::RecordDrawMeshInstanced(InstanceID mesh, int32_t subMesh, InstanceID material,
+                                                     int32_t pass, ShaderPropertySheet* sheet)
+{
+    RenderCommandDrawMeshInstanced record{};
+    record.materialIndex = AddMaterialID(material);
+    record.subMesh = int16_t(subMesh);
+    record.pass = int16_t(pass);
+    record.sheetIndex = sheet != nullptr ? AddPropertySheet(sheet) : -1;
+    record.entryIndex = AddDrawEntry(RenderCommandDrawEntry{kInstanceIDNone, mesh, uint32_t(record.materialIndex), 1});
+    AddCommand(kRenderCommandDrawMeshInstanced, record);
+}
+
+void RenderingCommandBuffer::RecordDrawMeshInstancedIndirect(InstanceID mesh, int32_t subMesh, InstanceID material,
+                                                             int32_t pass, int32_t argumentBuffer,
+                                                             int32_t argumentOffset, ShaderPropertySheet* sheet)
+{
+    RenderCommandDrawMeshInstancedIndirect record{};
+    record.materialIndex = AddMaterialID(material);
+    record.subMesh = int16_t(subMesh);
+    record.pass = int16_t(pass);
+    record.argumentBuffer = argumentBuffer;
+    record.argumentOffset = argumentOffset;
+    record.sheetIndex = sheet != nullptr ? AddPropertySheet(sheet) : -1;
+    record.entryIndex = AddDrawEntry(RenderCommandDrawEntry{kInstanceIDNone, mesh, uint32_t(record.materialIndex), 1});
+    AddCommand(kRenderCommandDrawMeshInstancedIndirect, record);
+}
+
+void RenderingCommandBuffer::RecordDrawProcedural(const Matrix4x4f& matrix, InstanceID material, int32_t pass,
+                                                  int32_t topology, int32_t vertexCount, int32_t instanceCount,
+                                                  ShaderPropertySheet* sheet)
+{
+    RenderCommandDrawProcedural record{};
+    record.matrix = matrix;
+    record.materialIndex = AddMaterialID(material);
+    record.pass = pass;
+    record.topology = topology;
+    record.vertexCount = vertexCount;
+    record.instanceCount = instanceCount;
+    record.sheetIndex = sheet != nullptr ? AddPropertySheet(sheet) : -1;
+    AddCommand(kRenderCommandDrawProcedural, record);
+}
+
+void RenderingCommandBuffer::RecordFence(GPUFenceRecord* fence, int32_t stage, bool wait)
+{
+    if (fence != nullptr)
+        AddFence(fence);
+    RenderCommandFence record{};
+    record.fence = fence;
+    record.stage = stage;
+    AddCommand(wait ? kRenderCommandWaitOnFence : kRenderCommandSignalFence, record);
+}
+
 TempRenderTargetPair* RenderingCommandBuffer::FindTempRTPair(int32_t nameID)
 {
     if (m_ActiveTempRTs == nullptr)
@@ -295,4 +397,15 @@ void RenderingCommandBuffer::CleanupAfterExecution()
     m_ActiveTempRTs = nullptr;
     std::fill(std::begin(m_BuiltinTargets), std::end(m_BuiltinTargets), nullptr);
     m_CameraTargetFlags = nullptr;
+    ReleaseMaterialData();
+}
+
+void RenderingCommandBuffer::ReleaseMaterialData()
+{
+    for (SharedMaterialData* data : m_MaterialData)
+        if (data != nullptr)
+            data->Release();
+    m_MaterialData.clear_dealloc();
+    m_Shaders.clear_dealloc();
+    m_EntryNodes.clear_dealloc();
 }

@@ -16,9 +16,23 @@
 #include <cstddef>
 #include <cstdint>
 
+class RenderNodeQueue;
 class RenderTexture;
+class Shader;
 class ShaderPropertySheet;
+class SharedMaterialData;
+struct GPUFenceRecord;
 struct ShaderPassContext;
+
+// What a renderer or mesh draw refers to; execution turns each entry into one render node.
+struct RenderCommandDrawEntry
+{
+    InstanceID renderer;
+    InstanceID mesh;
+    uint32_t materialIndex;
+    // Bit 0: the draw is instanced.
+    uint8_t flags;
+};
 
 struct TempRenderTargetPair
 {
@@ -85,6 +99,11 @@ class RenderingCommandBuffer
     int32_t AddMaterialID(InstanceID id);
     // Holds one reference of the sheet.
     int32_t AddPropertySheet(ShaderPropertySheet* sheet);
+    // Holds one reference of the fence record.
+    void AddFence(GPUFenceRecord* fence);
+    int32_t AddDrawEntry(const RenderCommandDrawEntry& entry);
+    const dynamic_array<RenderCommandDrawEntry>& GetDrawEntries() const { return m_DrawEntries; }
+    size_t GetFenceCount() const { return m_Fences.size(); }
     const dynamic_array<InstanceID>& GetTextureIDs() const { return m_TextureIDs; }
     const dynamic_array<InstanceID>& GetTargetIDs() const { return m_TargetIDs; }
     const dynamic_array<InstanceID>& GetMaterialIDs() const { return m_MaterialIDs; }
@@ -109,6 +128,18 @@ class RenderingCommandBuffer
     void RecordSetGlobalFloat(int32_t nameID, float value);
     void RecordSetGlobalVector(int32_t nameID, const Vector4f& value);
     void RecordGenerateMips(InstanceID renderTexture);
+    // Draws: a null sheet records none; pass -1 draws every pass.
+    void RecordDrawRenderer(InstanceID renderer, InstanceID material, int32_t subMesh, int32_t pass);
+    void RecordDrawMesh(InstanceID mesh, const Matrix4x4f& matrix, InstanceID material, int32_t subMesh, int32_t pass,
+                        ShaderPropertySheet* sheet);
+    void RecordDrawMeshInstanced(InstanceID mesh, int32_t subMesh, InstanceID material, int32_t pass,
+                                 ShaderPropertySheet* sheet);
+    void RecordDrawMeshInstancedIndirect(InstanceID mesh, int32_t subMesh, InstanceID material, int32_t pass,
+                                         int32_t argumentBuffer, int32_t argumentOffset, ShaderPropertySheet* sheet);
+    void RecordDrawProcedural(const Matrix4x4f& matrix, InstanceID material, int32_t pass, int32_t topology,
+                              int32_t vertexCount, int32_t instanceCount, ShaderPropertySheet* sheet);
+    // Signal (wait false) or wait for the fence at the stage; the buffer keeps a reference.
+    void RecordFence(GPUFenceRecord* fence, int32_t stage, bool wait);
 
     // The first pair of that name among the running execution's temporary targets; outside an
     // execution an error and null.
@@ -117,11 +148,12 @@ class RenderingCommandBuffer
     bool ResolveTarget(int32_t type, int32_t nameID, const char* context, RenderTexture*& texture);
     const TempRenderTargetList& GetOwnTempRTs() const { return m_OwnTempRTs; }
 
-    // Replays the stream on the main device. tempRTs null uses the buffer's own list.
-    void Execute(ShaderPassContext& context, uint32_t flags, TempRenderTargetList* tempRTs, int32_t queueType,
-                 RenderTexture* cameraTargetOverride);
+    // Replays the stream on the main device; renderer and mesh draws append their nodes to the
+    // queue. tempRTs null uses the buffer's own list.
+    void Execute(ShaderPassContext& context, RenderNodeQueue& queue, uint32_t flags, TempRenderTargetList* tempRTs,
+                 int32_t queueType, RenderTexture* cameraTargetOverride);
     // After the camera finished: the temporary targets go back to the pool and the resolved
-    // tables are dropped.
+    // tables and acquired material data are dropped.
     void CleanupAfterExecution();
 
     // Only Release destroys a buffer; public for the allocator's delete.
@@ -133,11 +165,18 @@ class RenderingCommandBuffer
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
 
     friend class RenderCommandExecutor;
+    void ReleaseMaterialData();
 
     MemLabelId m_Label;
     std::atomic<int32_t> m_RefCount{1};
     RenderCommandStream m_Stream;
     dynamic_array<ShaderPropertySheet*> m_PropertySheets;
+    dynamic_array<GPUFenceRecord*> m_Fences;
+    dynamic_array<RenderCommandDrawEntry> m_DrawEntries;
+    // Filled at execution, dropped by the clean-up.
+    dynamic_array<SharedMaterialData*> m_MaterialData;
+    dynamic_array<Shader*> m_Shaders;
+    dynamic_array<uint32_t> m_EntryNodes;
     RenderTexture* m_BuiltinTargets[kBuiltinTargetCount] = {};
     uint8_t* m_CameraTargetFlags = nullptr;
     TempRenderTargetList m_OwnTempRTs;

@@ -1,11 +1,14 @@
 // Execution of a rendering command buffer: the tables resolved once, the device state that
 // commands change saved, the stream walked command by command and the state restored.
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GPUFenceRecord.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/CommandBuffer/RenderCommandExecutor.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -17,108 +20,44 @@
 
 namespace
 {
-constexpr int32_t kMaxColorTargets = 8;
+constexpr int32_t kMaxColorTargets = RenderCommandSavedState::kMaxColorTargets;
 
-void ErrorOnce(const std::string& text)
-{
-    static std::set<std::string> s_Logged;
-    if (s_Logged.insert(text).second)
-        ErrorString(text.c_str());
-}
-void ErrorOnce(const EngineString& text) { ErrorOnce(std::string(text.c_str())); }
-
-template <typename T> T* ResolveAs(InstanceID id)
-{
-    if (id == kInstanceIDNone)
-        return nullptr;
-    Object* object = LookUpRegistered(id);
-    return object != nullptr && object->Is(T::GetClassType()) ? static_cast<T*>(object) : nullptr;
-}
+template <typename T> T* ResolveAs(InstanceID id) { return ResolveRenderCommandObject<T>(id); }
 
 // Alignments are powers of two.
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
-
-// The device state commands may change, saved before the walk.
-struct SavedDeviceState
-{
-    float depthBias = 0.0f;
-    float slopeDepthBias = 0.0f;
-    bool scissorEnabled = false;
-    RectInt scissor{0, 0, 0, 0};
-    Matrix4x4f view;
-    Matrix4x4f world;
-    Matrix4x4f projection;
-    int32_t colorCount = 0;
-    RenderSurfaceHandle colors[kMaxColorTargets];
-    RenderTexture* textures[kMaxColorTargets] = {};
-    RenderSurfaceHandle depth;
-    int32_t cubeFace = -1;
-};
-} // namespace
-
-namespace
-{
-template <typename Record> Record Read(const uint8_t* record)
-{
-    Record value;
-    std::memcpy(&value, record, sizeof(Record));
-    return value;
-}
-
-FastPropertyName PropertyName(int32_t nameID)
-{
-    FastPropertyName name;
-    name.index = nameID;
-    return name;
-}
 
 // Built-in property ids carry the kind in their top bits; the rest is the slot.
 constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
 constexpr uint32_t kBuiltinMatrixTag = 0x80000000u;
 constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
+
+template <typename Record> Record Read(const uint8_t* record) { return ReadRenderCommand<Record>(record); }
+FastPropertyName PropertyName(int32_t nameID) { return RenderCommandPropertyName(nameID); }
+void ErrorOnce(const EngineString& text) { RenderCommandErrorOnce(std::string(text.c_str())); }
 } // namespace
 
-class RenderCommandExecutor
+void RenderCommandErrorOnce(const std::string& text)
 {
-  public:
-    RenderCommandExecutor(RenderingCommandBuffer& buffer, ShaderPassContext& context)
-        : m_Buffer(buffer), m_Context(context), m_Device(GetGfxDevice()), m_Textures(kMemTempAlloc),
-          m_Targets(kMemTempAlloc)
-    {
-    }
+    static std::set<std::string> s_Logged;
+    if (s_Logged.insert(text).second)
+        ErrorString(text.c_str());
+}
 
-    void Run(uint32_t flags, TempRenderTargetList* tempRTs, int32_t queueType, RenderTexture* cameraTargetOverride);
+RenderCommandExecutor::RenderCommandExecutor(RenderingCommandBuffer& buffer, ShaderPassContext& context,
+                                             RenderNodeQueue& queue)
+    : m_Buffer(buffer), m_Context(context), m_Queue(queue), m_Device(GetGfxDevice()), m_Textures(kMemTempAlloc),
+      m_Targets(kMemTempAlloc), m_Materials(kMemTempAlloc)
+{
+}
 
-  private:
-    void Prepare(TempRenderTargetList* tempRTs, RenderTexture* cameraTargetOverride);
-    void Save();
-    void Restore();
-    // record and tail point into the stream; fields are read with memcpy (a damaged stream may
-    // misalign them).
-    void ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail, size_t tailCount);
-    // False (and the error once per text) for an index outside its table.
-    bool CheckIndex(int32_t index, size_t count, const char* table, int32_t command) const;
-    bool Target(int32_t index, const RenderCommandTarget& id, const char* context, int32_t command,
-                RenderTexture*& out);
-
-    RenderingCommandBuffer& m_Buffer;
-    ShaderPassContext& m_Context;
-    GfxDevice& m_Device;
-    dynamic_array<Texture*> m_Textures;
-    dynamic_array<RenderTexture*> m_Targets;
-    SavedDeviceState m_Saved;
-    bool m_TargetsChanged = false;
-    bool m_ScissorChanged = false;
-    RenderTexture* m_ShadowMap = nullptr;
-    int32_t m_ShadowMapFilter = 0;
-};
-
-void RenderingCommandBuffer::Execute(ShaderPassContext& context, uint32_t flags, TempRenderTargetList* tempRTs,
-                                     int32_t queueType, RenderTexture* cameraTargetOverride)
+void RenderingCommandBuffer::Execute(ShaderPassContext& context, RenderNodeQueue& queue, uint32_t flags,
+                                     TempRenderTargetList* tempRTs, int32_t queueType,
+                                     RenderTexture* cameraTargetOverride)
 {
     if (m_Stream.GetSize() == 0)
         return;
-    RenderCommandExecutor(*this, context).Run(flags, tempRTs, queueType, cameraTargetOverride);
+    RenderCommandExecutor(*this, context, queue).Run(flags, tempRTs, queueType, cameraTargetOverride);
 }
 
 bool RenderCommandExecutor::CheckIndex(int32_t index, size_t count, const char* table, int32_t command) const
@@ -152,6 +91,9 @@ void RenderCommandExecutor::Prepare(TempRenderTargetList* tempRTs, RenderTexture
         m_Textures.push_back(ResolveAs<Texture>(id));
     for (InstanceID id : m_Buffer.m_TargetIDs)
         m_Targets.push_back(ResolveAs<RenderTexture>(id));
+    for (InstanceID id : m_Buffer.m_MaterialIDs)
+        m_Materials.push_back(ResolveAs<Material>(id));
+    PrepareDraws();
 }
 
 void RenderCommandExecutor::Save()
@@ -169,6 +111,8 @@ void RenderCommandExecutor::Save()
         m_Saved.textures[i] = RenderTexture::GetActive(i);
     }
     m_Saved.depth = m_Device.GetActiveRenderDepthSurface();
+    m_Saved.executingCommandBuffer = m_Context.executingCommandBuffer;
+    m_Context.executingCommandBuffer = 1;
 }
 
 void RenderCommandExecutor::Restore()
@@ -181,6 +125,7 @@ void RenderCommandExecutor::Restore()
     if (m_TargetsChanged)
         RenderTexture::SetActiveSurfaces(std::max(m_Saved.colorCount, 1), m_Saved.colors, m_Saved.depth,
                                          m_Saved.textures, 0, m_Saved.cubeFace, 0, 0);
+    m_Context.executingCommandBuffer = m_Saved.executingCommandBuffer;
     m_Device.SetGlobalDepthBias(m_Saved.depthBias, m_Saved.slopeDepthBias);
     if (m_ScissorChanged)
     {
@@ -533,11 +478,35 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
             texture->GenerateMips();
         return;
     }
-    default:
-        // Draws, compute, copies, blits, fences and plug-in blits and texture updates need parts
-        // this build does not have yet; their records are walked over.
-        ErrorOnce(FormatString("RenderingCommandBuffer: command %d is not supported in this build (%s)", command,
-                               m_Buffer.m_Name.c_str()));
+    case kRenderCommandSignalFence:
+    case kRenderCommandWaitOnFence:
+    {
+        const auto r = Read<RenderCommandFence>(record);
+        auto* fence = static_cast<GPUFenceRecord*>(r.fence);
+        if (fence == nullptr)
+            return;
+        if (command == kRenderCommandSignalFence)
+            m_Device.InsertGPUFenceRecord(fence, r.stage);
+        else
+            m_Device.WaitOnGPUFenceRecord(fence, r.stage);
         return;
+    }
+    case kRenderCommandDrawRenderer:
+    case kRenderCommandDrawMesh:
+    case kRenderCommandDrawProcedural:
+    case kRenderCommandDrawProceduralIndirect:
+    case kRenderCommandDrawMeshInstanced:
+    case kRenderCommandDrawMeshInstancedIndirect: ExecuteDraw(command, record); return;
+    case kRenderCommandSetComputeValue:
+    case kRenderCommandSetComputeTexture:
+    case kRenderCommandSetComputeBuffer:
+    case kRenderCommandDispatchCompute:
+    case kRenderCommandCopyBufferCounter:
+    case kRenderCommandSetRandomWriteBuffer: ExecuteCompute(command, record, tail); return;
+    case kRenderCommandCopyTexture:
+    case kRenderCommandConvertTexture:
+    case kRenderCommandBlit:
+    case kRenderCommandIssuePluginCustomBlit: ExecuteCopyOrBlit(command, record); return;
+    default: return;
     }
 }

@@ -1,9 +1,13 @@
+#include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
 #include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -74,9 +78,10 @@ TEST_F(RenderingCommandBufferTest, GlobalValuesReachTheContextsSheet)
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->RecordSetGlobalFloat(NameID("_CBFloat"), 0.5f);
     b->RecordSetGlobalVector(NameID("_CBVector"), Vector4f(1.0f, 2.0f, 3.0f, 4.0f));
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     const int32_t f = context.properties.FindFloat(FastPropertyName("_CBFloat"));
     const int32_t v = context.properties.FindVector(FastPropertyName("_CBVector"));
     ASSERT_GE(f, 0);
@@ -90,9 +95,10 @@ TEST_F(RenderingCommandBufferTest, ABuiltinVectorGoesToTheDevicesValues)
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->RecordSetGlobalVector(int32_t(0x40000000u | 3u), Vector4f(7.0f, 8.0f, 9.0f, 10.0f));
     m_Device->GetBuiltinParamValuesForWrite().changed = 0;
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_EQ(m_Device->GetBuiltinParamValues().vectors[3].y, 8.0f);
     EXPECT_EQ(m_Device->GetBuiltinParamValues().changed, 1);
     b->CleanupAfterExecution();
@@ -102,6 +108,7 @@ TEST_F(RenderingCommandBufferTest, AnUnknownCommandEndsTheWalkWithItsError)
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->SetName("damaged");
     b->RecordSetGlobalFloat(NameID("_Before"), 1.0f);
     const int32_t unknown = 77;
@@ -110,7 +117,7 @@ TEST_F(RenderingCommandBufferTest, AnUnknownCommandEndsTheWalkWithItsError)
     uint8_t* data = const_cast<uint8_t*>(b->GetStream().GetData());
     std::memcpy(data + 4 + sizeof(RenderCommandSetGlobalFloat), &unknown, sizeof(unknown));
     LogCapture log;
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_TRUE(log.Contains("Unknown RenderingCommandBuffer command: 77 (previous command: 25) in damaged"));
     EXPECT_GE(context.properties.FindFloat(FastPropertyName("_Before")), 0);
     EXPECT_LT(context.properties.FindFloat(FastPropertyName("_Shifted")), 0);
@@ -121,6 +128,7 @@ TEST_F(RenderingCommandBufferTest, ATemporaryTargetIsCreatedClearedAndReturnedTo
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     RenderTexture& previous = Make(64, 64);
     ASSERT_TRUE(previous.CreateWithoutSurfaceReuse());
     RenderTexture::SetActive(&previous, 0, -1, 0, 0);
@@ -133,7 +141,7 @@ TEST_F(RenderingCommandBufferTest, ATemporaryTargetIsCreatedClearedAndReturnedTo
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     b->RecordClearRenderTarget(false, true, red, 1.0f);
     m_Device->ClearCalls();
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
 
     ASSERT_EQ(b->GetOwnTempRTs().size(), 1u);
     RenderTexture* temporary = b->GetOwnTempRTs()[0].texture;
@@ -150,9 +158,18 @@ TEST_F(RenderingCommandBufferTest, ATemporaryTargetIsCreatedClearedAndReturnedTo
     b->CleanupAfterExecution();
     EXPECT_TRUE(b->GetOwnTempRTs().empty());
     EXPECT_EQ(GetRenderBufferManager().GetFreeCount(), 1);
-    for (int32_t i = 0; i < 16; ++i)
-        GetRenderBufferManager().GarbageCollect(15);
+    // The player loop ages the pool once a frame; the 16th frame destroys the unused texture.
+    RegisterCorePlayerLoopCallbacks();
+    m_Device->ClearCalls();
+    for (int32_t frame = 0; frame < 16; ++frame)
+    {
+        EXPECT_NE(LookUpRegistered(id), nullptr) << frame;
+        EXPECT_EQ(m_Device->CountCalls("DestroyRenderSurfacePlatform"), 0u) << frame;
+        GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdatePlayerCleanupCachedData]();
+    }
     EXPECT_EQ(LookUpRegistered(id), nullptr);
+    // Its surfaces went from the device with it.
+    EXPECT_GT(m_Device->CountCalls("DestroyRenderSurfacePlatform"), 0u);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
 
@@ -160,12 +177,13 @@ TEST_F(RenderingCommandBufferTest, KeepStateLeavesTheCommandsTarget)
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     RenderTexture& target = Make(64, 64);
     ASSERT_TRUE(target.CreateWithoutSurfaceReuse());
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     b->RecordSetRenderTarget(RenderCommandFullTarget{0, -1, target.GetInstanceID()}, 0, -1, 0);
-    b->Execute(context, RenderingCommandBuffer::kExecuteKeepState, nullptr, RenderingCommandBuffer::kGraphicsQueue,
-               nullptr);
+    b->Execute(context, queue, RenderingCommandBuffer::kExecuteKeepState, nullptr,
+               RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_EQ(RenderTexture::GetActive(0), &target);
     b->CleanupAfterExecution();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
@@ -175,6 +193,7 @@ TEST_F(RenderingCommandBufferTest, AnIndexOutsideItsTableIsReportedOnceAndSkippe
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->SetName("bad index");
     RenderCommandSetRenderTarget record{};
     record.targetIndex = 5;
@@ -185,7 +204,7 @@ TEST_F(RenderingCommandBufferTest, AnIndexOutsideItsTableIsReportedOnceAndSkippe
     b->RecordSetGlobalFloat(NameID("_After"), 1.0f);
     LogCapture log;
     m_Device->ClearCalls();
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_EQ(log.CountMessage("RenderingCommandBuffer: render target index 5 out of range (0 entries) in command 11 "
                                "of bad index"),
               1u);
@@ -198,6 +217,7 @@ TEST_F(RenderingCommandBufferTest, ARandomWriteTargetNeedsRandomWriteAndAShadowM
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     RenderTexture& plain = Make(32, 32);
     plain.SetName("Scratch");
     RenderCommandSetRandomWriteTexture randomWrite{1, b->AddTargetID(plain.GetInstanceID())};
@@ -206,7 +226,7 @@ TEST_F(RenderingCommandBufferTest, ARandomWriteTargetNeedsRandomWriteAndAShadowM
     b->AddCommand(kRenderCommandSetShadowSamplingMode, shadow);
     plain.SetFilterMode(2);
     LogCapture log;
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_TRUE(log.Contains("CommandBuffer: RenderTexture 'Scratch' cannot be used with SetRandomWriteTarget because "
                              "it does not have random write enabled"));
     EXPECT_EQ(plain.GetSettings().m_FilterMode, 2) << "not a shadow map: the mode command does nothing";
@@ -217,10 +237,11 @@ TEST_F(RenderingCommandBufferTest, AsynchronousQueuesNameTheUnfitCommand)
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->SetName("async");
     b->RecordSetGlobalFloat(NameID("_Async"), 1.0f);
     LogCapture log;
-    b->Execute(context, 0, nullptr, 1, nullptr);
+    b->Execute(context, queue, 0, nullptr, 1, nullptr);
     EXPECT_TRUE(log.Contains("Command buffer async contains at least one command (command type: 25) that is not "
                              "suitable to be executed in async compute: (previous command: 46)"));
     b->CleanupAfterExecution();
@@ -230,11 +251,12 @@ TEST_F(RenderingCommandBufferTest, AMissingTemporaryTargetWarnsAndTheCommandIsSk
 {
     BufferHandle b;
     ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
     b->SetName("missing");
     b->RecordSetRenderTarget(RenderCommandFullTarget{0, NameID("_NeverGot"), kInstanceIDNone}, 0, -1, 0);
     LogCapture log;
     m_Device->ClearCalls();
-    b->Execute(context, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
     EXPECT_TRUE(log.Contains(
         "CommandBuffer: temporary render texture _NeverGot not found while executing missing (SetRenderTarget)"));
     EXPECT_TRUE(Calls("SetRenderTargetsImpl").empty());

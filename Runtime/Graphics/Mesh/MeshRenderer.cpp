@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
@@ -75,36 +76,87 @@ void UpdateFromRenderingTransform(MeshRenderer& renderer, const MeshRendererJobD
                    access.hierarchy->GetWorldTransformType(static_cast<int32_t>(access.index)), data);
 }
 
-MeshRenderer* MeshRendererOfSlot(const TransformAccess& access)
+// A renderer found for a changed transform, and the transform's game object, against which a
+// renderer filed by the update manager is checked once it has been fetched.
+struct FoundRenderer
 {
-    const Transform* transform = access.hierarchy->transforms[access.index];
-    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    MeshRenderer* renderer;
+    const GameObject* gameObject;
+    bool filed;
+};
+
+MeshRenderer* FirstMeshRendererOf(const GameObject* gameObject)
+{
     return gameObject != nullptr ? gameObject->QueryComponent<MeshRenderer>() : nullptr;
 }
 
-// Transform, game object, component list and renderer are separate objects: each is fetched a
-// few transforms ahead, so the loads of the chain overlap.
-void PrefetchAhead(const TransformAccess* accesses, uint32_t at, uint32_t count)
+// The renderer the update manager filed under the transform, else the game object's first mesh
+// renderer.
+FoundRenderer FindMeshRenderer(const TransformAccess& access, const RenderersByTransform* renderers)
 {
-    if (at + 8 < count)
-        __builtin_prefetch(accesses[at + 8].hierarchy->transforms[accesses[at + 8].index]);
-    if (at + 4 < count)
-        if (const Transform* ahead = accesses[at + 4].hierarchy->transforms[accesses[at + 4].index])
-            __builtin_prefetch(ahead->GetGameObjectPtr());
-    if (at + 2 < count)
-        if (const Transform* ahead = accesses[at + 2].hierarchy->transforms[accesses[at + 2].index])
-            if (const GameObject* owner = ahead->GetGameObjectPtr())
-                __builtin_prefetch(owner->GetComponentContainerInternal().data());
+    const Transform* transform = access.hierarchy->transforms[access.index];
+    if (transform == nullptr)
+        return {nullptr, nullptr, false};
+    const GameObject* gameObject = transform->GetGameObjectPtr();
+    if (renderers != nullptr)
+    {
+        auto found = renderers->find(transform);
+        if (found != renderers->end())
+            return {static_cast<MeshRenderer*>(found->value), gameObject, true};
+    }
+    return {FirstMeshRendererOf(gameObject), gameObject, false};
+}
+
+MeshRenderer* CheckedRenderer(const FoundRenderer& found)
+{
+    if (!found.filed || found.renderer->GetGameObjectPtr() == found.gameObject)
+        return found.renderer;
+    return FirstMeshRendererOf(found.gameObject);
+}
+
+// Transforms and renderers are separate objects: each transform is fetched a few items ahead of
+// the look-up of its renderer, and each renderer a few items ahead of its update, so the loads
+// overlap.
+constexpr uint32_t kTransformLookAhead = 8;
+constexpr uint32_t kRendererLookAhead = 4;
+
+void PrefetchTransform(const TransformAccess* accesses, uint32_t at, uint32_t count)
+{
+    if (at < count)
+        __builtin_prefetch(accesses[at].hierarchy->transforms[accesses[at].index]);
+}
+
+FoundRenderer FindAndPrefetch(const TransformAccess* accesses, uint32_t at, uint32_t count,
+                              const RenderersByTransform* renderers)
+{
+    if (at >= count)
+        return {nullptr, nullptr, false};
+    const FoundRenderer found = FindMeshRenderer(accesses[at], renderers);
+    if (found.renderer != nullptr)
+    {
+        // The filed renderer's game object is checked at its update, by when this has arrived.
+        __builtin_prefetch(found.renderer);
+        found.renderer->PrefetchWorldData();
+    }
+    return found;
 }
 
 void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* accesses, const uint64_t*, uint32_t count)
 {
     auto& data = static_cast<MeshRendererJobData&>(base);
+    FoundRenderer ahead[kRendererLookAhead];
+    for (uint32_t i = 0; i < kTransformLookAhead; ++i)
+        PrefetchTransform(accesses, i, count);
+    for (uint32_t i = 0; i < kRendererLookAhead; ++i)
+        ahead[i] = FindAndPrefetch(accesses, i, count, data.renderers);
     for (uint32_t i = 0; i < count; ++i)
     {
-        PrefetchAhead(accesses, i, count);
-        const TransformAccess& access = accesses[i];
-        MeshRenderer* renderer = MeshRendererOfSlot(access);
+        PrefetchTransform(accesses, i + kTransformLookAhead, count);
+        const FoundRenderer found = ahead[i % kRendererLookAhead];
+        ahead[i % kRendererLookAhead] = FindAndPrefetch(accesses, i + kRendererLookAhead, count, data.renderers);
+        if (found.renderer == nullptr)
+            continue;
+        MeshRenderer* renderer = CheckedRenderer(found);
         if (renderer == nullptr)
             continue;
         // A static batch draws with its root's (or the identity) transform, which belongs to
@@ -116,6 +168,7 @@ void UpdateMeshRenderers(RendererUpdateJobData& base, const TransformAccess* acc
                 data.deferred[slot] = renderer;
             continue;
         }
+        const TransformAccess& access = accesses[i];
         const int32_t index = static_cast<int32_t>(access.index);
         StoreWorldData(*renderer, CalculateLocalToWorldMatrix(*access.hierarchy, index),
                        access.hierarchy->GetWorldTransformType(index), data);
@@ -323,6 +376,8 @@ void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeQueue& queue)
     node.batchingKey = static_cast<int32_t>(m_CachedMesh->GetInternalMeshID());
     auto* record =
         static_cast<MeshRenderingData*>(queue.AllocateFrameData(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
+    if (record == nullptr)
+        return;
     new (record) MeshRenderingData();
     MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = record;
@@ -344,7 +399,8 @@ int32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue)
 }
 
 uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
-                                          uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread)
+                                          uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
+                                          const CameraLODs* cameraLODs)
 {
     uint32_t consumed = 0;
     for (; consumed < count; ++consumed)
@@ -370,7 +426,7 @@ uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene&
                 renderer.m_CachedAdditionalMesh->CreateGpuBuffers();
         }
         RenderNode& node = queue.AddNode();
-        renderer.FillRendererPartOfNode(queue, node, 0.0f);
+        renderer.FillRendererPartOfNode(queue, node, CalculateNodeLODFade(sceneNode, cameraLODs));
         renderer.FinishMeshNode(node, queue);
         node.nodeModeWord =
             kMeshNodeAlways | (renderer.GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);

@@ -10,6 +10,7 @@
 
 class Mesh;
 class RendererScene;
+struct CameraLODs;
 
 class MeshRenderer : public Renderer
 {
@@ -44,13 +45,16 @@ class MeshRenderer : public Renderer
     // The node-preparation step of culling for a run of visible renderers of type 1, from the
     // start of `handles` up to the first renderer of another type; the count consumed. The
     // job variant loads and uploads nothing: an entry that would need it goes to `mainThread`.
+    // `cameraLODs` (one per LOD manager index, or null) gives the nodes of fading LOD groups
+    // their fade.
     enum PrepareVariant
     {
         kPrepareOnMainThread,
         kPrepareOnJob,
     };
     static uint32_t PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
-                                       uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread);
+                                       uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
+                                       const CameraLODs* cameraLODs = nullptr);
 
     // Mesh renderers in the renderer scene.
     static int32_t GetSceneMeshRendererCount();

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +196,28 @@ TEST_F(MeshRendererTest, MovingTheTransformUpdatesWorldDataInTheNextUpdate)
     EXPECT_EQ(MeshRenderer::GetSceneMeshRendererCount(), 1);
 }
 
+TEST_F(MeshRendererTest, ARendererWhoseTransformWasReplacedStillFollowsIt)
+{
+    Mesh& mesh = MakeMesh();
+    Drawn replaced = MakeDrawn(&mesh);
+    Drawn other = MakeDrawn(&mesh);
+    UpdateAll();
+    // The game object's transform gives way to a rect transform, which takes over its place.
+    RectTransform& rect = objects.Add<RectTransform>(*replaced.gameObject);
+    ASSERT_EQ(replaced.gameObject->QueryTransform(), &rect);
+    rect.SetPosition(Vector3f(4, 0, 0));
+    other.gameObject->QueryTransform()->SetPosition(Vector3f(-2, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(replaced.renderer->GetWorldMatrix().GetPosition().x, 4.0f);
+    EXPECT_FLOAT_EQ(other.renderer->GetWorldMatrix().GetPosition().x, -2.0f);
+    // Leaving and entering the scene again files it under its new transform.
+    replaced.renderer->SetEnabled(false);
+    replaced.renderer->SetEnabled(true);
+    rect.SetPosition(Vector3f(5, 0, 0));
+    UpdateAll();
+    EXPECT_FLOAT_EQ(replaced.renderer->GetWorldMatrix().GetPosition().x, 5.0f);
+}
+
 TEST_F(MeshRendererTest, UnusedAssetCollectionKeepsWhatTheFilterAndTheRendererName)
 {
     Mesh& shown = MakeMesh();
@@ -290,5 +315,48 @@ TEST_F(MeshRendererTest, StoredFormsAndTheFormerMeshFieldName)
     MeshFilter& filter = objects.MakeObject<MeshFilter>();
     TransferTest::ReadCheckedOf(oldTree, bytes, [&](auto& transfer) { TransferObjectRoot(filter, transfer); });
     EXPECT_EQ(filter.GetSharedMeshID(), mesh.GetInstanceID());
+}
+
+TEST_F(MeshRendererTest, PreparedNodesOfAFadingLODGroupTakeTheirCamerasFade)
+{
+    ScopedMainRecordingDevice device;
+    Mesh& mesh = MakeMesh();
+    Drawn fine = MakeDrawn(&mesh);
+    Drawn coarse = MakeDrawn(&mesh);
+    LODGroup group;
+    group.GetDefinition().fadeMode = LODGroupDefinition::kFadeModeCrossFade;
+    for (Drawn* drawn : {&fine, &coarse})
+    {
+        LODLevelDefinition& level = group.GetDefinition().levels.emplace_back();
+        level.screenRelativeTransitionHeight = drawn == &fine ? 0.5f : 0.1f;
+        level.renderers.push_back(drawn->renderer->GetInstanceID());
+    }
+    group.Register();
+    const int32_t record = group.GetRecordIndex();
+    // The camera blends levels 0 and 1 at 0.2 for this group.
+    std::vector<uint8_t> masks(size_t(record) + 1, 0);
+    std::vector<float> fades(size_t(record) + 1, 0.0f);
+    masks[size_t(record)] = 0b11;
+    fades[size_t(record)] = 0.2f;
+    CameraLODs cameraLODs;
+    cameraLODs.masks = masks.data();
+    cameraLODs.fades = fades.data();
+    cameraLODs.count = masks.size();
+
+    const int32_t handles[] = {fine.renderer->GetSceneHandle(), coarse.renderer->GetSceneHandle()};
+    const auto prepare = [&](const CameraLODs* lods)
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnMainThread, GetRendererScene(), handles, 2,
+                                                   queue, nullptr, lods),
+                  2u);
+        return std::vector<float>{queue.GetNode(0).lodFade, queue.GetNode(1).lodFade};
+    };
+    const std::vector<float> blended = prepare(&cameraLODs);
+    EXPECT_FLOAT_EQ(blended[0], 0.2f);
+    EXPECT_FLOAT_EQ(blended[1], 0.8f);
+    EXPECT_EQ(prepare(nullptr), (std::vector<float>{0.0f, 0.0f})) << "no LOD data";
+    group.GetDefinition().fadeMode = LODGroupDefinition::kFadeModeNone;
+    EXPECT_EQ(prepare(&cameraLODs), (std::vector<float>{0.0f, 0.0f})) << "a group that does not fade";
 }
 } // namespace

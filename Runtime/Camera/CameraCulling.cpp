@@ -1,0 +1,269 @@
+#include "Runtime/Camera/CameraCulling.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RendererCallbackCollection.h"
+#include "Runtime/Culling/RendererCullingJobs.h"
+#include "Runtime/Culling/ShadowCullingParameters.h"
+#include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+CameraCullingQualityQuery g_CullingQualityQuery = nullptr;
+
+// The backward axis of the camera's transform, zero when degenerate.
+Vector3f GetBackwardAxis(Camera& camera)
+{
+    const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
+    const float length = Magnitude(axis);
+    return length > 1e-5f ? axis / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+Vector3f GetCameraPosition(const Camera& camera)
+{
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void GatherRendererLists(SceneCullingParameters& parameters)
+{
+    for (RendererCullingList& list : parameters.renderers)
+        list = RendererCullingList();
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    parameters.renderers[kRendererListStatic] = {scene->GetNodes(), scene->GetBounds(),
+                                                 int32_t(scene->GetStaticCount())};
+    parameters.renderers[kRendererListDynamic] = {scene->GetFirstDynamicNode(), scene->GetFirstDynamicBounds(),
+                                                  int32_t(scene->GetDynamicCount())};
+}
+
+void CalculateLODData(Camera& camera, CullResults& results)
+{
+    results.lodData.clear();
+    LODGroupManager* manager = GetLODGroupManager();
+    if (manager == nullptr)
+        return;
+    manager->UpdateLODGroups();
+    CameraLODKey key;
+    camera.GetCameraLODKey(key.cullingMask, key.camera, key.skipFlag);
+    dynamic_array<LODGroupManager*> managers{MemLabelId(kMemTempAlloc)};
+    manager->CollectLODManagers(key, managers, key.skipFlag != 0);
+    for (LODGroupManager* slot : managers)
+    {
+        results.lodData.push_back(
+            slot != nullptr
+                ? slot->CalculateLODMasks(camera.GetInstanceID(), results.sceneCullingParameters.lodParameters, 0.0f)
+                : CameraLODs());
+    }
+    for (LODGroupManager* slot : managers)
+    {
+        if (slot != nullptr)
+            slot->RemoveStaleCameras();
+    }
+    results.sceneCullingParameters.lodData = results.lodData.data();
+    results.sceneCullingParameters.lodDataCount = int32_t(results.lodData.size());
+}
+} // namespace
+
+void SetCameraCullingQualityQuery(CameraCullingQualityQuery query) { g_CullingQualityQuery = query; }
+
+bool AreShadowsEnabled(bool checkDistance)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling)
+        return false;
+    CameraCullingQuality quality;
+    if (g_CullingQualityQuery == nullptr || !g_CullingQualityQuery(quality) || quality.shadows == 0)
+        return false;
+    return !checkDistance || quality.shadowDistance > 0.0f;
+}
+
+CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
+{
+    CameraCullingSnapshot snapshot;
+    SceneCullingParameters parameters;
+    Camera::CalculateCullingParameters(camera, parameters);
+    snapshot.cameraToWorld = camera.GetCameraToWorldMatrix();
+    snapshot.worldToCamera = camera.GetWorldToCameraMatrix();
+    snapshot.projection = camera.GetProjectionMatrix();
+    snapshot.worldToClip = camera.GetWorldToClipMatrix();
+    InvertMatrix4x4General(snapshot.worldToClip, snapshot.clipToWorld);
+    for (int i = 0; i < kFrustumPlaneCount; ++i)
+        snapshot.frustumPlanes[i] = parameters.cullingPlanes[i];
+    ExtractProjectionPlanes(snapshot.worldToClip, snapshot.shadowFrustumPlanes);
+    snapshot.position = parameters.position;
+    snapshot.viewDirection = -GetBackwardAxis(camera);
+    snapshot.projectionNear = snapshot.nearClip = camera.GetNear();
+    snapshot.projectionFar = snapshot.farClip = camera.GetFar();
+    snapshot.fieldOfView = camera.GetFov();
+    snapshot.viewingPlaneOffset = parameters.cullingPlanes[kCullingFarPlane].m_Distance - camera.GetFar();
+    snapshot.orthographic = camera.GetOrthographic();
+    snapshot.cullingMask = camera.GetCullingMask();
+    std::copy(camera.GetLayerCullDistances(), camera.GetLayerCullDistances() + kLayerCount,
+              snapshot.layerCullDistances);
+    snapshot.layerCullSpherical = camera.GetLayerCullSpherical();
+    return snapshot;
+}
+
+void CameraRenderData::FromCamera(CameraRenderData& out, Camera& camera, const Matrix4x4f& worldToClip)
+{
+    out.cameraType = camera.GetCameraType();
+    out.worldToCamera = camera.GetWorldToCameraMatrix();
+    out.orthographic = camera.GetOrthographic();
+    out.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
+    out.farPlane = camera.GetFar();
+    out.velocity = camera.GetVelocity();
+    out.worldToClip = worldToClip;
+    out.cullingMatrix = camera.GetCullingMatrix();
+}
+
+void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters)
+{
+    parameters.cullingMatrix = camera.GetCullingMatrix();
+    parameters.position = GetCameraPosition(camera);
+    Plane* planes = parameters.cullingPlanes;
+    ExtractProjectionPlanes(parameters.cullingMatrix, planes);
+    float base = 0.0f;
+    if (!camera.m_ImplicitWorldToCameraMatrix)
+    {
+        base = planes[kCullingFarPlane].m_Distance - camera.m_FarClip;
+    }
+    else
+    {
+        const Vector3f n = GetBackwardAxis(camera);
+        planes[kFrustumNear] = Plane(-n, -Dot(parameters.position, -n) - camera.m_NearClip);
+        planes[kFrustumFar] = Plane(n, -Dot(parameters.position, n));
+        base = planes[kFrustumFar].m_Distance;
+        planes[kFrustumFar].m_Distance += camera.m_FarClip;
+    }
+    parameters.lodParameters.orthographic = camera.m_Orthographic;
+    parameters.lodParameters.cameraPosition = parameters.position;
+    parameters.lodParameters.fieldOfView = camera.GetFov();
+    parameters.lodParameters.orthoSize = camera.m_OrthographicSize;
+    parameters.cameraPixelHeight = int32_t(camera.GetScreenViewportRect(true).height);
+    parameters.cullingPlaneCount = kFrustumPlaneCount;
+    parameters.cullingMask = camera.m_CullingMask;
+    parameters.sceneMask = uint64_t(1) << 63;
+    if (camera.m_LayerCullSpherical)
+    {
+        std::copy(camera.m_LayerCullDistances, camera.m_LayerCullDistances + kLayerCount,
+                  parameters.layerFarCullDistances);
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int layer = 0; layer < kLayerCount; ++layer)
+        {
+            const float distance = camera.m_LayerCullDistances[layer];
+            parameters.layerFarCullDistances[layer] = base + (distance != 0.0f ? distance : camera.m_FarClip);
+        }
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+}
+
+void Camera::Cull(Camera& camera, CullResults& results, int32_t flags)
+{
+    CameraCullingParameters parameters;
+    parameters.camera = &camera;
+    parameters.flags = uint32_t(flags) | kCullShadowCasters | (camera.m_OcclusionCulling ? kCullWithOcclusion : 0u);
+    CustomCull(camera, parameters, results, true);
+}
+
+bool Camera::SendPreCull(Camera& camera, const CameraCullingParameters& parameters)
+{
+    RenderManager* renderManager = GetRenderManager();
+    CameraState* current = renderManager != nullptr ? renderManager->GetCurrentCamera() : nullptr;
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        GameObject::SendMessageAny(*gameObject, kOnPreCull, data);
+    }
+    GameObject* gameObject = camera.GetGameObjectPtr();
+    const bool usable = gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
+    if (!usable && (parameters.flags & kCullEvenWhenDisabled) == 0)
+        return false;
+    if (renderManager != nullptr && renderManager->GetCurrentCamera() != current)
+        renderManager->SetCurrentCamera(current);
+    return true;
+}
+
+void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameters, CullResults& results, bool callbacks)
+{
+    if (camera.m_IsCulling)
+    {
+        GameObject* gameObject = camera.GetGameObjectPtr();
+        char message[512];
+        std::snprintf(message, sizeof(message),
+                      "Recursive culling with the same camera is not possible for camera with name '%s'.",
+                      gameObject != nullptr ? gameObject->GetName() : "");
+        ErrorStringObject(message, camera.GetInstanceID());
+        return;
+    }
+    if (!camera.IsValidToRender())
+        return;
+    if (callbacks && !SendPreCull(camera, parameters))
+        return;
+    camera.m_IsCulling = true;
+
+    // No occlusion data exists in this system's scenes, so occlusion culling acts as off.
+    SceneCullingParameters& scene = results.sceneCullingParameters;
+    CalculateCullingParameters(camera, scene);
+    scene.userData1 = parameters.userData1;
+    scene.userData2 = parameters.userData2;
+    scene.occlusionData = nullptr;
+    scene.occlusionActive = 0;
+    scene.cullShadows = (parameters.flags & kCullShadowCasters) != 0 ? 1 : 0;
+    scene.bothEyesCulling = (parameters.flags & kCullBothEyesOnce) != 0 ? 1 : 0;
+    scene.renderingPath = camera.m_RenderingPath;
+    CameraCullingQuality quality;
+    const bool haveQuality = g_CullingQualityQuery != nullptr && g_CullingQualityQuery(quality);
+    scene.shadowmask = haveQuality && quality.shadowmaskLightmaps && quality.shadowmaskMode == 0 ? 1 : 0;
+
+    results.snapshot = CameraCullingSnapshot::FromCamera(camera, false);
+    const CameraCullingSnapshot& snapshot = results.snapshot;
+    if (RendererScene* rendererScene = GetRendererScenePtr())
+        rendererScene->ApplyPendingChanges();
+    GetProbeAnchorCache().Update();
+
+    GatherRendererLists(scene);
+    results.AllocateVisibleLists();
+    CalculateLODData(camera, results);
+
+    results.replacementShader = parameters.replacementShader;
+    results.replacementTag = parameters.replacementTag;
+
+    if (scene.cullShadows != 0 && haveQuality && quality.shadows != 0)
+    {
+        FillShadowCullingParameters(snapshot, scene.sceneMask, quality.shadowProjection,
+                                    std::min(quality.shadowDistance, camera.m_FarClip),
+                                    results.AllocateShadowCullData());
+    }
+
+    ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible, results.jobQueue);
+    if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
+        lights.schedule(results);
+    CompleteFence(results.rendererCullingFence);
+    JobFence callbacksFence;
+    ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue);
+    CompleteFence(callbacksFence);
+    SendWillRenderObject(results);
+
+    results.isValid = true;
+    camera.m_IsCulling = false;
+}

@@ -1,0 +1,208 @@
+#include "Runtime/Camera/CameraCulling.h"
+
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/CullingTestFixture.h"
+#include "Runtime/Culling/RendererVisibility.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using CullingTest::TestRenderer;
+
+class CameraCullingTest : public CameraTest
+{
+  protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (GetRendererScenePtr() == nullptr)
+        {
+            RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+            m_MadeScene = true;
+        }
+        ASSERT_NE(GetRendererScenePtr(), nullptr);
+    }
+    void TearDown() override
+    {
+        RendererScene& scene = GetRendererScene();
+        for (auto it = m_Renderers.rbegin(); it != m_Renderers.rend(); ++it)
+            scene.RemoveRenderer((*it)->GetSceneHandle());
+        m_Renderers.clear();
+        if (m_MadeScene)
+            RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+        CameraTest::TearDown();
+    }
+
+    // A renderer on `layer` with a unit box at `center`; the fixture's camera sees +z.
+    const BaseRenderer* AddRenderer(int32_t layer, const Vector3f& center)
+    {
+        RendererScene& scene = GetRendererScene();
+        m_Renderers.push_back(std::make_unique<TestRenderer>());
+        TestRenderer& renderer = *m_Renderers.back();
+        const int32_t handle = scene.AddRenderer(renderer);
+        renderer.SetSceneHandle(handle);
+        scene.GetNodes()[handle].layer = layer;
+        scene.GetBounds()[handle] = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        return &renderer;
+    }
+
+    static std::vector<const BaseRenderer*> Visible(const CullResults& results)
+    {
+        std::vector<const BaseRenderer*> visible;
+        for (int32_t j = 0; j < kRendererListCount; ++j)
+        {
+            const SceneNode* nodes = results.sceneCullingParameters.renderers[j].nodes;
+            for (int32_t i = 0; i < results.visible[j].size; ++i)
+                visible.push_back(nodes[results.visible[j].indices[i]].renderer);
+        }
+        return visible;
+    }
+
+    std::vector<std::unique_ptr<TestRenderer>> m_Renderers;
+    bool m_MadeScene = false;
+};
+
+TEST_F(CameraCullingTest, LayerDistancesCullAtTheFarPlaneOrTheirDistance)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(100.0f);
+    float distances[32] = {};
+    distances[1] = 50.0f;
+    camera.SetLayerCullDistances(distances);
+    const BaseRenderer* nearFar = AddRenderer(0, Vector3f(0.0f, 0.0f, 98.0f));
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 102.0f));
+    const BaseRenderer* nearLayer = AddRenderer(1, Vector3f(0.0f, 0.0f, 48.0f));
+    AddRenderer(1, Vector3f(0.0f, 0.0f, 52.0f));
+    AddRenderer(2, Vector3f(0.0f, 0.0f, -5.0f));
+
+    for (bool occlusion : {false, true})
+    {
+        SCOPED_TRACE(occlusion);
+        // Without occlusion data in the scene, occlusion culling acts as if off.
+        camera.m_OcclusionCulling = occlusion;
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        ASSERT_TRUE(results.isValid);
+        EXPECT_EQ(results.sceneCullingParameters.layerCullMode, kLayerCullPlanar);
+        EXPECT_EQ(results.sceneCullingParameters.occlusionActive, 0);
+        EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{nearFar, nearLayer}));
+    }
+
+    // Spherical: the values as they are, 0 setting no limit.
+    camera.SetLayerCullSpherical(true);
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    EXPECT_EQ(results.sceneCullingParameters.layerCullMode, kLayerCullSpherical);
+    EXPECT_EQ(results.sceneCullingParameters.layerFarCullDistances[1], 50.0f);
+    EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{nearFar, nearLayer}));
+}
+
+TEST_F(CameraCullingTest, DisabledCameraIsCulledOnlyWhenAsked)
+{
+    Camera& camera = MakeCamera();
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    camera.SetEnabled(false);
+    CullResults skipped;
+    Camera::Cull(camera, skipped, 0);
+    EXPECT_FALSE(skipped.isValid);
+
+    CullResults standalone;
+    Camera::Cull(camera, standalone, kCullEvenWhenDisabled);
+    EXPECT_TRUE(standalone.isValid);
+    EXPECT_EQ(Visible(standalone).size(), 1u);
+    EXPECT_FALSE(camera.IsCulling());
+}
+
+CameraCullingQuality g_TestQuality;
+bool AnswerTestQuality(CameraCullingQuality& out)
+{
+    out = g_TestQuality;
+    return true;
+}
+
+TEST_F(CameraCullingTest, ShadowsNeedTheDeviceTheLevelAndADistance)
+{
+    EXPECT_FALSE(AreShadowsEnabled(false));
+    SetCameraCullingQualityQuery(AnswerTestQuality);
+    g_TestQuality.shadows = 2;
+    g_TestQuality.shadowDistance = 0.0f;
+    EXPECT_FALSE(AreShadowsEnabled(true));
+    EXPECT_TRUE(AreShadowsEnabled(false));
+    g_TestQuality.shadowDistance = 40.0f;
+    EXPECT_TRUE(AreShadowsEnabled(true));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsShadowMaps = false;
+    EXPECT_FALSE(AreShadowsEnabled(false));
+    caps.supportsShadowMaps = true;
+    g_TestQuality.shadows = 0;
+    EXPECT_FALSE(AreShadowsEnabled(false));
+
+    // A level with shadows: culling fills the shadow range from it.
+    g_TestQuality.shadows = 1;
+    g_TestQuality.shadowProjection = 0;
+    Camera& camera = MakeCamera();
+    camera.SetFar(30.0f);
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    ASSERT_NE(results.shadowCullData, nullptr);
+    EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 30.0f);
+    EXPECT_EQ(results.shadowCullData->sphereUsed, 0);
+    SetCameraCullingQualityQuery(nullptr);
+}
+
+struct RecursiveCull
+{
+    Camera* camera;
+    bool inner = false;
+};
+
+void CullAgain(const SceneNode*, const AABB*, IndexList&, void* userData)
+{
+    RecursiveCull& state = *static_cast<RecursiveCull*>(userData);
+    CullResults inner;
+    Camera::Cull(*state.camera, inner, 0);
+    state.inner = inner.isValid;
+}
+
+TEST_F(CameraCullingTest, RecursiveCullingIsRefused)
+{
+    Camera& camera = MakeCamera();
+    const BaseRenderer* renderer = AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    RecursiveCull state{&camera};
+    LogCapture capture;
+    CullResults results;
+    results.sceneCullingParameters.customCull = CullAgain;
+    results.sceneCullingParameters.customCullUserData = &state;
+    Camera::Cull(camera, results, 0);
+    EXPECT_TRUE(results.isValid);
+    EXPECT_FALSE(state.inner);
+    EXPECT_TRUE(
+        capture.Contains("Recursive culling with the same camera is not possible for camera with name 'Camera'."));
+    EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{renderer}));
+}
+
+TEST_F(CameraCullingTest, RenderDataFromTheCamera)
+{
+    Camera& camera = MakeCamera();
+    camera.SetFar(250.0f);
+    Matrix4x4f worldToClip;
+    worldToClip.SetScale(Vector3f(2.0f, 3.0f, 4.0f));
+    CameraRenderData data;
+    CameraRenderData::FromCamera(data, camera, worldToClip);
+    EXPECT_EQ(data.cameraType, camera.GetCameraType());
+    EXPECT_EQ(data.farPlane, 250.0f);
+    EXPECT_EQ(data.orthographic, camera.GetOrthographic());
+    EXPECT_FLOAT_EQ(data.farPlaneWorldSpaceLength, camera.CalculateFarPlaneWorldSpaceLength());
+    EXPECT_EQ(data.worldToClip, worldToClip);
+    EXPECT_EQ(data.worldToCamera, camera.GetWorldToCameraMatrix());
+    EXPECT_EQ(data.cullingMatrix, camera.GetCullingMatrix());
+}
+} // namespace

@@ -1,0 +1,328 @@
+// Execution of the draw commands: one render node per renderer or mesh draw entry, made once per
+// execution, and the passes of the material's active subshader applied per draw.
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/GfxDevice/ProceduralDraw.h"
+#include "Runtime/Graphics/CommandBuffer/RenderCommandExecutor.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Utilities/FormatString.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace
+{
+constexpr uint32_t kNoNode = 0xFFFFFFFFu;
+
+template <typename T> T* ResolveAs(InstanceID id) { return ResolveRenderCommandObject<T>(id); }
+
+const char* DrawName(int32_t command)
+{
+    static const char* const s_Names[] = {"DrawRenderer",           "DrawMesh",          "DrawProcedural",
+                                          "DrawProceduralIndirect", "DrawMeshInstanced", "DrawMeshInstancedIndirect"};
+    return s_Names[command];
+}
+
+// 0 no scale, 1 uniform scale, 2 non-uniform scale.
+int32_t TransformTypeOf(const Matrix4x4f& matrix)
+{
+    constexpr float kTolerance = 1e-5f;
+    float smallest = 0.0f;
+    float largest = 0.0f;
+    for (int32_t column = 0; column < 3; ++column)
+    {
+        const float x = matrix.Get(0, column), y = matrix.Get(1, column), z = matrix.Get(2, column);
+        const float squared = x * x + y * y + z * z;
+        smallest = column == 0 ? squared : std::min(smallest, squared);
+        largest = column == 0 ? squared : std::max(largest, squared);
+    }
+    if (smallest >= 1.0f - kTolerance && largest <= 1.0f + kTolerance)
+        return 0;
+    if (smallest != 0.0f && std::sqrt(largest) / std::sqrt(smallest) < 1.0f + kTolerance)
+        return 1;
+    return 2;
+}
+
+int32_t ToStreams(const MeshDrawBuffers& buffers, GfxVertexStream (&streams)[kMaxVertexStreams])
+{
+    for (int32_t s = 0; s < buffers.streamCount; ++s)
+        streams[s] = GfxVertexStream{buffers.streams[s].buffer, buffers.streams[s].stride, 0};
+    return buffers.streamCount;
+}
+
+// The context's keywords for one draw, put back when it ends.
+struct ScopedKeywords
+{
+    ShaderPassContext& context;
+    ShaderKeywordSet saved;
+    explicit ScopedKeywords(ShaderPassContext& inContext) : context(inContext), saved(inContext.keywords) {}
+    ~ScopedKeywords() { context.keywords = saved; }
+    ScopedKeywords(const ScopedKeywords&) = delete;
+    ScopedKeywords& operator=(const ScopedKeywords&) = delete;
+};
+} // namespace
+
+void RenderCommandExecutor::PrepareDraws()
+{
+    // A buffer run twice before its clean-up acquires afresh.
+    m_Buffer.ReleaseMaterialData();
+    for (Material* material : m_Materials)
+    {
+        m_Buffer.m_MaterialData.push_back(material != nullptr ? material->AcquireSharedMaterialData() : nullptr);
+        m_Buffer.m_Shaders.push_back(material != nullptr ? material->GetShader() : nullptr);
+    }
+    for (const RenderCommandDrawEntry& entry : m_Buffer.m_DrawEntries)
+        m_Buffer.m_EntryNodes.push_back(FillEntryNode(entry));
+}
+
+uint32_t RenderCommandExecutor::FillEntryNode(const RenderCommandDrawEntry& entry)
+{
+    if (entry.materialIndex >= m_Materials.size() || m_Materials[entry.materialIndex] == nullptr)
+        return kNoNode;
+    Material& material = *m_Materials[entry.materialIndex];
+    if (Renderer* renderer = ResolveAs<Renderer>(entry.renderer))
+    {
+        if (RendererUpdateManager* updates = GetRendererUpdateManagerPtr())
+            updates->UpdateSingleRenderer(*renderer);
+        const int32_t node = renderer->FillRenderNode(m_Queue);
+        return node < 0 ? kNoNode : uint32_t(node);
+    }
+    Mesh* mesh = ResolveAs<Mesh>(entry.mesh);
+    if (mesh == nullptr)
+        return kNoNode;
+    if ((entry.flags & 1) != 0 && !material.GetEnableInstancingVariants())
+    {
+        RenderCommandErrorOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced "
+                                            "because it doesn't enable instancing.",
+                                            material.GetName())
+                                   .c_str());
+        return kNoNode;
+    }
+    if ((mesh->GetStateFlags() & (kMeshVertexDataDirty | kMeshIndexDataDirty)) != 0)
+        mesh->CreateGpuBuffers();
+    void* memory = m_Queue.AllocateFrameData(sizeof(MeshRenderingData), alignof(MeshRenderingData));
+    auto* record = new (memory) MeshRenderingData();
+    MeshRenderingData::Init(*record, *mesh, nullptr, mesh->GetInstanceID(), nullptr, nullptr);
+    const uint32_t index = m_Queue.GetNodeCount();
+    RenderNode& node = m_Queue.AddNode();
+    node.customData = record;
+    node.drawCallback = &DrawMeshRenderNode;
+    node.releaseCallback = &ReleaseMeshRenderNode;
+    node.worldMatrix.SetIdentity();
+    return index;
+}
+
+void RenderCommandExecutor::ExecuteDraw(int32_t command, const uint8_t* record)
+{
+    // Every draw record starts its table indices at the same place within its kind: read the kind's
+    // fields into one form.
+    int32_t materialIndex = 0, pass = -1, subMesh = 0, sheetIndex = -1, entryIndex = -1;
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    switch (command)
+    {
+    case kRenderCommandDrawRenderer:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawRenderer>(record);
+        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, entryIndex = r.entryIndex;
+        break;
+    }
+    case kRenderCommandDrawMesh:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawMesh>(record);
+        matrix = r.matrix;
+        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
+        entryIndex = r.entryIndex;
+        break;
+    }
+    case kRenderCommandDrawProcedural:
+    case kRenderCommandDrawProceduralIndirect:
+    {
+        // The two records share their layout up to the sheet index.
+        const auto r = ReadRenderCommand<RenderCommandDrawProcedural>(record);
+        matrix = r.matrix;
+        materialIndex = r.materialIndex, pass = r.pass, sheetIndex = r.sheetIndex;
+        break;
+    }
+    case kRenderCommandDrawMeshInstanced:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawMeshInstanced>(record);
+        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
+        entryIndex = r.entryIndex;
+        break;
+    }
+    default:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawMeshInstancedIndirect>(record);
+        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
+        entryIndex = r.entryIndex;
+        break;
+    }
+    }
+    if (!CheckIndex(materialIndex, m_Buffer.m_MaterialData.size(), "material", command))
+        return;
+    const ShaderPropertySheet* sheet = nullptr;
+    if (sheetIndex != -1)
+    {
+        if (!CheckIndex(sheetIndex, m_Buffer.m_PropertySheets.size(), "property sheet", command))
+            return;
+        sheet = m_Buffer.m_PropertySheets[size_t(sheetIndex)];
+    }
+    uint32_t node = kNoNode;
+    const bool usesEntry = command != kRenderCommandDrawProcedural && command != kRenderCommandDrawProceduralIndirect;
+    if (usesEntry)
+    {
+        if (!CheckIndex(entryIndex, m_Buffer.m_EntryNodes.size(), "draw entry", command))
+            return;
+        node = m_Buffer.m_EntryNodes[size_t(entryIndex)];
+        if (node == kNoNode)
+            return;
+    }
+    SharedMaterialData* data = m_Buffer.m_MaterialData[size_t(materialIndex)];
+    Shader* shader = m_Buffer.m_Shaders[size_t(materialIndex)];
+    Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (data == nullptr || runtime == nullptr)
+        return;
+    const int32_t active = shader->GetActiveSubShaderIndex();
+    if (active < 0 || size_t(active) >= runtime->m_SubShaders.size())
+        return;
+    const std::vector<Qarn::Pass*>& passes = runtime->m_SubShaders[size_t(active)]->m_Passes;
+    const int32_t passCount = int32_t(passes.size());
+    if (pass != -1 && (pass < 0 || pass >= passCount))
+    {
+        RenderCommandErrorOnce(
+            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawName(command)).c_str());
+        return;
+    }
+    const int32_t firstPass = pass == -1 ? 0 : pass;
+    const int32_t endPass = pass == -1 ? passCount : pass + 1;
+
+    ScopedKeywords keywords(m_Context);
+    if (command == kRenderCommandDrawMeshInstanced)
+    {
+        m_Context.keywords.Enable(kShaderKeywordInstancingOn);
+        m_Context.keywords.Disable(kShaderKeywordProceduralInstancingOn);
+    }
+    else if (command == kRenderCommandDrawMeshInstancedIndirect)
+        m_Context.keywords.Enable(kShaderKeywordProceduralInstancingOn);
+
+    if (command == kRenderCommandDrawRenderer)
+    {
+        const RenderNode& n = m_Queue.GetNode(node);
+        m_Device.SetWorldMatrixAndType(n.worldMatrix, n.transformType);
+        if (n.staticBatchSubMeshCount != 0 && subMesh >= int32_t(n.staticBatchSubMeshCount))
+            subMesh = int32_t(n.staticBatchSubMeshCount) - 1;
+        subMesh += n.firstSubMesh;
+    }
+    else if (command == kRenderCommandDrawMesh)
+        m_Device.SetWorldMatrixAndType(matrix, TransformTypeOf(matrix));
+    else if (command == kRenderCommandDrawProcedural || command == kRenderCommandDrawProceduralIndirect)
+        m_Device.SetWorldMatrixAndType(matrix, 1);
+
+    for (int32_t p = firstPass; p < endPass; ++p)
+    {
+        Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+        const int32_t channels =
+            ApplyPassWithMaterialKeywords(*data, m_Context, shader, *passes[size_t(p)], p, variants);
+        if (channels == -1)
+            continue;
+        switch (command)
+        {
+        case kRenderCommandDrawRenderer:
+        {
+            const RenderNode& n = m_Queue.GetNode(node);
+            if (n.drawCallback != nullptr)
+                n.drawCallback(m_Queue, node, uint32_t(channels), subMesh);
+            break;
+        }
+        case kRenderCommandDrawMesh:
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            DrawMeshRenderNode(m_Queue, node, uint32_t(channels), subMesh);
+            break;
+        case kRenderCommandDrawProcedural:
+        {
+            const auto r = ReadRenderCommand<RenderCommandDrawProcedural>(record);
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            DrawProcedural(m_Device, r.topology, r.vertexCount, r.instanceCount);
+            break;
+        }
+        case kRenderCommandDrawProceduralIndirect:
+        {
+            const auto r = ReadRenderCommand<RenderCommandDrawProceduralIndirect>(record);
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            DrawProceduralIndirect(m_Device, r.topology, GetRenderCommandGpuBuffer(r.argumentBuffer),
+                                   uint32_t(r.argumentOffset));
+            break;
+        }
+        case kRenderCommandDrawMeshInstanced:
+        {
+            const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(node).customData);
+            MeshDrawBuffers buffers;
+            DrawBuffersRange range;
+            if (sheet == nullptr || mesh == nullptr ||
+                !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels), uint32_t(subMesh), buffers, range,
+                                                           false))
+                break;
+            const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+            for (int32_t stage = 0; stage < kShaderTypeCount && stage < Qarn::kPassStageCount; ++stage)
+                parameters[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
+            InstancingProps layout;
+            layout.InitFromProgramParameters(parameters);
+            if (layout.GetMaxInstances() == InstancingProps::kNoInstanceLimit)
+                break;
+            InstancedDrawArgument argument{};
+            GfxVertexStream streams[kMaxVertexStreams] = {};
+            argument.streamCount = std::min(ToStreams(buffers, streams), 4);
+            std::copy(streams, streams + argument.streamCount, argument.streams);
+            argument.indexBuffer = buffers.indexBuffer;
+            argument.indexStride = mesh->sharedMeshData != nullptr && mesh->sharedMeshData->indexFormat == 1 ? 4 : 2;
+            argument.declaration = buffers.vertexDeclaration;
+            argument.range.topology = range.topology;
+            argument.range.firstIndexByte = range.firstIndexByte;
+            argument.range.indexCount = range.indexCount;
+            argument.range.baseVertex = int32_t(range.baseVertex);
+            argument.range.firstVertex = range.firstVertex;
+            argument.range.vertexCount = range.vertexCount;
+            DrawInstancedFromSheet(layout, *sheet, InstancedLightProbeData{nullptr, nullptr, nullptr, -1}, argument);
+            break;
+        }
+        default:
+        {
+            const auto r = ReadRenderCommand<RenderCommandDrawMeshInstancedIndirect>(record);
+            const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(node).customData);
+            MeshDrawBuffers buffers;
+            DrawBuffersRange range;
+            if (mesh == nullptr || !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels),
+                                                                              uint32_t(subMesh), buffers, range, false))
+                break;
+            if (sheet != nullptr)
+                m_Device.SetShaderPropertiesShared(*sheet);
+            GfxVertexStream streams[kMaxVertexStreams] = {};
+            const int32_t streamCount = ToStreams(buffers, streams);
+            m_Device.DrawBuffersIndirect(buffers.indexBuffer, streams, streamCount, range.topology,
+                                         buffers.vertexDeclaration, GetRenderCommandGpuBuffer(r.argumentBuffer),
+                                         uint32_t(r.argumentOffset));
+            break;
+        }
+        }
+    }
+}

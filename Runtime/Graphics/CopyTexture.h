@@ -1,0 +1,19 @@
+#pragma once
+// "Graphics.CopyTexture" and "Graphics.ConvertTexture": texel copies between two textures on the
+// device, whole, per element, per element and mip, or a region of one mip. Each checks its
+// arguments first, logs the first failure with the source as context (the destination for its
+// own range checks) and then copies nothing. These forms move texels on the device only; CPU
+// pixel data is not mirrored. Main thread.
+#include <cstdint>
+
+class Texture;
+
+bool CopyTexture(Texture* source, Texture* destination);
+bool CopyTextureElement(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement);
+bool CopyTextureMip(Texture* source, int32_t sourceElement, int32_t sourceMip, Texture* destination,
+                    int32_t destinationElement, int32_t destinationMip);
+bool CopyTextureRegion(Texture* source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY,
+                       int32_t width, int32_t height, Texture* destination, int32_t destinationElement,
+                       int32_t destinationMip, int32_t destinationX, int32_t destinationY);
+// One element into a texture of another format, through the device's element copy.
+bool ConvertTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement);

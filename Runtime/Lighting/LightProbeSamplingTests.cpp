@@ -1,0 +1,143 @@
+#include "Runtime/Lighting/LightProbeSampling.h"
+
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Lighting/LightTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+SphericalHarmonicsL2 ConstantSH(float value)
+{
+    SphericalHarmonicsL2 sh;
+    for (float& f : sh.sh)
+        f = value;
+    return sh;
+}
+
+LightProbeSampleResult Cell(int32_t a, int32_t b, int32_t c, int32_t d, bool outer = false)
+{
+    LightProbeSampleResult result;
+    result.cellIndex = 0;
+    result.probeIndices[0] = a;
+    result.probeIndices[1] = b;
+    result.probeIndices[2] = c;
+    result.probeIndices[3] = d;
+    result.weights[0] = 0.1f;
+    result.weights[1] = 0.2f;
+    result.weights[2] = 0.3f;
+    result.weights[3] = 0.4f;
+    result.isOuterCell = outer;
+    result.valid = true;
+    return result;
+}
+
+TEST_F(LightTest, LightingContextTakesTheAmbientProbeAndHasNoProbesWithoutAProbeSet)
+{
+    RenderSettings& settings = Produce<RenderSettings>();
+    settings.Reset();
+    SphericalHarmonicsL2 ambient = ConstantSH(0.0f);
+    ambient.GetCoefficient(0, 0) = 0.5f;
+    ambient.GetCoefficient(2, 8) = 0.25f;
+    settings.SetAmbientProbe(ambient);
+
+    ObjectLightingContext context;
+    context.flags = 3;
+    FillObjectLightingContext(context, nullptr, &settings);
+    EXPECT_EQ(context.ambientProbe.GetCoefficient(0, 0), 0.5f);
+    Vector4f expected[SphericalHarmonicsL2::kShaderConstantCount];
+    ambient.GetShaderConstants(expected);
+    for (int i = 0; i < SphericalHarmonicsL2::kShaderConstantCount; ++i)
+        EXPECT_EQ(context.ambientConstants[i], expected[i]) << i;
+    EXPECT_EQ(context.flags, 0u);
+    EXPECT_EQ(context.probeData, nullptr);
+    EXPECT_EQ(context.bakedCoefficients, nullptr);
+    EXPECT_EQ(context.bakedLightOcclusion, nullptr);
+
+    // No probes: no cell, zero coefficients in every mode, full occlusion.
+    LightProbeSampleResult result = Cell(0, 1, 2, 3);
+    EXPECT_FALSE(SampleLightProbeWeights(context, Vector3f(1.0f, 2.0f, 3.0f), 5, result));
+    EXPECT_EQ(result.cellIndex, -1);
+    EXPECT_FALSE(result.valid);
+    for (LightProbeBlendMode mode : {kLightProbeBlendBaked, kLightProbeBlendRealtime, kLightProbeBlendBakedAndRealtime})
+    {
+        SphericalHarmonicsL2 out = ConstantSH(9.0f);
+        BlendLightProbeCoefficients(context, result, mode, out);
+        for (float f : out.sh)
+            EXPECT_EQ(f, 0.0f);
+    }
+    EXPECT_EQ(BlendLightProbeOcclusion(context, result), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(SampleLightProbeOcclusionChannel(context, result, 0), 1.0f);
+
+    // Without render settings the ambient is zero.
+    FillObjectLightingContext(context, nullptr, nullptr);
+    EXPECT_EQ(context.ambientProbe.GetCoefficient(0, 0), 0.0f);
+}
+
+TEST(LightProbeBlend, CornersWeightedByModeSkippingMissingProbes)
+{
+    const SphericalHarmonicsL2 baked[3] = {ConstantSH(1.0f), ConstantSH(2.0f), ConstantSH(3.0f)};
+    const SphericalHarmonicsL2 realtime[4] = {ConstantSH(10.0f), ConstantSH(20.0f), ConstantSH(30.0f),
+                                              ConstantSH(40.0f)};
+    ObjectLightingContext context;
+    context.bakedCoefficients = baked;
+    context.bakedCoefficientCount = 3;
+    context.realtimeCoefficients = realtime;
+    context.realtimeCoefficientCount = 4;
+    context.realtimeWeight = 0.5f;
+
+    const struct
+    {
+        LightProbeSampleResult result;
+        LightProbeBlendMode mode;
+        float expected;
+    } cases[] = {
+        // Corner 3 names probe 3, outside the three baked probes.
+        {Cell(0, 1, 2, 3), kLightProbeBlendBaked, 0.1f * 1 + 0.2f * 2 + 0.3f * 3},
+        {Cell(0, 1, 2, 3), kLightProbeBlendRealtime, 0.1f * 10 + 0.2f * 20 + 0.3f * 30 + 0.4f * 40},
+        {Cell(0, 1, 2, 3), kLightProbeBlendBakedAndRealtime,
+         0.1f * 1 + 0.2f * 2 + 0.3f * 3 + 0.5f * (0.1f * 10 + 0.2f * 20 + 0.3f * 30 + 0.4f * 40)},
+        // An outer cell has three corners.
+        {Cell(0, 1, 2, 3, true), kLightProbeBlendRealtime, 0.1f * 10 + 0.2f * 20 + 0.3f * 30},
+        {Cell(2, -1, 0, 1), kLightProbeBlendBaked, 0.1f * 3 + 0.3f * 1 + 0.4f * 2},
+    };
+    for (const auto& c : cases)
+    {
+        SphericalHarmonicsL2 out = ConstantSH(7.0f);
+        BlendLightProbeCoefficients(context, c.result, c.mode, out);
+        EXPECT_NEAR(out.sh[0], c.expected, 1e-4f) << c.mode;
+        EXPECT_NEAR(out.sh[26], c.expected, 1e-4f) << c.mode;
+    }
+    LightProbeSampleResult invalid = Cell(0, 1, 2, 3);
+    invalid.valid = false;
+    SphericalHarmonicsL2 out = ConstantSH(7.0f);
+    BlendLightProbeCoefficients(context, invalid, kLightProbeBlendBaked, out);
+    EXPECT_EQ(out.sh[0], 0.0f);
+}
+
+TEST(LightProbeBlend, OcclusionByChannelAndByLight)
+{
+    // Probe 0 holds light 7 on channel 1 and light 9 on channel 2; probe 1 only light 7 on
+    // channel 1; probe 2 nothing.
+    const LightProbeOcclusion occlusion[3] = {
+        {{7, 9, -1, -1}, {0.5f, 0.25f, 0.0f, 0.0f}, {1, 2, -1, -1}},
+        {{7, -1, -1, -1}, {1.0f, 0.0f, 0.0f, 0.0f}, {1, -1, -1, -1}},
+        {{-1, -1, -1, -1}, {0.0f, 0.0f, 0.0f, 0.0f}, {-1, -1, -1, -1}},
+    };
+    ObjectLightingContext context;
+    context.bakedLightOcclusion = occlusion;
+    context.bakedLightOcclusionCount = 3;
+    const LightProbeSampleResult result = Cell(0, 1, 2, 5);
+
+    const Vector4f channels = BlendLightProbeOcclusion(context, result);
+    EXPECT_EQ(channels.x, 1.0f);
+    EXPECT_NEAR(channels.y, 0.1f * 0.5f + 0.2f * 1.0f, 1e-6f);
+    EXPECT_NEAR(channels.z, 0.1f * 0.25f, 1e-6f);
+    EXPECT_EQ(channels.w, 1.0f);
+
+    // Probes that do not name the light, and corners out of range, count as unoccluded.
+    EXPECT_NEAR(SampleLightProbeOcclusionChannel(context, result, 7), 0.1f * 0.5f + 0.2f * 1.0f + 0.3f + 0.4f, 1e-6f);
+    EXPECT_NEAR(SampleLightProbeOcclusionChannel(context, result, 9), 0.1f * 0.25f + 0.2f + 0.3f + 0.4f, 1e-6f);
+    EXPECT_EQ(SampleLightProbeOcclusionChannel(context, result, -1), 1.0f);
+}
+} // namespace
