@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-VorunView::VorunView(const CGRect& frame, double scaleFactor) : UIView(frame)
+VorunView::VorunView(const CGRect& frame, double scaleFactor) : VorunRenderingView(frame), m_LayerClass(LayerClass())
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
