@@ -77,5 +77,20 @@ TEST_F(VorunRenderingViewTest, TheEngineViewIsBackedByItsClassLayer)
     VorunRenderingView::InitializeForAPI(apiOpenGLES2);
     const VorunView view(CGRect{{0, 0}, {320, 480}}, 2.0);
     EXPECT_EQ(view.GetLayerClass(), CAEAGLLayerClass());
+    EXPECT_EQ(view.GetMetalLayer(), nullptr);
+}
+
+TEST_F(VorunRenderingViewTest, AMetalViewsLayerIsReadableAndFollowsTheSurfaceInPixels)
+{
+    VorunRenderingView::InitializeForAPI(apiMetal);
+    VorunView view(CGRect{{0, 0}, {375, 812}}, 3.0);
+    ASSERT_NE(view.GetMetalLayer(), nullptr);
+    EXPECT_FALSE(view.GetMetalLayer()->framebufferOnly());
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().width, 1125.0);
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().height, 2436.0);
+    view.SetBounds(CGRect{{0, 0}, {812, 375}});
+    view.LayoutIfNeeded();
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().width, 2436.0);
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().height, 1125.0);
 }
 } // namespace

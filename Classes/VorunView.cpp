@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <algorithm>
+#include <string_view>
 
 VorunView::VorunView(const CGRect& frame, double scaleFactor) : VorunRenderingView(frame), m_LayerClass(LayerClass())
 {
@@ -18,6 +19,11 @@ VorunView::VorunView(const CGRect& frame, double scaleFactor) : VorunRenderingVi
     exclusiveTouch = true;
     contentScaleFactor = scaleFactor;
     accessibilityTraits |= UIAccessibilityTraitAllowsDirectInteraction;
+    if (m_LayerClass != nullptr && std::string_view(m_LayerClass->name()) == "CAMetalLayer")
+    {
+        m_MetalLayer = MetalNew<CAMetalLayer>();
+        m_MetalLayer->setFramebufferOnly(false);
+    }
     m_CurOrientation = ViewControllerOrientation(UIScreen::MainScreen());
     OnUpdateSurfaceSize(frame.size);
 }
@@ -27,6 +33,9 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
     m_SurfaceSize = size;
     m_CurOrientation = UpdateScreenSizeAndOrientation(PixelsOf(size.width), PixelsOf(size.height), m_CurOrientation);
     ReportSafeArea();
+    if (m_MetalLayer)
+        m_MetalLayer->setDrawableSize(
+            {static_cast<double>(PixelsOf(size.width)), static_cast<double>(PixelsOf(size.height))});
 }
 
 void VorunView::ReportSafeArea()

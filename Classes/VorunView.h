@@ -7,6 +7,7 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Classes/VorunRenderingView.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>
 
@@ -55,6 +56,9 @@ class VorunView : public VorunRenderingView
 
     // Null when the view was made before the rendering API was known.
     const CALayerClass* GetLayerClass() const { return m_LayerClass; }
+    // The view's Metal layer when its layer class is "CAMetalLayer" (drawables of the surface's
+    // size in pixels, readable), else null.
+    CAMetalLayer* GetMetalLayer() const { return m_MetalLayer.get(); }
     CAEAGLLayer& GetLayer() { return m_Layer; }
     // Graphics exist: the main display's surface takes its context and this view's layer.
     void InitRendering(EAGLContext* context) { InitRenderingGLES(m_Surface, context, m_Layer); }
@@ -73,6 +77,7 @@ class VorunView : public VorunRenderingView
     CGSize m_SurfaceSize;
     int32_t m_SurfaceRecreations = 0;
     const CALayerClass* m_LayerClass = nullptr;
+    MetalRef<CAMetalLayer> m_MetalLayer;
     CAEAGLLayer m_Layer;
     VorunDisplaySurfaceGLES m_Surface;
 };
