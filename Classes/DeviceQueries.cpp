@@ -8,6 +8,7 @@
 #include "Platform/System/PlatformSystemThread.h"
 #include "Platform/System/PlatformVendorIdentifier.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIIdleTimer.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <atomic>
@@ -350,6 +351,10 @@ bool VorunIsIPhone()
     const char* model = VorunDeviceModel();
     return model != nullptr && StartsWith(model, "iPhone");
 }
+
+bool VorunIsIdleTimerEnabled() { return !IsSystemIdleTimerDisabled(); }
+
+void VorunSetIdleTimerEnabled(bool enabled) { SetSystemIdleTimerDisabled(!enabled); }
 
 int32_t VorunInternetReachability()
 {

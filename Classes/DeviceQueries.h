@@ -33,6 +33,9 @@ bool VorunIsIPhone();
 // 0 not reachable (or the flags cannot be read), 1 reachable through the cellular network,
 // 2 reachable otherwise.
 int32_t VorunInternetReachability();
+// The system idle timer: enabled is the inverse of the application's idleTimerDisabled.
+bool VorunIsIdleTimerEnabled();
+void VorunSetIdleTimerEnabled(bool enabled);
 const char* VorunExecutablePath();
 // Every loaded image but the executable.
 std::vector<std::string> VorunLoadedImageNames();

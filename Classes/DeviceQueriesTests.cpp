@@ -1,6 +1,7 @@
 #include "Classes/DeviceQueries.h"
 
 #include "Platform/System/PlatformNetworkReachability.h"
+#include "Platform/UIKit/UIIdleTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,16 @@ TEST(DeviceQueries, ReachabilityFollowsTheFlags)
     EXPECT_EQ(InternetReachabilityFromFlags(true, kReachabilityReachable), 2);
     const int32_t live = VorunInternetReachability();
     EXPECT_TRUE(live == 0 || live == 2) << "a host has no cellular network";
+}
+
+TEST(DeviceQueries, TheIdleTimerIsEnabledExactlyWhenTheSystemsIsNotDisabled)
+{
+    EXPECT_TRUE(VorunIsIdleTimerEnabled());
+    VorunSetIdleTimerEnabled(false);
+    EXPECT_TRUE(IsSystemIdleTimerDisabled());
+    EXPECT_FALSE(VorunIsIdleTimerEnabled());
+    SetSystemIdleTimerDisabled(false);
+    EXPECT_TRUE(VorunIsIdleTimerEnabled());
 }
 
 TEST(DeviceQueries, TheSystemIsTheDeviceSettingAndTheIdentifiersAreStable)

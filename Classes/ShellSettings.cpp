@@ -1,7 +1,10 @@
 #include "Classes/ShellSettings.h"
 
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
+
+#include <optional>
 
 namespace
 {
@@ -28,12 +31,18 @@ int32_t VorunAppInBackgroundBehavior()
 
 bool VorunDeferSystemGesturesOnEdge(uint32_t edgeBit)
 {
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings != nullptr && (static_cast<uint32_t>(settings->deferSystemGesturesMode) & edgeBit) != 0;
+    int32_t edgeMask = 0;
+    if (const std::optional<int32_t> scripts = GetDeferSystemGesturesModeOverride())
+        edgeMask = *scripts;
+    else if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        edgeMask = settings->deferSystemGesturesMode;
+    return (static_cast<uint32_t>(edgeMask) & edgeBit) != 0;
 }
 
 bool VorunHideHomeIndicator()
 {
+    if (const std::optional<bool> scripts = GetHideHomeButtonOverride())
+        return *scripts;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr && settings->hideHomeButton;
 }

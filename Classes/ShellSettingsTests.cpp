@@ -1,6 +1,7 @@
 #include "Classes/ShellSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -35,5 +36,27 @@ TEST(ShellSettings, TheShellReadsThePlayersSettingsAndTheFrameRate)
     SetTargetFrameRate(45);
     EXPECT_EQ(VorunTargetFrameRate(), 45);
     SetTargetFrameRate(before);
+}
+
+TEST(ShellSettings, AScriptsValueReplacesThePlayerSettingOnceSet)
+{
+    PlayerSettings settings(kMemBaseObject);
+    settings.deferSystemGesturesMode = 2;
+    settings.hideHomeButton = true;
+    SetManagerPtrInContext(kPlayerSettings, &settings);
+    SetHideHomeButtonOverride(false);
+    SetDeferSystemGesturesModeOverride(1 | 8);
+    EXPECT_FALSE(VorunHideHomeIndicator());
+    EXPECT_TRUE(VorunDeferSystemGesturesOnEdge(1));
+    EXPECT_FALSE(VorunDeferSystemGesturesOnEdge(2));
+    EXPECT_TRUE(VorunDeferSystemGesturesOnEdge(8));
+    // A script's value holds without player settings too.
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    SetHideHomeButtonOverride(true);
+    EXPECT_TRUE(VorunHideHomeIndicator());
+    EXPECT_TRUE(VorunDeferSystemGesturesOnEdge(8));
+    ResetScreenManagerIPhoneState();
+    EXPECT_FALSE(VorunHideHomeIndicator());
+    EXPECT_FALSE(VorunDeferSystemGesturesOnEdge(8));
 }
 } // namespace

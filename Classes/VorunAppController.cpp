@@ -10,6 +10,7 @@
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
+#include "Classes/VorunRenderingView.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -103,7 +104,7 @@ bool VorunAppController::DidFinishLaunching()
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
     VorunInitApplicationNoGraphics(MainBundlePath().c_str());
     SelectRenderingAPI();
-    RenderingAPI();
+    VorunRenderingView::InitializeForAPI(RenderingAPI());
     const UIScreen& screen = UIScreen::MainScreen();
     // The view's first size report is the engine's first screen size.
     m_VorunView = std::make_unique<VorunView>(screen.Bounds(), screen.scale);

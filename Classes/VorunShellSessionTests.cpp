@@ -164,6 +164,8 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetWidth(), 64u);
     EXPECT_EQ(controller.GetVorunView().GetLayer().GetHeight(), 96u);
+    // The launch chose the GL layer's class for the selected API before it made the view.
+    EXPECT_EQ(controller.GetVorunView().GetLayerClass(), CAEAGLLayerClass());
     // The engine's display list holds the main display at the size its surface renders at.
     ASSERT_EQ(GetDisplayRecordCount(), 1u);
     ASSERT_NE(GetDisplayRecord(0), nullptr);

@@ -11,13 +11,19 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <algorithm>
+#include <string_view>
 
-VorunView::VorunView(const CGRect& frame, double scaleFactor) : UIView(frame)
+VorunView::VorunView(const CGRect& frame, double scaleFactor) : VorunRenderingView(frame), m_LayerClass(LayerClass())
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
     contentScaleFactor = scaleFactor;
     accessibilityTraits |= UIAccessibilityTraitAllowsDirectInteraction;
+    if (m_LayerClass != nullptr && std::string_view(m_LayerClass->name()) == "CAMetalLayer")
+    {
+        m_MetalLayer = MetalNew<CAMetalLayer>();
+        m_MetalLayer->setFramebufferOnly(false);
+    }
     m_CurOrientation = ViewControllerOrientation(UIScreen::MainScreen());
     OnUpdateSurfaceSize(frame.size);
 }
@@ -27,6 +33,9 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
     m_SurfaceSize = size;
     m_CurOrientation = UpdateScreenSizeAndOrientation(PixelsOf(size.width), PixelsOf(size.height), m_CurOrientation);
     ReportSafeArea();
+    if (m_MetalLayer)
+        m_MetalLayer->setDrawableSize(
+            {static_cast<double>(PixelsOf(size.width)), static_cast<double>(PixelsOf(size.height))});
 }
 
 void VorunView::ReportSafeArea()

@@ -5,8 +5,9 @@
 // its touches to the touch input. Its layer's storage is a GL renderbuffer of the view's size in
 // pixels, in the main display's context; presenting hands the frame to the layer. Main thread.
 #include "Classes/VorunDisplaySurfaceGLES.h"
+#include "Classes/VorunRenderingView.h"
 #include "Platform/QuartzCore/CAEAGLLayer.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>
 
@@ -18,11 +19,12 @@ class VorunViewLayoutListener
     virtual void OnVorunUpdateViewLayout() = 0;
 };
 
-class VorunView : public UIView
+class VorunView : public VorunRenderingView
 {
   public:
     // The frame in points at the screen's scale: touches on (multiple and exclusive), the content
-    // orientation the screen's, and the first size report.
+    // orientation the screen's, and the first size report. Its layer is of the class's layer
+    // class at that time.
     VorunView(const CGRect& frame, double scaleFactor);
 
     // The size in points: the engine's screen report and the safe area.
@@ -52,6 +54,11 @@ class VorunView : public UIView
     int32_t GetRenderingHeight() const { return m_Surface.params.renderHeight; }
     int32_t GetSurfaceRecreations() const { return m_SurfaceRecreations; }
 
+    // Null when the view was made before the rendering API was known.
+    const CALayerClass* GetLayerClass() const { return m_LayerClass; }
+    // The view's Metal layer when its layer class is "CAMetalLayer" (drawables of the surface's
+    // size in pixels, readable), else null.
+    CAMetalLayer* GetMetalLayer() const { return m_MetalLayer.get(); }
     CAEAGLLayer& GetLayer() { return m_Layer; }
     // Graphics exist: the main display's surface takes its context and this view's layer.
     void InitRendering(EAGLContext* context) { InitRenderingGLES(m_Surface, context, m_Layer); }
@@ -69,6 +76,8 @@ class VorunView : public UIView
     bool m_ViewIsRotating = false;
     CGSize m_SurfaceSize;
     int32_t m_SurfaceRecreations = 0;
+    const CALayerClass* m_LayerClass = nullptr;
+    MetalRef<CAMetalLayer> m_MetalLayer;
     CAEAGLLayer m_Layer;
     VorunDisplaySurfaceGLES m_Surface;
 };

@@ -5,6 +5,7 @@
 // callback) until the application terminates. Main thread only.
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/ShellEventScript.h"
+#include "Platform/UIKit/UIIdleTimer.h"
 #include "Platform/UIKit/UITouchDispatcher.h"
 
 #include <functional>
@@ -50,8 +51,9 @@ class UIApplication
     UITouchDispatcher& GetTouchDispatcher() { return m_Touches; }
     // The system's open: the URL is written to the log (standard error), "(null)" for none.
     void OpenURL(const char* url);
-    bool IsIdleTimerDisabled() const { return m_IdleTimerDisabled; }
-    void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    // The system's idle timer (UIIdleTimer.h).
+    bool IsIdleTimerDisabled() const { return IsSystemIdleTimerDisabled(); }
+    void SetIdleTimerDisabled(bool disabled) { SetSystemIdleTimerDisabled(disabled); }
     // Ends the run: the delegate is told it terminates (once), and the run loop stops.
     void Terminate();
     bool IsTerminated() const { return m_Terminated; }
@@ -76,5 +78,4 @@ class UIApplication
     // Scripted controllers by the event file's identity.
     std::map<int64_t, GCController*> m_Controllers;
     bool m_Terminated = false;
-    bool m_IdleTimerDisabled = false;
 };

@@ -4,6 +4,15 @@
 #include "Platform/System/PlatformSystemInfo.h"
 #include "Runtime/Utilities/FormatString.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace
 {
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
@@ -12,6 +21,43 @@ const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 EngineString GetOperatingSystem()
 {
     return FormatString("%s %s", TextOrEmpty(VorunSystemName()), TextOrEmpty(VorunSystemVersion()));
+}
+
+int32_t OperatingSystemVersionNumberFromText(const char* version)
+{
+    if (version == nullptr)
+        return 0;
+    // The fields of "%d.%d.%d", read without the scanner, whose overflow is undefined.
+    const char* const end = version + std::strlen(version);
+    const char* cursor = version;
+    int64_t fields[3] = {};
+    for (int64_t& field : fields)
+    {
+        while (cursor < end && std::isspace(static_cast<unsigned char>(*cursor)))
+            ++cursor;
+        if (cursor < end && *cursor == '+')
+            ++cursor;
+        int32_t value = 0;
+        const std::from_chars_result read = std::from_chars(cursor, end, value);
+        if (read.ec != std::errc())
+            break;
+        field = value;
+        cursor = read.ptr;
+        if (cursor == end || *cursor != '.')
+            break;
+        ++cursor;
+    }
+    const int64_t number = fields[0] * 10000 + fields[1] * 100 + fields[2];
+    return static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
+}
+
+int32_t GetOperatingSystemVersionNumber() { return OperatingSystemVersionNumberFromText(VorunSystemVersion()); }
+
+bool IsARKitLoaded()
+{
+    const std::vector<std::string> images = VorunLoadedImageNames();
+    return std::any_of(images.begin(), images.end(),
+                       [](const std::string& name) { return name.find("ARKit") != std::string::npos; });
 }
 
 EngineString GetProcessorType()

@@ -8,6 +8,12 @@
 
 // "%s %s" of the system name and version.
 EngineString GetOperatingSystem();
+// The system version as major × 10000 + minor × 100 + patch; fields the text lacks count 0, and
+// a text without a leading number (or none) gives 0.
+int32_t GetOperatingSystemVersionNumber();
+int32_t OperatingSystemVersionNumberFromText(const char* version);
+// Whether any loaded image's name holds "ARKit".
+bool IsARKitLoaded();
 // The processor architecture, or "UNKNOWN".
 EngineString GetProcessorType();
 int32_t GetProcessorCount();

@@ -2,6 +2,7 @@
 
 #include "Classes/DeviceQueries.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/ViewControllerRequests.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace
@@ -22,10 +23,11 @@ struct ScreenState
     int32_t requestedOrientation = kOrientationUnknown;
     bool autoRotation = false;
     bool orientationRequested = false;
-    bool idleTimerDisabled = false;
     bool keyboardShowPending = false;
     bool hideHomeButtonChangePending = false;
     bool deferSystemGesturesChangePending = false;
+    std::optional<bool> hideHomeButtonOverride;
+    std::optional<int32_t> deferSystemGesturesModeOverride;
 };
 
 ScreenState g_Screen;
@@ -65,11 +67,9 @@ int32_t ScreenManagerIPhone::GetWidth() const { return g_Screen.currentWidth; }
 int32_t ScreenManagerIPhone::GetHeight() const { return g_Screen.currentHeight; }
 SafeArea ScreenManagerIPhone::GetSafeArea() const { return g_Screen.safeArea; }
 float ScreenManagerIPhone::GetDPI() const { return VorunGetScreenDPI(); }
-int32_t ScreenManagerIPhone::GetSleepTimeout() const
-{
-    return g_Screen.idleTimerDisabled ? -1 : kIdleTimerSleepTimeout;
-}
-void ScreenManagerIPhone::SetSleepTimeout(int32_t value) { g_Screen.idleTimerDisabled = value == -1; }
+// The sleep timeout is the system idle timer's: -1 while it is disabled.
+int32_t ScreenManagerIPhone::GetSleepTimeout() const { return VorunIsIdleTimerEnabled() ? kIdleTimerSleepTimeout : -1; }
+void ScreenManagerIPhone::SetSleepTimeout(int32_t value) { VorunSetIdleTimerEnabled(value != -1); }
 
 void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
 {
@@ -147,10 +147,31 @@ void VorunProcessPendingShellRequests()
         g_Screen.keyboardShowPending = false;
         VorunKeyboardShow();
     }
-    // The view controller's home-indicator and gesture notifications come with the view
-    // controllers; the requests are cleared so each change is handled once.
-    g_Screen.hideHomeButtonChangePending = false;
-    g_Screen.deferSystemGesturesChangePending = false;
+    if (g_Screen.hideHomeButtonChangePending)
+    {
+        g_Screen.hideHomeButtonChangePending = false;
+        VorunNotifyHideHomeButtonChange();
+    }
+    if (g_Screen.deferSystemGesturesChangePending)
+    {
+        g_Screen.deferSystemGesturesChangePending = false;
+        VorunNotifyDeferSystemGesturesChange();
+    }
 }
+
+void SetHideHomeButtonOverride(bool hide)
+{
+    g_Screen.hideHomeButtonOverride = hide;
+    SetHideHomeButtonChangePending();
+}
+
+void SetDeferSystemGesturesModeOverride(int32_t edgeMask)
+{
+    g_Screen.deferSystemGesturesModeOverride = edgeMask;
+    SetDeferSystemGesturesChangePending();
+}
+
+std::optional<bool> GetHideHomeButtonOverride() { return g_Screen.hideHomeButtonOverride; }
+std::optional<int32_t> GetDeferSystemGesturesModeOverride() { return g_Screen.deferSystemGesturesModeOverride; }
 
 void ResetScreenManagerIPhoneState() { g_Screen = ScreenState(); }

@@ -4,6 +4,9 @@
 // is process-wide. Main thread, the shell's calls too.
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
+#include <cstdint>
+#include <optional>
+
 class ScreenManagerIPhone final : public ScreenManager
 {
   public:
@@ -54,6 +57,13 @@ bool IsKeyboardShowPending();
 void SetHideHomeButtonChangePending();
 void SetDeferSystemGesturesChangePending();
 void VorunProcessPendingShellRequests();
+
+// Scripts' values of two shell settings, held for the shell's accessors, which answer the player
+// setting until a script set one. Each set queues the matching request above.
+void SetHideHomeButtonOverride(bool hide);
+void SetDeferSystemGesturesModeOverride(int32_t edgeMask);
+std::optional<bool> GetHideHomeButtonOverride();
+std::optional<int32_t> GetDeferSystemGesturesModeOverride();
 
 // Test support: the screen state back to a fresh process's.
 void ResetScreenManagerIPhoneState();

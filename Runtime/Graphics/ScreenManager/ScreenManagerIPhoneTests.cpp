@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
+#include "Classes/DeviceQueries.h"
+#include "Classes/ViewControllerRequests.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +76,62 @@ TEST_F(ScreenManagerIPhoneTest, TheSleepTimeoutFollowsTheIdleTimer)
     ScreenManager& screen = GetScreenManager();
     screen.SetSleepTimeout(-1);
     EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    EXPECT_FALSE(VorunIsIdleTimerEnabled());
     screen.SetSleepTimeout(30);
     EXPECT_EQ(screen.GetSleepTimeout(), 15);
+    EXPECT_TRUE(VorunIsIdleTimerEnabled());
+    // The shell's switch is the same timer.
+    VorunSetIdleTimerEnabled(false);
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    screen.SetSleepTimeout(0);
+    EXPECT_EQ(screen.GetSleepTimeout(), 15);
+}
+
+class RecordingReceiver final : public ViewControllerRequestReceiver
+{
+  public:
+    void NotifyHideHomeButtonChange() override { ++hideHomeButtonChanges; }
+    void NotifyDeferSystemGesturesChange() override { ++deferSystemGesturesChanges; }
+    int hideHomeButtonChanges = 0;
+    int deferSystemGesturesChanges = 0;
+};
+
+TEST_F(ScreenManagerIPhoneTest, ScriptOverridesAreHeldAndEachSetReachesTheControllersOnceAtTheNextFrame)
+{
+    RecordingReceiver receiver;
+    SetViewControllerRequestReceiver(&receiver);
+    EXPECT_FALSE(GetHideHomeButtonOverride().has_value());
+    EXPECT_FALSE(GetDeferSystemGesturesModeOverride().has_value());
+
+    SetHideHomeButtonOverride(false);
+    SetDeferSystemGesturesModeOverride(5);
+    EXPECT_EQ(GetHideHomeButtonOverride(), std::optional<bool>(false));
+    EXPECT_EQ(GetDeferSystemGesturesModeOverride(), std::optional<int32_t>(5));
+    // Nothing reaches the shell before its next frame.
+    EXPECT_EQ(receiver.hideHomeButtonChanges, 0);
+    VorunProcessPendingShellRequests();
+    EXPECT_EQ(receiver.hideHomeButtonChanges, 1);
+    EXPECT_EQ(receiver.deferSystemGesturesChanges, 1);
+    VorunProcessPendingShellRequests();
+    EXPECT_EQ(receiver.hideHomeButtonChanges, 1);
+    EXPECT_EQ(receiver.deferSystemGesturesChanges, 1);
+
+    // Two sets in one frame are one request.
+    SetDeferSystemGesturesModeOverride(1);
+    SetDeferSystemGesturesModeOverride(8);
+    VorunProcessPendingShellRequests();
+    EXPECT_EQ(receiver.hideHomeButtonChanges, 1);
+    EXPECT_EQ(receiver.deferSystemGesturesChanges, 2);
+    EXPECT_EQ(GetDeferSystemGesturesModeOverride(), std::optional<int32_t>(8));
+
+    // Without a receiver the request is dropped, not kept for later.
+    SetViewControllerRequestReceiver(nullptr);
+    SetHideHomeButtonOverride(true);
+    VorunProcessPendingShellRequests();
+    SetViewControllerRequestReceiver(&receiver);
+    VorunProcessPendingShellRequests();
+    EXPECT_EQ(receiver.hideHomeButtonChanges, 1);
+    SetViewControllerRequestReceiver(nullptr);
 }
 
 TEST_F(ScreenManagerIPhoneTest, TheShellOwnsTheOrientation)

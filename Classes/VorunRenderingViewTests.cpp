@@ -1,0 +1,96 @@
+#include "Classes/VorunRenderingView.h"
+
+#include "Classes/RenderingAPI.h"
+#include "Classes/VorunView.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+class VorunRenderingViewTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { VorunRenderingView::ResetLayerClass(); }
+    void TearDown() override
+    {
+        VorunRenderingView::ResetLayerClass();
+        ResetScreenManagerIPhoneState();
+    }
+};
+
+TEST_F(VorunRenderingViewTest, HasNoLayerClassBeforeTheAPIIsKnown)
+{
+    EXPECT_EQ(VorunRenderingView::LayerClass(), nullptr);
+    // Unknown APIs install nothing.
+    VorunRenderingView::InitializeForAPI(0);
+    VorunRenderingView::InitializeForAPI(5);
+    EXPECT_EQ(VorunRenderingView::LayerClass(), nullptr);
+}
+
+TEST_F(VorunRenderingViewTest, TheAPIChoosesTheLayerClass)
+{
+    struct Case
+    {
+        int32_t api;
+        const char* layerClass;
+    };
+    const Case cases[] = {{apiOpenGLES2, "CAEAGLLayer"}, {apiOpenGLES3, "CAEAGLLayer"}, {apiMetal, "CAMetalLayer"}};
+    for (const Case& c : cases)
+    {
+        VorunRenderingView::ResetLayerClass();
+        VorunRenderingView::InitializeForAPI(c.api);
+        const CALayerClass* layerClass = VorunRenderingView::LayerClass();
+        ASSERT_NE(layerClass, nullptr) << c.api;
+        EXPECT_EQ(std::string(layerClass->name()), c.layerClass) << c.api;
+    }
+    EXPECT_EQ(VorunRenderingView::LayerClass(),
+              QuartzCoreFrameworkBundle::bundleWithPath(kQuartzCoreFrameworkPath)->classNamed("CAMetalLayer"));
+}
+
+TEST_F(VorunRenderingViewTest, TheMetalLayerClassIsLookedUpOnEveryCall)
+{
+    QuartzCoreFrameworkBundle* bundle = QuartzCoreFrameworkBundle::bundleWithPath(kQuartzCoreFrameworkPath);
+    VorunRenderingView::InitializeForAPI(apiMetal);
+    const int64_t before = bundle->LookupCount();
+    VorunRenderingView::LayerClass();
+    VorunRenderingView::LayerClass();
+    EXPECT_EQ(bundle->LookupCount(), before + 2);
+
+    // The GL answer is linked in: no lookup.
+    VorunRenderingView::InitializeForAPI(apiOpenGLES3);
+    EXPECT_EQ(VorunRenderingView::LayerClass(), CAEAGLLayerClass());
+    EXPECT_EQ(bundle->LookupCount(), before + 2);
+}
+
+TEST_F(VorunRenderingViewTest, AnUnknownAPIKeepsTheInstalledAnswer)
+{
+    VorunRenderingView::InitializeForAPI(apiOpenGLES3);
+    VorunRenderingView::InitializeForAPI(-1);
+    EXPECT_EQ(VorunRenderingView::LayerClass(), CAEAGLLayerClass());
+}
+
+TEST_F(VorunRenderingViewTest, TheEngineViewIsBackedByItsClassLayer)
+{
+    VorunRenderingView::InitializeForAPI(apiOpenGLES2);
+    const VorunView view(CGRect{{0, 0}, {320, 480}}, 2.0);
+    EXPECT_EQ(view.GetLayerClass(), CAEAGLLayerClass());
+    EXPECT_EQ(view.GetMetalLayer(), nullptr);
+}
+
+TEST_F(VorunRenderingViewTest, AMetalViewsLayerIsReadableAndFollowsTheSurfaceInPixels)
+{
+    VorunRenderingView::InitializeForAPI(apiMetal);
+    VorunView view(CGRect{{0, 0}, {375, 812}}, 3.0);
+    ASSERT_NE(view.GetMetalLayer(), nullptr);
+    EXPECT_FALSE(view.GetMetalLayer()->framebufferOnly());
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().width, 1125.0);
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().height, 2436.0);
+    view.SetBounds(CGRect{{0, 0}, {812, 375}});
+    view.LayoutIfNeeded();
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().width, 2436.0);
+    EXPECT_EQ(view.GetMetalLayer()->drawableSize().height, 1125.0);
+}
+} // namespace
