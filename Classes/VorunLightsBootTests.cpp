@@ -5,7 +5,6 @@
 // camera and sets up its pass's lighting built-ins, then checks the order of the cameras and the
 // fog and ambient values the device holds; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/VorunInitRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -13,7 +12,6 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
@@ -133,11 +131,7 @@ void BootLitScene()
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, kProject);
-    StartRuntimeForBundle(bundle);
-    RegisterGfxDeviceGLES();
-    VorunInitApplicationNoGraphics(bundle.c_str());
-    VorunInitApplicationGraphics();
-    VorunLoadApplication();
+    BootBundleOnGLES(bundle);
 
     RenderManager* manager = GetRenderManager();
     if (manager == nullptr || GetRenderSettings() == nullptr)
