@@ -64,7 +64,10 @@ void DefaultMainThreadBuilder(RenderNodeJobRecord& record)
             index = -1;
         }
         if (index >= 0)
+        {
+            queue.GetNode(uint32_t(index)).lodFade = CalculateNodeLODFade(*record.preparation, sceneNode);
             record.outputPosition = index + 1;
+        }
     }
 }
 
@@ -184,7 +187,12 @@ float CalculateNodeLODFade(const RenderNodePreparation& preparation, const Scene
     const uint32_t group = node.flags & kSceneNodeLODGroupMask;
     if (group == 0 || node.lodMask == 0)
         return 0.0f;
+    // A node of a manager or group the camera has no results for fades nothing.
+    if (node.lodManagerIndex < 0 || node.lodManagerIndex >= preparation.lists.lodDataCount)
+        return 0.0f;
     const CameraLODs& lods = preparation.lists.lodData[node.lodManagerIndex];
+    if (group >= lods.count)
+        return 0.0f;
     return CalculateLODFade(lods.masks[group], node.lodMask, lods.fades[group]);
 }
 
