@@ -138,6 +138,9 @@ CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
     snapshot.projection = camera.GetProjectionMatrix();
     snapshot.worldToClip = camera.GetWorldToClipMatrix();
     InvertMatrix4x4General(snapshot.worldToClip, snapshot.clipToWorld);
+    snapshot.cullingMatrix = parameters.cullingMatrix;
+    snapshot.velocity = camera.GetVelocity();
+    snapshot.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
     for (int i = 0; i < kFrustumPlaneCount; ++i)
         snapshot.frustumPlanes[i] = parameters.cullingPlanes[i];
     ExtractProjectionPlanes(snapshot.worldToClip, snapshot.shadowFrustumPlanes);

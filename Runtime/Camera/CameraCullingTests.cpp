@@ -284,5 +284,22 @@ TEST_F(CameraCullingTest, RenderDataFromTheCamera)
     EXPECT_EQ(data.worldToClip, worldToClip);
     EXPECT_EQ(data.worldToCamera, camera.GetWorldToCameraMatrix());
     EXPECT_EQ(data.cullingMatrix, camera.GetCullingMatrix());
+
+    // From a shadow pass: type 1 and the values of the camera the shadow data was taken from.
+    camera.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    ShadowCullData shadow;
+    shadow.camera = CameraCullingSnapshot::FromCamera(camera, false);
+    CameraRenderData shadowData;
+    CameraRenderData::FromShadowCulling(shadowData, shadow, worldToClip);
+    CameraRenderData::FromCamera(data, camera, worldToClip);
+    EXPECT_EQ(shadowData.cameraType, 1);
+    EXPECT_EQ(shadowData.worldToClip, worldToClip);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(shadowData.worldToCamera.m_Data[i], data.worldToCamera.m_Data[i], 1e-5f) << i;
+    EXPECT_EQ(shadowData.cullingMatrix, data.cullingMatrix);
+    EXPECT_EQ(shadowData.velocity, data.velocity);
+    EXPECT_FLOAT_EQ(shadowData.farPlaneWorldSpaceLength, data.farPlaneWorldSpaceLength);
+    EXPECT_EQ(shadowData.farPlane, 250.0f);
+    EXPECT_EQ(shadowData.orthographic, data.orthographic);
 }
 } // namespace
