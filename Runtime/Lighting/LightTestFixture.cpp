@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -23,6 +24,7 @@ class LightEnvironment : public testing::Environment
                 REGISTER_CLASS(LightTestCookie);
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
+                RegisterLightmapSettingsClasses(registry);
             });
     }
     void TearDown() override
