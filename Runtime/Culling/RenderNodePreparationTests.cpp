@@ -256,5 +256,40 @@ TEST_P(RenderNodePreparationTest, NodesTakeTheLODFadeOfTheirGroup)
         EXPECT_EQ(queue.GetNode(i).lodFade, 0.0f) << i;
 }
 
+// Two projectors; the second touches nothing and appends no node.
+int32_t CountTestProjectors() { return 2; }
+int32_t AppendTestProjectorNodes(RenderNodeQueue& queue, PageAllocationCursor& cursor, int32_t nodeCount)
+{
+    EXPECT_GE(queue.GetNodeCount(), uint32_t(nodeCount) + 1);
+    RenderNode& node = queue.GetNode(uint32_t(nodeCount));
+    node = RenderNode();
+    node.nodeKind = 1;
+    node.customData = AllocateFromPageCursor(cursor, 32, 16);
+    return 1;
+}
+
+TEST_P(RenderNodePreparationTest, ProjectorNodesComeLast)
+{
+    AddRenderers(kRendererListDynamic, 150, kJobBuiltType);
+    AddRenderers(kRendererListDynamic, 20, kRendererTypeDefault);
+    SetProjectorNodeSource({&CountTestProjectors, &AppendTestProjectorNodes});
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(Lists(), kPrepareAppendProjectorNodes, queue, m_Queue.get()));
+    ASSERT_EQ(queue.GetNodeCount(), 171u);
+    EXPECT_EQ(queue.GetPreparedCount(), 170);
+    EXPECT_EQ(queue.GetExtraCount(), 1);
+    EXPECT_EQ(queue.GetNode(170).nodeKind, 1);
+    EXPECT_NE(queue.GetNode(170).customData, nullptr);
+    for (uint32_t i = 0; i < 170; ++i)
+        EXPECT_NE(queue.GetNode(i).renderer, nullptr) << i;
+
+    // Without the flag no projector is asked.
+    RenderNodeQueue plain(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(Lists(), 0, plain, m_Queue.get()));
+    EXPECT_EQ(plain.GetNodeCount(), 170u);
+    EXPECT_EQ(plain.GetExtraCount(), 0);
+    SetProjectorNodeSource({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, RenderNodePreparationTest, testing::Values(0, 1, 3));
 } // namespace
