@@ -12,6 +12,7 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Geometry/CullingPlanes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -159,6 +160,14 @@ void CheckRenderNodeData(CullResults& results, const RenderNodeQueue& nodes)
     Check("render data copies the visible lights",
           data->visibleLights.lights.size() == results.visibleLights.lights.size() &&
               !results.visibleLights.lights.empty());
+    bool identity = results.visibleLightIndices.size() == results.visibleLights.lights.size();
+    for (size_t i = 0; identity && i < results.visibleLightIndices.size(); ++i)
+        identity = results.visibleLightIndices[i] == int32_t(i);
+    Check("the visible-light index list names every visible light in order", identity);
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    Check("render data holds the lightmap settings' shared data",
+          lightmaps == nullptr ? data->sharedLightmapData == nullptr
+                               : data->sharedLightmapData == &lightmaps->GetSharedData());
     SharedLightData* light = results.visibleLights.lights[0].light;
     const int32_t references = light->GetRefCount();
     data->AddRef();

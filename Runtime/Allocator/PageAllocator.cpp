@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/ByteCountText.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -75,4 +76,18 @@ void* PageAllocationCursor::AcquireNewPage(int32_t size)
     usedBytes = 0;
     pageSize = page != nullptr ? size : 0;
     return page;
+}
+
+void* AllocateFromPageCursor(PageAllocationCursor& cursor, size_t size, size_t alignment)
+{
+    size_t offset = (static_cast<size_t>(cursor.usedBytes) + alignment - 1) & ~(alignment - 1);
+    if (cursor.page == nullptr || offset + size > static_cast<size_t>(cursor.pageSize))
+    {
+        const size_t pageSize = std::max(size, static_cast<size_t>(PageAllocator::kDefaultPageSize));
+        if (cursor.AcquireNewPage(static_cast<int32_t>(pageSize)) == nullptr)
+            return nullptr;
+        offset = 0;
+    }
+    cursor.usedBytes = static_cast<int32_t>(offset + size);
+    return cursor.page + offset;
 }

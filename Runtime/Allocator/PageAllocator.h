@@ -56,3 +56,8 @@ struct PageAllocationCursor
     int32_t pageSize;
     PageAllocator* allocator;
 };
+
+// `size` bytes from the cursor's page, aligned to `alignment` (a power of two, at most 64); a new
+// page of at least kDefaultPageSize bytes when the current one lacks room. Null when the
+// allocator has no page left.
+void* AllocateFromPageCursor(PageAllocationCursor& cursor, size_t size, size_t alignment);

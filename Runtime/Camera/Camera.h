@@ -253,6 +253,10 @@ class Camera : public Behaviour, public CameraState
 
     // Culling (CameraCulling.cpp): the render manager calls Cull once per camera per frame.
     static void Cull(Camera& camera, CullResults& results, int32_t flags);
+    // A standalone render's culling: the camera is culled even when "OnPreCull" disabled it;
+    // a replacement shader comes with its tag name.
+    static void CullForStandaloneRender(Camera& camera, InstanceID replacementShader, const char* replacementTag,
+                                        CullResults& results);
     static void CustomCull(Camera& camera, const CameraCullingParameters& parameters, CullResults& results,
                            bool callbacks);
     // "OnPreCull"; false when the camera may not be culled any more.

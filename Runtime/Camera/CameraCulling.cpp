@@ -14,8 +14,13 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -51,6 +56,35 @@ void GatherRendererLists(SceneCullingParameters& parameters)
                                                  int32_t(scene->GetStaticCount())};
     parameters.renderers[kRendererListDynamic] = {scene->GetFirstDynamicNode(), scene->GetFirstDynamicBounds(),
                                                   int32_t(scene->GetDynamicCount())};
+}
+
+// The managed camera class's "OnPreCull" subscribers, once scripting has loaded.
+void FireManagedPreCull(Camera& camera)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
+    if (core == nullptr || core->Camera_FireOnPreCull == nullptr)
+        return;
+    ScriptingInvocation invocation(core->Camera_FireOnPreCull);
+    invocation.arguments.AddObject(ScriptingWrapperForObject(&camera));
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void InvokeAfterCulling(const CullResults& results)
+{
+    CullingVisibleLists lists;
+    for (int32_t j = 0; j < kRendererListCount; ++j)
+    {
+        lists.indices[j] = results.visible[j].indices;
+        lists.counts[j] = uint32_t(results.visible[j].size);
+    }
+    InvokeCallbacks<const CullingVisibleLists&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling], lists);
+}
+
+void ApplyRendererTransformChanges()
+{
+    if (RendererScene* rendererScene = GetRendererScenePtr())
+        rendererScene->ApplyTransformChanges();
 }
 
 void CalculateLODData(Camera& camera, CullResults& results)
@@ -104,6 +138,9 @@ CameraCullingSnapshot CameraCullingSnapshot::FromCamera(Camera& camera, bool)
     snapshot.projection = camera.GetProjectionMatrix();
     snapshot.worldToClip = camera.GetWorldToClipMatrix();
     InvertMatrix4x4General(snapshot.worldToClip, snapshot.clipToWorld);
+    snapshot.cullingMatrix = parameters.cullingMatrix;
+    snapshot.velocity = camera.GetVelocity();
+    snapshot.farPlaneWorldSpaceLength = camera.CalculateFarPlaneWorldSpaceLength();
     for (int i = 0; i < kFrustumPlaneCount; ++i)
         snapshot.frustumPlanes[i] = parameters.cullingPlanes[i];
     ExtractProjectionPlanes(snapshot.worldToClip, snapshot.shadowFrustumPlanes);
@@ -185,6 +222,21 @@ void Camera::Cull(Camera& camera, CullResults& results, int32_t flags)
     CustomCull(camera, parameters, results, true);
 }
 
+void Camera::CullForStandaloneRender(Camera& camera, InstanceID replacementShader, const char* replacementTag,
+                                     CullResults& results)
+{
+    CameraCullingParameters parameters;
+    parameters.camera = &camera;
+    parameters.flags =
+        kCullEvenWhenDisabled | kCullShadowCasters | (camera.m_OcclusionCulling ? kCullWithOcclusion : 0u);
+    if (replacementShader != kInstanceIDNone)
+    {
+        parameters.replacementShader = replacementShader;
+        parameters.replacementTag = ShaderTagNameToID(replacementTag);
+    }
+    CustomCull(camera, parameters, results, true);
+}
+
 bool Camera::SendPreCull(Camera& camera, const CameraCullingParameters& parameters)
 {
     RenderManager* renderManager = GetRenderManager();
@@ -194,6 +246,7 @@ bool Camera::SendPreCull(Camera& camera, const CameraCullingParameters& paramete
         MessageData data;
         GameObject::SendMessageAny(*gameObject, kOnPreCull, data);
     }
+    FireManagedPreCull(camera);
     GameObject* gameObject = camera.GetGameObjectPtr();
     const bool usable = gameObject != nullptr && gameObject->IsActive() && camera.GetEnabled();
     if (!usable && (parameters.flags & kCullEvenWhenDisabled) == 0)
@@ -237,8 +290,7 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
 
     results.snapshot = CameraCullingSnapshot::FromCamera(camera, false);
     const CameraCullingSnapshot& snapshot = results.snapshot;
-    if (RendererScene* rendererScene = GetRendererScenePtr())
-        rendererScene->ApplyPendingChanges();
+    ApplyRendererTransformChanges();
     GetProbeAnchorCache().Update();
 
     GatherRendererLists(scene);
@@ -259,10 +311,13 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
         lights.schedule(results);
     CompleteFence(results.rendererCullingFence);
+    InvokeAfterCulling(results);
     JobFence callbacksFence;
     ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue);
     CompleteFence(callbacksFence);
     SendWillRenderObject(results);
+    // Callbacks may have moved renderers.
+    ApplyRendererTransformChanges();
 
     results.isValid = true;
     camera.m_IsCulling = false;

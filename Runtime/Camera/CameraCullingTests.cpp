@@ -7,7 +7,9 @@
 #include "Runtime/Culling/CullingTestFixture.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <memory>
@@ -121,6 +123,84 @@ TEST_F(CameraCullingTest, DisabledCameraIsCulledOnlyWhenAsked)
     EXPECT_FALSE(camera.IsCulling());
 }
 
+TEST_F(CameraCullingTest, StandaloneCullingTakesDisabledCamerasAndTheReplacementTag)
+{
+    Camera& camera = MakeCamera();
+    const BaseRenderer* renderer = AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    camera.SetEnabled(false);
+    const InstanceID replacement = 4242;
+    CullResults results;
+    Camera::CullForStandaloneRender(camera, replacement, "RenderType", results);
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(results.replacementShader, replacement);
+    EXPECT_EQ(results.replacementTag, ShaderTagNameToID("RenderType"));
+    EXPECT_EQ(results.sceneCullingParameters.cullShadows, 1);
+    EXPECT_EQ(Visible(results), (std::vector<const BaseRenderer*>{renderer}));
+
+    // Without a replacement shader the tag is not used.
+    CullResults plain;
+    Camera::CullForStandaloneRender(camera, kInstanceIDNone, "RenderType", plain);
+    EXPECT_TRUE(plain.isValid);
+    EXPECT_EQ(plain.replacementShader, kInstanceIDNone);
+    EXPECT_EQ(plain.replacementTag, 0);
+}
+
+struct AfterCullingVisit
+{
+    int32_t calls = 0;
+    CullingVisibleLists lists;
+    int32_t transformUpdates = 0;
+    int32_t transformUpdatesBeforeCallback = 0;
+};
+AfterCullingVisit g_AfterCulling;
+
+void RecordAfterCulling(const CullingVisibleLists& lists)
+{
+    ++g_AfterCulling.calls;
+    g_AfterCulling.lists = lists;
+    g_AfterCulling.transformUpdatesBeforeCallback = g_AfterCulling.transformUpdates;
+}
+
+void CountTransformUpdate(RendererScene&) { ++g_AfterCulling.transformUpdates; }
+
+CallbackListStorage& AfterCullingList() { return GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling]; }
+
+TEST_F(CameraCullingTest, AfterCullingCallbacksGetTheVisibleListsBetweenTwoTransformUpdates)
+{
+    Camera& camera = MakeCamera();
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    AddRenderer(0, Vector3f(0.0f, 0.0f, -10.0f));
+    AddRenderer(0, Vector3f(0.0f, 0.0f, 20.0f));
+    g_AfterCulling = AfterCullingVisit{};
+    ASSERT_TRUE(RegisterCallback<const CullingVisibleLists&>(AfterCullingList(), &RecordAfterCulling));
+    SetRendererSceneTransformUpdate(&CountTransformUpdate);
+    {
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        ASSERT_TRUE(results.isValid);
+        EXPECT_EQ(g_AfterCulling.calls, 1);
+        for (int32_t j = 0; j < kRendererListCount; ++j)
+        {
+            EXPECT_EQ(g_AfterCulling.lists.indices[j], results.visible[j].indices);
+            EXPECT_EQ(g_AfterCulling.lists.counts[j], uint32_t(results.visible[j].size));
+        }
+        EXPECT_EQ(Visible(results).size(), 2u);
+        // Once before the lists are gathered, once after the callbacks.
+        EXPECT_EQ(g_AfterCulling.transformUpdatesBeforeCallback, 1);
+        EXPECT_EQ(g_AfterCulling.transformUpdates, 2);
+    }
+    // A camera that is not culled calls nothing.
+    camera.SetEnabled(false);
+    {
+        CullResults skipped;
+        Camera::Cull(camera, skipped, 0);
+        EXPECT_EQ(g_AfterCulling.calls, 1);
+        EXPECT_EQ(g_AfterCulling.transformUpdates, 2);
+    }
+    SetRendererSceneTransformUpdate(nullptr);
+    UnregisterCallback<const CullingVisibleLists&>(AfterCullingList(), &RecordAfterCulling);
+}
+
 CameraCullingQuality g_TestQuality;
 bool AnswerTestQuality(CameraCullingQuality& out)
 {
@@ -204,5 +284,22 @@ TEST_F(CameraCullingTest, RenderDataFromTheCamera)
     EXPECT_EQ(data.worldToClip, worldToClip);
     EXPECT_EQ(data.worldToCamera, camera.GetWorldToCameraMatrix());
     EXPECT_EQ(data.cullingMatrix, camera.GetCullingMatrix());
+
+    // From a shadow pass: type 1 and the values of the camera the shadow data was taken from.
+    camera.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    ShadowCullData shadow;
+    shadow.camera = CameraCullingSnapshot::FromCamera(camera, false);
+    CameraRenderData shadowData;
+    CameraRenderData::FromShadowCulling(shadowData, shadow, worldToClip);
+    CameraRenderData::FromCamera(data, camera, worldToClip);
+    EXPECT_EQ(shadowData.cameraType, 1);
+    EXPECT_EQ(shadowData.worldToClip, worldToClip);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(shadowData.worldToCamera.m_Data[i], data.worldToCamera.m_Data[i], 1e-5f) << i;
+    EXPECT_EQ(shadowData.cullingMatrix, data.cullingMatrix);
+    EXPECT_EQ(shadowData.velocity, data.velocity);
+    EXPECT_FLOAT_EQ(shadowData.farPlaneWorldSpaceLength, data.farPlaneWorldSpaceLength);
+    EXPECT_EQ(shadowData.farPlane, 250.0f);
+    EXPECT_EQ(shadowData.orthographic, data.orthographic);
 }
 } // namespace

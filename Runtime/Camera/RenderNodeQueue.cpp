@@ -29,21 +29,9 @@ void* RenderNodeQueue::AllocateFrameData(size_t size, size_t alignment)
 {
     if (m_FrameCursor.allocator == nullptr)
         m_FrameCursor = PageAllocationCursor(m_FramePages);
-    size_t offset = (static_cast<size_t>(m_FrameCursor.usedBytes) + alignment - 1) & ~(alignment - 1);
-    if (m_FrameCursor.page == nullptr || offset + size > static_cast<size_t>(m_FrameCursor.pageSize))
-    {
-        const size_t pageSize = size > static_cast<size_t>(PageAllocator::kDefaultPageSize)
-                                    ? size
-                                    : static_cast<size_t>(PageAllocator::kDefaultPageSize);
-        if (m_FrameCursor.AcquireNewPage(static_cast<int32_t>(pageSize)) == nullptr)
-        {
-            m_FrameDataFailed = true;
-            return nullptr;
-        }
-        offset = 0;
-    }
-    m_FrameCursor.usedBytes = static_cast<int32_t>(offset + size);
-    return m_FrameCursor.page + offset;
+    void* data = AllocateFromPageCursor(m_FrameCursor, size, alignment);
+    m_FrameDataFailed |= data == nullptr;
+    return data;
 }
 
 void RenderNodeQueue::ReleaseNode(uint32_t index)

@@ -116,6 +116,8 @@ struct RenderNode
     const BaseRenderer* renderer;
     // The renderer's game-object layer (per-node light masks).
     int32_t layer;
+    // 0 for renderer nodes; 1 for projector nodes (Projector.h).
+    uint8_t nodeKind;
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;

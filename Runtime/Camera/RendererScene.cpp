@@ -14,6 +14,7 @@ namespace
 {
 RendererScene* g_RendererScene = nullptr;
 RendererSceneRefreshFunction g_RefreshRegistration = nullptr;
+RendererSceneTransformUpdate g_TransformUpdate = nullptr;
 
 void NotifyInvisibleRenderers()
 {
@@ -51,6 +52,14 @@ RendererScene& GetRendererScene() { return *g_RendererScene; }
 RendererScene* GetRendererScenePtr() { return g_RendererScene; }
 
 void SetRendererSceneRefreshFunction(RendererSceneRefreshFunction function) { g_RefreshRegistration = function; }
+void SetRendererSceneTransformUpdate(RendererSceneTransformUpdate update) { g_TransformUpdate = update; }
+
+void RendererScene::ApplyTransformChanges()
+{
+    if (g_TransformUpdate != nullptr)
+        g_TransformUpdate(*this);
+    ApplyPendingChanges();
+}
 
 RendererScene::RendererScene()
     : m_PendingAdditions(MemLabelId(kMemDynamicArray)), m_PendingRemovals(MemLabelId(kMemDynamicArray)),

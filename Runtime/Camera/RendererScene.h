@@ -95,6 +95,9 @@ class RendererScene
     bool IsLocked() const { return m_LockCount > 0; }
 
     void ApplyPendingChanges();
+    // The renderer types' transform update (their matrices and bounds after changed
+    // transforms), then the pending changes.
+    void ApplyTransformChanges();
     // ApplyPendingChanges, then the static rebuild when it was asked for.
     void ApplyPendingChangesAndRebuild();
     void SetRebuildStaticScene() { m_RebuildStaticScene = true; }
@@ -181,3 +184,8 @@ RendererScene* GetRendererScenePtr();
 // addition). Installed by the renderer component.
 using RendererSceneRefreshFunction = void (*)(BaseRenderer& renderer);
 void SetRendererSceneRefreshFunction(RendererSceneRefreshFunction function);
+
+// The renderer types' transform update that ApplyTransformChanges runs. Installed by the
+// renderer component; without one only the pending changes are applied.
+using RendererSceneTransformUpdate = void (*)(RendererScene& scene);
+void SetRendererSceneTransformUpdate(RendererSceneTransformUpdate update);

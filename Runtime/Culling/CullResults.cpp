@@ -24,11 +24,7 @@ CullResults::~CullResults()
     if (!visibleLights.lights.empty() && g_CullingLightStage.release != nullptr)
         g_CullingLightStage.release(*this);
     for (IndexList& list : visible)
-    {
-        if (list.indices != nullptr)
-            FreeWithLabel(list.indices, kMemTempJobAlloc);
-        list = IndexList();
-    }
+        IndexList::Free(list);
     for (ShadowedLightCulling& light : shadowedLights)
         ReleaseShadowCasterOutputs(light);
     if (shadowCullData != nullptr)
@@ -48,18 +44,7 @@ void CullResults::SyncJobs()
 void CullResults::AllocateVisibleLists()
 {
     for (int32_t j = 0; j < kRendererListCount; ++j)
-    {
-        IndexList& list = visible[j];
-        const int32_t count = sceneCullingParameters.renderers[j].count;
-        if (list.indices != nullptr)
-            FreeWithLabel(list.indices, kMemTempJobAlloc);
-        list = IndexList();
-        if (count <= 0)
-            continue;
-        list.indices = static_cast<int32_t*>(AllocateWithLabel(sizeof(int32_t) * size_t(count), 16, kMemTempJobAlloc,
-                                                               kAllocateOptionNone, "", __LINE__));
-        list.capacity = count;
-    }
+        IndexList::Allocate(visible[j], sceneCullingParameters.renderers[j].count);
 }
 
 ShadowCullData& CullResults::AllocateShadowCullData()

@@ -79,6 +79,9 @@ struct CullResults
     // The queue every culling job of the pass goes to; null for the job system's.
     JobQueue* jobQueue = nullptr;
     VisibleLights visibleLights;
+    // 0, 1, ... one entry per visible-light record: the order in which the visible lights are
+    // handed on.
+    dynamic_array<int32_t> visibleLightIndices{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<CameraLODs> lodData{MemLabelId(kMemTempJobAlloc)};
     ShadowCullData* shadowCullData = nullptr;
     dynamic_array<ShadowedLightCulling> shadowedLights{MemLabelId(kMemTempJobAlloc)};

@@ -1,13 +1,17 @@
 #pragma once
 // What a camera renders from one culling pass, in one self-contained block: the render nodes of
-// the visible renderers, a copy of the visible lights (each holding a reference on its light)
-// and the per-node light lists. Reference counted, so that render loops and their jobs keep it
-// alive past the culling results; the last release frees it.
+// the visible renderers, a copy of the visible lights (each holding a reference on its light),
+// the per-node light lists, the lighting environment and the shared lightmap data. Reference
+// counted, so that render loops and their jobs keep it alive past the culling results; the last
+// release frees it.
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Culling/LightingEnvironment.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/VisibleLights.h"
 
 #include <atomic>
+
+struct SharedLightmapSettingsData;
 
 struct RenderNodeData
 {
@@ -27,6 +31,10 @@ struct RenderNodeData
     RenderNodeQueue secondQueue;
     VisibleLights visibleLights;
     PerNodeLighting perNodeLighting;
+    LightingEnvironment lightingEnvironment;
+    // With a reference held; null without lightmap settings.
+    SharedLightmapSettingsData* sharedLightmapData = nullptr;
+    bool realtimeGIEnabled = false;
 
   private:
     ~RenderNodeData() = default;

@@ -23,6 +23,14 @@ struct BuilderEntry
 };
 
 BuilderEntry g_RenderNodeBuilders[kRenderNodeBuilderTypeCount];
+ProjectorNodeSource g_ProjectorNodeSource;
+
+int32_t CountProjectors(uint32_t flags)
+{
+    if ((flags & kPrepareAppendProjectorNodes) == 0 || g_ProjectorNodeSource.count == nullptr)
+        return 0;
+    return g_ProjectorNodeSource.count();
+}
 
 uint32_t GetBuilderType(const SceneNode& node) { return node.renderer->GetRendererType() & 0xF; }
 
@@ -64,7 +72,10 @@ void DefaultMainThreadBuilder(RenderNodeJobRecord& record)
             index = -1;
         }
         if (index >= 0)
+        {
+            queue.GetNode(uint32_t(index)).lodFade = CalculateNodeLODFade(*record.preparation, sceneNode);
             record.outputPosition = index + 1;
+        }
     }
 }
 
@@ -167,6 +178,8 @@ void RegisterRenderNodeBuilder(uint32_t type, RenderNodeBuilder mainThreadBuilde
     g_RenderNodeBuilders[type & 0xF] = {createState, destroyState, mainThreadBuilder, jobBuilder};
 }
 
+void SetProjectorNodeSource(const ProjectorNodeSource& source) { g_ProjectorNodeSource = source; }
+
 void DeferRenderNodeToMainThread(RenderNodeJobRecord& record)
 {
     record.deferred.push_back({record.listIndex, record.position});
@@ -184,7 +197,12 @@ float CalculateNodeLODFade(const RenderNodePreparation& preparation, const Scene
     const uint32_t group = node.flags & kSceneNodeLODGroupMask;
     if (group == 0 || node.lodMask == 0)
         return 0.0f;
+    // A node of a manager or group the camera has no results for fades nothing.
+    if (node.lodManagerIndex < 0 || node.lodManagerIndex >= preparation.lists.lodDataCount)
+        return 0.0f;
     const CameraLODs& lods = preparation.lists.lodData[node.lodManagerIndex];
+    if (group >= lods.count)
+        return 0.0f;
     return CalculateLODFade(lods.masks[group], node.lodMask, lods.fades[group]);
 }
 
@@ -210,8 +228,8 @@ RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, con
     preparation->queue = &queue;
     preparation->lists = lists;
 
-    // No projector source exists yet, so the worst case is one node per visible renderer.
-    const uint32_t capacity = uint32_t(total);
+    // The worst case: one node per visible renderer and per projector.
+    const uint32_t capacity = uint32_t(total + CountProjectors(flags));
     queue.ReserveNodes(capacity);
     queue.SetNodeCount(capacity);
 
@@ -277,6 +295,11 @@ bool FinishRenderNodePreparation(RenderNodePreparation* preparation)
         count = record.outputPosition;
     }
     queue.SetPreparedCount(count);
+    if (CountProjectors(preparation->flags) > 0 && g_ProjectorNodeSource.append != nullptr)
+    {
+        queue.SetNodeCount(capacity);
+        queue.SetExtraCount(g_ProjectorNodeSource.append(queue, preparation->records[0].cursor, count));
+    }
     queue.SetNodeCount(uint32_t(queue.GetPreparedCount() + queue.GetExtraCount()));
 
     for (int32_t t = 0; t < kRenderNodeBuilderTypeCount; ++t)

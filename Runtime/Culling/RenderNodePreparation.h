@@ -73,6 +73,16 @@ void RegisterRenderNodeBuilder(uint32_t type, RenderNodeBuilder mainThreadBuilde
 // Queues the renderer at the record's position for the main-thread builders.
 void DeferRenderNodeToMainThread(RenderNodeJobRecord& record);
 
+// The projectors that may append one node each behind the renderers' nodes, in key order (the
+// render manager's projector map). Installed by their owner; without one nothing is appended.
+struct ProjectorNodeSource
+{
+    int32_t (*count)() = nullptr;
+    // Appends from node index `nodeCount`; the number of nodes appended.
+    int32_t (*append)(RenderNodeQueue& queue, PageAllocationCursor& cursor, int32_t nodeCount) = nullptr;
+};
+void SetProjectorNodeSource(const ProjectorNodeSource& source);
+
 // Null when nothing is visible (the queue stays as it is). Without a dispatcher the group goes
 // to `queue` (null: the job system's) at once.
 RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, const CulledRendererLists& lists,

@@ -1,6 +1,7 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Graphics/LOD/CalculateLODFade.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -221,6 +222,73 @@ TEST_P(RenderNodePreparationTest, NoPageLeftWritesNoNode)
     ASSERT_EQ(queue.GetNodeCount(), 3u);
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(queue.GetNode(i).materialCount, 2u);
+}
+
+// Nodes of fading LOD groups get the camera's fade; a node whose manager or group the camera has
+// no results for gets none.
+TEST_P(RenderNodePreparationTest, NodesTakeTheLODFadeOfTheirGroup)
+{
+    AddRenderers(kRendererListDynamic, 4, kRendererTypeDefault);
+    std::vector<SceneNode>& nodes = m_SceneNodes[kRendererListDynamic];
+    const auto setLOD = [&](size_t i, uint32_t group, uint8_t mask, int16_t manager)
+    {
+        nodes[i].flags = (nodes[i].flags & ~uint32_t(kSceneNodeLODGroupMask)) | group;
+        nodes[i].lodMask = mask;
+        nodes[i].lodManagerIndex = manager;
+    };
+    setLOD(0, 1, 0x1, 0);
+    setLOD(1, 1, 0x1, 3);
+    setLOD(2, 7, 0x1, 0);
+    const uint8_t masks[2] = {0, 0x3};
+    const float fades[2] = {0.0f, 0.3f};
+    const CameraLODs lods{masks, fades, 2};
+    CulledRendererLists lists = Lists();
+    lists.lodData = &lods;
+    lists.lodDataCount = 1;
+
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(lists, 3, queue, m_Queue.get()));
+    ASSERT_EQ(queue.GetNodeCount(), 4u);
+    const float expected = CalculateLODFade(0x3, 0x1, 0.3f);
+    EXPECT_NE(expected, 0.0f);
+    EXPECT_EQ(queue.GetNode(0).lodFade, expected);
+    for (uint32_t i = 1; i < 4; ++i)
+        EXPECT_EQ(queue.GetNode(i).lodFade, 0.0f) << i;
+}
+
+// Two projectors; the second touches nothing and appends no node.
+int32_t CountTestProjectors() { return 2; }
+int32_t AppendTestProjectorNodes(RenderNodeQueue& queue, PageAllocationCursor& cursor, int32_t nodeCount)
+{
+    EXPECT_GE(queue.GetNodeCount(), uint32_t(nodeCount) + 1);
+    RenderNode& node = queue.GetNode(uint32_t(nodeCount));
+    node = RenderNode();
+    node.nodeKind = 1;
+    node.customData = AllocateFromPageCursor(cursor, 32, 16);
+    return 1;
+}
+
+TEST_P(RenderNodePreparationTest, ProjectorNodesComeLast)
+{
+    AddRenderers(kRendererListDynamic, 150, kJobBuiltType);
+    AddRenderers(kRendererListDynamic, 20, kRendererTypeDefault);
+    SetProjectorNodeSource({&CountTestProjectors, &AppendTestProjectorNodes});
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(Lists(), kPrepareAppendProjectorNodes, queue, m_Queue.get()));
+    ASSERT_EQ(queue.GetNodeCount(), 171u);
+    EXPECT_EQ(queue.GetPreparedCount(), 170);
+    EXPECT_EQ(queue.GetExtraCount(), 1);
+    EXPECT_EQ(queue.GetNode(170).nodeKind, 1);
+    EXPECT_NE(queue.GetNode(170).customData, nullptr);
+    for (uint32_t i = 0; i < 170; ++i)
+        EXPECT_NE(queue.GetNode(i).renderer, nullptr) << i;
+
+    // Without the flag no projector is asked.
+    RenderNodeQueue plain(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(Lists(), 0, plain, m_Queue.get()));
+    EXPECT_EQ(plain.GetNodeCount(), 170u);
+    EXPECT_EQ(plain.GetExtraCount(), 0);
+    SetProjectorNodeSource({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RenderNodePreparationTest, testing::Values(0, 1, 3));

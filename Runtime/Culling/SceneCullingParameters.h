@@ -3,6 +3,7 @@
 // distances, the renderer lists with their bounds, the level-of-detail results and an optional
 // custom cull callback. Filled on the main thread; read-only while the jobs run.
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/IndexList.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -11,14 +12,8 @@
 
 #include <cstdint>
 
-// Indices into one renderer list. The tests overwrite the first entries with the survivors, in
-// the order they had, and store the new size; they never write more than they read.
-struct IndexList
-{
-    int32_t* indices = nullptr;
-    int32_t size = 0;
-    int32_t capacity = 0;
-};
+// The tests overwrite an index list's first entries with the survivors, in the order they had,
+// and store the new size; they never write more than they read.
 
 enum LayerCullMode : int32_t
 {
@@ -38,6 +33,7 @@ enum RendererListIndex : int32_t
     kRendererListCamera = 4,
     kRendererListCount = 5,
 };
+static_assert(kRendererListCount == kIndexListSetCount);
 
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kCullingFarPlane = 5;

@@ -218,12 +218,9 @@ void ScheduleShadowCasterCulling(ShadowedLightCulling* first, ShadowedLightCulli
         {
             const RendererCullingList& list = cameraParameters.renderers[j];
             IndexList& output = light->casters[j];
-            output.size = 0;
+            IndexList::Allocate(output, list.count);
             if (list.count <= 0)
                 continue;
-            output.indices = static_cast<int32_t*>(AllocateWithLabel(
-                sizeof(int32_t) * size_t(list.count), 16, kMemTempJobAlloc, kAllocateOptionNone, "", __LINE__));
-            output.capacity = list.count;
 
             ShadowCasterJobData* data = NewJobRecord<ShadowCasterJobData>();
             data->lightParameters = &light->cullingParameters;
@@ -257,11 +254,7 @@ void ScheduleShadowCasterCulling(ShadowedLightCulling* first, ShadowedLightCulli
 void ReleaseShadowCasterOutputs(ShadowedLightCulling& light)
 {
     for (IndexList& list : light.casters)
-    {
-        if (list.indices != nullptr)
-            FreeWithLabel(list.indices, kMemTempJobAlloc);
-        list = IndexList();
-    }
+        IndexList::Free(list);
 }
 
 void ComputeCasterCascadeMasks(const AABB* casters, uint32_t* masks, int32_t casterCount,

@@ -34,6 +34,10 @@ struct CameraCullingSnapshot
     Matrix4x4f worldToClip;
     // Maps normalised device points back to world space (frustum corners).
     Matrix4x4f clipToWorld;
+    Matrix4x4f cullingMatrix;
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    // The width of the far plane in world units.
+    float farPlaneWorldSpaceLength = 0.0f;
     // Two sets: the culling planes and the planes of the camera's own frustum.
     Plane frustumPlanes[kFrustumPlaneCount] = {};
     Plane shadowFrustumPlanes[kFrustumPlaneCount] = {};

@@ -221,6 +221,7 @@ void Renderer::InitializeClass()
     GlobalCallbacks::Get().hierarchyAttachedToScene.Register(&OnHierarchyAttachedToScene);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
+    SetRendererSceneTransformUpdate([](RendererScene& scene) { GetRendererUpdateManager().UpdateAll(scene); });
     RendererLightmapIndexAccess lightmapAccess;
     lightmapAccess.rendererType = GetClassType();
     lightmapAccess.getIndices = &GetPackedLightmapIndices;
@@ -234,6 +235,7 @@ void Renderer::InitializeClass()
 void Renderer::CleanupClass()
 {
     GlobalCallbacks::Get().hierarchyAttachedToScene.Unregister(&OnHierarchyAttachedToScene);
+    SetRendererSceneTransformUpdate(nullptr);
     RendererUpdateManager::Destroy();
     SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);

@@ -461,6 +461,7 @@ void ScheduleLightCulling(CullResults& results)
     VisibleLights& visible = results.visibleLights;
     ReleaseVisibleLights(visible);
     visible = VisibleLights();
+    results.visibleLightIndices.clear();
     // With no lights, culling still runs while list 60 has callbacks that may add some.
     const bool haveExtraCallbacks =
         GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest].GetCount() != 0;
@@ -485,6 +486,10 @@ void ScheduleLightCulling(CullResults& results)
         ReleaseVisibleLights(output.extra[0]);
         ReleaseVisibleLights(output.extra[1]);
     }
+
+    results.visibleLightIndices.resize_uninitialized(visible.lights.size());
+    for (size_t i = 0; i < visible.lights.size(); ++i)
+        results.visibleLightIndices[i] = int32_t(i);
 
     // One shadowed light per record in view whose shadows are visible, in record order.
     if (results.shadowCullData == nullptr)

@@ -221,6 +221,7 @@ TEST(ExtraLightCallbacks, ListSixtyForcesLightCullingWithoutLightsAndAddsItsReco
         CullResults results;
         ScheduleLightCulling(results);
         EXPECT_TRUE(results.visibleLights.lights.empty());
+        EXPECT_TRUE(results.visibleLightIndices.empty());
     }
     g_ExtraVisit = ExtraLightVisit{};
     g_ExtraVisit.point = MakeLightData(kLightPoint, Vector3f(0.0f, 0.0f, -10.0f), 3.0f);
@@ -233,6 +234,8 @@ TEST(ExtraLightCallbacks, ListSixtyForcesLightCullingWithoutLightsAndAddsItsReco
         EXPECT_EQ(results.visibleLights.lights[0].light, g_ExtraVisit.point);
         EXPECT_EQ(results.visibleLights.counts[kVisiblePointLights], 1);
         EXPECT_EQ(results.visibleLights.counts[kVisibleSpotLights], 0);
+        EXPECT_EQ(std::vector<int32_t>(results.visibleLightIndices.begin(), results.visibleLightIndices.end()),
+                  std::vector<int32_t>{0});
         // The callback's reference went with its record; the copy holds one.
         EXPECT_EQ(g_ExtraVisit.point->GetRefCount(), 2);
         ReleaseVisibleLights(results.visibleLights);

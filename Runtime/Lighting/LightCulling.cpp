@@ -5,6 +5,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
+#include "Runtime/Lighting/RenderDataLightingSnapshot.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -17,7 +18,17 @@ RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
     [](void*)
     {
         void (*release)(CullResults&) = ReleaseVisibleLights;
-        SetCullingLightStage({ScheduleLightCulling, release, FillRenderNodeLighting, ReleaseRenderNodeLighting});
+        const auto fillRenderData = [](CullResults& results, RenderNodeData& data)
+        {
+            FillRenderNodeLighting(results, data);
+            FillRenderDataLightingSnapshot(data);
+        };
+        const auto releaseRenderData = [](RenderNodeData& data)
+        {
+            ReleaseRenderNodeLighting(data);
+            ReleaseRenderDataLightingSnapshot(data);
+        };
+        SetCullingLightStage({ScheduleLightCulling, release, fillRenderData, releaseRenderData});
     },
     [](void*) { SetCullingLightStage({}); });
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -27,6 +28,7 @@ class LightEnvironment : public testing::Environment
                 RegisterRenderSettingsClass(registry);
                 RegisterCameraClass(registry);
                 RegisterRenderTextureClasses(registry);
+                RegisterLightmapSettingsClasses(registry);
             });
     }
     void TearDown() override
