@@ -28,10 +28,10 @@ class SharedMaterialData : public ThreadSharedObject<SharedMaterialData>
     {
     }
     SharedMaterialData(const SharedMaterialData& other)
-        : ThreadSharedObject(other.GetMemoryLabel()), shader(other.shader), properties(other.GetMemoryLabel(), other.properties),
-          keywords(other.keywords), shadowCasterHash(other.shadowCasterHash), stateHash(other.stateHash),
-          flags(other.flags), ownerInstanceID(other.ownerInstanceID), disabledPasses(other.disabledPasses),
-          tagMap(other.tagMap)
+        : ThreadSharedObject(other.GetMemoryLabel()), shader(other.shader),
+          properties(other.GetMemoryLabel(), other.properties), keywords(other.keywords),
+          shadowCasterHash(other.shadowCasterHash), stateHash(other.stateHash), flags(other.flags),
+          ownerInstanceID(other.ownerInstanceID), disabledPasses(other.disabledPasses), tagMap(other.tagMap)
     {
     }
 
