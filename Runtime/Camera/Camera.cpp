@@ -438,10 +438,11 @@ Rectf Camera::GetRenderTargetSize(bool, bool) const
     return Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
-Rectf Camera::GetScreenViewportRect(bool scaled) const
+namespace
 {
-    const Rectf target = GetRenderTargetSize(GetStereoEnabled(), scaled);
-    const Rectf& v = m_NormalizedViewPortRect;
+// The normalized viewport in pixels of the target, clipped to it.
+Rectf ViewportInTarget(const Rectf& target, const Rectf& v)
+{
     Rectf rect(v.x * target.width, v.y * target.height, v.width * target.width, v.height * target.height);
     // Clipped to the target: the edges move inside, the size never goes negative.
     if (rect.x < target.x)
@@ -458,8 +459,27 @@ Rectf Camera::GetScreenViewportRect(bool scaled) const
     rect.height = std::max(0.0f, std::min(rect.height, target.y + target.height - rect.y));
     return rect;
 }
+} // namespace
+
+Rectf Camera::GetScreenViewportRect(bool scaled) const
+{
+    return ViewportInTarget(GetRenderTargetSize(GetStereoEnabled(), scaled), m_NormalizedViewPortRect);
+}
 
 RectInt Camera::GetScreenViewportRectInt(bool scaled) const { return RectfToRectInt(GetScreenViewportRect(scaled)); }
+
+const RectInt& Camera::GetConversionPixelRect()
+{
+    const Rectf target = GetRenderTargetSize(GetStereoEnabled(), false);
+    PixelRectMemo& memo = m_PixelRectMemo;
+    if (target != memo.target || m_NormalizedViewPortRect != memo.viewport)
+    {
+        memo.rect = RectfToRectInt(ViewportInTarget(target, m_NormalizedViewPortRect));
+        memo.target = target;
+        memo.viewport = m_NormalizedViewPortRect;
+    }
+    return memo.rect;
+}
 
 uint32_t Camera::GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const
 {

@@ -48,7 +48,7 @@ bool IsOrthographicInverse(const Matrix4x4f& inverseClip)
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
 {
-    const RectInt rect = GetScreenViewportRectInt();
+    const RectInt& rect = GetConversionPixelRect();
     // The view is built once; the point goes through it and then the cached projection.
     const Matrix4x4f& view = GetWorldToCameraMatrix();
     const Vector4f viewPoint = Transform4(view, Vector4f(point, 1.0f));
