@@ -178,10 +178,16 @@ void Camera::UpdateImplicitWorldToCameraMatrix(Matrix4x4f& destination)
 {
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-    destination = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    Matrix4x4f worldToLocal;
+    if (transform != nullptr)
+        worldToLocal = transform->GetWorldToLocalMatrixNoScale();
     // Scale(1, 1, -1) times the matrix: its third row negated, so camera space looks down -z.
-    for (int column = 0; column < 4; ++column)
-        destination.Get(2, column) = -destination.Get(2, column);
+    // Read from the stored identity and written in one pass, so that the stores are as wide as
+    // the reads that follow (single-element stores stall the conversions that read it at once).
+    const float* in = transform != nullptr ? worldToLocal.GetPtr() : Matrix4x4f::identity.GetPtr();
+    float* out = destination.GetPtr();
+    for (int i = 0; i < 16; ++i)
+        out[i] = (i & 3) == 2 ? -in[i] : in[i];
 }
 
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
@@ -438,11 +444,10 @@ Rectf Camera::GetRenderTargetSize(bool, bool) const
     return Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
-namespace
+Rectf Camera::GetScreenViewportRect(bool scaled) const
 {
-// The normalized viewport in pixels of the target, clipped to it.
-Rectf ViewportInTarget(const Rectf& target, const Rectf& v)
-{
+    const Rectf target = GetRenderTargetSize(GetStereoEnabled(), scaled);
+    const Rectf& v = m_NormalizedViewPortRect;
     Rectf rect(v.x * target.width, v.y * target.height, v.width * target.width, v.height * target.height);
     // Clipped to the target: the edges move inside, the size never goes negative.
     if (rect.x < target.x)
@@ -459,27 +464,8 @@ Rectf ViewportInTarget(const Rectf& target, const Rectf& v)
     rect.height = std::max(0.0f, std::min(rect.height, target.y + target.height - rect.y));
     return rect;
 }
-} // namespace
-
-Rectf Camera::GetScreenViewportRect(bool scaled) const
-{
-    return ViewportInTarget(GetRenderTargetSize(GetStereoEnabled(), scaled), m_NormalizedViewPortRect);
-}
 
 RectInt Camera::GetScreenViewportRectInt(bool scaled) const { return RectfToRectInt(GetScreenViewportRect(scaled)); }
-
-const RectInt& Camera::GetConversionPixelRect()
-{
-    const Rectf target = GetRenderTargetSize(GetStereoEnabled(), false);
-    PixelRectMemo& memo = m_PixelRectMemo;
-    if (target != memo.target || m_NormalizedViewPortRect != memo.viewport)
-    {
-        memo.rect = RectfToRectInt(ViewportInTarget(target, m_NormalizedViewPortRect));
-        memo.target = target;
-        memo.viewport = m_NormalizedViewPortRect;
-    }
-    return memo.rect;
-}
 
 uint32_t Camera::GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const
 {
