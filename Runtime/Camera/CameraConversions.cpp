@@ -65,10 +65,15 @@ inline const Camera::PixelRectMemo& Camera::GetConversionPixelRect()
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
 {
     const PixelRectMemo& pixels = GetConversionPixelRect();
-    // The view is built once; the point goes through it and then the cached projection.
-    const Matrix4x4f& view = GetWorldToCameraMatrix();
+    // The view is built once; the point goes through it and then the cached projection (the
+    // accessors' work, without their calls).
+    if (m_ImplicitWorldToCameraMatrix)
+        UpdateImplicitWorldToCameraMatrix(m_WorldToCameraMatrix);
+    const Matrix4x4f& view = m_WorldToCameraMatrix;
+    const Matrix4x4f& projection =
+        m_DirtyProjectionMatrix && m_ImplicitProjectionMatrix ? GetProjectionMatrix() : m_ProjectionMatrix;
     const Vector4f viewPoint = Transform4(view, Vector4f(point, 1.0f));
-    const Vector4f clip = Transform4(GetProjectionMatrix(), viewPoint);
+    const Vector4f clip = Transform4(projection, viewPoint);
     if (std::fabs(clip.w) <= kProjectionEpsilon)
     {
         if (canProject != nullptr)
