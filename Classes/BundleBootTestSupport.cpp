@@ -2,6 +2,7 @@
 
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstdio>
@@ -32,6 +33,15 @@ void StartRuntimeForBundle(const std::string& bundle)
     // The runtime keeps the arguments, as main's live for the whole run.
     static const char* const s_Arguments[] = {"vorun-player", "-force-gfx-direct"};
     VorunInitRuntime(2, s_Arguments);
+}
+
+void BootBundleOnGLES(const std::string& bundle)
+{
+    StartRuntimeForBundle(bundle);
+    RegisterGfxDeviceGLES();
+    VorunInitApplicationNoGraphics(bundle.c_str());
+    VorunInitApplicationGraphics();
+    VorunLoadApplication();
 }
 
 void FillOpenGLES3Caps()

@@ -16,6 +16,9 @@ std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, con
 // The log goes to standard error, the bundle becomes the main bundle and the runtime starts
 // with direct device calls.
 void StartRuntimeForBundle(const std::string& bundle);
+// Starts the runtime for the bundle, then launches, starts the graphics on the GL ES device and
+// loads the first scene, as the shell does. The bundle's path must outlive the run.
+void BootBundleOnGLES(const std::string& bundle);
 // The recording device reports no GL version: OpenGL ES 3.0 at level 2 is filled in.
 void FillOpenGLES3Caps();
 // Prints each problem and the closing line, then ends the process: 0 without problems, else 3.

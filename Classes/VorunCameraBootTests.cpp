@@ -5,12 +5,10 @@
 // the cameras off-screen and on-screen in depth order, that they form the expected stacks, and
 // that a screen point's ray matches the one computed by hand; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/VorunInitRuntime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
@@ -113,11 +111,7 @@ void BootCameraScene()
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, kProject);
-    StartRuntimeForBundle(bundle);
-    RegisterGfxDeviceGLES();
-    VorunInitApplicationNoGraphics(bundle.c_str());
-    VorunInitApplicationGraphics();
-    VorunLoadApplication();
+    BootBundleOnGLES(bundle);
 
     RenderManager* manager = GetRenderManager();
     Camera* overlay = FindLoadedObject<Camera>("Overlay");

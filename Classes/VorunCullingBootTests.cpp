@@ -5,7 +5,6 @@
 // prepared nodes, and that these equal a plain evaluation of the same scene; it reports on
 // standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/VorunInitRuntime.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
@@ -13,7 +12,6 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Geometry/CullingPlanes.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -320,11 +318,7 @@ void BootCulledScene()
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, MakeProject());
-    StartRuntimeForBundle(bundle);
-    RegisterGfxDeviceGLES();
-    VorunInitApplicationNoGraphics(bundle.c_str());
-    VorunInitApplicationGraphics();
-    VorunLoadApplication();
+    BootBundleOnGLES(bundle);
 
     RendererScene& scene = GetRendererScene();
     RendererUpdateManager& manager = GetRendererUpdateManager();

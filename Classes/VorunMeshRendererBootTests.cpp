@@ -4,12 +4,10 @@
 // that a prepared node names those buffers and the sub-mesh's range, and that moving the
 // transform updates the world bounds in the next update; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/VorunInitRuntime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -123,11 +121,7 @@ void BootDrawnScene()
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, kProject);
-    StartRuntimeForBundle(bundle);
-    RegisterGfxDeviceGLES();
-    VorunInitApplicationNoGraphics(bundle.c_str());
-    VorunInitApplicationGraphics();
-    VorunLoadApplication();
+    BootBundleOnGLES(bundle);
 
     MeshRenderer* renderer = FindMeshRenderer();
     Mesh* mesh = renderer != nullptr ? renderer->GetCachedMesh() : nullptr;

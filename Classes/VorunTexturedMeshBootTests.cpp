@@ -8,7 +8,6 @@
 // sampled as sRGB, so the target holds linear values and the presented frame the texture's own.
 // It reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/VorunInitRuntime.h"
 #include "Modules/ImageConversion/ImageTestFiles.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -199,11 +198,7 @@ void BootTexturedScene()
     std::ofstream(folder / "checker.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     const std::string bundle = WriteProjectBundleOrExit(folder, Project());
-    StartRuntimeForBundle(bundle);
-    RegisterGfxDeviceGLES();
-    VorunInitApplicationNoGraphics(bundle.c_str());
-    VorunInitApplicationGraphics();
-    VorunLoadApplication();
+    BootBundleOnGLES(bundle);
 
     auto* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice());
     MeshRenderer* renderer = FindMeshRenderer();

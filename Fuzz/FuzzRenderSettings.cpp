@@ -31,13 +31,12 @@ TransferTest::Bytes Write(RenderSettings& settings)
     return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(settings, transfer); });
 }
 
-// NaN passes: the repair clamps what compares.
-bool NotOutside(float value, float low, float high) { return !(value < low || value > high); }
+bool Inside(float value, float low, float high) { return value >= low && value <= high; }
 
 void CheckRepaired(const RenderSettings& settings)
 {
-    FUZZ_CHECK(NotOutside(settings.GetFogDensity(), 0.0f, 1.0f));
-    FUZZ_CHECK(NotOutside(settings.GetHaloStrength(), 0.0f, 1.0f));
+    FUZZ_CHECK(Inside(settings.GetFogDensity(), 0.0f, 1.0f));
+    FUZZ_CHECK(Inside(settings.GetHaloStrength(), 0.0f, 1.0f));
     const int32_t resolution = settings.GetDefaultReflectionResolution();
     FUZZ_CHECK(resolution >= 16 && resolution <= 2048 && (resolution & (resolution - 1)) == 0);
     FUZZ_CHECK(settings.GetReflectionBounces() >= 1 && settings.GetReflectionBounces() <= 5);

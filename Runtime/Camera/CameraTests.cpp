@@ -295,21 +295,24 @@ TEST_F(CameraTest, CameraChangesWhileCamerasRenderWaitForTheWalkToEnd)
     s_First = &first;
     s_Second = &second;
     s_Rendered.clear();
-    RenderManager::SetRenderCameraCall(
-        [](InstanceID camera, int32_t)
+    RenderManagerCalls calls;
+    calls.renderCamera = [](Camera& rendered, int32_t, RenderManagerCalls::RenderCallback)
+    {
+        const InstanceID camera = rendered.GetInstanceID();
+        s_Rendered.push_back(camera);
+        if (camera == s_First->GetInstanceID())
         {
-            s_Rendered.push_back(camera);
-            if (camera == s_First->GetInstanceID())
-            {
-                // Disabling the next camera and moving this one behind it wait for the walk.
-                s_Second->SetEnabled(false);
-                s_First->SetDepth(3.0f);
-                EXPECT_EQ(GetRenderManager()->GetOnscreenCameras().size(), 2u);
-            }
-        });
+            // Disabling the next camera and moving this one behind it wait for the walk.
+            s_Second->SetEnabled(false);
+            s_First->SetDepth(3.0f);
+            EXPECT_EQ(GetRenderManager()->GetOnscreenCameras().size(), 2u);
+        }
+    };
+    RenderManager::SetCalls(calls);
     GetRenderManager()->RenderCameras(0);
-    RenderManager::SetRenderCameraCall(nullptr);
-    EXPECT_EQ(s_Rendered, (std::vector<InstanceID>{first.GetInstanceID(), second.GetInstanceID()}));
+    RenderManager::SetCalls(RenderManagerCalls());
+    // The disabled camera keeps its place until the walk ends but is not rendered.
+    EXPECT_EQ(s_Rendered, std::vector<InstanceID>{first.GetInstanceID()});
     EXPECT_EQ(Ids(GetRenderManager()->GetOnscreenCameras()), std::vector<InstanceID>{first.GetInstanceID()});
 }
 

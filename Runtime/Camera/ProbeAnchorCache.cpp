@@ -162,6 +162,18 @@ void ProbeAnchorCache::Update()
         dispatch->GetAndClearChangedAsBatchedJobs(uint64_t(1) << m_ChangeSystem, &RefreshChangedPositions, this);
 }
 
+bool ProbeAnchorCache::SampleAnchorProbe(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds,
+                                         int32_t& outProbeIndex, int32_t& outProbeImportance) const
+{
+    auto probe = m_AnchorProbes.find(anchor.GetInstanceID());
+    if (probe == m_AnchorProbes.end())
+        return false;
+    outBounds = rendererBounds;
+    outProbeIndex = probe->value.index;
+    outProbeImportance = probe->value.importance;
+    return true;
+}
+
 int32_t ProbeAnchorCache::GetRefCount(InstanceID anchor) const
 {
     auto found = m_Tracked.find(anchor);

@@ -18,6 +18,14 @@ struct ProbeAnchorEntry
     Vector3f position{0.0f, 0.0f, 0.0f};
 };
 
+// A cube reflection probe registered with the probe manager, as an anchor on its game object
+// samples it: its culling index and importance.
+struct ProbeAnchorProbe
+{
+    int32_t index = -1;
+    int32_t importance = -1;
+};
+
 class ProbeAnchorCache
 {
   public:
@@ -38,10 +46,17 @@ class ProbeAnchorCache
     void Update();
     // The tracked position of the transform (which must be tracked).
     Vector3f GetPosition(const Transform& transform) const;
-    // Without an anchor the renderer's own bounds and probe index -1; with one, the renderer's
-    // extents around the anchor's tracked position.
+    // Without an anchor the renderer's own bounds and probe index -1. With one whose game object
+    // holds a registered cube reflection probe, the renderer's own bounds and that probe's index
+    // and importance; else the renderer's extents around the anchor's tracked position.
     void GetSampleBounds(const Transform* anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outProbeIndex,
                          int32_t& outProbeImportance) const;
+
+    // The reflection probe manager states, after each rebuild of its culling data, the probe each
+    // anchor transform (by instance id) holds.
+    void ClearAnchorProbes() { m_AnchorProbes.clear(); }
+    void SetAnchorProbe(InstanceID transform, const ProbeAnchorProbe& probe) { m_AnchorProbes[transform] = probe; }
+    size_t GetAnchorProbeCount() const { return m_AnchorProbes.size(); }
 
     int32_t GetRefCount(InstanceID anchor) const;
     size_t GetTrackedCount() const { return m_Tracked.size(); }
@@ -56,9 +71,14 @@ class ProbeAnchorCache
     // Takes the dispatch registrations when the dispatches exist and none are held yet.
     void EnsureRegistered();
     void SetInterest(Transform& transform, bool interested);
+    // The sample of an anchor holding a stated probe; false when it holds none.
+    bool SampleAnchorProbe(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outProbeIndex,
+                           int32_t& outProbeImportance) const;
 
     EngineHashSet<InstanceID> m_Pending;
     EngineHashMap<InstanceID, ProbeAnchorEntry> m_Tracked;
+    // Empty in the player, where nothing registers a probe.
+    EngineHashMap<InstanceID, ProbeAnchorProbe> m_AnchorProbes;
     int32_t m_ChangeSystem = -1;
     int32_t m_HierarchySystem = -1;
 };
@@ -80,7 +100,11 @@ inline void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AAB
         outBounds = rendererBounds;
         return;
     }
-    // Anchors holding a cube reflection probe sample that probe once the probe manager exists.
+    // Out of line: the player registers no probe, and the common path stays small enough to
+    // inline.
+    if (!m_AnchorProbes.empty() &&
+        SampleAnchorProbe(*anchor, rendererBounds, outBounds, outProbeIndex, outProbeImportance))
+        return;
     outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
 }
 

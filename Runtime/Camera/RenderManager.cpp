@@ -3,63 +3,97 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
 RenderManager* g_RenderManager = nullptr;
 RenderManager::OnRenderObjectCall g_OnRenderObjectCall = nullptr;
-RenderManager::RenderCameraCall g_RenderCameraCall = nullptr;
+RenderManagerCalls g_Calls;
+std::array<void (*)(), static_cast<size_t>(PrepareSceneStep::Count)> g_PrepareSceneSteps{};
 
-Camera* ResolveCamera(InstanceID id)
+// The depth-texture mode bit of motion vectors.
+constexpr uint32_t kDepthTextureMotionVectors = 4;
+
+} // namespace
+
+Camera* RenderManager::ResolveCamera(InstanceID id)
 {
     Object* object = LookUpRegistered(id);
     return object != nullptr && object->Is(Camera::GetClassType()) ? static_cast<Camera*>(object) : nullptr;
 }
-} // namespace
 
-void RenderManager::RenderEach(const CameraList& cameras, int32_t displayIndex)
+bool RenderManager::IsCameraEnabled(const Camera& camera)
 {
-    if (g_RenderCameraCall == nullptr)
-        return;
-    // A copy: rendering a camera may enable or disable cameras; their changes wait until the
-    // outermost walk is done.
-    const CameraList snapshot = cameras;
-    ++m_RenderingDepth;
-    for (InstanceID camera : snapshot)
-        g_RenderCameraCall(camera, displayIndex);
-    if (--m_RenderingDepth > 0)
-        return;
-    std::vector<PendingChange> pending;
-    pending.swap(m_PendingChanges);
-    for (const PendingChange& change : pending)
-    {
-        Erase(change.camera);
-        if (Camera* camera = change.add ? ResolveCamera(change.camera) : nullptr)
-            InsertByDepth(*camera);
-    }
+    return camera.GetEnabled() && camera.IsManagerRegistered();
 }
+
+void RenderManager::SetCalls(const RenderManagerCalls& calls) { g_Calls = calls; }
+
+const RenderManagerCalls& RenderManager::GetCalls() { return g_Calls; }
 
 void RenderManager::AddCamera(Camera& camera)
 {
-    if (m_RenderingDepth > 0)
+    const InstanceID id = camera.GetInstanceID();
+    if (m_Rendering)
     {
-        m_PendingChanges.push_back(PendingChange{camera.GetInstanceID(), true});
+        EraseAll(m_CamerasToRemove, id);
+        m_CamerasToAdd.push_back(id);
         return;
     }
-    Erase(camera.GetInstanceID());
+    EraseAll(m_CamerasToAdd, id);
+    EraseAll(m_CamerasToRemove, id);
+    EraseAll(m_OnscreenCameras, id);
+    EraseAll(m_OffscreenCameras, id);
     InsertByDepth(camera);
 }
 
-void RenderManager::RemoveCamera(Camera& camera)
+InstanceID RenderManager::RemoveCamera(Camera& camera)
 {
-    if (m_RenderingDepth > 0)
+    const InstanceID previous = m_CurrentCameraID;
+    const InstanceID id = camera.GetInstanceID();
+    EraseAll(m_CamerasToAdd, id);
+    EraseAll(m_CamerasToRemove, id);
+    if (m_Rendering)
     {
-        m_PendingChanges.push_back(PendingChange{camera.GetInstanceID(), false});
-        return;
+        m_CamerasToRemove.push_back(id);
+        return previous;
     }
-    Erase(camera.GetInstanceID());
+    EraseAll(m_OnscreenCameras, id);
+    EraseAll(m_OffscreenCameras, id);
+    if (id == m_CurrentCameraID)
+        m_CurrentCameraID = m_OnscreenCameras.empty() ? kInstanceIDNone : m_OnscreenCameras.front();
+    return previous;
+}
+
+void RenderManager::ApplyPendingChanges()
+{
+    CameraList toRemove;
+    toRemove.swap(m_CamerasToRemove);
+    for (InstanceID id : toRemove)
+    {
+        // By id: a camera destroyed while the list rendered no longer resolves but must still go.
+        if (Camera* camera = ResolveCamera(id))
+        {
+            RemoveCamera(*camera);
+            continue;
+        }
+        EraseAll(m_OnscreenCameras, id);
+        EraseAll(m_OffscreenCameras, id);
+        if (id == m_CurrentCameraID)
+            m_CurrentCameraID = m_OnscreenCameras.empty() ? kInstanceIDNone : m_OnscreenCameras.front();
+    }
+    CameraList toAdd;
+    toAdd.swap(m_CamerasToAdd);
+    for (InstanceID id : toAdd)
+    {
+        if (Camera* camera = ResolveCamera(id))
+            AddCamera(*camera);
+    }
 }
 
 void RenderManager::InsertByDepth(Camera& camera)
@@ -75,10 +109,43 @@ void RenderManager::InsertByDepth(Camera& camera)
     list.insert(position, camera.GetInstanceID());
 }
 
-void RenderManager::Erase(InstanceID camera)
+void RenderManager::EraseAll(CameraList& list, InstanceID camera) { list.remove(camera); }
+
+void RenderManager::SetCurrentCamera(InstanceID camera, CameraStackRenderingState* stackState)
 {
-    m_OnscreenCameras.remove(camera);
-    m_OffscreenCameras.remove(camera);
+    m_CurrentCameraID = camera;
+    m_CurrentStackState = stackState;
+}
+
+void RenderManager::OnScreenSizeChanged()
+{
+    ForEachResolvingCamera(m_OnscreenCameras, [](Camera& camera) { camera.RefreshAspect(); });
+}
+
+bool RenderManager::HasCameraRequestingMotionVectors() const
+{
+    bool requested = false;
+    auto check = [&](Camera& camera)
+    {
+        if (IsCameraEnabled(camera) && (camera.GetDepthTextureMode() & kDepthTextureMotionVectors) != 0)
+            requested = true;
+    };
+    ForEachResolvingCamera(m_OnscreenCameras, check);
+    ForEachResolvingCamera(m_OffscreenCameras, check);
+    return requested;
+}
+
+void RenderManager::UpdatePreviousMatrices()
+{
+    if (!HasCameraRequestingMotionVectors())
+        return;
+    // The renderer update manager's frame counter: renderers store their previous matrices
+    // when it moves on.
+    if (RendererUpdateManager* renderers = GetRendererUpdateManagerPtr())
+        renderers->AdvanceFrame();
+    auto store = [](Camera& camera) { camera.StorePreviousViewProjection(); };
+    ForEachResolvingCamera(m_OnscreenCameras, store);
+    ForEachResolvingCamera(m_OffscreenCameras, store);
 }
 
 RenderManager::RenderManager() { m_OnRenderObjectList.LinkToSelf(); }
@@ -109,12 +176,6 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
 
 void RenderManager::SetOnRenderObjectCall(OnRenderObjectCall call) { g_OnRenderObjectCall = call; }
 
-void RenderManager::RenderOffscreenCameras() { RenderEach(m_OffscreenCameras, -1); }
-
-void RenderManager::RenderCameras(int32_t displayIndex) { RenderEach(m_OnscreenCameras, displayIndex); }
-
-void RenderManager::SetRenderCameraCall(RenderCameraCall call) { g_RenderCameraCall = call; }
-
 RenderManager* GetRenderManager() { return g_RenderManager; }
 
 void CreateRenderManager()
@@ -124,3 +185,35 @@ void CreateRenderManager()
 }
 
 void DestroyRenderManager() { VORUN_DELETE(g_RenderManager, kMemRenderer); }
+
+void SetPrepareSceneStep(PrepareSceneStep step, void (*function)())
+{
+    g_PrepareSceneSteps[static_cast<size_t>(step)] = function;
+}
+
+void PrepareSceneForRendering()
+{
+    auto run = [](PrepareSceneStep step)
+    {
+        if (void (*function)() = g_PrepareSceneSteps[static_cast<size_t>(step)])
+            function();
+    };
+    run(PrepareSceneStep::ParticleSystems);
+    RendererUpdateManager* renderers = GetRendererUpdateManagerPtr();
+    if (RendererScene* scene = GetRendererScenePtr(); renderers != nullptr && scene != nullptr)
+    {
+        renderers->RunSceneUpdateCallbacks(*scene);
+        renderers->UpdateAll(*scene);
+    }
+    run(PrepareSceneStep::Lights);
+    run(PrepareSceneStep::LightProbeProxyVolumes);
+}
+
+void ClearAllPerCameraIntermediateRenderers()
+{
+    const dynamic_array<Camera*>* all = GetAllCameras();
+    if (all == nullptr || g_Calls.clearIntermediateRenderers == nullptr)
+        return;
+    for (Camera* camera : *all)
+        g_Calls.clearIntermediateRenderers(*camera);
+}

@@ -1,17 +1,46 @@
 #pragma once
-// The one record of which cameras exist and which script behaviours receive "OnRenderObject".
-// Cameras add themselves to the on-screen or off-screen list (by instance id, ordered by depth)
-// when enabled and remove themselves when disabled or destroyed; a behaviour whose script defines
-// "OnRenderObject" links its render-object node here. Main thread only.
+// The one record of which cameras exist, in what order they render, and which script behaviours
+// receive "OnRenderObject". Cameras add themselves to the on-screen or off-screen list (by
+// instance id, ordered by depth) when enabled and remove themselves when disabled or destroyed; a
+// behaviour whose script defines "OnRenderObject" links its render-object node here. Once a frame
+// the frame renderer asks for the off-screen list, then for each display's on-screen cameras.
+// Camera rendering runs scripts that may add, remove or destroy cameras: changes asked while a
+// list renders are queued and applied after it. Main thread only.
+#include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/Camera/CameraState.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <list>
+#include <map>
 #include <vector>
 
 class Camera;
+class Projector;
 class CameraStackRenderingState;
+
+// What a list walk calls outside this library. Culling, rendering and the camera-stack scope
+// are the camera's; the reflection probes and the render pipeline sit above the cameras and
+// install theirs. A null entry is skipped.
+struct RenderManagerCalls
+{
+    // Handed on by RenderCameras to each camera's render call.
+    using RenderCallback = void (*)(Camera& camera);
+
+    // Culls the camera into a fresh culling-results record (flags 0); a pre-cull script may
+    // disable the camera, which then is not rendered.
+    void (*cullCamera)(Camera& camera, int32_t flags) = nullptr;
+    // Renders what the last culling of the camera found (flags 4 for the off-screen list).
+    void (*renderCamera)(Camera& camera, int32_t flags, RenderCallback callback) = nullptr;
+    // Empties the camera's intermediate renderers.
+    void (*clearIntermediateRenderers)(Camera& camera) = nullptr;
+    // The reflection-probe update of the off-screen walk.
+    void (*updateReflectionProbes)() = nullptr;
+    // The render pipeline: whether the graphics settings name one, and its managed entry with the
+    // cameras it renders.
+    bool (*hasRenderPipeline)() = nullptr;
+    void (*renderWithPipeline)(const dynamic_array<Camera*>& cameras) = nullptr;
+};
 
 class RenderManager
 {
@@ -19,9 +48,8 @@ class RenderManager
     using CameraList = std::list<InstanceID>;
     // Sends "OnRenderObject" to one behaviour; installed by the script behaviour class.
     using OnRenderObjectCall = void (*)(Behaviour& behaviour);
-    // Culls and renders one camera if it is active, for a display (-1: an off-screen camera);
-    // installed by the camera class.
-    using RenderCameraCall = void (*)(InstanceID camera, int32_t displayIndex);
+    // The flag the off-screen walk renders with.
+    static constexpr int32_t kRenderFlagsOffscreen = 4;
 
     RenderManager();
     // The behaviours still linked are detached (their nodes cleared, not freed).
@@ -33,11 +61,13 @@ class RenderManager
     CameraList& GetOffscreenCameras() { return m_OffscreenCameras; }
 
     // Into the off-screen list when the camera has a target texture, else the on-screen list,
-    // before the first camera of greater depth (after those of equal depth). While cameras
-    // render, additions and removals wait until the walk ends, in the order they were asked.
+    // before the first camera of greater depth (after those of equal depth). While a list
+    // renders, the camera waits in the cameras to add.
     void AddCamera(Camera& camera);
-    // From both lists.
-    void RemoveCamera(Camera& camera);
+    // From both lists (queued while a list renders; applied by id, so a camera destroyed before
+    // then still leaves them). Outside rendering, removing the current camera makes the first
+    // on-screen camera current. Returns the current camera as it was before the call.
+    InstanceID RemoveCamera(Camera& camera);
 
     // Links the node at the tail, unlinking it first from any list it was in.
     void AddOnRenderObject(BehaviourListNode& node);
@@ -46,33 +76,70 @@ class RenderManager
     void InvokeOnRenderObjectCallbacks();
 
     static void SetOnRenderObjectCall(OnRenderObjectCall call);
+    // Replaces every call of the list walks.
+    static void SetCalls(const RenderManagerCalls& calls);
+    static const RenderManagerCalls& GetCalls();
 
-    // Each off-screen camera, then each on-screen camera of the display, in list (depth) order.
+    // The off-screen list by camera stacks, then the reflection-probe update; or the resolving
+    // cameras through the render pipeline when one is named.
     void RenderOffscreenCameras();
-    void RenderCameras(int32_t displayIndex);
-    static void SetRenderCameraCall(RenderCameraCall call);
+    // The on-screen cameras of a display (-1: any display, for the pipeline's collection).
+    void RenderCameras(int32_t displayIndex, RenderManagerCalls::RenderCallback callback = nullptr);
+    bool IsRendering() const { return m_Rendering; }
 
-    // The camera being rendered, or null; set by the camera around its render call.
+    // The render-target view of the camera being rendered, or null; set by the camera around its
+    // render call.
     CameraState* GetCurrentCamera() const { return m_CurrentCamera; }
     void SetCurrentCamera(CameraState* camera) { m_CurrentCamera = camera; }
-    // The state of the camera stack being rendered, or null.
+    // The camera being rendered, or the last one (0: none), and the current stack state (null
+    // outside a stack).
+    InstanceID GetCurrentCameraID() const { return m_CurrentCameraID; }
+    void SetCurrentCamera(InstanceID camera, CameraStackRenderingState* stackState);
     CameraStackRenderingState* GetCurrentStackState() const { return m_CurrentStackState; }
+    // The stack scope's own begin and end set and clear it.
     void SetCurrentStackState(CameraStackRenderingState* state) { m_CurrentStackState = state; }
 
-  private:
-    struct PendingChange
-    {
-        InstanceID camera;
-        bool add;
-    };
-    void RenderEach(const CameraList& cameras, int32_t displayIndex);
-    void InsertByDepth(Camera& camera);
-    void Erase(InstanceID camera);
+    // Every enabled on-screen camera with an automatic aspect recomputes it.
+    void OnScreenSizeChanged();
 
-    std::vector<PendingChange> m_PendingChanges;
-    int32_t m_RenderingDepth = 0;
+    // Motion vectors: whether an enabled camera of either list asks for them (depth-texture bit
+    // 4), and the time update's step that stores each camera's view-projection as its previous.
+    bool HasCameraRequestingMotionVectors() const;
+    void UpdatePreviousMatrices();
+
+    // Nothing here registers a projector; the render-node preparation reads the map.
+    const std::map<InstanceID, Projector*>& GetProjectors() const { return m_Projectors; }
+
+  private:
+    // The camera of the id, or null when it no longer resolves to one.
+    static Camera* ResolveCamera(InstanceID id);
+    // Enabled and in the lists: a camera disabled (or deactivated) by a script drops out of its
+    // turn.
+    static bool IsCameraEnabled(const Camera& camera);
+    template <typename Function> static void ForEachResolvingCamera(const CameraList& list, Function&& function)
+    {
+        for (InstanceID id : list)
+        {
+            if (Camera* camera = ResolveCamera(id))
+                function(*camera);
+        }
+    }
+    void RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
+                    RenderManagerCalls::RenderCallback callback);
+    void RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
+                      RenderManagerCalls::RenderCallback callback);
+    bool RenderThroughPipeline(const CameraList& cameras, bool offscreen, int32_t displayIndex);
+    void ApplyPendingChanges();
+    void InsertByDepth(Camera& camera);
+    static void EraseAll(CameraList& list, InstanceID camera);
+
+    InstanceID m_CurrentCameraID = kInstanceIDNone;
     CameraList m_OnscreenCameras;
     CameraList m_OffscreenCameras;
+    CameraList m_CamerasToAdd;
+    CameraList m_CamerasToRemove;
+    bool m_Rendering = false;
+    std::map<InstanceID, Projector*> m_Projectors;
     BehaviourListLink m_OnRenderObjectList;
     CameraState* m_CurrentCamera = nullptr;
     CameraStackRenderingState* m_CurrentStackState = nullptr;
@@ -82,3 +149,20 @@ class RenderManager
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();
+
+// Brings the renderer scene up to date before culling: the particle systems' renderer update, the
+// renderer types' updates with their transform changes, the changed lights, the light-probe proxy
+// volumes, in that order. The steps of owners above the cameras are installed by them; a missing
+// one is skipped.
+enum class PrepareSceneStep
+{
+    ParticleSystems,
+    Lights,
+    LightProbeProxyVolumes,
+    Count,
+};
+void SetPrepareSceneStep(PrepareSceneStep step, void (*function)());
+void PrepareSceneForRendering();
+
+// Empties every camera's intermediate renderers; the batch-mode step of the player loop.
+void ClearAllPerCameraIntermediateRenderers();

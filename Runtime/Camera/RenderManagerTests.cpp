@@ -5,9 +5,13 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,32 +176,243 @@ TEST_F(RenderManagerTest, WithoutAnInstalledCallNothingIsSentAndTheListStays)
     EXPECT_TRUE(a.renderObjectNode.IsInList());
 }
 
-std::vector<std::string>& RenderedCameras()
+std::vector<InstanceID> CameraIds(const RenderManager::CameraList& list) { return {list.begin(), list.end()}; }
+
+// The list walks with recording calls: each call appends "<call> <camera name>" to the log.
+class RenderManagerWalkTest : public CameraTest
 {
-    static std::vector<std::string> rendered;
-    return rendered;
+  protected:
+    static RenderManagerWalkTest*& Current()
+    {
+        static RenderManagerWalkTest* s_Current = nullptr;
+        return s_Current;
+    }
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Current() = this;
+        RenderManagerCalls calls;
+        calls.cullCamera = [](Camera& camera, int32_t flags)
+        {
+            // The first camera of each stack names the stack: whether it is the frame's first,
+            // and its last camera.
+            const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
+            EXPECT_NE(state, nullptr);
+            if (state != nullptr && state->GetFirstCamera() == &camera && state->GetLastCamera() != nullptr)
+                Current()->log.push_back(std::string(state->IsFirstStack() ? "first stack to " : "stack to ") +
+                                         state->GetLastCamera()->GetGameObject().GetName());
+            Current()->Log("cull", camera, flags);
+            if (Current()->onCull)
+                Current()->onCull(camera);
+        };
+        calls.renderCamera = [](Camera& camera, int32_t flags, RenderManagerCalls::RenderCallback callback)
+        {
+            Current()->Log("render", camera, flags);
+            EXPECT_EQ(GetRenderManager()->GetCurrentCameraID(), camera.GetInstanceID());
+            const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
+            EXPECT_TRUE(state != nullptr && state->GetLastCamera() != nullptr);
+            if (callback != nullptr)
+                callback(camera);
+            if (Current()->onRender)
+                Current()->onRender(camera);
+        };
+        calls.clearIntermediateRenderers = [](Camera& camera) { Current()->Log("clear", camera, 0); };
+        calls.updateReflectionProbes = [] { Current()->log.push_back("probes"); };
+        RenderManager::SetCalls(calls);
+    }
+    void TearDown() override
+    {
+        RenderManager::SetCalls(RenderManagerCalls());
+        Current() = nullptr;
+        CameraTest::TearDown();
+    }
+
+    Camera& Named(const char* name, float depth, InstanceID target = kInstanceIDNone)
+    {
+        Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), depth, target);
+        camera.GetGameObject().SetName(name);
+        return camera;
+    }
+    void Log(const char* call, Camera& camera, int32_t flags)
+    {
+        std::string entry = std::string(call) + " " + camera.GetGameObject().GetName();
+        if (flags != 0)
+            entry += " " + std::to_string(flags);
+        log.push_back(entry);
+    }
+    std::vector<std::string> RenderedOnly() const
+    {
+        std::vector<std::string> rendered;
+        for (const std::string& entry : log)
+        {
+            if (entry.rfind("render ", 0) == 0)
+                rendered.push_back(entry.substr(7));
+        }
+        return rendered;
+    }
+
+    std::vector<std::string> log;
+    std::function<void(Camera&)> onCull;
+    std::function<void(Camera&)> onRender;
+};
+
+TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionOrder)
+{
+    Named("a", 0.0f);
+    Camera& b = Named("b", 0.0f);
+    Named("c", -1.0f);
+    Named("target", 5.0f, InstanceID(4242));
+    RenderManager& manager = *GetRenderManager();
+    manager.RenderOffscreenCameras();
+    // One stack per render target; each camera culls, renders, then loses its intermediate
+    // renderers; the reflection probes update after the off-screen list.
+    EXPECT_EQ(log, (Names{"first stack to target", "cull target", "render target 4", "clear target", "probes"}));
+    EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
+    log.clear();
+    manager.RenderCameras(0);
+    EXPECT_EQ(log, (Names{"first stack to b", "cull c", "render c", "clear c", "cull a", "render a", "clear a",
+                          "cull b", "render b", "clear b"}));
+    EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
+    EXPECT_FALSE(manager.IsRendering());
+    // The current camera is the last one rendered.
+    EXPECT_EQ(manager.GetCurrentCameraID(), b.GetInstanceID());
+    log.clear();
+    // Cameras target display 0 only.
+    manager.RenderCameras(1);
+    EXPECT_EQ(RenderedOnly(), Names{});
 }
 
-TEST_F(RenderManagerTest, CamerasRenderInListOrderWithTheirDisplay)
+TEST_F(RenderManagerWalkTest, TheCallerCallbackReachesOnScreenCameras)
 {
+    Named("a", 0.0f);
+    static int s_Calls;
+    s_Calls = 0;
+    GetRenderManager()->RenderCameras(0, [](Camera&) { ++s_Calls; });
+    EXPECT_EQ(s_Calls, 1);
+}
+
+TEST_F(RenderManagerWalkTest, ACameraDisabledByItsPreCullScriptIsCulledButNotRendered)
+{
+    Named("a", 0.0f);
+    Named("b", 1.0f);
+    onCull = [](Camera& camera)
+    {
+        if (camera.GetGameObject().GetName() == std::string("a"))
+            camera.SetEnabled(false);
+    };
+    GetRenderManager()->RenderCameras(0);
+    EXPECT_EQ(RenderedOnly(), Names{"b"});
+    EXPECT_NE(std::find(log.begin(), log.end(), "cull a"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "clear a"), log.end());
+}
+
+TEST_F(RenderManagerWalkTest, ChangesMadeWhileRenderingApplyAfterTheWalk)
+{
+    Camera& a = Named("a", 0.0f);
+    Camera& doomed = Named("doomed", 1.0f);
+    Camera* added = nullptr;
+    const InstanceID doomedID = doomed.GetInstanceID();
+    onRender = [&](Camera& camera)
+    {
+        if (&camera != &a)
+            return;
+        // A camera added from a render script waits for the next walk; one destroyed while the
+        // list renders leaves both lists by its id.
+        added = &Named("added", -5.0f);
+        // The high-level destroy deactivates a component before it is freed.
+        doomed.SetEnabled(false);
+        DestroySingleObject(&doomed);
+        EXPECT_TRUE(GetRenderManager()->IsRendering());
+    };
+    GetRenderManager()->RenderCameras(0);
+    onRender = nullptr;
+    EXPECT_EQ(RenderedOnly(), Names{"a"});
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(CameraIds(GetRenderManager()->GetOnscreenCameras()),
+              (std::vector<InstanceID>{added->GetInstanceID(), a.GetInstanceID()}));
+    EXPECT_EQ(LookUpRegistered(doomedID), nullptr);
+    log.clear();
+    GetRenderManager()->RenderCameras(0);
+    EXPECT_EQ(RenderedOnly(), (Names{"added", "a"}));
+}
+
+TEST_F(RenderManagerWalkTest, RemovingTheCurrentCameraOutsideRenderingMovesItToTheFirstOnScreenCamera)
+{
+    Camera& a = Named("a", 0.0f);
+    Camera& b = Named("b", 1.0f);
     RenderManager& manager = *GetRenderManager();
-    RenderManager::SetRenderCameraCall(
-        [](InstanceID camera, int32_t display)
-        {
-            RenderedCameras().push_back(std::to_string(camera) + "@" + std::to_string(display));
-            // Rendering a camera may change the lists; the walk goes on over the list it began with.
-            if (display == 0)
-                GetRenderManager()->GetOnscreenCameras().clear();
-        });
-    manager.GetOffscreenCameras().push_back(InstanceID(8));
-    manager.GetOnscreenCameras().push_back(InstanceID(2));
-    manager.GetOnscreenCameras().push_back(InstanceID(4));
-    RenderedCameras().clear();
+    manager.RenderCameras(0);
+    ASSERT_EQ(manager.GetCurrentCameraID(), b.GetInstanceID());
+    b.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCameraID(), a.GetInstanceID());
+    // Removing a camera that is not current returns the current one and leaves it.
+    EXPECT_EQ(manager.RemoveCamera(b), a.GetInstanceID());
+    a.SetEnabled(false);
+    EXPECT_EQ(manager.GetCurrentCameraID(), kInstanceIDNone);
+}
+
+TEST_F(RenderManagerWalkTest, ARenderPipelineTakesTheResolvingCamerasInstead)
+{
+    Named("a", 0.0f);
+    Named("target", 0.0f, InstanceID(4242));
+    static std::vector<size_t> s_Handed;
+    s_Handed.clear();
+    RenderManagerCalls calls = RenderManager::GetCalls();
+    calls.hasRenderPipeline = [] { return true; };
+    calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras) { s_Handed.push_back(cameras.size()); };
+    RenderManager::SetCalls(calls);
+    RenderManager& manager = *GetRenderManager();
+    manager.GetOffscreenCameras().push_back(InstanceID(999999));
     manager.RenderOffscreenCameras();
     manager.RenderCameras(0);
-    EXPECT_EQ(RenderedCameras(), (Names{"8@-1", "2@0", "4@0"}));
-    RenderManager::SetRenderCameraCall(nullptr);
-    manager.RenderOffscreenCameras();
-    EXPECT_EQ(RenderedCameras().size(), 3u);
+    manager.RenderCameras(1);
+    // No culling or rendering of its own, the probes still update for the off-screen list, and a
+    // display without cameras hands nothing over.
+    EXPECT_EQ(log, Names{"probes"});
+    EXPECT_EQ(s_Handed, (std::vector<size_t>{1, 1}));
+}
+
+TEST_F(RenderManagerWalkTest, MotionVectorsStorePreviousMatricesOnlyWhenACameraAsks)
+{
+    Camera& a = Named("a", 0.0f);
+    RenderManager& manager = *GetRenderManager();
+    Matrix4x4f current;
+    current.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    a.SetCurrentViewProjection(current);
+    EXPECT_FALSE(manager.HasCameraRequestingMotionVectors());
+    manager.UpdatePreviousMatrices();
+    EXPECT_NE(a.GetPreviousViewProjection().Get(0, 0), 2.0f);
+    a.SetDepthTextureMode(4);
+    EXPECT_TRUE(manager.HasCameraRequestingMotionVectors());
+    manager.UpdatePreviousMatrices();
+    EXPECT_EQ(a.GetPreviousViewProjection().Get(0, 0), 2.0f);
+}
+
+TEST_F(RenderManagerWalkTest, AScreenSizeChangeRecomputesAutomaticAspects)
+{
+    Camera& automatic = Named("automatic", 0.0f);
+    Camera& fixed = Named("fixed", 1.0f);
+    fixed.SetAspect(3.0f);
+    UpdateScreenSizeAndOrientation(300, 300, kLandscapeLeft);
+    GetRenderManager()->OnScreenSizeChanged();
+    EXPECT_FLOAT_EQ(automatic.GetAspect(), 1.0f);
+    EXPECT_FLOAT_EQ(fixed.GetAspect(), 3.0f);
+}
+
+TEST(PrepareSceneForRendering, RunsTheInstalledStepsInOrder)
+{
+    static std::string s_Order;
+    s_Order.clear();
+    SetPrepareSceneStep(PrepareSceneStep::LightProbeProxyVolumes, [] { s_Order += "v"; });
+    SetPrepareSceneStep(PrepareSceneStep::Lights, [] { s_Order += "l"; });
+    SetPrepareSceneStep(PrepareSceneStep::ParticleSystems, [] { s_Order += "p"; });
+    PrepareSceneForRendering();
+    EXPECT_EQ(s_Order, "plv");
+    for (PrepareSceneStep step :
+         {PrepareSceneStep::ParticleSystems, PrepareSceneStep::Lights, PrepareSceneStep::LightProbeProxyVolumes})
+        SetPrepareSceneStep(step, nullptr);
+    PrepareSceneForRendering();
+    EXPECT_EQ(s_Order, "plv");
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +32,13 @@ constexpr float kInvLn2 = 1.442695f;
 
 RenderSettingsLightAccess g_LightAccess;
 RenderSettingsSpotCookieLookup g_SpotCookieLookup;
+RenderSettingsDefaultReflectionCall g_DefaultReflectionCall = nullptr;
 } // namespace
+
+void SetRenderSettingsDefaultReflectionCall(RenderSettingsDefaultReflectionCall call)
+{
+    g_DefaultReflectionCall = call;
+}
 
 void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup) { g_SpotCookieLookup = lookup; }
 
@@ -74,14 +82,57 @@ void RenderSettings::OnCreatedOrLoaded(int32_t mode)
         ApplySettings();
 }
 
+void RenderSettings::ApplyPassContextLightDefaults() const
+{
+    ShaderPassContext* context = GetGlobalShaderPassContextPtr();
+    if (context == nullptr)
+        return;
+    static const FastPropertyName s_LightTextureB0("_LightTextureB0");
+    static const FastPropertyName s_LightTexture0("_LightTexture0");
+    static const FastPropertyName s_ShadowMapTexture("_ShadowMapTexture");
+    static const FastPropertyName s_LightAsQuad("_LightAsQuad");
+    static const FastPropertyName s_LightPos("_LightPos");
+    static const FastPropertyName s_LightDir("_LightDir");
+    static const FastPropertyName s_LightColor("_LightColor");
+    static const FastPropertyName s_LightmapHDR("vorun_Lightmap_HDR");
+    static const FastPropertyName s_DynamicLightmapHDR("vorun_DynamicLightmap_HDR");
+    ShaderPropertySheet& properties = context->properties;
+    properties.SetTexture(TexturePropertyName(s_LightTextureB0), GetBuiltinAttenuationTexture());
+    properties.SetTexture(TexturePropertyName(s_LightTexture0), GetBuiltinWhiteTexture());
+    properties.SetTexture(TexturePropertyName(s_ShadowMapTexture), GetBuiltinWhiteTexture());
+    properties.SetFloat(s_LightAsQuad, 0.0f);
+    properties.SetVector(s_LightPos, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    properties.SetVector(s_LightDir, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    properties.SetVector(s_LightColor, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    properties.SetVector(s_LightmapHDR, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    properties.SetVector(s_DynamicLightmapHDR, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void RenderSettings::ApplyHaloFalloff() const
+{
+    ShaderPassContext* context = GetGlobalShaderPassContextPtr();
+    if (context == nullptr)
+        return;
+    static const FastPropertyName s_HaloFalloff("_HaloFalloff");
+    const Texture* halo = dynamic_cast<const Texture*>(LookUpRegistered(m_HaloTexture));
+    if (halo == nullptr)
+        halo = GetBuiltinHaloTexture();
+    context->properties.SetTexture(TexturePropertyName(s_HaloFalloff), halo);
+}
+
 void RenderSettings::ApplySettings()
 {
+    ApplyPassContextLightDefaults();
     if (GetSpotCookie() == nullptr)
         m_SpotCookie = g_SpotCookieLookup.resourceID != nullptr ? g_SpotCookieLookup.resourceID() : kInstanceIDNone;
     UpdateRenderingAmbientProbe();
     UpdateFog();
+    ApplyHaloFalloff();
     if (g_LightAccess.refreshHalosAndFlares != nullptr)
         g_LightAccess.refreshHalosAndFlares();
+    if (g_DefaultReflectionCall != nullptr)
+        g_DefaultReflectionCall(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection : m_CustomReflection,
+                                m_ReflectionIntensity);
     UpdateIndirectSpecularColor();
 }
 
@@ -128,10 +179,11 @@ void RenderSettings::Reset()
 
 void RenderSettings::CheckConsistency()
 {
-    m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
-    m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
+    // A stored NaN would pass a plain clamp and reach the fog and halo built-ins.
+    m_FogDensity = std::isnan(m_FogDensity) ? 0.0f : std::clamp(m_FogDensity, 0.0f, 1.0f);
+    m_HaloStrength = std::isnan(m_HaloStrength) ? 0.0f : std::clamp(m_HaloStrength, 0.0f, 1.0f);
     m_DefaultReflectionResolution = RoundReflectionResolution(m_DefaultReflectionResolution);
-    if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
+    if (!(m_LinearFogEnd >= m_LinearFogStart + 0.01f))
         m_LinearFogEnd = m_LinearFogStart + 0.01f;
     m_ReflectionBounces = std::clamp(m_ReflectionBounces, 1, 5);
 }

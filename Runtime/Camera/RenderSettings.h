@@ -32,6 +32,11 @@ struct RenderSettingsSpotCookieLookup
 };
 void SetRenderSettingsSpotCookieLookup(const RenderSettingsSpotCookieLookup& lookup);
 
+// The reflection probes take the default reflection (cubemap id and intensity) when the settings
+// apply; they sit above the render settings and install the call.
+using RenderSettingsDefaultReflectionCall = void (*)(InstanceID texture, float intensity);
+void SetRenderSettingsDefaultReflectionCall(RenderSettingsDefaultReflectionCall call);
+
 // What the fog update writes: start, end and density (each in all four components of its
 // built-in vector), "vorun_FogParams" and the fog mode whose keyword is set (0 for none).
 struct FogState
@@ -175,6 +180,10 @@ class RenderSettings : public LevelGameManager
     void UpdateRenderingAmbientProbe();
     void UpdateIndirectSpecularColor();
     void UpdateFog();
+    // The light values of the global pass context before any light sets its own, and the halo
+    // falloff texture.
+    void ApplyPassContextLightDefaults() const;
+    void ApplyHaloFalloff() const;
 
     SphericalHarmonicsL2 m_RenderingAmbientProbe{};
     FogState m_AppliedFog;

@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ProjectCubemapFaceToSH.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/CubemapFaceAxes.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,16 +20,6 @@ constexpr int32_t kAmbientSkybox = 0;
 constexpr int32_t kAmbientFlat = 3;
 constexpr int32_t kAmbientCustom = 4;
 
-// The cube faces +X, -X, +Y, -Y, +Z, -Z with their u, v and normal axes.
-struct CubeFaceAxes
-{
-    Vector3f u, v, n;
-};
-const CubeFaceAxes kCubeFaces[6] = {
-    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}}, {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-};
-
 uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 ColorRGBAf LinearRGB(const ColorRGBAf& color) { return GammaToLinearSpace(color); }
@@ -36,19 +29,25 @@ ColorRGBAf Difference(const ColorRGBAf& a, const ColorRGBAf& b)
     return ColorRGBAf(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a);
 }
 
+// The six faces (+Y the sky, -Y the ground, the sides the equator) projected to spherical
+// harmonics and weighted into the form of AddAmbient: one colour on every face adds that colour.
 void AddGradientFaces(SphericalHarmonicsL2& probe, const ColorRGBAf& sky, const ColorRGBAf& equator,
                       const ColorRGBAf& ground)
 {
-    for (int face = 0; face < 6; ++face)
+    SphericalHarmonicsL2 faces;
+    faces.SetZero();
+    for (int face = 0; face < kCubemapFaceCount; ++face)
     {
         const ColorRGBAf& c = face == 2 ? sky : face == 3 ? ground : equator;
         const uint8_t texel[4] = {ToByte(c.a), ToByte(c.r), ToByte(c.g), ToByte(c.b)};
         uint8_t pixels[16];
         for (int i = 0; i < 4; ++i)
             std::copy(texel, texel + 4, pixels + i * 4);
-        const CubeFaceAxes& axes = kCubeFaces[face];
-        ProjectCubemapFaceToSH(probe, ImageReference(2, 2, 8, kTexFormatARGB32, pixels), axes.u, axes.v, axes.n, false);
+        const CubemapFaceAxes& axes = kCubemapFaceAxes[face];
+        ProjectCubemapFaceToSH(faces, ImageReference(2, 2, 8, kTexFormatARGB32, pixels), axes.u, axes.v, axes.n, false);
     }
+    faces.ApplyProjectionWeights();
+    probe.Add(faces);
 }
 
 // The stored colour, linearised in linear space.
@@ -138,6 +137,17 @@ void RenderSettings::UpdateIndirectSpecularColor()
 void RenderSettings::UpdateFog()
 {
     m_AppliedFog = ComputeFogState();
+    if (ShaderPassContext* context = GetGlobalShaderPassContextPtr())
+    {
+        // Index 0 is no fog; modes 1 to 3 have their keyword.
+        const int32_t keywords[] = {-1, ShaderKeywords::GetOrCreateIndex("FOG_LINEAR"),
+                                    ShaderKeywords::GetOrCreateIndex("FOG_EXP"),
+                                    ShaderKeywords::GetOrCreateIndex("FOG_EXP2")};
+        for (int32_t mode = 1; mode <= 3; ++mode)
+            context->keywords.Disable(keywords[mode]);
+        if (m_AppliedFog.mode >= 1 && m_AppliedFog.mode <= 3)
+            context->keywords.Enable(keywords[m_AppliedFog.mode]);
+    }
     if (!IsGfxDevice())
         return;
     BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();

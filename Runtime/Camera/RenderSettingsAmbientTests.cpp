@@ -43,12 +43,35 @@ TEST_F(RenderSettingsAmbientTest, SkyboxModeWithoutAMaterialIsTheFlatSkyColour)
     ExpectSameProbe(skybox, settings.GetRenderingAmbientProbe());
     EXPECT_GT(skybox.GetCoefficient(0, 0), skybox.GetCoefficient(2, 0));
     // The gradient lights from above with the sky (red) and from below with the ground (blue): the
-    // vertical terms of the two channels have opposite signs.
+    // vertical terms of the two channels have the signs of lights from above and below, as in the
+    // radiance probe.
     settings.SetAmbientMode(1);
-    const SphericalHarmonicsL2& faces = settings.GetRenderingAmbientProbe();
+    const SphericalHarmonicsL2 faces = settings.GetRenderingAmbientProbe();
     EXPECT_NE(faces.GetCoefficient(0, 0), skybox.GetCoefficient(0, 0));
-    EXPECT_LT(faces.GetCoefficient(0, 1), 0.0f);
-    EXPECT_GT(faces.GetCoefficient(2, 1), 0.0f);
+    EXPECT_GT(faces.GetCoefficient(0, 1), 0.0f);
+    EXPECT_LT(faces.GetCoefficient(2, 1), 0.0f);
+    settings.SetUseRadianceAmbientProbe(true);
+    settings.SetAmbientMode(1);
+    const SphericalHarmonicsL2& radiance = settings.GetRenderingAmbientProbe();
+    EXPECT_GT(radiance.GetCoefficient(0, 1), 0.0f);
+    EXPECT_LT(radiance.GetCoefficient(2, 1), 0.0f);
+}
+
+TEST_F(RenderSettingsAmbientTest, AFlatColourOnTheSixFacesIsTheAmbientTerm)
+{
+    RenderSettings& settings = Make();
+    // 0.2, 0.4 and 0.8 are exact in eight bits; the probe takes the linearised colour.
+    settings.SetAmbientColors(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1));
+    settings.SetAmbientMode(3);
+    const SphericalHarmonicsL2& probe = settings.GetRenderingAmbientProbe();
+    const float linear[3] = {GammaToLinearSpace(0.2f), GammaToLinearSpace(0.4f), GammaToLinearSpace(0.8f)};
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        // Within what eight bits per channel hold of the linearised colour.
+        EXPECT_NEAR(probe.GetCoefficient(channel, 0), linear[channel], 0.5f / 255.0f) << channel;
+        for (int k = 1; k < SphericalHarmonicsL2::kCoefficientCount; ++k)
+            EXPECT_NEAR(probe.GetCoefficient(channel, k), 0.0f, 1e-5f) << channel << " " << k;
+    }
 }
 
 TEST_F(RenderSettingsAmbientTest, TheRadianceProbeAddsTheLinearisedEquatorAsItsConstantTerm)

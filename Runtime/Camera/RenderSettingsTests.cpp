@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,16 @@ TEST_F(RenderSettingsTest, ConsistencyClampsAndRepairsTheFogRange)
     settings.SetReflectionBounces(0);
     settings.CheckConsistency();
     EXPECT_EQ(settings.GetReflectionBounces(), 1);
+    // NaN values end inside their ranges too.
+    const float nan = std::nanf("");
+    settings.SetFogDensity(nan);
+    settings.SetHaloStrength(nan);
+    settings.SetLinearFogStart(2.0f);
+    settings.SetLinearFogEnd(nan);
+    settings.CheckConsistency();
+    EXPECT_EQ(settings.GetFogDensity(), 0.0f);
+    EXPECT_EQ(settings.GetHaloStrength(), 0.0f);
+    EXPECT_FLOAT_EQ(settings.GetLinearFogEnd(), 2.01f);
 }
 
 TEST_F(RenderSettingsTest, FogOffUsesTheFarRangeWithoutAKeyword)
@@ -151,6 +163,43 @@ TEST_F(RenderSettingsTest, FogOffUsesTheFarRangeWithoutAKeyword)
     EXPECT_EQ(state.density, 0.0f);
     EXPECT_EQ(state.params.x, 0.0f);
     EXPECT_EQ(state.params.w, 0.0f);
+}
+
+TEST_F(RenderSettingsTest, ApplyFillsThePassContextsLightDefaultsHaloFalloffAndFogKeyword)
+{
+    CreateGlobalShaderPassContext();
+    ShaderPassContext& context = GetGlobalShaderPassContext();
+    RenderSettings& settings = Make();
+    settings.SetFogEnabled(true);
+    settings.SetFogMode(2);
+    settings.ApplySettings();
+    const ShaderPropertySheet& properties = context.properties;
+    const int32_t position = properties.FindVector(FastPropertyName("_LightPos"));
+    const int32_t direction = properties.FindVector(FastPropertyName("_LightDir"));
+    ASSERT_GE(position, 0);
+    ASSERT_GE(direction, 0);
+    EXPECT_EQ(properties.GetVector(position), Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(properties.GetVector(direction), Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    const int32_t quad = properties.FindFloat(FastPropertyName("_LightAsQuad"));
+    ASSERT_GE(quad, 0);
+    EXPECT_EQ(properties.GetFloat(quad), 0.0f);
+    for (const char* texture : {"_LightTextureB0", "_LightTexture0", "_ShadowMapTexture", "_HaloFalloff"})
+        EXPECT_TRUE(properties.HasProperty(FastPropertyName(texture))) << texture;
+
+    // Exactly the keyword of the fog mode, and none without fog.
+    const int32_t linear = ShaderKeywords::GetOrCreateIndex("FOG_LINEAR");
+    const int32_t exp = ShaderKeywords::GetOrCreateIndex("FOG_EXP");
+    const int32_t exp2 = ShaderKeywords::GetOrCreateIndex("FOG_EXP2");
+    EXPECT_TRUE(context.keywords.IsEnabled(exp));
+    EXPECT_FALSE(context.keywords.IsEnabled(linear) || context.keywords.IsEnabled(exp2));
+    settings.SetFogMode(3);
+    settings.SetFogEnabled(true);
+    EXPECT_TRUE(context.keywords.IsEnabled(exp2));
+    EXPECT_FALSE(context.keywords.IsEnabled(exp));
+    settings.SetFogEnabled(false);
+    EXPECT_FALSE(context.keywords.IsEnabled(linear) || context.keywords.IsEnabled(exp) ||
+                 context.keywords.IsEnabled(exp2));
+    DestroyGlobalShaderPassContext();
 }
 
 TEST_F(RenderSettingsTest, LinearFogWithAnEmptyRangeGetsItsRepairedSlope)

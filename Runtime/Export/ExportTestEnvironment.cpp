@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -36,6 +37,7 @@ class ExportTestEnvironment : public testing::Environment
                 REGISTER_CLASS(InputManager);
                 RegisterMeshClass(registry);
                 RegisterCameraClass(registry);
+                RegisterRenderSettingsClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
                 RegisterRendererClass(registry);

@@ -18,9 +18,7 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/DataWriter/DataFolderBuilder.h"
-#include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -99,16 +97,7 @@ class LightmapSettingsEndToEndTest : public testing::Test
         }
         LightmapSettings::UnregisterSceneCallbacks();
         DestroyRuntimeSceneManager();
-        for (const auto& [path, localID] : m_Written)
-        {
-            Object* object =
-                LookUpRegistered(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID));
-            if (object != nullptr && object->IsPersistent())
-            {
-                Object::SetIsPersistent(object, false);
-                DestroySingleObject(object);
-            }
-        }
+        DestroyLoadedObjects(m_Written);
         SetManagerPtrInContext(kBuildSettings, nullptr);
         DestroyPreloadManager();
         DestroyPersistentManager();
@@ -121,19 +110,8 @@ class LightmapSettingsEndToEndTest : public testing::Test
     {
         const std::string description =
             R"({"scenes": [)" + SceneJson("First", 4, 1) + ", " + SceneJson("Second", 2, 1) + "]}";
-        DescriptionDocument document;
         std::string error;
-        ASSERT_TRUE(document.Parse(description.c_str(), "scenes.json", error)) << error;
-        std::vector<DataFolderFile> files;
-        ASSERT_TRUE(BuildDataFolder(document.Root(), DataFolderOptions(), files, error)) << error;
-        for (const DataFolderFile& file : files)
-        {
-            ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / file.name, file.bytes)) << file.name;
-            if (file.objectCount < 0)
-                continue;
-            for (int64_t localID = 1; localID <= kGlobalManagerCount; ++localID)
-                m_Written.emplace_back(file.name, localID);
-        }
+        ASSERT_TRUE(WriteDescribedDataFolder(description, m_Folder.Path(), m_Written, error)) << error;
     }
 
     static ScenePaths PathsOf(int32_t buildIndex)
@@ -151,7 +129,7 @@ class LightmapSettingsEndToEndTest : public testing::Test
     ScopedTemporaryDirectory m_Folder;
     EngineString m_PreviousDirectory;
     std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
-    std::vector<std::pair<std::string, int64_t>> m_Written;
+    LoadableObjectIds m_Written;
 };
 
 TEST_F(LightmapSettingsEndToEndTest, AnAdditiveSceneShiftsItsRenderersPastTheLoadedLightmaps)

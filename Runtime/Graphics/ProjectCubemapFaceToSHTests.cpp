@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ProjectCubemapFaceToSH.h"
 
+#include "Runtime/Math/CubemapFaceAxes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,5 +44,58 @@ TEST(ProjectCubemapFaceToSH, OtherFormatsAndEmptyFacesAddNothing)
                            Vector3f(0, -1, 0), Vector3f(1, 0, 0), false);
     for (float value : sh.sh)
         EXPECT_EQ(value, 0.0f);
+}
+} // namespace
+
+namespace
+{
+// Each face of the table filled with its own colour and projected.
+SphericalHarmonicsL2 ProjectFaces(const uint8_t (&colors)[kCubemapFaceCount][3])
+{
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    for (int face = 0; face < kCubemapFaceCount; ++face)
+    {
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 16; ++i)
+            pixels.insert(pixels.end(), {255, colors[face][0], colors[face][1], colors[face][2]});
+        const CubemapFaceAxes& axes = kCubemapFaceAxes[face];
+        ProjectCubemapFaceToSH(sh, ImageReference(4, 4, 16, kTexFormatARGB32, pixels.data()), axes.u, axes.v, axes.n,
+                               false);
+    }
+    return sh;
+}
+
+TEST(ProjectCubemapFaceToSH, WeightedSixFacesOfOneColourAddWhatAddAmbientAdds)
+{
+    const uint8_t grey[kCubemapFaceCount][3] = {{51, 102, 204}, {51, 102, 204}, {51, 102, 204},
+                                                {51, 102, 204}, {51, 102, 204}, {51, 102, 204}};
+    SphericalHarmonicsL2 faces = ProjectFaces(grey);
+    faces.ApplyProjectionWeights();
+    SphericalHarmonicsL2 ambient;
+    ambient.SetZero();
+    ambient.AddAmbient(ColorRGBAf(0.2f, 0.4f, 0.8f, 1.0f));
+    for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+        EXPECT_NEAR(faces.sh[i], ambient.sh[i], 1e-5f) << i;
+}
+
+TEST(ProjectCubemapFaceToSH, WeightedFacesAgreeInSignWithADirectionalLight)
+{
+    // Light on one face at a time against a light arriving from that face's normal.
+    for (int lit = 0; lit < kCubemapFaceCount; ++lit)
+    {
+        uint8_t colors[kCubemapFaceCount][3] = {};
+        colors[lit][0] = 255;
+        SphericalHarmonicsL2 faces = ProjectFaces(colors);
+        faces.ApplyProjectionWeights();
+        SphericalHarmonicsL2 light;
+        light.SetZero();
+        light.AddDirectionalLight(kCubemapFaceAxes[lit].n, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        for (int k : {1, 2, 3})
+        {
+            EXPECT_EQ(faces.GetCoefficient(0, k) > 1e-4f, light.GetCoefficient(0, k) > 1e-4f) << lit << " " << k;
+            EXPECT_EQ(faces.GetCoefficient(0, k) < -1e-4f, light.GetCoefficient(0, k) < -1e-4f) << lit << " " << k;
+        }
+    }
 }
 } // namespace

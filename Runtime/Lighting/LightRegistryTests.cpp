@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/LightRegistry.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -91,5 +92,18 @@ TEST_F(LightRegistryTest, ALightMovedThreeTimesIsRefreshedOnce)
     // A refresh notifies nobody; the listener heard nothing.
     EXPECT_TRUE(listener.events.empty());
     Registry().RemoveListener(listener);
+}
+
+TEST_F(LightRegistryTest, PreparingTheSceneRefreshesTheMovedLights)
+{
+    Light& light = MakeLight();
+    Registry().ProcessChangedTransforms();
+    Transform& transform = TransformOf(light);
+    transform.SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    transform.SetPosition(Vector3f(2.0f, 7.0f, 0.0f));
+    EXPECT_FALSE(Registry().IsLightTransformUnchanged(light));
+    PrepareSceneForRendering();
+    EXPECT_TRUE(Registry().IsLightTransformUnchanged(light));
+    EXPECT_EQ(light.GetLightData().m_LocalToWorld.Get(1, 3), 7.0f);
 }
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -23,6 +25,8 @@ class LightEnvironment : public testing::Environment
                 REGISTER_CLASS(LightTestCookie);
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
+                RegisterCameraClass(registry);
+                RegisterRenderTextureClasses(registry);
             });
     }
     void TearDown() override

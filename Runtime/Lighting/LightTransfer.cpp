@@ -1,6 +1,7 @@
 // The light's serialized form (class "Light", version 8) with the upgrades of older data, and
 // its class registration.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/LightSerializeTraits.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/BitFieldTransfer.h"
 #include "Runtime/Serialize/ConversionTable.h"
@@ -117,16 +119,26 @@ void Light::InitializeClass()
     SetRenderSettingsLightAccess(
         {&ResolveLight, []() { return FindBrightestDirectionalLight(false); }, &RefreshHalosAndFlares});
     RegisterLightAnimationBinding();
-    // The halo list, the light registry and the falloff table are made and freed here until
-    // their owners (the graphics settings, the render settings and the GI runtime) do it.
+    // The halo list, the light registry, the reflection probes and the falloff table are made and
+    // freed here: their owners (the graphics settings, the render settings and the GI runtime) sit
+    // below the lights.
     HaloManager::CreateHaloList();
     LightRegistry::Create();
+    ReflectionProbeManager::Create();
+    SetPrepareSceneStep(PrepareSceneStep::Lights,
+                        []
+                        {
+                            if (LightRegistry* registry = GetLightRegistry())
+                                registry->ProcessChangedTransforms();
+                        });
 }
 
 void Light::CleanupClass()
 {
+    SetPrepareSceneStep(PrepareSceneStep::Lights, nullptr);
     UnregisterLightAnimationBinding();
     SetRenderSettingsLightAccess({});
+    ReflectionProbeManager::Destroy();
     LightRegistry::Destroy();
     HaloManager::DestroyHaloList();
     ReleaseInputLightFalloffTable();

@@ -80,6 +80,8 @@ void SharedLightData::CopyFrom(const SharedLightData& other)
     m_LocalToWorld = other.m_LocalToWorld;
     m_WorldToLocal = other.m_WorldToLocal;
     m_BounceIntensity = other.m_BounceIntensity;
+    m_Description = other.m_Description;
+    m_CommandBuffers.CopyFrom(other.m_CommandBuffers);
     if (other.m_FalloffTable != m_FalloffTable)
     {
         ReleaseFalloffTableRef(m_FalloffTable);
@@ -91,6 +93,7 @@ void SharedLightData::CopyFrom(const SharedLightData& other)
 
 void SharedLightData::Reset()
 {
+    m_Description = LightDescription();
     m_Shadows = ShadowSettings();
     m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     m_Type = kLightPoint;
@@ -191,8 +194,7 @@ void SharedLightData::Precompute()
     const float cs = std::cos(halfAngle);
     m_SpotCotangent = cs / sn;
     m_SpotInverseCosine = 1.0f / cs;
-    if (m_Type < kLightSpot || m_Type > kLightArea)
-        ErrorString("Unsupported light type");
+    UpdateLightDescription(*this, m_Description);
     m_AreaRange = ComputeLightAreaRange(m_Intensity, m_AreaSize);
 }
 
@@ -229,4 +231,22 @@ void SharedLightData::RefreshFalloffTable()
     current->Retain();
     ReleaseFalloffTableRef(m_FalloffTable);
     m_FalloffTable = current;
+}
+
+void UpdateLightDescription(const SharedLightData& light, LightDescription& description)
+{
+    if (light.m_Type < kLightSpot || light.m_Type > kLightArea)
+    {
+        ErrorString("Unsupported light type");
+        return;
+    }
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    const Vector3f forward = light.m_LocalToWorld.GetAxisZ();
+    description.position = Vector4f(position.x, position.y, position.z, 1.0f);
+    description.direction = Vector4f(forward.x, forward.y, forward.z, 1.0f);
+    description.type = light.m_Type;
+    description.range = light.m_Range;
+    description.spotCosHalfAngle =
+        light.m_Type == kLightSpot ? std::cos(light.m_SpotAngle * 0.5f * kDegreesToRadians) : 1.0f;
+    description.areaSize = light.m_AreaSize;
 }

@@ -2,10 +2,12 @@
 // Everything rendering needs of one light, in a reference-counted record that render and shadow
 // jobs may keep while the light's component changes (it copies on write) or goes away.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/InstanceID.h"
 
 #include <atomic>
@@ -17,6 +19,18 @@ enum LightType : int32_t
     kLightDirectional = 1,
     kLightPoint = 2,
     kLightArea = 3,
+};
+
+// The points of a light's shadow rendering that command buffers attach to.
+enum LightEvent : int32_t
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+    kLightEventBeforeShadowMapPass = 4,
+    kLightEventAfterShadowMapPass = 5,
+    kLightEventCount = 6,
 };
 
 enum LightmapBakeType : int32_t
@@ -51,6 +65,20 @@ struct LightBakingOutput
     bool isBaked = false;
 };
 
+// What the lighting system (the realtime GI runtime) knows of a light: where it is, where it
+// points (the light's forward axis) and its falloff terms. Refilled whenever the light's derived
+// values are.
+struct LightDescription
+{
+    Vector4f position{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4f direction{0.0f, 0.0f, 1.0f, 1.0f};
+    int32_t type = kLightPoint;
+    float range = 10.0f;
+    // Of half the spot angle; 1 for lights without a cone.
+    float spotCosHalfAngle = 1.0f;
+    Vector2f areaSize{1.0f, 1.0f};
+};
+
 class SharedLightData
 {
   public:
@@ -82,7 +110,8 @@ class SharedLightData
     void SetTransform(const Matrix4x4f& localToWorldNoScale, const Matrix4x4f& worldToLocalNoScale);
     void UpdateCookie();
     LightmapBakeMode GetLightmapBakeMode() const;
-    void Cleanup() {}
+    // The main thread's clean-up: every command buffer leaves the event lists.
+    void Cleanup() { m_CommandBuffers.ClearAll(); }
     // Takes a reference to the GI runtime's current table and drops the one held before.
     void RefreshFalloffTable();
     const VorunInputLightFalloffTable* GetFalloffTable() const { return m_FalloffTable; }
@@ -116,12 +145,20 @@ class SharedLightData
     Matrix4x4f m_LocalToWorld;
     Matrix4x4f m_WorldToLocal;
     float m_BounceIntensity = 1.0f;
+    LightDescription m_Description;
+    // Per light event (before and after the shadow map, the screen-space mask and the shadow-map
+    // pass) the command buffers attached to it.
+    RenderEventsContext m_CommandBuffers{kLightEventCount, kMemRenderer};
 
   private:
     MemLabelId m_Label;
     std::atomic<int32_t> m_RefCount{1};
     VorunInputLightFalloffTable* m_FalloffTable = nullptr;
 };
+
+// Fills the description from the light's type, transform and shape; any other type than spot,
+// directional, point and area logs "Unsupported light type" and leaves it as it was.
+void UpdateLightDescription(const SharedLightData& light, LightDescription& description);
 
 // The area range of an area light: sqrt(intensity / 0.005 - 1) x the larger side x 0.5, and 0
 // for intensities below 0.005, where the square root has no real value (and wherever the

@@ -18,6 +18,27 @@ struct DataHolder
     SharedLightData* data;
 };
 
+TEST(SharedLightDataTest, ACopyKeepsItsOwnCommandBuffersAndCleanupEmptiesTheEvents)
+{
+    DataHolder original;
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    EXPECT_EQ(original.data->m_CommandBuffers.GetEventCount(), int32_t(kLightEventCount));
+    original.data->m_CommandBuffers.Add(kLightEventAfterShadowMap, buffer, 960);
+    {
+        DataHolder copy;
+        copy.data->CopyFrom(*original.data);
+        EXPECT_EQ(buffer->GetRefCount(), 3);
+        original.data->Cleanup();
+        EXPECT_EQ(original.data->m_CommandBuffers.GetTotalCount(), 0u);
+        ASSERT_NE(copy.data->m_CommandBuffers.GetEntries(kLightEventAfterShadowMap), nullptr);
+        EXPECT_EQ(copy.data->m_CommandBuffers.GetEntries(kLightEventAfterShadowMap)->size(), 1u);
+        EXPECT_EQ(buffer->GetRefCount(), 2);
+        copy.data->Cleanup();
+    }
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+}
+
 TEST(SharedLightDataTest, ResetGivesThePointLightDefaultsAndAFalloffTable)
 {
     DataHolder holder;
@@ -150,6 +171,40 @@ TEST(SharedLightDataTest, PrecomputeFollowsTheClampedSpotAngle)
     data.Precompute();
     EXPECT_NEAR(data.m_SpotCotangent, 1.0f, 1e-5f);
     EXPECT_NEAR(data.m_SpotInverseCosine, std::sqrt(2.0f), 1e-5f);
+}
+
+TEST(SharedLightDataTest, PrecomputeFillsTheLightingSystemsDescription)
+{
+    DataHolder holder;
+    SharedLightData& data = *holder.data;
+    EXPECT_EQ(data.m_Description.position, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.direction, Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightPoint));
+    data.m_Type = kLightSpot;
+    data.m_Range = 7.0f;
+    data.m_SpotAngle = 60.0f;
+    // Turned so that the forward axis points down x, and moved to (1, 2, 3).
+    data.m_LocalToWorld.SetIdentity();
+    data.m_LocalToWorld.SetColumn(0, Vector4f(0.0f, 0.0f, -1.0f, 0.0f));
+    data.m_LocalToWorld.SetColumn(2, Vector4f(1.0f, 0.0f, 0.0f, 0.0f));
+    data.m_LocalToWorld.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    data.Precompute();
+    EXPECT_EQ(data.m_Description.position, Vector4f(1.0f, 2.0f, 3.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.direction, Vector4f(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightSpot));
+    EXPECT_EQ(data.m_Description.range, 7.0f);
+    EXPECT_NEAR(data.m_Description.spotCosHalfAngle, std::sqrt(3.0f) * 0.5f, 1e-6f);
+
+    // A type the lighting system does not know logs and keeps the last description.
+    LogCapture log;
+    data.m_Type = LightType(9);
+    data.m_Range = 1.0f;
+    data.Precompute();
+    EXPECT_EQ(log.CountMessage("Unsupported light type"), 1u);
+    EXPECT_EQ(data.m_Description.range, 7.0f);
+    data.Reset();
+    EXPECT_EQ(data.m_Description.type, int32_t(kLightPoint));
+    EXPECT_EQ(data.m_Description.spotCosHalfAngle, 1.0f);
 }
 
 TEST(SharedLightDataTest, BakeModeOfAreaBakedAndRealtimeLights)

@@ -78,6 +78,15 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& direction, const 
     }
 }
 
+void SphericalHarmonicsL2::ApplyProjectionWeights()
+{
+    for (int c = 0; c < kChannelCount; ++c)
+    {
+        for (int k = 0; k < kCoefficientCount; ++k)
+            sh[c * kCoefficientCount + k] *= kProjectionWeights[k];
+    }
+}
+
 void SphericalHarmonicsL2::GetShaderConstants(Vector4f out[kShaderConstantCount]) const
 {
     for (int c = 0; c < kChannelCount; ++c)

@@ -29,6 +29,10 @@ struct SphericalHarmonicsL2
     // The projection of a directional light of the given colour arriving from the unit vector
     // direction; alpha is ignored.
     void AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color);
+    // Turns a projection of radiance (the signed basis integrated over the sphere, as the cube-face
+    // projection gives it) into the form AddAmbient and AddDirectionalLight build: each
+    // coefficient times its projection weight (the band's convolution factor with the basis sign).
+    void ApplyProjectionWeights();
     // The values of "vorun_SHAr" .. "vorun_SHC", in that order.
     void GetShaderConstants(Vector4f out[kShaderConstantCount]) const;
 };

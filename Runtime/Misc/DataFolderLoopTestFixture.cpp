@@ -26,9 +26,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "Tools/DataWriter/DataFolderBuilder.h"
-#include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <cmath>
 #include <thread>
@@ -124,16 +122,7 @@ void DataFolderLoopTest::TearDown()
         SetManagerPtrInContext(slot, nullptr);
     DestroyPreloadManager();
     // The assets and managers loaded from the files are the test's to free.
-    for (const auto& [path, localID] : m_Written)
-    {
-        if (Object* object =
-                LookUpRegistered(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID));
-            object != nullptr && object->IsPersistent())
-        {
-            Object::SetIsPersistent(object, false);
-            DestroySingleObject(object);
-        }
-    }
+    DestroyLoadedObjects(m_Written);
     m_ManagerFiles.reset();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
@@ -147,19 +136,8 @@ void DataFolderLoopTest::TearDown()
 
 void DataFolderLoopTest::WriteDataFolder()
 {
-    DescriptionDocument document;
     std::string error;
-    ASSERT_TRUE(document.Parse(Description(), "scene.json", error)) << error;
-    std::vector<DataFolderFile> files;
-    ASSERT_TRUE(BuildDataFolder(document.Root(), DataFolderOptions(), files, error)) << error;
-    for (const DataFolderFile& file : files)
-    {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / file.name, file.bytes)) << file.name;
-        if (file.objectCount < 0)
-            continue;
-        for (int64_t localID = 1; localID <= kGlobalManagerCount; ++localID)
-            m_Written.emplace_back(file.name, localID);
-    }
+    ASSERT_TRUE(WriteDescribedDataFolder(Description(), m_Folder.Path(), m_Written, error)) << error;
 }
 
 LoadSceneOperation* DataFolderLoopTest::LoadFirstScene()

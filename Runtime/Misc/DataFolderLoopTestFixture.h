@@ -7,6 +7,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class DataFolderLoopTest : public testing::Test
     EngineString m_PreviousDirectory;
     std::unique_ptr<CoroutineTestScope> m_Coroutines;
     std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
-    std::vector<std::pair<std::string, int64_t>> m_Written;
+    LoadableObjectIds m_Written;
     PlayerLoopCallbacks m_SavedCallbacks{};
     bool m_OwnsBehaviourManagers = false;
 };

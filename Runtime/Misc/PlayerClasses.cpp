@@ -1,11 +1,13 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
@@ -32,6 +34,15 @@ InstanceID SpotCookieResource()
     Object* cookie = GetBuiltinResourceManager().GetResource(Texture2D::GetClassType(), kBuiltinSpotCookie);
     return cookie != nullptr ? cookie->GetInstanceID() : kInstanceIDNone;
 }
+// The render manager's walks hand their cameras to the managed render pipeline when one is active.
+void InstallRenderPipelineCalls()
+{
+    RenderManagerCalls calls = RenderManager::GetCalls();
+    calls.hasRenderPipeline = &IsScriptableRenderPipelineActive;
+    calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
+    { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
+    RenderManager::SetCalls(calls);
+}
 } // namespace
 
 void RegisterPlayerClasses(TypeRegistry& registry)
@@ -45,6 +56,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     InstallCameraRenderingHooks();
+    InstallRenderPipelineCalls();
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -65,6 +66,15 @@ void PlayerUpdateTime()
 {
     if (TimeManager* timeManager = GetTimeManagerIfExists())
         timeManager->Update();
+    // Motion vectors read last frame's matrices, stored as the new frame begins.
+    if (RenderManager* renderManager = GetRenderManager())
+        renderManager->UpdatePreviousMatrices();
+}
+
+void ClearIntermediateRenderersInBatchMode()
+{
+    if (IsBatchMode())
+        ClearAllPerCameraIntermediateRenderers();
 }
 
 // Systems that keep their slot filled but have nothing to do on this player.
@@ -230,6 +240,8 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPostLateUpdateMemoryFrameMaintenance] = &MemoryFrameMaintenance;
     slots[kEarlyUpdatePresentBeforeUpdate] = &PresentBeforeUpdateStep;
     slots[kPostLateUpdateFinishFrameRendering] = &FinishFrameRenderingStep;
+    slots[kPostLateUpdateUpdateAllRenderers] = &PrepareSceneForRendering;
+    slots[kPostLateUpdateBatchModeUpdate] = &ClearIntermediateRenderersInBatchMode;
     slots[kPostLateUpdatePresentAfterDraw] = &PresentAfterDrawStep;
     slots[kPostLateUpdateTriggerEndOfFrameCallbacks] = &TriggerEndOfFrameCallbacks;
     slots[kEarlyUpdateUpdateInputManager] = &UpdateInputManagerAtFrameTime;

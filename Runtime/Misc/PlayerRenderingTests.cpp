@@ -1,5 +1,8 @@
 #include "Runtime/Misc/PlayerRendering.h"
 
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -13,17 +16,31 @@
 
 namespace
 {
+class CameraClassEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(Camera); });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+
+testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new CameraClassEnvironment);
+
 std::vector<std::string>& Events()
 {
     static std::vector<std::string> s_Events;
     return s_Events;
 }
 
-class PlayerRenderingTest : public testing::Test
+// With the cameras' render manager and screen.
+class PlayerRenderingTest : public CameraTest
 {
   protected:
     void SetUp() override
     {
+        CameraTest::SetUp();
         m_Device.emplace();
         device = &m_Device->Get();
         device->ClearCalls();
@@ -37,15 +54,14 @@ class PlayerRenderingTest : public testing::Test
             Events().push_back("gui " + std::to_string(display) +
                                (GetGfxDevice().GetSRGBWrite() ? " srgb" : " linear-off"));
         };
-        CreateRenderManager();
     }
     void TearDown() override
     {
-        DestroyRenderManager();
-        RenderManager::SetRenderCameraCall(nullptr);
+        RenderManager::SetCalls(RenderManagerCalls());
         GetPlayerRenderHooks() = PlayerRenderHooks();
         SetVorunDisplayCount(1);
         m_Device.reset();
+        CameraTest::TearDown();
     }
 
     void RunFrame()
@@ -95,12 +111,16 @@ TEST_F(PlayerRenderingTest, AStillLostDeviceSkipsEveryFrameAndPresentsNothingNew
 TEST_F(PlayerRenderingTest, OnlyTheMainDisplayIsRendered)
 {
     SetVorunDisplayCount(2);
-    RenderManager::SetRenderCameraCall([](InstanceID camera, int32_t display)
-                                       { Events().push_back("camera " + std::to_string(display)); });
-    GetRenderManager()->GetOnscreenCameras().push_back(InstanceID(4));
-    GetRenderManager()->GetOffscreenCameras().push_back(InstanceID(6));
+    RenderManagerCalls calls;
+    calls.renderCamera = [](Camera& camera, int32_t flags, RenderManagerCalls::RenderCallback)
+    { Events().push_back(std::string("camera ") + camera.GetGameObject().GetName() + " " + std::to_string(flags)); };
+    RenderManager::SetCalls(calls);
+    MakeCamera().GetGameObject().SetName("screen");
+    MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f, InstanceID(6)).GetGameObject().SetName("texture");
     PlayerRender();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"camera -1", "camera 0", "canvas 0", "gui 0 linear-off"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"camera texture " + std::to_string(RenderManager::kRenderFlagsOffscreen),
+                                        "camera screen 0", "canvas 0", "gui 0 linear-off"}));
     const std::vector<RecordingGfxDevice::Call> displays = device->GetCallsNamed("SetActiveDisplay");
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_EQ(displays[0].arguments, "0");

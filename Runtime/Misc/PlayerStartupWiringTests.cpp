@@ -1,8 +1,11 @@
 // The engine's start without graphics creates the texture upload manager and hooks its step into
 // the frame and into the preloading steps, and lets loads integrate textures once uploaded;
-// shutdown undoes it all. Its own executable: the start registers every player class, once per
+// shutdown undoes it all. The render manager's walks know the managed render pipeline. Its own
+// executable: the start registers every player class, once per
 // process.
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/LoadIntegrationQueues.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
@@ -21,6 +24,8 @@ TEST(PlayerStartupWiring, TheEngineStartsTheUploadManagerAndHooksItsSteps)
               &AsyncUploadTimeSlicedUpdate);
     EXPECT_EQ(PreloadManager::GetStepCallback(), &AsyncUploadTimeSlicedUpdate);
     EXPECT_EQ(LoadIntegrationQueues::GetReadyQuery(), &IsReadyForIntegration);
+    EXPECT_EQ(RenderManager::GetCalls().hasRenderPipeline, &IsScriptableRenderPipelineActive);
+    EXPECT_NE(RenderManager::GetCalls().renderWithPipeline, nullptr);
     EXPECT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetAsyncUploadManager(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate], nullptr);

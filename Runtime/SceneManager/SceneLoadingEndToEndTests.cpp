@@ -20,9 +20,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/DataWriter/DataFolderBuilder.h"
-#include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -122,15 +120,7 @@ class SceneLoadingEndToEndTest : public testing::Test
     {
         GetPreloadManager().CompleteAllOperations();
         // The assets loaded from the files are the test's to free.
-        for (const auto& [path, localID] : m_Written)
-        {
-            if (Object* object = LookUpRegistered(IDOf(path.c_str(), localID));
-                object != nullptr && object->IsPersistent())
-            {
-                Object::SetIsPersistent(object, false);
-                DestroySingleObject(object);
-            }
-        }
+        DestroyLoadedObjects(m_Written);
         RuntimeSceneManager& scenes = GetRuntimeSceneManager();
         DestroyRoots(scenes.GetDontDestroyOnLoadScene());
         for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
@@ -154,11 +144,6 @@ class SceneLoadingEndToEndTest : public testing::Test
     {
         while (GameObject* root = RootGameObject(scene))
             DestroyObjectHighLevel(root);
-    }
-
-    static InstanceID IDOf(const char* path, int64_t localID)
-    {
-        return GetPersistentManager()->InstanceIDForPathAndLocalID(path, localID);
     }
 
     // Two scenes: a root game object each, the second with a probe that links into its shared
@@ -195,20 +180,8 @@ class SceneLoadingEndToEndTest : public testing::Test
                     "m_AfterMethodExecutionOrders": [1]}}
             ]
         })";
-        DescriptionDocument document;
         std::string error;
-        ASSERT_TRUE(document.Parse(description, "scenes.json", error)) << error;
-        std::vector<DataFolderFile> files;
-        ASSERT_TRUE(BuildDataFolder(document.Root(), DataFolderOptions(), files, error)) << error;
-        for (const DataFolderFile& file : files)
-        {
-            ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Folder / file.name, file.bytes)) << file.name;
-            if (file.objectCount < 0)
-                continue;
-            // Every id a file may hold: the managers' slots, the preload data and the objects.
-            for (int64_t localID = 1; localID <= kGlobalManagerCount; ++localID)
-                m_Written.emplace_back(file.name, localID);
-        }
+        ASSERT_TRUE(WriteDescribedDataFolder(description, m_Folder.Path(), m_Written, error)) << error;
     }
 
     static ScenePaths PathsOf(int32_t buildIndex)
@@ -227,7 +200,7 @@ class SceneLoadingEndToEndTest : public testing::Test
     ScopedTemporaryDirectory m_Folder;
     EngineString m_PreviousDirectory;
     std::unique_ptr<PersistentGameManagerFiles> m_ManagerFiles;
-    std::vector<std::pair<std::string, int64_t>> m_Written;
+    LoadableObjectIds m_Written;
 };
 
 TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)

@@ -98,7 +98,7 @@ void Material::UnshareMaterialData()
 {
     if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
         return;
-    SharedMaterialData* copy = new SharedMaterialData(*m_SharedData);
+    SharedMaterialData* copy = VORUN_NEW(SharedMaterialData, m_SharedData->GetMemoryLabel())(*m_SharedData);
     m_SharedData->Release();
     m_SharedData = copy;
 }
@@ -106,7 +106,7 @@ void Material::UnshareMaterialData()
 SharedMaterialData& Material::Writable()
 {
     if (m_SharedData == nullptr)
-        m_SharedData = new SharedMaterialData(GetMemoryLabel());
+        m_SharedData = VORUN_NEW(SharedMaterialData, GetMemoryLabel())(GetMemoryLabel());
     UnshareMaterialData();
     return *m_SharedData;
 }
@@ -690,7 +690,7 @@ Material* Material::GetInstantiatedMaterial(Material* material, InstanceID rende
     instance->m_OwnerRendererInstanceID = rendererID;
     if (instance->m_SharedData != nullptr)
         instance->m_SharedData->Release();
-    instance->m_SharedData = new SharedMaterialData(material->Writable());
+    instance->m_SharedData = VORUN_NEW(SharedMaterialData, material->GetMemoryLabel())(material->Writable());
     // The copy is the instance's alone.
     instance->m_SharedData->ownerInstanceID = instance->GetInstanceID();
     instance->CopySettingsFromOther(*material);

@@ -6,39 +6,13 @@
 #include "Runtime/Serialize/InstanceID.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
-#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 class Shader;
-
-template <typename T> class ThreadSharedObject
-{
-  public:
-    explicit ThreadSharedObject(MemLabelId label) : m_Label(label.identifier) {}
-    ThreadSharedObject(const ThreadSharedObject& other) : m_Label(other.m_Label) {}
-    ThreadSharedObject& operator=(const ThreadSharedObject&) = delete;
-    virtual ~ThreadSharedObject() = default;
-
-    void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // Drops one reference; the last one destroys the object.
-    void Release() const
-    {
-        if (m_RefCount.fetch_sub(1, std::memory_order_release) == 1)
-        {
-            std::atomic_thread_fence(std::memory_order_acquire);
-            delete static_cast<const T*>(this);
-        }
-    }
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
-    MemLabelId GetMemoryLabel() const { return MemLabelId(m_Label); }
-
-  private:
-    int32_t m_Label;
-    mutable std::atomic<int32_t> m_RefCount{1};
-};
 
 class SharedMaterialData : public ThreadSharedObject<SharedMaterialData>
 {
@@ -54,7 +28,7 @@ class SharedMaterialData : public ThreadSharedObject<SharedMaterialData>
     {
     }
     SharedMaterialData(const SharedMaterialData& other)
-        : ThreadSharedObject(other), shader(other.shader), properties(other.GetMemoryLabel(), other.properties),
+        : ThreadSharedObject(other.GetMemoryLabel()), shader(other.shader), properties(other.GetMemoryLabel(), other.properties),
           keywords(other.keywords), shadowCasterHash(other.shadowCasterHash), stateHash(other.stateHash),
           flags(other.flags), ownerInstanceID(other.ownerInstanceID), disabledPasses(other.disabledPasses),
           tagMap(other.tagMap)

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -221,6 +222,37 @@ void RecordingGfxDevice::SetComputeBufferData(GfxBuffer* buffer, const void* dat
     if (recording != nullptr && data != nullptr && offset <= recording->bytes.size() &&
         size <= recording->bytes.size() - offset)
         std::memcpy(recording->bytes.data() + offset, data, size);
+}
+
+void RecordingGfxDevice::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value)
+{
+    Record("SetComputeBufferCounterValue", std::tie(value));
+    if (buffer != nullptr)
+        static_cast<RecordingGfxBuffer*>(buffer)->counter = value;
+}
+
+void RecordingGfxDevice::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
+{
+    Record("CopyComputeBufferCount", std::tie(destinationOffset));
+    auto* to = static_cast<RecordingGfxBuffer*>(destination);
+    if (source == nullptr || to == nullptr || destinationOffset > to->bytes.size() ||
+        to->bytes.size() - destinationOffset < sizeof(uint32_t))
+        return;
+    std::memcpy(to->bytes.data() + destinationOffset, &static_cast<RecordingGfxBuffer*>(source)->counter,
+                sizeof(uint32_t));
+}
+
+void RecordingGfxDevice::UpdateComputeResources(const ComputeShaderResources& resources)
+{
+    std::string text;
+    for (size_t i = 0; i < resources.buffers.size(); ++i)
+        AppendFormatted(text, "%sb%x/%lld", text.empty() ? "" : " ", resources.BufferBindWord(i),
+                        static_cast<long long>(resources.BufferCounter(i)));
+    for (size_t i = 0; i < resources.randomWrites.size(); ++i)
+        AppendFormatted(text, "%sw%x/%lld", text.empty() ? "" : " ", resources.RandomWriteBindWord(i),
+                        static_cast<long long>(resources.randomWrites[i].counterEntry));
+    const char* list = text.c_str();
+    Record("UpdateComputeResources", std::tie(list));
 }
 
 void RecordingGfxDevice::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)

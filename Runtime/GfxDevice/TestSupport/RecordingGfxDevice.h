@@ -25,6 +25,8 @@ class RecordingGfxBuffer : public GfxBuffer
     GfxBufferDesc desc{};
     std::vector<uint8_t> bytes;
     int32_t openWrites = 0;
+    // The append or counter value.
+    uint32_t counter = 0;
 };
 
 // Chunks in CPU memory; drawing a chunk logs "DrawChunk" on the device and keeps what was drawn.
@@ -155,6 +157,12 @@ class RecordingGfxDevice : public GfxThreadableDevice
     bool HandleInvalidState() override;
     bool SetActiveDisplay(uint32_t displayIndex) override;
     void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
+    // Writes the source's counter into the destination's bytes at the offset.
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
+    // Logs the buffers' and random-write entries' binding words and counter entries,
+    // "b<word>/<counter> ... w<word>/<counter> ...", list order resolved, words in hex.
+    void UpdateComputeResources(const ComputeShaderResources& resources) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     bool DoesFrameMaintenanceAfterRendering() const override { return m_FrameMaintenanceAfterRendering; }
     // Logs the stages that have a program; the threaded client binds through this.

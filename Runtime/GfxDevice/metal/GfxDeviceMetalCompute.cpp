@@ -198,20 +198,24 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeShaderResources& resour
                                         TextureID(resources.textureIDs[i])};
         SetTextures(0, 1, &binding);
     }
+    // Counters live in the buffers themselves here, so the counter entries are not used.
     for (size_t i = 0; i < resources.buffers.size(); ++i)
         if (resources.buffers[i] != nullptr)
-            BindComputeBuffer(static_cast<BufferMetal*>(resources.buffers[i])->Desc().bufferID, static_cast<int32_t>(i),
-                              0, false);
-    for (const ComputeShaderResources::RandomWrite& write : resources.randomWrites)
+            BindComputeBuffer(static_cast<BufferMetal*>(resources.buffers[i])->Desc().bufferID,
+                              static_cast<int32_t>(resources.BufferBindWord(i)), 0, false);
+    for (size_t i = 0; i < resources.randomWrites.size(); ++i)
     {
-        if (write.valueWord < 0)
+        const ComputeShaderResources::RandomWrite& write = resources.randomWrites[i];
+        const uint32_t word = resources.RandomWriteBindWord(i);
+        if ((word & ComputeShaderResources::kBindAsTexture) != 0)
         {
-            const GfxTextureBinding binding{static_cast<int32_t>(static_cast<uint32_t>(write.valueWord) & 0x7FFFFFFF),
-                                            -1, 0, TextureID(write.textureID)};
+            const GfxTextureBinding binding{static_cast<int32_t>(word & 0x7FFFFFFFu), -1, 0,
+                                            TextureID(write.textureID)};
             SetTextures(0, 1, &binding);
         }
         else if (write.buffer != nullptr)
-            BindComputeBuffer(static_cast<BufferMetal*>(write.buffer)->Desc().bufferID, write.valueWord, 0, true);
+            BindComputeBuffer(static_cast<BufferMetal*>(write.buffer)->Desc().bufferID, static_cast<int32_t>(word), 0,
+                              true);
     }
 }
 

@@ -133,6 +133,28 @@ TEST_F(MetalCompute, RandomWriteTargetsHoldATextureOrABufferPerIndex)
     device->DeleteBuffer(buffer);
 }
 
+TEST_F(MetalCompute, KernelBuffersBindAtTheirBindWordsAndInListOrderWithoutOne)
+{
+    ComputeProgramHandle program = Make(MakeMetalComputeBlob(kKernelSource, 4, 4, 1));
+    GfxBuffer* buffer = device->CreateBuffer(Desc(16, kGfxBufferTargetStructured, 24), nullptr, 0);
+    ComputeShaderResources resources;
+    resources.buffers = {buffer, buffer};
+    resources.bufferBindWords = {6};
+    resources.bufferCounters = {ComputeShaderResources::MakeCounterEntry(0, 4)};
+    resources.randomWrites.push_back({buffer, 0, 0, 0, 9});
+    resources.randomWrites.push_back({buffer});
+    device->SetActiveComputeProgram(program);
+    device->UpdateComputeResources(resources);
+    std::vector<int64_t> indices;
+    for (const MetalRecordedCall& call : LastComputeEncoder()->RecordedCalls())
+        if (call.selector == "setBuffer:offset:atIndex:")
+            indices.push_back(call.arguments[1]);
+    // Buffer 1 takes index 1; random-write entry 1 takes the buffer count plus 1.
+    EXPECT_EQ(indices, (std::vector<int64_t>{6, 1, 9, 3}));
+    device->DeleteBuffer(buffer);
+    device->DestroyComputeProgram(program);
+}
+
 TEST_F(MetalCompute, IndirectDispatchReadsTheGroupCountsOnTheCpuWithoutGpuIndirectArguments)
 {
     ComputeProgramHandle program = Make(MakeMetalComputeBlob(kKernelSource, 4, 4, 1));

@@ -57,6 +57,26 @@ TEST_F(MetalDevice, ComputeBufferDataStaysBehindItsCounterAndReadsClampToTheData
     device->DeleteBuffer(buffer);
 }
 
+TEST_F(MetalDevice, ACounterIsCopiedIntoAnotherBuffersDataAtTheOffset)
+{
+    Create();
+    const int32_t values[4] = {1, 2, 3, 4};
+    GfxBuffer* counted = device->CreateBuffer(BufferDesc(16, 0x20, 0, 5), values, 0);
+    GfxBuffer* counts = device->CreateBuffer(BufferDesc(16, kGfxBufferTargetStructured, 0, 6), nullptr, 0);
+    device->SetComputeBufferCounterValue(counted, 42);
+    device->CopyComputeBufferCount(counted, counts, 8);
+    EXPECT_TRUE(static_cast<BufferMetal*>(counts)->gpuWritePending);
+    int32_t read[4] = {-1, -1, -1, -1};
+    device->GetComputeBufferData(counts, read, sizeof(read), 0);
+    EXPECT_EQ(read[0], 0);
+    EXPECT_EQ(read[2], 42);
+    // The source's own data is not where its counter is.
+    device->GetComputeBufferData(counted, read, sizeof(read), 0);
+    EXPECT_EQ(std::memcmp(read, values, sizeof(read)), 0);
+    device->DeleteBuffer(counted);
+    device->DeleteBuffer(counts);
+}
+
 TEST_F(MetalDevice, WritesOutsideABufferAreRefused)
 {
     Create();

@@ -6,10 +6,13 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBarrierTracker.h"
 
+#include <initializer_list>
+
 namespace
 {
 constexpr int32_t kScratchUsage = 10;
 constexpr int64_t kCounterSize = 4;
+constexpr uint32_t kBufferUpdateBarrier = 0x200;
 
 bool CounterWrittenSinceBarrier(const GLESBarrierTracker& barriers, const BufferComputeRecordGLES& record)
 {
@@ -75,6 +78,40 @@ void AtomicCounterScratchGLES::Evict(CallLayerGLES& layer, GLESBarrierTracker& b
     if (m_Owners[slot] == &buffer)
         CopyBack(layer, barriers, slot);
     buffer.compute->scratchSlot = -1;
+}
+
+void AtomicCounterScratchGLES::SetValue(BufferGLES& buffer, uint32_t value)
+{
+    if (buffer.compute == nullptr || buffer.counter == nullptr)
+        return;
+    buffer.counter->Upload(0, kCounterSize, &value);
+    const int32_t slot = buffer.compute->scratchSlot;
+    if (m_Buffer != nullptr && slot >= 0 && m_Owners[slot] == &buffer)
+        m_Buffer->Upload(slot * kCounterSize, kCounterSize, &value);
+}
+
+void AtomicCounterScratchGLES::CopyCount(CallLayerGLES& layer, GLESBarrierTracker& barriers, const BufferGLES& source,
+                                         const BufferGLES& destination, uint32_t destinationOffset)
+{
+    const BufferComputeRecordGLES* from = source.compute;
+    const BufferComputeRecordGLES* to = destination.compute;
+    if (from == nullptr || to == nullptr || from->counterBinding < 0 || m_Buffer == nullptr ||
+        destination.data == nullptr || destinationOffset + kCounterSize > static_cast<int64_t>(destination.desc.size))
+        return;
+    const bool inSlot = from->scratchSlot >= 0 && m_Owners[from->scratchSlot] == &source;
+    if (!inSlot && source.counter == nullptr)
+        return;
+    for (const BufferComputeRecordGLES* record : {from, to})
+    {
+        barriers.IssueImmediate(layer, kBufferUpdateBarrier, record->lastWriteStamp);
+        barriers.IssueImmediate(layer, kAtomicCounterBarrier, record->lastAtomicCounterStamp);
+    }
+    if (inSlot)
+        layer.CopyBufferSubData(m_Buffer->GetName(), destination.data->GetName(), from->scratchSlot * kCounterSize,
+                                destinationOffset, kCounterSize);
+    else
+        layer.CopyBufferSubData(source.counter->GetName(), destination.data->GetName(), 0, destinationOffset,
+                                kCounterSize);
 }
 
 void AtomicCounterScratchGLES::Forget(const BufferGLES& buffer)

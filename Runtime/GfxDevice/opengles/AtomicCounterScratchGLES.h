@@ -29,6 +29,14 @@ class AtomicCounterScratchGLES
               int32_t byteOffset);
     // Copies the buffer's counter back when it lives here and frees its slot.
     void Evict(CallLayerGLES& layer, GLESBarrierTracker& barriers, BufferGLES& buffer);
+    // Sets the buffer's counter in its counter buffer and, while it owns one, in its slot.
+    void SetValue(BufferGLES& buffer, uint32_t value);
+    // Copies the source's counter (from its slot while it owns one) into 4 bytes of the
+    // destination's data at the offset, after the barriers either buffer needs; nothing before a
+    // first counter binding made the scratch buffer, for a source never bound with a counter, or
+    // for an offset whose 4 bytes do not fit the destination.
+    void CopyCount(CallLayerGLES& layer, GLESBarrierTracker& barriers, const BufferGLES& source,
+                   const BufferGLES& destination, uint32_t destinationOffset);
     // A buffer going away leaves its slot without copying its counter back.
     void Forget(const BufferGLES& buffer);
     // Null until a first binding made the GL buffer.

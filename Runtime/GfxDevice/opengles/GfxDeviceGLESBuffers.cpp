@@ -165,6 +165,18 @@ void GfxDeviceGLES::GetComputeBufferData(GfxBuffer* buffer, void* destination, s
     gles->data->Unmap();
 }
 
+void GfxDeviceGLES::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value)
+{
+    if (BufferGLES* gles = AsGLES(buffer))
+        m_CounterScratch.SetValue(*gles, value);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
+{
+    if (source != nullptr && destination != nullptr)
+        m_CounterScratch.CopyCount(m_CallLayer, m_Barriers, *AsGLES(source), *AsGLES(destination), destinationOffset);
+}
+
 void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
     if (size <= 0)

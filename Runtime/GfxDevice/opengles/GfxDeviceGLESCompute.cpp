@@ -1,12 +1,12 @@
 // Compute programs and random-write targets of the OpenGL ES device, on contexts with compute
-// shaders (shader-capability bit 0x4000). A kernel's resources bind in list order: texture i on
-// texture unit i, buffer i at shader-storage binding i, random-write target i as image unit i
-// (textures) or at shader-storage binding (buffer count + i) (buffers); the draw path binds the
-// device's random-write slots the same way, slot i as image unit i or storage binding i. The
-// resource list carries no binding words or counter entries, so those bindings use none.
+// shaders (shader-capability bit 0x4000). A kernel's texture i binds on texture unit i; its
+// buffers and random-write entries bind by their binding words and counter entries (list order
+// where the list gives none). The draw path binds the device's random-write slots slot i as image
+// unit i or storage binding i, without counters.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeReflectionGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -29,11 +29,11 @@ constexpr uint32_t kImageAccessBarrier = 0x20;
 constexpr uint32_t kCommandBarrier = 0x40;
 constexpr uint32_t kShaderStorageBarrier = 0x2000;
 constexpr int32_t kConstantBufferUsage = 8;
-constexpr uint32_t kNoBinding = 2147483647u;
-constexpr uint32_t kBindAsTextureBit = 0x80000000u;
-constexpr uint32_t kBindAsImageBit = 0x40000000u;
+constexpr uint32_t kNoBinding = ComputeShaderResources::kNoBinding;
+constexpr uint32_t kBindAsTextureBit = ComputeShaderResources::kBindAsTexture;
+constexpr uint32_t kBindAsImageBit = ComputeShaderResources::kBindAsImage;
 constexpr uint32_t kBufferTextureFormat = 49;
-constexpr int64_t kNoCounter = -1;
+constexpr int64_t kNoCounter = ComputeShaderResources::kNoCounter;
 
 struct ComputeProgramGLES
 {
@@ -390,17 +390,17 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeShaderResources& resourc
             m_Barriers.pending |= kTextureFetchBarrier;
         SetTextureGLES(m_State, m_CallLayer, record->name, record->target, static_cast<int32_t>(i), 0xFFFFFFFFu);
     }
-    const int32_t bufferCount = static_cast<int32_t>(resources.buffers.size());
-    for (int32_t i = 0; i < bufferCount; ++i)
-        BindComputeBuffer(resources.buffers[static_cast<size_t>(i)], static_cast<uint32_t>(i), kNoCounter, false);
+    for (size_t i = 0; i < resources.buffers.size(); ++i)
+        BindComputeBuffer(resources.buffers[i], resources.BufferBindWord(i), resources.BufferCounter(i), false);
     for (size_t i = 0; i < resources.randomWrites.size(); ++i)
     {
         const ComputeShaderResources::RandomWrite& target = resources.randomWrites[i];
-        if ((target.flags & ComputeShaderResources::kRandomWriteTexture) != 0)
-            BindImageTexture(static_cast<int32_t>(i), TextureID(target.textureID));
+        const uint32_t word = resources.RandomWriteBindWord(i);
+        // A negative word is a texture bound as image on the unit in its low 31 bits.
+        if ((word & ComputeShaderResources::kBindAsTexture) != 0)
+            BindImageTexture(static_cast<int32_t>(word & 0x7FFFFFFFu), TextureID(target.textureID));
         else
-            BindComputeBuffer(target.buffer, static_cast<uint32_t>(bufferCount) + static_cast<uint32_t>(i), kNoCounter,
-                              true);
+            BindComputeBuffer(target.buffer, word, target.counterEntry, true);
     }
 }
 

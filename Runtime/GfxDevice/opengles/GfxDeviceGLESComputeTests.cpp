@@ -397,12 +397,6 @@ std::string CountingKernel(int32_t counterOffset)
            "void main() { values[atomicCounterIncrement(counter)] = 1u; }\n";
 }
 
-int64_t CounterEntry(int32_t binding, int32_t byteOffset)
-{
-    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(byteOffset)) << 32 |
-                                static_cast<uint32_t>(binding));
-}
-
 uint32_t ReadCounterBuffer(GfxBuffer* buffer)
 {
     DataBufferGLES& counter = *static_cast<BufferGLES*>(buffer)->counter;
@@ -431,7 +425,7 @@ TEST_F(GfxDeviceGLESComputeTest, AtomicCountersLiveInSharedSlotsAndGoBackToTheir
     ASSERT_NE(static_cast<BufferGLES*>(a)->counter, nullptr);
     const auto run = [&](GfxBuffer* buffer, ComputeProgramHandle program, int32_t counterOffset)
     {
-        device.BindComputeBuffer(buffer, 0, CounterEntry(0, counterOffset), true);
+        device.BindComputeBuffer(buffer, 0, ComputeShaderResources::MakeCounterEntry(0, counterOffset), true);
         device.DispatchComputeProgram(program, 1, 1, 1);
     };
 
@@ -461,13 +455,81 @@ TEST_F(GfxDeviceGLESComputeTest, AtomicCountersLiveInSharedSlotsAndGoBackToTheir
     // No counter: an entry with a negative half, or a buffer without a counter buffer.
     m_Mesa.Record();
     device.BindComputeBuffer(a, 2147483647u, -1, false);
-    device.BindComputeBuffer(a, 2147483647u, CounterEntry(0, -4), false);
+    device.BindComputeBuffer(a, 2147483647u, ComputeShaderResources::MakeCounterEntry(0, -4), false);
     EXPECT_EQ(m_Mesa.driver->CountCalls("glBindBufferBase"), 0u);
     EXPECT_TRUE(device.GetCallLayer().CheckErrors("atomic counters", "", 0));
     device.DeleteBuffer(a);
     device.DeleteBuffer(b);
     device.DestroyComputeProgram(slot0);
     device.DestroyComputeProgram(slot1);
+}
+
+TEST_F(GfxDeviceGLESComputeTest, AKernelsBuffersBindByTheirWordsAndCountersAndCountsAreSetAndCopied)
+{
+    GfxDeviceGLES& device = Device();
+    ComputeProgramHandle program = Make(R"(#version 310 es
+layout(local_size_x = 4) in;
+layout(binding = 1, offset = 8) uniform atomic_uint counter;
+layout(std430, binding = 3) readonly buffer Input { uint inputs[]; };
+layout(std430, binding = 5) buffer Output { uint outputs[]; };
+void main() { outputs[atomicCounterIncrement(counter)] = inputs[gl_GlobalInvocationID.x] + 100u; }
+)");
+    ASSERT_TRUE(program.IsValid());
+    GfxBufferDesc desc{};
+    desc.size = 8 * 4;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    const uint32_t input[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    GfxBuffer* source = device.CreateBuffer(desc, input, 0);
+    GfxBuffer* counts = device.CreateBuffer(desc, nullptr, 0);
+    desc.target = kGfxBufferTargetStructured | 0x10;
+    GfxBuffer* output = device.CreateBuffer(desc, nullptr, 0);
+    GfxBuffer* unbound = device.CreateBuffer(desc, nullptr, 0);
+    ComputeShaderResources resources;
+    resources.buffers = {source};
+    resources.bufferBindWords = {3};
+    resources.randomWrites.push_back({output, 0, 0, 0, 5, ComputeShaderResources::MakeCounterEntry(1, 8)});
+    const auto dispatch = [&]
+    {
+        device.SetActiveComputeProgram(program);
+        device.UpdateComputeResources(resources);
+        device.DispatchComputeProgram(program, 1, 1, 1);
+    };
+    const auto read = [&](GfxBuffer* buffer)
+    {
+        std::vector<uint32_t> values(8, 0);
+        device.GetComputeBufferData(buffer, values.data(), values.size() * 4, 0);
+        return values;
+    };
+
+    // The counter starts where it was set, in the slot of byte offset 8.
+    device.SetComputeBufferCounterValue(output, 2);
+    EXPECT_EQ(ReadCounterBuffer(output), 2u);
+    dispatch();
+    EXPECT_EQ(static_cast<BufferGLES*>(output)->compute->scratchSlot, 2);
+    EXPECT_EQ(read(output), (std::vector<uint32_t>{0, 0, 101, 102, 103, 104, 0, 0}));
+    // The count is copied from the slot it lives in.
+    device.CopyComputeBufferCount(output, counts, 4);
+    EXPECT_EQ(read(counts), (std::vector<uint32_t>{0, 6, 0, 0, 0, 0, 0, 0}));
+    // Setting it while it lives in the slot sets both.
+    device.SetComputeBufferCounterValue(output, 0);
+    EXPECT_EQ(ReadCounterBuffer(output), 0u);
+    dispatch();
+    EXPECT_EQ(read(output), (std::vector<uint32_t>{101, 102, 103, 104, 103, 104, 0, 0}));
+    device.CopyComputeBufferCount(output, counts, 28);
+    EXPECT_EQ(read(counts)[7], 4u);
+
+    // Nothing for a source never bound with a counter or 4 bytes that do not fit.
+    m_Mesa.Record();
+    device.CopyComputeBufferCount(unbound, counts, 0);
+    device.CopyComputeBufferCount(output, counts, 30);
+    device.CopyComputeBufferCount(output, nullptr, 0);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glCopyBufferSubData"), 0u);
+    EXPECT_EQ(read(counts), (std::vector<uint32_t>{0, 6, 0, 0, 0, 0, 0, 4}));
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("counter copies", "", 0));
+    for (GfxBuffer* buffer : {source, counts, output, unbound})
+        device.DeleteBuffer(buffer);
+    device.DestroyComputeProgram(program);
 }
 
 TEST_F(GfxDeviceGLESComputeTest, ABufferIsReadAsATextureAndWrittenAsAnImageThroughItsBufferTexture)

@@ -38,9 +38,9 @@ template <typename T, typename Store> void ReadElements(ThreadedStreamBuffer& st
     }
 }
 
-template <typename T> T ElementOr(const std::vector<T>& values, uint32_t i)
+template <typename T> T ElementOr(const std::vector<T>& values, uint32_t i, T missing = T{})
 {
-    return i < values.size() ? values[i] : T{};
+    return i < values.size() ? values[i] : missing;
 }
 } // namespace
 
@@ -58,6 +58,13 @@ void WriteComputeResourceList(ThreadedStreamBuffer& stream, const ComputeShaderR
     const auto bufferCount = static_cast<uint32_t>(resources.buffers.size());
     Write<uint32_t>(stream, bufferCount);
     WriteElements<GfxBuffer*>(stream, bufferCount, [&](uint32_t i) { return resources.buffers[i]; });
+    WriteElements<uint32_t>(
+        stream, bufferCount,
+        [&](uint32_t i)
+        { return ElementOr(resources.bufferBindWords, i, ComputeShaderResources::kBindingInListOrder); });
+    WriteElements<int64_t>(stream, bufferCount,
+                           [&](uint32_t i)
+                           { return ElementOr(resources.bufferCounters, i, ComputeShaderResources::kNoCounter); });
 
     const std::vector<ComputeShaderResources::RandomWrite>& writes = resources.randomWrites;
     const auto writeCount = static_cast<uint32_t>(writes.size());
@@ -66,6 +73,8 @@ void WriteComputeResourceList(ThreadedStreamBuffer& stream, const ComputeShaderR
     WriteElements<int32_t>(stream, writeCount, [&](uint32_t i) { return writes[i].valueWord; });
     WriteElements<uint32_t>(stream, writeCount, [&](uint32_t i) { return writes[i].flags; });
     WriteElements<GfxBuffer*>(stream, writeCount, [&](uint32_t i) { return writes[i].buffer; });
+    WriteElements<uint32_t>(stream, writeCount, [&](uint32_t i) { return writes[i].bindWord; });
+    WriteElements<int64_t>(stream, writeCount, [&](uint32_t i) { return writes[i].counterEntry; });
 }
 
 void ReadComputeResourceList(ThreadedStreamBuffer& stream, ComputeShaderResources& out)
@@ -83,6 +92,10 @@ void ReadComputeResourceList(ThreadedStreamBuffer& stream, ComputeShaderResource
     const uint32_t bufferCount = Read<uint32_t>(stream);
     out.buffers.assign(bufferCount, nullptr);
     ReadElements<GfxBuffer*>(stream, bufferCount, [&](uint32_t i, GfxBuffer* v) { out.buffers[i] = RealBuffer(v); });
+    out.bufferBindWords.assign(bufferCount, ComputeShaderResources::kBindingInListOrder);
+    out.bufferCounters.assign(bufferCount, ComputeShaderResources::kNoCounter);
+    ReadElements<uint32_t>(stream, bufferCount, [&](uint32_t i, uint32_t v) { out.bufferBindWords[i] = v; });
+    ReadElements<int64_t>(stream, bufferCount, [&](uint32_t i, int64_t v) { out.bufferCounters[i] = v; });
 
     const uint32_t writeCount = Read<uint32_t>(stream);
     out.randomWrites.assign(writeCount, ComputeShaderResources::RandomWrite{});
@@ -91,6 +104,8 @@ void ReadComputeResourceList(ThreadedStreamBuffer& stream, ComputeShaderResource
     ReadElements<uint32_t>(stream, writeCount, [&](uint32_t i, uint32_t v) { out.randomWrites[i].flags = v; });
     ReadElements<GfxBuffer*>(stream, writeCount,
                              [&](uint32_t i, GfxBuffer* v) { out.randomWrites[i].buffer = RealBuffer(v); });
+    ReadElements<uint32_t>(stream, writeCount, [&](uint32_t i, uint32_t v) { out.randomWrites[i].bindWord = v; });
+    ReadElements<int64_t>(stream, writeCount, [&](uint32_t i, int64_t v) { out.randomWrites[i].counterEntry = v; });
 }
 
 ComputeShaderResources ResolveComputeResourceList(const ComputeShaderResources& resources)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -45,7 +46,11 @@ class ComputeRecordingDevice : public RecordingGfxDevice
             updatedIds.push_back(ids[i]);
         updatedData.assign(data, data + dataSize);
     }
-    void UpdateComputeResources(const ComputeShaderResources& resources) override { lastResources = resources; }
+    void UpdateComputeResources(const ComputeShaderResources& resources) override
+    {
+        lastResources = resources;
+        RecordingGfxDevice::UpdateComputeResources(resources);
+    }
     void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
                    int32_t vertexCount, int32_t bonesPerVertex, int32_t channels, bool last) override
     {
@@ -275,13 +280,16 @@ TEST_F(GfxDeviceClientComputeTest, ResourceListsTravelPackedWithTheirBuffersReso
     ComputeShaderResources buffers;
     buffers.constantBufferBindIndex = {7};
     buffers.buffers = {buffer};
-    buffers.randomWrites.push_back({buffer, 9, -3, ComputeShaderResources::kRandomWriteTexture});
+    buffers.bufferBindWords = {ComputeShaderResources::kBindAsTexture | 5};
+    buffers.bufferCounters = {ComputeShaderResources::MakeCounterEntry(2, 12)};
+    buffers.randomWrites.push_back({buffer, 9, -3, ComputeShaderResources::kRandomWriteTexture, 0x40000003u,
+                                    ComputeShaderResources::MakeCounterEntry(1, 8)});
     if (Written() % 8 == 0)
         device.ClearRandomWriteTargets();
     before = Written();
     device.UpdateComputeResources(buffers);
-    // The 64-bit proxies follow their group's count at once, 8-aligned or not.
-    EXPECT_EQ(Written() - before, 4u + 4 * 4u + 4u + 8u + 3 * 4u + 8u);
+    // The 64-bit proxies and counters follow the 32-bit arrays at once, 8-aligned or not.
+    EXPECT_EQ(Written() - before, 4u + 4 * 4u + 4u + (8u + 4u + 8u) + 3 * 4u + (8u + 4u + 8u));
 
     Drain();
     const ComputeShaderResources& real = Recorded().lastResources;
@@ -293,6 +301,11 @@ TEST_F(GfxDeviceClientComputeTest, ResourceListsTravelPackedWithTheirBuffersReso
     EXPECT_EQ(real.randomWrites[0].textureID, 9);
     EXPECT_EQ(real.randomWrites[0].valueWord, -3);
     EXPECT_EQ(real.randomWrites[0].flags, ComputeShaderResources::kRandomWriteTexture);
+    EXPECT_EQ(real.bufferBindWords, buffers.bufferBindWords);
+    EXPECT_EQ(real.bufferCounters, buffers.bufferCounters);
+    EXPECT_EQ(real.randomWrites[0].bindWord, 0x40000003u);
+    EXPECT_EQ(real.randomWrites[0].counterEntry, ComputeShaderResources::MakeCounterEntry(1, 8));
+    EXPECT_EQ(real.BufferCounter(0) >> 32, 12);
     Resume();
     device.UpdateComputeResources(textures);
     Drain();
@@ -300,6 +313,44 @@ TEST_F(GfxDeviceClientComputeTest, ResourceListsTravelPackedWithTheirBuffersReso
     EXPECT_TRUE(Recorded().lastResources.buffers.empty());
     Resume();
     device.DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceClientComputeTest, BindingWordsAndCountersReachTheRealDeviceAlikeOnBothPaths)
+{
+    std::vector<std::string> logs;
+    for (const char* mode : kModes)
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        GfxBuffer* source = MakeBuffer();
+        GfxBuffer* destination = MakeBuffer();
+        ComputeShaderResources resources;
+        resources.buffers = {source, destination};
+        resources.bufferBindWords = {ComputeShaderResources::kNoBinding};
+        resources.bufferCounters = {ComputeShaderResources::MakeCounterEntry(0, 4)};
+        resources.randomWrites.push_back({destination, 0, 0, 0, ComputeShaderResources::kBindAsImage | 2,
+                                          ComputeShaderResources::MakeCounterEntry(3, 16)});
+        resources.randomWrites.push_back({nullptr, 7, 0, ComputeShaderResources::kRandomWriteTexture});
+        device.UpdateComputeResources(resources);
+        device.SetComputeBufferCounterValue(source, 0x01020304u);
+        device.CopyComputeBufferCount(source, destination, 8);
+        Drain();
+        const RecordingGfxDevice& real = Recorded();
+        logs.push_back(real.GetCallsNamed("UpdateComputeResources").at(0).arguments);
+        EXPECT_EQ(real.GetCallsNamed("SetComputeBufferCounterValue").at(0).arguments, "16909060");
+        EXPECT_EQ(real.GetCallsNamed("CopyComputeBufferCount").at(0).arguments, "8");
+        const auto* copied = static_cast<const RecordingGfxBuffer*>(RealOf(destination));
+        uint32_t value = 0;
+        std::memcpy(&value, copied->bytes.data() + 8, sizeof(value));
+        EXPECT_EQ(value, 0x01020304u);
+        Resume();
+        device.DeleteBuffer(source);
+        device.DeleteBuffer(destination);
+        DestroyGfxDevice();
+    }
+    // Missing words take the list order: buffer 1 at binding 1, the texture on image unit 1.
+    EXPECT_EQ(logs[0], "b7fffffff/17179869184 b1/-1 w40000002/68719476739 w80000001/-1");
+    EXPECT_EQ(logs[1], logs[0]);
 }
 
 TEST_F(GfxDeviceClientComputeTest, GPUSkinningReachesTheRealBuffersOnBothPaths)

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -410,5 +411,43 @@ TEST_F(RenderCommandExecutionTest, ARandomWriteBufferIsBoundToItsSlot)
     EXPECT_EQ(calls[0].arguments.substr(0, 2), "2,");
     EXPECT_EQ(calls[1].arguments.substr(0, 2), "3,");
     m_Buffer->CleanupAfterExecution();
+}
+TEST_F(RenderCommandExecutionTest, CounterCopiesAndRandomWriteCountersReachTheDevice)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t bits = caps.shaderCapabilityBits;
+    caps.shaderCapabilityBits |= 1u << 14;
+    {
+        ComputeBuffer counted(4, 4, ComputeBuffer::kTypeCounter);
+        ComputeBuffer counts(4, 4, 0);
+        ASSERT_NE(counted.GetGpuBuffer(), nullptr);
+        counted.SetCounterValue(7);
+        RenderCommandSetRandomWriteBuffer keep{};
+        keep.slot = 1;
+        keep.keepCounter = 1;
+        keep.buffer = &counted;
+        m_Buffer->AddCommand(kRenderCommandSetRandomWriteBuffer, keep);
+        m_Buffer->AddCommand(kRenderCommandCopyBufferCounter, RenderCommandCopyBufferCounter{&counted, &counts, 8});
+        RenderCommandSetRandomWriteBuffer reset = keep;
+        reset.keepCounter = 0;
+        m_Buffer->AddCommand(kRenderCommandSetRandomWriteBuffer, reset);
+        m_Buffer->AddCommand(kRenderCommandCopyBufferCounter, RenderCommandCopyBufferCounter{&counted, &counts, 4});
+        Execute();
+        const auto copies = Calls("CopyComputeBufferCount");
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[0].arguments, "8");
+        EXPECT_EQ(copies[1].arguments, "4");
+        // The counter kept by the first binding is copied; the second binding resets it to 0.
+        const auto values = Calls("SetComputeBufferCounterValue");
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[1].arguments, "0");
+        const auto& bytes = static_cast<const RecordingGfxBuffer*>(counts.GetGpuBuffer())->bytes;
+        uint32_t copied[2] = {};
+        std::memcpy(copied, bytes.data() + 4, sizeof(copied));
+        EXPECT_EQ(copied[0], 0u);
+        EXPECT_EQ(copied[1], 7u);
+        m_Buffer->CleanupAfterExecution();
+    }
+    caps.shaderCapabilityBits = bits;
 }
 } // namespace

@@ -1,0 +1,45 @@
+#include "Tools/DataWriter/DataFolderTestWriter.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/DataWriter/DataFolderBuilder.h"
+#include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/SerializedFileTestWriter.h"
+
+bool WriteDescribedDataFolder(const std::string& description, const std::string& folder, LoadableObjectIds& loadable,
+                              std::string& error)
+{
+    DescriptionDocument document;
+    if (!document.Parse(description, "scene.json", error))
+        return false;
+    std::vector<DataFolderFile> files;
+    if (!BuildDataFolder(document.Root(), DataFolderOptions(), files, error))
+        return false;
+    for (const DataFolderFile& file : files)
+    {
+        if (!SerializedFileTestWriter::WriteFile(folder + "/" + file.name, file.bytes))
+        {
+            error = "cannot write " + file.name;
+            return false;
+        }
+        if (file.objectCount < 0)
+            continue;
+        for (int64_t localID = 1; localID <= kGlobalManagerCount; ++localID)
+            loadable.emplace_back(file.name, localID);
+    }
+    return true;
+}
+
+void DestroyLoadedObjects(const LoadableObjectIds& loadable)
+{
+    for (const auto& [path, localID] : loadable)
+    {
+        Object* object = LookUpRegistered(GetPersistentManager()->InstanceIDForPathAndLocalID(path.c_str(), localID));
+        if (object != nullptr && object->IsPersistent())
+        {
+            Object::SetIsPersistent(object, false);
+            DestroySingleObject(object);
+        }
+    }
+}
