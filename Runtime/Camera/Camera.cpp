@@ -178,10 +178,16 @@ void Camera::UpdateImplicitWorldToCameraMatrix(Matrix4x4f& destination)
 {
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-    destination = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    Matrix4x4f worldToLocal;
+    if (transform != nullptr)
+        worldToLocal = transform->GetWorldToLocalMatrixNoScale();
     // Scale(1, 1, -1) times the matrix: its third row negated, so camera space looks down -z.
-    for (int column = 0; column < 4; ++column)
-        destination.Get(2, column) = -destination.Get(2, column);
+    // Read from the stored identity and written in one pass, so that the stores are as wide as
+    // the reads that follow (single-element stores stall the conversions that read it at once).
+    const float* in = transform != nullptr ? worldToLocal.GetPtr() : Matrix4x4f::identity.GetPtr();
+    float* out = destination.GetPtr();
+    for (int i = 0; i < 16; ++i)
+        out[i] = (i & 3) == 2 ? -in[i] : in[i];
 }
 
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()

@@ -357,6 +357,19 @@ class Camera : public Behaviour, public CameraState
 
     // Set while the camera culls, so that culling it again from inside is refused.
     bool m_IsCulling = false;
+
+    // The pixel rectangle of the last point conversion (its origin and half its size) and the
+    // target size and viewport it was measured from: a conversion re-measures only when either
+    // changed. Main thread.
+    struct PixelRectMemo
+    {
+        Rectf target{0.0f, 0.0f, -1.0f, -1.0f};
+        Rectf viewport{0.0f, 0.0f, -1.0f, -1.0f};
+        Vector2f origin{0.0f, 0.0f};
+        Vector2f halfSize{0.0f, 0.0f};
+    };
+    PixelRectMemo m_PixelRectMemo;
+    const PixelRectMemo& GetConversionPixelRect();
 };
 
 class TypeRegistry;

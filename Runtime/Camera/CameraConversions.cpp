@@ -20,8 +20,8 @@ constexpr float kProjectionEpsilon = 1e-7f;
 constexpr int32_t kIgnoreRaycastLayer = 2;
 
 // Column by column over the column-major storage (the same sums, in the same order, as row by
-// row), so the four rows are computed side by side.
-Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
+// row), so the four rows are computed side by side. Inlined: a point conversion is two of these.
+[[gnu::always_inline]] inline Vector4f Transform4(const Matrix4x4f& m, const Vector4f& v)
 {
     const float* c = m.GetPtr();
     float out[4];
@@ -46,13 +46,34 @@ bool IsOrthographicInverse(const Matrix4x4f& inverseClip)
 }
 } // namespace
 
+inline const Camera::PixelRectMemo& Camera::GetConversionPixelRect()
+{
+    const Rectf target = GetRenderTargetSize(GetStereoEnabled(), false);
+    PixelRectMemo& memo = m_PixelRectMemo;
+    if (target != memo.target || m_NormalizedViewPortRect != memo.viewport)
+    {
+        const RectInt rect = GetScreenViewportRectInt();
+        memo.target = target;
+        memo.viewport = m_NormalizedViewPortRect;
+        // Halving is exact, so (n + 1) x half the width is (n + 1) x the width, halved.
+        memo.origin = Vector2f(static_cast<float>(rect.x), static_cast<float>(rect.y));
+        memo.halfSize = Vector2f(static_cast<float>(rect.width) * 0.5f, static_cast<float>(rect.height) * 0.5f);
+    }
+    return memo;
+}
+
 Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
 {
-    const RectInt rect = GetScreenViewportRectInt();
-    // The view is built once; the point goes through it and then the cached projection.
-    const Matrix4x4f& view = GetWorldToCameraMatrix();
+    const PixelRectMemo& pixels = GetConversionPixelRect();
+    // The view is built once; the point goes through it and then the cached projection (the
+    // accessors' work, without their calls).
+    if (m_ImplicitWorldToCameraMatrix)
+        UpdateImplicitWorldToCameraMatrix(m_WorldToCameraMatrix);
+    const Matrix4x4f& view = m_WorldToCameraMatrix;
+    const Matrix4x4f& projection =
+        m_DirtyProjectionMatrix && m_ImplicitProjectionMatrix ? GetProjectionMatrix() : m_ProjectionMatrix;
     const Vector4f viewPoint = Transform4(view, Vector4f(point, 1.0f));
-    const Vector4f clip = Transform4(GetProjectionMatrix(), viewPoint);
+    const Vector4f clip = Transform4(projection, viewPoint);
     if (std::fabs(clip.w) <= kProjectionEpsilon)
     {
         if (canProject != nullptr)
@@ -60,8 +81,8 @@ Vector3f Camera::WorldToScreenPoint(const Vector3f& point, bool* canProject)
         return Vector3f(0.0f, 0.0f, 0.0f);
     }
     const float inverseW = 1.0f / clip.w;
-    const float x = static_cast<float>(rect.x) + (clip.x * inverseW + 1.0f) * static_cast<float>(rect.width) * 0.5f;
-    const float y = static_cast<float>(rect.y) + (clip.y * inverseW + 1.0f) * static_cast<float>(rect.height) * 0.5f;
+    const float x = pixels.origin.x + (clip.x * inverseW + 1.0f) * pixels.halfSize.x;
+    const float y = pixels.origin.y + (clip.y * inverseW + 1.0f) * pixels.halfSize.y;
     float z;
     if (m_ImplicitWorldToCameraMatrix)
     {

@@ -49,6 +49,19 @@ TEST_F(CameraConversionTest, WorldPointsProjectToPixelsAndDistances)
     ExpectNear(camera.ScreenToViewportPoint(Vector3f(200.0f, 100.0f, 3.0f)), Vector3f(0.25f, 0.25f, 3.0f));
 }
 
+TEST_F(CameraConversionTest, ProjectionFollowsTheScreenAndViewportChangedBetweenCalls)
+{
+    Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, -5.0f));
+    const Vector3f ahead(0.0f, 0.0f, 5.0f);
+    ExpectNear(camera.WorldToScreenPoint(ahead), Vector3f(400.0f, 200.0f, 10.0f));
+    UpdateScreenSizeAndOrientation(1000, 500, kLandscapeLeft);
+    ExpectNear(camera.WorldToScreenPoint(ahead), Vector3f(500.0f, 250.0f, 10.0f));
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    ExpectNear(camera.WorldToScreenPoint(ahead), Vector3f(750.0f, 250.0f, 10.0f));
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    ExpectNear(camera.WorldToScreenPoint(ahead), Vector3f(500.0f, 250.0f, 10.0f));
+}
+
 TEST_F(CameraConversionTest, ScreenPointsUnprojectOntoTheirPixelsRayAtTheirDistance)
 {
     Camera& perspective = MakeCamera(Vector3f(1.0f, 2.0f, 3.0f));

@@ -117,6 +117,11 @@ void CalculateLODData(Camera& camera, CullResults& results)
 
 void SetCameraCullingQualityQuery(CameraCullingQualityQuery query) { g_CullingQualityQuery = query; }
 
+bool QueryCameraCullingQuality(CameraCullingQuality& out)
+{
+    return g_CullingQualityQuery != nullptr && g_CullingQualityQuery(out);
+}
+
 bool AreShadowsEnabled(bool checkDistance)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

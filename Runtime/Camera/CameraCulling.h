@@ -17,6 +17,8 @@ struct CameraCullingQuality
 
 using CameraCullingQualityQuery = bool (*)(CameraCullingQuality& out);
 void SetCameraCullingQualityQuery(CameraCullingQualityQuery query);
+// What the installed query answers; false without one.
+bool QueryCameraCullingQuality(CameraCullingQuality& out);
 
 // Whether shadows are drawn: the device supports shadow maps and their sampling, the current
 // quality level has shadows and, when `checkDistance` is set, a shadow distance above 0.

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,6 +52,10 @@ void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uin
         SetCameraRenderingRelease(&Camera::ReleaseRenderEvents);
         m_RenderEvents = VORUN_NEW(RenderEventsContext, kMemRenderer)(kRenderEventCount);
     }
+    // A camera's buffers run on the graphics queue, whatever they were given before; a refused
+    // event leaves the buffer as it was.
+    if (event >= 0 && event < kRenderEventCount)
+        buffer->SetQueueType(RenderingCommandBuffer::kGraphicsQueue);
     m_RenderEvents->Add(event, buffer, queueMask);
 }
 

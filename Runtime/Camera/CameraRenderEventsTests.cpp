@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 namespace
 {
@@ -26,6 +27,24 @@ TEST_F(CameraRenderEventsTest, AttachedBuffersAreReferencedUntilRemovedOrTheCame
     EXPECT_EQ(buffer->GetRefCount(), 2);
     DestroySingleObject(&camera);
     EXPECT_EQ(buffer->GetRefCount(), 1) << "the camera's clean-up drops its lists";
+    buffer->Release();
+}
+
+TEST_F(CameraRenderEventsTest, AttachedBuffersRunOnTheGraphicsQueueUnlessTheEventIsRefused)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->SetQueueType(1);
+    Camera& camera = MakeCamera();
+    {
+        LogCapture log;
+        camera.AddCommandBuffer(Camera::kRenderEventCount, buffer);
+        EXPECT_EQ(log.CountMessage("Invalid render event 25 for AddCommandBuffer (valid events: 0..24)"), 1u);
+    }
+    EXPECT_EQ(buffer->GetQueueType(), 1) << "a refused attach leaves the buffer as it was";
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    camera.AddCommandBuffer(10, buffer);
+    EXPECT_EQ(buffer->GetQueueType(), RenderingCommandBuffer::kGraphicsQueue);
+    camera.RemoveCommandBuffer(10, buffer);
     buffer->Release();
 }
 

@@ -1,8 +1,10 @@
-// The native side of the managed VorunEngine.Camera's conversions and picking: the values the
-// managed side passes by reference, handed to the camera's own operations. Every call first needs
-// a live native camera behind the wrapper (System.NullReferenceException otherwise). Main thread.
+// The native side of the managed VorunEngine.Camera's conversions, picking and command buffers:
+// the values the managed side passes by reference, handed to the camera's own operations. Every
+// call first needs a live native camera behind the wrapper (System.NullReferenceException
+// otherwise). Main thread.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -50,6 +52,28 @@ ScriptingObjectPtr RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float d
     return WrapperOf(Self(self).RaycastTry2D(*ray, distance, layerMask));
 }
 
+// The buffer behind a managed command buffer; a missing wrapper or a released buffer raises
+// System.ArgumentNullException for "buffer".
+RenderingCommandBuffer& BufferOf(ScriptingObjectPtr buffer)
+{
+    void* native = buffer != nullptr ? ScriptingObjectGetCachedPtr(buffer) : nullptr;
+    if (native == nullptr)
+        RaiseArgumentNullException("buffer");
+    return *static_cast<RenderingCommandBuffer*>(native);
+}
+
+void AddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
+{
+    Camera& camera = Self(self);
+    camera.AddCommandBuffer(event, &BufferOf(buffer));
+}
+
+void RemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
+{
+    Camera& camera = Self(self);
+    camera.RemoveCommandBuffer(event, &BufferOf(buffer));
+}
+
 #define CAMERA_CALL(member, function)                                                                                  \
     {                                                                                                                  \
         "VorunEngine.Camera::" member, reinterpret_cast<const void*>(&function)                                        \
@@ -62,6 +86,8 @@ const InternalCallDefinition kCameraCalls[] = {
     CAMERA_CALL("ScreenPointToRay_Injected", ScreenPointToRay),
     CAMERA_CALL("RaycastTry_Injected", RaycastTry),
     CAMERA_CALL("RaycastTry2D_Injected", RaycastTry2D),
+    CAMERA_CALL("AddCommandBufferImpl", AddCommandBuffer),
+    CAMERA_CALL("RemoveCommandBufferImpl", RemoveCommandBuffer),
 };
 #undef CAMERA_CALL
 const InternalCallTable g_CameraCalls(0, kCameraCalls, std::size(kCameraCalls));

@@ -2,10 +2,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -19,6 +23,7 @@ using Obj = ScriptingObjectPtr;
 using PointFunction = void(Obj, const Vector3f*, Vector3f*);
 using RayFunction = void(Obj, const Vector2f*, Ray*);
 using RaycastFunction = Obj(Obj, const Ray*, float, int32_t);
+using CommandBufferFunction = void(Obj, int32_t, Obj);
 
 class HitEverything : public IRaycast
 {
@@ -127,5 +132,43 @@ TEST_F(CameraBindingsTest, ADestroyedCameraRaisesNullReference)
                                                                                                         10.0f, -1);
         });
     EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
+}
+
+TEST_F(CameraBindingsTest, CommandBuffersAttachOnTheGraphicsQueueAndDetachEveryEntry)
+{
+    Camera& camera = MakeCamera();
+    const Obj self = Wrapper(camera);
+    auto add = Icall<CommandBufferFunction>("VorunEngine.Camera::AddCommandBufferImpl(VorunEngine.Rendering."
+                                            "CameraEvent,VorunEngine.Rendering.CommandBuffer)");
+    auto remove =
+        Icall<CommandBufferFunction>("VorunEngine.Camera::RemoveCommandBufferImpl(VorunEngine.Rendering.CameraEvent,"
+                                     "VorunEngine.Rendering.CommandBuffer)");
+    // A wrapper whose first field is a native handle stands in for the managed buffer.
+    const Obj managed = ScriptingObjectNew(GetCoreScriptingClasses()->AsyncOperation);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    ScriptingObjectSetCachedPtr(managed, buffer);
+    buffer->SetQueueType(1);
+
+    EXPECT_EQ(RaisedBy([&] { add(self, 10, managed); }), nullptr);
+    EXPECT_EQ(RaisedBy([&] { add(self, 10, managed); }), nullptr);
+    EXPECT_EQ(buffer->GetQueueType(), RenderingCommandBuffer::kGraphicsQueue);
+    EXPECT_EQ(buffer->GetRefCount(), 3);
+    ASSERT_NE(camera.GetRenderEvents(), nullptr);
+    EXPECT_EQ(camera.GetRenderEvents()->GetEntries(10)->size(), 2u);
+    EXPECT_EQ(RaisedBy([&] { remove(self, 10, managed); }), nullptr);
+    EXPECT_FALSE(camera.HasCommandBuffers());
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+
+    // A missing or released buffer is the argument's fault, a missing camera the wrapper's.
+    const Obj released = ScriptingObjectNew(GetCoreScriptingClasses()->AsyncOperation);
+    for (const Obj argument : {Obj(nullptr), released})
+    {
+        for (CommandBufferFunction* call : {add, remove})
+            EXPECT_EQ(ClassNameOf(RaisedBy([&] { call(self, 10, argument); })), "System.ArgumentNullException");
+    }
+    EXPECT_EQ(ClassNameOf(RaisedBy([&] { add(nullptr, 10, managed); })), "System.NullReferenceException");
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    ScriptingObjectSetCachedPtr(managed, nullptr);
+    buffer->Release();
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -174,6 +176,13 @@ int32_t QueryAntiAliasingForCameras()
     const QualitySettings* quality = GetQualitySettingsIfExists();
     return quality != nullptr ? quality->GetCurrent().antiAliasing : 1;
 }
+
+// The graphics settings name the render-pipeline asset; none before they are loaded.
+InstanceID QueryRenderPipelineAsset()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetCustomRenderPipeline() : kInstanceIDNone;
+}
 } // namespace
 
 bool InitializeEngineGraphics()
@@ -187,6 +196,7 @@ bool InitializeEngineGraphics()
     RenderBufferManager::Create();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
     SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
+    SetRenderPipelineAssetQuery(&QueryRenderPipelineAsset);
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
@@ -202,6 +212,7 @@ void CleanupEngineGraphics()
     DestroyGlobalShaderPassContext();
     SetCameraScreenSizeQuery(nullptr);
     SetCameraAntiAliasingQuery(nullptr);
+    SetRenderPipelineAssetQuery(nullptr);
     g_EngineGraphicsInitialized = false;
 }
 

@@ -1,7 +1,10 @@
 #include "Runtime/Misc/PlayerStartup.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -65,6 +68,16 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     query(width, height);
     EXPECT_EQ(width, GetScreenManager().GetWidth());
     EXPECT_EQ(height, GetScreenManager().GetHeight());
+    // The render pipeline is the graphics settings' asset, none before they are loaded.
+    const RenderPipelineAssetQuery pipeline = GetRenderPipelineAssetQuery();
+    ASSERT_NE(pipeline, nullptr);
+    EXPECT_EQ(pipeline(), kInstanceIDNone);
+    GraphicsSettings settings(kMemBaseObject);
+    settings.m_CustomRenderPipeline = InstanceID(42);
+    GameManager* const savedSettings = GetManagerFromContext(kGraphicsSettings);
+    SetManagerPtrInContext(kGraphicsSettings, &settings);
+    EXPECT_EQ(pipeline(), InstanceID(42));
+    SetManagerPtrInContext(kGraphicsSettings, savedSettings);
     // The engine's graphics start-up runs once.
     console.Clear();
     EXPECT_TRUE(InitializeEngineGraphics());
@@ -72,6 +85,7 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     CleanupEngineGraphics();
     EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
     EXPECT_EQ(GetCameraScreenSizeQuery(), nullptr);
+    EXPECT_EQ(GetRenderPipelineAssetQuery(), nullptr);
 }
 
 TEST_F(PlayerStartupTest, LinearRenderingIsCheckedBeforeTheVersion)

@@ -38,6 +38,8 @@ ScriptingObjectPtr GetAssetObject(InstanceID asset)
 
 void SetRenderPipelineAssetQuery(RenderPipelineAssetQuery query) { g_AssetQuery = query; }
 
+RenderPipelineAssetQuery GetRenderPipelineAssetQuery() { return g_AssetQuery; }
+
 bool IsScriptableRenderPipelineActive()
 {
     return GetMonoManagerPtr() != nullptr && GetAssetObject(GetAssetID()) != nullptr;

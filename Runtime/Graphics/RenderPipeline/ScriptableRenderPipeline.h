@@ -28,6 +28,7 @@ enum DefaultMaterialKind : int32_t
 // The instance id of the graphics settings' render-pipeline asset (none when unset).
 using RenderPipelineAssetQuery = InstanceID (*)();
 void SetRenderPipelineAssetQuery(RenderPipelineAssetQuery query);
+RenderPipelineAssetQuery GetRenderPipelineAssetQuery();
 
 // A script manager exists and the asset is a live object with a managed instance.
 bool IsScriptableRenderPipelineActive();
