@@ -2,6 +2,7 @@
 // Everything rendering needs of one light, in a reference-counted record that render and shadow
 // jobs may keep while the light's component changes (it copies on write) or goes away.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Lighting/LightGPUData.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -116,6 +117,8 @@ class SharedLightData
     Matrix4x4f m_LocalToWorld;
     Matrix4x4f m_WorldToLocal;
     float m_BounceIntensity = 1.0f;
+    // Refreshed by Precompute and SetTransform.
+    LightGPUData m_GPUData{};
 
   private:
     MemLabelId m_Label;
