@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -20,6 +21,7 @@ class LightEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterTextureClasses(registry);
+                RegisterRenderTextureClasses(registry);
                 REGISTER_CLASS(LightTestCookie);
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
