@@ -29,9 +29,11 @@ enum ForwardRenderMode : int32_t
 class BlockWriter
 {
   public:
-    BlockWriter(dynamic_array<uint8_t>& buffer, int32_t ambientMode) : m_Buffer(buffer), m_Offset(buffer.size())
+    // `maxLights` bounds the lights the block can get, so that appending never grows the buffer.
+    BlockWriter(dynamic_array<uint8_t>& buffer, int32_t ambientMode, int32_t maxLights)
+        : m_Buffer(buffer), m_Offset(buffer.size())
     {
-        Grow(0);
+        Grow(maxLights);
         ForwardLightsBlock& block = Block();
         block.ambientMode = ambientMode;
         block.mainLight = nullptr;
@@ -48,7 +50,6 @@ class BlockWriter
     void AppendPixelLight(const VisibleLight* light)
     {
         const int32_t index = Block().additionalLightCount;
-        Grow(index + 1);
         LightSlot(index) = light;
         ++Block().additionalLightCount;
     }
@@ -58,7 +59,7 @@ class BlockWriter
     {
         const int32_t pixelCount = Block().additionalLightCount;
         const int32_t total = pixelCount + vertexCount;
-        Grow(total);
+        m_Buffer.resize_uninitialized(m_Offset + ForwardLightsBlock::GetBlockSize(total));
         for (int32_t i = 0; i < vertexCount; ++i)
             LightSlot(pixelCount + i) = vertexLights[i];
         Block().vertexLightCount = vertexCount;
@@ -77,8 +78,7 @@ class BlockWriter
         const size_t needed = m_Offset + ForwardLightsBlock::GetBlockSize(lightCount);
         if (needed > m_Buffer.capacity())
             m_Buffer.reserve(std::max(needed, m_Buffer.capacity() * 2));
-        if (needed > m_Buffer.size())
-            m_Buffer.resize_uninitialized(needed);
+        m_Buffer.resize_uninitialized(needed);
     }
 
     dynamic_array<uint8_t>& m_Buffer;
@@ -158,7 +158,7 @@ size_t ComputeForwardLightsBlock(dynamic_array<uint8_t>& buffer, const LightImpo
     }
 
     const int32_t ambientMode = int32_t((bits & kForwardLightsAmbientModeMask) >> kForwardLightsAmbientModeShift);
-    BlockWriter writer(buffer, ambientMode);
+    BlockWriter writer(buffer, ambientMode, int32_t(count) + kMaxVertexLights + 1);
     SphericalHarmonicsL2 sh{};
     const VisibleLight* vertexLights[kMaxVertexLitLights] = {};
     int32_t vertexCount = 0;
