@@ -45,17 +45,17 @@ class ForwardLightSelectionTest : public testing::Test
 
     void AddLights(const std::vector<TestLight>& lights)
     {
-        for (const TestLight& spec : lights)
+        for (const TestLight& wanted : lights)
         {
             const float x = float(m_Visible.lights.size()) + 1.0f;
-            VisibleLight& light = m_Visible.lights.emplace_back();
-            light.light = LightTestSupport::MakeLightData(spec.type, Vector3f(x, 2.0f, 0.0f), 10.0f);
-            light.type = spec.type;
-            light.renderMode = spec.renderMode;
-            light.hasCookie = spec.cookie ? 1 : 0;
-            light.offScreen = spec.offScreen ? 1 : 0;
-            light.cullingMask = 0xffffffffu;
-            m_List.push_back({int32_t(m_List.size()), spec.score});
+            VisibleLight& visible = m_Visible.lights.emplace_back();
+            visible.light = LightTestSupport::MakeLightData(wanted.type, Vector3f(x, 2.0f, 0.0f), 10.0f);
+            visible.type = wanted.type;
+            visible.renderMode = wanted.renderMode;
+            visible.hasCookie = wanted.cookie ? 1 : 0;
+            visible.offScreen = wanted.offScreen ? 1 : 0;
+            visible.cullingMask = 0xffffffffu;
+            m_List.push_back({int32_t(m_List.size()), wanted.score});
         }
     }
 
