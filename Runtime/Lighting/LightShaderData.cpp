@@ -299,7 +299,7 @@ void SetupVertexLitLightsFromBlock(const ForwardLightsBlock& block, ShaderPassCo
     {
         const VisibleLight& visible = *block.GetLights()[pixelCount + k];
         records[k] = visible.light->m_GPUData;
-        const float e = visible.intensityWeight * block.GetLightOcclusions()[pixelCount + k];
+        const float e = visible.fade * block.GetLightOcclusions()[pixelCount + k];
         const Vector4f& c = records[k].color;
         records[k].color = Vector4f(c.x * e, c.y * e, c.z * e, 1.0f);
     }

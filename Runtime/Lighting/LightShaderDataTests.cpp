@@ -58,7 +58,7 @@ class LightShaderDataTest : public testing::Test
         PrecalcLightGPUData(*light.light, light.light->m_GPUData);
         light.type = type;
         light.cullingMask = 0xffffffffu;
-        light.intensityWeight = 1.0f;
+        light.fade = 1.0f;
         m_List.push_back({int32_t(m_List.size()), score});
         return light;
     }
@@ -231,13 +231,15 @@ TEST_F(LightShaderDataTest, VertexLitLightsInViewSpace)
     AddLight(kLightDirectional, Vector3f(0, 0, 0), 10.0f, 1.0f);
     const ForwardLightsBlock& block = Select(kForwardLightsVertexLit, 4);
     ASSERT_EQ(block.vertexLightCount, 2);
+    // The second light fades out of view at half strength.
+    m_Visible.lights[1].fade = 0.5f;
     m_Context.keywords.Enable(kKeywordSpot);
     SetupVertexLitLightsFromBlock(block, m_Context);
     for (int32_t k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
         EXPECT_FALSE(m_Context.keywords.IsEnabled(k)) << k;
     ExpectVector(Vector("vorun_VertexLightParams"), Vector4f(2, 0, 1, 0));
     ExpectVector(Vector("vorun_LightPosition0"), Vector4f(0, 0, -1, 0));
-    ExpectVector(Vector("vorun_LightColor1"), Vector4f(0.5f, 0.25f, 1.0f, 1.0f));
+    ExpectVector(Vector("vorun_LightColor1"), Vector4f(0.25f, 0.125f, 0.5f, 1.0f));
     ExpectVector(Vector("vorun_LightColor2"), Vector4f(0, 0, 0, 0));
     ExpectVector(Vector("vorun_LightPosition2"), Vector4f(0, 0, 1, 0));
     ExpectVector(Vector("vorun_LightAtten0"), Vector4f(-1, 1, 0, 100));
