@@ -33,6 +33,12 @@ RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
     [](void*) { SetCullingLightStage({}); });
 } // namespace
 
+float GetLightRenderModeBias(int32_t renderMode)
+{
+    static constexpr float kBias[3] = {0.0f, 1000.0f, -1000.0f};
+    return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
+}
+
 int32_t GetLightBakeCategory(const SharedLightData& light)
 {
     if (light.m_Type == kLightArea)

@@ -23,11 +23,11 @@ class LightEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterTextureClasses(registry);
+                RegisterRenderTextureClasses(registry);
                 REGISTER_CLASS(LightTestCookie);
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
                 RegisterCameraClass(registry);
-                RegisterRenderTextureClasses(registry);
                 RegisterLightmapSettingsClasses(registry);
             });
     }

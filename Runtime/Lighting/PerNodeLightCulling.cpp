@@ -12,6 +12,7 @@
 #include "Runtime/Jobs/JobRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
+#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -81,8 +82,7 @@ float GetLightImportance(const VisibleLight& light, const RenderNode& node)
         const float d2 = SqrMagnitude(node.worldBounds.m_Center - position);
         weight *= 1.0f / (1.0f + 25.0f * d2 / (r * r));
     }
-    static constexpr float kBias[3] = {0.0f, 1000.0f, -1000.0f};
-    return weight + (light.renderMode >= 0 && light.renderMode < 3 ? kBias[light.renderMode] : 0.0f);
+    return weight + GetLightRenderModeBias(light.renderMode);
 }
 
 bool BoundsOverlapStrictly(const AABB& a, const AABB& b)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
+#include "Runtime/Lighting/LightShaderData.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/ColorTemperature.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -196,12 +197,16 @@ void SharedLightData::Precompute()
     m_SpotInverseCosine = 1.0f / cs;
     UpdateLightDescription(*this, m_Description);
     m_AreaRange = ComputeLightAreaRange(m_Intensity, m_AreaSize);
+    PrecalcLightGPUData(*this, m_GPUData);
 }
 
 void SharedLightData::SetTransform(const Matrix4x4f& localToWorldNoScale, const Matrix4x4f& worldToLocalNoScale)
 {
     m_LocalToWorld = localToWorldNoScale;
     m_WorldToLocal = worldToLocalNoScale;
+    // Precompute reports an unsupported type; here only the placement is refreshed.
+    if (m_Type >= kLightSpot && m_Type <= kLightArea)
+        PrecalcLightGPUData(*this, m_GPUData);
 }
 
 void SharedLightData::UpdateCookie()

@@ -3,6 +3,7 @@
 // jobs may keep while the light's component changes (it copies on write) or goes away.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
+#include "Runtime/Lighting/LightGPUData.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -149,6 +150,8 @@ class SharedLightData
     // Per light event (before and after the shadow map, the screen-space mask and the shadow-map
     // pass) the command buffers attached to it.
     RenderEventsContext m_CommandBuffers{kLightEventCount, kMemRenderer};
+    // Refreshed by Precompute and SetTransform.
+    LightGPUData m_GPUData{};
 
   private:
     MemLabelId m_Label;

@@ -1,0 +1,145 @@
+#include "Runtime/Lighting/LightmapBindings.h"
+
+#include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Shaders/DefaultTextures.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int32_t kTexture2D = 2;
+
+LightmapTextureIDs RecordAt(const dynamic_array<LightmapTextureIDs>& records, uint16_t index)
+{
+    return index < records.size() ? records[index] : LightmapTextureIDs();
+}
+
+void SetKeyword(ShaderPassContext& context, int32_t keyword, bool on)
+{
+    if (on)
+        context.keywords.Enable(keyword);
+    else
+        context.keywords.Disable(keyword);
+}
+
+// Binds a two-dimensional texture id to the named built-in texture of the device.
+void BindBuiltinTexture(const char* name, int32_t textureID)
+{
+    int32_t index = -1;
+    if (!FindBuiltinTexture(name, index))
+        return;
+    BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();
+    values.changed = 1;
+    TexEnv env = MakeEmptyTexEnv();
+    std::memcpy(&env, &values.textures[index], sizeof(BuiltinTextureEntry));
+    FastPropertyName tag;
+    tag.index = FastPropertyName::kBuiltinTextureTag | index;
+    env.SetTextureInfo(textureID, kTexture2D, 0, 0, tag);
+    std::memcpy(&values.textures[index], &env, sizeof(BuiltinTextureEntry));
+}
+
+int32_t EffectiveBakeType(const VisibleLight& light)
+{
+    if (light.type == kLightArea)
+        return kLightmapBakeBaked;
+    return light.lightmapBakeType;
+}
+
+bool IsShadowMaskLight(const VisibleLight& light)
+{
+    return EffectiveBakeType(light) == kLightmapBakeMixed && light.mixedLightingMode == 2;
+}
+} // namespace
+
+void BindLightmaps(const SharedLightmapSettingsData& lighting, uint16_t staticIndex, uint16_t dynamicIndex,
+                   ShaderPassContext& context)
+{
+    const bool hasStatic = staticIndex < kNoLightmapIndex;
+    const bool hasDynamic = dynamicIndex < kNoLightmapIndex;
+    SetKeyword(context, kKeywordDirLightmapCombined,
+               (hasStatic || hasDynamic) && lighting.m_LightmapsMode == 1 && lighting.workflow != 2);
+    SetKeyword(context, kKeywordLightmapOn, hasStatic);
+    if (hasStatic)
+    {
+        const LightmapTextureIDs record = RecordAt(lighting.bakedIDs, staticIndex);
+        BindBuiltinTexture("vorun_Lightmap", record.lightmap);
+        BindBuiltinTexture("vorun_LightmapInd", record.directional);
+    }
+    SetKeyword(context, kKeywordDynamicLightmapOn, hasDynamic);
+    if (hasDynamic)
+    {
+        const LightmapTextureIDs record = RecordAt(lighting.realtimeIDs, dynamicIndex);
+        BindBuiltinTexture("vorun_DynamicLightmap", record.lightmap);
+        if (lighting.m_LightmapsMode != 0)
+            BindBuiltinTexture("vorun_DynamicDirectionality", record.directional);
+    }
+}
+
+void SetupLightShadowMaskKeywords(bool shadowMixing, const VisibleLight& light, ShaderPassContext& context)
+{
+    int32_t selector = -1;
+    FindBuiltinVector("vorun_OcclusionMaskSelector", selector);
+    BuiltinParamValues& values = GetGfxDevice().GetBuiltinParamValuesForWrite();
+    const int32_t channel = light.occlusionMaskChannel;
+    if (channel >= 0 && channel < 4 && selector >= 0)
+    {
+        Vector4f unit(0.0f, 0.0f, 0.0f, 0.0f);
+        unit[channel] = 1.0f;
+        values.vectors[selector] = unit;
+        values.changed = 1;
+    }
+    if (IsShadowMaskLight(light))
+    {
+        SetKeyword(context, kKeywordShadowsShadowmask, true);
+        SetKeyword(context, kKeywordLightmapShadowMixing, shadowMixing);
+        return;
+    }
+    if (selector >= 0)
+    {
+        values.vectors[selector] = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+        values.changed = 1;
+    }
+    SetKeyword(context, kKeywordShadowsShadowmask, false);
+    const int32_t bakeType = EffectiveBakeType(light);
+    SetKeyword(context, kKeywordLightmapShadowMixing,
+               bakeType == kLightmapBakeBaked || (bakeType == kLightmapBakeMixed && light.mixedLightingMode == 1));
+}
+
+void BindShadowMask(bool use, const SharedLightmapSettingsData& lighting, uint16_t staticIndex,
+                    ShaderPassContext& context, bool setKeyword)
+{
+    int32_t textureID = use ? RecordAt(lighting.bakedIDs, staticIndex).shadowMask : 0;
+    if (textureID == 0)
+    {
+        const Texture2D* white = GetBuiltinWhiteTexture();
+        textureID = white != nullptr ? white->GetTextureID() : 0;
+    }
+    BindBuiltinTexture("vorun_ShadowMask", textureID);
+    if (setKeyword)
+        SetKeyword(context, kKeywordShadowsShadowmask, use);
+}
+
+void SetupMixedLight(bool shadowMixing, const VisibleLight& light, const SharedLightmapSettingsData& lighting,
+                     uint16_t staticIndex, uint16_t dynamicIndex, ShaderPassContext& context)
+{
+    SetupLightShadowMaskKeywords(shadowMixing, light, context);
+    BindShadowMask(staticIndex != 0xffff && IsShadowMaskLight(light), lighting, staticIndex, context, true);
+}
+
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPassContext& context)
+{
+    static const FastPropertyName kStaticName("vorun_Lightmap_HDR");
+    static const FastPropertyName kDynamicName("vorun_DynamicLightmap_HDR");
+    context.properties.SetVector(kStaticName, staticDecode);
+    context.properties.SetVector(kDynamicName, dynamicDecode);
+}
