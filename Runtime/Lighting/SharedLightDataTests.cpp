@@ -195,12 +195,13 @@ TEST(SharedLightDataTest, PrecomputeFillsTheLightingSystemsDescription)
     EXPECT_EQ(data.m_Description.range, 7.0f);
     EXPECT_NEAR(data.m_Description.spotCosHalfAngle, std::sqrt(3.0f) * 0.5f, 1e-6f);
 
-    // A type the lighting system does not know logs and keeps the last description.
+    // A type the lighting system does not know logs and keeps the last description; the shader
+    // data, refreshed by the same precomputation, reports the type once more.
     LogCapture log;
     data.m_Type = LightType(9);
     data.m_Range = 1.0f;
     data.Precompute();
-    EXPECT_EQ(log.CountMessage("Unsupported light type"), 1u);
+    EXPECT_EQ(log.CountMessage("Unsupported light type"), 2u);
     EXPECT_EQ(data.m_Description.range, 7.0f);
     data.Reset();
     EXPECT_EQ(data.m_Description.type, int32_t(kLightPoint));
