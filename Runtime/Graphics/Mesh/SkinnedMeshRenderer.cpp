@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -64,7 +65,8 @@ template <typename Transfer> void TransferSkinnedMeshRendererLayout(SkinnedMeshR
 
 IMPLEMENT_OBJECT_CLASS_FULL(SkinnedMeshRenderer, Renderer, "SkinnedMeshRenderer", "", "Core",
                             SkinnedMeshRenderer::kClassID, kClassFlagsNone,
-                            (TypeCallbacks{&SkinnedMeshRenderer::InitializeClass, nullptr, nullptr}))
+                            (TypeCallbacks{&SkinnedMeshRenderer::InitializeClass, nullptr,
+                                           &SkinnedMeshRenderer::CleanupClass}))
 IMPLEMENT_TRANSFER_FIELDS(SkinnedMeshRenderer, Renderer, TransferSkinnedMeshRendererLayout)
 
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(SkinnedMeshRenderer); }
@@ -84,7 +86,10 @@ void SkinnedMeshRenderer::InitializeClass()
         GetClassType(), kOnDidModifyMeshDelete,
         [](Object* receiver, int32_t, MessageData&) { static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshDeleted(); },
         Mesh::GetClassType());
+    RegisterBlendShapeAnimationBinding();
 }
+
+void SkinnedMeshRenderer::CleanupClass() { UnregisterBlendShapeAnimationBinding(); }
 
 void SkinnedMeshRenderer::CleanupOnMainThread()
 {

@@ -66,7 +66,9 @@ class SkinnedMeshRenderer : public Renderer
     // untouched) without mesh, with bone indices not below count or fewer cached boxes.
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int32_t count, MinMaxAABB& out) const;
 
+    // Class start-up and shutdown: renamed fields, mesh messages and the blend-shape binding.
     static void InitializeClass();
+    static void CleanupClass();
 
   private:
     template <typename Transfer>
