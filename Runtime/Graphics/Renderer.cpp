@@ -221,6 +221,7 @@ void Renderer::InitializeClass()
     GlobalCallbacks::Get().hierarchyAttachedToScene.Register(&OnHierarchyAttachedToScene);
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
+    RegisterAnimationBindings();
     RendererLightmapIndexAccess lightmapAccess;
     lightmapAccess.rendererType = GetClassType();
     lightmapAccess.getIndices = &GetPackedLightmapIndices;
@@ -235,6 +236,7 @@ void Renderer::CleanupClass()
 {
     GlobalCallbacks::Get().hierarchyAttachedToScene.Unregister(&OnHierarchyAttachedToScene);
     RendererUpdateManager::Destroy();
+    DestroyAnimationBindings();
     SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();
