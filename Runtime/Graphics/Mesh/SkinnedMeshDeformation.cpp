@@ -141,10 +141,13 @@ void CopyVertices(const SkinMeshInfo& info, const uint8_t* source, uint8_t* outp
                     bytes);
 }
 
-// Unskinned copy: positions go through the first bone matrix's 3x3 part, without translation.
+// Unskinned copy: positions go through the first bone matrix's 3x3 part, without translation; a
+// record without matrices (unskinned preparation clears the pointer) is copied as it is.
 void CopyAndRotatePositions(const SkinMeshInfo& info, const uint8_t* source, uint8_t* output)
 {
     CopyVertices(info, source, output);
+    if (info.boneMatrices == nullptr)
+        return;
     const float* m = info.boneMatrices[0].m_Data;
     for (int32_t v = 0; v < info.vertexCount; ++v)
     {

@@ -207,6 +207,17 @@ TEST(SkinnedMeshDeformationTest, WithoutBonesTheVerticesAreCopiedAndPositionsRot
     EXPECT_EQ(fixture.output[12], kGuard);
 }
 
+TEST(SkinnedMeshDeformationTest, WithoutBonesOrMatricesTheVerticesAreCopiedUnchanged)
+{
+    SkinFixture fixture(0, true, false, 2, 6);
+    fixture.info->boneCount = 0;
+    fixture.info->boneMatrices = nullptr;
+    DeformSkinnedMesh(*fixture.info);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(fixture.output[i], fixture.source[i]) << i;
+    EXPECT_EQ(fixture.output[12], kGuard);
+}
+
 TEST(SkinnedMeshDeformationTest, BlendShapesAreAppliedBeforeTheBones)
 {
     SkinFixture fixture(1, false, false, 2, 3, 1);
