@@ -11,6 +11,7 @@
 class Mesh;
 class Transform;
 struct MinMaxAABB;
+struct SkinMeshInfo;
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -65,6 +66,13 @@ class SkinnedMeshRenderer : public Renderer
     // Grows `out` by every non-empty per-bone box of the mesh moved by its matrix; false (out
     // untouched) without mesh, with bone indices not below count or fewer cached boxes.
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int32_t count, MinMaxAABB& out) const;
+
+    // Channels up to the last weight above the blend-shape epsilon (0.5, 0, 0.7, 0 gives 3).
+    int32_t GetActiveBlendShapeCount() const;
+    // A CPU skinning record for sampling by other systems: skin matrices relative to rootMatrix,
+    // the skin stream and the active weights. The caller sets source and output and deforms.
+    // Null without mesh.
+    SkinMeshInfo* PrepareSkinForBake(const Matrix4x4f& rootMatrix);
 
     // Class start-up and shutdown: renamed fields, mesh messages and the blend-shape binding.
     static void InitializeClass();

@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
@@ -47,7 +49,7 @@ class SkinnedMeshRendererTest : public testing::Test
   protected:
     // Four vertices on two bones: 0 and 1 on bone 0, 2 and 3 on bone 1; `channels` blend-shape
     // channels of one frame each.
-    Mesh& MakeMesh(uint32_t channels = 0)
+    Mesh& MakeMesh(uint32_t channels = 0, bool boneWeights = true)
     {
         Mesh& mesh = objects.MakeObject<Mesh>();
         const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 3, 1}};
@@ -58,7 +60,8 @@ class SkinnedMeshRendererTest : public testing::Test
                                          {{1, 0, 0, 0}, {0, 0, 0, 0}},
                                          {{1, 0, 0, 0}, {1, 0, 0, 0}},
                                          {{1, 0, 0, 0}, {1, 0, 0, 0}}};
-        mesh.SetBoneWeights(weights, 4);
+        if (boneWeights)
+            mesh.SetBoneWeights(weights, 4);
         BlendShapeData& shapes = mesh.GetWritableBlendShapeData();
         for (uint32_t c = 0; c < channels; ++c)
         {
@@ -195,4 +198,80 @@ TEST_F(SkinnedMeshRendererTest, BoneBoundsMoveEachBonesBoxByItsMatrix)
     EXPECT_EQ(untouched.m_Min, Vector3f::infinityVec);
     SkinnedMeshRenderer& noMesh = MakeRenderer(nullptr);
     EXPECT_FALSE(noMesh.CalculateBoneBounds(matrices, 2, untouched));
+}
+
+TEST_F(SkinnedMeshRendererTest, TheActiveBlendShapeCountEndsAtTheLastWeightInUse)
+{
+    Mesh& mesh = MakeMesh(4);
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    const float weights[] = {0.5f, 0.0f, 0.7f, 0.0f};
+    for (int32_t i = 0; i < 4; ++i)
+        renderer.SetBlendShapeWeight(i, weights[i]);
+    EXPECT_EQ(renderer.GetActiveBlendShapeCount(), 3);
+    renderer.SetBlendShapeWeight(2, 0.0001f);
+    EXPECT_EQ(renderer.GetActiveBlendShapeCount(), 1);
+}
+
+namespace
+{
+// Deforms the mesh's positions (12-byte vertices) through a baked record.
+std::vector<Vector3f> DeformPositions(SkinMeshInfo& info, Mesh& mesh)
+{
+    std::vector<Vector3f> source(mesh.GetVertexCount());
+    mesh.ExtractPositions(source.data());
+    std::vector<Vector3f> output(source.size() + 1, Vector3f(-7, -7, -7));
+    info.sourceVertices = source.data();
+    info.outputVertices = output.data();
+    info.sourceStride = info.outputStride = 12;
+    DeformSkinnedMesh(info);
+    EXPECT_EQ(output.back(), Vector3f(-7, -7, -7));
+    output.pop_back();
+    return output;
+}
+} // namespace
+
+TEST_F(SkinnedMeshRendererTest, BakingMovesTheVerticesWithTheirBones)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    GameObject& first = objects.MakeGameObject("Bone0");
+    GameObject& second = objects.MakeGameObject("Bone1");
+    second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    dynamic_array<InstanceID> bones(kMemTempAlloc);
+    bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
+    bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
+    renderer.SetBones(bones);
+    renderer.SetQuality(1);
+    Matrix4x4f root = Matrix4x4f::identity;
+    root[13] = 1.0f; // the baking space is one unit below the world
+    SkinMeshInfo* info = renderer.PrepareSkinForBake(root);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_EQ(info->bonesPerVertex, 1);
+    const std::vector<Vector3f> deformed = DeformPositions(*info, mesh);
+    const Vector3f expected[] = {{0, 1, 0}, {1, 1, 0}, {5, 3, 0}, {5, 4, 1}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(deformed[i], expected[i]) << i;
+    ReleaseSkinMeshInfo(info);
+    EXPECT_EQ(MakeRenderer(nullptr).PrepareSkinForBake(root), nullptr);
+}
+
+TEST_F(SkinnedMeshRendererTest, BakingAMeshWithBindPosesButNoWeightsCopiesItsVertices)
+{
+    Mesh& mesh = MakeMesh(0, false);
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    GameObject& bone = objects.MakeGameObject("Bone");
+    bone.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    dynamic_array<InstanceID> bones(kMemTempAlloc);
+    bones.push_back(bone.QueryComponent<Transform>()->GetInstanceID());
+    bones.push_back(bone.QueryComponent<Transform>()->GetInstanceID());
+    renderer.SetBones(bones);
+    SkinMeshInfo* info = renderer.PrepareSkinForBake(Matrix4x4f::identity);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    const std::vector<Vector3f> deformed = DeformPositions(*info, mesh);
+    const Vector3f expected[] = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 3, 1}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(deformed[i], expected[i]) << i;
+    ReleaseSkinMeshInfo(info);
 }
