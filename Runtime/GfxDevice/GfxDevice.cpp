@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -189,7 +190,7 @@ void GfxDevice::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* arg)
 }
 GPUSkinPoseBuffer* GfxDevice::CreateGPUSkinPoseBuffer() { return nullptr; }
 void GfxDevice::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer*) {}
-void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, SkinMeshInfo*) {}
+void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, SkinMeshInfo* skin) { ReleaseSkinMeshInfo(skin); }
 void GfxDevice::SkinOnGPU(const VertexStreamSource&, GfxBuffer*, GPUSkinPoseBuffer*, GfxBuffer*, int32_t, int32_t,
                           int32_t, bool)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Primitives/Mutex.h"

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -219,9 +220,9 @@ TEST_F(GfxDeviceServicesTest, SkinBonesAreWrittenIntoTheBoneBuffer)
     auto* bones = static_cast<RecordingGfxBuffer*>(device.CreateBuffer(desc, nullptr, 0));
     Matrix4x4f matrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     matrices[1][12] = 5.0f;
-    auto* skin = VORUN_NEW(SkinMeshInfo, kMemGfxDevice)(kMemGfxDevice);
+    SkinMeshInfo* skin = CreateSkinMeshInfo(2, 0);
     skin->boneCount = 2;
-    skin->boneMatrices = matrices;
+    std::copy(matrices, matrices + 2, skin->boneMatrices);
     device.UpdateSkinBonesBuffer(bones, skin);
     float x;
     std::memcpy(&x, bones->bytes.data() + 64 + 48, sizeof(x));

@@ -98,15 +98,3 @@ struct SharedTextureData : SharedGfxData
     int32_t imageCount = 0;
     int32_t mipCount = 0;
 };
-
-// A skinning job's record: the bone matrices its job wrote, behind the job's fence.
-struct SkinMeshInfo : SharedGfxData
-{
-    using SharedGfxData::SharedGfxData;
-
-    JobFence fence;
-    uint32_t boneCount = 0;
-    const Matrix4x4f* boneMatrices = nullptr;
-};
-
-inline void ReleaseSkinMeshInfo(SkinMeshInfo* skin) { ReleaseSharedGfxData(skin); }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -14,7 +15,7 @@ void SkinBoneBuffer::Update(SkinMeshInfo* pose)
     if (pose == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();
-    const uint32_t boneCount = pose->boneCount;
+    const auto boneCount = static_cast<uint32_t>(pose->boneCount);
     if (m_Buffer == nullptr || boneCount != m_BoneCount)
     {
         Release();

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/SkinBoneBuffer.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -22,9 +23,9 @@ class SkinBoneBufferTest : public testing::Test
         matrices.assign(bones, Matrix4x4f());
         for (uint32_t i = 0; i < bones; ++i)
             std::memset(&matrices[i], static_cast<int>(i + 1), sizeof(Matrix4x4f));
-        auto* pose = VORUN_NEW(SkinMeshInfo, kMemTempAlloc)(kMemTempAlloc);
-        pose->boneCount = bones;
-        pose->boneMatrices = matrices.data();
+        SkinMeshInfo* pose = CreateSkinMeshInfo(static_cast<int32_t>(bones), 0);
+        pose->boneCount = static_cast<int32_t>(bones);
+        std::copy(matrices.begin(), matrices.end(), pose->boneMatrices);
         return pose;
     }
     const RecordingGfxBuffer& Buffer(const SkinBoneBuffer& bones)

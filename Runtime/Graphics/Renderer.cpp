@@ -222,6 +222,7 @@ void Renderer::InitializeClass()
     SetRendererSceneRefreshFunction(&RefreshRegistration);
     RendererUpdateManager::Create();
     SetRendererSceneTransformUpdate([](RendererScene& scene) { GetRendererUpdateManager().UpdateAll(scene); });
+    RegisterAnimationBindings();
     RendererLightmapIndexAccess lightmapAccess;
     lightmapAccess.rendererType = GetClassType();
     lightmapAccess.getIndices = &GetPackedLightmapIndices;
@@ -237,6 +238,7 @@ void Renderer::CleanupClass()
     GlobalCallbacks::Get().hierarchyAttachedToScene.Unregister(&OnHierarchyAttachedToScene);
     SetRendererSceneTransformUpdate(nullptr);
     RendererUpdateManager::Destroy();
+    DestroyAnimationBindings();
     SetRendererLightmapIndexAccess({});
     SetRendererSceneRefreshFunction(nullptr);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr();

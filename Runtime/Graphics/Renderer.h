@@ -160,6 +160,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
 
     static void InitializeClass();
     static void CleanupClass();
+    // The material-slot and property bindings, handed to the animation module when it exists.
+    static void RegisterAnimationBindings();
+    static void DestroyAnimationBindings();
 
   protected:
     // Steps 1-7 of a node: LOD mask, base part, property sheets, probes, materials; no callbacks.

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Transform/Transform.h"
@@ -18,6 +19,7 @@ const ModuleClassPair g_CorePairs[] = {
     {&Renderer::s_RuntimeType, &Transform::s_RuntimeType},
     {&MeshFilter::s_RuntimeType, &Transform::s_RuntimeType},
     {&MeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
+    {&SkinnedMeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
     // A camera needs a transform to look from.
     {&Camera::s_RuntimeType, &Transform::s_RuntimeType},
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -53,6 +54,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
+    RegisterSkinnedMeshRendererClass(registry);
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     InstallCameraRenderingHooks();

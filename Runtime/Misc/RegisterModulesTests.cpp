@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundleModule.h"
@@ -49,11 +50,12 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // Only the core module's table names classes of this system: the light (listed twice), the
     // renderers, the mesh filter and the camera, each requiring a transform.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 6u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 7u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
     const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
                                               Renderer::GetClassType(),     MeshFilter::GetClassType(),
-                                              MeshRenderer::GetClassType(), Camera::GetClassType()};
+                                              MeshRenderer::GetClassType(), SkinnedMeshRenderer::GetClassType(),
+                                              Camera::GetClassType()};
     for (size_t i = 0; i < core.count; ++i)
     {
         EXPECT_EQ(core.pairs[i].type, coreClasses[i]);

@@ -1,6 +1,7 @@
 // GPU skin pose buffers and the skinning slots of the OpenGL ES device. The device hands out its
 // TransformFeedbackSkinPoseBuffer as the opaque GPUSkinPoseBuffer handle of the device contract.
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Jobs/JobSystem.h"

@@ -2,6 +2,7 @@
 // through each bone method (the limits in the capability record lowered to reach the uniform-block
 // and texture methods) matches CPU skinning within 1e-4; the method choice on given limits, the
 // one-bone program text and the pose buffers' absence without the flag.
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
 
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -130,9 +131,9 @@ class TransformFeedbackSkinningGLESTest : public ::testing::Test
         GfxDeviceGLES& device = Device();
         GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
         ASSERT_NE(pose, nullptr);
-        SkinMeshInfo* skin = VORUN_NEW(SkinMeshInfo, kMemGfxDevice)(kMemGfxDevice);
+        SkinMeshInfo* skin = CreateSkinMeshInfo(kBones, 0);
         skin->boneCount = kBones;
-        skin->boneMatrices = m_Matrices.data();
+        std::copy(m_Matrices.begin(), m_Matrices.begin() + kBones, skin->boneMatrices);
         device.UpdateSkinPoseBuffer(pose, skin);
         const auto* poseGLES = reinterpret_cast<const TransformFeedbackSkinPoseBuffer*>(pose);
         EXPECT_EQ(poseGLES->GetBoneCount(), 64);
@@ -224,16 +225,16 @@ TEST_F(TransformFeedbackSkinningGLESTest, TheMethodFollowsTheBoneCountAndTheLimi
     live.hasGPUSkinning = true;
     GPUSkinPoseBuffer* pose = Device().CreateGPUSkinPoseBuffer();
     const auto* poseGLES = reinterpret_cast<const TransformFeedbackSkinPoseBuffer*>(pose);
-    SkinMeshInfo* skin = VORUN_NEW(SkinMeshInfo, kMemGfxDevice)(kMemGfxDevice);
+    SkinMeshInfo* skin = CreateSkinMeshInfo(24, 0);
     skin->boneCount = 24;
-    skin->boneMatrices = m_Matrices.data();
+    std::copy(m_Matrices.begin(), m_Matrices.begin() + 24, skin->boneMatrices);
     Device().UpdateSkinPoseBuffer(pose, skin);
     EXPECT_EQ(poseGLES->GetBoneCount(), 24);
     EXPECT_EQ(poseGLES->method->GetKind(), 0);
     std::vector<Matrix4x4f> many(96, BoneMatrix(3));
-    skin = VORUN_NEW(SkinMeshInfo, kMemGfxDevice)(kMemGfxDevice);
+    skin = CreateSkinMeshInfo(93, 0);
     skin->boneCount = 93;
-    skin->boneMatrices = many.data();
+    std::copy(many.begin(), many.begin() + 93, skin->boneMatrices);
     Device().UpdateSkinPoseBuffer(pose, skin);
     EXPECT_EQ(poseGLES->GetBoneCount(), 96);
     EXPECT_EQ(poseGLES->method->GetKind(), 1);

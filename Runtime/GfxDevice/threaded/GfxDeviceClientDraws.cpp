@@ -3,6 +3,7 @@
 // the main thread owns the real device.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -66,6 +67,7 @@ class DrawRecordingDevice : public RecordingGfxDevice
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin) override
     {
         Record("UpdateSkinPoseBuffer", std::tie(poseBuffer));
+        ReleaseSkinMeshInfo(skin);
     }
     void DrawNullGeometryIndirect(int32_t, GfxBuffer* argumentBuffer, uint32_t) override
     {
@@ -359,9 +361,9 @@ TEST_F(GfxDeviceClientDrawsTest, PoseBuffersKeepTheirBoneCountOnBothPaths)
         SCOPED_TRACE(mode);
         GfxDeviceClient& device = Create(mode);
         GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
-        SkinMeshInfo skin(kMemTempAlloc);
-        skin.boneCount = 17;
-        device.UpdateSkinPoseBuffer(pose, &skin);
+        SkinMeshInfo* skin = CreateSkinMeshInfo(17, 0);
+        skin->boneCount = 17;
+        device.UpdateSkinPoseBuffer(pose, skin);
         EXPECT_EQ(reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(pose)->boneCount, 17);
         Drain();
         EXPECT_EQ(Real().CountCalls("CreateGPUSkinPoseBuffer"), 1u);

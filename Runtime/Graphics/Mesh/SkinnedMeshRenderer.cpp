@@ -1,0 +1,214 @@
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Geometry/AABBTransform.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr uint32_t kQualityMetaFlags = 0x800000;
+constexpr uint32_t kHideInEditor = 0x1;
+
+Mesh* ResolveMesh(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    return object != nullptr && object->Is(Mesh::GetClassType()) ? static_cast<Mesh*>(object) : nullptr;
+}
+
+// Exact comparison: a box is empty when either corner still holds its infinite start.
+bool IsEmptyBox(const MinMaxAABB& box)
+{
+    return box.m_Min == Vector3f::infinityVec || box.m_Max == -Vector3f::infinityVec;
+}
+} // namespace
+
+template <typename Transfer> void TransferSkinnedMeshRendererLayout(SkinnedMeshRenderer& renderer, Transfer& transfer)
+{
+    transfer.SetVersion(2);
+    if constexpr (Transfer::IsRemapping())
+    {
+        transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", renderer.m_Mesh);
+        for (InstanceID& bone : renderer.m_Bones)
+            transfer.TransferObjectReference("data", "PPtr<Transform>", bone);
+        transfer.TransferObjectReference("m_RootBone", "PPtr<Transform>", renderer.m_RootBone);
+    }
+    else
+    {
+        transfer.Transfer("m_Quality", renderer.m_Quality, kQualityMetaFlags);
+        transfer.Transfer("m_UpdateWhenOffscreen", renderer.m_UpdateWhenOffscreen);
+        transfer.Transfer("m_SkinnedMotionVectors", renderer.m_SkinnedMotionVectors);
+        transfer.Align();
+        transfer.TransferObjectReference("m_Mesh", "PPtr<Mesh>", renderer.m_Mesh);
+        PPtrArrayTransfer(transfer, "m_Bones", renderer.m_Bones, kHideInEditor, "PPtr<Transform>");
+        transfer.Align();
+        transfer.Transfer("m_BlendShapeWeights", renderer.m_BlendShapeWeights);
+        transfer.Align();
+        transfer.TransferObjectReference("m_RootBone", "PPtr<Transform>", renderer.m_RootBone);
+        transfer.Transfer("m_AABB", renderer.m_AABB);
+        transfer.Transfer("m_DirtyAABB", renderer.m_DirtyAABB, kHideInEditor);
+        transfer.Align();
+    }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(SkinnedMeshRenderer, Renderer, "SkinnedMeshRenderer", "", "Core",
+                            SkinnedMeshRenderer::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&SkinnedMeshRenderer::InitializeClass, nullptr,
+                                           &SkinnedMeshRenderer::CleanupClass}))
+IMPLEMENT_TRANSFER_FIELDS(SkinnedMeshRenderer, Renderer, TransferSkinnedMeshRendererLayout)
+
+void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(SkinnedMeshRenderer); }
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
+    : Renderer(label, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+
+void SkinnedMeshRenderer::InitializeClass()
+{
+    RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
+    GetMessageHandler().SetMessageCallback(
+        GetClassType(), kOnDidModifyMeshDelete,
+        [](Object* receiver, int32_t, MessageData&) { static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshDeleted(); },
+        Mesh::GetClassType());
+    RegisterBlendShapeAnimationBinding();
+}
+
+void SkinnedMeshRenderer::CleanupClass() { UnregisterBlendShapeAnimationBinding(); }
+
+void SkinnedMeshRenderer::CleanupOnMainThread()
+{
+    if (m_CachedMesh != nullptr)
+        m_CachedMesh->RemoveObjectUser(*this);
+    m_CachedMesh = nullptr;
+    Renderer::CleanupOnMainThread();
+}
+
+void SkinnedMeshRenderer::OnCreatedOrLoaded(int32_t mode)
+{
+    Renderer::OnCreatedOrLoaded(mode);
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::Reset()
+{
+    Renderer::Reset();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = false;
+    m_SkinnedMotionVectors = true;
+    m_AABB = AABB::zero;
+}
+
+Mesh* SkinnedMeshRenderer::GetMesh() const { return ResolveMesh(m_Mesh); }
+
+void SkinnedMeshRenderer::SetMesh(InstanceID mesh)
+{
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = GetMesh();
+    if (mesh != m_CachedMesh)
+    {
+        if (m_CachedMesh != nullptr)
+            m_CachedMesh->RemoveObjectUser(*this);
+        m_CachedMesh = mesh;
+        BoundsChanged();
+        if (mesh != nullptr)
+            mesh->AddObjectUser(*this);
+    }
+    m_BlendShapeCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapeData().channels.size()) : 0;
+}
+
+void SkinnedMeshRenderer::OnMeshDeleted()
+{
+    m_CachedMesh = nullptr;
+    m_BlendShapeCount = 0;
+}
+
+Transform& SkinnedMeshRenderer::GetRootBoneTransform() const
+{
+    Object* root = m_RootBone != kInstanceIDNone ? LookUpRegistered(m_RootBone) : nullptr;
+    if (root != nullptr && root->Is(Transform::GetClassType()))
+        return *static_cast<Transform*>(root);
+    return GetRenderingTransform();
+}
+
+int32_t SkinnedMeshRenderer::GetMeshBindPoseCount() const
+{
+    return m_CachedMesh != nullptr ? static_cast<int32_t>(m_CachedMesh->GetSharedMeshData().bindPose.size()) : 0;
+}
+
+int32_t SkinnedMeshRenderer::GetEffectiveBonesPerVertex() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr ? quality->GetCurrent().blendWeights : QualitySetting().blendWeights;
+}
+
+void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
+{
+    m_AABB = bounds;
+    m_DirtyAABB = false;
+    BoundsChanged();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int32_t index) const
+{
+    const auto at = static_cast<uint32_t>(index);
+    return at < m_BlendShapeWeights.size() && at < m_BlendShapeCount ? m_BlendShapeWeights[at] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
+{
+    const auto at = static_cast<uint32_t>(index);
+    if (at >= m_BlendShapeCount)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "Array index (%d) is out of bounds (size=%d)", index,
+                      static_cast<int32_t>(m_BlendShapeCount));
+        ErrorString(message);
+        return;
+    }
+    if (at >= m_BlendShapeWeights.size())
+        m_BlendShapeWeights.resize_initialized(m_BlendShapeCount, 0.0f);
+    m_BlendShapeWeights[at] = weight;
+}
+
+bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int32_t count, MinMaxAABB& out) const
+{
+    if (m_CachedMesh == nullptr || !m_CachedMesh->ValidateBoneIndices(count))
+        return false;
+    const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBonesBounds();
+    if (count < 0 || boxes.size() < static_cast<size_t>(count))
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const MinMaxAABB& box = boxes[static_cast<size_t>(i)];
+        if (IsEmptyBox(box))
+            continue;
+        AABB moved;
+        TransformAABB(AABB(box.GetCenter(), box.GetExtent()), matrices[i], moved);
+        out.Encapsulate(moved.m_Center - moved.m_Extent);
+        out.Encapsulate(moved.m_Center + moved.m_Extent);
+    }
+    return true;
+}
