@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
-#include "Runtime/Graphics/LOD/CalculateLODFade.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobRange.h"
@@ -194,16 +194,9 @@ void* GetPreparationState(const RenderNodePreparation& preparation, uint32_t typ
 
 float CalculateNodeLODFade(const RenderNodePreparation& preparation, const SceneNode& node)
 {
-    const uint32_t group = node.flags & kSceneNodeLODGroupMask;
-    if (group == 0 || node.lodMask == 0)
-        return 0.0f;
     // A node of a manager or group the camera has no results for fades nothing.
-    if (node.lodManagerIndex < 0 || node.lodManagerIndex >= preparation.lists.lodDataCount)
-        return 0.0f;
-    const CameraLODs& lods = preparation.lists.lodData[node.lodManagerIndex];
-    if (group >= lods.count)
-        return 0.0f;
-    return CalculateLODFade(lods.masks[group], node.lodMask, lods.fades[group]);
+    return CalculateRendererLODFade(preparation.lists.lodData, size_t(std::max(preparation.lists.lodDataCount, 0)),
+                                    node.lodManagerIndex, node.flags & kSceneNodeLODGroupMask, node.lodMask);
 }
 
 RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, const CulledRendererLists& lists,

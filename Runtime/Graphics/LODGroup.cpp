@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/LOD/CalculateLODFade.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
 
@@ -72,16 +71,13 @@ void LODGroup::RemoveRenderer(Renderer& renderer)
         m_Assigned.erase(found);
 }
 
-float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs)
+float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs, size_t managerCount)
 {
-    const uint32_t record = node.flags & kSceneNodeLODGroupMask;
-    if (cameraLODs == nullptr || record == 0 || node.lodMask == 0 || node.renderer == nullptr)
+    if (node.renderer == nullptr)
         return 0.0f;
     const LODGroup* group = static_cast<const Renderer*>(node.renderer)->GetLODGroup();
     if (group == nullptr || group->GetDefinition().fadeMode == LODGroupDefinition::kFadeModeNone)
         return 0.0f;
-    const CameraLODs& lods = cameraLODs[node.lodManagerIndex];
-    if (record >= lods.count)
-        return 0.0f;
-    return CalculateLODFade(lods.masks[record], node.lodMask, lods.fades[record]);
+    return CalculateRendererLODFade(cameraLODs, managerCount, node.lodManagerIndex, node.flags & kSceneNodeLODGroupMask,
+                                    node.lodMask);
 }

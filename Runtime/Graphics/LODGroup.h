@@ -47,6 +47,7 @@ class LODGroup
 };
 
 // The LOD fade of a renderer's node for one camera, from the camera's LOD data (one CameraLODs
-// per LOD manager index, as culling collects them; null for none): 0 unless the node names a LOD
-// group, has a LOD mask and its group fades. Reads only; any thread while the scene is locked.
-float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs);
+// per LOD manager index, `managerCount` of them, as culling collects them; null for none): 0
+// unless the node names a LOD group the data covers, has a LOD mask and its group fades. Reads
+// only; any thread while the scene is locked.
+float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs, size_t managerCount);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/LOD/CalculateLODFade.h"
 #include "Runtime/Graphics/LOD/LODGroupDefinition.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -512,4 +513,17 @@ void LODGroupManager::RemoveCameraStateAt(size_t index)
     m_CameraStates[index] = m_CameraStates.back();
     m_CameraStates.pop_back();
     VORUN_DELETE(state, m_Label);
+}
+
+float CalculateRendererLODFade(const CameraLODs* managers, size_t managerCount, int32_t managerIndex, uint32_t record,
+                               uint8_t rendererMask)
+{
+    if (managers == nullptr || record == 0 || rendererMask == 0)
+        return 0.0f;
+    if (managerIndex < 0 || size_t(managerIndex) >= managerCount)
+        return 0.0f;
+    const CameraLODs& lods = managers[managerIndex];
+    if (record >= lods.count)
+        return 0.0f;
+    return CalculateLODFade(lods.masks[record], rendererMask, lods.fades[record]);
 }

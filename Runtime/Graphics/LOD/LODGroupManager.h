@@ -48,6 +48,12 @@ struct CameraLODs
     size_t count = 0;
 };
 
+// The fade of a renderer in LOD group record `record` (0: none) with LOD mask `rendererMask`, from
+// a camera's results per LOD manager (`managerCount` of them): 0 when the renderer is in no group,
+// has no mask, or its manager or record has no results.
+float CalculateRendererLODFade(const CameraLODs* managers, size_t managerCount, int32_t managerIndex, uint32_t record,
+                               uint8_t rendererMask);
+
 class LODGroupManager
 {
   public:

@@ -400,7 +400,7 @@ int32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue)
 
 uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
                                           uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
-                                          const CameraLODs* cameraLODs)
+                                          const CameraLODs* cameraLODs, size_t cameraLODCount)
 {
     uint32_t consumed = 0;
     for (; consumed < count; ++consumed)
@@ -426,7 +426,7 @@ uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene&
                 renderer.m_CachedAdditionalMesh->CreateGpuBuffers();
         }
         RenderNode& node = queue.AddNode();
-        renderer.FillRendererPartOfNode(queue, node, CalculateNodeLODFade(sceneNode, cameraLODs));
+        renderer.FillRendererPartOfNode(queue, node, CalculateNodeLODFade(sceneNode, cameraLODs, cameraLODCount));
         renderer.FinishMeshNode(node, queue);
         node.nodeModeWord =
             kMeshNodeAlways | (renderer.GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);

@@ -54,7 +54,7 @@ class MeshRenderer : public Renderer
     };
     static uint32_t PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
                                        uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
-                                       const CameraLODs* cameraLODs = nullptr);
+                                       const CameraLODs* cameraLODs = nullptr, size_t cameraLODCount = 0);
 
     // Mesh renderers in the renderer scene.
     static int32_t GetSceneMeshRendererCount();

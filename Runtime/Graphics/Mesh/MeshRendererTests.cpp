@@ -344,11 +344,11 @@ TEST_F(MeshRendererTest, PreparedNodesOfAFadingLODGroupTakeTheirCamerasFade)
     cameraLODs.count = masks.size();
 
     const int32_t handles[] = {fine.renderer->GetSceneHandle(), coarse.renderer->GetSceneHandle()};
-    const auto prepare = [&](const CameraLODs* lods)
+    const auto prepare = [&](const CameraLODs* lods, size_t managerCount = 1)
     {
         RenderNodeQueue queue(kMemRenderer);
         EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnMainThread, GetRendererScene(), handles, 2,
-                                                   queue, nullptr, lods),
+                                                   queue, nullptr, lods, lods != nullptr ? managerCount : 0),
                   2u);
         return std::vector<float>{queue.GetNode(0).lodFade, queue.GetNode(1).lodFade};
     };
@@ -356,6 +356,7 @@ TEST_F(MeshRendererTest, PreparedNodesOfAFadingLODGroupTakeTheirCamerasFade)
     EXPECT_FLOAT_EQ(blended[0], 0.2f);
     EXPECT_FLOAT_EQ(blended[1], 0.8f);
     EXPECT_EQ(prepare(nullptr), (std::vector<float>{0.0f, 0.0f})) << "no LOD data";
+    EXPECT_EQ(prepare(&cameraLODs, 0), (std::vector<float>{0.0f, 0.0f})) << "no results for the group's manager";
     group.GetDefinition().fadeMode = LODGroupDefinition::kFadeModeNone;
     EXPECT_EQ(prepare(&cameraLODs), (std::vector<float>{0.0f, 0.0f})) << "a group that does not fade";
 }
