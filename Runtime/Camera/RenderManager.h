@@ -106,7 +106,10 @@ class RenderManager
     bool HasCameraRequestingMotionVectors() const;
     void UpdatePreviousMatrices();
 
-    // Nothing here registers a projector; the render-node preparation reads the map.
+    // The projectors whose nodes a camera's render-node preparation appends, in key order (the
+    // projector's instance id). Adding under a key already held replaces that projector.
+    void AddProjector(InstanceID key, Projector& projector) { m_Projectors[key] = &projector; }
+    void RemoveProjector(InstanceID key) { m_Projectors.erase(key); }
     const std::map<InstanceID, Projector*>& GetProjectors() const { return m_Projectors; }
 
   private:
@@ -145,6 +148,7 @@ class RenderManager
 };
 
 // Null outside the lifetime that the graphics settings class's start-up and clean-up give it.
+// While it exists, the render-node preparation appends the nodes of its projectors.
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();
