@@ -109,7 +109,7 @@ void ExpectNear(const char* what, float actual, float expected)
 }
 
 // The camera's render call of this test: what the camera's own render sets up for its passes.
-void RecordAndSetUpPass(Camera& camera, int32_t, RenderManagerCalls::RenderCallback)
+void RecordAndSetUpPass(Camera& camera, CullResults&, int32_t, RenderManagerCalls::RenderCallback)
 {
     g_Rendered.push_back(camera.GetGameObject().GetName());
     if (RenderSettings* settings = GetRenderSettings())

@@ -296,7 +296,7 @@ TEST_F(CameraTest, CameraChangesWhileCamerasRenderWaitForTheWalkToEnd)
     s_Second = &second;
     s_Rendered.clear();
     RenderManagerCalls calls;
-    calls.renderCamera = [](Camera& rendered, int32_t, RenderManagerCalls::RenderCallback)
+    calls.renderCamera = [](Camera& rendered, CullResults&, int32_t, RenderManagerCalls::RenderCallback)
     {
         const InstanceID camera = rendered.GetInstanceID();
         s_Rendered.push_back(camera);

@@ -1,7 +1,9 @@
 #include "Runtime/Camera/Projector.h"
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -9,6 +11,26 @@
 
 namespace
 {
+// A renderer whose node is a unit box at `center` on layer 0, filled on the main thread.
+class BoxRenderer : public BaseRenderer
+{
+  public:
+    explicit BoxRenderer(const Vector3f& center) : BaseRenderer(kRendererTypeDefault), m_Center(center) {}
+    int32_t FillRenderNode(RenderNodeQueue& queue) override
+    {
+        const int32_t index = int32_t(queue.GetNodeCount());
+        RenderNode& node = queue.AddNode();
+        node.worldBounds = AABB(m_Center, Vector3f(0.5f, 0.5f, 0.5f));
+        node.layer = 0;
+        return index;
+    }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
+
+  private:
+    Vector3f m_Center;
+};
+
 class ProjectorTest : public CameraTest
 {
   protected:
@@ -108,5 +130,51 @@ TEST_F(ProjectorTest, AppendsOneNodeForTheTouchedNodesAndReleasesItsMaterialData
     EXPECT_FALSE(AddProjectorNode(7, 4, projector, queue, cursor));
     GetRenderManager()->SetCurrentCamera(nullptr);
     queue.SetNodeCount(4);
+}
+
+TEST_F(ProjectorTest, ThePreparationAppendsTheRenderManagersProjectorsInKeyOrder)
+{
+    Projector later = MakeProjector(Vector3f(0.0f, 0.0f, 0.0f));
+    Projector earlier = MakeProjector(Vector3f(0.0f, 0.0f, 0.0f));
+    Projector noMaterial = MakeProjector(Vector3f(0.0f, 0.0f, 0.0f), false);
+    RenderManager& manager = *GetRenderManager();
+    manager.AddProjector(9, later);
+    manager.AddProjector(5, noMaterial);
+    manager.AddProjector(3, earlier);
+
+    BoxRenderer renderer(Vector3f(0.0f, 0.0f, 5.0f));
+    SceneNode sceneNode;
+    sceneNode.renderer = &renderer;
+    int32_t visible[] = {0};
+    CulledRendererLists lists;
+    lists.sceneNodes[kRendererListDynamic] = &sceneNode;
+    lists.visible[kRendererListDynamic] = {visible, 1, 1};
+
+    RenderNodeQueue queue(kMemRenderer);
+    EXPECT_TRUE(PrepareRenderNodes(lists, kPrepareAppendProjectorNodes, queue));
+    // Behind the renderer's node, one node per projector that touches it, by key.
+    ASSERT_EQ(queue.GetNodeCount(), 3u);
+    EXPECT_EQ(queue.GetPreparedCount(), 1);
+    EXPECT_EQ(queue.GetExtraCount(), 2);
+    for (uint32_t i : {1u, 2u})
+    {
+        const RenderNode& node = queue.GetNode(i);
+        EXPECT_EQ(node.nodeKind, kRenderNodeKindProjector) << i;
+        const auto& data = *static_cast<const ProjectorNodeData*>(node.customData);
+        EXPECT_EQ(std::vector<int32_t>(data.touchedNodes, data.touchedNodes + data.touchedNodeCount),
+                  std::vector<int32_t>{0})
+            << i;
+    }
+    EXPECT_EQ(queue.GetNode(1).layer, 3);
+    EXPECT_EQ(queue.GetNode(2).layer, 9);
+
+    // A removed projector appends nothing any more.
+    manager.RemoveProjector(3);
+    manager.RemoveProjector(9);
+    RenderNodeQueue after(kMemRenderer);
+    PrepareRenderNodes(lists, kPrepareAppendProjectorNodes, after);
+    EXPECT_EQ(after.GetNodeCount(), 1u);
+    EXPECT_EQ(after.GetExtraCount(), 0);
+    manager.RemoveProjector(5);
 }
 } // namespace

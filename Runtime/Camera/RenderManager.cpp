@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 
 #include <algorithm>
@@ -18,6 +20,22 @@ std::array<void (*)(), static_cast<size_t>(PrepareSceneStep::Count)> g_PrepareSc
 
 // The depth-texture mode bit of motion vectors.
 constexpr uint32_t kDepthTextureMotionVectors = 4;
+
+int32_t CountProjectors() { return g_RenderManager != nullptr ? int32_t(g_RenderManager->GetProjectors().size()) : 0; }
+
+// One node per projector that touches a node before it, in key order, each after the last.
+int32_t AppendProjectorNodes(RenderNodeQueue& queue, PageAllocationCursor& cursor, int32_t nodeCount)
+{
+    if (g_RenderManager == nullptr)
+        return 0;
+    int32_t count = nodeCount;
+    for (const auto& [key, projector] : g_RenderManager->GetProjectors())
+    {
+        if (AddProjectorNode(key, count, *projector, queue, cursor))
+            ++count;
+    }
+    return count - nodeCount;
+}
 
 } // namespace
 
@@ -182,9 +200,14 @@ void CreateRenderManager()
 {
     if (g_RenderManager == nullptr)
         g_RenderManager = VORUN_NEW(RenderManager, kMemRenderer)();
+    SetProjectorNodeSource({&CountProjectors, &AppendProjectorNodes});
 }
 
-void DestroyRenderManager() { VORUN_DELETE(g_RenderManager, kMemRenderer); }
+void DestroyRenderManager()
+{
+    SetProjectorNodeSource({});
+    VORUN_DELETE(g_RenderManager, kMemRenderer);
+}
 
 void SetPrepareSceneStep(PrepareSceneStep step, void (*function)())
 {

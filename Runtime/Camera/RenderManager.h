@@ -18,20 +18,19 @@
 class Camera;
 class Projector;
 class CameraStackRenderingState;
+struct CullResults;
 
-// What a list walk calls outside this library. Culling, rendering and the camera-stack scope
-// are the camera's; the reflection probes and the render pipeline sit above the cameras and
-// install theirs. A null entry is skipped.
+// What a list walk calls outside its own code. The walk culls each camera itself; rendering the
+// culled camera is installed by its owner, and the reflection probes and the render pipeline sit
+// above the cameras and install theirs. A null entry is skipped.
 struct RenderManagerCalls
 {
     // Handed on by RenderCameras to each camera's render call.
     using RenderCallback = void (*)(Camera& camera);
 
-    // Culls the camera into a fresh culling-results record (flags 0); a pre-cull script may
-    // disable the camera, which then is not rendered.
-    void (*cullCamera)(Camera& camera, int32_t flags) = nullptr;
-    // Renders what the last culling of the camera found (flags 4 for the off-screen list).
-    void (*renderCamera)(Camera& camera, int32_t flags, RenderCallback callback) = nullptr;
+    // Renders what the walk's culling of the camera found (flags 4 for the off-screen list); not
+    // called for a camera that its culling scripts disabled.
+    void (*renderCamera)(Camera& camera, CullResults& results, int32_t flags, RenderCallback callback) = nullptr;
     // Empties the camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera) = nullptr;
     // The reflection-probe update of the off-screen walk.
@@ -107,7 +106,10 @@ class RenderManager
     bool HasCameraRequestingMotionVectors() const;
     void UpdatePreviousMatrices();
 
-    // Nothing here registers a projector; the render-node preparation reads the map.
+    // The projectors whose nodes a camera's render-node preparation appends, in key order (the
+    // projector's instance id). Adding under a key already held replaces that projector.
+    void AddProjector(InstanceID key, Projector& projector) { m_Projectors[key] = &projector; }
+    void RemoveProjector(InstanceID key) { m_Projectors.erase(key); }
     const std::map<InstanceID, Projector*>& GetProjectors() const { return m_Projectors; }
 
   private:
@@ -146,6 +148,7 @@ class RenderManager
 };
 
 // Null outside the lifetime that the graphics settings class's start-up and clean-up give it.
+// While it exists, the render-node preparation appends the nodes of its projectors.
 RenderManager* GetRenderManager();
 void CreateRenderManager();
 void DestroyRenderManager();

@@ -5,9 +5,10 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -178,8 +179,9 @@ TEST_F(RenderManagerTest, WithoutAnInstalledCallNothingIsSentAndTheListStays)
 
 std::vector<InstanceID> CameraIds(const RenderManager::CameraList& list) { return {list.begin(), list.end()}; }
 
-// The list walks with recording calls: each call appends "<call> <camera name>" to the log.
-class RenderManagerWalkTest : public CameraTest
+// The list walks over a renderer scene with recording calls: each culling and call appends
+// "<call> <camera name>" to the log.
+class RenderManagerWalkTest : public CameraSceneTest
 {
   protected:
     static RenderManagerWalkTest*& Current()
@@ -188,27 +190,36 @@ class RenderManagerWalkTest : public CameraTest
         return s_Current;
     }
 
+    // Each culling that finishes ends with this callback, for the render manager's current camera.
+    static void RecordCulling(const CullingVisibleLists&)
+    {
+        RenderManager& manager = *GetRenderManager();
+        Camera* camera = dynamic_cast<Camera*>(LookUpRegistered(manager.GetCurrentCameraID()));
+        ASSERT_NE(camera, nullptr);
+        // The first camera of each stack names the stack: whether it is the frame's first, and
+        // its last camera.
+        const CameraStackRenderingState* state = manager.GetCurrentStackState();
+        EXPECT_NE(state, nullptr);
+        if (state != nullptr && state->GetFirstCamera() == camera && state->GetLastCamera() != nullptr)
+            Current()->log.push_back(std::string(state->IsFirstStack() ? "first stack to " : "stack to ") +
+                                     state->GetLastCamera()->GetGameObject().GetName());
+        Current()->Log("cull", *camera, 0);
+        if (Current()->onCull)
+            Current()->onCull(*camera);
+    }
+
     void SetUp() override
     {
-        CameraTest::SetUp();
+        CameraSceneTest::SetUp();
         Current() = this;
+        ASSERT_TRUE(RegisterCallback<const CullingVisibleLists&>(AfterCullingList(), &RecordCulling));
         RenderManagerCalls calls;
-        calls.cullCamera = [](Camera& camera, int32_t flags)
-        {
-            // The first camera of each stack names the stack: whether it is the frame's first,
-            // and its last camera.
-            const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
-            EXPECT_NE(state, nullptr);
-            if (state != nullptr && state->GetFirstCamera() == &camera && state->GetLastCamera() != nullptr)
-                Current()->log.push_back(std::string(state->IsFirstStack() ? "first stack to " : "stack to ") +
-                                         state->GetLastCamera()->GetGameObject().GetName());
-            Current()->Log("cull", camera, flags);
-            if (Current()->onCull)
-                Current()->onCull(camera);
-        };
-        calls.renderCamera = [](Camera& camera, int32_t flags, RenderManagerCalls::RenderCallback callback)
+        calls.renderCamera =
+            [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
         {
             Current()->Log("render", camera, flags);
+            EXPECT_TRUE(results.isValid);
+            Current()->visibleWhenRendered.push_back(Visible(results));
             EXPECT_EQ(GetRenderManager()->GetCurrentCameraID(), camera.GetInstanceID());
             const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
             EXPECT_TRUE(state != nullptr && state->GetLastCamera() != nullptr);
@@ -224,8 +235,9 @@ class RenderManagerWalkTest : public CameraTest
     void TearDown() override
     {
         RenderManager::SetCalls(RenderManagerCalls());
+        UnregisterCallback<const CullingVisibleLists&>(AfterCullingList(), &RecordCulling);
         Current() = nullptr;
-        CameraTest::TearDown();
+        CameraSceneTest::TearDown();
     }
 
     Camera& Named(const char* name, float depth, InstanceID target = kInstanceIDNone)
@@ -252,7 +264,14 @@ class RenderManagerWalkTest : public CameraTest
         return rendered;
     }
 
+    static CallbackListStorage& AfterCullingList()
+    {
+        return GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling];
+    }
+
     std::vector<std::string> log;
+    // What the render call found in the camera's culling results, per rendered camera.
+    std::vector<std::vector<const BaseRenderer*>> visibleWhenRendered;
     std::function<void(Camera&)> onCull;
     std::function<void(Camera&)> onRender;
 };
@@ -283,6 +302,20 @@ TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionO
     EXPECT_EQ(RenderedOnly(), Names{});
 }
 
+TEST_F(RenderManagerWalkTest, EachCameraIsCulledOnceAndRendersItsOwnResults)
+{
+    const BaseRenderer* renderer = AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    Named("sees", 0.0f);
+    // Past the renderer, which is behind it.
+    Camera& past = MakeCamera(Vector3f(0.0f, 0.0f, 20.0f), 1.0f);
+    past.GetGameObject().SetName("past");
+    GetRenderManager()->RenderCameras(0);
+    EXPECT_EQ(log, (Names{"first stack to past", "cull sees", "render sees", "clear sees", "cull past", "render past",
+                          "clear past"}));
+    EXPECT_EQ(visibleWhenRendered,
+              (std::vector<std::vector<const BaseRenderer*>>{{renderer}, std::vector<const BaseRenderer*>{}}));
+}
+
 TEST_F(RenderManagerWalkTest, TheCallerCallbackReachesOnScreenCameras)
 {
     Named("a", 0.0f);
@@ -292,7 +325,7 @@ TEST_F(RenderManagerWalkTest, TheCallerCallbackReachesOnScreenCameras)
     EXPECT_EQ(s_Calls, 1);
 }
 
-TEST_F(RenderManagerWalkTest, ACameraDisabledByItsPreCullScriptIsCulledButNotRendered)
+TEST_F(RenderManagerWalkTest, ACameraDisabledWhileItCullsIsNotRendered)
 {
     Named("a", 0.0f);
     Named("b", 1.0f);

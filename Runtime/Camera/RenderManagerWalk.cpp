@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CullResults.h"
 
 namespace
 {
@@ -34,13 +35,16 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ApplyPendingChangesAndRebuild();
     SetCurrentCamera(camera.GetInstanceID(), stackState);
-    if (IsCameraEnabled(camera) && calls.cullCamera != nullptr)
-        calls.cullCamera(camera, 0);
+    // A fresh record per camera; its pre-cull scripts may disable the camera, which then is not
+    // rendered.
+    CullResults results;
+    if (IsCameraEnabled(camera))
+        Camera::Cull(camera, results, 0);
     if (IsCameraEnabled(camera))
     {
         camera.UpdateVelocity(InverseDeltaTime());
         if (calls.renderCamera != nullptr)
-            calls.renderCamera(camera, flags, callback);
+            calls.renderCamera(camera, results, flags, callback);
     }
     if (calls.clearIntermediateRenderers != nullptr)
         calls.clearIntermediateRenderers(camera);

@@ -112,7 +112,7 @@ TEST_F(PlayerRenderingTest, OnlyTheMainDisplayIsRendered)
 {
     SetVorunDisplayCount(2);
     RenderManagerCalls calls;
-    calls.renderCamera = [](Camera& camera, int32_t flags, RenderManagerCalls::RenderCallback)
+    calls.renderCamera = [](Camera& camera, CullResults&, int32_t flags, RenderManagerCalls::RenderCallback)
     { Events().push_back(std::string("camera ") + camera.GetGameObject().GetName() + " " + std::to_string(flags)); };
     RenderManager::SetCalls(calls);
     MakeCamera().GetGameObject().SetName("screen");
