@@ -1,11 +1,15 @@
 // Vertex re-layout and compressed-mesh decoding next to plain baselines of the same bytes: a
 // memcpy of the vertex block, a loop over FloatToHalf, and a hand-written decoder of the same bit
-// vectors with its bit sizes fixed at compile time, writing the same vertex layout.
+// vectors with its bit sizes fixed at compile time, writing the same vertex layout. And one
+// dynamic-batch geometry job of 64 cubes next to a plain loop of the same transform and index copy.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderNodeBatching.h"
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -315,6 +319,104 @@ void BM_HandDecoderOfTheSameVectors(benchmark::State& state)
     state.counters["vertices/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kVertexCount, benchmark::Counter::kIsRate);
 }
+
+// 64 cubes of 24 vertices (position, normal, texture coordinates 0: 32 bytes) and 36 indices.
+constexpr uint32_t kCubeMeshes = 64;
+constexpr uint32_t kCubeVertices = 24;
+constexpr uint32_t kCubeIndices = 36;
+constexpr uint32_t kCubeStride = 32;
+
+struct CubeBatch
+{
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<Matrix4x4f> matrices;
+    std::vector<uint8_t> vertexOut;
+    std::vector<uint16_t> indexOut;
+
+    CubeBatch()
+        : vertices(kCubeVertices * kCubeStride / 4), indices(kCubeIndices), matrices(kCubeMeshes),
+          vertexOut(kCubeMeshes * kCubeVertices * kCubeStride), indexOut(kCubeMeshes * kCubeIndices)
+    {
+        uint32_t seed = 7;
+        for (float& value : vertices)
+            value = NextValue(seed);
+        for (uint32_t face = 0; face < 6; ++face)
+        {
+            const uint16_t q = static_cast<uint16_t>(face * 4);
+            const uint16_t quad[6] = {q, uint16_t(q + 1), uint16_t(q + 2), q, uint16_t(q + 2), uint16_t(q + 3)};
+            std::memcpy(&indices[face * 6], quad, sizeof(quad));
+        }
+        for (uint32_t m = 0; m < kCubeMeshes; ++m)
+        {
+            matrices[m].SetTRS(Vector3f(float(m), 2.0f, -3.0f), Quaternionf::identity, Vector3f(1.5f, 1.5f, 1.5f));
+        }
+    }
+};
+
+void BM_FillDynamicBatchJobOf64Cubes(benchmark::State& state)
+{
+    CubeBatch cubes;
+    DynamicBatchJobData* data = AllocateDynamicBatchJobData(1);
+    DynamicBatchJobInput& input = data->inputs[0];
+    input = {};
+    input.vertexStride = kCubeStride;
+    input.meshCount = kCubeMeshes;
+    for (uint32_t m = 0; m < kCubeMeshes; ++m)
+    {
+        DynamicBatchMeshEntry& entry = input.meshes[m];
+        entry.worldMatrix = cubes.matrices[m];
+        entry.indexSource = cubes.indices.data();
+        entry.vertexData = reinterpret_cast<const uint8_t*>(cubes.vertices.data());
+        entry.indexCount = kCubeIndices;
+        entry.vertexCount = kCubeVertices;
+        entry.attributeOffset = 24;
+        entry.attributeSize = 8;
+        entry.attributeStride = kCubeStride;
+        entry.geometryStride = kCubeStride;
+        entry.transformFlags = kTransformSourceNormal;
+    }
+    data->tasks[0] = {cubes.vertexOut.data(),
+                      cubes.indexOut.data(),
+                      int32_t(kCubeMeshes * kCubeVertices),
+                      int32_t(kCubeMeshes * kCubeIndices),
+                      int32_t(kCubeStride),
+                      2};
+    for (auto _ : state)
+    {
+        FillDynamicBatchJob(data, 0);
+        benchmark::DoNotOptimize(cubes.vertexOut.data());
+        benchmark::DoNotOptimize(cubes.indexOut.data());
+        benchmark::ClobberMemory();
+    }
+    FreeDynamicBatchJobData(data);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCubeMeshes);
+}
+
+void BM_PlainLoopOfTransformAndRebasedIndices(benchmark::State& state)
+{
+    CubeBatch cubes;
+    for (auto _ : state)
+    {
+        uint8_t* vertexWrite = cubes.vertexOut.data();
+        uint16_t* indexWrite = cubes.indexOut.data();
+        for (uint32_t m = 0; m < kCubeMeshes; ++m)
+        {
+            const auto* source = reinterpret_cast<const uint8_t*>(cubes.vertices.data());
+            TransformVertices(vertexWrite, cubes.matrices[m], kCubeVertices, source, kCubeStride, source + 24,
+                              kCubeStride, 8, kTransformSourceNormal, 0xFFFFFFFFu);
+            const uint16_t base = static_cast<uint16_t>(m * kCubeVertices);
+            for (uint32_t i = 0; i < kCubeIndices; ++i)
+                indexWrite[i] = static_cast<uint16_t>(cubes.indices[i] + base);
+            vertexWrite += kCubeVertices * kCubeStride;
+            indexWrite += kCubeIndices;
+        }
+        benchmark::DoNotOptimize(cubes.vertexOut.data());
+        benchmark::DoNotOptimize(cubes.indexOut.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCubeMeshes);
+}
 } // namespace
 
 BENCHMARK(BM_VertexDataResizeOneStreamToTwo)->Unit(benchmark::kMicrosecond);
@@ -326,6 +428,8 @@ BENCHMARK(BM_FloatToHalfLoop<false>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloatToHalfLoop<true>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompressedMeshDecompress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandDecoderOfTheSameVectors)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillDynamicBatchJobOf64Cubes);
+BENCHMARK(BM_PlainLoopOfTransformAndRebasedIndices);
 
 int main(int argc, char** argv)
 {

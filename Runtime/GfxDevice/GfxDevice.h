@@ -352,10 +352,15 @@ RenderSurfaceBase* CloneRenderSurface(GfxDevice& device, TextureID texture, cons
 // Converts between top-left and bottom-left origin for back buffers and flipped surfaces.
 RectInt FlipRectToSurfaceOrigin(const RenderSurfaceBase* surface, const RectInt& rect);
 
-// Dynamic batching helpers: the indices of one mesh rebased behind what the batch holds (quads as
-// triangle pairs, strips joined), returning how many were written; and the vertex transform.
-uint32_t CopyIndicesRebased(DynamicBatchState& batch, const uint16_t* indices, uint32_t indexCount,
-                            uint32_t firstVertex);
+// Dynamic batching helpers. CopyIndicesRebased writes the `count` indices read at `src` +
+// `srcByteOffset` bytes moved from `firstVertex` to `baseVertex` and returns how many it wrote: a
+// strip behind earlier vertices is joined by two indices (dst[-1] and its first), and an odd strip
+// repeats its last. A null `src` (a sub-mesh past its mesh's index data) reads nothing and writes
+// `baseVertex` in place of each index. ExpandQuadIndices writes each quad of `src` as two
+// triangles (i0 i1 i2, i0 i2 i3) and returns (count / 4) x 6; `dst` may not overlap `src`.
+uint32_t CopyIndicesRebased(uint16_t* dst, const uint16_t* src, size_t srcByteOffset, uint32_t count,
+                            uint32_t firstVertex, uint32_t baseVertex, bool isStrip);
+uint32_t ExpandQuadIndices(uint16_t* dst, const uint16_t* src, uint32_t count);
 void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
                                uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
                                uint32_t channels);

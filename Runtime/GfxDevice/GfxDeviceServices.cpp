@@ -409,7 +409,19 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertex
     DynamicBatchState& batch = m_DynamicBatch;
     if (!batch.chunkValid)
         return;
-    const uint32_t addedIndices = CopyIndicesRebased(batch, indices, indexCount, firstVertex);
+    const uint32_t base = static_cast<uint32_t>(batch.verticesWritten);
+    uint32_t addedIndices = 0;
+    if (batch.topology == kPrimitiveQuads)
+    {
+        // The triangle pairs go straight into the chunk and are rebased where they lie.
+        const uint32_t expanded = ExpandQuadIndices(batch.indexWrite, indices, indexCount);
+        addedIndices = CopyIndicesRebased(batch.indexWrite, batch.indexWrite, 0, expanded, firstVertex, base, false);
+    }
+    else
+    {
+        addedIndices = CopyIndicesRebased(batch.indexWrite, indices, 0, indexCount, firstVertex, base,
+                                          batch.topology == kPrimitiveTriangleStrip);
+    }
     TransformVerticesForBatch(batch.vertexWrite, matrix, vertexData + static_cast<size_t>(firstVertex) * stride,
                               vertexCount, stride, static_cast<uint32_t>(batch.stride), channels);
     batch.vertexWrite += static_cast<size_t>(vertexCount) * batch.stride;
@@ -438,38 +450,44 @@ void GfxDevice::EndDynamicBatching(int32_t transformType)
     batch.chunkValid = false;
 }
 
-uint32_t CopyIndicesRebased(DynamicBatchState& batch, const uint16_t* indices, uint32_t indexCount,
-                            uint32_t firstVertex)
+uint32_t CopyIndicesRebased(uint16_t* dst, const uint16_t* src, size_t srcByteOffset, uint32_t count,
+                            uint32_t firstVertex, uint32_t baseVertex, bool isStrip)
 {
-    const int32_t rebase = static_cast<int32_t>(batch.verticesWritten) - static_cast<int32_t>(firstVertex);
-    uint16_t* out = batch.indexWrite;
+    if (count == 0)
+        return 0;
+    // 16-bit arithmetic: the batch keeps every index below 65536.
+    const uint16_t rebase = static_cast<uint16_t>(baseVertex - firstVertex);
+    const uint16_t* in = src != nullptr
+                             ? reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(src) + srcByteOffset)
+                             : nullptr;
+    const auto index = [&](uint32_t i)
+    { return static_cast<uint16_t>((in != nullptr ? in[i] : firstVertex) + rebase); };
     uint32_t written = 0;
-    if (batch.topology == kPrimitiveQuads)
+    if (baseVertex != 0 && isStrip)
     {
-        for (uint32_t q = 0; q + 3 < indexCount; q += 4)
-        {
-            const uint16_t quad[6] = {indices[q], indices[q + 1], indices[q + 2],
-                                      indices[q], indices[q + 2], indices[q + 3]};
-            for (uint16_t index : quad)
-                out[written++] = static_cast<uint16_t>(index + rebase);
-        }
-        return written;
+        dst[0] = dst[-1];
+        dst[1] = index(0);
+        written = 2;
     }
-    // A strip after the first is joined by two degenerate indices and keeps its winding with a
-    // repeated last index when its count is odd.
-    const bool joined = batch.topology == kPrimitiveTriangleStrip && batch.meshes > 0 && indexCount > 0;
-    if (joined)
+    for (uint32_t i = 0; i < count; ++i)
+        dst[written++] = index(i);
+    if (isStrip && (count & 1) != 0)
     {
-        out[written] = out[-1];
+        dst[written] = dst[written - 1];
         ++written;
-        out[written++] = static_cast<uint16_t>(indices[0] + rebase);
     }
-    for (uint32_t i = 0; i < indexCount; ++i)
-        out[written++] = static_cast<uint16_t>(indices[i] + rebase);
-    if (joined && (indexCount & 1) != 0)
+    return written;
+}
+
+uint32_t ExpandQuadIndices(uint16_t* dst, const uint16_t* src, uint32_t count)
+{
+    uint32_t written = 0;
+    for (uint32_t q = 0; q + 3 < count; q += 4)
     {
-        out[written] = out[written - 1];
-        ++written;
+        const uint16_t* quad = src + q;
+        const uint16_t pair[6] = {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]};
+        for (uint16_t value : pair)
+            dst[written++] = value;
     }
     return written;
 }

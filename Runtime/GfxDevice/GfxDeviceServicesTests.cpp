@@ -85,7 +85,8 @@ TEST_F(GfxDeviceServicesTest, StripBatchesJoinMeshesWithDegenerateIndices)
     device.EndDynamicBatching(0);
     const auto& drawn = device.GetRecordingDynamicVBO().drawn;
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 3, 4, 5, 5}));
+    // Each odd strip repeats its last index, so the second keeps the first's winding.
+    EXPECT_EQ(drawn[0].indices, (std::vector<uint16_t>{0, 1, 2, 2, 2, 3, 3, 4, 5, 5}));
     float x;
     std::memcpy(&x, drawn[0].vertexBytes.data() + 3 * 12, sizeof(x));
     EXPECT_EQ(x, 10.0f);
@@ -93,7 +94,7 @@ TEST_F(GfxDeviceServicesTest, StripBatchesJoinMeshesWithDegenerateIndices)
     EXPECT_EQ(stats.dynamicBatches, 1);
     EXPECT_EQ(stats.dynamicBatchedMeshes, 2);
     EXPECT_EQ(stats.dynamicBatchedVertices, 6u);
-    EXPECT_EQ(stats.dynamicBatchedTriangles, 7u);
+    EXPECT_EQ(stats.dynamicBatchedTriangles, 8u);
 }
 
 TEST_F(GfxDeviceServicesTest, BatchedVerticesTransformNormalsAndTangentsAndKeepTheirOtherBytes)
@@ -126,6 +127,20 @@ TEST_F(GfxDeviceServicesTest, BatchedVerticesTransformNormalsAndTangentsAndKeepT
     TransformVerticesGeneric(generic, turn, 2, vertices, 48, vertices + 10, 48, 8,
                              kTransformSourceNormal | kTransformSourceTangent, 0);
     EXPECT_EQ(std::memcmp(generic, out, sizeof(out)), 0);
+}
+
+TEST(CopyIndicesRebasedTest, ReadsFromTheByteOffsetAndWritesNothingForNoIndices)
+{
+    const uint16_t source[4] = {9, 4, 5, 6};
+    uint16_t out[7] = {3, 0, 0, 0, 0, 0, 0};
+    // A strip behind earlier vertices, with nothing to copy, leaves the output alone.
+    EXPECT_EQ(CopyIndicesRebased(out + 1, source, 2, 0, 4, 10, true), 0u);
+    EXPECT_EQ(out[1], 0);
+    EXPECT_EQ(CopyIndicesRebased(out + 1, source, 2, 3, 4, 10, true), 6u);
+    EXPECT_EQ((std::vector<uint16_t>(out, out + 7)), (std::vector<uint16_t>{3, 3, 10, 10, 11, 12, 12}));
+    EXPECT_EQ(CopyIndicesRebased(out, source, 2, 2, 4, 0, false), 2u);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 1);
 }
 
 TEST_F(GfxDeviceServicesTest, QuadBatchesBecomeTrianglePairs)
