@@ -219,13 +219,7 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     for (int32_t n = 0; n < nodeCount; ++n)
         data->needsLights[n] = forward || NeedsLightsWhenDeferred(queue.GetNode(uint32_t(n)), lights) ? 1 : 0;
 
-    const int64_t tests = int64_t(nodeCount) * lightCount;
-    const int32_t jobs = int32_t((tests + kLightTestsPerJob - 1) / kLightTestsPerJob);
-    int32_t minimum = jobs > 0 ? nodeCount / jobs : 0;
-    if (minimum == 0)
-        minimum = 1;
-    data->jobCount = SplitIntoJobRanges(data->ranges, nodeCount,
-                                        ComputeJobCount(nodeCount, minimum, GetCullingWorkerCount(jobQueue)));
+    data->jobCount = SplitPerNodeJobRanges(data->ranges, nodeCount, lightCount, kLightTestsPerJob, jobQueue);
     for (int32_t j = 0; j < data->jobCount; ++j)
     {
         data->results[j].reserve(data->ranges[j].itemCount * 5);
@@ -233,6 +227,17 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kNeverKick, jobQueue);
     dispatcher.ScheduleParallelJob(out.lightsFence, CullPerNodeLightsJob, data, uint32_t(data->jobCount),
                                    CombinePerNodeLights, JobFence());
+}
+
+int32_t SplitPerNodeJobRanges(JobRange* ranges, int32_t nodeCount, int32_t itemCount, int32_t testsPerJob,
+                              JobQueue* jobQueue)
+{
+    const int64_t tests = int64_t(nodeCount) * itemCount;
+    const int32_t jobs = int32_t((tests + testsPerJob - 1) / testsPerJob);
+    int32_t minimum = jobs > 0 ? nodeCount / jobs : 0;
+    if (minimum == 0)
+        minimum = 1;
+    return SplitIntoJobRanges(ranges, nodeCount, ComputeJobCount(nodeCount, minimum, GetCullingWorkerCount(jobQueue)));
 }
 
 void FillRenderNodeLighting(CullResults& results, RenderNodeData& data)
