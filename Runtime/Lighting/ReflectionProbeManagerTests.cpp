@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -322,6 +323,11 @@ TEST_F(ReflectionProbeTest, CameraCullingStoresTheCandidatesMarkedByThePlanes)
         EXPECT_EQ(results.visibleReflectionProbes[i].index, expectedIndex[i]);
         EXPECT_EQ(results.visibleReflectionProbes[i].visible, expectedVisible[i]);
     }
+    // The render data takes its own copy of the visible probes.
+    RenderNodeData* data = results.GetRenderNodeData();
+    ASSERT_EQ(data->reflectionProbes.size(), 3u);
+    EXPECT_EQ(data->reflectionProbes[2].index, 3);
+    results.ReleaseRenderNodeData();
 
     // Without enabled probes nothing is scheduled and the list stays empty.
     for (ReflectionProbeComponent& probe : m_Probes)
