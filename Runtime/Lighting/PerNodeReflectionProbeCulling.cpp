@@ -8,6 +8,7 @@
 #include "Runtime/Jobs/JobRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
+#include "Runtime/Lighting/PerNodeSlices.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 
 #include <new>
@@ -64,23 +65,8 @@ void CullPerNodeReflectionProbesJob(void* userData, uint32_t jobIndex)
 void CombinePerNodeReflectionProbes(void* userData)
 {
     PerNodeProbeJobData* data = static_cast<PerNodeProbeJobData*>(userData);
-    PerNodeLighting& out = *data->output;
-    size_t total = 0;
-    for (int32_t j = 0; j < data->jobCount; ++j)
-        total += data->results[j].size();
-    out.probeIndices.clear();
-    out.probeIndices.reserve(total);
-    out.probeOffsets.resize_uninitialized(size_t(data->nodeCount) + 1);
-    for (int32_t j = 0; j < data->jobCount; ++j)
-    {
-        const uint32_t copied = uint32_t(out.probeIndices.size());
-        const JobRange& range = data->ranges[j];
-        for (size_t n = range.startIndex; n < range.startIndex + range.itemCount; ++n)
-            out.probeOffsets[n] = data->offsets[n] + copied;
-        const dynamic_array<int32_t>& indices = data->results[j];
-        out.probeIndices.insert(out.probeIndices.end(), indices.data(), indices.data() + indices.size());
-    }
-    out.probeOffsets[size_t(data->nodeCount)] = uint32_t(out.probeIndices.size());
+    JoinPerNodeSlices(data->results, data->ranges, data->jobCount, data->offsets, 0u, size_t(data->nodeCount),
+                      data->output->probeIndices, data->output->probeOffsets);
     FreeWithLabel(data->offsets, kMemTempJobAlloc);
     data->~PerNodeProbeJobData();
     FreeWithLabel(data, kMemTempJobAlloc);
