@@ -17,6 +17,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/SharedLightData.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,11 @@ void CheckRenderNodeData(CullResults& results, const RenderNodeQueue& nodes)
     Check("render data holds the lightmap settings' shared data",
           lightmaps == nullptr ? data->sharedLightmapData == nullptr
                                : data->sharedLightmapData == &lightmaps->GetSharedData());
+    Check("render data copies the visible reflection probes",
+          data->reflectionProbes.size() == 2 && results.visibleReflectionProbes.size() == 2 &&
+              data->reflectionProbes[0].visible == 1 && data->reflectionProbes[1].visible == 0);
+    CompleteFence(data->perNodeLighting.probesFence);
+    Check("every node has a probe slice", data->perNodeLighting.probeOffsets.size() == nodes.GetNodeCount() + 1);
     SharedLightData* light = results.visibleLights.lights[0].light;
     const int32_t references = light->GetRefCount();
     data->AddRef();
@@ -344,6 +350,12 @@ void BootCulledScene()
     // The runtime starts without job workers: without a queue the jobs run where they are
     // scheduled.
     Check("no job workers", GetJobWorkerCount() == 0);
+    // One probe around the scene, one far behind the camera's far plane.
+    ReflectionProbeComponent probes[2];
+    probes[0].boxSize = Vector3f(400.0f, 400.0f, 400.0f);
+    probes[1].probeToWorld.SetTranslate(Vector3f(0.0f, 0.0f, -1.0e5f));
+    for (ReflectionProbeComponent& probe : probes)
+        GetReflectionProbeManagerPtr()->AddProbe(probe);
     CullResults single;
     const CullingOutcome none = Cull(*camera, nullptr, single);
     JobQueue allWorkers("Culling Check", "CullingCheck", -1);
@@ -351,6 +363,8 @@ void BootCulledScene()
     const CullingOutcome all = Cull(*camera, &allWorkers, parallel);
     Check("no workers and every worker agree", none == all);
     CheckAgainstPlainEvaluation(parallel, all);
+    for (ReflectionProbeComponent& probe : probes)
+        GetReflectionProbeManagerPtr()->RemoveProbe(probe);
     ReportProblemsAndExit(g_Problems, "culling boot checked");
 }
 

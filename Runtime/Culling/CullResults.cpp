@@ -37,6 +37,7 @@ CullResults::~CullResults()
 void CullResults::SyncJobs()
 {
     CompleteFence(rendererCullingFence);
+    CompleteFence(reflectionProbeCullingFence);
     for (ShadowedLightCulling& light : shadowedLights)
         CompleteFence(light.fence);
 }

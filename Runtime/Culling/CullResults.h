@@ -1,7 +1,8 @@
 #pragma once
 // The outcome of one camera culling pass: the scene-culling parameters the jobs read, the
 // visible indices of the five renderer lists, the camera's level-of-detail results, the
-// shadow-culling data and shadowed lights when shadow casters were culled, and the renderers that
+// shadow-culling data and shadowed lights when shadow casters were culled, the reflection probes
+// the camera sees, and the renderers that
 // asked for "OnWillRenderObject". Built on the caller's stack for one camera render; every array
 // handed to jobs stays alive until SyncJobs or the destructor has completed their fences. Main
 // thread.
@@ -11,6 +12,7 @@
 #include "Runtime/Culling/ShadowCasterCulling.h"
 #include "Runtime/Culling/ShadowCullData.h"
 #include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/Culling/VisibleReflectionProbes.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Serialize/InstanceID.h"
 
@@ -61,7 +63,8 @@ struct CullResults
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
 
-    // Completes the renderer culling and every shadowed light's caster culling.
+    // Completes the renderer culling, the reflection-probe culling and every shadowed light's
+    // caster culling.
     void SyncJobs();
     // Sized by the parameters' renderer lists, under the temporary job label.
     void AllocateVisibleLists();
@@ -82,6 +85,12 @@ struct CullResults
     // 0, 1, ... one entry per visible-light record: the order in which the visible lights are
     // handed on.
     dynamic_array<int32_t> visibleLightIndices{MemLabelId(kMemTempJobAlloc)};
+    // Completes when the probe culling has stored visibleReflectionProbes.
+    JobFence reflectionProbeCullingFence;
+    // 0, 1, ... one entry per candidate probe.
+    dynamic_array<int32_t> reflectionProbeIndices{MemLabelId(kMemTempJobAlloc)};
+    // One entry per candidate probe (layer in the camera's mask), in probe-manager order.
+    dynamic_array<VisibleProbeEntry> visibleReflectionProbes{MemLabelId(kMemTempJobAlloc)};
     dynamic_array<CameraLODs> lodData{MemLabelId(kMemTempJobAlloc)};
     ShadowCullData* shadowCullData = nullptr;
     dynamic_array<ShadowedLightCulling> shadowedLights{MemLabelId(kMemTempJobAlloc)};

@@ -1,7 +1,8 @@
 #pragma once
-// The lights of each render node of a camera: per node a slice of (visible-light index,
-// importance) pairs, highest importance first. Filled by the lighting's per-node culling jobs;
-// complete the lights fence before reading the arrays.
+// The lights and reflection probes of each render node of a camera: per node a slice of
+// (visible-light index, importance) pairs, highest importance first, and a slice of indices into
+// the visible reflection probes. Filled by the lighting's per-node culling jobs; complete a
+// group's fence before reading its arrays.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Jobs/JobFence.h"
 
@@ -22,4 +23,8 @@ struct PerNodeLighting
     dynamic_array<LightImportance> lightEntries{MemLabelId(kMemDynamicArray)};
     // Node count + 1 entries: the first entry of node i's slice in bits 0-30; the last the total.
     dynamic_array<uint32_t> lightOffsets{MemLabelId(kMemDynamicArray)};
+    JobFence probesFence;
+    dynamic_array<int32_t> probeIndices{MemLabelId(kMemDynamicArray)};
+    // Node count + 1 entries: the first index of node i's slice; the last the total.
+    dynamic_array<uint32_t> probeOffsets{MemLabelId(kMemDynamicArray)};
 };

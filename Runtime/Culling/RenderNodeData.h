@@ -1,13 +1,14 @@
 #pragma once
 // What a camera renders from one culling pass, in one self-contained block: the render nodes of
 // the visible renderers, a copy of the visible lights (each holding a reference on its light),
-// the per-node light lists, the lighting environment and the shared lightmap data. Reference
-// counted, so that render loops and their jobs keep it alive past the culling results; the last
-// release frees it.
+// the visible reflection probes, the per-node light and probe lists, the lighting environment and the shared lightmap
+// data. Reference counted, so that render loops and their jobs keep it alive past the culling results; the last release
+// frees it.
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Culling/LightingEnvironment.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/Culling/VisibleReflectionProbes.h"
 
 #include <atomic>
 
@@ -30,6 +31,7 @@ struct RenderNodeData
     // Empty when built; the render loops fill it.
     RenderNodeQueue secondQueue;
     VisibleLights visibleLights;
+    dynamic_array<VisibleProbeEntry> reflectionProbes{MemLabelId(kMemDynamicArray)};
     PerNodeLighting perNodeLighting;
     LightingEnvironment lightingEnvironment;
     // With a reference held; null without lightmap settings.

@@ -5,6 +5,8 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
+#include "Runtime/Lighting/PerNodeReflectionProbeCulling.h"
+#include "Runtime/Lighting/ReflectionProbeCulling.h"
 #include "Runtime/Lighting/RenderDataLightingSnapshot.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -17,18 +19,25 @@ constexpr int32_t kRenderModeNotImportant = 2;
 RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
     [](void*)
     {
+        const auto schedule = [](CullResults& results)
+        {
+            ScheduleLightCulling(results);
+            ScheduleReflectionProbeCulling(results);
+        };
         void (*release)(CullResults&) = ReleaseVisibleLights;
         const auto fillRenderData = [](CullResults& results, RenderNodeData& data)
         {
             FillRenderNodeLighting(results, data);
+            FillRenderNodeReflectionProbes(results, data);
             FillRenderDataLightingSnapshot(data);
         };
         const auto releaseRenderData = [](RenderNodeData& data)
         {
+            ReleaseRenderNodeReflectionProbes(data);
             ReleaseRenderNodeLighting(data);
             ReleaseRenderDataLightingSnapshot(data);
         };
-        SetCullingLightStage({ScheduleLightCulling, release, fillRenderData, releaseRenderData});
+        SetCullingLightStage({schedule, release, fillRenderData, releaseRenderData});
     },
     [](void*) { SetCullingLightStage({}); });
 } // namespace

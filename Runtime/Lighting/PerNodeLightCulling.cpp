@@ -13,6 +13,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/PerNodeSlices.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -173,26 +174,8 @@ void CullPerNodeLightsJob(void* userData, uint32_t jobIndex)
 void CombinePerNodeLights(void* userData)
 {
     PerNodeLightJobData* data = static_cast<PerNodeLightJobData*>(userData);
-    PerNodeLighting& out = *data->output;
-    size_t total = 0;
-    for (int32_t j = 0; j < data->jobCount; ++j)
-        total += data->results[j].size();
-    out.lightEntries.clear();
-    out.lightEntries.reserve(total);
-    out.lightOffsets.resize_uninitialized(size_t(data->nodeCount) + 1);
-    for (int32_t j = 0; j < data->jobCount; ++j)
-    {
-        const uint32_t copied = uint32_t(out.lightEntries.size());
-        const JobRange& range = data->ranges[j];
-        for (size_t n = range.startIndex; n < range.startIndex + range.itemCount; ++n)
-        {
-            const uint32_t offset = data->offsets[n];
-            out.lightOffsets[n] = ((offset & ~kNodeLitByOffScreenLight) + copied) | (offset & kNodeLitByOffScreenLight);
-        }
-        const dynamic_array<LightImportance>& entries = data->results[j];
-        out.lightEntries.insert(out.lightEntries.end(), entries.data(), entries.data() + entries.size());
-    }
-    out.lightOffsets[size_t(data->nodeCount)] = uint32_t(out.lightEntries.size());
+    JoinPerNodeSlices(data->results, data->ranges, data->jobCount, data->offsets, kNodeLitByOffScreenLight,
+                      size_t(data->nodeCount), data->output->lightEntries, data->output->lightOffsets);
     FreeWithLabel(data->offsets, kMemTempJobAlloc);
     data->~PerNodeLightJobData();
     FreeWithLabel(data, kMemTempJobAlloc);
@@ -219,13 +202,7 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     for (int32_t n = 0; n < nodeCount; ++n)
         data->needsLights[n] = forward || NeedsLightsWhenDeferred(queue.GetNode(uint32_t(n)), lights) ? 1 : 0;
 
-    const int64_t tests = int64_t(nodeCount) * lightCount;
-    const int32_t jobs = int32_t((tests + kLightTestsPerJob - 1) / kLightTestsPerJob);
-    int32_t minimum = jobs > 0 ? nodeCount / jobs : 0;
-    if (minimum == 0)
-        minimum = 1;
-    data->jobCount = SplitIntoJobRanges(data->ranges, nodeCount,
-                                        ComputeJobCount(nodeCount, minimum, GetCullingWorkerCount(jobQueue)));
+    data->jobCount = SplitPerNodeJobRanges(data->ranges, nodeCount, lightCount, kLightTestsPerJob, jobQueue);
     for (int32_t j = 0; j < data->jobCount; ++j)
     {
         data->results[j].reserve(data->ranges[j].itemCount * 5);
@@ -233,6 +210,17 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kNeverKick, jobQueue);
     dispatcher.ScheduleParallelJob(out.lightsFence, CullPerNodeLightsJob, data, uint32_t(data->jobCount),
                                    CombinePerNodeLights, JobFence());
+}
+
+int32_t SplitPerNodeJobRanges(JobRange* ranges, int32_t nodeCount, int32_t itemCount, int32_t testsPerJob,
+                              JobQueue* jobQueue)
+{
+    const int64_t tests = int64_t(nodeCount) * itemCount;
+    const int32_t jobs = int32_t((tests + testsPerJob - 1) / testsPerJob);
+    int32_t minimum = jobs > 0 ? nodeCount / jobs : 0;
+    if (minimum == 0)
+        minimum = 1;
+    return SplitIntoJobRanges(ranges, nodeCount, ComputeJobCount(nodeCount, minimum, GetCullingWorkerCount(jobQueue)));
 }
 
 void FillRenderNodeLighting(CullResults& results, RenderNodeData& data)

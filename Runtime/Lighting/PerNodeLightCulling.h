@@ -8,6 +8,7 @@
 #include "Runtime/Culling/VisibleLights.h"
 
 class JobQueue;
+struct JobRange;
 struct CullResults;
 struct RenderNodeData;
 
@@ -16,6 +17,11 @@ struct RenderNodeData;
 // must stay as they are until the fence is complete.
 void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, const VisibleLights& lights,
                        PerNodeLighting& out, JobQueue* jobQueue = nullptr);
+
+// The ranges of nodes for per-node jobs doing itemCount tests per node, testsPerJob tests per job
+// (one node per job at least); fewer with few workers, never more than the job system's cap.
+int32_t SplitPerNodeJobRanges(JobRange* ranges, int32_t nodeCount, int32_t itemCount, int32_t testsPerJob,
+                              JobQueue* jobQueue);
 
 // The lighting of render data: a copy of the results' visible lights (one more reference each)
 // and the per-node light lists over its queue, for the results' rendering path.

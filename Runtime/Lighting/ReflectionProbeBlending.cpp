@@ -84,16 +84,6 @@ bool BoxContains(const AABB& outer, const AABB& inner)
            innerMax.x <= outerMax.x && innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
 }
 
-// The volume shared by the two boxes (at least 1e-5), or -1 when they do not meet.
-float IntersectionVolume(const AABB& a, const AABB& b)
-{
-    const Vector3f low = Max(a.GetMin(), b.GetMin());
-    const Vector3f high = Min(a.GetMax(), b.GetMax());
-    if (low.x > high.x || low.y > high.y || low.z > high.z)
-        return -1.0f;
-    return std::max((high.x - low.x) * (high.y - low.y) * (high.z - low.z), kMinVolume);
-}
-
 float BoxVolume(const AABB& box)
 {
     const Vector3f size = box.m_Extent * 2.0f;
@@ -126,6 +116,15 @@ ProbeRecord RecordOf(const VisibleProbeEntry& entry)
     return record;
 }
 } // namespace
+
+float ReflectionProbeManager::IntersectionVolume(const AABB& a, const AABB& b)
+{
+    const Vector3f low = Max(a.GetMin(), b.GetMin());
+    const Vector3f high = Min(a.GetMax(), b.GetMax());
+    if (low.x > high.x || low.y > high.y || low.z > high.z)
+        return -1.0f;
+    return std::max((high.x - low.x) * (high.y - low.y) * (high.z - low.z), kMinVolume);
+}
 
 void ReflectionProbeManager::CullProbes(JobFence& fence, const Plane* planes, int32_t planeCount, const AABB* boxes,
                                         const ProbeCullingData* cullingData, const int32_t* probeIndices, int32_t count,

@@ -1,8 +1,9 @@
 #pragma once
 // The records of the reflection probes: what a renderer samples (two probe records and a blend
-// weight), what culling reads of each cube probe, a probe's visible entry for one camera, the probe
-// itself as the manager reads it, its pooled cubemap pair and its refresh requests. The layouts of
-// the sample and culling records are what the shaders' constant fill and culling jobs read.
+// weight), the probe itself as the manager reads it, its pooled cubemap pair and its refresh
+// requests (what culling reads of a probe is with the culling results). The sample record's layout
+// is what the shaders' constant fill reads.
+#include "Runtime/Culling/VisibleReflectionProbes.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -39,35 +40,6 @@ struct ProbeSampleData
 static_assert(sizeof(ProbeSampleData) == 124);
 
 // One per enabled cube probe, parallel to the manager's probe boxes.
-struct ProbeCullingData
-{
-    // "VorunBlackCube"'s id when the probe has no texture.
-    int32_t textureID;
-    Vector4f hdrDecode;
-    Vector3f boxOffset;
-    float blendDistance;
-    // The probe transform without scale; its translation column is the probe position.
-    Matrix4x4f probeToWorld;
-    int32_t importance;
-    // 0 when the probe has no texture.
-    InstanceID textureInstanceID;
-    uint8_t boxProjection;
-    InstanceID probeInstanceID;
-    uint64_t sceneCullingMask;
-    int32_t cullingMask;
-};
-
-struct VisibleProbeEntry
-{
-    ProbeCullingData data;
-    AABB box;
-    int32_t index;
-    // Set when culling kept the probe.
-    uint8_t visible;
-    // Copied from the caller's per-probe bytes.
-    uint8_t userByte;
-};
-
 struct ProbeTexturePair
 {
     uint64_t key[2];

@@ -103,6 +103,10 @@ class ReflectionProbeManager
                             const int32_t* candidates, int32_t candidateCount, int32_t anchorProbe,
                             int32_t anchorImportance, const ProbeSampleData& defaultData, ProbeSampleData& out);
 
+    // The volume shared by the two boxes (at least 1e-5 when they touch), or -1 when they do not
+    // meet.
+    static float IntersectionVolume(const AABB& a, const AABB& b);
+
     // Helpers of the deferred reflections pass.
     Vector4f GetProbeDecodeValues(const ReflectionProbeComponent& probe) const;
     Vector4f GetDefaultDecodeValues() const;

@@ -8,10 +8,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightTestFixture.h"
+#include "Runtime/Lighting/ReflectionProbeCulling.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -289,6 +292,50 @@ TEST_F(ReflectionProbeTest, ARendererAnchoredOnAProbesGameObjectSamplesThatProbe
     EXPECT_EQ(index, -1);
     EXPECT_EQ(importance, -1);
     anchors.Release(anchor.GetInstanceID());
+}
+
+TEST_F(ReflectionProbeTest, CameraCullingStoresTheCandidatesMarkedByThePlanes)
+{
+    // Probes 0 and 2 in front of the plane, 1 behind it; 2 on a layer the camera does not see.
+    MakeProbe(Vector3f(5, 0, 0), Vector3f(2, 2, 2));
+    MakeProbe(Vector3f(-5, 0, 0), Vector3f(2, 2, 2));
+    Light& holder = MakeLight(Vector3f(5, 0, 0));
+    holder.GetGameObject().SetLayer(3);
+    ReflectionProbeComponent& hidden = MakeProbe(Vector3f(5, 0, 0), Vector3f(2, 2, 2), 1, false);
+    hidden.gameObject = &holder.GetGameObject();
+    Manager().AddProbe(hidden);
+    MakeProbe(Vector3f(6, 0, 0), Vector3f(2, 2, 2));
+
+    CullResults results;
+    results.sceneCullingParameters.cullingMask = ~(1u << 3);
+    results.sceneCullingParameters.cullingPlanes[0] = Plane(Vector3f(1, 0, 0), 0.0f);
+    results.sceneCullingParameters.cullingPlaneCount = 1;
+    ScheduleReflectionProbeCulling(results);
+    CompleteFence(results.reflectionProbeCullingFence);
+
+    ASSERT_EQ(results.visibleReflectionProbes.size(), 3u);
+    EXPECT_EQ(std::vector<int32_t>(results.reflectionProbeIndices.begin(), results.reflectionProbeIndices.end()),
+              (std::vector<int32_t>{0, 1, 2}));
+    const int32_t expectedIndex[] = {0, 1, 3};
+    const uint8_t expectedVisible[] = {1, 0, 1};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(results.visibleReflectionProbes[i].index, expectedIndex[i]);
+        EXPECT_EQ(results.visibleReflectionProbes[i].visible, expectedVisible[i]);
+    }
+    // The render data takes its own copy of the visible probes.
+    RenderNodeData* data = results.GetRenderNodeData();
+    ASSERT_EQ(data->reflectionProbes.size(), 3u);
+    EXPECT_EQ(data->reflectionProbes[2].index, 3);
+    results.ReleaseRenderNodeData();
+
+    // Without enabled probes nothing is scheduled and the list stays empty.
+    for (ReflectionProbeComponent& probe : m_Probes)
+        Manager().RemoveProbe(probe);
+    CullResults none;
+    ScheduleReflectionProbeCulling(none);
+    EXPECT_TRUE(none.reflectionProbeCullingFence.IsEmpty());
+    EXPECT_TRUE(none.visibleReflectionProbes.empty());
 }
 
 TEST_F(ReflectionProbeTest, CullingKeepsProbesInFrontOfThePlanesInTheirOwnFrame)
