@@ -275,3 +275,87 @@ TEST_F(SkinnedMeshRendererTest, BakingAMeshWithBindPosesButNoWeightsCopiesItsVer
         EXPECT_EQ(deformed[i], expected[i]) << i;
     ReleaseSkinMeshInfo(info);
 }
+
+namespace
+{
+// Deforms a prepared record into a buffer of exactly the mesh's stream-0 bytes.
+std::vector<Vector3f> DeformIntoStream(SkinMeshInfo& info)
+{
+    std::vector<Vector3f> output(static_cast<size_t>(info.vertexCount));
+    EXPECT_EQ(info.outputStride, 12);
+    info.outputVertices = output.data();
+    DeformSkinnedMesh(info);
+    return output;
+}
+} // namespace
+
+TEST_F(SkinnedMeshRendererTest, PreparingMovesTheVerticesWithTheirBonesFromTheMeshsOwnStream)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    GameObject& first = objects.MakeGameObject("Bone0");
+    GameObject& second = objects.MakeGameObject("Bone1");
+    second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    dynamic_array<InstanceID> bones(kMemTempAlloc);
+    bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
+    bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
+    renderer.SetBones(bones);
+    renderer.SetQuality(1);
+    SkinMeshInfo* info = renderer.PrepareSkin(true, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_EQ(info->bonesPerVertex, 1);
+    EXPECT_FALSE(info->skinOnGPU);
+    EXPECT_FALSE(info->hasNormals);
+    EXPECT_EQ(info->sourceVertices, mesh.GetVertexData().GetDataPtr());
+    const std::vector<Vector3f> deformed = DeformIntoStream(*info);
+    const Vector3f expected[] = {{0, 0, 0}, {1, 0, 0}, {5, 2, 0}, {5, 3, 1}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(deformed[i], expected[i]) << i;
+    ReleaseSkinMeshInfo(info);
+
+    // Without bones the mesh is drawn undeformed by them.
+    renderer.SetBones(dynamic_array<InstanceID>(kMemTempAlloc));
+    info = renderer.PrepareSkin(true, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->boneMatrices, nullptr);
+    const std::vector<Vector3f> copied = DeformIntoStream(*info);
+    EXPECT_EQ(copied[3], Vector3f(0, 3, 1));
+    ReleaseSkinMeshInfo(info);
+}
+
+TEST_F(SkinnedMeshRendererTest, PreparingRefusesBoneWeightsThatDoNotMatchTheBones)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    GameObject& bone = objects.MakeGameObject("Bone");
+    dynamic_array<InstanceID> bones(kMemTempAlloc);
+    bones.push_back(bone.QueryComponent<Transform>()->GetInstanceID());
+    renderer.SetBones(bones);
+    // Vertex 2 names bone 1, past the single bind pose.
+    mesh.SetBindPoses(&Matrix4x4f::identity, 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer.PrepareSkin(false, nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("Bone weights do not match bones."));
+    }
+    // Weights for fewer vertices than the mesh has.
+    const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh.SetBindPoses(poses, 2);
+    const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer.PrepareSkin(false, nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("Bone weights do not match bones."));
+    }
+    // A mesh without sub-meshes is skipped without a message.
+    Mesh& bare = MakeMesh();
+    bare.SetSubMeshCount(0, false);
+    SkinnedMeshRenderer& bareRenderer = MakeRenderer(&bare);
+    LogCapture log;
+    EXPECT_EQ(bareRenderer.PrepareSkin(false, nullptr), nullptr);
+    EXPECT_EQ(MakeRenderer(nullptr).PrepareSkin(false, nullptr), nullptr);
+    EXPECT_EQ(log.GetCount(), 0u);
+}
