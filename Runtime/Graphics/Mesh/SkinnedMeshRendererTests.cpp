@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,6 +88,28 @@ class SkinnedMeshRendererTest : public testing::Test
 
     RendererTestObjects objects;
 };
+
+// Seeds of the skinned-mesh fuzz target (Fuzz/FuzzSkinnedMesh.cpp): a mode byte, the mesh's byte
+// count (uint16, little-endian), the mesh's stream bytes, the renderer's. Written when
+// VORUN_FUZZ_SEED_DIRECTORY names a folder.
+void WriteSkinnedMeshSeed(const std::string& name, uint8_t mode, Mesh& mesh, SkinnedMeshRenderer& renderer)
+{
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (folder == nullptr)
+        return;
+    // The renderer without its game-object link, as the target reads it.
+    const auto streamOf = [](Object& object, uint32_t options)
+    { return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(object, transfer); }, options); };
+    const TransferTest::Bytes meshBytes = streamOf(mesh, 0);
+    const TransferTest::Bytes rendererBytes = streamOf(renderer, kTransferOptionOmitComponentLinks);
+    ASSERT_LT(meshBytes.size(), 65536u);
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    const char header[3] = {static_cast<char>(mode), static_cast<char>(meshBytes.size() & 0xFF),
+                            static_cast<char>(meshBytes.size() >> 8)};
+    out.write(header, 3);
+    out.write(reinterpret_cast<const char*>(meshBytes.data()), static_cast<std::streamsize>(meshBytes.size()));
+    out.write(reinterpret_cast<const char*>(rendererBytes.data()), static_cast<std::streamsize>(rendererBytes.size()));
+}
 } // namespace
 
 TEST_F(SkinnedMeshRendererTest, DefaultsResetAndTheEffectiveBonesPerVertex)
@@ -122,6 +147,7 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTripAndTheFormerMeshFieldName)
     renderer.SetQuality(2);
     renderer.SetBlendShapeWeight(1, 40.0f);
     renderer.SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    WriteSkinnedMeshSeed("blend-shapes-live", 1, mesh, renderer);
 
     TypeTree tree;
     BuildTypeTreeForObject(renderer, tree, 0);
@@ -300,6 +326,12 @@ TEST_F(SkinnedMeshRendererTest, PreparingMovesTheVerticesWithTheirBonesFromTheMe
     bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
     bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
     renderer.SetBones(bones);
+    renderer.SetQuality(1);
+    WriteSkinnedMeshSeed("one-bone-live", 1, mesh, renderer);
+    renderer.SetQuality(2);
+    WriteSkinnedMeshSeed("two-bones-live", 1, mesh, renderer);
+    renderer.SetQuality(4);
+    WriteSkinnedMeshSeed("four-bones-stored", 0, mesh, renderer);
     renderer.SetQuality(1);
     SkinMeshInfo* info = renderer.PrepareSkin(true, nullptr);
     ASSERT_NE(info, nullptr);
