@@ -86,6 +86,19 @@ class SkinnedMeshRendererTest : public testing::Test
         return renderer;
     }
 
+    // Bone 0 at the origin, bone 1 five units along x; one bone per vertex.
+    void SetTwoBones(SkinnedMeshRenderer& renderer)
+    {
+        GameObject& first = objects.MakeGameObject("Bone0");
+        GameObject& second = objects.MakeGameObject("Bone1");
+        second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+        dynamic_array<InstanceID> bones(kMemTempAlloc);
+        bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
+        bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
+        renderer.SetBones(bones);
+        renderer.SetQuality(1);
+    }
+
     RendererTestObjects objects;
 };
 
@@ -260,14 +273,7 @@ TEST_F(SkinnedMeshRendererTest, BakingMovesTheVerticesWithTheirBones)
 {
     Mesh& mesh = MakeMesh();
     SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
-    GameObject& first = objects.MakeGameObject("Bone0");
-    GameObject& second = objects.MakeGameObject("Bone1");
-    second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
-    dynamic_array<InstanceID> bones(kMemTempAlloc);
-    bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
-    bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
-    renderer.SetBones(bones);
-    renderer.SetQuality(1);
+    SetTwoBones(renderer);
     Matrix4x4f root = Matrix4x4f::identity;
     root[13] = 1.0f; // the baking space is one unit below the world
     SkinMeshInfo* info = renderer.PrepareSkinForBake(root);
@@ -319,14 +325,7 @@ TEST_F(SkinnedMeshRendererTest, PreparingMovesTheVerticesWithTheirBonesFromTheMe
 {
     Mesh& mesh = MakeMesh();
     SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
-    GameObject& first = objects.MakeGameObject("Bone0");
-    GameObject& second = objects.MakeGameObject("Bone1");
-    second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
-    dynamic_array<InstanceID> bones(kMemTempAlloc);
-    bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
-    bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
-    renderer.SetBones(bones);
-    renderer.SetQuality(1);
+    SetTwoBones(renderer);
     WriteSkinnedMeshSeed("one-bone-live", 1, mesh, renderer);
     renderer.SetQuality(2);
     WriteSkinnedMeshSeed("two-bones-live", 1, mesh, renderer);
