@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class JobBatchDispatcher;
 class Mesh;
 class Transform;
 struct MinMaxAABB;
@@ -73,6 +74,13 @@ class SkinnedMeshRenderer : public Renderer
     // the skin stream and the active weights. The caller sets source and output and deforms.
     // Null without mesh.
     SkinMeshInfo* PrepareSkinForBake(const Matrix4x4f& rootMatrix);
+    // This frame's skinning record, or null when the renderer is not skinned this frame: no mesh,
+    // sub-mesh or vertex bytes, a position that is not three floats at the start of stream 0,
+    // bone weights that do not match the bones ("Bone weights do not match bones.") or failed
+    // skin matrices. Without m_Bones or without weights the mesh is unskinned (blend shapes only).
+    // This renderer holds no GPU skinning buffers and no animator binding yet, so every record
+    // skins on the CPU and allowGPU and the dispatcher are not used.
+    SkinMeshInfo* PrepareSkin(bool allowGPU, JobBatchDispatcher* dispatcher);
 
     // Class start-up and shutdown: renamed fields, mesh messages and the blend-shape binding.
     static void InitializeClass();

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -83,8 +86,43 @@ class SkinnedMeshRendererTest : public testing::Test
         return renderer;
     }
 
+    // Bone 0 at the origin, bone 1 five units along x; one bone per vertex.
+    void SetTwoBones(SkinnedMeshRenderer& renderer)
+    {
+        GameObject& first = objects.MakeGameObject("Bone0");
+        GameObject& second = objects.MakeGameObject("Bone1");
+        second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+        dynamic_array<InstanceID> bones(kMemTempAlloc);
+        bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
+        bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
+        renderer.SetBones(bones);
+        renderer.SetQuality(1);
+    }
+
     RendererTestObjects objects;
 };
+
+// Seeds of the skinned-mesh fuzz target (Fuzz/FuzzSkinnedMesh.cpp): a mode byte, the mesh's byte
+// count (uint16, little-endian), the mesh's stream bytes, the renderer's. Written when
+// VORUN_FUZZ_SEED_DIRECTORY names a folder.
+void WriteSkinnedMeshSeed(const std::string& name, uint8_t mode, Mesh& mesh, SkinnedMeshRenderer& renderer)
+{
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (folder == nullptr)
+        return;
+    // The renderer without its game-object link, as the target reads it.
+    const auto streamOf = [](Object& object, uint32_t options)
+    { return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(object, transfer); }, options); };
+    const TransferTest::Bytes meshBytes = streamOf(mesh, 0);
+    const TransferTest::Bytes rendererBytes = streamOf(renderer, kTransferOptionOmitComponentLinks);
+    ASSERT_LT(meshBytes.size(), 65536u);
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    const char header[3] = {static_cast<char>(mode), static_cast<char>(meshBytes.size() & 0xFF),
+                            static_cast<char>(meshBytes.size() >> 8)};
+    out.write(header, 3);
+    out.write(reinterpret_cast<const char*>(meshBytes.data()), static_cast<std::streamsize>(meshBytes.size()));
+    out.write(reinterpret_cast<const char*>(rendererBytes.data()), static_cast<std::streamsize>(rendererBytes.size()));
+}
 } // namespace
 
 TEST_F(SkinnedMeshRendererTest, DefaultsResetAndTheEffectiveBonesPerVertex)
@@ -122,6 +160,7 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTripAndTheFormerMeshFieldName)
     renderer.SetQuality(2);
     renderer.SetBlendShapeWeight(1, 40.0f);
     renderer.SetLocalAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    WriteSkinnedMeshSeed("blend-shapes-live", 1, mesh, renderer);
 
     TypeTree tree;
     BuildTypeTreeForObject(renderer, tree, 0);
@@ -234,14 +273,7 @@ TEST_F(SkinnedMeshRendererTest, BakingMovesTheVerticesWithTheirBones)
 {
     Mesh& mesh = MakeMesh();
     SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
-    GameObject& first = objects.MakeGameObject("Bone0");
-    GameObject& second = objects.MakeGameObject("Bone1");
-    second.QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
-    dynamic_array<InstanceID> bones(kMemTempAlloc);
-    bones.push_back(first.QueryComponent<Transform>()->GetInstanceID());
-    bones.push_back(second.QueryComponent<Transform>()->GetInstanceID());
-    renderer.SetBones(bones);
-    renderer.SetQuality(1);
+    SetTwoBones(renderer);
     Matrix4x4f root = Matrix4x4f::identity;
     root[13] = 1.0f; // the baking space is one unit below the world
     SkinMeshInfo* info = renderer.PrepareSkinForBake(root);
@@ -274,4 +306,87 @@ TEST_F(SkinnedMeshRendererTest, BakingAMeshWithBindPosesButNoWeightsCopiesItsVer
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(deformed[i], expected[i]) << i;
     ReleaseSkinMeshInfo(info);
+}
+
+namespace
+{
+// Deforms a prepared record into a buffer of exactly the mesh's stream-0 bytes.
+std::vector<Vector3f> DeformIntoStream(SkinMeshInfo& info)
+{
+    std::vector<Vector3f> output(static_cast<size_t>(info.vertexCount));
+    EXPECT_EQ(info.outputStride, 12);
+    info.outputVertices = output.data();
+    DeformSkinnedMesh(info);
+    return output;
+}
+} // namespace
+
+TEST_F(SkinnedMeshRendererTest, PreparingMovesTheVerticesWithTheirBonesFromTheMeshsOwnStream)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    SetTwoBones(renderer);
+    WriteSkinnedMeshSeed("one-bone-live", 1, mesh, renderer);
+    renderer.SetQuality(2);
+    WriteSkinnedMeshSeed("two-bones-live", 1, mesh, renderer);
+    renderer.SetQuality(4);
+    WriteSkinnedMeshSeed("four-bones-stored", 0, mesh, renderer);
+    renderer.SetQuality(1);
+    SkinMeshInfo* info = renderer.PrepareSkin(true, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 2);
+    EXPECT_EQ(info->bonesPerVertex, 1);
+    EXPECT_FALSE(info->skinOnGPU);
+    EXPECT_FALSE(info->hasNormals);
+    EXPECT_EQ(info->sourceVertices, mesh.GetVertexData().GetDataPtr());
+    const std::vector<Vector3f> deformed = DeformIntoStream(*info);
+    const Vector3f expected[] = {{0, 0, 0}, {1, 0, 0}, {5, 2, 0}, {5, 3, 1}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(deformed[i], expected[i]) << i;
+    ReleaseSkinMeshInfo(info);
+
+    // Without bones the mesh is drawn undeformed by them.
+    renderer.SetBones(dynamic_array<InstanceID>(kMemTempAlloc));
+    info = renderer.PrepareSkin(true, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    EXPECT_EQ(info->boneMatrices, nullptr);
+    const std::vector<Vector3f> copied = DeformIntoStream(*info);
+    EXPECT_EQ(copied[3], Vector3f(0, 3, 1));
+    ReleaseSkinMeshInfo(info);
+}
+
+TEST_F(SkinnedMeshRendererTest, PreparingRefusesBoneWeightsThatDoNotMatchTheBones)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    GameObject& bone = objects.MakeGameObject("Bone");
+    dynamic_array<InstanceID> bones(kMemTempAlloc);
+    bones.push_back(bone.QueryComponent<Transform>()->GetInstanceID());
+    renderer.SetBones(bones);
+    // Vertex 2 names bone 1, past the single bind pose.
+    mesh.SetBindPoses(&Matrix4x4f::identity, 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer.PrepareSkin(false, nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("Bone weights do not match bones."));
+    }
+    // Weights for fewer vertices than the mesh has.
+    const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh.SetBindPoses(poses, 2);
+    const BoneWeights4 weights[2] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+    mesh.SetBoneWeights(weights, 2);
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer.PrepareSkin(false, nullptr), nullptr);
+        EXPECT_TRUE(log.Contains("Bone weights do not match bones."));
+    }
+    // A mesh without sub-meshes is skipped without a message.
+    Mesh& bare = MakeMesh();
+    bare.SetSubMeshCount(0, false);
+    SkinnedMeshRenderer& bareRenderer = MakeRenderer(&bare);
+    LogCapture log;
+    EXPECT_EQ(bareRenderer.PrepareSkin(false, nullptr), nullptr);
+    EXPECT_EQ(MakeRenderer(nullptr).PrepareSkin(false, nullptr), nullptr);
+    EXPECT_EQ(log.GetCount(), 0u);
 }
