@@ -151,13 +151,8 @@ void CubemapArray::UploadTexture()
     upload.mipCount = m_MipCount;
     upload.colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     GetGfxDevice().UploadTextureCubeArray(GetDeviceTextureID(), upload);
-    RegisterUploadedBlockTexture(*this);
-    m_IsUploaded = true;
-    if (!m_IsReadable)
-    {
-        FreeTextureDataBlock(m_Data);
+    if (FinishBlockUpload())
         m_DataSize = m_FaceSize = 0;
-    }
 }
 
 template <typename TransferFunction> void TransferCubemapArrayLayout(CubemapArray& texture, TransferFunction& transfer)

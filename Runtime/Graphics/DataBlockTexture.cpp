@@ -53,3 +53,13 @@ void DataBlockTexture::UploadToGfxDevice()
     if (!ReloadFromPersistentStorage(m_Data, m_IsReadable))
         UploadDataBlock();
 }
+
+bool DataBlockTexture::FinishBlockUpload()
+{
+    RegisterUploadedBlockTexture(*this);
+    m_IsUploaded = true;
+    if (m_IsReadable)
+        return false;
+    FreeTextureDataBlock(m_Data);
+    return true;
+}

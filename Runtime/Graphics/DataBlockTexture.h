@@ -28,11 +28,20 @@ class DataBlockTexture : public Texture
     const uint8_t* GetData() const { return m_Data; }
     bool IsUploaded() const { return m_IsUploaded; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // The pixels go once uploaded, and the device texture stays.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_KeepOnDevice = true;
+    }
 
   protected:
     // The class's own upload of the block.
     virtual void UploadDataBlock() = 0;
     void DeleteDeviceTexture();
+    // After the class's device upload: the texture counts as uploaded, and a texture that is no
+    // longer readable frees its block. True when the block was freed (the class clears its sizes).
+    bool FinishBlockUpload();
 
     uint8_t* m_Data = nullptr;
     bool m_IsUploaded = false;

@@ -131,11 +131,6 @@ void Texture2DArray::UploadToGfx()
     upload.mipCount = m_MipCount;
     upload.colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     GetGfxDevice().UploadTexture2DArray(GetDeviceTextureID(), upload);
-    RegisterUploadedBlockTexture(*this);
-    m_IsUploaded = true;
-    if (!m_IsReadable)
-    {
-        FreeTextureDataBlock(m_Data);
+    if (FinishBlockUpload())
         m_DataSize = 0;
-    }
 }

@@ -30,11 +30,6 @@ class Texture2DArray : public DataBlockTexture
     TextureFormat GetTextureFormat() const { return m_Format; }
     int64_t GetDataSize() const { return m_DataSize; }
     int64_t GetSliceSize() const { return m_SliceSize; }
-    void MarkNoLongerReadable()
-    {
-        m_IsReadable = false;
-        m_KeepOnDevice = true;
-    }
 
   private:
     void UploadDataBlock() override { UploadToGfx(); }

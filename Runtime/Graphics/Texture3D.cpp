@@ -129,11 +129,6 @@ void Texture3D::UploadToGfx()
     upload.format = GetBlockTextureDeviceFormat(m_Format, 0);
     upload.mipCount = m_MipCount;
     GetGfxDevice().UploadTexture3D(GetDeviceTextureID(), upload);
-    RegisterUploadedBlockTexture(*this);
-    m_IsUploaded = true;
-    if (!m_IsReadable)
-    {
-        FreeTextureDataBlock(m_Data);
+    if (FinishBlockUpload())
         m_DataSize = 0;
-    }
 }

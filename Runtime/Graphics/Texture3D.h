@@ -36,11 +36,6 @@ class Texture3D : public DataBlockTexture
     int32_t GetDepth() const { return m_Depth; }
     TextureFormat GetTextureFormat() const { return m_Format; }
     uint32_t GetDataSize() const { return m_DataSize; }
-    void MarkNoLongerReadable()
-    {
-        m_IsReadable = false;
-        m_KeepOnDevice = true;
-    }
 
   private:
     void UploadDataBlock() override { UploadToGfx(); }
