@@ -138,6 +138,47 @@ void BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeQueue& 
     node.materialCount = static_cast<uint32_t>(count);
 }
 
+bool BaseRenderer::FillMaterialsThreaded(const BaseRenderer& renderer, PageAllocationCursor& cursor, RenderNode& node)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    node.materialCount = static_cast<uint32_t>(count > 0 ? count : 0);
+    node.materials = nullptr;
+    if (count < 1)
+        return true;
+    auto* slots = static_cast<RenderNodeMaterial*>(AllocateFromPageCursor(
+        cursor, sizeof(RenderNodeMaterial) * static_cast<size_t>(count), alignof(RenderNodeMaterial)));
+    if (slots == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InstanceID id = renderer.GetMaterial(i);
+        const Material* material = nullptr;
+        int32_t renderQueue = -1;
+        if (id == kInstanceIDNone)
+            material = Material::GetDefault();
+        else
+        {
+            Object* object = Object::IDToPointerThreadSafe(id, 0);
+            if (object != nullptr && object->Is(Material::GetClassType()))
+            {
+                material = static_cast<const Material*>(object);
+                renderQueue = material->GetCustomRenderQueue();
+            }
+        }
+        SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
+        if (data == nullptr)
+        {
+            for (int32_t j = 0; j < i; ++j)
+                slots[j].sharedMaterialData->Release();
+            node.materialCount = 0;
+            return false;
+        }
+        slots[i] = {data, renderQueue};
+    }
+    node.materials = slots;
+    return true;
+}
+
 void BaseRenderer::FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex,
                                    const LightProbeNodeData& probes, RenderNode& node)
 {

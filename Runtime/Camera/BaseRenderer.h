@@ -135,6 +135,10 @@ class BaseRenderer
     // One slot per material: its shared data and custom queue, or the default material's with -1
     // when the slot is empty or unloaded. Each slot holds a reference, dropped on release.
     static void FillMaterials(const BaseRenderer& renderer, RenderNodeQueue& queue, RenderNode& node);
+    // The job-thread variant: materials are only looked up, never loaded or built. False, with
+    // every reference taken released, when a material is not loaded or its block not built or
+    // stale; the node then has no usable list.
+    static bool FillMaterialsThreaded(const BaseRenderer& renderer, PageAllocationCursor& cursor, RenderNode& node);
     // Probe bounds and search indices, the proxy-volume index and the tetrahedron by the usage
     // mode (mode 2 without a proxy volume becomes mode 1). `anchorPosition` null: no anchor.
     static void FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex, const LightProbeNodeData& probes,

@@ -32,6 +32,7 @@ enum RenderingPath : int32_t
 struct CullResults;
 class GameObject;
 class Material;
+class Shader;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
@@ -180,6 +181,8 @@ class Camera : public Behaviour, public CameraState
     uint32_t GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const;
     // velocity = (position - last position) / delta time; last position = position.
     void UpdateVelocity(float inverseDeltaTime);
+    // 1 / the time manager's delta time, 0 without a time manager or a positive delta.
+    static float GetFrameInverseDeltaTime();
     // The three fields of the camera's level-of-detail key.
     void GetCameraLODKey(uint32_t& cullingMask, InstanceID& camera, int32_t& skipFlag) const;
 
@@ -255,6 +258,87 @@ class Camera : public Behaviour, public CameraState
     void ReleaseTemporaryTextures();
     // Frees the camera's event lists (with their references); the installed rendering release.
     static void ReleaseRenderEvents(Camera& camera);
+
+    // The render sequence (CameraRender*.cpp, compiled with the render loops, which it runs).
+    // Render flags handed through the sequence.
+    enum RenderFlags : uint32_t
+    {
+        kRenderEvenIfDisabled = 1u << 0,
+        kRenderSinglePassStereo = 1u << 1,
+        kRenderApplyViewport = 1u << 2,
+        kRenderKeepDeviceState = 1u << 4,
+        kRenderNoScriptCallbacks = 1u << 6,
+        kRenderStereoInstancing = 1u << 8,
+        kRenderStereoMultiview = 1u << 9,
+    };
+    // What a render loads into the device: view, projection, position, stereo separation.
+    struct RenderingParams
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Vector3f position;
+        float stereoSeparation;
+    };
+    // The render step a camera render calls once it is set up; every caller here passes the
+    // default one, which runs the render-loop dispatch.
+    class PerformRenderFunction
+    {
+      public:
+        virtual void operator()(Camera* camera, RenderingPath path, CullResults* results) = 0;
+        virtual ~PerformRenderFunction() = default;
+    };
+    class DefaultPerformRenderFunction;
+    static PerformRenderFunction& GetDefaultPerformRenderFunction();
+    using PostEffectsCallback = void (*)(Camera& camera);
+    // What a standalone render saves of the device and restores after it.
+    struct DeviceStateSnapshot
+    {
+        RectInt viewport;
+        RectInt scissorRect;
+        bool scissorEnabled;
+        RenderTexture* activeTexture;
+        bool sRGBWrite;
+        CameraState* currentCamera;
+        InstanceID currentCameraID;
+        CameraStackRenderingState* stackState;
+        Matrix4x4f projection;
+        Matrix4x4f view;
+        Matrix4x4f world;
+        // The global depth textures: present, texture id, dimension.
+        bool hasTexture[2];
+        int32_t textureID[2];
+        int32_t textureDimension[2];
+    };
+    static void Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
+                       PostEffectsCallback postEffects);
+    // The camera already holds the eye's view and projection.
+    static void RenderWithRenderingParams(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                                          uint32_t flags, const RenderingParams& eye, PostEffectsCallback postEffects);
+    static void CustomRender(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                             const RenderingParams* eye, uint32_t flags, PerformRenderFunction& function,
+                             PostEffectsCallback postEffects);
+    // Culls and renders the camera outside the frame's camera loop; a replacement shader renders
+    // without script callbacks.
+    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag,
+                                 PerformRenderFunction& function);
+    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
+                                 const char* tag = nullptr);
+    static void SaveDeviceState(DeviceStateSnapshot& out);
+    static void RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext);
+    // The target, viewport (flags bit 2), matrices and built-in shader values of the render.
+    static void SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params,
+                            uint32_t flags);
+    void CalculateRenderingParams(RenderingParams& out);
+    void SetCameraShaderProps(ShaderPassContext& passContext, const RenderingParams& params);
+    void ApplyViewport();
+    // The temporary-texture manager's stereo mode for this camera (0 without stereo).
+    void SetStereoModeValue() const;
+    // No single-pass stereo device exists: both do nothing without the stereo flags.
+    void SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports);
+    void EndStereo(ShaderPassContext& passContext, uint32_t flags);
+    bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
+    bool GetKeepCurrentTarget() const { return m_KeepCurrentTarget; }
+    void SetKeepCurrentTarget(bool keep) { m_KeepCurrentTarget = keep; }
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -380,6 +464,8 @@ class Camera : public Behaviour, public CameraState
     uint32_t m_MemorylessBuiltins = 0xFFFFFu;
     bool m_ExplicitTargetBuffers = false;
     bool m_IsRendering = false;
+    bool m_IsStandaloneRendering = false;
+    bool m_KeepCurrentTarget = false;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
@@ -425,6 +511,9 @@ void SetCameraRenderLoopRelease(CameraRenderLoopRelease release);
 // The camera rendering library's start: the release above and the render textures' release
 // checks.
 void InstallCameraRenderingHooks();
+// The render loops' start: the render manager's walks render each culled camera with
+// Camera::Render, the global pass context and the walk's flags and callback.
+void InstallCameraRenderCall();
 
 // The render-texture format of camera targets: HDR (2 or 22 by the tier's HDR mode) when the tier,
 // the camera and the device allow it, else 10-bit (8) when allowed and supported, else 7.

@@ -58,6 +58,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     InstallCameraRenderingHooks();
+    InstallCameraRenderCall();
     InstallRenderPipelineCalls();
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.

@@ -7,11 +7,17 @@
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
+constexpr int32_t kEventBeforeOpaqueFilters = 12;
+constexpr int32_t kEventAfterOpaqueFilters = 13;
+constexpr int32_t kEventBeforeFinalFilters = 18;
+constexpr int32_t kEventAfterFinalFilters = 19;
+
 Shader* ResolveReplacementShader(InstanceID id)
 {
     if (id == kInstanceIDNone)
@@ -20,6 +26,18 @@ Shader* ResolveReplacementShader(InstanceID id)
     return object != nullptr && object->Is(Shader::GetClassType()) ? static_cast<Shader*>(object) : nullptr;
 }
 } // namespace
+
+void RunImageFilterStage(RenderLoopContext& context, bool opaque)
+{
+    Camera& camera = *context.camera;
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    RenderNodeQueue& queue = *context.renderNodeQueue;
+    camera.InvokeRenderEvent(opaque ? kEventBeforeOpaqueFilters : kEventBeforeFinalFilters, passContext, queue);
+    camera.InvokeRenderEvent(opaque ? kEventAfterOpaqueFilters : kEventAfterFinalFilters, passContext, queue);
+    Camera::RenderingParams params;
+    camera.CalculateRenderingParams(params);
+    Camera::SetupRender(camera, passContext, params, Camera::kRenderApplyViewport);
+}
 
 void SetCameraProjectionForRendering(Camera& camera, bool regular)
 {
@@ -47,6 +65,10 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
+
+    camera.SetStereoModeValue();
+    RunImageFilterStage(context, true);
+    GetRenderBufferManager().SetEyeTextureMode(0);
 
     SetCameraProjectionForRendering(camera, camera.GetRegularProjectionForTransparents());
     SetCameraProjectionForRendering(camera, true);
