@@ -1,0 +1,27 @@
+// The object model with the shader and material classes, for the render-loop tests.
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RenderLoopsTestEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterShaderClasses(registry);
+                RegisterMaterialClasses(registry);
+            });
+    }
+    void TearDown() override { CleanupObjectModel(); }
+};
+
+testing::Environment* const g_RenderLoopsTestEnvironment =
+    testing::AddGlobalTestEnvironment(new RenderLoopsTestEnvironment);
+} // namespace

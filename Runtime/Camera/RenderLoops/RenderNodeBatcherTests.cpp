@@ -1,0 +1,243 @@
+#include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
+
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the nodes' draw functions were asked to draw, in order.
+struct DrawLog
+{
+    std::vector<std::string> draws;
+    std::vector<RenderNodeBatchInfo> infos;
+};
+DrawLog g_Log;
+
+std::string Items(const RenderNodeBatch& batch)
+{
+    std::string text;
+    for (uint32_t i = 0; i < batch.itemCount; ++i)
+        text += (i != 0 ? " " : "") + std::to_string(batch.items[i].nodeIndex);
+    return text;
+}
+
+void DrawOne(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t subMesh)
+{
+    g_Log.draws.push_back("one " + std::to_string(nodeIndex) + "/" + std::to_string(subMesh));
+}
+void DrawOther(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    g_Log.draws.push_back("other " + std::to_string(nodeIndex));
+}
+void DrawRun(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    g_Log.draws.push_back("run " + Items(batch));
+    g_Log.infos.push_back(*batch.info);
+}
+void DrawCustom(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t, const void*, uint32_t flags)
+{
+    g_Log.draws.push_back("custom " + std::to_string(nodeIndex) + " " + std::to_string(flags));
+}
+
+class RenderNodeBatcherTest : public testing::Test
+{
+  protected:
+    RenderNodeBatcherTest()
+    {
+        g_Log = DrawLog();
+        using namespace ShaderTest;
+        // A grab pass stays in the shader on a device with such render textures; applying it fails.
+        GetGraphicsCaps().npotRenderTextureSupport = 2;
+        SerializedPass grab;
+        grab.m_Type = kSerializedPassGrab;
+        m_Shader = BuildShader(ShaderOf("Test/Batcher", {SubShaderOf({NormalPass("Main", nullptr), grab})}));
+        m_Material = Material::CreateMaterial(m_Shader, 0);
+        m_Block = m_Material->AcquireSharedMaterialData();
+    }
+    ~RenderNodeBatcherTest() override
+    {
+        m_Block->Release();
+        m_Material->CleanupOnMainThread();
+        DestroySingleObject(m_Material);
+        ShaderTest::DestroyShader(m_Shader);
+    }
+
+    Qarn::Pass& GetPass(int32_t index) const
+    {
+        return *m_Shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[size_t(index)];
+    }
+    uint32_t AddNode(RenderNodeDrawCallback draw = &DrawOne, float lodFade = 0.0f, int32_t modeWord = 1)
+    {
+        RenderNode& node = m_Queue.AddNode();
+        node.drawCallback = draw;
+        node.batchDrawCallback = &DrawRun;
+        node.nodeModeWord = modeWord;
+        node.lodFade = lodFade;
+        node.worldMatrix = Matrix4x4f::identity;
+        return m_Queue.GetNodeCount() - 1;
+    }
+    int32_t Apply(RenderNodeBatcher& batcher, int32_t passIndex, bool multiPass = false)
+    {
+        return batcher.ApplyPass(m_Context, *m_Block, m_Shader, GetPass(passIndex), passIndex, 1, multiPass, false,
+                                 nullptr, nullptr);
+    }
+
+    ScopedMainRecordingDevice m_Device;
+    RenderNodeQueue m_Queue{MemLabelId(kMemTempAlloc)};
+    ShaderPassContext m_Context;
+    Shader* m_Shader = nullptr;
+    Material* m_Material = nullptr;
+    SharedMaterialData* m_Block = nullptr;
+};
+
+TEST_F(RenderNodeBatcherTest, ConsecutiveBatchableNodesGoToTheBatchDrawFunctionOnce)
+{
+    const uint32_t a = AddNode();
+    const uint32_t b = AddNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    EXPECT_NE(batcher.GetPassFlags() & kBatcherPassBatchable, 0u);
+    batcher.Add(BatchItem{a, 0}, false);
+    batcher.Add(BatchItem{b, 0}, false);
+    EXPECT_TRUE(g_Log.draws.empty());
+    EXPECT_EQ(batcher.GetPendingCellCount(), 2u);
+    batcher.Flush();
+    batcher.Flush();
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"run 0 1"}));
+    ASSERT_EQ(g_Log.infos.size(), 1u);
+    EXPECT_EQ(g_Log.infos[0].dynamicBatching, 1);
+    EXPECT_EQ(g_Log.infos[0].singlePass, 1);
+    EXPECT_EQ(g_Log.infos[0].instancingLayout, nullptr);
+}
+
+TEST_F(RenderNodeBatcherTest, AFailedPassDropsEveryAddUntilThePassApplies)
+{
+    const uint32_t a = AddNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    EXPECT_EQ(Apply(batcher, 1), -1);
+    batcher.GetPendingProperties().SetVector(FastPropertyName("_Dropped"), Vector4f(1, 2, 3, 4));
+    batcher.Add(BatchItem{a, 0}, false);
+    batcher.Add(BatchItem{a, 0}, true);
+    batcher.Flush();
+    EXPECT_TRUE(g_Log.draws.empty());
+    EXPECT_EQ(m_Device->CountCalls("SetShaderPropertiesCopied"), 0u);
+    EXPECT_TRUE(batcher.GetPendingProperties().IsEmpty());
+
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{a, 0}, true);
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
+}
+
+TEST_F(RenderNodeBatcherTest, DifferentDrawFunctionsAreNeverJoined)
+{
+    const uint32_t a = AddNode(&DrawOne);
+    const uint32_t b = AddNode(&DrawOther);
+    const uint32_t c = AddNode(&DrawOther);
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{a, 0}, false);
+    EXPECT_TRUE(g_Log.draws.empty());
+    batcher.Add(BatchItem{b, 0}, false);
+    // The first node was drawn alone before the second joined the list.
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
+    batcher.Add(BatchItem{c, 0}, false);
+    batcher.Flush();
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0", "run 1 2"}));
+}
+
+TEST_F(RenderNodeBatcherTest, DisableBatchingWhenLODFadingSubmitsFadingNodesAlone)
+{
+    m_Shader->GetRuntimeShader()->m_DisableBatching = 2;
+    const uint32_t still = AddNode(&DrawOne, 0.0f);
+    const uint32_t fading = AddNode(&DrawOne, 0.5f);
+    const uint32_t stillToo = AddNode(&DrawOne, 0.0f);
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    EXPECT_EQ((batcher.GetPassFlags() & kBatcherPassDisableBatchingMask) >> kBatcherPassDisableBatchingShift, 2u);
+    batcher.Add(BatchItem{still, 0}, false);
+    batcher.Add(BatchItem{fading, 0}, false);
+    batcher.Add(BatchItem{stillToo, 0}, false);
+    batcher.Flush();
+    // The pending node is flushed before the fading one is drawn alone.
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0", "one 1/0", "one 2/0"}));
+
+    // Mode 1 never batches; nodes without the dynamic-batching bit are drawn alone too.
+    m_Shader->GetRuntimeShader()->m_DisableBatching = 1;
+    g_Log = DrawLog();
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{still, 0}, false);
+    batcher.Add(BatchItem{stillToo, 0}, false);
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0", "one 2/0"}));
+    m_Shader->GetRuntimeShader()->m_DisableBatching = 0;
+    const uint32_t unbatchable = AddNode(&DrawOne, 0.0f, 0);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{unbatchable, 0}, false);
+    EXPECT_EQ(batcher.GetPendingCellCount(), 0u);
+    EXPECT_EQ(g_Log.draws.back(), "one 3/0");
+}
+
+TEST_F(RenderNodeBatcherTest, AMultiPassObjectIsHandedOverWithDynamicBatchingDisabled)
+{
+    const uint32_t a = AddNode();
+    const uint32_t b = AddNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0, true), -1);
+    batcher.Add(BatchItem{a, 0}, false);
+    batcher.Add(BatchItem{b, 0}, false);
+    batcher.Flush();
+    ASSERT_EQ(g_Log.infos.size(), 1u);
+    EXPECT_EQ(g_Log.infos[0].dynamicBatching, 0);
+    EXPECT_EQ(g_Log.infos[0].singlePass, 0);
+
+    // A batcher made without dynamic batching hands runs over with it off as well.
+    RenderNodeBatcher noDynamic(nullptr, m_Queue, false, false);
+    ASSERT_NE(Apply(noDynamic, 0), -1);
+    noDynamic.Add(BatchItem{a, 0}, false);
+    noDynamic.Add(BatchItem{b, 0}, false);
+    noDynamic.Flush();
+    ASSERT_EQ(g_Log.infos.size(), 2u);
+    EXPECT_EQ(g_Log.infos[1].dynamicBatching, 0);
+    EXPECT_EQ(g_Log.infos[1].singlePass, 1);
+}
+
+TEST_F(RenderNodeBatcherTest, PendingPropertiesReachTheDeviceBeforeTheNextDraw)
+{
+    const uint32_t a = AddNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.GetPendingProperties().SetFloat(FastPropertyName("_PerDraw"), 2.0f);
+    m_Device->ClearCalls();
+    batcher.Add(BatchItem{a, 0}, true);
+    const std::vector<std::string> names = m_Device->GetCallNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "SetShaderPropertiesCopied");
+    EXPECT_EQ(m_Device->GetCallsNamed("SetShaderPropertiesCopied")[0].arguments, "{_PerDraw=2}");
+    EXPECT_TRUE(batcher.GetPendingProperties().IsEmpty());
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
+}
+
+TEST_F(RenderNodeBatcherTest, DrawSingleDrawsAtOnceThroughTheCustomFunctionWhenAsked)
+{
+    const uint32_t a = AddNode();
+    const uint32_t b = AddNode();
+    m_Queue.GetNode(b).customDrawCallback = &DrawCustom;
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{a, 0}, false);
+    m_Context.keywords.Enable(kShaderKeywordInstancingOn);
+    batcher.DrawSingle(m_Context, *m_Block, m_Shader, GetPass(0), 0, b, 0, nullptr, 0x100);
+    batcher.DrawSingle(m_Context, *m_Block, m_Shader, GetPass(0), 0, b, 0, nullptr, 0);
+    batcher.DrawSingle(m_Context, *m_Block, m_Shader, GetPass(1), 1, b, 0, nullptr, 0x100);
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(kShaderKeywordInstancingOn));
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0", "custom 1 256", "one 1/0"}));
+}
+} // namespace
