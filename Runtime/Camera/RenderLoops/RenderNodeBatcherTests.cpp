@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
+
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -239,5 +241,25 @@ TEST_F(RenderNodeBatcherTest, DrawSingleDrawsAtOnceThroughTheCustomFunctionWhenA
     batcher.DrawSingle(m_Context, *m_Block, m_Shader, GetPass(1), 1, b, 0, nullptr, 0x100);
     EXPECT_FALSE(m_Context.keywords.IsEnabled(kShaderKeywordInstancingOn));
     EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0", "custom 1 256", "one 1/0"}));
+}
+TEST_F(RenderNodeBatcherTest, NewLightmapScaleOffsetsFlushThePendingBatchFirst)
+{
+    const uint32_t pending = AddNode();
+    const uint32_t lightmapped = AddNode();
+    m_Queue.GetNode(lightmapped).lightmapIndex = 2;
+    m_Queue.GetNode(lightmapped).lightmapScaleOffset = Vector4f(2, 2, 0, 0);
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    LightmapScaleOffsetState state;
+    state.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{pending, 0}, false);
+    ASSERT_TRUE(batcher.HasPendingItems());
+    state.Apply(m_Queue.GetNode(lightmapped));
+    EXPECT_FALSE(batcher.HasPendingItems());
+    EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
+    // The new values reach the device with the next draw.
+    m_Device->ClearCalls();
+    batcher.Add(BatchItem{lightmapped, 0}, true);
+    ASSERT_EQ(m_Device->CountCalls("SetShaderPropertiesCopied"), 1u);
 }
 } // namespace
