@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -27,27 +28,6 @@ constexpr float kProbesOcclusionEpsilon = 9.9999994e-11f;
 constexpr float kMainLightFactorEpsilon = 1e-6f;
 constexpr float kZeroExtentEpsilon = 1e-10f;
 
-int32_t FindVector(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinVector(name, index);
-    return index;
-}
-
-int32_t FindTexture(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinTexture(name, index);
-    return index;
-}
-
-int32_t FindMatrix(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinMatrix(name, index);
-    return index;
-}
-
 struct ProbeBuiltins
 {
     int32_t hdr;
@@ -60,33 +40,28 @@ struct ProbeBuiltins
 // Positions of the values written here in the device's built-in block, looked up once.
 struct PerDrawBuiltins
 {
-    int32_t lodFade = FindVector("vorun_LODFade");
-    int32_t probesOcclusion = FindVector("vorun_ProbesOcclusion");
-    int32_t lightColor0 = FindVector("_LightColor0");
-    int32_t shc = FindVector("vorun_SHC");
+    int32_t lodFade = BuiltinVectorIndex("vorun_LODFade");
+    int32_t probesOcclusion = BuiltinVectorIndex("vorun_ProbesOcclusion");
+    int32_t lightColor0 = BuiltinVectorIndex("_LightColor0");
+    int32_t shc = BuiltinVectorIndex("vorun_SHC");
     ProbeBuiltins probes[2] = {
-        {FindVector("vorun_SpecCube0_HDR"), FindVector("vorun_SpecCube0_BoxMin"), FindVector("vorun_SpecCube0_BoxMax"),
-         FindVector("vorun_SpecCube0_ProbePosition"), FindTexture("vorun_SpecCube0")},
-        {FindVector("vorun_SpecCube1_HDR"), FindVector("vorun_SpecCube1_BoxMin"), FindVector("vorun_SpecCube1_BoxMax"),
-         FindVector("vorun_SpecCube1_ProbePosition"), FindTexture("vorun_SpecCube1")}};
-    int32_t volumeMin = FindVector("vorun_ProbeVolumeMin");
-    int32_t volumeSizeInv = FindVector("vorun_ProbeVolumeSizeInv");
-    int32_t volumeParams = FindVector("vorun_ProbeVolumeParams");
-    int32_t volumeWorldToObject = FindMatrix("vorun_ProbeVolumeWorldToObject");
-    int32_t volumeSH = FindTexture("vorun_ProbeVolumeSH");
+        {BuiltinVectorIndex("vorun_SpecCube0_HDR"), BuiltinVectorIndex("vorun_SpecCube0_BoxMin"),
+         BuiltinVectorIndex("vorun_SpecCube0_BoxMax"), BuiltinVectorIndex("vorun_SpecCube0_ProbePosition"),
+         BuiltinTextureIndex("vorun_SpecCube0")},
+        {BuiltinVectorIndex("vorun_SpecCube1_HDR"), BuiltinVectorIndex("vorun_SpecCube1_BoxMin"),
+         BuiltinVectorIndex("vorun_SpecCube1_BoxMax"), BuiltinVectorIndex("vorun_SpecCube1_ProbePosition"),
+         BuiltinTextureIndex("vorun_SpecCube1")}};
+    int32_t volumeMin = BuiltinVectorIndex("vorun_ProbeVolumeMin");
+    int32_t volumeSizeInv = BuiltinVectorIndex("vorun_ProbeVolumeSizeInv");
+    int32_t volumeParams = BuiltinVectorIndex("vorun_ProbeVolumeParams");
+    int32_t volumeWorldToObject = BuiltinMatrixIndex("vorun_ProbeVolumeWorldToObject");
+    int32_t volumeSH = BuiltinTextureIndex("vorun_ProbeVolumeSH");
 };
 
 const PerDrawBuiltins& GetPerDrawBuiltins()
 {
     static const PerDrawBuiltins builtins;
     return builtins;
-}
-
-FastPropertyName TaggedName(int32_t tag, int32_t index)
-{
-    FastPropertyName name;
-    name.index = tag | index;
-    return name;
 }
 
 void WriteDeviceVector(BuiltinParamValues& block, int32_t index, const Vector4f& value)
@@ -103,7 +78,7 @@ void WriteVector(RenderNodeBatcher& context, int32_t index, const Vector4f& valu
     if (index < 0)
         return;
     WriteDeviceVector(context.GetDeviceBlock(), index, value);
-    context.GetPendingProperties().SetVector(TaggedName(FastPropertyName::kBuiltinVectorTag, index), value);
+    context.GetPendingProperties().SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, index), value);
 }
 
 void WriteMatrix(RenderNodeBatcher& context, int32_t index, const Matrix4x4f& value)
@@ -113,7 +88,7 @@ void WriteMatrix(RenderNodeBatcher& context, int32_t index, const Matrix4x4f& va
     BuiltinParamValues& block = context.GetDeviceBlock();
     block.matrices[index] = value;
     block.changed = 1;
-    context.GetPendingProperties().SetMatrix(TaggedName(FastPropertyName::kBuiltinMatrixTag, index), value);
+    context.GetPendingProperties().SetMatrix(BuiltinPropertyName(FastPropertyName::kBuiltinMatrixTag, index), value);
 }
 
 void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textureID, int32_t dimension)
@@ -122,7 +97,7 @@ void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textur
         return;
     TexEnv env{};
     std::memcpy(&env, &block.textures[index], sizeof(BuiltinTextureEntry));
-    env.SetTextureInfo(textureID, dimension, 0, 0, TaggedName(FastPropertyName::kBuiltinTextureTag, index));
+    env.SetTextureInfo(textureID, dimension, 0, 0, BuiltinPropertyName(FastPropertyName::kBuiltinTextureTag, index));
     std::memcpy(&block.textures[index], &env, sizeof(BuiltinTextureEntry));
     block.changed = 1;
 }
@@ -132,8 +107,8 @@ void WriteTexture(RenderNodeBatcher& context, int32_t index, int32_t textureID, 
     if (index < 0)
         return;
     WriteDeviceTexture(context.GetDeviceBlock(), index, textureID, dimension);
-    context.GetPendingProperties().SetTextureWithID(TaggedName(FastPropertyName::kBuiltinTextureTag, index), textureID,
-                                                    dimension);
+    context.GetPendingProperties().SetTextureWithID(BuiltinPropertyName(FastPropertyName::kBuiltinTextureTag, index),
+                                                    textureID, dimension);
 }
 
 bool SuppliedPerInstance(const RenderNodeBatcher& context, int32_t first, int32_t last)
@@ -270,7 +245,7 @@ void MainLightColorCache::Restore(const ForwardLightsBlock& lights)
     m_Context.Flush();
     if (builtins.lightColor0 >= 0)
         m_Context.GetPendingProperties().SetVector(
-            TaggedName(FastPropertyName::kBuiltinVectorTag, builtins.lightColor0), color);
+            BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.lightColor0), color);
 }
 
 void ApplyReflectionProbeSample(RenderNodeBatcher& context, const ProbeSampleData& sample)

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcherTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
@@ -14,12 +15,21 @@ namespace
 {
 using namespace RenderLoopTest;
 
-int32_t Vector(const char* name)
+int32_t Vector(const char* name) { return BuiltinVectorIndex(name); }
+
+// A forward light record whose main light has the colour (2, 1, 0.5, 1).
+struct MainLight
 {
-    int32_t index = -1;
-    FindBuiltinVector(name, index);
-    return index;
-}
+    MainLight()
+    {
+        light.m_GPUData.color = Vector4f(2.0f, 1.0f, 0.5f, 1.0f);
+        visible.light = &light;
+        lights.mainLight = &visible;
+    }
+    SharedLightData light{MemLabelId(kMemDefault)};
+    VisibleLight visible;
+    ForwardLightsBlock lights{};
+};
 
 class PerDrawShaderStateTest : public RenderNodeBatcherTest
 {
@@ -132,12 +142,8 @@ TEST_F(PerDrawShaderStateTest, ProbeOcclusionIgnoresChangesWithinItsEpsilon)
 
 TEST_F(PerDrawShaderStateTest, MainLightColourFollowsTheOcclusionFactor)
 {
-    SharedLightData light(kMemDefault);
-    light.m_GPUData.color = Vector4f(2.0f, 1.0f, 0.5f, 1.0f);
-    VisibleLight visible;
-    visible.light = &light;
-    ForwardLightsBlock lights{};
-    lights.mainLight = &visible;
+    MainLight main;
+    ForwardLightsBlock& lights = main.lights;
     const int32_t color = Vector("_LightColor0");
 
     MainLightColorCache cache(m_Batcher);
@@ -265,5 +271,36 @@ TEST(PerDrawShaderState, TheSampleTableStaysDisabledWithoutLightProbes)
     table.BeginFrame();
     EXPECT_FALSE(table.enabled);
     EXPECT_TRUE(table.entries.empty());
+}
+TEST_F(InstancedBatcherTest, PerInstanceValuesGoToTheDeviceBlockOnly)
+{
+    MainLight main;
+    ForwardLightsBlock& lights = main.lights;
+    lights.mainLightOcclusion = 0.25f;
+
+    const uint32_t node = AddInstancedNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_NE(ApplyInstanced(batcher), -1);
+    MainLightColorCache cache(batcher);
+    batcher.Add(BatchItem{node, 0}, false);
+    BuiltinParamValues& block = batcher.GetDeviceBlock();
+    const int32_t shc = Vector("vorun_SHC");
+    const int32_t color = Vector("_LightColor0");
+    block.vectors[color] = Vector4f(9, 9, 9, 9);
+    cache.Set(lights);
+    // The occlusion rides in SHC's fourth component; the batch stays pending.
+    EXPECT_TRUE(batcher.HasPendingItems());
+    EXPECT_EQ(block.vectors[shc].w, 0.25f);
+    EXPECT_EQ(block.vectors[color], Vector4f(9, 9, 9, 9));
+    cache.Restore(lights);
+    EXPECT_FALSE(batcher.HasPendingItems());
+    EXPECT_EQ(block.vectors[color], Vector4f(2.0f, 1.0f, 0.5f, 1.0f));
+    EXPECT_EQ(block.vectors[shc].w, 0.25f);
+
+    ProbesOcclusionCache occlusion(batcher);
+    batcher.Add(BatchItem{node, 0}, false);
+    // Not per instance in this layout: a change flushes.
+    occlusion.Set(Vector4f(1, 0, 0, 0));
+    EXPECT_FALSE(batcher.HasPendingItems());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
@@ -15,29 +16,15 @@ const Vector4f kDefaultScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
 
 struct DrawHelperBuiltins
 {
-    int32_t worldTransformParams = -1;
-    int32_t lightmapST = -1;
-    int32_t dynamicLightmapST = -1;
-
-    DrawHelperBuiltins()
-    {
-        FindBuiltinVector("vorun_WorldTransformParams", worldTransformParams);
-        FindBuiltinVector("vorun_LightmapST", lightmapST);
-        FindBuiltinVector("vorun_DynamicLightmapST", dynamicLightmapST);
-    }
+    int32_t worldTransformParams = BuiltinVectorIndex("vorun_WorldTransformParams");
+    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
+    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
 };
 
 const DrawHelperBuiltins& GetDrawHelperBuiltins()
 {
     static const DrawHelperBuiltins builtins;
     return builtins;
-}
-
-FastPropertyName BuiltinVectorName(int32_t index)
-{
-    FastPropertyName name;
-    name.index = FastPropertyName::kBuiltinVectorTag | index;
-    return name;
 }
 
 void DrawQuadForEye(GfxDevice& device, Camera& camera, int32_t passResult, const Rectf& rect, float depth, int32_t eye)
@@ -134,9 +121,10 @@ void LightmapScaleOffsetState::Write(const Vector4f& lightmapST, const Vector4f&
         return;
     DynamicPropertySheet& sheet = batcher->GetPendingProperties();
     if (builtins.lightmapST >= 0)
-        sheet.SetVector(BuiltinVectorName(builtins.lightmapST), lightmapST);
+        sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.lightmapST), lightmapST);
     if (builtins.dynamicLightmapST >= 0)
-        sheet.SetVector(BuiltinVectorName(builtins.dynamicLightmapST), dynamicLightmapST);
+        sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.dynamicLightmapST),
+                        dynamicLightmapST);
 }
 
 void DrawFullScreenQuadWithRays(GfxDevice& device, Camera& camera, int32_t passResult, const Rectf& rect, float depth)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 
@@ -10,18 +11,11 @@
 
 namespace
 {
-int32_t BuiltinVector(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinVector(name, index);
-    return index;
-}
-
 Vector4f PendingVector(DynamicPropertySheet& sheet, const char* name)
 {
     sheet.CommitPending();
     FastPropertyName id;
-    id.index = FastPropertyName::kBuiltinVectorTag | BuiltinVector(name);
+    id.index = FastPropertyName::kBuiltinVectorTag | BuiltinVectorIndex(name);
     const int32_t index = sheet.FindVector(id);
     return index >= 0 ? sheet.GetVector(index) : Vector4f(-9, -9, -9, -9);
 }
@@ -30,7 +24,7 @@ TEST(RenderLoopDrawHelpers, WorldTransformSignFollowsTheMirrorFlag)
 {
     ScopedMainRecordingDevice device;
     BuiltinParamValues& block = device->GetBuiltinParamValuesForWrite();
-    const int32_t index = BuiltinVector("vorun_WorldTransformParams");
+    const int32_t index = BuiltinVectorIndex("vorun_WorldTransformParams");
     ASSERT_GE(index, 0);
     block.changed = 0;
     SetWorldTransformSign(device.Get(), true);
@@ -58,8 +52,8 @@ TEST(RenderLoopDrawHelpers, LightmapScaleOffsetsAreWrittenOnlyWhenTheyChange)
 
     RenderNodeBatcher batcher(nullptr, queue, true, false);
     BuiltinParamValues& block = batcher.GetDeviceBlock();
-    const int32_t st = BuiltinVector("vorun_LightmapST");
-    const int32_t dynamicST = BuiltinVector("vorun_DynamicLightmapST");
+    const int32_t st = BuiltinVectorIndex("vorun_LightmapST");
+    const int32_t dynamicST = BuiltinVectorIndex("vorun_DynamicLightmapST");
     EXPECT_EQ(st, 0x41);
     EXPECT_EQ(dynamicST, 0x42);
     LightmapScaleOffsetState state;

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
@@ -20,10 +21,7 @@ struct ProbeVectorBuiltins
     ProbeVectorBuiltins()
     {
         for (int32_t i = 0; i < kProbeVectorCount; ++i)
-        {
-            index[i] = -1;
-            FindBuiltinVector(kProbeVectorNames[i], index[i]);
-        }
+            index[i] = BuiltinVectorIndex(kProbeVectorNames[i]);
     }
 };
 
@@ -106,9 +104,7 @@ void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passC
     {
         if (builtins.index[i] < 0)
             continue;
-        FastPropertyName name;
-        name.index = FastPropertyName::kBuiltinVectorTag | builtins.index[i];
-        sheet.SetVector(name, vectors[i]);
+        sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.index[i]), vectors[i]);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -41,13 +42,6 @@ bool HasAnyBuiltin(uint32_t mask, int32_t first, int32_t last)
 {
     const uint32_t bits = ((1u << (last - first + 1)) - 1u) << first;
     return (mask & bits) != 0;
-}
-
-int32_t BuiltinVectorIndex(const char* name)
-{
-    int32_t index = -1;
-    FindBuiltinVector(name, index);
-    return index;
 }
 
 // Device-block positions of the per-instance values copied into the pending list.

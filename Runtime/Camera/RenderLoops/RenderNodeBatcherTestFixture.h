@@ -1,12 +1,17 @@
 #pragma once
 // For the render-loop tests: a recording main device, a built shader whose first pass applies and
 // whose second (a grab pass) fails, its material, and render nodes whose draw functions log what
-// they were asked to draw.
+// they were asked to draw; and the same material drawn instanced.
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -100,5 +105,41 @@ class RenderNodeBatcherTest : public testing::Test
     Shader* m_Shader = nullptr;
     Material* m_Material = nullptr;
     SharedMaterialData* m_Block = nullptr;
+};
+
+// An instancing material whose pass's variant reads the world matrix and the seven probe vectors per
+// instance from an array of 8.
+class InstancedBatcherTest : public RenderNodeBatcherTest
+{
+  protected:
+    InstancedBatcherTest()
+    {
+        GetGraphicsCaps().hasInstancing = true;
+        m_Block->SetFlag(SharedMaterialData::kInstancingEnabled, true);
+        GetPass(0).m_HasInstancingVariant = true;
+        ShaderPassContext context;
+        context.keywords.Enable(kShaderKeywordInstancingOn);
+        Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+        EXPECT_NE(ApplyPassWithMaterialKeywords(*m_Block, context, m_Shader, GetPass(0), 0, variants), -1);
+        GpuProgramParameters& params = variants[kShaderVertex]->GetParameters();
+        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 176 * 8, 0, kConstantBufferPerInstance);
+        const int32_t s = params.AddStructParam("PerDrawArray", 0, 176, 8, cb);
+        params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
+        for (int32_t i = 0; i < kProbeVectorCount; ++i)
+            params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
+                                  kParamTypeFloat, 4, cb, s, nullptr);
+    }
+    uint32_t AddInstancedNode(const ShaderPropertySheet* block = nullptr)
+    {
+        const uint32_t index = AddNode(&DrawOne, 0.0f, kRenderNodeAllowsDynamicBatching | kRenderNodeAllowsInstancing);
+        m_Queue.GetNode(index).customProps = RenderNodeCustomProps{block, block != nullptr ? 5u : 0u};
+        return index;
+    }
+    int32_t ApplyInstanced(RenderNodeBatcher& batcher, bool probeFlag = false)
+    {
+        return batcher.ApplyPass(m_Context, *m_Block, m_Shader, GetPass(0), 0,
+                                 kRenderNodeAllowsDynamicBatching | kRenderNodeAllowsInstancing, false, probeFlag,
+                                 nullptr, nullptr);
+    }
 };
 } // namespace RenderLoopTest

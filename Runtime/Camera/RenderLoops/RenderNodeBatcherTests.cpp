@@ -1,7 +1,15 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcherTestFixture.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <cstring>
 
 namespace
 {
@@ -167,5 +175,93 @@ TEST_F(RenderNodeBatcherTest, NewLightmapScaleOffsetsFlushThePendingBatchFirst)
     m_Device->ClearCalls();
     batcher.Add(BatchItem{lightmapped, 0}, true);
     ASSERT_EQ(m_Device->CountCalls("SetShaderPropertiesCopied"), 1u);
+}
+
+// What an instanced batch draw was handed.
+struct CapturedInstances
+{
+    std::vector<uint64_t> cells;
+    const InstancingProps* layout = nullptr;
+};
+CapturedInstances g_Instances;
+
+void CaptureInstances(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    const auto* cells = reinterpret_cast<const uint64_t*>(batch.items);
+    g_Instances.cells.assign(cells, cells + batch.itemCount);
+    g_Instances.layout = batch.info->instancingLayout;
+}
+
+TEST_F(InstancedBatcherTest, InstancesCarryTheirProbeVectorsFromTheDeviceBlock)
+{
+    const uint32_t a = AddInstancedNode();
+    const uint32_t b = AddInstancedNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_TRUE(batcher.IsInstancingSupported());
+    ASSERT_NE(ApplyInstanced(batcher, true), -1);
+    EXPECT_TRUE(m_Context.keywords.IsEnabled(kShaderKeywordInstancingOn));
+    ASSERT_TRUE(batcher.IsInstancing());
+    EXPECT_EQ(batcher.GetInstancingLayout().GetMaxInstances(), 8u);
+    EXPECT_NE(batcher.GetInstancedBuiltins() & (1u << kInstancingBuiltinSHAr), 0u);
+    EXPECT_NE(batcher.GetBatchFlags() & kBatcherInstancing, 0u);
+    // Spherical harmonics per instance without per-instance occlusion: occlusion is set outside.
+    EXPECT_NE(batcher.GetBatchFlags() & kBatcherProbeOcclusionOutside, 0u);
+
+    BuiltinParamValues& block = batcher.GetDeviceBlock();
+    for (uint32_t node : {a, b})
+    {
+        for (int32_t i = 0; i < kProbeVectorCount; ++i)
+            block.vectors[GetProbeVectorBuiltin(i)] = Vector4f(float(node), float(i), 0.5f, 1.0f);
+        batcher.Add(BatchItem{node, 0}, false);
+    }
+    EXPECT_NE(batcher.GetBatchFlags() & kBatcherFirstBlockInInstances, 0u);
+    // Per instance: the item, then seven vectors of two cells.
+    ASSERT_EQ(batcher.GetPendingCellCount(), 30u);
+
+    m_Queue.GetNode(a).batchDrawCallback = &CaptureInstances;
+    m_Queue.GetNode(b).batchDrawCallback = &CaptureInstances;
+    batcher.Flush();
+    ASSERT_EQ(g_Instances.cells.size(), 30u);
+    EXPECT_EQ(g_Instances.layout, &batcher.GetInstancingLayout());
+    for (uint32_t instance = 0; instance < 2; ++instance)
+    {
+        const uint64_t* cells = g_Instances.cells.data() + 15 * instance;
+        BatchItem item;
+        std::memcpy(&item, cells, sizeof(item));
+        EXPECT_EQ(item.nodeIndex, instance);
+        Vector4f shc;
+        std::memcpy(&shc, cells + 1 + 2 * 6, sizeof(shc));
+        EXPECT_EQ(shc, Vector4f(float(instance), 6.0f, 0.5f, 1.0f));
+    }
+}
+
+TEST_F(InstancedBatcherTest, AFirstBlockOutsideTheLayoutIsAppliedByReference)
+{
+    ShaderPropertySheet withTexture;
+    withTexture.SetTextureWithID(FastPropertyName("_BlockTexture"), 5, 2);
+    const uint32_t a = AddInstancedNode(&withTexture);
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_NE(ApplyInstanced(batcher), -1);
+    m_Device->ClearCalls();
+    batcher.Add(BatchItem{a, 0}, false);
+    EXPECT_EQ(batcher.GetBatchFlags() & kBatcherFirstBlockInInstances, 0u);
+    // Applied by reference, which this device takes as a copy.
+    EXPECT_EQ(m_Device->CountCalls("SetShaderPropertiesCopied"), 1u);
+    // An instanced batch is drawn through the batch draw function even with one instance.
+    batcher.Flush();
+    ASSERT_EQ(g_Log.infos.size(), 1u);
+    EXPECT_NE(g_Log.infos[0].instancingLayout, nullptr);
+}
+
+TEST_F(InstancedBatcherTest, NodesWithoutTheInstancingPermissionAreNotInstanced)
+{
+    const uint32_t a = AddNode();
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    EXPECT_FALSE(m_Context.keywords.IsEnabled(kShaderKeywordInstancingOn));
+    EXPECT_FALSE(batcher.IsInstancing());
+    batcher.Add(BatchItem{a, 0}, false);
+    EXPECT_EQ(batcher.GetPendingCellCount(), 1u);
+    batcher.Flush();
 }
 } // namespace
