@@ -110,4 +110,23 @@ TEST_F(FullScreenQuadTest, OneQuadCarriesTheCornerRaysAsNormals)
         EXPECT_FLOAT_EQ(vertex.normal[2], ray.z) << i;
     }
 }
+TEST_F(FullScreenQuadTest, SinglePassStereoDrawsOneQuadPerEyeAndRestoresTheEyeMask)
+{
+    Camera& camera = MakeCamera();
+    RecordingDynamicVBO& vbo = m_Device->GetRecordingDynamicVBO();
+    vbo.drawn.clear();
+    m_Device->SetSinglePassStereo(1);
+    m_Device->SetStereoEyeMask(3);
+    const Rectf rect(0.0f, 0.0f, 1.0f, 1.0f);
+    DrawFullScreenQuadWithRays(m_Device.Get(), camera, 0x3, rect, 5.0f);
+    EXPECT_EQ(m_Device->GetStereoEyeMask(), 3);
+    ASSERT_EQ(vbo.drawn.size(), 2u);
+    Vector3f corners[4];
+    camera.CalculateFrustumCorners(rect, 5.0f, 1, corners);
+    ImmediateVertexData vertex;
+    std::memcpy(&vertex, vbo.drawn[1].vertexBytes.data() + 2 * sizeof(vertex), sizeof(vertex));
+    EXPECT_FLOAT_EQ(vertex.normal[0], corners[2].x);
+    EXPECT_FLOAT_EQ(vertex.normal[2], corners[2].z);
+    m_Device->SetSinglePassStereo(0);
+}
 } // namespace
