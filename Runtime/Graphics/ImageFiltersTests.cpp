@@ -218,6 +218,44 @@ TEST_F(ImageFiltersTest, ABlitDrawsOneQuadWithTheCopyMaterialAndRestoresTheDevic
     Context().keywords.Disable(kShaderKeywordFogLinear);
 }
 
+TEST_F(ImageFiltersTest, ASourceStoredUpsideDownIsSampledWithVFlipped)
+{
+    RegisterShader("Hidden/BlitCopy");
+    RenderTexture& source = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    source.CorrectVerticalTexelSize(false);
+    ASSERT_LT(source.GetTexelSizeY(), 0.0f);
+    ImageFilters::Blit(Context(), &source, &destination, 0, kOne, kZero, false);
+    AdoptBlitMaterial(kBlitMaterialCopy);
+    ASSERT_EQ(Draws(), 1u);
+    float vertices[20];
+    std::memcpy(vertices, m_Device->GetRecordingDynamicVBO().drawn[0].vertexBytes.data(), sizeof(vertices));
+    // v of the four corners (0, 0), (0, 1), (1, 1), (1, 0).
+    EXPECT_EQ(vertices[4], 1.0f);
+    EXPECT_EQ(vertices[9], 0.0f);
+    EXPECT_EQ(vertices[14], 0.0f);
+    EXPECT_EQ(vertices[19], 1.0f);
+}
+
+TEST_F(ImageFiltersTest, ADestinationForBothEyesIsDrawnInSinglePassStereoPerEyeAndTheModeRestored)
+{
+    RegisterShader("Hidden/BlitCopy");
+    RenderTexture& source = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    RenderTextureDesc desc = destination.GetRenderTextureDesc();
+    desc.vrUsage = 2;
+    destination.SetRenderTextureDesc(desc);
+    ASSERT_EQ(destination.GetVRUsage(), 2);
+    const ShaderKeywordSet keywords = Context().keywords;
+
+    ImageFilters::Blit(Context(), &source, &destination, 0, kOne, kZero, false);
+    AdoptBlitMaterial(kBlitMaterialCopy);
+    EXPECT_EQ(Draws(), 2u) << "side by side: one quad per eye";
+    EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
+    EXPECT_EQ(Context().keywords, keywords);
+    EXPECT_FALSE(Context().keywords.IsEnabled(kShaderKeywordSinglePassStereo));
+}
+
 TEST_F(ImageFiltersTest, PassesAreCheckedAgainstTheFirstSubShader)
 {
     Shader* shader = RegisterShader("Test/TwoPasses", 2);
