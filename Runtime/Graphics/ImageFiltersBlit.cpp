@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
@@ -515,4 +516,10 @@ void BlitWithMaterialData(ShaderPassContext& context, Texture* source, RenderTex
     }
 }
 
-void InstallImageFilterBlits() { SetCommandBufferBlitFunctions({&CommandBufferBlit, &CommandBufferBlitWithMaterial}); }
+void InstallImageFilterBlits()
+{
+    SetCommandBufferBlitFunctions({&CommandBufferBlit, &CommandBufferBlitWithMaterial});
+    FixedCallbackList<>& cleanup = GlobalCallbacks::Get().beforePlayerCleanup;
+    cleanup.Unregister(&ClearBlitMaterials);
+    cleanup.Register(&ClearBlitMaterials);
+}

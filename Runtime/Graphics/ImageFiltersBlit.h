@@ -41,5 +41,6 @@ void SetSurfacesResolveFlag(RenderTexture* texture);
 // needed: what follows overwrites all of it.
 void PrepareTargetForOverwrite(RenderTexture* texture);
 
-// Hands the command buffer's blit command the blits of this unit; called at start-up.
+// Hands the command buffer's blit command the blits of this unit and forgets the materials at the
+// player's clean-up; called at start-up.
 void InstallImageFilterBlits();

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <cstring>
 #include <string>
@@ -294,6 +295,14 @@ TEST_F(ImageFiltersTest, AMissingBuiltinShaderIsReportedAndTriedAgainLater)
     AdoptBlitMaterial(kBlitMaterialCopy);
     EXPECT_EQ(Draws(), 1u);
     EXPECT_EQ(log.CountMessage("Unable to blit. Shader is not yet initialized!"), 1u);
+
+    // The player's clean-up forgets the cached material; the next request makes a fresh one.
+    Material* cached = GetBlitMaterial(kBlitMaterialCopy);
+    InstallImageFilterBlits();
+    GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
+    SetCommandBufferBlitFunctions({nullptr, nullptr});
+    AdoptBlitMaterial(kBlitMaterialCopy);
+    EXPECT_NE(GetBlitMaterial(kBlitMaterialCopy), cached);
 
     // A depth source takes the depth copy, which is missing.
     source.SetColorFormat(kRTFormatDepth);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 namespace
 {
@@ -222,4 +223,11 @@ void ResetGrabTextures()
     g_NamedGrabTextures.clear();
 }
 
-void InstallGrabPasses() { Qarn::SetGrabPassFunction(&ApplyGrabPass); }
+void InstallGrabPasses()
+{
+    Qarn::SetGrabPassFunction(&ApplyGrabPass);
+    // The pool is emptied at the player's clean-up; no grab may still point into it.
+    FixedCallbackList<>& cleanup = GlobalCallbacks::Get().beforePlayerCleanup;
+    cleanup.Unregister(&ReleaseGrabTextures);
+    cleanup.Register(&ReleaseGrabTextures);
+}

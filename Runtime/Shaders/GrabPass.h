@@ -77,5 +77,6 @@ void ReleaseGrabTextures();
 // Forgets the grab textures without returning them (start-up).
 void ResetGrabTextures();
 
-// Installs the grab step of pass applications; called at start-up.
+// Installs the grab step of pass applications and the release at the player's clean-up; called at
+// start-up.
 void InstallGrabPasses();

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,10 @@ TEST_F(GrabPassTest, UnnamedGrabsCopyAtEveryUseAndNamedOnesOncePerFrame)
     EXPECT_EQ(GetRenderBufferManager().GetFreeCount(), 2);
     Apply(m_Named);
     EXPECT_EQ(Grabs(), 4u) << "a new frame copies again";
+
+    // The player's clean-up returns them too, before the pool goes.
+    GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
 }
 
 TEST_F(GrabPassTest, PreparedGrabsClipTheirRectangleAndCopyAtTheirTurn)
