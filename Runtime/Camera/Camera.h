@@ -249,7 +249,8 @@ class Camera : public Behaviour, public CameraState
     void Clear(bool colorOnly = false);
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
-    // For skybox clears with a skybox material: events 14 and 15 around the skybox.
+    // For skybox clears with a skybox material: events 14 and 15 around the skybox. Compiled
+    // with the render loops (Skybox.cpp), which sit above the lights.
     void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
