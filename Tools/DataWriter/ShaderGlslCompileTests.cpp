@@ -1,9 +1,8 @@
 // Every GLSL ES 3.00 text the writer stores (the built-in shaders, the sample scene's and the test
-// description's) is
-// compiled and linked with raw GL calls on a Mesa OpenGL ES 3.0 context: split into its stages
-// the way the GL ES device splits a combined text (the VERTEX blocks, then the FRAGMENT blocks
-// of what remains, each stage after the common text, trimmed) and with the device's attribute
-// names bound in its order.
+// description's) is compiled and linked with raw GL calls on a Mesa OpenGL ES 3.0 context: split
+// into its stages the way the GL ES device splits a combined text (the VERTEX blocks, then the
+// FRAGMENT blocks of what remains, each stage after the common text, trimmed) and with the
+// device's attribute names bound in its order.
 #include "Runtime/GfxDevice/ShaderSourceBlocks.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
