@@ -75,7 +75,7 @@ TEST(BuildStaticBatchRangesTest, FollowingPartsMergeIntoOneRange)
     struct Case
     {
         const char* name;
-        std::vector<RenderNodeBatchItem> items;
+        std::vector<BatchItem> items;
         bool tessellation;
         std::vector<GfxDrawRange> expected;
     };
