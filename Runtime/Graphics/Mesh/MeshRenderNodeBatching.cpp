@@ -389,7 +389,9 @@ void DrawDynamicBatchWithGeometryJobs(GfxDevice& device, const RenderNodeQueue& 
             }
             const SubMesh& s = ClampedSubMesh(*mesh, item.subMeshIndex);
             const uint32_t written = GetWrittenIndexCount(topology, s.indexCount, waveVertices);
-            if (job != nullptr && waveIndices + written >= kMaxDynamicBatchIndices)
+            // A wave that holds meshes stays below the index limit, also where its last job has
+            // just closed.
+            if (waveIndices != 0 && waveIndices + written >= kMaxDynamicBatchIndices)
                 break;
             if (retained.empty() || retained.back() != mesh)
             {
