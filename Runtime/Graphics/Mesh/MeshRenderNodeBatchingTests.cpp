@@ -375,6 +375,67 @@ TEST_F(DrawMeshRenderNodesTest, StaticPartsAndSmallMeshesDrawAsOneRangeAndOneChu
     EXPECT_EQ(square.GetSharedMeshData().refCount.load(), squareReferences);
 }
 
+TEST_F(DrawMeshRenderNodesTest, BatchedVerticesCarryTransformedNormalsCopiedTexCoordsAndFilledColours)
+{
+    // Meshes of positions, normals and texture coordinates; the pass also wants colours, which
+    // they lack: every vertex gets the fill colour.
+    const auto makeMesh = [&](float scale)
+    {
+        Mesh& mesh = MakeMesh(3, {0, 1, 2});
+        const Vector3f normals[3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+        const float uvs[6] = {0.5f * scale, 0.25f, 1, 0, 0, 1};
+        mesh.SetNormals(normals, 3);
+        mesh.SetUV(0, uvs, 2, 3);
+        mesh.CreateGpuBuffers();
+        return &mesh;
+    };
+    Mesh* meshes[2] = {makeMesh(1.0f), makeMesh(2.0f)};
+    const uint32_t a = Add(*meshes[0], 3);
+    const uint32_t b = Add(*meshes[1], -7);
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f(1, 2, 3), Quaternionf(0.0f, 0.0f, 0.70710677f, 0.70710677f), Vector3f(1, 1, 1));
+    queue.GetNode(b).worldMatrix = turn;
+    ASSERT_TRUE(meshes[0]->GetVertexData().HasStandardLayout());
+    constexpr uint32_t kWanted = kPos | kNormal | kColor | kUV0;
+    Draw({{a, 0}, {b, 0}}, true, kWanted);
+    const RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+    ASSERT_EQ(vbo.drawn.size(), 1u);
+    // Position, normal, colour, texture coordinate 0.
+    ASSERT_EQ(vbo.drawn[0].vertexStride, 36u);
+    ASSERT_EQ(vbo.drawn[0].vertexBytes.size(), 6u * 36u);
+    for (uint32_t v = 0; v < 6; ++v)
+    {
+        SCOPED_TRACE(v);
+        const Mesh& mesh = *meshes[v / 3];
+        const Matrix4x4f& world = queue.GetNode(v < 3 ? a : b).worldMatrix;
+        const uint8_t* out = vbo.drawn[0].vertexBytes.data() + v * 36;
+        float drawn[9];
+        std::memcpy(drawn, out, 24);
+        std::memcpy(drawn + 6, out + 28, 8);
+        uint32_t color = 0;
+        std::memcpy(&color, out + 24, 4);
+        const VertexData& source = mesh.GetVertexData();
+        const StrideIterator position = source.MakeStrideIterator(kVertexChannelPosition, v % 3);
+        const StrideIterator normal = source.MakeStrideIterator(kVertexChannelNormal, v % 3);
+        const StrideIterator uv = source.MakeStrideIterator(kVertexChannelTexCoord0, v % 3);
+        Vector3f p, n;
+        std::memcpy(&p, position.pointer, 12);
+        std::memcpy(&n, normal.pointer, 12);
+        const Vector3f expectedPosition = world.MultiplyPoint3(p);
+        const Vector3f expectedNormal = world.MultiplyVector3(n);
+        float expectedUV[2];
+        std::memcpy(expectedUV, uv.pointer, 8);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(drawn[axis], expectedPosition[axis], 1e-5f);
+            EXPECT_NEAR(drawn[3 + axis], expectedNormal[axis], 1e-5f);
+        }
+        EXPECT_EQ(color, 0xFFFFFFFFu);
+        EXPECT_EQ(drawn[6], expectedUV[0]);
+        EXPECT_EQ(drawn[7], expectedUV[1]);
+    }
+}
+
 TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
 {
     Mesh& combined = CombinedMesh();
