@@ -32,6 +32,7 @@ enum RenderingPath : int32_t
 struct CullResults;
 class GameObject;
 class Material;
+class ShadowMapCache;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
@@ -254,8 +255,17 @@ class Camera : public Behaviour, public CameraState
     void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
-    // Frees the camera's event lists (with their references); the installed rendering release.
+    // Frees the camera's event lists (with their references).
     static void ReleaseRenderEvents(Camera& camera);
+    // The shadow maps rendered during the current render of this camera, by light, so that each
+    // light's map is rendered once; made at first use. The end of every render of the camera
+    // clears it (the maps go back to the temporary pool); releasing the camera's rendering
+    // resources frees it.
+    ShadowMapCache& GetShadowMapCache();
+    void ClearShadowMapCache();
+    static void ReleaseShadowMapCache(Camera& camera);
+    // The installed rendering release: the event lists and the shadow-map cache.
+    static void ReleaseRenderingState(Camera& camera);
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -383,6 +393,7 @@ class Camera : public Behaviour, public CameraState
     bool m_IsRendering = false;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 
     // Set while the camera culls, so that culling it again from inside is refused.

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderNodeBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -382,6 +383,7 @@ void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeQueue& queue)
     MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
+    node.batchDrawCallback = &DrawMeshRenderNodes;
     node.releaseCallback = &ReleaseMeshRenderNode;
 }
 
