@@ -37,6 +37,7 @@ enum RendererTypeIndex : uint32_t
     kRendererTypeMesh = 1,
     kRendererTypeSkinnedMesh = 2,
     kRendererTypeParticle = 8,
+    kRendererTypeCanvasBatch = 12,
     kRendererTypeCount = 13,
 };
 
@@ -78,6 +79,9 @@ class BaseRenderer
     virtual InstanceID GetStaticBatchMeshID() const { return kInstanceIDNone; }
     // The scene entry's layer value.
     virtual int32_t GetLayer() const { return 0; }
+    // The transform whose position stands in for the renderer's when probes are sampled for it;
+    // 0 for none.
+    virtual InstanceID GetProbeAnchor() const { return kInstanceIDNone; }
     // Called by the renderer scene when a camera first sees the renderer and when no camera sees
     // it any more.
     virtual void RendererBecameVisible() {}
