@@ -33,6 +33,7 @@ struct CullResults;
 class GameObject;
 class Material;
 class Shader;
+class ShadowMapCache;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
@@ -252,12 +253,22 @@ class Camera : public Behaviour, public CameraState
     void Clear(bool colorOnly = false);
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
-    // For skybox clears with a skybox material: events 14 and 15 around the skybox.
+    // For skybox clears with a skybox material: events 14 and 15 around the skybox. Compiled
+    // with the render loops (Skybox.cpp), which sit above the lights.
     void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
-    // Frees the camera's event lists (with their references); the installed rendering release.
+    // Frees the camera's event lists (with their references).
     static void ReleaseRenderEvents(Camera& camera);
+    // The shadow maps rendered during the current render of this camera, by light, so that each
+    // light's map is rendered once; made at first use. The end of every render of the camera
+    // clears it (the maps go back to the temporary pool); releasing the camera's rendering
+    // resources frees it.
+    ShadowMapCache& GetShadowMapCache();
+    void ClearShadowMapCache();
+    static void ReleaseShadowMapCache(Camera& camera);
+    // The installed rendering release: the event lists and the shadow-map cache.
+    static void ReleaseRenderingState(Camera& camera);
 
     // The render sequence (CameraRender*.cpp, compiled with the render loops, which it runs).
     // Render flags handed through the sequence.
@@ -468,6 +479,7 @@ class Camera : public Behaviour, public CameraState
     bool m_KeepCurrentTarget = false;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 
     // Set while the camera culls, so that culling it again from inside is refused.
