@@ -13,8 +13,7 @@ class Camera::DefaultPerformRenderFunction final : public Camera::PerformRenderF
         RenderLoopHolder* holder = camera->GetRenderLoopHolder();
         if (holder == nullptr || holder->context == nullptr)
             return;
-        // No shadow cache is kept per camera yet.
-        RunCameraRenderLoop(*holder, path, *results, nullptr, 0);
+        RunCameraRenderLoop(*holder, path, *results, &camera->GetShadowMapCache(), 0);
     }
 };
 

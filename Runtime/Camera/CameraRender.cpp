@@ -224,6 +224,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
 
     results.SyncJobs();
     camera.ReleaseTemporaryTextures();
+    camera.ClearShadowMapCache();
     if (holder != nullptr)
         RenderLoopHolder::ReleaseContext(*holder);
     if (manager != nullptr)

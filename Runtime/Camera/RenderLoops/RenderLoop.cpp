@@ -3,12 +3,15 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ImageFiltersRender.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -33,6 +36,17 @@ void RunImageFilterStage(RenderLoopContext& context, bool opaque)
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     RenderNodeQueue& queue = *context.renderNodeQueue;
     camera.InvokeRenderEvent(opaque ? kEventBeforeOpaqueFilters : kEventBeforeFinalFilters, passContext, queue);
+    const bool cubemap = passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn);
+    passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
+    // The chain reads and writes the camera stack's targets; outside a stack it has none.
+    const RenderManager* manager = GetRenderManager();
+    if (manager != nullptr && manager->GetCurrentStackState() != nullptr)
+    {
+        ImageFilters& filters = context.holder->imageFilters;
+        camera.SetCurrentTargetTexture(opaque ? RenderOpaqueImageFilters(filters) : RenderFinalImageFilters(filters));
+    }
+    if (cubemap)
+        passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
     camera.InvokeRenderEvent(opaque ? kEventAfterOpaqueFilters : kEventAfterFinalFilters, passContext, queue);
     Camera::RenderingParams params;
     camera.CalculateRenderingParams(params);
