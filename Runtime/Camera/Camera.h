@@ -39,6 +39,7 @@ class RenderNodeQueue;
 class RenderingCommandBuffer;
 class RenderTexture;
 struct RenderLoopHolder;
+struct RenderNodeData;
 struct SceneCullingParameters;
 struct ShaderPassContext;
 
@@ -351,6 +352,29 @@ class Camera : public Behaviour, public CameraState
     bool GetKeepCurrentTarget() const { return m_KeepCurrentTarget; }
     void SetKeepCurrentTarget(bool keep) { m_KeepCurrentTarget = keep; }
 
+    // Depth textures (CameraDepthTextures.cpp, compiled with the render loops): before the main
+    // loop, the depth and depth-normals textures the camera needs, bound as
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture"; released at the end of the render.
+    static void RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
+                                    ShaderPassContext& passContext, uint32_t flags);
+    void RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext, uint32_t flags);
+    void RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                   uint32_t flags);
+    // Clears the active target to the colour, renders every node with the replacement shader's
+    // "RenderType" sub-shaders and binds the target to both properties between the events.
+    void RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                      uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
+                                      const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
+                                      int32_t afterEvent);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
+    // texture; null otherwise (no camera stacks keep textures here).
+    RenderTexture* GetRenderTexture(int32_t kind) const;
+    // Built with shadows, shadow maps supported, quality shadows on with a positive distance.
+    static bool AreShadowsEnabled();
+
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
     Vector3f WorldToViewportPoint(const Vector3f& point);
@@ -477,6 +501,8 @@ class Camera : public Behaviour, public CameraState
     bool m_IsRendering = false;
     bool m_IsStandaloneRendering = false;
     bool m_KeepCurrentTarget = false;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;

@@ -183,6 +183,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
     camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
     RenderNodeData& renderNodeData = *results.GetRenderNodeData();
     RenderNodeQueue& queue = renderNodeData.queue;
+    RenderDepthTextures(camera, results, renderNodeData, passContext, flags);
 
     CameraStackRenderingState* stackState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (stackState != nullptr)
@@ -224,6 +225,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
 
     results.SyncJobs();
     camera.ReleaseTemporaryTextures();
+    camera.ReleaseDepthTextures();
     camera.ClearShadowMapCache();
     if (holder != nullptr)
         RenderLoopHolder::ReleaseContext(*holder);

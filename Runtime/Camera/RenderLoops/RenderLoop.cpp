@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -20,14 +21,6 @@ constexpr int32_t kEventBeforeOpaqueFilters = 12;
 constexpr int32_t kEventAfterOpaqueFilters = 13;
 constexpr int32_t kEventBeforeFinalFilters = 18;
 constexpr int32_t kEventAfterFinalFilters = 19;
-
-Shader* ResolveReplacementShader(InstanceID id)
-{
-    if (id == kInstanceIDNone)
-        return nullptr;
-    Object* object = ResolvePPtr(id);
-    return object != nullptr && object->Is(Shader::GetClassType()) ? static_cast<Shader*>(object) : nullptr;
-}
 } // namespace
 
 void RunImageFilterStage(RenderLoopContext& context, bool opaque)
@@ -69,7 +62,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
         context.shadowCullData = *results.shadowCullData;
     context.cullingParameters = results.sceneCullingParameters;
     context.shadowCache = shadowCache;
-    context.replacementShader = ResolveReplacementShader(results.replacementShader);
+    context.replacementShader = ResolveShaderInstance(results.replacementShader);
     context.replacementTag = results.replacementTag;
     GfxDevice& device = GetGfxDevice();
     const bool wireframe = device.GetWireframe();
@@ -85,6 +78,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
     GetRenderBufferManager().SetEyeTextureMode(0);
 
     SetCameraProjectionForRendering(camera, camera.GetRegularProjectionForTransparents());
+    CompleteDepthTextures(context, context.transparentObjects, nullptr, nullptr, false, false);
     SetCameraProjectionForRendering(camera, true);
     device.SetWireframe(wireframe);
 }
