@@ -2,9 +2,11 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/CallbackArray.h"
@@ -161,6 +163,30 @@ TEST_F(CameraRenderTest, OneFrameRunsTheCallbacksAndEventsInOrder)
     EXPECT_FALSE(camera.IsRendering());
     ASSERT_NE(camera.GetRenderLoopHolder(), nullptr);
     EXPECT_EQ(camera.GetRenderLoopHolder()->context, nullptr) << "the context goes with the render";
+}
+
+TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRender)
+{
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
+    AddReceiver(camera);
+    MarkEvents(camera);
+    m_Device->ClearCalls();
+    RenderFrame(camera);
+    // No built-in depth-normals shader is configured: events 2 and 3 do not run.
+    EXPECT_EQ(Timeline(),
+              (std::vector<std::string>{"list 41", "OnPreRender", "clear", "event 0", "event 1", "event 12", "event 13",
+                                        "OnPostRender", "event 23", "event 24", "event 18", "event 19", "event 20"}));
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+    {
+        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName(name));
+        ASSERT_GE(offset, 0) << name;
+        const Texture* texture = Texture::FindTextureByID(TextureID(globals.GetTexEnv(offset).textureID));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "Camera DepthTexture");
+    }
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
 }
 
 TEST_F(CameraRenderTest, ARenderFromInsideTheSameCamerasRenderIsRefused)
