@@ -141,6 +141,25 @@ TEST_F(RenderNodeBatcherTest, PendingPropertiesReachTheDeviceBeforeTheNextDraw)
     EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
 }
 
+TEST_F(RenderNodeBatcherTest, PerMaterialBlocksAreFoundByTheItemsMaterialIndex)
+{
+    const uint32_t a = AddNode();
+    const RenderNodeCustomProps perMaterial[2] = {{nullptr, 20}, {nullptr, 21}};
+    RenderNode& node = m_Queue.GetNode(a);
+    node.customPropsFlags = kRenderNodeCustomPropsPerMaterial;
+    node.customPropsPerMaterial = perMaterial;
+    node.customPropsCount = 2;
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{a, 1}, false);
+    EXPECT_EQ(batcher.GetFirstPropertyHash(), 21u);
+    batcher.Flush();
+    // A material past the node's entries has no block.
+    batcher.Add(BatchItem{a, 5}, false);
+    EXPECT_EQ(batcher.GetFirstPropertyHash(), 0u);
+    batcher.Flush();
+}
+
 TEST_F(RenderNodeBatcherTest, DrawSingleDrawsAtOnceThroughTheCustomFunctionWhenAsked)
 {
     const uint32_t a = AddNode();
