@@ -184,13 +184,16 @@ void RenderNodeBatcher::Add(const BatchItem& item, bool forceImmediate)
                     disableBatching == kDisableBatchingAlways ||
                     (disableBatching == kDisableBatchingWhenLODFading && node.lodFade != 0.0f);
     }
-    if (immediate)
+    if (immediate && !instancing)
     {
         Flush();
         m_FirstPropertyHash = props.hash;
         DrawItems(&item, 1, m_AppliedPass, forceImmediate);
         return;
     }
+    // An instance drawn at once still needs its per-instance data: it goes out as a batch of one.
+    if (immediate)
+        Flush();
 
     const bool first = m_PendingItems.empty();
     if (first)
@@ -209,6 +212,8 @@ void RenderNodeBatcher::Add(const BatchItem& item, bool forceImmediate)
             m_Device->SetShaderPropertiesShared(*props.sheet);
     }
     AppendInstanceData();
+    if (immediate)
+        Flush();
 }
 
 void RenderNodeBatcher::AppendInstanceData()

@@ -272,6 +272,25 @@ TEST_F(InstancedBatcherTest, AFirstBlockOutsideTheLayoutIsAppliedByReference)
     EXPECT_NE(g_Log.infos[0].instancingLayout, nullptr);
 }
 
+TEST_F(InstancedBatcherTest, AForcedInstanceIsDrawnAtOnceWithItsInstanceData)
+{
+    const uint32_t a = AddInstancedNode();
+    const uint32_t b = AddInstancedNode();
+    m_Queue.GetNode(a).batchDrawCallback = &CaptureInstances;
+    m_Queue.GetNode(b).batchDrawCallback = &CaptureInstances;
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_NE(ApplyInstanced(batcher), -1);
+    batcher.Add(BatchItem{a, 0}, false);
+    g_Instances = CapturedInstances();
+    batcher.Add(BatchItem{b, 0}, true);
+    // The pending instance went first; the forced one followed as a batch of its own.
+    EXPECT_FALSE(batcher.HasPendingItems());
+    ASSERT_EQ(g_Instances.cells.size(), 15u);
+    BatchItem item;
+    std::memcpy(&item, g_Instances.cells.data(), sizeof(item));
+    EXPECT_EQ(item.nodeIndex, b);
+}
+
 TEST_F(InstancedBatcherTest, NodesWithoutTheInstancingPermissionAreNotInstanced)
 {
     const uint32_t a = AddNode();
