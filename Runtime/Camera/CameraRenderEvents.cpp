@@ -33,9 +33,15 @@ void Camera::ReleaseRenderEvents(Camera& camera)
     VORUN_DELETE(camera.m_RenderEvents, kMemRenderer);
 }
 
+void Camera::ReleaseRenderingState(Camera& camera)
+{
+    ReleaseRenderEvents(camera);
+    ReleaseShadowMapCache(camera);
+}
+
 void InstallCameraRenderingHooks()
 {
-    SetCameraRenderingRelease(&Camera::ReleaseRenderEvents);
+    SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
     SetRenderTextureReleaseHooks(
         RenderTextureReleaseHooks{&Camera::OnRenderSurfaceReleased, &Camera::OnRenderTextureReleased});
 }
@@ -47,7 +53,7 @@ void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uin
     if (m_RenderEvents == nullptr)
     {
         // Whoever attaches a buffer has the rendering library; its release frees the lists.
-        SetCameraRenderingRelease(&Camera::ReleaseRenderEvents);
+        SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
         m_RenderEvents = VORUN_NEW(RenderEventsContext, kMemRenderer)(kRenderEventCount);
     }
     // A camera's buffers run on the graphics queue, whatever they were given before; a refused

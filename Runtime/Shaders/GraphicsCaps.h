@@ -202,6 +202,8 @@ struct GraphicsCaps
     // The device skins with compute shaders when both are set.
     bool supportsComputeShaders = false;
     bool hasComputeSkinning = false;
+    // Skinned vertex buffers of OpenGL renderers may take usage mode 2 (streamed).
+    bool hasStreamingSkinnedVertexBuffers = false;
     // Shadow maps can be rendered and sampled; both take part in SystemInfo.SupportsShadows.
     bool supportsShadowMaps = true;
     bool supportsShadowDepthSampling = true;
