@@ -2,16 +2,20 @@
 // queue-callback nodes, and the drawing of one job's range through its own batcher.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightScissor.h"
 #include "Runtime/Lighting/LightShaderData.h"
 #include "Runtime/Lighting/LightmapBindings.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -19,6 +23,7 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -121,6 +126,21 @@ ProbeVectors ProbeVectorsFor(const ForwardLightsBlock& lights, int32_t passType)
 // Per job: what the last draw set, so that equal state is not set again.
 struct ForwardJobState
 {
+    explicit ForwardJobState(RenderNodeBatcher& batcher)
+        : lodFade(batcher), mainLightColor(batcher), reflectionProbes(batcher, nullptr)
+    {
+        lightmapScaleOffsets.Init(&batcher, &batcher.GetDeviceBlock(), nullptr);
+        if (const ReflectionProbeManager* manager = GetReflectionProbeManagerPtr())
+            defaultReflection = manager->GetDefaultSampleData();
+        else
+            std::memset(&defaultReflection, 0, sizeof(defaultReflection));
+    }
+
+    LODFadeCache lodFade;
+    MainLightColorCache mainLightColor;
+    ReflectionProbeCache reflectionProbes;
+    LightmapScaleOffsetState lightmapScaleOffsets;
+    ProbeSampleData defaultReflection;
     DrawKey lastKey;
     const ForwardLightsBlock* lastLights = nullptr;
     bool lastWasAdditive = false;
@@ -128,6 +148,24 @@ struct ForwardJobState
     ProbeVectors lastProbes{};
     bool probesWritten = false;
 };
+
+// The node's blend of its visible reflection probes, or the default reflection.
+void ApplyReflectionProbes(ForwardJobState& state, const RenderLoopContext& context, const RenderNode& node,
+                           uint32_t nodeIndex)
+{
+    const PerNodeLighting& perNode = *context.perNodeLighting;
+    if (size_t(nodeIndex) + 1 >= perNode.probeOffsets.size())
+    {
+        state.reflectionProbes.Set(state.defaultReflection);
+        return;
+    }
+    ProbeSampleData sample;
+    // The offsets are below 2^31, so they read the same as signed values.
+    ReflectionProbeManager::GetRendererSampleData(
+        state.defaultReflection, context.renderNodeData->reflectionProbes.data(), perNode.probeIndices.data(),
+        reinterpret_cast<const int32_t*>(perNode.probeOffsets.data()), node, int32_t(nodeIndex), sample);
+    state.reflectionProbes.Set(sample);
+}
 
 void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
                         RenderNodeBatcher& batcher, const ForwardPassEntry& entry, const RenderObjectData& object,
@@ -202,7 +240,12 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     {
         batcher.Flush();
         state.lastKey = key;
+        SetLODFadeKeywords(scratch.passContext, GetLODFadeKeywordMode(node.lodFade));
+        SetWorldTransformSign(batcher.GetDevice(), (key.flags & kDrawKeyMirroredWinding) != 0);
     }
+    state.lightmapScaleOffsets.Apply(node);
+    state.lodFade.Set(node.lodFade);
+    ApplyReflectionProbes(state, *scratch.context, node, uint32_t(object.nodeIndex));
 
     if (entry.IsReadyGrabPass())
     {
@@ -234,6 +277,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
         batcher.ApplyPass(scratch.passContext, *material, object.shader, *entry.pass, entry.GetPassIndex(),
                           node.nodeModeWord, entry.ObjectHasMultiplePasses(), false, loop.lightmapData, nullptr);
     }
+    if (passType == kForwardPassForwardBase)
+        state.mainLightColor.Set(lights);
     batcher.Add(BatchItem{uint32_t(object.nodeIndex), object.subMeshIndex}, false);
 }
 } // namespace
@@ -305,7 +350,7 @@ void ForwardRenderJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     GfxDevice& device = batcher.GetDevice();
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
-    ForwardJobState state;
+    ForwardJobState state(batcher);
 
     while (scratch.callbackCursor < nodes.GetNodeCount() &&
            nodes.GetNode(scratch.callbackCursor).nodeUserValue < scratch.currentQueue)
