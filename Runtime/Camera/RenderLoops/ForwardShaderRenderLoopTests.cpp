@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 
 #include <string>
@@ -268,6 +269,32 @@ TEST_F(ForwardShaderRenderLoopTest, ListsAreSplitOverTheDevicesJobsEachDrawingWi
     EXPECT_EQ(Drawn().size(), 8u);
     // The point light's keywords were set in the jobs' copies only.
     EXPECT_TRUE(GetGlobalShaderPassContext().keywords == before);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, WithJobWorkersTheSortAndCursorJobsRunOnThemAndTheListIsDrawnInTheSameOrder)
+{
+    m_Device->SetRenderJobSplit(2, 1);
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE", "FORWARDADD"}}));
+    for (int32_t i = 0; i < 6; ++i)
+        AddDrawnNode(material, Vector3f(0.0f, 0.0f, -2.0f - 2.0f * float(i)));
+    AddLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f));
+    LightEveryNode();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    const std::vector<std::pair<uint32_t, int32_t>> drawnInline = Drawn();
+    ASSERT_EQ(drawnInline.size(), 12u);
+
+    InitializeJobSystem();
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    Drawn().clear();
+    m_Device->ClearCalls();
+    Run(context, true);
+    ShutdownJobSystem();
+    EXPECT_EQ(m_Device->GetCallsNamed("ExecuteAsync"),
+              (std::vector<RecordingGfxDevice::Call>{RecordingGfxDevice::Call{"ExecuteAsync", "2"}}));
+    EXPECT_EQ(Drawn(), drawnInline);
 }
 
 TEST_F(ForwardShaderRenderLoopTest, AListWithAPreparedGrabPassIsDrawnByOneJob)
