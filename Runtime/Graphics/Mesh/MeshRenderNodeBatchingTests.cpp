@@ -448,6 +448,16 @@ TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
     Draw({{s0, 0}, {s1, 1}, {s2, 2}}, true);
     EXPECT_EQ(DrawBuffersRangeCounts(), (std::vector<int>{1, 1}));
     EXPECT_EQ(device->GetRecordingDynamicVBO().drawn.size(), 0u);
+
+    // Mend: static-batch ranges assume 16-bit indices; a combined mesh of 32-bit indices draws
+    // its parts one by one at their own index stride.
+    const_cast<SharedMeshData&>(combined.GetSharedMeshData()).indexFormat = 1;
+    Draw({{s0, 0}, {s1, 1}}, true);
+    const std::vector<RecordingGfxDevice::Call> draws = device->GetCallsNamed("DrawBuffers");
+    ASSERT_EQ(draws.size(), 2u);
+    for (const RecordingGfxDevice::Call& call : draws)
+        EXPECT_EQ(call.arguments.substr(call.arguments.find(',') + 1, 2), "4,") << call.arguments;
+    const_cast<SharedMeshData&>(combined.GetSharedMeshData()).indexFormat = 0;
 }
 
 TEST_F(DrawMeshRenderNodesTest, NodesThatCannotBatchDrawAloneThroughTheirCallback)
