@@ -15,8 +15,6 @@ namespace
 {
 // The events whose native callbacks run, by stage.
 constexpr int32_t kStageEvents[] = {16, 10, 17};
-constexpr int32_t kEventBeforeSkybox = 14;
-constexpr int32_t kEventAfterSkybox = 15;
 
 int32_t StageOfEvent(int32_t event)
 {
@@ -140,13 +138,4 @@ void Camera::Clear(bool colorOnly)
     device.SetScissorRect(GetRenderRectangle());
     device.Clear(mask, color, 1.0f, 0);
     device.DisableScissor();
-}
-
-void Camera::RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue)
-{
-    if (m_ClearFlags != kClearSkybox || GetSkyboxMaterial() == nullptr)
-        return;
-    InvokeRenderEvent(kEventBeforeSkybox, context, queue);
-    // The skybox itself is drawn by the skybox renderer, which is not part of the player yet.
-    InvokeRenderEvent(kEventAfterSkybox, context, queue);
 }

@@ -104,6 +104,11 @@ struct SpriteRenderNodeData
     uint16_t flip;
 };
 
+// A renderer's own way of drawing one node in place of its draw callback, asked for by the render
+// loops: (queue, node index, wanted vertex channels, sub-mesh, lightmap data, the loop's flags).
+using RenderNodeCustomDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
+                                              int32_t subMesh, const void* lightmapData, uint32_t flags);
+
 struct RenderNode
 {
     Matrix4x4f worldMatrix;
@@ -156,6 +161,8 @@ struct RenderNode
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;
+    // Null for renderers that draw only through drawCallback.
+    RenderNodeCustomDrawCallback customDrawCallback;
 
     // The custom properties the node's renderer set for a material.
     const RenderNodeCustomProps& GetCustomProps(uint32_t materialIndex) const
@@ -169,6 +176,23 @@ struct RenderNode
 // The sprite renderer installs its draw callback here at start-up; nodes drawn by it are sprite nodes.
 void SetSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
 bool IsSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
+
+// Side records of nodes from a cursor on a queue's "RenderNodeQueue" pages: the queue's own on
+// the main thread, a preparation job's own in that job. Remembers whether an allocation found no
+// page left. Belongs to one thread.
+struct RenderNodeFrameAllocator
+{
+    PageAllocationCursor* cursor = nullptr;
+    bool failed = false;
+
+    // Aligned to at most 64 bytes; null once the pages are used up.
+    void* Allocate(size_t size, size_t alignment)
+    {
+        void* data = AllocateFromPageCursor(*cursor, size, alignment);
+        failed |= data == nullptr;
+        return data;
+    }
+};
 
 class RenderNodeQueue
 {
@@ -188,12 +212,14 @@ class RenderNodeQueue
     // Per-frame records the nodes point to, from pages of at least 32 KiB that live until
     // ReleaseNodes; aligned to at most 64 bytes. Main thread. Null once the page allocator has no
     // page left; the failure is remembered until TakeFrameDataFailure.
-    void* AllocateFrameData(size_t size, size_t alignment);
+    void* AllocateFrameData(size_t size, size_t alignment) { return GetFrameAllocator().Allocate(size, alignment); }
+    // What AllocateFrameData allocates from, for the node fills of the main thread.
+    RenderNodeFrameAllocator& GetFrameAllocator();
     // Whether an AllocateFrameData call failed since the last call; clears the mark.
     bool TakeFrameDataFailure()
     {
-        const bool failed = m_FrameDataFailed;
-        m_FrameDataFailed = false;
+        const bool failed = m_FrameAllocator.failed;
+        m_FrameAllocator.failed = false;
         return failed;
     }
     // The "RenderNodeQueue" page allocator the preparation jobs take their pages from.
@@ -224,7 +250,7 @@ class RenderNodeQueue
     dynamic_array<JobFence> m_Fences;
     PageAllocator m_FramePages;
     PageAllocationCursor m_FrameCursor;
+    RenderNodeFrameAllocator m_FrameAllocator{&m_FrameCursor};
     int32_t m_PreparedCount = 0;
     int32_t m_ExtraCount = 0;
-    bool m_FrameDataFailed = false;
 };

@@ -4,10 +4,12 @@
 // Main-thread code reaches the device through GetGfxDevice (GfxDeviceSetup.h); one thread calls a
 // device at a time.
 #include "Platform/System/PlatformThreadIdentity.h"
+#include "Runtime/Allocator/HandleAllocator.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/SinglePassStereo.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
@@ -62,14 +64,7 @@ class GfxDeviceAsyncCommandArg
 };
 using GfxDeviceAsyncCommandFunction = void (*)(GfxDeviceAsyncCommandArg* arg, const void* userData);
 
-// Geometry jobs fill mapped buffer ranges on job-system threads.
-struct GeometryJobOutput
-{
-    void* vertexData;
-    void* indexData;
-    int32_t vertexSize;
-    int32_t indexSize;
-};
+// Geometry jobs fill mapped buffer ranges (GeometryJobOutput) on job-system threads.
 struct GeometryJobTask
 {
     uint32_t slotId; // low 24 bits used
@@ -262,6 +257,8 @@ class GfxDevice
     void ReleaseDeviceBuffers();
     void ReleaseCachedDynamicVBO();
     void SetGeometryMemoryUpload(GeometryMemoryUploadFunction upload) { m_GeometryMemoryUpload = upload; }
+    // Slot ids of geometry jobs; the caller frees its handle once it has ended the job. Main thread.
+    HandleAllocator& GetGeometryJobHandles() { return m_GeometryJobHandles; }
 
   protected:
     // Installs the device's own stereo back-end and re-runs the stereo set-up.
@@ -303,6 +300,7 @@ class GfxDevice
     ImmediateModeState* m_Immediate = nullptr;
     dynamic_array<GeometryJobEntry> m_GeometryJobs;
     std::set<uint32_t> m_GeometryJobSlotsInUse;
+    HandleAllocator m_GeometryJobHandles{kMemGfxDevice};
     GeometryJobBatch m_GeometryBatch;
     GeometryMemoryUploadFunction m_GeometryMemoryUpload = nullptr;
     dynamic_array<JobFence> m_PendingJobFences;
