@@ -436,6 +436,48 @@ TEST_F(DrawMeshRenderNodesTest, BatchedVerticesCarryTransformedNormalsCopiedTexC
     }
 }
 
+TEST_F(DrawMeshRenderNodesTest, StripsAndQuadsBatchIntoTheIndicesTheChunkDraws)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t topology;
+        std::vector<std::vector<uint32_t>> meshes;
+        int32_t chunkTopology;
+        std::vector<uint16_t> indices;
+    };
+    const Case cases[] = {
+        {"strips: joined by two repeated indices, odd ones evened",
+         kPrimitiveTriangleStrip,
+         {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2}},
+         kPrimitiveTriangleStrip,
+         {0, 1, 2, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 9, 9}},
+        {"quads: two triangles each",
+         kPrimitiveQuads,
+         {{0, 1, 2, 3}, {0, 1, 2, 3}},
+         kPrimitiveTriangles,
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BatchItem> items;
+        for (const std::vector<uint32_t>& indices : c.meshes)
+        {
+            Mesh& mesh = MakeMesh(uint32_t(indices.size()), {});
+            mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, c.topology, kSetIndices32Bit, 0);
+            mesh.CreateGpuBuffers();
+            items.push_back({Add(mesh, float(items.size())), 0});
+        }
+        Draw(items, true);
+        const RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+        ASSERT_EQ(vbo.drawn.size(), 1u);
+        EXPECT_EQ(vbo.drawn[0].topology, c.chunkTopology);
+        EXPECT_EQ(vbo.drawn[0].indices, c.indices);
+        EXPECT_EQ(device->CountCalls("DrawBuffers"), 0u);
+    }
+}
+
 TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
 {
     Mesh& combined = CombinedMesh();
