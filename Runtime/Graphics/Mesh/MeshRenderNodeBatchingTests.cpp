@@ -478,6 +478,22 @@ TEST_F(DrawMeshRenderNodesTest, StripsAndQuadsBatchIntoTheIndicesTheChunkDraws)
     }
 }
 
+TEST_F(DrawMeshRenderNodesTest, ABatchWhoseChunkIsNotMappedWritesNothingAndLetsGoOfItsMeshes)
+{
+    Mesh& triangle = SmallMesh(3, {0, 1, 2});
+    std::vector<BatchItem> items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back({Add(triangle, float(i)), 0});
+    const int32_t references = triangle.GetSharedMeshData().refCount.load();
+    // The jobs get no memory to write to; the wave's chunk is still drawn once, as recorded.
+    device->GetRecordingDynamicVBO().SetRefuseChunks(true);
+    Draw(items, true);
+    device->GetRecordingDynamicVBO().SetRefuseChunks(false);
+    EXPECT_EQ(device->CountCalls("DrawChunk"), 1u);
+    EXPECT_EQ(device->CountCalls("DrawBuffers"), 0u);
+    EXPECT_EQ(triangle.GetSharedMeshData().refCount.load(), references);
+}
+
 TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
 {
     Mesh& combined = CombinedMesh();
