@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
@@ -361,6 +362,44 @@ TEST_F(MeshRendererTest, JobsDeferRenderersWhoseMaterialsNeedTheMainThread)
     EXPECT_FALSE(PrepareRenderNodes(lists, 0, full));
     EXPECT_EQ(full.GetNodeCount(), 0u);
     EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+}
+
+TEST_F(MeshRendererTest, WorkersFillEveryRenderersNodeInListOrder)
+{
+    ScopedMainRecordingDevice device;
+    Mesh& mesh = MakeMesh();
+    mesh.CreateGpuBuffers();
+    // Five jobs of 120 renderers on three workers.
+    constexpr int32_t kCount = 600;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<int32_t> handles;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        Drawn drawn = MakeDrawn(&mesh);
+        drawn.renderer->SetMaterialCount(2);
+        renderers.push_back(drawn.renderer);
+        handles.push_back(drawn.renderer->GetSceneHandle());
+    }
+    UpdateAll();
+    const CulledRendererLists lists = VisibleLists(handles.data(), kCount);
+    JobQueue workers("Mesh Node Test", "MeshNodeWorker", 3);
+    for (JobQueue* queue : {static_cast<JobQueue*>(nullptr), &workers})
+    {
+        RenderNodeQueue nodes(kMemRenderer);
+        EXPECT_TRUE(PrepareRenderNodes(lists, 0, nodes, queue));
+        ASSERT_EQ(nodes.GetNodeCount(), uint32_t(kCount));
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            const RenderNode& node = nodes.GetNode(uint32_t(i));
+            ASSERT_EQ(node.renderer, renderers[size_t(i)]) << i;
+            EXPECT_EQ(node.materialCount, 2u);
+            EXPECT_EQ(static_cast<const MeshRenderingData*>(node.customData)->rendererInstanceID,
+                      renderers[size_t(i)]->GetInstanceID());
+        }
+        EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), kCount + 1);
+    }
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+    EXPECT_EQ(mesh.GetGpuData().refCount.load(), 1);
 }
 
 TEST_F(MeshRendererTest, StoredFormsAndTheFormerMeshFieldName)
