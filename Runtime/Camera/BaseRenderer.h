@@ -118,6 +118,8 @@ class BaseRenderer
     // 0xFFFF: no baked lightmap.
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    // 0xFFFF: no realtime lightmap.
+    uint16_t GetRealtimeLightmapIndex() const { return m_RealtimeLightmapIndex; }
     void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
 
     // The update callbacks of the renderer kinds write these.

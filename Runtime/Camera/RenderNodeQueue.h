@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class InstancingProps;
 class ShaderPropertySheet;
 class RenderNodeQueue;
 class SharedMaterialData;
@@ -28,6 +29,38 @@ struct RenderNodeCustomProps
 // Draws one node: (queue, node index, wanted vertex channels, sub-mesh or material index).
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
                                         int32_t subMesh);
+
+// One draw of a run of nodes: the node and its sub-mesh, which is also its material index.
+struct BatchItem
+{
+    uint32_t nodeIndex;
+    uint32_t subMeshIndex;
+};
+
+// What the render loop tells a batch draw function about the run it hands over.
+struct RenderNodeBatchInfo
+{
+    // Batching is allowed and the object is drawn with a single pass.
+    uint8_t dynamicBatching;
+    uint8_t batchFlagBit2;
+    uint8_t singlePass;
+    // Probe occlusion is set outside the per-instance data.
+    uint8_t probeOcclusionOutside;
+    // Null when the run is not drawn instanced.
+    const InstancingProps* instancingLayout;
+};
+
+// A run of consecutive draws sharing one batch draw function. Instanced runs hand over the render
+// loop's instance list instead: `items` points to its 8-byte cells and `itemCount` counts cells.
+struct RenderNodeBatch
+{
+    const BatchItem* items;
+    uint32_t itemCount;
+    const RenderNodeBatchInfo* info;
+};
+
+// Draws a run of nodes: (queue, run, wanted vertex channels of the current pass).
+using RenderNodeBatchDrawCallback = void (*)(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
 
 // Drops what one node holds (its renderer's records, its references) when the queue lets go.
 using RenderNodeReleaseCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
@@ -71,12 +104,19 @@ struct SpriteRenderNodeData
     uint16_t flip;
 };
 
+// A renderer's own way of drawing one node in place of its draw callback, asked for by the render
+// loops: (queue, node index, wanted vertex channels, sub-mesh, lightmap data, the loop's flags).
+using RenderNodeCustomDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
+                                              int32_t subMesh, const void* lightmapData, uint32_t flags);
+
 struct RenderNode
 {
     Matrix4x4f worldMatrix;
     void* customData;
     const void* rendererData;
     RenderNodeDrawCallback drawCallback;
+    // Draws runs of nodes with the same function; null for renderers that only draw one at a time.
+    RenderNodeBatchDrawCallback batchDrawCallback;
     RenderNodeCustomProps customProps;
     const RenderNodeCustomProps* customPropsPerMaterial;
     int32_t transformType;
@@ -121,6 +161,8 @@ struct RenderNode
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;
+    // Null for renderers that draw only through drawCallback.
+    RenderNodeCustomDrawCallback customDrawCallback;
 
     // The custom properties the node's renderer set for a material.
     const RenderNodeCustomProps& GetCustomProps(uint32_t materialIndex) const

@@ -2,6 +2,7 @@
 // The per-deformation skinning record that the skinned mesh renderer fills, the device's geometry
 // job or GPU skinning reads, and the last holder frees. Header, bone matrices and blend weights
 // share one 64-byte-aligned allocation; the reference count is atomic, so any thread may release.
+#include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -14,8 +15,9 @@ class GfxBuffer;
 
 struct SkinMeshInfo
 {
-    // Set by the device's geometry job before the deformation runs.
-    void* mappedOutput = nullptr;
+    // First, so the record is the geometry job's output: the device sets the mapped vertex range
+    // in it before the deformation runs.
+    GeometryJobOutput geometryOutput = {};
     // 1, 2 or 4; the skin stream holds one int32 index, BoneWeights2 or BoneWeights4 per vertex.
     int32_t bonesPerVertex = 0;
     const void* skinStream = nullptr;

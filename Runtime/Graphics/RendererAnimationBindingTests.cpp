@@ -4,10 +4,13 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/IEnlighten.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -25,6 +28,23 @@ class BindingsByKind : public IAnimation
     std::map<int32_t, IAnimationBinding*> bindings;
 };
 
+// Records the emission colours the realtime GI runtime receives.
+class EmissionRecorder : public IEnlighten
+{
+  public:
+    bool SetRendererEmissiveColour(Renderer& renderer, const ColorRGBAf& colour) override
+    {
+        received.push_back({&renderer, colour});
+        return true;
+    }
+    struct Notice
+    {
+        Renderer* renderer;
+        ColorRGBAf colour;
+    };
+    std::vector<Notice> received;
+};
+
 // The runtime is started by the renderer tests' environment.
 class RendererAnimationBindingTest : public testing::Test
 {
@@ -33,7 +53,7 @@ class RendererAnimationBindingTest : public testing::Test
     {
         SetIAnimation(&animation);
         Renderer::RegisterAnimationBindings();
-        ASSERT_EQ(animation.bindings.size(), 2u);
+        ASSERT_EQ(animation.bindings.size(), 3u);
     }
     void TearDown() override
     {
@@ -104,4 +124,99 @@ TEST_F(RendererAnimationBindingTest, SortingOrderRoundsAndReceiveShadowsFollowsT
     properties.SetFloatValue(shadows, -0.5f);
     EXPECT_TRUE(renderer.GetReceiveShadows());
     EXPECT_EQ(properties.GetFloatValue(shadows), 1.0f);
+}
+
+TEST_F(RendererAnimationBindingTest, MaterialPropertyPathsBindTheirKindComponentAndNameHash)
+{
+    const IAnimationBinding& properties = *animation.bindings.at(kRendererBindingMaterialProperty);
+    using Binding = RendererMaterialAnimationBinding;
+    const struct
+    {
+        const char* path;
+        const char* name;
+        uint32_t kind;
+        uint32_t component;
+    } bound[] = {{"material._Glow", "_Glow", Binding::kFloat, 0},
+                 {"material._Tint.a", "_Tint", Binding::kColorComponent, 3},
+                 {"material._Tint.g", "_Tint", Binding::kColorComponent, 1},
+                 {"material._Offset.y", "_Offset", Binding::kVectorComponent, 1},
+                 {"material._Offset.w", "_Offset", Binding::kVectorComponent, 3}};
+    PlainTestRenderer& renderer = MakeRenderer();
+    for (const auto& each : bound)
+    {
+        GenericBinding generated;
+        ASSERT_TRUE(properties.GenerateBinding(EngineString(each.path), false, generated)) << each.path;
+        EXPECT_EQ(generated.attribute & Binding::kNameMask, GetPropertyNameHash(each.name)) << each.path;
+        EXPECT_EQ(generated.attribute >> Binding::kKindShift, each.kind) << each.path;
+        EXPECT_EQ((generated.attribute >> Binding::kComponentShift) & 3, each.component) << each.path;
+        // Binding resolves the hash to the registered name's id.
+        uint32_t value = 0;
+        EXPECT_EQ(properties.BindValue(&renderer, generated, value), &BuiltinType::Float);
+        EXPECT_EQ(value & Binding::kNameMask, static_cast<uint32_t>(FastPropertyName(each.name).index)) << each.path;
+        EXPECT_EQ(value & ~Binding::kNameMask, generated.attribute & ~Binding::kNameMask) << each.path;
+    }
+    GenericBinding refused;
+    for (const char* path : {"material._Tint.q", "material._Tint.rg", "material._Tint.", "materials._Tint", "_Tint"})
+        EXPECT_FALSE(properties.GenerateBinding(EngineString(path), false, refused)) << path;
+    EXPECT_FALSE(properties.GenerateBinding(EngineString("material._Glow"), true, refused));
+}
+
+TEST_F(RendererAnimationBindingTest, MaterialPropertiesReadFromTheBlockThenTheMaterialsAndWriteToTheBlock)
+{
+    const IAnimationBinding& properties = *animation.bindings.at(kRendererBindingMaterialProperty);
+    PlainTestRenderer& renderer = MakeRenderer();
+    Material& plain = objects.MakeObject<Material>();
+    Material& tinted = objects.MakeObject<Material>();
+    tinted.SetColor(FastPropertyName("_Tint"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    tinted.SetFloat(FastPropertyName("_Glow"), 3.0f);
+    renderer.SetMaterialCount(3);
+    renderer.StoreMaterial(plain.GetInstanceID(), 1);
+    renderer.StoreMaterial(tinted.GetInstanceID(), 2);
+
+    const BoundCurve green = Bind(properties, renderer, "material._Tint.g", false, &BuiltinType::Float);
+    const BoundCurve glow = Bind(properties, renderer, "material._Glow", false, &BuiltinType::Float);
+    const BoundCurve missing = Bind(properties, renderer, "material._NotOnAnyMaterial", false, &BuiltinType::Float);
+    EXPECT_FLOAT_EQ(properties.GetFloatValue(green), 0.5f);
+    EXPECT_FLOAT_EQ(properties.GetFloatValue(glow), 3.0f);
+    EXPECT_EQ(properties.GetFloatValue(missing), 0.0f);
+    EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
+
+    properties.SetFloatValue(glow, 5.0f);
+    properties.SetFloatValue(green, 0.125f);
+    const ShaderPropertySheet* block = renderer.GetPropertyBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(properties.GetFloatValue(glow), 5.0f);
+    EXPECT_NEAR(properties.GetFloatValue(green), 0.125f, 1e-5f);
+    // The other components start from the material's colour; the material is unchanged.
+    const BoundCurve blue = Bind(properties, renderer, "material._Tint.b", false, &BuiltinType::Float);
+    EXPECT_NEAR(properties.GetFloatValue(blue), 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(tinted.GetFloat(FastPropertyName("_Glow")), 3.0f);
+}
+
+TEST_F(RendererAnimationBindingTest, OnlyTheBlueComponentOfTheEmissionColourNotifiesTheRealtimeGI)
+{
+    EmissionRecorder gi;
+    SetIEnlighten(&gi);
+    const IAnimationBinding& properties = *animation.bindings.at(kRendererBindingMaterialProperty);
+    PlainTestRenderer& lit = MakeRenderer();
+    lit.SetLightmapIndices(0xFFFF, 3);
+    PlainTestRenderer& unlit = MakeRenderer();
+    const BoundCurve red = Bind(properties, lit, "material._EmissionColor.r", false, &BuiltinType::Float);
+    BoundCurve blue = Bind(properties, lit, "material._EmissionColor.b", false, &BuiltinType::Float);
+    properties.SetFloatValue(red, 0.5f);
+    EXPECT_TRUE(gi.received.empty());
+    properties.SetFloatValue(blue, 0.25f);
+    ASSERT_EQ(gi.received.size(), 1u);
+    EXPECT_EQ(gi.received[0].renderer, &lit);
+    EXPECT_NEAR(gi.received[0].colour.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(gi.received[0].colour.b, 0.25f, 1e-5f);
+    // A renderer without a realtime lightmap, or a vector curve's z of another name, does not.
+    blue.targetObject = &unlit;
+    properties.SetFloatValue(blue, 0.75f);
+    const BoundCurve otherZ = Bind(properties, lit, "material._Offset.z", false, &BuiltinType::Float);
+    properties.SetFloatValue(otherZ, 1.0f);
+    EXPECT_EQ(gi.received.size(), 1u);
+    SetIEnlighten(nullptr);
+    properties.SetFloatValue(Bind(properties, lit, "material._EmissionColor.b", false, &BuiltinType::Float), 0.1f);
+    EXPECT_EQ(gi.received.size(), 1u);
 }

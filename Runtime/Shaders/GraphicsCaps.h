@@ -202,6 +202,8 @@ struct GraphicsCaps
     // The device skins with compute shaders when both are set.
     bool supportsComputeShaders = false;
     bool hasComputeSkinning = false;
+    // Skinned vertex buffers of OpenGL renderers may take usage mode 2 (streamed).
+    bool hasStreamingSkinnedVertexBuffers = false;
     // Shadow maps can be rendered and sampled; both take part in SystemInfo.SupportsShadows.
     bool supportsShadowMaps = true;
     bool supportsShadowDepthSampling = true;
@@ -240,6 +242,8 @@ struct GraphicsCaps
     int32_t glMinorVersion = 0;
     bool metalSupportsFeatureSet1 = false;
     bool usesReverseZ = false;
+    // In millionths: how far inside the clip range an infinite far plane keeps the farthest depth.
+    float projectionEpsilon = 0.0f;
     // Whether draws need the default vertex buffers for channels a mesh lacks.
     bool requiresDefaultVertexBuffers = true;
     // Load and store actions may say "contents not needed".

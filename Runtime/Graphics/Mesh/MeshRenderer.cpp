@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderNodeBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -404,6 +405,7 @@ void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& fr
     }
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
+    node.batchDrawCallback = &DrawMeshRenderNodes;
     node.releaseCallback = &ReleaseMeshRenderNode;
 }
 

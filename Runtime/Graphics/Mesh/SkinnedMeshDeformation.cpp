@@ -195,10 +195,11 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
         VORUN_FREE(kMemTempAlloc, blended);
 }
 
-void DeformSkinnedMeshJob(SkinMeshInfo* info)
+void DeformSkinnedMeshJob(void* data)
 {
-    if (info->mappedOutput != nullptr)
-        info->outputVertices = info->mappedOutput;
+    auto* info = static_cast<SkinMeshInfo*>(data);
+    if (info->geometryOutput.vertexData != nullptr)
+        info->outputVertices = info->geometryOutput.vertexData;
     DeformSkinnedMesh(*info);
     if (info->releaseWhenDone)
         ReleaseSkinMeshInfo(info);

@@ -8,6 +8,7 @@ struct SkinMeshInfo;
 // other layouts the strided scalar path.
 void DeformSkinnedMesh(SkinMeshInfo& info);
 
-// The geometry job body: deforms into the mapped output when set, then drops the job's reference
-// when the record asks for it.
-void DeformSkinnedMeshJob(SkinMeshInfo* info);
+// The geometry job body over a SkinMeshInfo (which begins with the job's output): deforms into
+// the mapped output when the device set one, then drops the job's reference when the record asks
+// for it.
+void DeformSkinnedMeshJob(void* info);

@@ -285,7 +285,7 @@ TEST(SkinnedMeshDeformationTest, TheJobWritesIntoTheMappedOutputAndDropsItsRefer
 {
     SkinFixture fixture(1, false, false, 2, 3);
     std::vector<float> mapped(6, kGuard);
-    fixture.info->mappedOutput = mapped.data();
+    fixture.info->geometryOutput.vertexData = mapped.data();
     fixture.info->AddRef();
     DeformSkinnedMeshJob(fixture.info);
     EXPECT_EQ(fixture.info->refCount.load(), 1);

@@ -1,21 +1,29 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -80,33 +88,153 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 
 void SkinnedMeshRenderer::InitializeClass()
 {
+    SkinnedMeshRendererManager::Create();
+    SkinnedMeshRendererManager::RegisterBoundsUpdate();
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
-    GetMessageHandler().SetMessageCallback(
+    MessageHandler& handler = GetMessageHandler();
+    handler.SetMessageCallback(
         GetClassType(), kOnDidModifyMeshDelete,
         [](Object* receiver, int32_t, MessageData&) { static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshDeleted(); },
         Mesh::GetClassType());
+    handler.SetMessageCallback(
+        GetClassType(), kOnDidModifyMesh,
+        [](Object* receiver, int32_t, MessageData&)
+        { static_cast<SkinnedMeshRenderer*>(receiver)->MarkDirtyInManager(); },
+        nullptr);
     RegisterBlendShapeAnimationBinding();
+    InstallUpdateAllSkinnedMeshesSystem(true);
 }
 
-void SkinnedMeshRenderer::CleanupClass() { UnregisterBlendShapeAnimationBinding(); }
+void SkinnedMeshRenderer::CleanupClass()
+{
+    InstallUpdateAllSkinnedMeshesSystem(false);
+    UnregisterBlendShapeAnimationBinding();
+    SkinnedMeshRendererManager::Destroy();
+}
+
+void SkinnedMeshRenderer::MarkDirtyInManager()
+{
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->MarkDirty(*this);
+}
+
+void SkinnedMeshRenderer::RefreshInManager()
+{
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->RefreshRenderer(*this);
+}
+
+void SkinnedMeshRenderer::DeleteSkinnedVertexBuffers()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        if (m_SkinnedVertexBuffer != nullptr)
+            device->DeleteBuffer(m_SkinnedVertexBuffer);
+        if (m_PreviousSkinnedVertexBuffer != nullptr)
+            device->DeleteBuffer(m_PreviousSkinnedVertexBuffer);
+    }
+    m_SkinnedVertexBuffer = nullptr;
+    m_PreviousSkinnedVertexBuffer = nullptr;
+}
 
 void SkinnedMeshRenderer::CleanupOnMainThread()
 {
     if (m_CachedMesh != nullptr)
         m_CachedMesh->RemoveObjectUser(*this);
     m_CachedMesh = nullptr;
+    EndPendingGeometryJob();
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        if (m_GPUSkinPoseBuffer != nullptr)
+            device->DeleteGPUSkinPoseBuffer(m_GPUSkinPoseBuffer);
+        if (m_ComputeSkinData != nullptr && m_ComputeSkinData->boneBuffer != nullptr)
+            device->DeleteBuffer(m_ComputeSkinData->boneBuffer);
+    }
+    m_GPUSkinPoseBuffer = nullptr;
+    if (m_ComputeSkinData != nullptr)
+        VORUN_DELETE(m_ComputeSkinData, kMemGfxDevice);
+    m_ComputeSkinData = nullptr;
+    DeleteSkinnedVertexBuffers();
     Renderer::CleanupOnMainThread();
 }
 
 void SkinnedMeshRenderer::OnCreatedOrLoaded(int32_t mode)
 {
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        if (m_GPUSkinPoseBuffer == nullptr)
+            m_GPUSkinPoseBuffer = device->CreateGPUSkinPoseBuffer();
+        if (m_ComputeSkinData == nullptr && GetGraphicsCaps().hasComputeSkinning)
+            m_ComputeSkinData = VORUN_NEW(ComputeSkinData, kMemGfxDevice)();
+    }
     Renderer::OnCreatedOrLoaded(mode);
     UpdateCachedMesh();
+    RefreshInManager();
+    if (m_PreviousSkinnedVertexBuffer != nullptr)
+    {
+        GetGfxDevice().DeleteBuffer(m_PreviousSkinnedVertexBuffer);
+        m_PreviousSkinnedVertexBuffer = nullptr;
+    }
+}
+
+void SkinnedMeshRenderer::RendererBecameVisible()
+{
+    Renderer::RendererBecameVisible();
+    m_SkinBeforeDraw = true;
+    if ((m_UpdateWhenOffscreen || m_RootBone != kInstanceIDNone) && GetRendererUpdateManagerPtr() != nullptr)
+        GetRendererUpdateManager().DirtyRenderer(*this);
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->SetVisible(*this, true);
+}
+
+void SkinnedMeshRenderer::RendererBecameInvisible()
+{
+    Renderer::RendererBecameInvisible();
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->SetVisible(*this, false);
+}
+
+void SkinnedMeshRenderer::RegisterProbeAnchor()
+{
+    Renderer::RegisterProbeAnchor();
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->AddRenderer(*this);
+}
+
+void SkinnedMeshRenderer::UnregisterProbeAnchor()
+{
+    Renderer::UnregisterProbeAnchor();
+    if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
+        manager->RemoveRenderer(*this);
+}
+
+void SkinnedMeshRenderer::SwapSkinnedVertexBuffers()
+{
+    std::swap(m_SkinnedVertexBuffer, m_PreviousSkinnedVertexBuffer);
+}
+
+void SkinnedMeshRenderer::SetBones(const dynamic_array<InstanceID>& bones)
+{
+    m_Bones = bones;
+    RefreshInManager();
+}
+
+void SkinnedMeshRenderer::SetRootBone(InstanceID rootBone)
+{
+    m_RootBone = rootBone;
+    RefreshInManager();
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool value)
+{
+    m_UpdateWhenOffscreen = value;
+    RefreshInManager();
 }
 
 void SkinnedMeshRenderer::Reset()
 {
+    MarkDirtyInManager();
     Renderer::Reset();
     m_Quality = 0;
     m_UpdateWhenOffscreen = false;
@@ -133,12 +261,14 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         BoundsChanged();
         if (mesh != nullptr)
             mesh->AddObjectUser(*this);
+        MarkDirtyInManager();
     }
     m_BlendShapeCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapeData().channels.size()) : 0;
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
 {
+    MarkDirtyInManager();
     m_CachedMesh = nullptr;
     m_BlendShapeCount = 0;
 }

@@ -83,8 +83,9 @@ bool FillSourceLayout(const VertexData& vertexData, SkinMeshInfo& info)
 }
 } // namespace
 
-SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher* dispatcher)
+SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher*)
 {
+    m_SkinBeforeDraw = false;
     if (m_CachedMesh == nullptr)
         return nullptr;
     Mesh& mesh = *m_CachedMesh;
@@ -114,7 +115,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher
     info->boneCount = withBones ? bindPoseCount : 0;
     info->blendShapeCount = blendShapes ? activeCount : 0;
     info->vertexCount = static_cast<int32_t>(mesh.GetVertexCount());
-    info->skinOnGPU = false;
+    info->skinOnGPU = withBones && allowGPU && !blendShapes && CanSkinOnGPU();
     if (!FillSourceLayout(vertexData, *info))
     {
         ReleaseSkinMeshInfo(info);
@@ -142,5 +143,6 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher
         std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + activeCount, info->blendWeights);
         info->blendShapes = &mesh.GetBlendShapeData();
     }
+    EnsureSkinnedVertexBuffer(info->skinOnGPU);
     return info;
 }
