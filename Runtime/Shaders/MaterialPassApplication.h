@@ -5,7 +5,7 @@
 
 class Shader;
 struct ShaderPassContext;
-struct SharedMaterialData;
+class SharedMaterialData;
 
 // Applies the pass with the block's state hash and property sheet while the context holds its own
 // keywords and the block's; the context's keywords are restored afterwards, also when the call
