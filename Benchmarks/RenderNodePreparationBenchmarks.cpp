@@ -1,8 +1,8 @@
 // Render-node preparation of 10k and 100k visible mesh renderers (one mesh, two material slots,
 // moved once so that their world data is set) against a plain one-thread loop of the renderers'
 // FillRenderNode into a presized queue (the limit). The preparation runs the mesh renderer's
-// registered builders: on the calling thread alone (no workers), on a queue of one worker and on
-// every worker of a queue.
+// registered builders: on the calling thread alone (no workers), on queues of one and four
+// workers and on every worker of a queue.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -36,6 +36,7 @@ struct PreparedScene
     std::vector<MeshRenderer*> renderers;
     std::vector<int32_t> handles;
     std::unique_ptr<JobQueue> oneWorker;
+    std::unique_ptr<JobQueue> fourWorkers;
     std::unique_ptr<JobQueue> allWorkers;
 };
 PreparedScene* g_Scene = nullptr;
@@ -80,6 +81,7 @@ bool SetUp()
     }
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     g_Scene->oneWorker = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", 1);
+    g_Scene->fourWorkers = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", 4);
     g_Scene->allWorkers = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", -1);
     return true;
 }
@@ -87,6 +89,7 @@ bool SetUp()
 void TearDown()
 {
     g_Scene->oneWorker.reset();
+    g_Scene->fourWorkers.reset();
     g_Scene->allWorkers.reset();
     for (GameObject* gameObject : g_Scene->gameObjects)
     {
@@ -115,7 +118,7 @@ void BM_PlainFillLoop(benchmark::State& state)
 }
 
 // Args: renderer count; 0 for the calling thread alone, 1 for a queue of one worker, 2 for every
-// worker of a queue.
+// worker of a queue, 4 for a queue of four workers.
 void BM_PrepareRenderNodes(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -124,6 +127,7 @@ void BM_PrepareRenderNodes(benchmark::State& state)
     lists.visible[kRendererListDynamic] = {g_Scene->handles.data(), count, count};
     JobQueue* queue = state.range(1) == 0   ? nullptr
                       : state.range(1) == 1 ? g_Scene->oneWorker.get()
+                      : state.range(1) == 4 ? g_Scene->fourWorkers.get()
                                             : g_Scene->allWorkers.get();
     uint32_t nodes = 0;
     for (auto _ : state)
@@ -146,6 +150,8 @@ BENCHMARK(BM_PrepareRenderNodes)
     ->Args({100000, 0})
     ->Args({10000, 1})
     ->Args({100000, 1})
+    ->Args({10000, 4})
+    ->Args({100000, 4})
     ->Args({10000, 2})
     ->Args({100000, 2})
     ->Unit(benchmark::kMicrosecond)
