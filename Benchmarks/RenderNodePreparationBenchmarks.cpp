@@ -3,20 +3,17 @@
 // FillRenderNode into a presized queue (the limit). The preparation runs the mesh renderer's
 // registered builders: on the calling thread alone (no workers), on queues of one and four
 // workers and on every worker of a queue.
+#include "Benchmarks/MeshRendererBenchmarkObjects.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
@@ -43,41 +40,21 @@ PreparedScene* g_Scene = nullptr;
 
 bool SetUp()
 {
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterShaderClasses(registry);
-            RegisterMaterialClasses(registry);
-            RegisterMeshClass(registry);
-            RegisterRendererClass(registry);
-            RegisterMeshFilterClass(registry);
-            RegisterMeshRendererClass(registry);
-        });
+    InitializeMeshRendererBenchmarkObjectModel();
     g_Scene = new PreparedScene();
     g_Scene->device = std::make_unique<ScopedMainRecordingDevice>();
     g_Scene->device->Get().SetLogging(false);
-    g_Scene->mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassType(), Mesh::GetClassType(), 0,
-                                                       MemLabelId(kMemBaseObject), kCreateObjectDefault));
-    const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 1)};
-    g_Scene->mesh->SetVertices(positions, 3);
+    g_Scene->mesh = &MakeBenchmarkTriangleMesh();
     // Uploaded up front: the job builder leaves a mesh that needs an upload to the main thread.
     g_Scene->mesh->CreateGpuBuffers();
     for (int i = 0; i < kMaxRendererCount; ++i)
     {
-        auto* gameObject =
-            static_cast<GameObject*>(Object::Produce(GameObject::GetClassType(), GameObject::GetClassType(), 0,
-                                                     MemLabelId(kMemBaseObject), kCreateObjectDefault));
-        gameObject->OnCreatedOrLoaded(0);
-        auto* transform = static_cast<Transform*>(AddComponentUnchecked(*gameObject, Transform::GetClassType()));
-        auto* filter = static_cast<MeshFilter*>(AddComponentUnchecked(*gameObject, MeshFilter::GetClassType()));
-        filter->SetSharedMesh(g_Scene->mesh->GetInstanceID());
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentUnchecked(*gameObject, MeshRenderer::GetClassType()));
-        renderer->SetMaterialCount(2);
-        gameObject->Activate();
-        transform->SetLocalPosition(Vector3f(float(i % 100), float(i / 100), 0));
-        g_Scene->gameObjects.push_back(gameObject);
-        g_Scene->renderers.push_back(renderer);
-        g_Scene->handles.push_back(renderer->GetSceneHandle());
+        const BenchmarkMeshRenderer made = MakeBenchmarkMeshRenderer(*g_Scene->mesh);
+        made.renderer->SetMaterialCount(2);
+        made.transform->SetLocalPosition(Vector3f(float(i % 100), float(i / 100), 0));
+        g_Scene->gameObjects.push_back(made.gameObject);
+        g_Scene->renderers.push_back(made.renderer);
+        g_Scene->handles.push_back(made.renderer->GetSceneHandle());
     }
     GetRendererUpdateManager().UpdateAll(GetRendererScene());
     g_Scene->oneWorker = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", 1);
@@ -92,11 +69,7 @@ void TearDown()
     g_Scene->fourWorkers.reset();
     g_Scene->allWorkers.reset();
     for (GameObject* gameObject : g_Scene->gameObjects)
-    {
-        while (gameObject->GetComponentCount() > 0)
-            DestroySingleObject(&gameObject->GetComponentAtIndex(gameObject->GetComponentCount() - 1));
-        DestroySingleObject(gameObject);
-    }
+        DestroyBenchmarkGameObject(*gameObject);
     DestroySingleObject(g_Scene->mesh);
     g_Scene->device.reset();
     delete g_Scene;
