@@ -16,7 +16,7 @@
 #include <vector>
 
 class Camera;
-class Projector;
+struct Projector;
 class CameraStackRenderingState;
 struct CullResults;
 
