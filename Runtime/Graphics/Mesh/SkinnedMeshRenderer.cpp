@@ -209,6 +209,13 @@ void SkinnedMeshRenderer::UnregisterProbeAnchor()
         manager->RemoveRenderer(*this);
 }
 
+void SkinnedMeshRenderer::StorePreviousWorldMatrix()
+{
+    Renderer::StorePreviousWorldMatrix();
+    if (m_SkinnedMotionVectors)
+        SwapSkinnedVertexBuffers();
+}
+
 void SkinnedMeshRenderer::SwapSkinnedVertexBuffers()
 {
     std::swap(m_SkinnedVertexBuffer, m_PreviousSkinnedVertexBuffer);

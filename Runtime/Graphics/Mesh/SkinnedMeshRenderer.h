@@ -66,6 +66,8 @@ class SkinnedMeshRenderer : public Renderer
     // node draws skinnedVertexBuffer in the place of the mesh's first stream. -1 without mesh or
     // when skinning fails.
     int32_t FillRenderNode(RenderNodeQueue& queue) override;
+    // With skinned motion vectors, last frame's skinned vertices move to the previous buffer.
+    void StorePreviousWorldMatrix() override;
 
     // Resolves the serialized mesh reference.
     Mesh* GetMesh() const;
@@ -121,6 +123,12 @@ class SkinnedMeshRenderer : public Renderer
     // (world space) when given, else from `rootBounds` in the root's frame.
     void StoreTransformInfo(const SkinnedRootPose& root, bool skinned, bool bonesPerVertexNotOne,
                             const AABB& rootBounds, const MinMaxAABB* bonesBox);
+
+    // Binds an animator in the parents for bone-less skinning: the mesh's bone-name hashes must
+    // match its bind poses ("Bones do not match bindpose.", with the mesh's instance id), and an
+    // Animator and the animation module must exist. This player has no animation module, so no
+    // binding is ever made and renderers without bones draw their mesh unskinned; true when bound.
+    bool BindToAnimator();
 
     // Channels up to the last weight above the blend-shape epsilon (0.5, 0, 0.7, 0 gives 3).
     int32_t GetActiveBlendShapeCount() const;

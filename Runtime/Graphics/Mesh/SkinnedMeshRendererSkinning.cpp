@@ -1,4 +1,6 @@
 // Skinning records a skinned mesh renderer prepares.
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/BlendShapeApplication.h"
@@ -20,6 +22,26 @@ int32_t SkinnedMeshRenderer::GetActiveBlendShapeCount() const
     return active;
 }
 
+bool SkinnedMeshRenderer::BindToAnimator()
+{
+    if (m_CachedMesh == nullptr)
+        return false;
+    Mesh& mesh = *m_CachedMesh;
+    if (mesh.GetBoneNameHashes().size() != mesh.GetSharedMeshData().bindPose.size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh.GetInstanceID());
+        return false;
+    }
+    const RuntimeType* animatorType = RuntimeType::FindTypeByName("Animator");
+    GameObject* gameObject = GetGameObjectPtr();
+    if (animatorType == nullptr || gameObject == nullptr ||
+        GameObject::FindComponentInParents(*gameObject, animatorType) == nullptr || GetIAnimation() == nullptr)
+        return false;
+    // Mapping the bone-name hashes to the animator's skeleton is the animation module's; without
+    // one there is no skeleton to map to.
+    return false;
+}
+
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForBake(const Matrix4x4f& rootMatrix)
 {
     if (m_CachedMesh == nullptr)
@@ -29,7 +51,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForBake(const Matrix4x4f& rootMatr
     const auto bindPoseCount = static_cast<int32_t>(shared.bindPose.size());
     const int32_t activeCount = GetActiveBlendShapeCount();
     // A mesh with bind poses but no weights is unskinned: with no bones the deformation copies.
-    const bool withBones = bindPoseCount > 0 && !shared.skin.empty() && !m_Bones.empty();
+    const bool withBones = bindPoseCount > 0 && !shared.skin.empty() && (!m_Bones.empty() || BindToAnimator());
     const bool blendShapes = withBones ? activeCount > 0 : m_BlendShapeCount != 0;
     SkinMeshInfo* info = CreateSkinMeshInfo(bindPoseCount, activeCount);
     info->boneCount = withBones ? bindPoseCount : 0;
@@ -107,7 +129,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher
             ErrorStringObject("Bone weights do not match bones.", GetInstanceID());
             return nullptr;
         }
-        withBones = hasWeights && !m_Bones.empty();
+        withBones = hasWeights && (!m_Bones.empty() || BindToAnimator());
     }
     const bool hasShapeData = !mesh.GetBlendShapeData().channels.empty();
     const bool blendShapes = withBones ? activeCount > 0 && hasShapeData : m_BlendShapeCount != 0 && hasShapeData;

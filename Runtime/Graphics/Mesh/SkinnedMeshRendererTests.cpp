@@ -390,3 +390,29 @@ TEST_F(SkinnedMeshRendererTest, PreparingRefusesBoneWeightsThatDoNotMatchTheBone
     EXPECT_EQ(MakeRenderer(nullptr).PrepareSkin(false, nullptr), nullptr);
     EXPECT_EQ(log.GetCount(), 0u);
 }
+
+TEST_F(SkinnedMeshRendererTest, WithoutBonesOrAnAnimatorTheMeshIsDrawnUnskinnedAndMismatchedBoneNamesAreReported)
+{
+    Mesh& mesh = MakeMesh(1);
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    {
+        // Two bind poses, no bone-name hashes.
+        LogCapture log;
+        SkinMeshInfo* info = renderer.PrepareSkin(false, nullptr);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->boneCount, 0);
+        EXPECT_EQ(info->blendShapeCount, 1);
+        EXPECT_EQ(info->boneMatrices, nullptr);
+        ReleaseSkinMeshInfo(info);
+        EXPECT_TRUE(log.Contains("Bones do not match bindpose."));
+    }
+    const uint32_t hashes[2] = {11, 22};
+    mesh.SetBoneNameHashes(hashes, 2, 0);
+    LogCapture log;
+    SkinMeshInfo* info = renderer.PrepareSkin(false, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    ReleaseSkinMeshInfo(info);
+    EXPECT_EQ(log.GetCount(), 0u);
+}
