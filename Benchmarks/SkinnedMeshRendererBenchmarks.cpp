@@ -6,12 +6,14 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -124,11 +126,15 @@ bool SetUp()
         renderer->SetBones(boneIDs);
         renderer->SetRootBone(boneIDs[0]);
         renderer->SetUpdateWhenOffscreen(true);
+        // As written data stores it: bounds in the root bone's space, not to be recomputed.
+        renderer->SetLocalAABB(AABB(Vector3f(0, 8, 0), Vector3f(2, 9, 2)));
         body.Activate();
         g_Scene->renderers.push_back(renderer);
     }
-    GetSkinnedMeshRendererManager().RebuildDirtyCaches();
-    return g_Scene->renderers.back()->GetManagerIndex() != -1;
+    // A frame's bounds update builds the renderers' caches.
+    GetRendererUpdateManager().RunSceneUpdateCallbacks(GetRendererScene());
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    return GetSkinnedMeshRendererManager().GetCache(*g_Scene->renderers.back()) != nullptr;
 }
 
 void TearDown()
