@@ -58,6 +58,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
+  RuntimeSkinnedMeshRendererTests
   RuntimeTextureTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/EngineHashPolicy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -110,15 +111,7 @@ SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
 
 uint32_t SkinnedMeshRendererManager::HashKey(InstanceID key)
 {
-    // Robert Jenkins' 32-bit integer hash.
-    auto a = static_cast<uint32_t>(key);
-    a = (a + 0x7ed55d16u) + (a << 12);
-    a = (a ^ 0xc761c23cu) ^ (a >> 19);
-    a = (a + 0x165667b1u) + (a << 5);
-    a = (a + 0xd3a2646cu) ^ (a << 9);
-    a = (a + 0xfd7046c5u) + (a << 3);
-    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-    return a;
+    return core::JenkinsIntegerHash(static_cast<uint32_t>(key));
 }
 
 // Registration
