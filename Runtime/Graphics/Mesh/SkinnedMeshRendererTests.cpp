@@ -416,3 +416,44 @@ TEST_F(SkinnedMeshRendererTest, WithoutBonesOrAnAnimatorTheMeshIsDrawnUnskinnedA
     ReleaseSkinMeshInfo(info);
     EXPECT_EQ(log.GetCount(), 0u);
 }
+
+TEST_F(SkinnedMeshRendererTest, TheTransformInfoDropsScaleForSkinnedMeshesAndRefreshesDirtyBounds)
+{
+    // Without a mesh the dirty bounds become zero and stay dirty.
+    SkinnedMeshRenderer& empty = MakeRenderer(nullptr);
+    empty.UpdateTransformInfo();
+    EXPECT_EQ(empty.GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_TRUE(empty.GetDirtyAABB());
+
+    // A mesh without bone weights keeps the scaled world matrix and takes the mesh's bounds.
+    Mesh& unskinned = MakeMesh(1, false);
+    SkinnedMeshRenderer& shapes = MakeRenderer(&unskinned);
+    shapes.GetGameObject().QueryTransform()->SetLocalScale(Vector3f(2, 3, 4));
+    shapes.SetQuality(1);
+    shapes.UpdateTransformInfo();
+    EXPECT_FALSE(shapes.GetDirtyAABB());
+    EXPECT_EQ(shapes.GetLocalAABB().m_Center, unskinned.GetBounds().m_Center);
+    EXPECT_FLOAT_EQ(shapes.GetWorldMatrix().Get(1, 1), 3.0f);
+    EXPECT_EQ(shapes.GetTransformType(), kNonUniformScaleTransform);
+
+    // A skinned mesh: rotation and translation only; the bit of non-uniform scale follows the
+    // bones per vertex (kept from the transform with one bone, always set with two).
+    Mesh& skinned = MakeMesh();
+    SkinnedMeshRenderer& bones = MakeRenderer(&skinned);
+    SetTwoBones(bones);
+    Transform& root = *bones.GetGameObject().QueryTransform();
+    root.SetLocalScale(Vector3f(2, 2, 2));
+    root.SetPosition(Vector3f(1, 0, 0));
+    bones.UpdateTransformInfo();
+    EXPECT_FLOAT_EQ(bones.GetWorldMatrix().Get(1, 1), 1.0f);
+    EXPECT_EQ(bones.GetWorldMatrix().GetPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(bones.GetTransformType(), 0);
+    EXPECT_FALSE(bones.GetDirtyAABB());
+    bones.SetQuality(2);
+    bones.UpdateTransformInfo();
+    EXPECT_EQ(bones.GetTransformType(), kNonUniformScaleTransform);
+    // The local bounds are in the frame of the world matrix: the dropped scale is in them.
+    MinMaxAABB rootSpace;
+    ASSERT_TRUE(bones.CalculateRootLocalBounds(rootSpace));
+    EXPECT_NEAR(bones.GetLocalBoundsUnchecked().m_Extent.x, rootSpace.GetExtent().x * 2.0f, 1e-4f);
+}
