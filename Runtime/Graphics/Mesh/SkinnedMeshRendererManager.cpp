@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -474,6 +476,17 @@ bool SkinnedMeshRendererManager::CalculateBoneWorldMatrices(const SkinnedMeshRen
                                                             int32_t n)
 {
     const dynamic_array<InstanceID>& bones = renderer.GetBones();
+    if (bones.empty() && renderer.GetMeshBindPoseCount() != 0)
+    {
+        // Animator-driven: the animation module's job writes the world matrices now. Binding
+        // lazily belongs to asking, so the query may bind the renderer.
+        auto& bindable = const_cast<SkinnedMeshRenderer&>(renderer);
+        AnimatorSkinningJobData* record = CreateAnimatorSkinningJobData(bindable, out, n, false, true);
+        if (record == nullptr)
+            return false;
+        AnimatorSkinningJob(record);
+        return true;
+    }
     const SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr();
     const BoneTransformCache* cache = manager != nullptr ? manager->GetCache(renderer) : nullptr;
     if (cache != nullptr)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+void RegisterTestAnimatorClass(TypeRegistry& registry);
+
 namespace
 {
 class SkinnedMeshRendererEnvironment : public testing::Environment
@@ -30,6 +32,7 @@ class SkinnedMeshRendererEnvironment : public testing::Environment
             {
                 RegisterMeshClass(registry);
                 RegisterSkinnedMeshRendererClass(registry);
+                RegisterTestAnimatorClass(registry);
             });
     }
     void TearDown() override { StopRendererTestRuntime(); }
