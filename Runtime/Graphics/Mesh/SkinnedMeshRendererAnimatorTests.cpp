@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
+#include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -248,6 +249,41 @@ TEST_F(SkinnedMeshRendererAnimatorTest, SkinningRunsTheAnimationJobAfterTheAnima
     AnimatorSkinningJob = nullptr;
     EXPECT_EQ(renderer.PrepareSkin(false, nullptr), nullptr);
     EXPECT_FALSE(SkinnedMeshRendererManager::CalculateBoneWorldMatrices(renderer, world, 2));
+}
+
+TEST_F(SkinnedMeshRendererAnimatorTest, TheAnimatorCacheMovesTheBoneBoxesByTheSkeletonsWorldMatrices)
+{
+    Mesh& mesh = MakeMesh();
+    SkinnedMeshRenderer& renderer = MakeRiggedRenderer(mesh);
+    animation.skeleton[PathHash("Body")] = 1;
+    renderer.SetUpdateWhenOffscreen(true);
+    renderer.SetLocalAABB(AABB(Vector3f(0, 1, 0), Vector3f(1, 1.5f, 0.1f)));
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.RebuildDirtyCaches();
+    const BoneTransformCache* cache = manager.GetCache(renderer);
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->fromAnimator, 1);
+    EXPECT_EQ(cache->boundsFromBones, 1);
+    EXPECT_EQ(cache->transformCount, 3u);
+    EXPECT_EQ(cache->key, animator->GetGameObject().GetInstanceID());
+    EXPECT_EQ(cache->animatorJob->releaseAfterRun, 0);
+
+    SkinnedMeshRendererManager::UpdateTransformInfoFromCache(renderer, *cache, nullptr);
+    const AABB jobBounds = renderer.GetWorldBoundsUnchecked();
+    renderer.UpdateTransformInfo();
+    const AABB mainBounds = renderer.GetWorldBoundsUnchecked();
+    // Bone 0's box (x 0..1) moves by 4 along x, bone 1's (x 0) by 7.
+    for (const AABB& bounds : {jobBounds, mainBounds})
+    {
+        EXPECT_NEAR(bounds.m_Center.x - bounds.m_Extent.x, 4.0f, 1e-5f);
+        EXPECT_NEAR(bounds.m_Center.x + bounds.m_Extent.x, 7.0f, 1e-5f);
+        EXPECT_NEAR(bounds.m_Center.z + bounds.m_Extent.z, 2.0f, 1e-5f);
+    }
+
+    // The animator's rebind event drops the binding and with it the cache.
+    Object::InvokeEvent(animator, 3);
+    EXPECT_EQ(manager.GetCache(renderer), nullptr);
+    EXPECT_TRUE(manager.IsDirty(renderer));
 }
 
 TEST_F(SkinnedMeshRendererAnimatorTest, RecordsReportMisalignedOutput)

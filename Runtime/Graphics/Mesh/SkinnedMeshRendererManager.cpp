@@ -348,12 +348,9 @@ bool SkinnedMeshRendererManager::RebuildCache(int32_t slot)
     SkinnedMeshRenderer& renderer = *RendererAt(slot);
     if (renderer.GetDirtyAABB())
         return false;
-    // Animator-driven renderers (no bones, bind poses present) need the animation module's
-    // skeleton, which this player does not have: they stay on the main-thread path.
-    if (renderer.GetBones().empty() && renderer.GetMeshBindPoseCount() != 0)
-        return false;
     ReleaseCache(slot);
-    if (!BuildCacheFromBones(slot))
+    const bool fromAnimator = renderer.GetBones().empty() && renderer.GetMeshBindPoseCount() != 0;
+    if (!(fromAnimator ? BuildCacheFromAnimator(slot) : BuildCacheFromBones(slot)))
         return false;
     m_Dirty.Set(slot, false);
     return true;
@@ -463,6 +460,63 @@ bool SkinnedMeshRendererManager::BuildCacheFromBones(int32_t slot)
                 continue;
             cache->boundsBoneEntry[cache->boundsBoneCount] = cache->boneToEntry[j];
             cache->boundsBoneAABB[cache->boundsBoneCount] = AABB(boxes[j].GetCenter(), boxes[j].GetExtent());
+            ++cache->boundsBoneCount;
+        }
+    }
+    StoreCache(slot, cache);
+    return true;
+}
+
+bool SkinnedMeshRendererManager::BuildCacheFromAnimator(int32_t slot)
+{
+    SkinnedMeshRenderer& renderer = *RendererAt(slot);
+    const int32_t boneCount = renderer.GetMeshBindPoseCount();
+    AnimatorSkinningJobData record;
+    if (!FillAnimatorSkinningJobData(renderer, record, boneCount, false, true, false))
+        return false;
+    Transform* own = OwnTransform(renderer);
+    if (own == nullptr)
+        return false;
+    const TransformAccess ownAccess = own->GetTransformAccess();
+    if (record.animatorTransform.hierarchy != ownAccess.hierarchy)
+        return false;
+    const TransformAccess rootAccess = renderer.GetRootBoneTransform().GetTransformAccess();
+    if (rootAccess.hierarchy != ownAccess.hierarchy)
+        return false;
+
+    Mesh* mesh = renderer.GetCachedMesh();
+    const bool skinned = MeshIsSkinned(mesh);
+    uint32_t boundsCapacity = 0;
+    if (renderer.GetUpdateWhenOffscreen() && skinned)
+    {
+        if (mesh == nullptr || !BoneBoundsMatch(*mesh, boneCount))
+            return false;
+        boundsCapacity = static_cast<uint32_t>(boneCount);
+    }
+
+    BoneTransformCache* cache = AllocateBoneTransformCache(0, 0, boundsCapacity, true);
+    cache->hierarchy = ownAccess.hierarchy;
+    cache->transformIndex = ownAccess.index;
+    cache->rootBoneIndex = rootAccess.index;
+    cache->fromAnimator = 1;
+    cache->worldMatrixWithoutScale = skinned ? 1 : 0;
+    cache->bonesPerVertexNotOne = renderer.GetEffectiveBonesPerVertex() != 1 ? 1 : 0;
+    cache->boundsFromBones = boundsCapacity != 0 ? 1 : 0;
+    cache->rootAABB = renderer.GetLocalAABB();
+    Vorun::Component* animator = renderer.GetBoundAnimator();
+    cache->key =
+        animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID() : kInstanceIDNone;
+    cache->transformCount = cache->boundsFromBones ? boundsCapacity + 1 : 0;
+    *cache->animatorJob = record;
+    if (cache->boundsFromBones)
+    {
+        const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
+        for (uint32_t k = 0; k < boundsCapacity; ++k)
+        {
+            if (IsEmptyBox(boxes[k]))
+                continue;
+            cache->boundsBoneEntry[cache->boundsBoneCount] = static_cast<int32_t>(k + 1);
+            cache->boundsBoneAABB[cache->boundsBoneCount] = AABB(boxes[k].GetCenter(), boxes[k].GetExtent());
             ++cache->boundsBoneCount;
         }
     }
