@@ -59,6 +59,7 @@ set(VORUN_THREADED_TESTS
   RuntimeRendererTests
   RuntimeScriptingTests
   RuntimeShadersTests
+  RuntimeSkinnedMeshRendererTests
   RuntimeTextureTests
   RuntimeThreadsTests
   RuntimeUtilitiesTests

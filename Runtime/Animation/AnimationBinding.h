@@ -10,7 +10,12 @@
 
 #include <cstdint>
 
+struct JobFence;
 struct RuntimeType;
+namespace Vorun
+{
+class Component;
+}
 
 // A binding is asked twice per curve: GenerateBinding interprets the clip's attribute path once,
 // BindValue turns the generated binding into the bound curve's value for one target object.
@@ -49,4 +54,11 @@ class IAnimation
     // The binding stays owned by the caller, who unregisters it before freeing it.
     virtual void RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
     virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
+    // Maps each bone-name hash to a skeleton index of the animator's avatar. When one is missing
+    // the module logs which avatar does not match and answers false.
+    virtual bool MapBoneHashes(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
+                               int16_t* outSkeletonIndices) = 0;
+    // The animator's pending evaluation: skinning completes it or depends on it before reading
+    // the pose, and may replace it with its own fence so later readers wait for the skinning.
+    virtual JobFence* GetAnimatorFence(Vorun::Component* animator) = 0;
 };

@@ -13,6 +13,8 @@ class RecordingAnimation : public IAnimation
         binding = registered;
     }
     void UnregisterBinding(const RuntimeType*, int32_t) override { binding = nullptr; }
+    bool MapBoneHashes(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override { return false; }
+    JobFence* GetAnimatorFence(Vorun::Component*) override { return nullptr; }
 
     const RuntimeType* registeredType = nullptr;
     int32_t bindingKind = -1;

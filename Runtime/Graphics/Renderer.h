@@ -49,7 +49,8 @@ class Renderer : public Vorun::Component, public BaseRenderer
     InstanceID GetMaterial(int32_t index) const override { return m_Materials[index]; }
     void SetVisible(bool visible);
     bool GetVisible() const { return m_Visible != 0; }
-    void StorePreviousWorldMatrix() { m_PreviousWorldMatrix = m_WorldMatrix; }
+    // Renderer kinds that keep last frame's output swap it here too.
+    virtual void StorePreviousWorldMatrix() { m_PreviousWorldMatrix = m_WorldMatrix; }
     void OnSortingChanged();
 
     // Scene registration.

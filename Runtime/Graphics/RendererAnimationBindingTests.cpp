@@ -24,6 +24,8 @@ class BindingsByKind : public IAnimation
         bindings[kind] = binding;
     }
     void UnregisterBinding(const RuntimeType*, int32_t kind) override { bindings.erase(kind); }
+    bool MapBoneHashes(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override { return false; }
+    JobFence* GetAnimatorFence(Vorun::Component*) override { return nullptr; }
 
     std::map<int32_t, IAnimationBinding*> bindings;
 };

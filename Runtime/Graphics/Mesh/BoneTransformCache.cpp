@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <cstring>
@@ -10,17 +11,20 @@ namespace
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 } // namespace
 
-BoneTransformCache* AllocateBoneTransformCache(uint32_t transformCount, uint32_t boneCount, uint32_t boundsBoneCount)
+BoneTransformCache* AllocateBoneTransformCache(uint32_t transformCount, uint32_t boneCount, uint32_t boundsBoneCount,
+                                               bool withAnimatorJob)
 {
     const size_t header = AlignUp(sizeof(BoneTransformCache), 16);
+    const size_t job = withAnimatorJob ? AlignUp(sizeof(AnimatorSkinningJobData), 16) : 0;
     const size_t boxes = AlignUp(sizeof(AABB) * boundsBoneCount, 16);
     const size_t lists = sizeof(int32_t) * (size_t(transformCount) * 2 + boneCount + boundsBoneCount);
-    const size_t size = header + boxes + lists;
-    auto* block = static_cast<char*>(VORUN_MALLOC(kMemDefault, size));
+    const size_t size = header + job + boxes + lists;
+    auto* block = static_cast<char*>(VORUN_MALLOC_ALIGNED(kMemDefault, size, 16));
     std::memset(block, 0, size);
     auto* cache = reinterpret_cast<BoneTransformCache*>(block);
-    cache->boundsBoneAABB = reinterpret_cast<AABB*>(block + header);
-    auto* words = reinterpret_cast<int32_t*>(block + header + boxes);
+    cache->animatorJob = withAnimatorJob ? reinterpret_cast<AnimatorSkinningJobData*>(block + header) : nullptr;
+    cache->boundsBoneAABB = reinterpret_cast<AABB*>(block + header + job);
+    auto* words = reinterpret_cast<int32_t*>(block + header + job + boxes);
     cache->parentEntry = words;
     cache->hierarchyIndex = words + transformCount;
     cache->boneToEntry = words + size_t(transformCount) * 2;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct AnimatorSkinningJobData;
 struct TransformHierarchy;
 
 struct BoneTransformCache
@@ -41,10 +42,15 @@ struct BoneTransformCache
     int32_t* boundsBoneEntry;
     AABB* boundsBoneAABB;
     AABB rootAABB;
+    // Caches from an animator: the skinning-job record (world matrices, kept and reused) that
+    // writes bone k's matrix to entry k + 1. Null otherwise.
+    AnimatorSkinningJobData* animatorJob;
 };
 
-// One allocation under the default label holding the header and its arrays, all zeroed.
-BoneTransformCache* AllocateBoneTransformCache(uint32_t transformCount, uint32_t boneCount, uint32_t boundsBoneCount);
+// One allocation under the default label holding the header and its arrays, all zeroed; with
+// room for an animator job record when asked.
+BoneTransformCache* AllocateBoneTransformCache(uint32_t transformCount, uint32_t boneCount, uint32_t boundsBoneCount,
+                                               bool withAnimatorJob = false);
 void FreeBoneTransformCache(BoneTransformCache* cache);
 
 // matrices[0] := base; entry k := matrices[parentEntry[k]] x TRS of its transform.

@@ -80,7 +80,8 @@ IMPLEMENT_TRANSFER_FIELDS(SkinnedMeshRenderer, Renderer, TransferSkinnedMeshRend
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(SkinnedMeshRenderer); }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
-    : Renderer(label, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero)
+    : Renderer(label, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero),
+      m_SkeletonIndices(label)
 {
 }
 
@@ -140,6 +141,7 @@ void SkinnedMeshRenderer::DeleteSkinnedVertexBuffers()
 
 void SkinnedMeshRenderer::CleanupOnMainThread()
 {
+    ClearAnimatorBinding();
     if (m_CachedMesh != nullptr)
         m_CachedMesh->RemoveObjectUser(*this);
     m_CachedMesh = nullptr;
@@ -157,6 +159,12 @@ void SkinnedMeshRenderer::CleanupOnMainThread()
     m_ComputeSkinData = nullptr;
     DeleteSkinnedVertexBuffers();
     Renderer::CleanupOnMainThread();
+}
+
+void SkinnedMeshRenderer::Deactivate(int32_t deactivationMode)
+{
+    Renderer::Deactivate(deactivationMode);
+    ClearAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::OnCreatedOrLoaded(int32_t mode)
@@ -207,6 +215,13 @@ void SkinnedMeshRenderer::UnregisterProbeAnchor()
     Renderer::UnregisterProbeAnchor();
     if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
         manager->RemoveRenderer(*this);
+}
+
+void SkinnedMeshRenderer::StorePreviousWorldMatrix()
+{
+    Renderer::StorePreviousWorldMatrix();
+    if (m_SkinnedMotionVectors)
+        SwapSkinnedVertexBuffers();
 }
 
 void SkinnedMeshRenderer::SwapSkinnedVertexBuffers()
@@ -264,6 +279,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         MarkDirtyInManager();
     }
     m_BlendShapeCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapeData().channels.size()) : 0;
+    ClearAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()

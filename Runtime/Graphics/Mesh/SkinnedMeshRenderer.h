@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <cstdint>
@@ -55,6 +56,7 @@ class SkinnedMeshRenderer : public Renderer
     DECLARE_TRANSFER_FIELDS();
 
     void CleanupOnMainThread() override;
+    void Deactivate(int32_t deactivationMode) override;
     void OnCreatedOrLoaded(int32_t mode) override;
     void Reset() override;
     void RendererBecameVisible() override;
@@ -66,6 +68,8 @@ class SkinnedMeshRenderer : public Renderer
     // node draws skinnedVertexBuffer in the place of the mesh's first stream. -1 without mesh or
     // when skinning fails.
     int32_t FillRenderNode(RenderNodeQueue& queue) override;
+    // With skinned motion vectors, last frame's skinned vertices move to the previous buffer.
+    void StorePreviousWorldMatrix() override;
 
     // Resolves the serialized mesh reference.
     Mesh* GetMesh() const;
@@ -122,6 +126,21 @@ class SkinnedMeshRenderer : public Renderer
     void StoreTransformInfo(const SkinnedRootPose& root, bool skinned, bool bonesPerVertexNotOne,
                             const AABB& rootBounds, const MinMaxAABB* bonesBox);
 
+    // Binds the first Animator on this game object or its parents for skinning without bones:
+    // the mesh's bone-name hashes must match its bind poses ("Bones do not match bindpose.", with
+    // the mesh's instance id), the animation module must be present and map the root and every
+    // bone to the animator's skeleton. True when skeleton indices were mapped.
+    bool BindToAnimator();
+    // Drops the binding: the animator's event callback, the pending skinning job and the skeleton
+    // indices; marks the renderer dirty in the manager.
+    void ClearAnimatorBinding();
+    // Skeleton indices, binding first when there are none; false when no binding can be made.
+    bool EnsureAnimatorBinding();
+    Vorun::Component* GetBoundAnimator() const { return m_BoundAnimator; }
+    const dynamic_array<int16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+    uint32_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
+    JobFence& GetSkinningJobFence() { return m_SkinningJobFence; }
+
     // Channels up to the last weight above the blend-shape epsilon (0.5, 0, 0.7, 0 gives 3).
     int32_t GetActiveBlendShapeCount() const;
     // A CPU skinning record for sampling by other systems: skin matrices relative to rootMatrix,
@@ -132,8 +151,9 @@ class SkinnedMeshRenderer : public Renderer
     // sub-mesh or vertex bytes, a position that is not three floats at the start of stream 0,
     // bone weights that do not match the bones ("Bone weights do not match bones.") or failed
     // skin matrices. Without m_Bones or without weights the mesh is unskinned (blend shapes only).
-    // Ensures skinnedVertexBuffer for the chosen path. Without an animation module there is no
-    // animator binding, so the dispatcher is not used.
+    // Ensures skinnedVertexBuffer for the chosen path. A renderer without bones that follows an
+    // animator schedules the animation module's skinning job into the record's bone matrices,
+    // through the dispatcher when given, after the animator's pending evaluation.
     SkinMeshInfo* PrepareSkin(bool allowGPU, JobBatchDispatcher* dispatcher);
     // PrepareSkin, and the mesh's skin buffer for GPU skinning.
     SkinMeshInfo* PrepareSkinForDraw(bool allowGPU, JobBatchDispatcher* dispatcher);
@@ -175,6 +195,9 @@ class SkinnedMeshRenderer : public Renderer
     template <typename Transfer>
     friend void TransferSkinnedMeshRendererLayout(SkinnedMeshRenderer& renderer, Transfer& transfer);
     void OnMeshDeleted();
+    static void OnAnimatorEvent(void* userData, Object* object, int32_t kind);
+    bool FinishAnimatorBinding(bool mapped);
+    bool ScheduleAnimatorSkinning(SkinMeshInfo& info, int32_t boneCount, JobBatchDispatcher* dispatcher);
     void MarkDirtyInManager();
     void RefreshInManager();
     void DeleteSkinnedVertexBuffers();
@@ -198,6 +221,10 @@ class SkinnedMeshRenderer : public Renderer
     GPUSkinPoseBuffer* m_GPUSkinPoseBuffer = nullptr;
     ComputeSkinData* m_ComputeSkinData = nullptr;
     int32_t m_ManagerIndex = -1;
+    Vorun::Component* m_BoundAnimator = nullptr;
+    dynamic_array<int16_t> m_SkeletonIndices;
+    uint32_t m_RootSkeletonIndex = 0;
+    JobFence m_SkinningJobFence;
 };
 
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry);

@@ -2,9 +2,11 @@
 // matrices and bounds of renderers whose transforms changed, inside the transform dispatch's
 // jobs, and of the other active renderers in jobs grouped by hierarchy.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/AABBTransform.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -274,10 +276,23 @@ void SkinnedMeshRendererManager::UpdateTransformInfoFromCache(SkinnedMeshRendere
 {
     const SkinnedRootPose root = SkinnedRootPose::FromHierarchy(*cache.hierarchy, cache.rootBoneIndex);
     MinMaxAABB bonesBox;
-    if (cache.boundsFromBones)
+    // Without the animation module's job an animator cache falls back to the stored bounds.
+    const bool boundsFromBones = cache.boundsFromBones && (!cache.fromAnimator || AnimatorSkinningJob != nullptr);
+    if (boundsFromBones)
     {
         FlattenedMatrixScratch scratch(cache.transformCount);
-        CalculateFlattenedMatrices(cache, Matrix4x4f::identity, scratch.Get());
+        if (cache.fromAnimator)
+        {
+            // The kept record is reused with this job's scratch: bone k's matrix lands in entry k + 1.
+            AnimatorSkinningJobData job = *cache.animatorJob;
+            scratch.Get()[0] = Matrix4x4f::identity;
+            job.output = scratch.Get() + 1;
+            AnimatorSkinningJob(&job);
+        }
+        else
+        {
+            CalculateFlattenedMatrices(cache, Matrix4x4f::identity, scratch.Get());
+        }
         for (uint32_t i = 0; i < cache.boundsBoneCount; ++i)
         {
             AABB moved;
@@ -287,7 +302,7 @@ void SkinnedMeshRendererManager::UpdateTransformInfoFromCache(SkinnedMeshRendere
         }
     }
     renderer.StoreTransformInfo(root, cache.worldMatrixWithoutScale != 0, cache.bonesPerVertexNotOne != 0,
-                                cache.rootAABB, cache.boundsFromBones ? &bonesBox : nullptr);
+                                cache.rootAABB, boundsFromBones ? &bonesBox : nullptr);
     if (sceneBounds != nullptr && renderer.GetSceneHandle() != -1)
         sceneBounds[renderer.GetSceneHandle()] = renderer.GetWorldBoundsUnchecked();
 }

@@ -109,11 +109,20 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(bool skinOnGPU)
     {
         desc.target = kGfxBufferTargetVertex;
     }
-    if (m_SkinnedVertexBuffer != nullptr && SameDesc(desc, m_SkinnedVertexBufferDesc))
+    const bool sameDesc = SameDesc(desc, m_SkinnedVertexBufferDesc);
+    if (m_SkinnedVertexBuffer != nullptr && sameDesc)
         return;
     // The buffer a pending write was given stays with the device's task until it ends.
     EndPendingGeometryJob();
-    DeleteSkinnedVertexBuffers();
+    if (m_SkinnedVertexBuffer != nullptr)
+        device->DeleteBuffer(m_SkinnedVertexBuffer);
+    m_SkinnedVertexBuffer = nullptr;
+    // Last frame's vertices in another layout cannot stand for this frame's.
+    if (!sameDesc && m_PreviousSkinnedVertexBuffer != nullptr)
+    {
+        device->DeleteBuffer(m_PreviousSkinnedVertexBuffer);
+        m_PreviousSkinnedVertexBuffer = nullptr;
+    }
     if ((desc.target & kGfxBufferTargetStructured) != 0)
         desc.bufferID = GetRealGfxDevice().CreateBufferID();
     m_SkinnedVertexBufferDesc = desc;

@@ -278,3 +278,40 @@ TEST_F(SkinnedMeshRendererDispatchTest, ANodeSkinsOnTheSpotWhenTheRendererBecame
     EXPECT_EQ(empty.FillRenderNode(queue), -1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SkinnedMeshRendererDispatchTest, MotionVectorsKeepLastFramesSkinnedVerticesInThePreviousBuffer)
+{
+    SkinnedMeshRenderer& renderer = MakeRenderer();
+    ASSERT_TRUE(renderer.SkinNow());
+    renderer.EndPendingGeometryJob();
+    GfxBuffer* first = renderer.GetSkinnedVertexBuffer();
+    ASSERT_NE(first, nullptr);
+    // A new frame: last frame's vertices move over, this frame skins into a buffer of its own.
+    renderer.StorePreviousWorldMatrix();
+    EXPECT_EQ(renderer.GetPreviousSkinnedVertexBuffer(), first);
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer(), nullptr);
+    RenderNodeQueue queue(kMemRenderer);
+    const int32_t index = renderer.FillRenderNode(queue);
+    ASSERT_GE(index, 0);
+    GfxBuffer* second = renderer.GetSkinnedVertexBuffer();
+    EXPECT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    const auto* record = static_cast<const MeshRenderingData*>(queue.GetNode(static_cast<uint32_t>(index)).customData);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->extraStream, second);
+    EXPECT_EQ(record->instancingStream, first);
+    // The bounds update's form of the same step swaps once per frame.
+    SkinnedMeshRendererManager::StorePreviousFrameMatrix(renderer, 5, renderer.GetWorldMatrix());
+    SkinnedMeshRendererManager::StorePreviousFrameMatrix(renderer, 5, renderer.GetWorldMatrix());
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer(), first);
+    EXPECT_EQ(renderer.GetPreviousSkinnedVertexBuffer(), second);
+
+    // Without motion vectors nothing moves.
+    renderer.SetSkinnedMotionVectors(false);
+    renderer.StorePreviousWorldMatrix();
+    SkinnedMeshRendererManager::StorePreviousFrameMatrix(renderer, 6, renderer.GetWorldMatrix());
+    EXPECT_EQ(renderer.GetSkinnedVertexBuffer(), first);
+}
+} // namespace

@@ -1,13 +1,16 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Utilities/EngineHashPolicy.h"
 
 #include <algorithm>
 #include <atomic>
@@ -110,15 +113,7 @@ SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
 
 uint32_t SkinnedMeshRendererManager::HashKey(InstanceID key)
 {
-    // Robert Jenkins' 32-bit integer hash.
-    auto a = static_cast<uint32_t>(key);
-    a = (a + 0x7ed55d16u) + (a << 12);
-    a = (a ^ 0xc761c23cu) ^ (a >> 19);
-    a = (a + 0x165667b1u) + (a << 5);
-    a = (a + 0xd3a2646cu) ^ (a << 9);
-    a = (a + 0xfd7046c5u) + (a << 3);
-    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-    return a;
+    return core::JenkinsIntegerHash(static_cast<uint32_t>(key));
 }
 
 // Registration
@@ -353,12 +348,9 @@ bool SkinnedMeshRendererManager::RebuildCache(int32_t slot)
     SkinnedMeshRenderer& renderer = *RendererAt(slot);
     if (renderer.GetDirtyAABB())
         return false;
-    // Animator-driven renderers (no bones, bind poses present) need the animation module's
-    // skeleton, which this player does not have: they stay on the main-thread path.
-    if (renderer.GetBones().empty() && renderer.GetMeshBindPoseCount() != 0)
-        return false;
     ReleaseCache(slot);
-    if (!BuildCacheFromBones(slot))
+    const bool fromAnimator = renderer.GetBones().empty() && renderer.GetMeshBindPoseCount() != 0;
+    if (!(fromAnimator ? BuildCacheFromAnimator(slot) : BuildCacheFromBones(slot)))
         return false;
     m_Dirty.Set(slot, false);
     return true;
@@ -475,12 +467,80 @@ bool SkinnedMeshRendererManager::BuildCacheFromBones(int32_t slot)
     return true;
 }
 
+bool SkinnedMeshRendererManager::BuildCacheFromAnimator(int32_t slot)
+{
+    SkinnedMeshRenderer& renderer = *RendererAt(slot);
+    const int32_t boneCount = renderer.GetMeshBindPoseCount();
+    AnimatorSkinningJobData record;
+    if (!FillAnimatorSkinningJobData(renderer, record, boneCount, false, true, false))
+        return false;
+    Transform* own = OwnTransform(renderer);
+    if (own == nullptr)
+        return false;
+    const TransformAccess ownAccess = own->GetTransformAccess();
+    if (record.animatorTransform.hierarchy != ownAccess.hierarchy)
+        return false;
+    const TransformAccess rootAccess = renderer.GetRootBoneTransform().GetTransformAccess();
+    if (rootAccess.hierarchy != ownAccess.hierarchy)
+        return false;
+
+    Mesh* mesh = renderer.GetCachedMesh();
+    const bool skinned = MeshIsSkinned(mesh);
+    uint32_t boundsCapacity = 0;
+    if (renderer.GetUpdateWhenOffscreen() && skinned)
+    {
+        if (mesh == nullptr || !BoneBoundsMatch(*mesh, boneCount))
+            return false;
+        boundsCapacity = static_cast<uint32_t>(boneCount);
+    }
+
+    BoneTransformCache* cache = AllocateBoneTransformCache(0, 0, boundsCapacity, true);
+    cache->hierarchy = ownAccess.hierarchy;
+    cache->transformIndex = ownAccess.index;
+    cache->rootBoneIndex = rootAccess.index;
+    cache->fromAnimator = 1;
+    cache->worldMatrixWithoutScale = skinned ? 1 : 0;
+    cache->bonesPerVertexNotOne = renderer.GetEffectiveBonesPerVertex() != 1 ? 1 : 0;
+    cache->boundsFromBones = boundsCapacity != 0 ? 1 : 0;
+    cache->rootAABB = renderer.GetLocalAABB();
+    Vorun::Component* animator = renderer.GetBoundAnimator();
+    cache->key =
+        animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID() : kInstanceIDNone;
+    cache->transformCount = cache->boundsFromBones ? boundsCapacity + 1 : 0;
+    *cache->animatorJob = record;
+    if (cache->boundsFromBones)
+    {
+        const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
+        for (uint32_t k = 0; k < boundsCapacity; ++k)
+        {
+            if (IsEmptyBox(boxes[k]))
+                continue;
+            cache->boundsBoneEntry[cache->boundsBoneCount] = static_cast<int32_t>(k + 1);
+            cache->boundsBoneAABB[cache->boundsBoneCount] = AABB(boxes[k].GetCenter(), boxes[k].GetExtent());
+            ++cache->boundsBoneCount;
+        }
+    }
+    StoreCache(slot, cache);
+    return true;
+}
+
 // Queries
 
 bool SkinnedMeshRendererManager::CalculateBoneWorldMatrices(const SkinnedMeshRenderer& renderer, Matrix4x4f* out,
                                                             int32_t n)
 {
     const dynamic_array<InstanceID>& bones = renderer.GetBones();
+    if (bones.empty() && renderer.GetMeshBindPoseCount() != 0)
+    {
+        // Animator-driven: the animation module's job writes the world matrices now. Binding
+        // lazily belongs to asking, so the query may bind the renderer.
+        auto& bindable = const_cast<SkinnedMeshRenderer&>(renderer);
+        AnimatorSkinningJobData* record = CreateAnimatorSkinningJobData(bindable, out, n, false, true);
+        if (record == nullptr)
+            return false;
+        AnimatorSkinningJob(record);
+        return true;
+    }
     const SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr();
     const BoneTransformCache* cache = manager != nullptr ? manager->GetCache(renderer) : nullptr;
     if (cache != nullptr)

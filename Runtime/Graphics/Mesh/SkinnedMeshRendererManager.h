@@ -112,6 +112,9 @@ class SkinnedMeshRendererManager
     int32_t& HashNext(int32_t slot) { return m_HashNext.At<int32_t>(slot); }
 
     bool BuildCacheFromBones(int32_t slot);
+    // A cache whose bone matrices come from the bound animator's skeleton through the animation
+    // module's job; fails without binding or with the animator outside the renderer's hierarchy.
+    bool BuildCacheFromAnimator(int32_t slot);
     void StoreCache(int32_t slot, BoneTransformCache* cache);
     void ReleaseCache(int32_t slot);
     void UnlinkFromBucket(int32_t slot, InstanceID key);

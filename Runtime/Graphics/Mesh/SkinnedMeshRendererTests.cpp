@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+void RegisterTestAnimatorClass(TypeRegistry& registry);
+
 namespace
 {
 class SkinnedMeshRendererEnvironment : public testing::Environment
@@ -30,6 +32,7 @@ class SkinnedMeshRendererEnvironment : public testing::Environment
             {
                 RegisterMeshClass(registry);
                 RegisterSkinnedMeshRendererClass(registry);
+                RegisterTestAnimatorClass(registry);
             });
     }
     void TearDown() override { StopRendererTestRuntime(); }
@@ -389,4 +392,71 @@ TEST_F(SkinnedMeshRendererTest, PreparingRefusesBoneWeightsThatDoNotMatchTheBone
     EXPECT_EQ(bareRenderer.PrepareSkin(false, nullptr), nullptr);
     EXPECT_EQ(MakeRenderer(nullptr).PrepareSkin(false, nullptr), nullptr);
     EXPECT_EQ(log.GetCount(), 0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, WithoutBonesOrAnAnimatorTheMeshIsDrawnUnskinnedAndMismatchedBoneNamesAreReported)
+{
+    Mesh& mesh = MakeMesh(1);
+    SkinnedMeshRenderer& renderer = MakeRenderer(&mesh);
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    {
+        // Two bind poses, no bone-name hashes.
+        LogCapture log;
+        SkinMeshInfo* info = renderer.PrepareSkin(false, nullptr);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->boneCount, 0);
+        EXPECT_EQ(info->blendShapeCount, 1);
+        EXPECT_EQ(info->boneMatrices, nullptr);
+        ReleaseSkinMeshInfo(info);
+        EXPECT_TRUE(log.Contains("Bones do not match bindpose."));
+    }
+    const uint32_t hashes[2] = {11, 22};
+    mesh.SetBoneNameHashes(hashes, 2, 0);
+    LogCapture log;
+    SkinMeshInfo* info = renderer.PrepareSkin(false, nullptr);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->boneCount, 0);
+    ReleaseSkinMeshInfo(info);
+    EXPECT_EQ(log.GetCount(), 0u);
+}
+
+TEST_F(SkinnedMeshRendererTest, TheTransformInfoDropsScaleForSkinnedMeshesAndRefreshesDirtyBounds)
+{
+    // Without a mesh the dirty bounds become zero and stay dirty.
+    SkinnedMeshRenderer& empty = MakeRenderer(nullptr);
+    empty.UpdateTransformInfo();
+    EXPECT_EQ(empty.GetLocalAABB().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_TRUE(empty.GetDirtyAABB());
+
+    // A mesh without bone weights keeps the scaled world matrix and takes the mesh's bounds.
+    Mesh& unskinned = MakeMesh(1, false);
+    SkinnedMeshRenderer& shapes = MakeRenderer(&unskinned);
+    shapes.GetGameObject().QueryTransform()->SetLocalScale(Vector3f(2, 3, 4));
+    shapes.SetQuality(1);
+    shapes.UpdateTransformInfo();
+    EXPECT_FALSE(shapes.GetDirtyAABB());
+    EXPECT_EQ(shapes.GetLocalAABB().m_Center, unskinned.GetBounds().m_Center);
+    EXPECT_FLOAT_EQ(shapes.GetWorldMatrix().Get(1, 1), 3.0f);
+    EXPECT_EQ(shapes.GetTransformType(), kNonUniformScaleTransform);
+
+    // A skinned mesh: rotation and translation only; the bit of non-uniform scale follows the
+    // bones per vertex (kept from the transform with one bone, always set with two).
+    Mesh& skinned = MakeMesh();
+    SkinnedMeshRenderer& bones = MakeRenderer(&skinned);
+    SetTwoBones(bones);
+    Transform& root = *bones.GetGameObject().QueryTransform();
+    root.SetLocalScale(Vector3f(2, 2, 2));
+    root.SetPosition(Vector3f(1, 0, 0));
+    bones.UpdateTransformInfo();
+    EXPECT_FLOAT_EQ(bones.GetWorldMatrix().Get(1, 1), 1.0f);
+    EXPECT_EQ(bones.GetWorldMatrix().GetPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(bones.GetTransformType(), 0);
+    EXPECT_FALSE(bones.GetDirtyAABB());
+    bones.SetQuality(2);
+    bones.UpdateTransformInfo();
+    EXPECT_EQ(bones.GetTransformType(), kNonUniformScaleTransform);
+    // The local bounds are in the frame of the world matrix: the dropped scale is in them.
+    MinMaxAABB rootSpace;
+    ASSERT_TRUE(bones.CalculateRootLocalBounds(rootSpace));
+    EXPECT_NEAR(bones.GetLocalBoundsUnchecked().m_Extent.x, rootSpace.GetExtent().x * 2.0f, 1e-4f);
 }

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/AnimatorSkinningJob.h"
+
+AnimatorSkinningJobFunction AnimatorSkinningJob = nullptr;
