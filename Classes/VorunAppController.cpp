@@ -234,6 +234,8 @@ void VorunAppController::WillTerminate()
     const bool started = g_EngineStarted;
     VorunCoreMotionStop();
     DestroyDisplayLink();
+    if (started && m_VorunView != nullptr)
+        m_VorunView->DestroyEngineBuffers();
     VorunCleanup();
     if (started)
         std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),

@@ -5,6 +5,7 @@
 // prepared nodes, and that these equal a plain evaluation of the same scene; it reports on
 // standard error.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/CullingSceneTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
@@ -31,97 +32,6 @@
 
 namespace
 {
-constexpr int kRendererCount = 2000;
-constexpr float kFar = 80.0f;
-// Layer 3 is left out of the camera's culling mask.
-constexpr uint32_t kCullingMask = ~(1u << 3);
-
-std::string Vector(float x, float y, float z)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), R"({"x": %g, "y": %g, "z": %g})", x, y, z);
-    return text;
-}
-
-std::string LightObjects(int id, const char* name, int type, const Vector3f& position, bool turned, float range,
-                         float spotAngle, int shadows)
-{
-    char text[1024];
-    std::snprintf(text, sizeof(text),
-                  R"({"class": "GameObject", "id": %d, "fields": {"m_Name": "%s", "m_IsActive": true,
-                      "m_Component": [{"component": {"ref": %d}}, {"component": {"ref": %d}}]}},
-                     {"class": "Transform", "id": %d, "fields": {"m_GameObject": {"ref": %d},
-                      "m_LocalPosition": %s, "m_LocalRotation": {"x": 0, "y": %d, "z": 0, "w": %d}}},
-                     {"class": "Light", "id": %d, "fields": {"m_GameObject": {"ref": %d}, "m_Enabled": 1,
-                      "m_Type": %d, "m_Range": %g, "m_SpotAngle": %g, "m_Shadows": {"m_Type": %d}}},)",
-                  id, name, id + 1, id + 2, id + 1, id, Vector(position.x, position.y, position.z).c_str(),
-                  turned ? 1 : 0, turned ? 0 : 1, id + 2, id, type, range, spotAngle, shadows);
-    return text;
-}
-
-// Renderer i: x over [-100, 96], z over [5, 102.5], y in [-3, 3], layer i % 5, casting mode i % 4.
-Vector3f RendererPosition(int i)
-{
-    return Vector3f(float(i % 50) * 4.0f - 100.0f, float(i % 7) - 3.0f, 5.0f + float(i / 50) * 2.5f);
-}
-
-std::string MakeProject()
-{
-    std::string objects;
-    objects += R"({"class": "GameObject", "id": 1, "fields": {"m_Name": "Main", "m_IsActive": true,
-                   "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-                  {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}}},)";
-    char camera[256];
-    std::snprintf(camera, sizeof(camera),
-                  R"({"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1,
-                      "far clip plane": %g, "m_CullingMask": {"m_Bits": %u}}},)",
-                  kFar, kCullingMask);
-    objects += camera;
-    objects += LightObjects(10, "Sun", 1, Vector3f(0, 10, 0), false, 10.0f, 30.0f, 2);
-    objects += LightObjects(20, "Point A", 2, Vector3f(0, 0, 20), false, 10.0f, 30.0f, 1);
-    objects += LightObjects(30, "Point B", 2, Vector3f(30, 0, 60), false, 15.0f, 30.0f, 0);
-    objects += LightObjects(40, "Spot A", 0, Vector3f(-20, 0, 30), false, 20.0f, 40.0f, 1);
-    objects += LightObjects(50, "Spot Behind", 0, Vector3f(0, 0, -15), true, 10.0f, 40.0f, 1);
-    for (int i = 0; i < kRendererCount; ++i)
-    {
-        const int id = 100 + i * 4;
-        const Vector3f p = RendererPosition(i);
-        char text[1024];
-        std::snprintf(text, sizeof(text),
-                      R"({"class": "GameObject", "id": %d, "fields": {"m_Name": "R%d", "m_IsActive": true,
-                          "m_Layer": %d, "m_Component": [{"component": {"ref": %d}}, {"component": {"ref": %d}},
-                          {"component": {"ref": %d}}]}},
-                         {"class": "Transform", "id": %d, "fields": {"m_GameObject": {"ref": %d}, "m_LocalPosition": %s}},
-                         {"class": "MeshFilter", "id": %d, "fields": {"m_GameObject": {"ref": %d},
-                          "m_Mesh": {"file": "sharedassets0.assets", "ref": 3}}},
-                         {"class": "MeshRenderer", "id": %d, "fields": {"m_GameObject": {"ref": %d}, "m_Enabled": true,
-                          "m_CastShadows": %d, "m_Materials": [null]}},)",
-                      id, i, i % 5, id + 1, id + 2, id + 3, id + 1, id, Vector(p.x, p.y, p.z).c_str(), id + 2, id,
-                      id + 3, id, i % 4);
-        objects += text;
-    }
-    objects += R"({"class": "PreloadData", "id": 99, "fields": {"m_Name": "Assets",
-                   "m_Assets": [{"file": "sharedassets0.assets", "ref": 3}]}})";
-    return std::string(R"json({
-  "managers": [
-    {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-    {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-    {"class": "QualitySettings", "quality": {"levels": [{"name": "Culling", "shadows": 2, "shadowDistance": 60,
-                                                         "shadowProjection": 1}], "current": 0}}
-  ],
-  "scenes": [{
-    "path": "Assets/Scenes/Culled.vorun",
-    "objects": [)json") +
-           objects + R"json(],
-    "assets": [
-      {"class": "Mesh", "id": 3, "fields": {"m_Name": "Box"}, "mesh": {
-        "vertices": [[-1, -1, -1], [1, -1, -1], [1, 1, -1], [-1, 1, -1], [-1, -1, 1], [1, -1, 1], [1, 1, 1], [-1, 1, 1]],
-        "subMeshes": [{"indices": [0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6]}]}}
-    ]
-  }]
-})json";
-}
-
 std::vector<std::string> g_Problems;
 
 void Check(const char* what, bool ok)
@@ -272,15 +182,16 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
         [&](const SceneNode& node, const AABB& box)
         {
             const bool drawn = (node.flags >> kSceneNodeShadowCastingShift) != 3;
-            const bool inMask = ((kCullingMask >> node.layer) & 1) != 0;
+            const bool inMask = ((kCullingSceneMask >> node.layer) & 1) != 0;
             // The camera looks down +z from the origin: the far plane is z = 80.
-            const bool beforeFar = box.m_Center.z - box.m_Extent.z <= kFar;
+            const bool beforeFar = box.m_Center.z - box.m_Extent.z <= kCullingSceneFar;
             return drawn && inMask && beforeFar && AABBIntersectsPlanes(box, parameters.cullingPlanes, 6);
         });
     std::vector<const BaseRenderer*> actual;
     for (int32_t j = 0; j < kRendererListCount; ++j)
         actual.insert(actual.end(), outcome.visible[j].begin(), outcome.visible[j].end());
-    Check("some renderers are culled and some are visible", !expected.empty() && expected.size() < kRendererCount);
+    Check("some renderers are culled and some are visible",
+          !expected.empty() && expected.size() < kCullingSceneRendererCount);
     Check("the visible renderers are the plainly visible ones", actual == expected);
     Check("one node per visible renderer, in order", outcome.nodes == expected);
     Check("every node has its light slice", outcome.nodeLights.size() == expected.size());
@@ -315,7 +226,8 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
                            [&](const SceneNode& node, const AABB& box)
                            {
                                const bool casts = (node.flags >> kSceneNodeShadowCastingShift) != 0;
-                               const bool inMask = ((kCullingMask & light.lightCullingMask) >> node.layer & 1) != 0;
+                               const bool inMask =
+                                   ((kCullingSceneMask & light.lightCullingMask) >> node.layer & 1) != 0;
                                return casts && inMask &&
                                       AABBIntersectsPlanes(box, light.cullingParameters.cullingPlanes,
                                                            light.cullingParameters.cullingPlaneCount) &&
@@ -332,7 +244,7 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
 void BootCulledScene()
 {
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, MakeProject());
+    const std::string bundle = WriteProjectBundleOrExit(folder, MakeCullingSceneProject());
     BootBundleOnGLES(bundle);
 
     RendererScene& scene = GetRendererScene();
@@ -345,7 +257,7 @@ void BootCulledScene()
         std::fprintf(stderr, "problem: no camera\n");
         std::_Exit(3);
     }
-    Check("every renderer is in the renderer scene", scene.GetNodeCount() == kRendererCount);
+    Check("every renderer is in the renderer scene", scene.GetNodeCount() == kCullingSceneRendererCount);
 
     // The runtime starts without job workers: without a queue the jobs run where they are
     // scheduled.

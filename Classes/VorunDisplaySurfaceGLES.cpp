@@ -1,6 +1,9 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
@@ -36,6 +39,7 @@ void DiscardDepthAndStencil(int32_t api)
     if (discard != nullptr)
         discard(GL_FRAMEBUFFER, 2, attachments);
 }
+GfxDeviceGLES* RealDeviceGLES() { return IsGfxDevice() ? dynamic_cast<GfxDeviceGLES*>(&GetRealGfxDevice()) : nullptr; }
 } // namespace
 
 void InitRenderingGLES(VorunDisplaySurfaceGLES& surface, EAGLContext* context, CAEAGLLayer& layer)
@@ -54,6 +58,77 @@ void UpdateSystemBuffersGLES(VorunDisplaySurfaceGLES& surface)
 {
     surface.systemFramebuffer = surface.layer != nullptr ? surface.layer->GetFramebuffer() : 0;
     surface.systemColorRenderbuffer = surface.layer != nullptr ? surface.layer->GetRenderbuffer() : 0;
+}
+
+void CreateDepthGLES(VorunDisplaySurfaceGLES& surface, int32_t width, int32_t height)
+{
+    if (surface.context == nullptr)
+        return;
+    EAGLContextGuard guard(surface.context);
+    if (surface.depthRenderbuffer != 0)
+        glDeleteRenderbuffers(1, &surface.depthRenderbuffer);
+    surface.depthRenderbuffer = 0;
+    if (surface.params.noDepthStencil || surface.systemFramebuffer == 0)
+        return;
+    GLint previousRenderbuffer = 0;
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGenRenderbuffers(1, &surface.depthRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface.depthRenderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface.systemFramebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface.depthRenderbuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, surface.depthRenderbuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
+}
+
+void CreateEngineBuffersGLES(VorunDisplaySurfaceGLES& surface, int32_t width, int32_t height)
+{
+    GfxDeviceGLES* device = RealDeviceGLES();
+    if (device == nullptr || surface.context == nullptr || surface.systemFramebuffer == 0)
+        return;
+    EAGLContextGuard guard(surface.context);
+    RenderSurfaceDescGLES desc;
+    desc.width = width;
+    desc.height = height;
+    desc.backBuffer = true;
+    surface.engineColorBuffer =
+        WrapGLDisplayRenderbuffer(*device, static_cast<RenderSurfaceGLES*>(surface.engineColorBuffer), true,
+                                  surface.systemColorRenderbuffer, GL_RGBA8, desc);
+    auto* depth = static_cast<RenderSurfaceGLES*>(surface.engineDepthBuffer);
+    surface.engineDepthBuffer =
+        surface.depthRenderbuffer != 0
+            ? WrapGLDisplayRenderbuffer(*device, depth, false, surface.depthRenderbuffer, GL_DEPTH24_STENCIL8, desc)
+            : InitPlaceholderSurface(*device, depth, false, desc);
+    RegisterDisplayFramebuffer(*device, surface.engineColorBuffer, surface.engineDepthBuffer,
+                               surface.systemFramebuffer);
+}
+
+void DestroyEngineBuffersGLES(VorunDisplaySurfaceGLES& surface)
+{
+    GfxDeviceGLES* device = RealDeviceGLES();
+    if (device == nullptr || surface.context == nullptr)
+        return;
+    EAGLContextGuard guard(surface.context);
+    ReleaseDisplayBackBuffer(*device);
+    for (RenderSurfaceBase** buffer : {&surface.engineColorBuffer, &surface.engineDepthBuffer})
+    {
+        ReleaseDisplaySurface(*device, GetGfxDevice(), *buffer);
+        *buffer = nullptr;
+    }
+    surface.systemColorRenderbuffer = 0;
+    surface.depthRenderbuffer = 0;
+}
+
+void VorunUpdateMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDeviceGLES* device = RealDeviceGLES();
+    if (device == nullptr || color == nullptr)
+        return;
+    RegisterDisplayBackBuffer(*device, color, depth);
+    SetDisplayRenderTargets(*device, color, depth);
 }
 
 void PreparePresentGLES(VorunDisplaySurfaceGLES& surface)

@@ -118,6 +118,9 @@ void VorunView::RecreateRenderingSurface()
         m_Layer.RenderbufferStorageFromDrawable(GetWidth(), GetHeight());
     }
     UpdateSystemBuffersGLES(m_Surface);
+    CreateDepthGLES(m_Surface, static_cast<int32_t>(GetWidth()), static_cast<int32_t>(GetHeight()));
+    CreateEngineBuffersGLES(m_Surface, static_cast<int32_t>(GetWidth()), static_cast<int32_t>(GetHeight()));
+    VorunUpdateMainDisplaySurface(m_Surface.engineColorBuffer, m_Surface.engineDepthBuffer);
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();

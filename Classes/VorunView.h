@@ -65,6 +65,8 @@ class VorunView : public VorunRenderingView
     const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }
     // The surface's steps before a present, then its present.
     bool Present();
+    // Before the engine shuts down: the engine's surfaces for the view's buffers go first.
+    void DestroyEngineBuffers() { DestroyEngineBuffersGLES(m_Surface); }
 
   private:
     uint32_t PixelsOf(double points) const { return static_cast<uint32_t>(points * contentScaleFactor); }

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the player and the data writer, writes the demo sample's data
-# bundle, prints its files as JSON and boots the bundle in the player for 60 frames. Extra
+# Sets up the machine, builds the player and the data writer, writes the sample scene's
+# description and its data bundle, prints the bundle's files as JSON and runs the bundle in the
+# player for 10 frames, writing each presented frame as a PNG file into out/frames. Extra
 # arguments go to the player.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh release vorun-player vorun-datawriter
-# Beside the build tree's own Samples folder, which holds the sample's script library.
-bundle=build/release/Bundles/Demo
+writer=build/release/Tools/DataWriter/vorun-datawriter
+sample=build/release/SampleScene
+bundle=build/release/Bundles/Sample
 mkdir -p "$(dirname "$bundle")"
-build/release/Tools/DataWriter/vorun-datawriter Samples/Demo/project.json "$bundle"
+"$writer" --sample-scene "$sample"
+"$writer" "$sample/project.json" "$bundle"
 for file in "$bundle"/Data/*; do
   case "$(basename "$file")" in
     boot.config) ;;
-    *) build/release/Tools/DataWriter/vorun-datawriter --dump "$file" ;;
+    *) "$writer" --dump "$file" ;;
   esac
 done
-exec build/release/Classes/vorun-player -bundle "$bundle" -frames 60 "$@"
+# Only this run's frames are left in the folder.
+rm -rf out/frames
+mkdir -p out/frames
+exec build/release/Classes/vorun-player -bundle "$bundle" -frames 10 -png-out out/frames "$@"

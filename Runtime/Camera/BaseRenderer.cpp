@@ -12,7 +12,31 @@ constexpr uint32_t kLow19Bits = (1u << 19) - 1;
 
 void ReleaseRenderNodeBase(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
-    RenderNode& node = queue.GetNode(nodeIndex);
+    BaseRenderer::ReleaseRenderNodeReferences(queue.GetNode(nodeIndex));
+}
+
+Material* ResolveMaterial(InstanceID id, bool onJob)
+{
+    Object* object = id == kInstanceIDNone ? nullptr : onJob ? LookUpRegistered(id) : ResolvePPtr(id);
+    return object != nullptr && object->Is(Material::GetClassType()) ? static_cast<Material*>(object) : nullptr;
+}
+
+// A job takes only shared data that is ready; the main thread builds it when needed.
+SharedMaterialData* AcquireMaterialData(Material& material, bool onJob)
+{
+    return onJob ? material.TryAcquireSharedMaterialData() : material.AcquireSharedMaterialData();
+}
+} // namespace
+
+BaseRenderer::BaseRenderer(uint32_t typeIndex)
+    : m_WorldMatrix(Matrix4x4f::identity), m_PreviousWorldMatrix(Matrix4x4f::identity), m_WorldBounds(AABB::zero),
+      m_LocalBounds(AABB::zero)
+{
+    m_RendererFlags = (m_RendererFlags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
+}
+
+void BaseRenderer::ReleaseRenderNodeReferences(RenderNode& node)
+{
     if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0)
     {
         for (uint32_t i = 0; i < node.customPropsCount; ++i)
@@ -30,20 +54,6 @@ void ReleaseRenderNodeBase(RenderNodeQueue& queue, uint32_t nodeIndex)
         if (node.materials[i].sharedMaterialData != nullptr)
             node.materials[i].sharedMaterialData->Release();
     }
-}
-
-Material* ResolveMaterial(InstanceID id)
-{
-    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
-    return object != nullptr && object->Is(Material::GetClassType()) ? static_cast<Material*>(object) : nullptr;
-}
-} // namespace
-
-BaseRenderer::BaseRenderer(uint32_t typeIndex)
-    : m_WorldMatrix(Matrix4x4f::identity), m_PreviousWorldMatrix(Matrix4x4f::identity), m_WorldBounds(AABB::zero),
-      m_LocalBounds(AABB::zero)
-{
-    m_RendererFlags = (m_RendererFlags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
 }
 
 void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& node, float lodFade)
@@ -78,7 +88,7 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
 }
 
 void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets, uint32_t count,
-                                        RenderNodeQueue& queue, RenderNode& node)
+                                        RenderNodeFrameAllocator& frame, RenderNode& node)
 {
     node.customProps = {nullptr, 0};
     node.customPropsPerMaterial = nullptr;
@@ -95,8 +105,8 @@ void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets
         return;
     }
     auto* records = static_cast<RenderNodeCustomProps*>(
-        queue.AllocateFrameData(sizeof(RenderNodeCustomProps) * count, alignof(RenderNodeCustomProps)));
-    // No page left: the node keeps no sheets (the queue remembers the failure, and the
+        frame.Allocate(sizeof(RenderNodeCustomProps) * count, alignof(RenderNodeCustomProps)));
+    // No page left: the node keeps no sheets (the allocator remembers the failure, and the
     // preparation drops the node).
     if (records == nullptr)
         return;
@@ -113,29 +123,45 @@ void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets
     node.customPropsFlags |= kRenderNodeCustomPropsPerMaterial;
 }
 
-void BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeQueue& queue, RenderNode& node)
+bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
+                                 bool onJob)
 {
     const int32_t count = renderer.GetMaterialCount();
     node.materialCount = 0;
     node.materials = nullptr;
     if (count <= 0)
-        return;
+        return true;
     auto* slots = static_cast<RenderNodeMaterial*>(
-        queue.AllocateFrameData(sizeof(RenderNodeMaterial) * static_cast<size_t>(count), alignof(RenderNodeMaterial)));
+        frame.Allocate(sizeof(RenderNodeMaterial) * static_cast<size_t>(count), alignof(RenderNodeMaterial)));
     if (slots == nullptr)
-        return;
+        return true;
     for (int32_t i = 0; i < count; ++i)
     {
-        Material* material = ResolveMaterial(renderer.GetMaterial(i));
-        int32_t renderQueue = -1;
-        if (material != nullptr)
-            renderQueue = material->GetCustomRenderQueue();
-        else
+        const InstanceID id = renderer.GetMaterial(i);
+        Material* material = ResolveMaterial(id, onJob);
+        // Not loaded (a job cannot tell an unloaded material from a missing one), or its shared
+        // data needs building: the main thread fills this node.
+        bool needsMainThread = onJob && material == nullptr && id != kInstanceIDNone;
+        const int32_t renderQueue = material != nullptr ? material->GetCustomRenderQueue() : -1;
+        if (material == nullptr)
             material = Material::GetDefault();
-        slots[i] = {material != nullptr ? material->AcquireSharedMaterialData() : nullptr, renderQueue};
+        SharedMaterialData* data =
+            material != nullptr && !needsMainThread ? AcquireMaterialData(*material, onJob) : nullptr;
+        needsMainThread |= onJob && material != nullptr && data == nullptr;
+        if (needsMainThread)
+        {
+            for (int32_t j = 0; j < i; ++j)
+            {
+                if (slots[j].sharedMaterialData != nullptr)
+                    slots[j].sharedMaterialData->Release();
+            }
+            return false;
+        }
+        slots[i] = {data, renderQueue};
     }
     node.materials = slots;
     node.materialCount = static_cast<uint32_t>(count);
+    return true;
 }
 
 void BaseRenderer::FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex,

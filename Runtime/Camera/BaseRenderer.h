@@ -37,6 +37,7 @@ enum RendererTypeIndex : uint32_t
     kRendererTypeMesh = 1,
     kRendererTypeSkinnedMesh = 2,
     kRendererTypeParticle = 8,
+    kRendererTypeCanvasBatch = 12,
     kRendererTypeCount = 13,
 };
 
@@ -78,6 +79,9 @@ class BaseRenderer
     virtual InstanceID GetStaticBatchMeshID() const { return kInstanceIDNone; }
     // The scene entry's layer value.
     virtual int32_t GetLayer() const { return 0; }
+    // The transform whose position stands in for the renderer's when probes are sampled for it;
+    // 0 for none.
+    virtual InstanceID GetProbeAnchor() const { return kInstanceIDNone; }
     // Called by the renderer scene when a camera first sees the renderer and when no camera sees
     // it any more.
     virtual void RendererBecameVisible() {}
@@ -130,17 +134,22 @@ class BaseRenderer
     // Writes the base part of the node: matrices, bounds, the renderer data from the transform
     // type to the scene index, the LOD fade and the renderer; zeroes the rest of the base part.
     static void FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& node, float lodFade);
-    // Count 0 stores nothing, 1 one sheet inline, more one record per material from the queue's
-    // frame data. Every stored sheet gets a reference, which the node drops on release.
-    static void FillCustomProperties(const ShaderPropertySheet* const* sheets, uint32_t count, RenderNodeQueue& queue,
-                                     RenderNode& node);
+    // Count 0 stores nothing, 1 one sheet inline, more one record per material from the frame
+    // data. Every stored sheet gets a reference, which the node drops on release.
+    static void FillCustomProperties(const ShaderPropertySheet* const* sheets, uint32_t count,
+                                     RenderNodeFrameAllocator& frame, RenderNode& node);
     // One slot per material: its shared data and custom queue, or the default material's with -1
-    // when the slot is empty or unloaded. Each slot holds a reference, dropped on release.
-    static void FillMaterials(const BaseRenderer& renderer, RenderNodeQueue& queue, RenderNode& node);
+    // when the slot is empty or unloaded. Each slot holds a reference, dropped on release. On a
+    // job (`onJob`) nothing is loaded or built: false, with no slot stored, when a slot names a
+    // material that is not loaded or whose shared data is not built and current.
+    static bool FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
+                              bool onJob = false);
     // Probe bounds and search indices, the proxy-volume index and the tetrahedron by the usage
     // mode (mode 2 without a proxy volume becomes mode 1). `anchorPosition` null: no anchor.
     static void FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex, const LightProbeNodeData& probes,
                                 RenderNode& node);
+    // Drops the references the base part holds (its property sheets and material slots).
+    static void ReleaseRenderNodeReferences(RenderNode& node);
     // Clears the reflection- and light-probe usage and the probe-search indices.
     static void ClearLightProbeUsage(RenderNode& node);
 

@@ -72,21 +72,21 @@ TEST(BaseRenderer, CustomPropertiesAreInlineOrOnePerMaterialAndHoldReferences)
             BaseRenderer::FillRenderNodeBase(renderer, queue.AddNode(), 0.0f);
         RenderNode& inline1 = queue.GetNode(0);
         const ShaderPropertySheet* one[] = {a};
-        BaseRenderer::FillCustomProperties(one, 1, queue, inline1);
+        BaseRenderer::FillCustomProperties(one, 1, queue.GetFrameAllocator(), inline1);
         EXPECT_EQ(inline1.customProps.sheet, a);
         EXPECT_EQ(inline1.customProps.hash, a->GetContentHash() << 1);
         EXPECT_EQ(inline1.customPropsFlags & kRenderNodeCustomPropsPerMaterial, 0);
 
         RenderNode& perMaterial = queue.GetNode(1);
         const ShaderPropertySheet* three[] = {a, nullptr, b};
-        BaseRenderer::FillCustomProperties(three, 3, queue, perMaterial);
+        BaseRenderer::FillCustomProperties(three, 3, queue.GetFrameAllocator(), perMaterial);
         EXPECT_NE(perMaterial.customPropsFlags & kRenderNodeCustomPropsPerMaterial, 0);
         EXPECT_EQ(perMaterial.GetCustomProps(0).sheet, a);
         EXPECT_EQ(perMaterial.GetCustomProps(1).sheet, nullptr);
         EXPECT_EQ(perMaterial.GetCustomProps(2).sheet, b);
 
         RenderNode& none = queue.GetNode(2);
-        BaseRenderer::FillCustomProperties(nullptr, 0, queue, none);
+        BaseRenderer::FillCustomProperties(nullptr, 0, queue.GetFrameAllocator(), none);
         EXPECT_EQ(none.customProps.sheet, nullptr);
     }
     // The queue dropped the nodes' references: one each is left.

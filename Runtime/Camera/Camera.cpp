@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -21,12 +22,14 @@ constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
 CameraRenderingRelease g_RenderingRelease = nullptr;
+CameraRenderLoopRelease g_RenderLoopRelease = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
 
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
 void SetCameraRenderingRelease(CameraRenderingRelease release) { g_RenderingRelease = release; }
+void SetCameraRenderLoopRelease(CameraRenderLoopRelease release) { g_RenderLoopRelease = release; }
 CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
 Camera::Camera(MemLabelId label)
@@ -57,6 +60,9 @@ void Camera::ReleaseRenderingResources()
 {
     if (g_RenderingRelease != nullptr)
         g_RenderingRelease(*this);
+    if (m_RenderLoopHolder != nullptr && g_RenderLoopRelease != nullptr)
+        g_RenderLoopRelease(m_RenderLoopHolder);
+    m_RenderLoopHolder = nullptr;
     // The target's surfaces stay with their texture; the camera only lets go of them.
     std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), RenderSurfaceHandle());
     std::fill(std::begin(m_TargetColorTextures), std::end(m_TargetColorTextures), nullptr);
@@ -516,12 +522,26 @@ RectInt RectfToRectInt(const Rectf& rect)
     return RectInt(x, y, width, height);
 }
 
-int32_t Camera::CalculateRenderingPath() const
+RenderingPath Camera::CalculateRenderingPath() const
 {
-    if (m_RenderingPath != -1)
-        return m_RenderingPath;
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr ? settings->GetCurrentTierSettings().renderingPath : 1;
+    int32_t path = m_RenderingPath;
+    if (path == kRenderPathUseGraphicsSettings)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        path = settings != nullptr ? settings->GetCurrentTierSettings().renderingPath : kRenderPathForward;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if ((path == kRenderPathDeferredLighting && !caps.supportsDeferredLighting) ||
+        (path == kRenderPathDeferredShading && !caps.supportsDeferredShading))
+        return kRenderPathForward;
+    if (path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading)
+    {
+        // An implicit projection is a plain perspective one, never oblique.
+        const bool oblique = !m_ImplicitProjectionMatrix && MatrixHasObliqueNearPlane(m_ProjectionMatrix);
+        if (m_Orthographic || oblique)
+            return kRenderPathForward;
+    }
+    return static_cast<RenderingPath>(path);
 }
 
 bool Camera::IsDeferred() const

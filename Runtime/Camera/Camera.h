@@ -20,13 +20,24 @@
 
 class CameraStackRenderingState;
 struct CameraCullingParameters;
+
+enum RenderingPath : int32_t
+{
+    kRenderPathUseGraphicsSettings = -1,
+    kRenderPathVertexLit = 0,
+    kRenderPathForward = 1,
+    kRenderPathDeferredLighting = 2,
+    kRenderPathDeferredShading = 3,
+};
 struct CullResults;
 class GameObject;
 class Material;
+class ShadowMapCache;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
 class RenderTexture;
+struct RenderLoopHolder;
 struct SceneCullingParameters;
 struct ShaderPassContext;
 
@@ -139,6 +150,23 @@ class Camera : public Behaviour, public CameraState
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     int32_t GetCameraType() const { return m_CameraType; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    void SetTransparencySortAxis(const Vector3f& axis) { m_TransparencySortAxis = axis; }
+    // Whether transparency sorting follows the graphics settings instead of the camera.
+    bool GetUseGraphicsSettingsSort() const { return m_UseGraphicsSettingsSort; }
+    void SetUseGraphicsSettingsSort(bool use) { m_UseGraphicsSettingsSort = use; }
+    // Whether the transparent objects render with the camera's projection rather than the one
+    // for rendering.
+    bool GetRegularProjectionForTransparents() const { return m_RegularProjectionForTransparents; }
+    void SetRegularProjectionForTransparents(bool regular) { m_RegularProjectionForTransparents = regular; }
+    // The transform's position, the origin without one.
+    Vector3f GetPosition() const;
+    // The render loops' holder, made by the camera's first render (null before); freed by the
+    // release the render loops install.
+    RenderLoopHolder* GetRenderLoopHolder() const { return m_RenderLoopHolder; }
+    void SetRenderLoopHolder(RenderLoopHolder* holder) { m_RenderLoopHolder = holder; }
     bool IsProjectionDirty() const { return m_DirtyProjectionMatrix; }
     bool IsNonJitteredProjectionDirty() const { return m_DirtyNonJitteredProjectionMatrix; }
 
@@ -197,8 +225,9 @@ class Camera : public Behaviour, public CameraState
     static RenderTexture* GetStackTarget(CameraStackRenderingState& state);
     // Whether temporary built-in textures of the type may be memoryless (all are by default).
     bool AllowsMemorylessBuiltin(int32_t type) const { return (m_MemorylessBuiltins >> type & 1u) != 0; }
-    // -1 follows the current graphics tier.
-    int32_t CalculateRenderingPath() const;
+    // -1 follows the current graphics tier; a deferred path the device cannot run, or one asked
+    // of an orthographic camera or an oblique projection, becomes forward.
+    RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
     bool HasImageFilters() const { return false; }
 
@@ -221,12 +250,22 @@ class Camera : public Behaviour, public CameraState
     void Clear(bool colorOnly = false);
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
-    // For skybox clears with a skybox material: events 14 and 15 around the skybox.
+    // For skybox clears with a skybox material: events 14 and 15 around the skybox. Compiled
+    // with the render loops (Skybox.cpp), which sit above the lights.
     void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
     // Returns the temporary targets of the command buffers of the events.
     void ReleaseTemporaryTextures();
-    // Frees the camera's event lists (with their references); the installed rendering release.
+    // Frees the camera's event lists (with their references).
     static void ReleaseRenderEvents(Camera& camera);
+    // The shadow maps rendered during the current render of this camera, by light, so that each
+    // light's map is rendered once; made at first use. The end of every render of the camera
+    // clears it (the maps go back to the temporary pool); releasing the camera's rendering
+    // resources frees it.
+    ShadowMapCache& GetShadowMapCache();
+    void ClearShadowMapCache();
+    static void ReleaseShadowMapCache(Camera& camera);
+    // The installed rendering release: the event lists and the shadow-map cache.
+    static void ReleaseRenderingState(Camera& camera);
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -303,7 +342,6 @@ class Camera : public Behaviour, public CameraState
     // Also from the destructor, so a camera destroyed without its clean-up leaves no pointer.
     void RemoveFromAllCameras();
     void ApplyImplicitAspect();
-    Vector3f GetPosition() const;
     bool UnProject(const Vector3f& screen, const RectInt& rect, Vector3f& out);
     void InitializeViewProjectionHistory();
 
@@ -327,6 +365,7 @@ class Camera : public Behaviour, public CameraState
     uint32_t m_DepthTextureMode = 0;
     int32_t m_CameraType = 1;
     bool m_UseGraphicsSettingsSort = true;
+    bool m_RegularProjectionForTransparents = true;
     bool m_DirtyProjectionMatrix;
     bool m_DirtyNonJitteredProjectionMatrix;
     bool m_ImplicitWorldToCameraMatrix;
@@ -353,6 +392,8 @@ class Camera : public Behaviour, public CameraState
     bool m_ExplicitTargetBuffers = false;
     bool m_IsRendering = false;
     RenderEventsContext* m_RenderEvents = nullptr;
+    RenderLoopHolder* m_RenderLoopHolder = nullptr;
+    ShadowMapCache* m_ShadowMapCache = nullptr;
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 
     // Set while the camera culls, so that culling it again from inside is refused.
@@ -390,6 +431,9 @@ dynamic_array<Camera*>* GetAllCameras();
 // textures) is let go through the release that library installs when it starts.
 using CameraRenderingRelease = void (*)(Camera& camera);
 void SetCameraRenderingRelease(CameraRenderingRelease release);
+// The render loops sit above the cameras; they install how a camera's render-loop holder goes.
+using CameraRenderLoopRelease = void (*)(RenderLoopHolder* holder);
+void SetCameraRenderLoopRelease(CameraRenderLoopRelease release);
 // The camera rendering library's start: the release above and the render textures' release
 // checks.
 void InstallCameraRenderingHooks();

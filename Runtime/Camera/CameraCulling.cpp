@@ -288,7 +288,7 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     scene.occlusionActive = 0;
     scene.cullShadows = (parameters.flags & kCullShadowCasters) != 0 ? 1 : 0;
     scene.bothEyesCulling = (parameters.flags & kCullBothEyesOnce) != 0 ? 1 : 0;
-    scene.renderingPath = camera.m_RenderingPath;
+    scene.renderingPath = camera.CalculateRenderingPath();
     CameraCullingQuality quality;
     const bool haveQuality = g_CullingQualityQuery != nullptr && g_CullingQualityQuery(quality);
     scene.shadowmask = haveQuality && quality.shadowmaskLightmaps && quality.shadowmaskMode == 0 ? 1 : 0;

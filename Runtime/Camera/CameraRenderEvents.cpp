@@ -15,8 +15,6 @@ namespace
 {
 // The events whose native callbacks run, by stage.
 constexpr int32_t kStageEvents[] = {16, 10, 17};
-constexpr int32_t kEventBeforeSkybox = 14;
-constexpr int32_t kEventAfterSkybox = 15;
 
 int32_t StageOfEvent(int32_t event)
 {
@@ -35,9 +33,15 @@ void Camera::ReleaseRenderEvents(Camera& camera)
     VORUN_DELETE(camera.m_RenderEvents, kMemRenderer);
 }
 
+void Camera::ReleaseRenderingState(Camera& camera)
+{
+    ReleaseRenderEvents(camera);
+    ReleaseShadowMapCache(camera);
+}
+
 void InstallCameraRenderingHooks()
 {
-    SetCameraRenderingRelease(&Camera::ReleaseRenderEvents);
+    SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
     SetRenderTextureReleaseHooks(
         RenderTextureReleaseHooks{&Camera::OnRenderSurfaceReleased, &Camera::OnRenderTextureReleased});
 }
@@ -49,7 +53,7 @@ void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uin
     if (m_RenderEvents == nullptr)
     {
         // Whoever attaches a buffer has the rendering library; its release frees the lists.
-        SetCameraRenderingRelease(&Camera::ReleaseRenderEvents);
+        SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
         m_RenderEvents = VORUN_NEW(RenderEventsContext, kMemRenderer)(kRenderEventCount);
     }
     // A camera's buffers run on the graphics queue, whatever they were given before; a refused
@@ -134,13 +138,4 @@ void Camera::Clear(bool colorOnly)
     device.SetScissorRect(GetRenderRectangle());
     device.Clear(mask, color, 1.0f, 0);
     device.DisableScissor();
-}
-
-void Camera::RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue)
-{
-    if (m_ClearFlags != kClearSkybox || GetSkyboxMaterial() == nullptr)
-        return;
-    InvokeRenderEvent(kEventBeforeSkybox, context, queue);
-    // The skybox itself is drawn by the skybox renderer, which is not part of the player yet.
-    InvokeRenderEvent(kEventAfterSkybox, context, queue);
 }

@@ -32,6 +32,8 @@ class CameraRenderingTest : public CameraTest
         caps.npotRenderTextureSupport = 2;
         caps.hasMultisample = true;
         caps.hasDepthTextures = true;
+        caps.supportsDeferredLighting = true;
+        caps.supportsDeferredShading = true;
         caps.graphicsTier = 2;
         for (uint32_t& word : caps.formatCaps)
             word |= kGraphicsFormatCapRender | kGraphicsFormatCapSample;

@@ -25,13 +25,11 @@ RenderNodeQueue::~RenderNodeQueue()
     ReleaseNodes();
 }
 
-void* RenderNodeQueue::AllocateFrameData(size_t size, size_t alignment)
+RenderNodeFrameAllocator& RenderNodeQueue::GetFrameAllocator()
 {
     if (m_FrameCursor.allocator == nullptr)
         m_FrameCursor = PageAllocationCursor(m_FramePages);
-    void* data = AllocateFromPageCursor(m_FrameCursor, size, alignment);
-    m_FrameDataFailed |= data == nullptr;
-    return data;
+    return m_FrameAllocator;
 }
 
 void RenderNodeQueue::ReleaseNode(uint32_t index)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class InstancingProps;
 class ShaderPropertySheet;
 class RenderNodeQueue;
 class SharedMaterialData;
@@ -28,6 +29,38 @@ struct RenderNodeCustomProps
 // Draws one node: (queue, node index, wanted vertex channels, sub-mesh or material index).
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
                                         int32_t subMesh);
+
+// One draw of a run of nodes: the node and its sub-mesh, which is also its material index.
+struct BatchItem
+{
+    uint32_t nodeIndex;
+    uint32_t subMeshIndex;
+};
+
+// What the render loop tells a batch draw function about the run it hands over.
+struct RenderNodeBatchInfo
+{
+    // Batching is allowed and the object is drawn with a single pass.
+    uint8_t dynamicBatching;
+    uint8_t batchFlagBit2;
+    uint8_t singlePass;
+    // Probe occlusion is set outside the per-instance data.
+    uint8_t probeOcclusionOutside;
+    // Null when the run is not drawn instanced.
+    const InstancingProps* instancingLayout;
+};
+
+// A run of consecutive draws sharing one batch draw function. Instanced runs hand over the render
+// loop's instance list instead: `items` points to its 8-byte cells and `itemCount` counts cells.
+struct RenderNodeBatch
+{
+    const BatchItem* items;
+    uint32_t itemCount;
+    const RenderNodeBatchInfo* info;
+};
+
+// Draws a run of nodes: (queue, run, wanted vertex channels of the current pass).
+using RenderNodeBatchDrawCallback = void (*)(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
 
 // Drops what one node holds (its renderer's records, its references) when the queue lets go.
 using RenderNodeReleaseCallback = void (*)(RenderNodeQueue& queue, uint32_t nodeIndex);
@@ -71,12 +104,19 @@ struct SpriteRenderNodeData
     uint16_t flip;
 };
 
+// A renderer's own way of drawing one node in place of its draw callback, asked for by the render
+// loops: (queue, node index, wanted vertex channels, sub-mesh, lightmap data, the loop's flags).
+using RenderNodeCustomDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
+                                              int32_t subMesh, const void* lightmapData, uint32_t flags);
+
 struct RenderNode
 {
     Matrix4x4f worldMatrix;
     void* customData;
     const void* rendererData;
     RenderNodeDrawCallback drawCallback;
+    // Draws runs of nodes with the same function; null for renderers that only draw one at a time.
+    RenderNodeBatchDrawCallback batchDrawCallback;
     RenderNodeCustomProps customProps;
     const RenderNodeCustomProps* customPropsPerMaterial;
     int32_t transformType;
@@ -121,6 +161,8 @@ struct RenderNode
     // The renderer kind's own records, then the base part's references.
     RenderNodeReleaseCallback releaseCallback;
     RenderNodeReleaseCallback baseReleaseCallback;
+    // Null for renderers that draw only through drawCallback.
+    RenderNodeCustomDrawCallback customDrawCallback;
 
     // The custom properties the node's renderer set for a material.
     const RenderNodeCustomProps& GetCustomProps(uint32_t materialIndex) const
@@ -134,6 +176,23 @@ struct RenderNode
 // The sprite renderer installs its draw callback here at start-up; nodes drawn by it are sprite nodes.
 void SetSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
 bool IsSpriteRenderNodeDrawCallback(RenderNodeDrawCallback callback);
+
+// Side records of nodes from a cursor on a queue's "RenderNodeQueue" pages: the queue's own on
+// the main thread, a preparation job's own in that job. Remembers whether an allocation found no
+// page left. Belongs to one thread.
+struct RenderNodeFrameAllocator
+{
+    PageAllocationCursor* cursor = nullptr;
+    bool failed = false;
+
+    // Aligned to at most 64 bytes; null once the pages are used up.
+    void* Allocate(size_t size, size_t alignment)
+    {
+        void* data = AllocateFromPageCursor(*cursor, size, alignment);
+        failed |= data == nullptr;
+        return data;
+    }
+};
 
 class RenderNodeQueue
 {
@@ -153,12 +212,14 @@ class RenderNodeQueue
     // Per-frame records the nodes point to, from pages of at least 32 KiB that live until
     // ReleaseNodes; aligned to at most 64 bytes. Main thread. Null once the page allocator has no
     // page left; the failure is remembered until TakeFrameDataFailure.
-    void* AllocateFrameData(size_t size, size_t alignment);
+    void* AllocateFrameData(size_t size, size_t alignment) { return GetFrameAllocator().Allocate(size, alignment); }
+    // What AllocateFrameData allocates from, for the node fills of the main thread.
+    RenderNodeFrameAllocator& GetFrameAllocator();
     // Whether an AllocateFrameData call failed since the last call; clears the mark.
     bool TakeFrameDataFailure()
     {
-        const bool failed = m_FrameDataFailed;
-        m_FrameDataFailed = false;
+        const bool failed = m_FrameAllocator.failed;
+        m_FrameAllocator.failed = false;
         return failed;
     }
     // The "RenderNodeQueue" page allocator the preparation jobs take their pages from.
@@ -189,7 +250,7 @@ class RenderNodeQueue
     dynamic_array<JobFence> m_Fences;
     PageAllocator m_FramePages;
     PageAllocationCursor m_FrameCursor;
+    RenderNodeFrameAllocator m_FrameAllocator{&m_FrameCursor};
     int32_t m_PreparedCount = 0;
     int32_t m_ExtraCount = 0;
-    bool m_FrameDataFailed = false;
 };

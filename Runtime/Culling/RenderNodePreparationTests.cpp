@@ -33,7 +33,7 @@ class PreparedRenderer : public BaseRenderer
         const int32_t index = int32_t(queue.GetNodeCount());
         RenderNode& node = queue.AddNode();
         FillRenderNodeBase(*this, node, 0.0f);
-        FillMaterials(*this, queue, node);
+        FillMaterials(*this, queue.GetFrameAllocator(), node);
         node.customData = queue.AllocateFrameData(64, 16);
         return index;
     }

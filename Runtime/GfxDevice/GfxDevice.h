@@ -359,9 +359,21 @@ RectInt FlipRectToSurfaceOrigin(const RenderSurfaceBase* surface, const RectInt&
 uint32_t CopyIndicesRebased(uint16_t* dst, const uint16_t* src, size_t srcByteOffset, uint32_t count,
                             uint32_t firstVertex, uint32_t baseVertex, bool isStrip);
 uint32_t ExpandQuadIndices(uint16_t* dst, const uint16_t* src, uint32_t count);
-void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
-                               uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
-                               uint32_t channels);
+// The stream word of a batched mesh: bits 0-31 the byte offset, in the vertex data, of its first
+// attribute from the colour upward; bits 32-39 the attributes' total size (0: none); bits 40-47
+// their stream's stride; bits 48-55 the stride of stream 0 (position, normal, tangent).
+constexpr uint64_t MakeBatchStreamWord(uint32_t attributeOffset, uint32_t attributeSize, uint32_t attributeStride,
+                                       uint32_t geometryStride)
+{
+    return uint64_t(attributeOffset) | uint64_t(attributeSize & 0xFF) << 32 | uint64_t(attributeStride & 0xFF) << 40 |
+           uint64_t(geometryStride & 0xFF) << 48;
+}
+// Transforms `vertexCount` vertices from `firstVertex` of `vertexData` laid out as the stream
+// word says into `dst` (TransformVertices with `flags` and the fill word as its colour); returns
+// `vertexCount`.
+uint32_t TransformVerticesForBatch(uint8_t* dst, const Matrix4x4f& worldMatrix, const uint8_t* vertexData,
+                                   uint32_t firstVertex, uint32_t vertexCount, uint64_t streamWord, uint32_t flags,
+                                   uint32_t fillWord);
 
 // Seconds on a monotonic clock, for the frame-time statistics.
 double GetGfxStatsTime();

@@ -73,6 +73,43 @@ uint64_t PrimitiveCount(int32_t topology, uint64_t indices)
     default: return indices;
     }
 }
+
+// The device's own dynamic batch: a batchable vertex of `sourceStride` bytes starts with the
+// position, then the normal (channel 1) and the tangent (channel 2) when present; the bytes after
+// them are copied unchanged. A destination vertex with room to spare is written one at a time at
+// its stride.
+void TransformBatchedMeshVertices(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* vertexData,
+                                  uint32_t firstVertex, uint32_t vertexCount, uint32_t sourceStride,
+                                  uint32_t destinationStride, uint32_t channels)
+{
+    constexpr uint32_t kNormalChannelBit = 1u << 1;
+    constexpr uint32_t kTangentChannelBit = 1u << 2;
+    const uint32_t room = std::min(sourceStride, destinationStride);
+    if (room < 12 || vertexCount == 0)
+        return;
+    uint32_t flags = 0;
+    uint32_t geometryBytes = 12;
+    if ((channels & kNormalChannelBit) != 0 && room >= geometryBytes + 12)
+    {
+        flags |= kTransformSourceNormal;
+        geometryBytes += 12;
+    }
+    if ((channels & kTangentChannelBit) != 0 && room >= geometryBytes + 16)
+    {
+        flags |= kTransformSourceTangent;
+        geometryBytes += 16;
+    }
+    const uint32_t extraBytes = room - geometryBytes >= 4 ? room - geometryBytes : 0;
+    const uint64_t streamWord = MakeBatchStreamWord(geometryBytes, extraBytes, sourceStride, sourceStride);
+    if (GetTransformedVertexSize(flags, extraBytes, extraBytes != 0) == destinationStride)
+    {
+        TransformVerticesForBatch(destination, matrix, vertexData, firstVertex, vertexCount, streamWord, flags, 0);
+        return;
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        TransformVerticesForBatch(destination + static_cast<size_t>(v) * destinationStride, matrix, vertexData,
+                                  firstVertex + v, 1, streamWord, flags, 0);
+}
 } // namespace
 
 DynamicVBO& GfxDevice::GetCachedDynamicVBO()
@@ -422,8 +459,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const uint8_t* vertex
         addedIndices = CopyIndicesRebased(batch.indexWrite, indices, 0, indexCount, firstVertex, base,
                                           batch.topology == kPrimitiveTriangleStrip);
     }
-    TransformVerticesForBatch(batch.vertexWrite, matrix, vertexData + static_cast<size_t>(firstVertex) * stride,
-                              vertexCount, stride, static_cast<uint32_t>(batch.stride), channels);
+    TransformBatchedMeshVertices(batch.vertexWrite, matrix, vertexData, firstVertex, vertexCount, stride,
+                                 static_cast<uint32_t>(batch.stride), channels);
     batch.vertexWrite += static_cast<size_t>(vertexCount) * batch.stride;
     batch.indexWrite += addedIndices;
     batch.indicesWritten += addedIndices;
@@ -492,44 +529,21 @@ uint32_t ExpandQuadIndices(uint16_t* dst, const uint16_t* src, uint32_t count)
     return written;
 }
 
-void TransformVerticesForBatch(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
-                               uint32_t vertexCount, uint32_t sourceStride, uint32_t destinationStride,
-                               uint32_t channels)
+uint32_t TransformVerticesForBatch(uint8_t* dst, const Matrix4x4f& worldMatrix, const uint8_t* vertexData,
+                                   uint32_t firstVertex, uint32_t vertexCount, uint64_t streamWord, uint32_t flags,
+                                   uint32_t fillWord)
 {
-    // A batchable vertex starts with the position, then the normal (channel 1) and the tangent
-    // (channel 2) when present; the bytes after them are copied unchanged.
-    constexpr uint32_t kNormalChannelBit = 1u << 1;
-    constexpr uint32_t kTangentChannelBit = 1u << 2;
-    const uint32_t room = std::min(sourceStride, destinationStride);
-    if (room < 12 || vertexCount == 0)
-        return;
-    uint32_t flags = 0;
-    uint32_t geometryBytes = 12;
-    if ((channels & kNormalChannelBit) != 0 && room >= geometryBytes + 12)
-    {
-        flags |= kTransformSourceNormal;
-        geometryBytes += 12;
-    }
-    if ((channels & kTangentChannelBit) != 0 && room >= geometryBytes + 16)
-    {
-        flags |= kTransformSourceTangent;
-        geometryBytes += 16;
-    }
-    const uint32_t extraBytes = room - geometryBytes;
-    const uint8_t* extra = extraBytes >= 4 ? source + geometryBytes : nullptr;
-    if (GetTransformedVertexSize(flags, extraBytes, extra != nullptr) == destinationStride)
-    {
-        TransformVertices(destination, matrix, vertexCount, source, sourceStride, extra, sourceStride, extraBytes,
-                          flags, 0);
-        return;
-    }
-    // A destination vertex with room to spare: one vertex at a time at its stride.
-    for (uint32_t v = 0; v < vertexCount; ++v)
-    {
-        const size_t in = static_cast<size_t>(v) * sourceStride;
-        TransformVertices(destination + static_cast<size_t>(v) * destinationStride, matrix, 1, source + in,
-                          sourceStride, extra != nullptr ? extra + in : nullptr, sourceStride, extraBytes, flags, 0);
-    }
+    const uint32_t attributeOffset = static_cast<uint32_t>(streamWord);
+    const uint32_t attributeSize = static_cast<uint32_t>(streamWord >> 32) & 0xFF;
+    const uint32_t attributeStride = static_cast<uint32_t>(streamWord >> 40) & 0xFF;
+    const uint32_t geometryStride = static_cast<uint32_t>(streamWord >> 48) & 0xFF;
+    const uint8_t* geometry = vertexData + static_cast<size_t>(firstVertex) * geometryStride;
+    const uint8_t* attributes = attributeSize != 0
+                                    ? vertexData + attributeOffset + static_cast<size_t>(firstVertex) * attributeStride
+                                    : nullptr;
+    TransformVertices(dst, worldMatrix, vertexCount, geometry, geometryStride, attributes, attributeStride,
+                      attributeSize, flags, fillWord);
+    return vertexCount;
 }
 
 // Shared data

@@ -70,14 +70,3 @@ void LODGroup::RemoveRenderer(Renderer& renderer)
     if (found != m_Assigned.end())
         m_Assigned.erase(found);
 }
-
-float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs, size_t managerCount)
-{
-    if (node.renderer == nullptr)
-        return 0.0f;
-    const LODGroup* group = static_cast<const Renderer*>(node.renderer)->GetLODGroup();
-    if (group == nullptr || group->GetDefinition().fadeMode == LODGroupDefinition::kFadeModeNone)
-        return 0.0f;
-    return CalculateRendererLODFade(cameraLODs, managerCount, node.lodManagerIndex, node.flags & kSceneNodeLODGroupMask,
-                                    node.lodMask);
-}

@@ -11,8 +11,6 @@
 #include <cstdint>
 
 class Renderer;
-struct CameraLODs;
-struct SceneNode;
 
 class LODGroup
 {
@@ -45,9 +43,3 @@ class LODGroup
     // The renderers that were handed this group.
     dynamic_array<InstanceID> m_Assigned;
 };
-
-// The LOD fade of a renderer's node for one camera, from the camera's LOD data (one CameraLODs
-// per LOD manager index, `managerCount` of them, as culling collects them; null for none): 0
-// unless the node names a LOD group the data covers, has a LOD mask and its group fades. Reads
-// only; any thread while the scene is locked.
-float CalculateNodeLODFade(const SceneNode& node, const CameraLODs* cameraLODs, size_t managerCount);

@@ -70,9 +70,9 @@ void OnCullSceneChanged(Object* receiver, int32_t, MessageData&)
     static_cast<Renderer*>(receiver)->UpdateSceneCullingMask();
 }
 
-Transform* ResolveTransform(InstanceID id)
+Transform* ResolveTransform(InstanceID id, bool onJob = false)
 {
-    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    Object* object = id == kInstanceIDNone ? nullptr : onJob ? LookUpRegistered(id) : ResolvePPtr(id);
     return object != nullptr && object->Is(Transform::GetClassType()) ? static_cast<Transform*>(object) : nullptr;
 }
 
@@ -685,7 +685,7 @@ const Matrix4x4f& Renderer::GetLocalToWorldMatrix()
     return m_WorldMatrix;
 }
 
-void Renderer::FillRendererPartOfNode(RenderNodeQueue& queue, RenderNode& node, float lodFade)
+bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNode& node, float lodFade, bool onJob)
 {
     const uint8_t lodMask = GetLODMask();
     FillRenderNodeBase(*this, node, lodFade);
@@ -702,26 +702,29 @@ void Renderer::FillRendererPartOfNode(RenderNodeQueue& queue, RenderNode& node, 
         }
         for (int32_t i = 0; i < count; ++i)
             sheets[i] = m_PerMaterialSheets[i] != nullptr ? m_PerMaterialSheets[i] : m_PropertyBlock;
-        FillCustomProperties(sheets, static_cast<uint32_t>(count), queue, node);
+        FillCustomProperties(sheets, static_cast<uint32_t>(count), frame, node);
     }
     else
     {
         const ShaderPropertySheet* block = m_PropertyBlock;
-        FillCustomProperties(&block, 1, queue, node);
+        FillCustomProperties(&block, 1, frame, node);
     }
     node.lodMask = lodMask;
     node.rendererInstanceId = GetInstanceID();
 
-    Transform* anchor = ResolveTransform(m_ProbeAnchor);
+    Transform* anchor = ResolveTransform(m_ProbeAnchor, onJob);
     const Vector3f anchorPosition = anchor != nullptr ? anchor->GetPosition() : Vector3f(0, 0, 0);
     LightProbeNodeData probes;
     if (GetLightProbeUsage() == kLightProbeUsageCustom)
         probes.tetrahedronIndex = m_LightProbeHandle;
     FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, GetProxyVolumeIndex(), probes, node);
-    FillMaterials(*this, queue, node);
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;
     node.customData = nullptr;
+    if (FillMaterials(*this, frame, node, onJob))
+        return true;
+    ReleaseRenderNodeReferences(node);
+    return false;
 }
 
 uint16_t Renderer::GetProxyVolumeIndex() const
@@ -741,6 +744,6 @@ uint16_t Renderer::GetProxyVolumeIndex() const
 int32_t Renderer::FillRenderNode(RenderNodeQueue& queue)
 {
     const uint32_t index = queue.GetNodeCount();
-    FillRendererPartOfNode(queue, queue.AddNode(), 0.0f);
+    FillRendererPartOfNode(queue.GetFrameAllocator(), queue.AddNode(), 0.0f);
     return static_cast<int32_t>(index);
 }

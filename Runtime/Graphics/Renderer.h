@@ -104,7 +104,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     uint32_t GetRenderingLayerMask() const { return m_RenderingLayerMask; }
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     const Vector4f& GetLightmapScaleOffset() const { return m_LightmapScaleOffset; }
-    InstanceID GetProbeAnchor() const { return m_ProbeAnchor; }
+    InstanceID GetProbeAnchor() const override { return m_ProbeAnchor; }
     void SetProbeAnchor(InstanceID anchor);
     InstanceID GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     InstanceID GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
@@ -167,7 +167,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
 
   protected:
     // Steps 1-7 of a node: LOD mask, base part, property sheets, probes, materials; no callbacks.
-    void FillRendererPartOfNode(RenderNodeQueue& queue, RenderNode& node, float lodFade);
+    // Side records come from `frame`. On a job (`onJob`) nothing is loaded or built: false when
+    // the node needs the main thread (its references are then dropped again).
+    bool FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNode& node, float lodFade, bool onJob = false);
 
   private:
     template <typename Transfer> friend void TransferRendererLayout(Renderer& renderer, Transfer& transfer);

@@ -9,10 +9,13 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -142,4 +145,48 @@ void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynam
     static const FastPropertyName kDynamicName("vorun_DynamicLightmap_HDR");
     context.properties.SetVector(kStaticName, staticDecode);
     context.properties.SetVector(kDynamicName, dynamicDecode);
+}
+
+namespace
+{
+int32_t ActiveSubShaderTagValue(const Qarn::RuntimeShader& shader, int32_t tag)
+{
+    const int32_t active = shader.m_ActiveSubShaderIndex;
+    if (active < 0 || size_t(active) >= shader.m_SubShaders.size())
+        return 0;
+    const ShaderTagMap& tags = shader.m_SubShaders[size_t(active)]->m_Tags;
+    const auto found = tags.find(tag);
+    return found != tags.end() ? found->second : 0;
+}
+} // namespace
+
+int32_t FindReplacementSubShader(const Qarn::RuntimeShader& objectShader, const Qarn::RuntimeShader* replacement,
+                                 int32_t replacementTag, const std::vector<std::pair<int32_t, int32_t>>& tagCache)
+{
+    if (replacement == nullptr)
+        return objectShader.m_ActiveSubShaderIndex;
+    if (replacementTag <= 0)
+        return 0;
+    const auto cached =
+        std::lower_bound(tagCache.begin(), tagCache.end(), replacementTag,
+                         [](const std::pair<int32_t, int32_t>& entry, int32_t key) { return entry.first < key; });
+    int32_t value = cached != tagCache.end() && cached->first == replacementTag ? cached->second : 0;
+    if (value <= 0)
+        value = ActiveSubShaderTagValue(objectShader, replacementTag);
+    if (value <= 0)
+        return -1;
+    for (size_t i = 0; i < replacement->m_SubShaders.size(); ++i)
+    {
+        const ShaderTagMap& tags = replacement->m_SubShaders[i]->m_Tags;
+        const auto found = tags.find(replacementTag);
+        if (found != tags.end() && found->second == value)
+            return int32_t(i);
+    }
+    return -1;
+}
+
+bool GetSoftVegetation()
+{
+    const QualitySettings* settings = GetQualitySettingsIfExists();
+    return settings != nullptr && settings->GetCurrent().softVegetation;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/LightmapBindings.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
@@ -7,8 +8,11 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -155,5 +159,69 @@ TEST_F(LightmapBindingsTest, ShadowMaskFallsBackToTheWhiteTexture)
     const int32_t index = m_Context.properties.FindVector(FastPropertyName("vorun_DynamicLightmap_HDR"));
     ASSERT_GE(index, 0);
     EXPECT_EQ(m_Context.properties.GetVector(index), Vector4f(5, 6, 7, 8));
+}
+// Subshaders with one tag each (value 0: the tag is absent).
+void AddSubShaders(Qarn::RuntimeShader& shader, int32_t tag, const std::vector<int32_t>& values)
+{
+    for (int32_t value : values)
+    {
+        auto* sub = VORUN_NEW(Qarn::SubShader, kMemShader)();
+        if (value != 0)
+            sub->m_Tags[tag] = value;
+        shader.m_SubShaders.push_back(sub);
+    }
+}
+
+TEST(FindReplacementSubShaderTest, MatchesTheObjectsTagValue)
+{
+    constexpr int32_t kTag = 40;
+    constexpr int32_t kOpaque = 41;
+    constexpr int32_t kCutout = 42;
+    Qarn::RuntimeShader object;
+    AddSubShaders(object, kTag, {kCutout, kOpaque});
+    object.m_ActiveSubShaderIndex = 1;
+    Qarn::RuntimeShader untagged;
+    AddSubShaders(untagged, kTag, {0});
+    Qarn::RuntimeShader replacement;
+    AddSubShaders(replacement, kTag, {kCutout, 0, kOpaque, kOpaque});
+    using Cache = std::vector<std::pair<int32_t, int32_t>>;
+    struct Case
+    {
+        const char* name;
+        const Qarn::RuntimeShader* objectShader;
+        const Qarn::RuntimeShader* replacement;
+        int32_t tag;
+        Cache cache;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"no replacement: the active subshader", &object, nullptr, kTag, {}, 1},
+        {"no tag: subshader 0", &object, &replacement, 0, {}, 0},
+        {"the active subshader's value, first match", &object, &replacement, kTag, {}, 2},
+        {"the cached value first", &object, &replacement, kTag, {{3, 9}, {kTag, kCutout}, {50, 1}}, 0},
+        {"a cached value of 0 falls back to the shader", &object, &replacement, kTag, {{kTag, 0}}, 2},
+        {"the object has no value: not drawn", &untagged, &replacement, kTag, {{kTag + 1, kOpaque}}, -1},
+        {"no subshader with the value: not drawn", &object, &replacement, kTag, {{kTag, 77}}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindReplacementSubShader(*c.objectShader, c.replacement, c.tag, c.cache), c.expected);
+    }
+}
+using SoftVegetationTest = LightTest;
+
+TEST_F(SoftVegetationTest, FollowsTheCurrentQualityLevel)
+{
+    EXPECT_FALSE(GetSoftVegetation());
+    QualitySettings quality(kMemBaseObject);
+    quality.GetLevelsForWrite().push_back(QualitySetting());
+    quality.GetLevelsForWrite().push_back(QualitySetting());
+    quality.GetLevelsForWrite()[1].softVegetation = true;
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    EXPECT_FALSE(GetSoftVegetation());
+    quality.SetCurrentIndexNoApply(1);
+    EXPECT_TRUE(GetSoftVegetation());
+    SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
@@ -30,7 +34,39 @@ void StoreAndFree(void* userData)
                                       int32_t(data->candidates.size()), data->culled.data(), data->culledCount);
     VORUN_DELETE(data, kMemTempJobAlloc);
 }
+
+Transform* ResolveAnchor(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? LookUpRegistered(id) : nullptr;
+    return object != nullptr && object->Is(Transform::GetClassType()) ? static_cast<Transform*>(object) : nullptr;
+}
 } // namespace
+
+void MarkAnchorProbes(uint8_t* anchorBytes, size_t probeCount)
+{
+    std::fill(anchorBytes, anchorBytes + probeCount, uint8_t(0));
+    const RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    const ProbeAnchorCache& anchors = GetProbeAnchorCache();
+    const SceneNode* nodes = scene->GetNodes();
+    for (uint32_t i = 0; i < scene->GetNodeCount(); ++i)
+    {
+        const BaseRenderer* renderer = nodes[i].renderer;
+        // Canvas batches sample no probes.
+        if (renderer == nullptr || renderer->GetRendererType() >= kRendererTypeCanvasBatch)
+            continue;
+        const Transform* anchor = ResolveAnchor(renderer->GetProbeAnchor());
+        if (anchor == nullptr)
+            continue;
+        AABB bounds;
+        int32_t probe = -1;
+        int32_t importance = -1;
+        anchors.GetSampleBounds(anchor, renderer->GetWorldBoundsUnchecked(), bounds, probe, importance);
+        if (probe >= 0 && size_t(probe) < probeCount)
+            anchorBytes[probe] = 1;
+    }
+}
 
 void ScheduleReflectionProbeCulling(CullResults& results)
 {
@@ -50,9 +86,8 @@ void ScheduleReflectionProbeCulling(CullResults& results)
         if ((scene.cullingMask & (1u << (layer & 31u))) != 0)
             data->candidates.push_back(int32_t(i));
     }
-    // The renderers' probe anchors name no probe in this system (nothing registers an anchor
-    // probe), so no probe is marked.
-    data->anchorBytes.resize_initialized(probeCount, 0);
+    data->anchorBytes.resize_uninitialized(probeCount);
+    MarkAnchorProbes(data->anchorBytes.data(), probeCount);
     const int32_t candidateCount = int32_t(data->candidates.size());
     results.reflectionProbeIndices.resize_uninitialized(size_t(candidateCount));
     for (int32_t i = 0; i < candidateCount; ++i)

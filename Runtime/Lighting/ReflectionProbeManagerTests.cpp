@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,65 @@ TEST_F(ReflectionProbeTest, CameraCullingStoresTheCandidatesMarkedByThePlanes)
     ScheduleReflectionProbeCulling(none);
     EXPECT_TRUE(none.reflectionProbeCullingFence.IsEmpty());
     EXPECT_TRUE(none.visibleReflectionProbes.empty());
+}
+
+namespace
+{
+class AnchoredRenderer : public BaseRenderer
+{
+  public:
+    AnchoredRenderer(uint32_t type, InstanceID anchor) : BaseRenderer(type), m_Anchor(anchor) {}
+    int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
+    InstanceID GetProbeAnchor() const override { return m_Anchor; }
+
+  private:
+    InstanceID m_Anchor;
+};
+} // namespace
+
+TEST_F(ReflectionProbeTest, CameraCullingMarksTheProbesThatRenderersAnchorOn)
+{
+    // Probes 1, 2 and 3 sit on game objects that renderers use as anchors; probe 0 on none.
+    MakeProbe(Vector3f(5, 0, 0), Vector3f(2, 2, 2));
+    std::vector<InstanceID> anchors;
+    for (int i = 0; i < 3; ++i)
+    {
+        Light& holder = MakeLight(Vector3f(5, 0, 0));
+        ReflectionProbeComponent& probe = MakeProbe(Vector3f(5, 0, 0), Vector3f(2, 2, 2), 1, false);
+        probe.gameObject = &holder.GetGameObject();
+        Manager().AddProbe(probe);
+        anchors.push_back(holder.GetGameObject().QueryComponent<Transform>()->GetInstanceID());
+    }
+    // Probe 1 is marked through a mesh renderer, probe 2 by no one (its renderer is a canvas
+    // batch), probe 3 by a default renderer; an anchor naming no object marks nothing.
+    AnchoredRenderer mesh(kRendererTypeMesh, anchors[0]);
+    AnchoredRenderer canvas(kRendererTypeCanvasBatch, anchors[1]);
+    AnchoredRenderer other(kRendererTypeDefault, anchors[2]);
+    AnchoredRenderer dangling(kRendererTypeMesh, InstanceID(987654));
+    AnchoredRenderer unanchored(kRendererTypeMesh, kInstanceIDNone);
+    RendererScene& scene = GetRendererScene();
+    AnchoredRenderer* renderers[] = {&mesh, &canvas, &other, &dangling, &unanchored};
+    for (AnchoredRenderer* renderer : renderers)
+        renderer->SetSceneHandle(scene.AddRenderer(*renderer));
+
+    std::vector<uint8_t> bytes(4, 7);
+    MarkAnchorProbes(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 0, 1}));
+
+    // The camera's culling hands the marks to the visible entries.
+    CullResults results;
+    results.sceneCullingParameters.cullingPlanes[0] = Plane(Vector3f(1, 0, 0), 0.0f);
+    results.sceneCullingParameters.cullingPlaneCount = 1;
+    ScheduleReflectionProbeCulling(results);
+    CompleteFence(results.reflectionProbeCullingFence);
+    ASSERT_EQ(results.visibleReflectionProbes.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(results.visibleReflectionProbes[i].userByte, bytes[i]) << i;
+
+    for (auto it = std::rbegin(renderers); it != std::rend(renderers); ++it)
+        scene.RemoveRenderer((*it)->GetSceneHandle());
 }
 
 TEST_F(ReflectionProbeTest, CullingKeepsProbesInFrontOfThePlanesInTheirOwnFrame)

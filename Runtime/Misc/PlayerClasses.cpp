@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/ImageFiltersBlit.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -58,6 +60,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     InstallCameraRenderingHooks();
+    InstallImageFilterBlits();
+    InstallGrabPasses();
     InstallRenderPipelineCalls();
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.

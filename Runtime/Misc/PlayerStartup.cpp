@@ -9,12 +9,14 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
@@ -193,6 +195,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
     CreateGlobalShaderPassContext();
+    StaticVertexFormat::InitializeAll();
     RenderBufferManager::Create();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
     SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
@@ -210,6 +213,7 @@ void CleanupEngineGraphics()
     if (!g_EngineGraphicsInitialized)
         return;
     DestroyGlobalShaderPassContext();
+    StaticVertexFormat::CleanupAll();
     SetCameraScreenSizeQuery(nullptr);
     SetCameraAntiAliasingQuery(nullptr);
     SetRenderPipelineAssetQuery(nullptr);
@@ -293,6 +297,7 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    ReleaseSkyboxBuffers();
     // The pooled render textures go before the objects are unloaded, so none is left taken.
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
         pool->Cleanup();

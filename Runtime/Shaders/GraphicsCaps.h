@@ -242,6 +242,8 @@ struct GraphicsCaps
     int32_t glMinorVersion = 0;
     bool metalSupportsFeatureSet1 = false;
     bool usesReverseZ = false;
+    // In millionths: how far inside the clip range an infinite far plane keeps the farthest depth.
+    float projectionEpsilon = 0.0f;
     // Whether draws need the default vertex buffers for channels a mesh lacks.
     bool requiresDefaultVertexBuffers = true;
     // Load and store actions may say "contents not needed".

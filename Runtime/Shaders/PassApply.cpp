@@ -23,6 +23,8 @@ void ClearVariants(SubProgram* outVariants[kPassStageCount])
         outVariants[stage] = nullptr;
 }
 
+GrabPassFunction g_GrabPass = nullptr;
+
 // Whether the device takes SetShadersThreadable; the answer of the last device class is kept
 // (per thread), so that applying passes casts only when the device's class changes.
 GfxThreadableDevice* AsThreadable(GfxDevice& device)
@@ -63,15 +65,20 @@ void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount]
 }
 } // namespace
 
+void SetGrabPassFunction(GrabPassFunction function) { g_GrabPass = function; }
+
 int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context,
                         Shader* shader, int32_t passIndex, SubProgram* outVariants[kPassStageCount],
-                        const RenderStateOverride* stateOverride)
+                        const RenderStateOverride* stateOverride, GrabTextureMap* grabs)
 {
     GfxDevice& device = GetGfxDevice();
     device.IncrementSetPassCalls();
     if (m_Type != kPassNormal)
     {
-        // Grabbing the screen into the pass's texture comes with the grab pass itself.
+        // Every context handed to a pass application is a mutable one (the shared context or a
+        // render job's copy); only the grab step writes to it.
+        if (m_Type == kPassGrab && g_GrabPass != nullptr)
+            g_GrabPass(*this, const_cast<ShaderPassContext&>(context), grabs);
         ClearVariants(outVariants);
         return -1;
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class GrabTextureMap;
 class Shader;
 class ShaderPropertySheet;
 struct RenderStateOverride;
@@ -53,9 +54,11 @@ class Pass
     bool IsSupported(const char* shaderName) const;
     int32_t GetLightModeTagValue() const;
     // The vertex variant's channel mask, or -1 (grab and unresolved passes, no vertex variant).
+    // A grab pass copies the screen into its texture: through the render loop's prepared grabs
+    // when given, else directly while a camera renders.
     int32_t ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context,
                       Shader* shader, int32_t passIndex, SubProgram* outVariants[kPassStageCount] = nullptr,
-                      const RenderStateOverride* stateOverride = nullptr);
+                      const RenderStateOverride* stateOverride = nullptr, GrabTextureMap* grabs = nullptr);
 
     PassState m_State;
     EngineString m_Name;
@@ -147,6 +150,13 @@ class RuntimeShader
     EngineString m_FallbackName;
     std::vector<ShaderDependency> m_Dependencies;
 };
+
+// The grab step of applying a grab pass. The grab passes sit above the render textures and
+// install it at start-up; until then a grab pass copies nothing. It writes the grab texture into
+// the context's global sheet.
+using GrabPassFunction = void (*)(const Pass& pass, ShaderPassContext& context, GrabTextureMap* grabs);
+// Null restores the empty step.
+void SetGrabPassFunction(GrabPassFunction function);
 
 // The render path that a light-mode index serves, 6 for none.
 int32_t GetRenderPathOfLightMode(int32_t lightModeIndex);

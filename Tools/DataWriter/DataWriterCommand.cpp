@@ -4,6 +4,7 @@
 #include "Tools/DataWriter/DataFileDump.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/SampleScene.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
+    "       vorun-datawriter --sample-scene DIR\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -22,6 +24,8 @@ constexpr const char* kUsage =
     "\n"
     "  --archive    pack the serialized files into Data/data.vorun3d\n"
     "  --dump FILE  print the objects of a serialized file as JSON in the description's form\n"
+    "  --sample-scene DIR\n"
+    "               write the sample scene's description (DIR/project.json) and its texture\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -83,6 +87,8 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     bool archive = false;
     std::string dumpPath;
     bool dump = false;
+    std::string sampleFolder;
+    bool sample = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
@@ -100,10 +106,27 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             dump = true;
             dumpPath = argv[++i] != nullptr ? argv[i] : "";
         }
+        else if (argument == "--sample-scene")
+        {
+            if (sample || i + 1 >= argc)
+                return Fail(err, "--sample-scene takes one DIR\n" + std::string(kUsage));
+            sample = true;
+            sampleFolder = argv[++i] != nullptr ? argv[i] : "";
+        }
         else if (argument.size() > 1 && argument[0] == '-')
             return Fail(err, "unknown option " + argument + "\n" + kUsage);
         else
             positional.push_back(argument);
+    }
+    if (sample)
+    {
+        std::string error;
+        if (dump || !positional.empty() || archive)
+            return Fail(err, "--sample-scene takes no other arguments\n" + std::string(kUsage));
+        if (!WriteSampleSceneProject(sampleFolder, error))
+            return Fail(err, error);
+        std::fprintf(out, "%s/project.json: the sample scene\n", sampleFolder.c_str());
+        return 0;
     }
     if (dump)
     {

@@ -281,6 +281,8 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"DESCRIPTION", m_Folder.Path()}, m_Folder.Path() + ": exists and is not a data bundle; not replaced"},
         {"{}", {"--dump", m_Folder / "file"}, m_Folder / "file" + ": not a serialized file the engine can read"},
         {"{}", {"--frobnicate"}, "unknown option --frobnicate"},
+        {"{}", {"--sample-scene"}, "--sample-scene takes one DIR"},
+        {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
     };
     for (const auto& c : cases)
     {
@@ -295,6 +297,27 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         EXPECT_FALSE(Exists(bundle)) << c.error;
         EXPECT_EQ(Entries(m_Folder.Path()), (std::vector<std::string>{"file", "project.json"})) << c.error;
     }
+}
+
+// The bundle of the description is written by the command's tree (DataWriter.SampleScene), which
+// knows every class it names.
+TEST_F(DataWriterCommandTest, TheSampleSceneIsADescriptionBesideItsTexture)
+{
+    const std::string sample = m_Folder / "Sample";
+    const CommandResult written = RunCommand({"--sample-scene", sample});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, sample + "/project.json: the sample scene\n");
+    EXPECT_EQ(Entries(sample), (std::vector<std::string>{"checker.png", "project.json"}));
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Load(sample + "/project.json", error)) << error;
+    EXPECT_EQ(description.Root()["scenes"].Size(), 1u);
+    const std::vector<uint8_t> png = ReadFileBytes(sample + "/checker.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // Written again over itself: the same bytes.
+    ASSERT_EQ(RunCommand({"--sample-scene", sample}).status, 0);
+    EXPECT_EQ(ReadFileBytes(sample + "/checker.png"), png);
 }
 
 TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)

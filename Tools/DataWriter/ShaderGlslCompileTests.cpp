@@ -1,11 +1,12 @@
-// Every GLSL ES 3.00 text the writer stores (the built-in shaders and the test description) is
-// compiled and linked with raw GL calls on a Mesa OpenGL ES 3.0 context: split into its stages
-// the way the GL ES device splits a combined text (the VERTEX blocks, then the FRAGMENT blocks
-// of what remains, each stage after the common text, trimmed) and with the device's attribute
-// names bound in its order.
+// Every GLSL ES 3.00 text the writer stores (the built-in shaders, the sample scene's and the test
+// description's) is compiled and linked with raw GL calls on a Mesa OpenGL ES 3.0 context: split
+// into its stages the way the GL ES device splits a combined text (the VERTEX blocks, then the
+// FRAGMENT blocks of what remains, each stage after the common text, trimmed) and with the
+// device's attribute names bound in its order.
 #include "Runtime/GfxDevice/ShaderSourceBlocks.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 #include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
@@ -98,15 +99,19 @@ std::string CompileAndLink(const GLEntryPointsGLES& gl, const std::string& text)
 
 std::vector<std::pair<std::string, std::string>> WrittenTexts()
 {
-    std::vector<std::pair<std::string, const char*>> descriptions = {
-        {"test description", ShaderWriterTest::kLitShader}};
+    std::vector<std::pair<std::string, std::string>> descriptions = {
+        {"test description", ShaderWriterTest::kLitShader},
+        {"sample lit textured", SampleLitShaderJson("Sample/Lit Textured", true)},
+        {"sample lit color", SampleLitShaderJson("Sample/Lit Color", false)},
+        {"sample skybox", SampleSkyboxShaderJson()},
+        {"sample blit copy", SampleBlitCopyShaderJson()}};
     for (const BuiltinShaderDescription& builtin : GetBuiltinShaderDescriptions())
         descriptions.emplace_back(builtin.resourceName, builtin.json);
     std::vector<std::pair<std::string, std::string>> texts;
     for (const auto& [name, json] : descriptions)
     {
         rapidjson::Document description;
-        description.Parse(json);
+        description.Parse(json.c_str());
         EXPECT_FALSE(description.HasParseError()) << name;
         std::vector<std::string> found;
         std::string error;
@@ -137,8 +142,9 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     ASSERT_TRUE(mesa.Start(kGLContextLevelES30, 16, 16, error)) << error;
     const GLEntryPointsGLES& gl = mesa.layer.GL();
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
-    // The test description's two variants, the error shader's one and the clear shader's eight.
-    EXPECT_EQ(texts.size(), 11u);
+    // The test description's two variants, the sample shaders' four, four, one and one, the error
+    // shader's one and the clear shader's eight.
+    EXPECT_EQ(texts.size(), 21u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

@@ -119,6 +119,12 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
         AppendFormatted(instancing, "%s%u@%u", i == 0 ? "" : " ", ranges[i].instanceCount, ranges[i].firstInstance);
     const char* instances = instancing.c_str();
     Record("DrawBuffers", std::tie(indexBuffer, indexStride, streamCount, rangeCount, instances));
+    if (m_Logging)
+    {
+        for (int32_t i = 0; i < rangeCount; ++i)
+            m_DrawnRanges.push_back(DrawnRange{ranges[i], streamCount > 0 ? streams[0].buffer : nullptr,
+                                               streamCount > 0 ? streams[0].stride : 0u});
+    }
 }
 
 void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)

@@ -219,6 +219,14 @@ class RecordingGfxDevice : public GfxThreadableDevice
     size_t CountCalls(const char* name) const;
     void ClearCalls() { m_Calls.clear(); }
     const std::vector<ConstantBufferUpload>& GetConstantBufferUploads() const { return m_ConstantBufferUploads; }
+    // Every range DrawBuffers was given, with the stream-0 buffer and stride of its draw.
+    struct DrawnRange
+    {
+        GfxDrawRange range;
+        GfxBuffer* buffer;
+        uint32_t stride;
+    };
+    const std::vector<DrawnRange>& GetDrawnRanges() const { return m_DrawnRanges; }
 
     RecordingDynamicVBO& GetRecordingDynamicVBO() { return m_DynamicVBO; }
     RecordingVertexDeclarationCache& GetDeclarationCache() { return m_Declarations; }
@@ -304,6 +312,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
 
     mutable std::vector<Call> m_Calls;
     std::vector<ConstantBufferUpload> m_ConstantBufferUploads;
+    std::vector<DrawnRange> m_DrawnRanges;
     mutable std::map<std::string, std::unique_ptr<uint8_t[]>> m_StateObjects;
     mutable RecordingDynamicVBO m_DynamicVBO;
     mutable RecordingVertexDeclarationCache m_Declarations;

@@ -93,6 +93,34 @@ RenderSurfaceGLES* WrapGLDisplayBuffer(GfxDeviceGLES& device, RenderSurfaceGLES*
     return surface;
 }
 
+RenderSurfaceGLES* WrapGLDisplayRenderbuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
+                                             uint32_t renderbuffer, uint32_t glInternalFormat,
+                                             const RenderSurfaceDescGLES& request)
+{
+    return WrapExternalSurface(device, device.GetCallLayer(), surface, color, kTextureDimension2D, TextureID(),
+                               renderbuffer, glInternalFormat, 0, request);
+}
+
+void RegisterDisplayFramebuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                uint32_t framebuffer)
+{
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, depth);
+    device.GetFramebuffer().RegisterFramebuffer(setup, framebuffer, device.GetCallLayer().GetCurrentContext());
+}
+
+void RegisterDisplayBackBuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    device.SetBackBufferColorDepthSurface(color, depth);
+}
+
+void ReleaseDisplayBackBuffer(GfxDeviceGLES& device)
+{
+    FramebufferGLES& framebuffer = device.GetFramebuffer();
+    framebuffer.ResetBackBuffer(nullptr, nullptr, kGLDefaultObjectHandle);
+    framebuffer.SetRenderTargetsFrom(0, false);
+}
+
 RenderSurfaceGLES* InitPlaceholderSurface(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
                                           const RenderSurfaceDescGLES& request)
 {

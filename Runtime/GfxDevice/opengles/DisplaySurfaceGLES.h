@@ -31,6 +31,19 @@ bool QuerySurfaceFramebufferOnly();
 // Nothing happens without a surface or a name; returns the surface.
 RenderSurfaceGLES* WrapGLDisplayBuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color, uint32_t name,
                                        const RenderSurfaceDescGLES& request);
+// Makes or updates the surface for a GL renderbuffer the shell made, of the GL internal format and
+// the request's size; allocated when none is given. Returns the surface.
+RenderSurfaceGLES* WrapGLDisplayRenderbuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
+                                             uint32_t renderbuffer, uint32_t glInternalFormat,
+                                             const RenderSurfaceDescGLES& request);
+// The shell's framebuffer, made in the current context, renders into the pair: the device's
+// framebuffer cache names it for their set-up.
+void RegisterDisplayFramebuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                uint32_t framebuffer);
+// The pair becomes the device's back buffer, drawn through the framebuffer registered for it.
+void RegisterDisplayBackBuffer(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Before the shell's buffers go: the default framebuffer is the back buffer again, and requested.
+void ReleaseDisplayBackBuffer(GfxDeviceGLES& device);
 // A surface without storage (flag 0x40), 2D, one sample, sized by the request; allocated when none
 // is given, else its texture is deleted first.
 RenderSurfaceGLES* InitPlaceholderSurface(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,

@@ -139,12 +139,14 @@ GfxDeviceGLES::~GfxDeviceGLES()
             buffer->Release();
         m_ConstantBuffers.clear();
         m_CounterScratch.Release();
+        // The dynamic buffer deletes its own buffers, before the sweep below would free them
+        // under it.
+        ReleaseCachedDynamicVBO();
         // Buffers their owners never deleted die with the device's GL objects.
         GfxBuffer* head = GetLiveBufferListHead();
         while (head->m_Next != head)
             DeleteBuffer(head->m_Next);
         m_State.uniformBuffers.Clear();
-        ReleaseCachedDynamicVBO();
         DataBufferPoolGLES::Destroy();
         if (GetGraphicsCaps().gles.hasSamplerObjects)
         {

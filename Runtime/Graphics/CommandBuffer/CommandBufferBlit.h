@@ -1,8 +1,7 @@
 #pragma once
 // The blits that the command buffer's blit command runs. The blit chain (built-in copy materials,
 // full-target quads, stereo handling) lives with the cameras, above this library, and installs
-// its two entries at start-up; until it does, a blit only makes the destination the active target
-// and binds the source as "_MainTex". Main thread.
+// its two entries at start-up; until it does, a blit draws nothing. Main thread.
 #include "Runtime/Math/Vector2.h"
 
 #include <cstdint>

@@ -249,9 +249,9 @@ TEST_F(RenderCommandExecutionTest, BlitsReachTheInstalledBlitsAndTheTargetIsRest
     EXPECT_EQ(g_Blits[1].scale.x, 1.0f);
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
 
-    // The built-in form makes the destination active and binds the source.
+    // Without installed blits a blit draws and binds nothing.
     Execute();
-    EXPECT_EQ(m_Context.properties.HasProperty(FastPropertyName("_MainTex")), true);
+    EXPECT_FALSE(m_Context.properties.HasProperty(FastPropertyName("_MainTex")));
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
     m_Buffer->CleanupAfterExecution();
 }

@@ -17,19 +17,12 @@ const FastPropertyName& MainTexName()
     return s_MainTex;
 }
 
-void BuiltinBlit(ShaderPassContext& context, Texture* source, RenderTexture* destination, uint32_t, const Vector2f&,
-                 const Vector2f&)
-{
-    RenderTexture::SetActive(destination, 0, -1, 0, 0);
-    if (source != nullptr)
-        context.properties.SetTexture(TexturePropertyName(MainTexName()), source);
-}
+// Until the blit chain installs its blits at start-up, a blit draws nothing.
+void BuiltinBlit(ShaderPassContext&, Texture*, RenderTexture*, uint32_t, const Vector2f&, const Vector2f&) {}
 
-void BuiltinBlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, uint32_t stereo,
-                             SharedMaterialData&, const char*, Shader*, int32_t, uint64_t, const Vector2f& scale,
-                             const Vector2f& offset)
+void BuiltinBlitWithMaterial(ShaderPassContext&, Texture*, RenderTexture*, uint32_t, SharedMaterialData&, const char*,
+                             Shader*, int32_t, uint64_t, const Vector2f&, const Vector2f&)
 {
-    BuiltinBlit(context, source, destination, stereo, scale, offset);
 }
 
 CommandBufferBlitFunctions g_BlitFunctions{&BuiltinBlit, &BuiltinBlitWithMaterial};

@@ -1,23 +1,47 @@
 #pragma once
-// The batching rules of mesh render nodes: which meshes are small enough for the CPU to transform
-// into one dynamic chunk, and how consecutive parts of one combined static mesh merge into few
-// draw ranges of a single draw call.
+// Drawing runs of mesh render nodes with few draw calls: parts of one combined static mesh in one
+// draw call of several ranges, small meshes transformed by geometry jobs into one dynamic-buffer
+// chunk, instanced runs through the instanced drawer. Also the rules that decide which meshes may
+// be batched and the geometry job that does the transform.
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/SubMesh.h"
+#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <cstdint>
 
+class GfxDevice;
+struct DrawBuffersRange;
 struct DynamicVBOGeometryJobTask;
+struct MeshDrawBuffers;
 struct SharedMeshData;
-struct SubMesh;
 
-// One item of a run of render nodes drawn together; the sub-mesh is also the material index.
-struct RenderNodeBatchItem
-{
-    uint32_t nodeIndex;
-    uint32_t subMeshIndex;
-};
+// The batch draw function of mesh renderers' nodes. Runs on the thread that plays the render loop
+// and draws on the main device; nodes without mesh data are skipped silently.
+void DrawMeshRenderNodes(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
+
+// Draws a run of static-batched items (sub-meshes of `subMeshes`, clamped to the last) with one
+// draw call of as few ranges as merge.
+void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, const dynamic_array<SubMesh>& subMeshes,
+                           const MeshDrawBuffers& meshBuffers, const BatchItem* items, uint32_t itemCount);
+
+// Transforms a run of small meshes (all of topology `topology`, common channels `commonChannels`
+// with the first mesh's `channelFormats`) on job threads, in waves of at most 88 jobs and fewer
+// than 32000 indices; each wave fills one dynamic-buffer chunk drawn with one call.
+void DrawDynamicBatchWithGeometryJobs(GfxDevice& device, const RenderNodeQueue& queue, const BatchItem* items,
+                                      uint32_t itemCount, uint32_t channels, uint32_t commonChannels,
+                                      const VertexChannelFormats& channelFormats, int32_t topology);
+
+// The instanced drawer's preparation for mesh nodes: the buffers and range of the sub-mesh of the
+// node's MeshRenderingData (`rendererData`), without a per-instance stream.
+bool GetDrawBuffersAndRangeForInstancing(const void* rendererData, uint32_t channels, uint32_t subMeshIndex,
+                                         MeshDrawBuffers& meshBuffers, DrawBuffersRange& drawRange);
+
+// The geometry-job threshold: a job takes meshes until it holds this many indices (or 64 meshes).
+uint32_t GetDynamicBatchJobIndexThreshold();
 
 // The most indices one static-batch draw may cover.
 constexpr uint32_t GetStaticBatchIndexLimit() { return 0x60000; }
@@ -30,8 +54,8 @@ bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint3
 // to the last): a sub-mesh whose indices directly follow the previous range's, with the same
 // triangle or quad topology, widens that range; any other starts a new one. `tessellation` says a
 // hull or domain program is bound (strips then draw, and quads otherwise draw, as triangle lists).
-void BuildStaticBatchRanges(const SubMesh* subMeshes, uint32_t subMeshCount, const RenderNodeBatchItem* items,
-                            uint32_t itemCount, bool tessellation, dynamic_array<GfxDrawRange>& ranges);
+void BuildStaticBatchRanges(const SubMesh* subMeshes, uint32_t subMeshCount, const BatchItem* items, uint32_t itemCount,
+                            bool tessellation, dynamic_array<GfxDrawRange>& ranges);
 
 // One mesh of a dynamic-batch geometry job.
 struct DynamicBatchMeshEntry
@@ -52,6 +76,18 @@ struct DynamicBatchMeshEntry
     uint8_t unused;
     // TransformVerticesFlags.
     uint32_t transformFlags;
+
+    uint64_t GetStreamWord() const
+    {
+        return MakeBatchStreamWord(attributeOffset, attributeSize, attributeStride, geometryStride);
+    }
+    void SetStreamWord(uint64_t word)
+    {
+        attributeOffset = uint32_t(word);
+        attributeSize = uint8_t(word >> 32);
+        attributeStride = uint8_t(word >> 40);
+        geometryStride = uint8_t(word >> 48);
+    }
 };
 static_assert(sizeof(DynamicBatchMeshEntry) == 104);
 

@@ -6,9 +6,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderNodeBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
@@ -228,18 +230,6 @@ AABB SubMeshBoundsUnion(const Mesh& mesh, uint32_t first, uint32_t count)
     return AABB((min + max) * 0.5f, (max - min) * 0.5f);
 }
 
-// Whether every material slot is loaded, so the job variant can flatten them.
-bool MaterialsLoaded(const Renderer& renderer)
-{
-    for (int32_t i = 0; i < renderer.GetMaterialCount(); ++i)
-    {
-        const InstanceID id = renderer.GetMaterial(i);
-        if (id != kInstanceIDNone && LookUpRegistered(id) == nullptr && IsInstanceIDAvailable(id))
-            return false;
-    }
-    return true;
-}
-
 bool MeshNeedsUpload(const Mesh* mesh)
 {
     return mesh != nullptr && (mesh->GetStateFlags() & (kMeshVertexDataDirty | kMeshIndexDataDirty)) != 0;
@@ -273,9 +263,10 @@ void MeshRenderer::InitializeClass()
     RendererUpdateManager::Create();
     GetRendererUpdateManager().RegisterRendererType(kRendererTypeMesh, 0, &UpdateMeshRenderers, &CreateJobDataForAll,
                                                     &CreateJobDataForOne, &FreeJobData);
+    RegisterRenderNodeBuilder(kRendererTypeMesh, &BuildRenderNodesOnMainThread, &BuildRenderNodesOnJob);
 }
 
-void MeshRenderer::CleanupClass() {}
+void MeshRenderer::CleanupClass() { RegisterRenderNodeBuilder(kRendererTypeMesh, nullptr, nullptr); }
 
 int32_t MeshRenderer::GetSceneMeshRendererCount() { return g_SceneMeshRendererCount.load(); }
 
@@ -371,17 +362,18 @@ void MeshRenderer::UpdateLocalAABB()
     BoundsChanged();
 }
 
-void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeQueue& queue)
+void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame)
 {
     node.batchingKey = static_cast<int32_t>(m_CachedMesh->GetInternalMeshID());
     auto* record =
-        static_cast<MeshRenderingData*>(queue.AllocateFrameData(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
+        static_cast<MeshRenderingData*>(frame.Allocate(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
     if (record == nullptr)
         return;
     new (record) MeshRenderingData();
     MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
+    node.batchDrawCallback = &DrawMeshRenderNodes;
     node.releaseCallback = &ReleaseMeshRenderNode;
 }
 
@@ -394,42 +386,50 @@ int32_t MeshRenderer::FillRenderNode(RenderNodeQueue& queue)
     if (MeshNeedsUpload(m_CachedAdditionalMesh))
         m_CachedAdditionalMesh->CreateGpuBuffers();
     const int32_t index = Renderer::FillRenderNode(queue);
-    FinishMeshNode(queue.GetNode(static_cast<uint32_t>(index)), queue);
+    FinishMeshNode(queue.GetNode(static_cast<uint32_t>(index)), queue.GetFrameAllocator());
     return index;
 }
 
-uint32_t MeshRenderer::PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
-                                          uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
-                                          const CameraLODs* cameraLODs, size_t cameraLODCount)
+void MeshRenderer::BuildRenderNodesOnMainThread(RenderNodeJobRecord& record) { BuildRenderNodes(record, false); }
+
+void MeshRenderer::BuildRenderNodesOnJob(RenderNodeJobRecord& record) { BuildRenderNodes(record, true); }
+
+void MeshRenderer::BuildRenderNodes(RenderNodeJobRecord& record, bool onJob)
 {
-    uint32_t consumed = 0;
-    for (; consumed < count; ++consumed)
+    for (; record.position < record.end; ++record.position)
     {
-        const SceneNode& sceneNode = scene.GetNodes()[handles[consumed]];
-        if (sceneNode.renderer == nullptr || sceneNode.renderer->GetRendererType() != kRendererTypeMesh)
+        const SceneNode& sceneNode = record.GetSceneNode(record.position);
+        if (sceneNode.renderer->GetRendererType() != kRendererTypeMesh)
             break;
         auto& renderer = static_cast<MeshRenderer&>(*static_cast<Renderer*>(sceneNode.renderer));
         if ((sceneNode.flags & kSceneNodeRemovalPending) != 0 || renderer.m_CachedMesh == nullptr)
             continue;
         const bool needsUpload =
             MeshNeedsUpload(renderer.m_CachedMesh) || MeshNeedsUpload(renderer.m_CachedAdditionalMesh);
-        if (variant == kPrepareOnJob && (needsUpload || !MaterialsLoaded(renderer)))
-        {
-            if (mainThread != nullptr)
-                mainThread->push_back(handles[consumed]);
-            continue;
-        }
-        if (needsUpload)
+        if (needsUpload && !onJob)
         {
             renderer.m_CachedMesh->CreateGpuBuffers();
             if (renderer.m_CachedAdditionalMesh != nullptr)
                 renderer.m_CachedAdditionalMesh->CreateGpuBuffers();
         }
-        RenderNode& node = queue.AddNode();
-        renderer.FillRendererPartOfNode(queue, node, CalculateNodeLODFade(sceneNode, cameraLODs, cameraLODCount));
-        renderer.FinishMeshNode(node, queue);
-        node.nodeModeWord =
-            kMeshNodeAlways | (renderer.GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);
+        if ((onJob && needsUpload) || !renderer.FillPreparedNode(record, sceneNode, onJob))
+            DeferRenderNodeToMainThread(record);
     }
-    return consumed;
+}
+
+bool MeshRenderer::FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob)
+{
+    // The preparation leaves the slots uninitialised.
+    RenderNode& node = *new (&record.nodes[record.outputPosition]) RenderNode();
+    RenderNodeFrameAllocator frame{&record.cursor};
+    if (!FillRendererPartOfNode(frame, node, CalculateNodeLODFade(*record.preparation, sceneNode), onJob))
+        return false;
+    FinishMeshNode(node, frame);
+    node.nodeModeWord = kMeshNodeAlways | (GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);
+    // A node whose side records found no page is dropped: the renderer gets no node this frame.
+    if (frame.failed)
+        GetPreparationQueue(*record.preparation).ReleaseNode(uint32_t(record.outputPosition));
+    else
+        ++record.outputPosition;
+    return true;
 }

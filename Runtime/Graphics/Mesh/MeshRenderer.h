@@ -9,8 +9,8 @@
 #include <cstdint>
 
 class Mesh;
-class RendererScene;
-struct CameraLODs;
+struct RenderNodeJobRecord;
+struct SceneNode;
 
 class MeshRenderer : public Renderer
 {
@@ -42,19 +42,12 @@ class MeshRenderer : public Renderer
     void UpdateCachedMesh();
     void UpdateLocalAABB();
 
-    // The node-preparation step of culling for a run of visible renderers of type 1, from the
-    // start of `handles` up to the first renderer of another type; the count consumed. The
-    // job variant loads and uploads nothing: an entry that would need it goes to `mainThread`.
-    // `cameraLODs` (one per LOD manager index, or null) gives the nodes of fading LOD groups
-    // their fade.
-    enum PrepareVariant
-    {
-        kPrepareOnMainThread,
-        kPrepareOnJob,
-    };
-    static uint32_t PrepareRenderNodes(PrepareVariant variant, RendererScene& scene, const int32_t* handles,
-                                       uint32_t count, RenderNodeQueue& queue, dynamic_array<int32_t>* mainThread,
-                                       const CameraLODs* cameraLODs = nullptr, size_t cameraLODCount = 0);
+    // The render-node builders of renderer type 1, registered with the node preparation: from
+    // the record's position, the run of mesh renderers up to its end, one node each at the output
+    // position (none for a renderer without a mesh or pending removal). The job builder loads,
+    // uploads and builds nothing: a renderer that needs it is deferred to the main thread.
+    static void BuildRenderNodesOnMainThread(RenderNodeJobRecord& record);
+    static void BuildRenderNodesOnJob(RenderNodeJobRecord& record);
 
     // Mesh renderers in the renderer scene.
     static int32_t GetSceneMeshRendererCount();
@@ -64,7 +57,10 @@ class MeshRenderer : public Renderer
 
   private:
     template <typename Transfer> friend void TransferMeshRendererLayout(MeshRenderer& renderer, Transfer& transfer);
-    void FinishMeshNode(RenderNode& node, RenderNodeQueue& queue);
+    static void BuildRenderNodes(RenderNodeJobRecord& record, bool onJob);
+    // The node at the record's output position; false when a job must defer the renderer.
+    bool FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob);
+    void FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame);
     void OnMeshDeleted();
 
     Mesh* m_CachedMesh = nullptr;

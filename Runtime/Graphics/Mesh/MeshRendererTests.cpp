@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/LODGroup.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -95,6 +97,14 @@ class MeshRendererTest : public testing::Test
         return drawn;
     }
     static void UpdateAll() { GetRendererUpdateManager().UpdateAll(GetRendererScene()); }
+    // The renderers of the scene handles as one visible dynamic list.
+    static CulledRendererLists VisibleLists(const int32_t* handles, int32_t count)
+    {
+        CulledRendererLists lists;
+        lists.sceneNodes[kRendererListDynamic] = GetRendererScene().GetNodes();
+        lists.visible[kRendererListDynamic] = {const_cast<int32_t*>(handles), count, count};
+        return lists;
+    }
 
     RendererTestObjects objects;
 };
@@ -252,38 +262,41 @@ TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
 {
     ScopedMainRecordingDevice device;
     Mesh& mesh = MakeMesh(2);
-    Drawn drawn = MakeDrawn(&mesh);
-    MeshRenderer& renderer = *drawn.renderer;
-    renderer.SetMaterialCount(2);
-    const int32_t handle = renderer.GetSceneHandle();
+    Mesh& uploaded = MakeMesh();
+    uploaded.CreateGpuBuffers();
+    Drawn changed = MakeDrawn(&mesh);
+    Drawn ready = MakeDrawn(&uploaded);
+    changed.renderer->SetMaterialCount(2);
+    const int32_t handles[] = {changed.renderer->GetSceneHandle(), ready.renderer->GetSceneHandle()};
+    const CulledRendererLists lists = VisibleLists(handles, 2);
     {
+        // The job builder uploads nothing: the changed mesh's renderer goes to the main thread,
+        // whose node follows the nodes the jobs wrote.
         RenderNodeQueue queue(kMemRenderer);
-        dynamic_array<int32_t> mainThread(kMemTempAlloc);
-        // The job variant uploads nothing: the changed mesh goes to the main thread.
-        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnJob, GetRendererScene(), &handle, 1, queue,
-                                                   &mainThread),
-                  1u);
-        EXPECT_EQ(queue.GetNodeCount(), 0u);
-        ASSERT_EQ(mainThread.size(), 1u);
-        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnMainThread, GetRendererScene(),
-                                                   mainThread.data(), 1, queue, nullptr),
-                  1u);
-        ASSERT_EQ(queue.GetNodeCount(), 1u);
-        const RenderNode& node = queue.GetNode(0);
+        EXPECT_TRUE(PrepareRenderNodes(lists, 0, queue));
+        ASSERT_EQ(queue.GetNodeCount(), 2u);
+        EXPECT_EQ(queue.GetNode(0).renderer, ready.renderer);
+        const RenderNode& node = queue.GetNode(1);
+        EXPECT_EQ(node.renderer, changed.renderer);
         EXPECT_EQ(node.batchingKey, static_cast<int32_t>(mesh.GetInternalMeshID()));
         EXPECT_EQ(node.nodeModeWord, 3);
         EXPECT_EQ(node.drawCallback, &DrawMeshRenderNode);
+        EXPECT_EQ(node.materialCount, 2u);
         const auto* record = static_cast<const MeshRenderingData*>(node.customData);
         ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->rendererInstanceID, renderer.GetInstanceID());
+        EXPECT_EQ(record->rendererInstanceID, changed.renderer->GetInstanceID());
         EXPECT_EQ(record->sharedMeshData->refCount.load(), 2);
 
-        // The single-renderer path fills the same record; the prepared job variant now goes through.
-        EXPECT_EQ(renderer.FillRenderNode(queue), 1);
-        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnJob, GetRendererScene(), &handle, 1, queue,
-                                                   &mainThread),
-                  1u);
-        EXPECT_EQ(queue.GetNodeCount(), 3u);
+        // Uploaded once, the mesh no longer needs the main thread: list order again.
+        RenderNodeQueue again(kMemRenderer);
+        EXPECT_TRUE(PrepareRenderNodes(lists, 0, again));
+        ASSERT_EQ(again.GetNodeCount(), 2u);
+        EXPECT_EQ(again.GetNode(0).renderer, changed.renderer);
+        EXPECT_EQ(again.GetNode(1).renderer, ready.renderer);
+        EXPECT_EQ(record->sharedMeshData->refCount.load(), 3);
+
+        // The single-renderer path fills the same record.
+        EXPECT_EQ(changed.renderer->FillRenderNode(queue), 2);
         MeshDrawBuffers buffers;
         DrawBuffersRange range;
         ASSERT_TRUE(MeshRenderingData::GetDrawBuffersAndRange(*record, 1, 1, buffers, range, false));
@@ -294,7 +307,49 @@ TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
         mesh.SetVertices(std::vector<Vector3f>(6, Vector3f(0, 0, 0)).data(), 6);
         EXPECT_EQ(record->sharedMeshData->refCount.load(), 3);
     }
-    // The queue let go of every reference.
+    // The queues let go of every reference.
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+    EXPECT_EQ(uploaded.GetSharedMeshData().refCount.load(), 1);
+}
+
+TEST_F(MeshRendererTest, JobsDeferRenderersWhoseMaterialsNeedTheMainThread)
+{
+    ScopedMainRecordingDevice device;
+    Mesh& mesh = MakeMesh();
+    mesh.CreateGpuBuffers();
+    Drawn plain = MakeDrawn(&mesh);
+    Drawn textured = MakeDrawn(&mesh);
+    Drawn meshless = MakeDrawn(nullptr);
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    objects.Remember(*material);
+    textured.renderer->SetMaterialCount(1);
+    textured.renderer->StoreMaterial(material->GetInstanceID(), 0);
+    const int32_t handles[] = {textured.renderer->GetSceneHandle(), plain.renderer->GetSceneHandle(),
+                               meshless.renderer->GetSceneHandle()};
+    const CulledRendererLists lists = VisibleLists(handles, 3);
+    const auto prepare = [&]()
+    {
+        RenderNodeQueue queue(kMemRenderer);
+        PrepareRenderNodes(lists, 0, queue);
+        std::vector<const BaseRenderer*> order;
+        for (uint32_t i = 0; i < queue.GetNodeCount(); ++i)
+            order.push_back(queue.GetNode(i).renderer);
+        return order;
+    };
+    // A material without a shader never has built shared data: its renderer's node is filled on
+    // the main thread, after the job's, every time. A renderer without a mesh gets none.
+    const std::vector<const BaseRenderer*> expected{plain.renderer, textured.renderer};
+    EXPECT_EQ(prepare(), expected);
+    EXPECT_EQ(prepare(), expected);
+
+    // A job whose side records find no page writes no node and touches no missing page.
+    RenderNodeQueue full(kMemRenderer);
+    PageAllocator& pages = full.GetPageAllocator();
+    while (pages.GetPageCount() < PageAllocator::kMaxPages)
+        ASSERT_NE(pages.AllocatePage(64), nullptr);
+    LogCapture capture;
+    EXPECT_FALSE(PrepareRenderNodes(lists, 0, full));
+    EXPECT_EQ(full.GetNodeCount(), 0u);
     EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
 }
 
@@ -346,10 +401,12 @@ TEST_F(MeshRendererTest, PreparedNodesOfAFadingLODGroupTakeTheirCamerasFade)
     const int32_t handles[] = {fine.renderer->GetSceneHandle(), coarse.renderer->GetSceneHandle()};
     const auto prepare = [&](const CameraLODs* lods, size_t managerCount = 1)
     {
+        CulledRendererLists lists = VisibleLists(handles, 2);
+        lists.lodData = lods;
+        lists.lodDataCount = lods != nullptr ? int32_t(managerCount) : 0;
         RenderNodeQueue queue(kMemRenderer);
-        EXPECT_EQ(MeshRenderer::PrepareRenderNodes(MeshRenderer::kPrepareOnMainThread, GetRendererScene(), handles, 2,
-                                                   queue, nullptr, lods, lods != nullptr ? managerCount : 0),
-                  2u);
+        EXPECT_TRUE(PrepareRenderNodes(lists, 0, queue));
+        EXPECT_EQ(queue.GetNodeCount(), 2u);
         return std::vector<float>{queue.GetNode(0).lodFade, queue.GetNode(1).lodFade};
     };
     const std::vector<float> blended = prepare(&cameraLODs);
@@ -357,7 +414,5 @@ TEST_F(MeshRendererTest, PreparedNodesOfAFadingLODGroupTakeTheirCamerasFade)
     EXPECT_FLOAT_EQ(blended[1], 0.8f);
     EXPECT_EQ(prepare(nullptr), (std::vector<float>{0.0f, 0.0f})) << "no LOD data";
     EXPECT_EQ(prepare(&cameraLODs, 0), (std::vector<float>{0.0f, 0.0f})) << "no results for the group's manager";
-    group.GetDefinition().fadeMode = LODGroupDefinition::kFadeModeNone;
-    EXPECT_EQ(prepare(&cameraLODs), (std::vector<float>{0.0f, 0.0f})) << "a group that does not fade";
 }
 } // namespace

@@ -1,0 +1,86 @@
+// The first complete frames: the data writer's sample scene booted by the application controller
+// on the scripted clock, as the player runs it, on the OpenGL ES device over Mesa (headless EGL),
+// its presented frames written as PNG files through the view's layer. The child process (a death
+// test) runs three frames on a screen of 80 x 120 points at scale 2; the third frame, the second
+// presented (the start's first is not), is compared with the committed golden image
+// TestImages/sample-scene-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+#include "Classes/BundleBootTestSupport.h"
+#include "Classes/GoldenImage.h"
+#include "Classes/VorunAppController.h"
+#include "Classes/VorunInitRuntime.h"
+#include "Platform/Foundation/NSBundle.h"
+#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
+
+std::string WriteSampleBundleOrExit(const ScopedTemporaryDirectory& folder)
+{
+    const std::string sample = folder / "sample";
+    const std::string command = std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::_Exit(2);
+    const std::string bundle = folder / "bundle";
+    WriteBundleOrExit(sample + "/project.json", bundle);
+    return bundle;
+}
+
+void RunSampleSceneFrames()
+{
+    ScopedTemporaryDirectory folder;
+    const std::string bundle = WriteSampleBundleOrExit(folder);
+    SetMainBundlePath(bundle);
+    UIScreen::MainScreen().widthPoints = 80.0f;
+    UIScreen::MainScreen().heightPoints = 120.0f;
+    UIScreen::MainScreen().scale = 2.0f;
+    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
+    VorunInitRuntime(2, argv);
+    RegisterGfxDeviceGLES();
+
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    VorunAppController controller;
+    const std::filesystem::path frames = folder / "png";
+    std::filesystem::create_directories(frames);
+    controller.SetPngOutputFolder(frames.string());
+    controller.SetFrameLimit(3);
+    std::vector<std::string> problems;
+    if (application.Run(controller) != 0)
+        problems.push_back("the run ended with a failure");
+    if (controller.GetFramesPresented() != 2)
+        problems.push_back("presented " + std::to_string(controller.GetFramesPresented()) + " frames, not 2");
+    const std::string third = (frames / "frame-000001.png").string();
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+    if (!ReadPNG(third, width, height, pixels) || width != 160 || height != 240)
+        problems.push_back("the third frame is not a 160 x 240 PNG");
+    else if (IsSingleColor(pixels))
+        problems.push_back("the third frame is one colour: the scene is not drawn");
+    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, kGolden); !matches)
+        problems.push_back(matches.message());
+    ReportProblemsAndExit(problems, "sample scene frames checked");
+}
+
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden)
+{
+    const char* rewrite = std::getenv("VORUN_REWRITE_GOLDEN");
+    // Until the camera render path draws the scene, a frame shows only the clear and no golden is
+    // committed.
+    if (!std::filesystem::exists(kGolden) && (rewrite == nullptr || std::string(rewrite) != "1"))
+        GTEST_SKIP() << "no golden image yet: cameras do not draw the scene, the frame shows only the clear";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunSampleSceneFrames(), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+}
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The render-loop dispatch a camera's perform-render function runs: the context's culling copies
+// and sort parameters, the render-object lists, the loop of the rendering path, then the fixed
+// tail (skybox, opaque image filters, transparent objects, depth completion). Main thread.
+#include "Runtime/Camera/Camera.h"
+
+#include <cstdint>
+
+class ShadowMapCache;
+struct CullResults;
+struct RenderLoopContext;
+struct RenderLoopHolder;
+
+// The holder's context must have been created for this render (Camera::RenderCamera does).
+void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResults& results,
+                         ShadowMapCache* shadowCache, int32_t flag);
+
+// The camera's projection (regular: Camera::GetProjectionMatrix; else the one for rendering) and
+// view into the device.
+void SetCameraProjectionForRendering(Camera& camera, bool regular);

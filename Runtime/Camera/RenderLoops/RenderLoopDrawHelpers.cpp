@@ -1,0 +1,139 @@
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+namespace
+{
+constexpr uint16_t kNoLightmap = 0xFFFE;
+const Vector4f kDefaultScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
+
+struct DrawHelperBuiltins
+{
+    int32_t worldTransformParams = BuiltinVectorIndex("vorun_WorldTransformParams");
+    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
+    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
+};
+
+const DrawHelperBuiltins& GetDrawHelperBuiltins()
+{
+    static const DrawHelperBuiltins builtins;
+    return builtins;
+}
+
+void DrawQuadForEye(GfxDevice& device, Camera& camera, int32_t passResult, const Rectf& rect, float depth, int32_t eye)
+{
+    const int32_t savedEyeMask = device.GetStereoEyeMask();
+    Vector3f rays[4];
+    if (eye == 2)
+    {
+        rays[0] = camera.ViewportToCameraPoint(Vector3f(rect.x, rect.y, depth));
+        rays[1] = camera.ViewportToCameraPoint(Vector3f(rect.x, rect.y + rect.height, depth));
+        rays[2] = camera.ViewportToCameraPoint(Vector3f(rect.x + rect.width, rect.y + rect.height, depth));
+        rays[3] = camera.ViewportToCameraPoint(Vector3f(rect.x + rect.width, rect.y, depth));
+    }
+    else
+    {
+        device.SaveStereoMatrices();
+        device.SetStereoEyeMask(1 << eye);
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        device.SetStereoMatrix(eye, kShaderMatProj, ortho);
+        device.SetStereoMatrix(eye, kShaderMatView, Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        camera.CalculateFrustumCorners(rect, depth, eye, rays);
+    }
+    const float corners[4][2] = {{rect.x, rect.y},
+                                 {rect.x, rect.y + rect.height},
+                                 {rect.x + rect.width, rect.y + rect.height},
+                                 {rect.x + rect.width, rect.y}};
+    device.ImmediateBegin(kPrimitiveQuads, uint32_t(passResult));
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+        device.ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
+    }
+    device.ImmediateEnd();
+    if (eye != 2)
+    {
+        device.RestoreStereoMatrices();
+        device.SetStereoEyeMask(savedEyeMask);
+    }
+}
+} // namespace
+
+void SetWorldTransformSign(GfxDevice& device, bool negative)
+{
+    const int32_t index = GetDrawHelperBuiltins().worldTransformParams;
+    BuiltinParamValues& block = device.GetBuiltinParamValuesForWrite();
+    if (index >= 0)
+        block.vectors[index].w = negative ? -1.0f : 1.0f;
+    block.changed = 1;
+}
+
+void LightmapScaleOffsetState::Init(RenderNodeBatcher* owner, BuiltinParamValues* deviceBlock, void* data)
+{
+    batcher = owner;
+    block = deviceBlock;
+    spare = data;
+    defaultsCurrent = true;
+    const DrawHelperBuiltins& builtins = GetDrawHelperBuiltins();
+    if (builtins.lightmapST >= 0)
+        block->vectors[builtins.lightmapST] = kDefaultScaleOffset;
+    if (builtins.dynamicLightmapST >= 0)
+        block->vectors[builtins.dynamicLightmapST] = kDefaultScaleOffset;
+    block->changed = 1;
+}
+
+void LightmapScaleOffsetState::Apply(const RenderNode& node)
+{
+    const bool lightmapped = node.lightmapIndex < kNoLightmap || node.realtimeLightmapIndex < kNoLightmap;
+    if (lightmapped && node.staticBatchSubMeshCount == 0)
+    {
+        Write(node.lightmapScaleOffset, node.realtimeLightmapScaleOffset);
+        defaultsCurrent = false;
+        return;
+    }
+    if (!defaultsCurrent)
+        Write(kDefaultScaleOffset, kDefaultScaleOffset);
+    defaultsCurrent = true;
+}
+
+void LightmapScaleOffsetState::Write(const Vector4f& lightmapST, const Vector4f& dynamicLightmapST)
+{
+    const DrawHelperBuiltins& builtins = GetDrawHelperBuiltins();
+    const uint32_t perInstance = (1u << kInstancingBuiltinLightmapST) | (1u << kInstancingBuiltinDynamicLightmapST);
+    const bool inInstances = (batcher->GetInstancedBuiltins() & perInstance) != 0;
+    if (!inInstances)
+        batcher->Flush();
+    if (builtins.lightmapST >= 0)
+        block->vectors[builtins.lightmapST] = lightmapST;
+    if (builtins.dynamicLightmapST >= 0)
+        block->vectors[builtins.dynamicLightmapST] = dynamicLightmapST;
+    block->changed = 1;
+    if (inInstances)
+        return;
+    DynamicPropertySheet& sheet = batcher->GetPendingProperties();
+    if (builtins.lightmapST >= 0)
+        sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.lightmapST), lightmapST);
+    if (builtins.dynamicLightmapST >= 0)
+        sheet.SetVector(BuiltinPropertyName(FastPropertyName::kBuiltinVectorTag, builtins.dynamicLightmapST),
+                        dynamicLightmapST);
+}
+
+void DrawFullScreenQuadWithRays(GfxDevice& device, Camera& camera, int32_t passResult, const Rectf& rect, float depth)
+{
+    if (device.GetSinglePassStereo() != 0)
+    {
+        DrawQuadForEye(device, camera, passResult, rect, depth, 0);
+        DrawQuadForEye(device, camera, passResult, rect, depth, 1);
+        return;
+    }
+    DrawQuadForEye(device, camera, passResult, rect, depth, 2);
+}

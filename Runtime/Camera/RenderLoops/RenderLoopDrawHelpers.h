@@ -1,0 +1,36 @@
+#pragma once
+// Draw helpers several render loops share: the mirror sign of the world transform, the per-node
+// lightmap scale-offsets with change tracking, and the full-screen quad with per-corner camera
+// rays of the deferred and motion-vector passes. Thread of the render job that owns the batcher.
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cstdint>
+
+class Camera;
+class GfxDevice;
+class RenderNodeBatcher;
+struct BuiltinParamValues;
+struct RenderNode;
+
+// "vorun_WorldTransformParams".w = -1 for a mirrored transform, else 1.
+void SetWorldTransformSign(GfxDevice& device, bool negative);
+
+// The lightmap scale-offsets last given to a batcher, so that nodes without lightmaps do not
+// rewrite the defaults (1, 1, 0, 0) one after the other.
+struct LightmapScaleOffsetState
+{
+    bool defaultsCurrent = false;
+    RenderNodeBatcher* batcher = nullptr;
+    BuiltinParamValues* block = nullptr;
+    void* spare = nullptr;
+
+    void Init(RenderNodeBatcher* owner, BuiltinParamValues* deviceBlock, void* data);
+    void Apply(const RenderNode& node);
+
+  private:
+    void Write(const Vector4f& lightmapST, const Vector4f& dynamicLightmapST);
+};
+
+// rect is a viewport rectangle (0..1). One quad per eye under single-pass stereo, else one.
+void DrawFullScreenQuadWithRays(GfxDevice& device, Camera& camera, int32_t passResult, const Rectf& rect, float depth);

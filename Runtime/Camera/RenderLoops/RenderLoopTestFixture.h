@@ -1,0 +1,83 @@
+#pragma once
+// Cameras with a recording device, built shaders of a chosen queue and a render-node data block
+// whose nodes the test adds; everything is released after the test.
+#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class RenderLoopTest : public CameraRenderingTest
+{
+  protected:
+    void TearDown() override
+    {
+        if (m_Holder != nullptr)
+            RenderLoopHolder::Destroy(m_Holder);
+        m_Results.reset();
+        for (SharedMaterialData* material : m_Materials)
+            material->Release();
+        for (Shader* shader : m_Shaders)
+            ShaderTest::DestroyShader(shader);
+        CameraRenderingTest::TearDown();
+    }
+
+    // A built one-pass shader whose queue is `queue`.
+    Shader& MakeShader(int32_t queue, const char* name = "Test/Queue")
+    {
+        using namespace ShaderTest;
+        Shader* shader = BuildShader(ShaderOf(name, {SubShaderOf({NormalPass("Main", nullptr)})}));
+        m_Shaders.push_back(shader);
+        shader->GetRuntimeShader()->m_Queue = queue;
+        return *shader;
+    }
+
+    SharedMaterialData& MakeMaterial(Shader& shader, uint32_t key = 1, bool instancing = false)
+    {
+        SharedMaterialData* material = VORUN_NEW(SharedMaterialData, kMemShader)(MemLabelId(kMemShader));
+        material->shader = &shader;
+        material->stateHash = key;
+        material->SetFlag(SharedMaterialData::kBuilt, true);
+        material->SetFlag(SharedMaterialData::kInstancingEnabled, instancing);
+        m_Materials.push_back(material);
+        return *material;
+    }
+
+    RenderNodeData& Data()
+    {
+        if (m_Results == nullptr)
+            m_Results = std::make_unique<CullResults>();
+        return *m_Results->GetRenderNodeData();
+    }
+
+    // A node at the position with the materials (custom queue -1 unless given).
+    RenderNode& AddNode(const Vector3f& position, std::vector<RenderNodeMaterial> materials)
+    {
+        std::vector<RenderNodeMaterial>& stored = m_NodeMaterials.emplace_back(std::move(materials));
+        RenderNode& node = Data().queue.AddNode();
+        node.worldBounds = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.materials = stored.data();
+        node.materialCount = uint32_t(stored.size());
+        node.sortingGroupWord = 0xFFFFFu;
+        return node;
+    }
+
+    RenderLoopContext& MakeContext(Camera& camera)
+    {
+        if (m_Holder == nullptr)
+            m_Holder = RenderLoopHolder::Create();
+        return *RenderLoopContext::Create(camera, Data(), *m_Holder);
+    }
+
+    RenderLoopHolder* m_Holder = nullptr;
+    std::unique_ptr<CullResults> m_Results;
+    std::vector<SharedMaterialData*> m_Materials;
+    std::vector<Shader*> m_Shaders;
+    std::deque<std::vector<RenderNodeMaterial>> m_NodeMaterials;
+};

@@ -1,0 +1,291 @@
+#include "Tools/DataWriter/SampleScene.h"
+
+#include "Tools/DataWriter/SampleSceneMeshes.h"
+#include "Tools/DataWriter/SampleSceneShaders.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace
+{
+constexpr const char* kSharedAssets = "sharedassets0.assets";
+
+// Local ids of sharedassets0.assets.
+constexpr int kCheckerTexture = 2;
+constexpr int kCheckerMaterial = 3;
+constexpr int kPaintedMaterial = 4;
+constexpr int kSkyMaterial = 5;
+constexpr int kBlitShader = 6;
+constexpr int kSkyboxShader = 7;
+constexpr int kTexturedShader = 8;
+constexpr int kPaintedShader = 9;
+constexpr int kFirstMesh = 10;
+
+// Local ids of level0.
+constexpr int kSunLight = 22;
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.7g", std::fabs(value) < 1e-7 ? 0.0 : value);
+    return text;
+}
+
+std::string Ref(int id) { return R"({"ref": )" + std::to_string(id) + "}"; }
+std::string Ref(const char* file, int id)
+{
+    return R"({"file": ")" + std::string(file) + R"(", "ref": )" + std::to_string(id) + "}";
+}
+
+std::string Vector3(double x, double y, double z)
+{
+    return R"({"x": )" + Number(x) + R"(, "y": )" + Number(y) + R"(, "z": )" + Number(z) + "}";
+}
+
+// Rotation by Euler angles in degrees, applied z, then x, then y.
+std::string Rotation(double x, double y, double z)
+{
+    const double toHalfRadians = 3.14159265358979323846 / 360.0;
+    const double cx = std::cos(x * toHalfRadians), sx = std::sin(x * toHalfRadians);
+    const double cy = std::cos(y * toHalfRadians), sy = std::sin(y * toHalfRadians);
+    const double cz = std::cos(z * toHalfRadians), sz = std::sin(z * toHalfRadians);
+    const double qx = cy * sx * cz + sy * cx * sz;
+    const double qy = sy * cx * cz - cy * sx * sz;
+    const double qz = cy * cx * sz - sy * sx * cz;
+    const double qw = cy * cx * cz + sy * sx * sz;
+    return R"({"x": )" + Number(qx) + R"(, "y": )" + Number(qy) + R"(, "z": )" + Number(qz) + R"(, "w": )" +
+           Number(qw) + "}";
+}
+
+std::string GameObject(int id, const std::string& name, std::initializer_list<int> components)
+{
+    std::string list;
+    for (const int component : components)
+        list += (list.empty() ? "" : ", ") + std::string(R"({"component": )") + Ref(component) + "}";
+    return R"({"class": "GameObject", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"(", "m_IsActive": true, "m_Component": [)" + list + "]}}";
+}
+
+std::string Transform(int id, int gameObject, const std::string& position, const std::string& rotation,
+                      const std::string& scale)
+{
+    return R"({"class": "Transform", "id": )" + std::to_string(id) + R"(, "fields": {"m_GameObject": )" +
+           Ref(gameObject) + R"(, "m_LocalPosition": )" + position + R"(, "m_LocalRotation": )" + rotation +
+           R"(, "m_LocalScale": )" + scale + "}}";
+}
+
+struct Placement
+{
+    const char* name;
+    double position[3];
+    double yaw;
+    double scale[3];
+    int mesh;
+    int material;
+};
+
+// The five renderers: ground, pyramid, cube, octahedron and prism.
+constexpr Placement kPlacements[] = {
+    {"Ground", {0, 0, 0}, 0, {12, 1, 12}, 0, kCheckerMaterial},
+    {"Pyramid", {0.3, 0.6, 1.4}, 15, {1.2, 1.2, 1.2}, 1, kCheckerMaterial},
+    {"Cube", {-1.7, 0.5, 0.4}, 30, {1, 1, 1}, 2, kPaintedMaterial},
+    {"Octahedron", {1.9, 0.75, 0.3}, 20, {0.7, 0.7, 0.7}, 3, kPaintedMaterial},
+    {"Prism", {-0.4, 0.5, -1.3}, -25, {1.3, 1, 0.8}, 4, kPaintedMaterial},
+};
+
+std::string Renderer(int firstId, const Placement& placement)
+{
+    const int gameObject = firstId, transform = firstId + 1, filter = firstId + 2, renderer = firstId + 3;
+    const std::string position = Vector3(placement.position[0], placement.position[1], placement.position[2]);
+    const std::string scale = Vector3(placement.scale[0], placement.scale[1], placement.scale[2]);
+    return GameObject(gameObject, placement.name, {transform, filter, renderer}) + ",\n" +
+           Transform(transform, gameObject, position, Rotation(0, placement.yaw, 0), scale) + ",\n" +
+           R"({"class": "MeshFilter", "id": )" + std::to_string(filter) + R"(, "fields": {"m_GameObject": )" +
+           Ref(gameObject) + R"(, "m_Mesh": )" + Ref(kSharedAssets, kFirstMesh + placement.mesh) + "}},\n" +
+           R"({"class": "MeshRenderer", "id": )" + std::to_string(renderer) + R"(, "fields": {"m_GameObject": )" +
+           Ref(gameObject) + R"(, "m_Enabled": true, "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_Materials": [)" +
+           Ref(kSharedAssets, placement.material) + "]}}";
+}
+
+std::string SceneObjects()
+{
+    std::string objects;
+    const auto add = [&objects](const std::string& object) { objects += (objects.empty() ? "" : ",\n") + object; };
+    add(R"({"class": "RenderSettings", "id": 1, "fields": {"m_AmbientMode": 1,
+      "m_AmbientSkyColor": {"r": 0.42, "g": 0.48, "b": 0.6, "a": 1},
+      "m_AmbientEquatorColor": {"r": 0.3, "g": 0.3, "b": 0.32, "a": 1},
+      "m_AmbientGroundColor": {"r": 0.16, "g": 0.15, "b": 0.14, "a": 1},
+      "m_SkyboxMaterial": )" +
+        Ref(kSharedAssets, kSkyMaterial) + R"(, "m_Sun": )" + Ref(kSunLight) + "}}");
+    add(GameObject(10, "Main Camera", {11, 12}));
+    add(Transform(11, 10, Vector3(0, 2.4, -6), Rotation(15, 0, 0), Vector3(1, 1, 1)));
+    add(R"({"class": "Camera", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_ClearFlags": 1,
+      "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}})");
+    add(GameObject(20, "Sun", {21, kSunLight}));
+    add(Transform(21, 20, Vector3(0, 3, 0), Rotation(50, -30, 0), Vector3(1, 1, 1)));
+    add(R"({"class": "Light", "id": 22, "fields": {"m_GameObject": {"ref": 20}, "m_Type": 1, "m_Intensity": 1,
+      "m_Color": {"r": 1, "g": 0.96, "b": 0.88, "a": 1}}})");
+    add(GameObject(30, "Lamp", {31, 32}));
+    add(Transform(31, 30, Vector3(1.2, 1.1, -0.9), Rotation(0, 0, 0), Vector3(1, 1, 1)));
+    add(R"({"class": "Light", "id": 32, "fields": {"m_GameObject": {"ref": 30}, "m_Type": 2, "m_Intensity": 1.6,
+      "m_Range": 5, "m_RenderMode": 1, "m_Color": {"r": 1, "g": 0.55, "b": 0.2, "a": 1}}})");
+    int id = 40;
+    for (const Placement& placement : kPlacements)
+    {
+        add(Renderer(id, placement));
+        id += 10;
+    }
+    std::string preload;
+    for (int asset : {kCheckerTexture, kCheckerMaterial, kPaintedMaterial, kSkyMaterial, kBlitShader, kSkyboxShader,
+                      kTexturedShader, kPaintedShader})
+        preload += (preload.empty() ? "" : ", ") + Ref(kSharedAssets, asset);
+    for (int mesh = 0; mesh < 5; ++mesh)
+        preload += ", " + Ref(kSharedAssets, kFirstMesh + mesh);
+    add(R"({"class": "PreloadData", "id": 100, "fields": {"m_Name": "Sample assets", "m_Assets": [)" + preload + "]}}");
+    return objects;
+}
+
+std::string Material(int id, const char* name, int shader, const std::string& extra, const std::string& material)
+{
+    return R"({"class": "Material", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"(", "m_Shader": )" + Ref(shader) + extra + R"(}, "material": )" + material + "}";
+}
+
+std::string Shader(int id, const std::string& description)
+{
+    return R"({"class": "Shader", "id": )" + std::to_string(id) + R"(, "shader": )" + description + "}";
+}
+
+std::string SceneAssets()
+{
+    const std::string checker =
+        R"(, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
+        Ref(kCheckerTexture) + R"(, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}]})";
+    std::string assets =
+        R"({"class": "Texture2D", "id": 2, "fields": {"m_Name": "Checker"},
+      "texture": {"image": ")" +
+        std::string(kSampleSceneTextureFile) + R"(", "mips": true, "filterMode": 2, "wrap": 0}},
+)" + Material(kCheckerMaterial, "Checker Lit", kTexturedShader, checker, R"({"colors": {"_Color": [1, 1, 1, 1]}})") +
+        ",\n" +
+        Material(kPaintedMaterial, "Painted Lit", kPaintedShader, "",
+                 R"({"colors": {"_Color": [0.86, 0.36, 0.24, 1]}})") +
+        ",\n" +
+        Material(kSkyMaterial, "Sky", kSkyboxShader, "",
+                 R"({"colors": {"_SkyTint": [0.3, 0.5, 0.85, 1], "_GroundColor": [0.37, 0.35, 0.34, 1]},
+                     "floats": {"_SunSize": 4}})");
+    assets += ",\n" + Shader(kBlitShader, SampleBlitCopyShaderJson()) + ",\n" +
+              Shader(kSkyboxShader, SampleSkyboxShaderJson()) + ",\n" +
+              Shader(kTexturedShader, SampleLitShaderJson("Sample/Lit Textured", true)) + ",\n" +
+              Shader(kPaintedShader, SampleLitShaderJson("Sample/Lit Color", false));
+    const std::string meshes[] = {SamplePlaneMeshJson(3.0f), SamplePyramidMeshJson(), SampleCubeMeshJson(),
+                                  SampleOctahedronMeshJson(), SamplePrismMeshJson()};
+    for (int mesh = 0; mesh < 5; ++mesh)
+        assets += ",\n" + std::string(R"({"class": "Mesh", "id": )") + std::to_string(kFirstMesh + mesh) +
+                  R"(, "fields": {"m_Name": ")" + kPlacements[mesh].name + R"("}, "mesh": )" + meshes[mesh] + "}";
+    return assets;
+}
+
+std::string ShaderNames()
+{
+    const std::pair<int, const char*> shaders[] = {{kBlitShader, "Hidden/BlitCopy"},
+                                                   {kSkyboxShader, "Skybox/Procedural"},
+                                                   {kTexturedShader, "Sample/Lit Textured"},
+                                                   {kPaintedShader, "Sample/Lit Color"}};
+    std::string list;
+    for (const auto& [id, name] : shaders)
+        list += (list.empty() ? "" : ", ") + std::string(R"({"first": )") + Ref(kSharedAssets, id) +
+                R"(, "second": ")" + name + R"("})";
+    return list;
+}
+} // namespace
+
+std::string SampleSceneDescription()
+{
+    return R"({
+"managers": [
+  {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+  {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
+  {"class": "MonoManager", "fields": {"m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll"],
+                                      "m_AssemblyTypes": [0, 2]}},
+  {"class": "QualitySettings", "quality": {"levels": [{"name": "Sample", "pixelLightCount": 4, "shadows": 0,
+                                                       "antiAliasing": 0, "vSyncCount": 0}]}},
+  {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [)" +
+           ShaderNames() + R"(]}}}
+],
+"scenes": [{"path": "Assets/Scenes/Sample.vorun", "objects": [
+)" + SceneObjects() +
+           R"(
+], "assets": [
+)" + SceneAssets() +
+           R"(
+]}]
+}
+)";
+}
+
+std::vector<uint8_t> SampleSceneTexturePng()
+{
+    constexpr int kSize = 64;
+    constexpr int kCell = 8;
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+    {
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool light = ((x / kCell) + (y / kCell)) % 2 == 0;
+            const uint8_t rgba[4] = {uint8_t(light ? 232 : 46), uint8_t(light ? 226 : 128), uint8_t(light ? 208 : 138),
+                                     255};
+            std::memcpy(&pixels[(size_t(y) * kSize + x) * 4], rgba, 4);
+        }
+    }
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = kSize;
+    image.height = kSize;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) == 0)
+        return {};
+    std::vector<uint8_t> file(size);
+    if (png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr) == 0)
+        return {};
+    file.resize(size);
+    return file;
+}
+
+bool WriteSampleSceneProject(const std::string& folder, std::string& error)
+{
+    struct stat info;
+    if (mkdir(folder.c_str(), 0755) != 0 &&
+        (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+    {
+        error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
+        return false;
+    }
+    const std::vector<uint8_t> texture = SampleSceneTexturePng();
+    if (texture.empty())
+    {
+        error = "the sample texture could not be encoded";
+        return false;
+    }
+    const std::pair<std::string, std::string> files[] = {
+        {folder + "/project.json", SampleSceneDescription()},
+        {folder + "/" + kSampleSceneTextureFile, std::string(texture.begin(), texture.end())}};
+    for (const auto& [path, bytes] : files)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out)
+        {
+            error = path + ": cannot be written";
+            return false;
+        }
+    }
+    return true;
+}

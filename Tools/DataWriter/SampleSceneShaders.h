@@ -1,0 +1,17 @@
+#pragma once
+// Shader descriptions of the sample scene, in the description's "shader" form, with GLSL ES 3.00
+// texts that read the built-in values the engine sets for a draw: the per-draw matrices, the
+// forward lights (the main light in `_WorldSpaceLightPos0`/`_LightColor0`, up to four vertex
+// lights in `vorun_4LightPosX0` ..., an added light's `vorun_WorldToLight` and `_LightTexture0`)
+// and the ambient colours of the render settings.
+#include <string>
+
+// A lit shader of one "ForwardBase" pass (the main directional light, the vertex lights when
+// VERTEXLIGHT_ON is set, the ambient gradient) and one additive "ForwardAdd" pass (one
+// directional or point light); the albedo is `_Color`, times `_MainTex` when textured.
+std::string SampleLitShaderJson(const std::string& name, bool textured);
+// "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
+// sun disc in the direction and colour of the main light, for the skybox sphere.
+std::string SampleSkyboxShaderJson();
+// "Hidden/BlitCopy": `_MainTex` over the destination, its `_MainTex_ST` applied.
+std::string SampleBlitCopyShaderJson();
