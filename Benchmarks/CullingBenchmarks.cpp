@@ -1,8 +1,8 @@
 // Renderer culling over 100k nodes (random boxes, the six planes of a camera, planar layer
 // distances): the grouped plane test and the full range walk (eligibility, distance, planes)
 // against a plain scalar loop over the same boxes and planes; then the culling jobs and one point
-// light's caster culling on every worker of a queue against the same work on the calling thread
-// alone (no queue: the jobs run where they are scheduled).
+// light's caster culling on queues of 4, 8 and every worker against the same work on the calling
+// thread alone (no queue: the jobs run where they are scheduled).
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Culling/RendererVisibility.h"
@@ -91,10 +91,16 @@ CullingScene& GetScene()
     return s_Scene;
 }
 
-JobQueue* GetAllWorkersQueue()
+// A queue of that many workers (-1: one per core but the calling thread's), made once; null for 0.
+JobQueue* GetWorkerQueue(int64_t workers)
 {
-    static std::unique_ptr<JobQueue> s_Queue = std::make_unique<JobQueue>("Culling Bench", "CullWorker", -1);
-    return s_Queue.get();
+    static std::unique_ptr<JobQueue> s_Queues[3];
+    if (workers == 0)
+        return nullptr;
+    std::unique_ptr<JobQueue>& queue = s_Queues[workers == 4 ? 0 : workers == 8 ? 1 : 2];
+    if (queue == nullptr)
+        queue = std::make_unique<JobQueue>("Culling Bench", "CullWorker", int32_t(workers));
+    return queue.get();
 }
 
 // The limit: every box against every plane, no grouping.
@@ -160,11 +166,11 @@ void BM_CullNodeRangeByPlanes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNodeCount);
 }
 
-// Arg 0: the calling thread alone; 1: every worker of the queue.
+// Arg: the queue's worker count; 0 for the calling thread alone, -1 for every worker.
 void BM_ScheduleRendererCulling(benchmark::State& state)
 {
     CullingScene& scene = GetScene();
-    JobQueue* queue = state.range(0) != 0 ? GetAllWorkersQueue() : nullptr;
+    JobQueue* queue = GetWorkerQueue(state.range(0));
     IndexList outputs[kRendererListCount];
     outputs[kRendererListDynamic] = IndexList{scene.indices.data(), 0, kNodeCount};
     for (auto _ : state)
@@ -181,7 +187,7 @@ void BM_ScheduleRendererCulling(benchmark::State& state)
 void BM_PointLightCasterCulling(benchmark::State& state)
 {
     CullingScene& scene = GetScene();
-    JobQueue* queue = state.range(0) != 0 ? GetAllWorkersQueue() : nullptr;
+    JobQueue* queue = GetWorkerQueue(state.range(0));
     ShadowedLightCulling light;
     light.lightType = kCullingLightPoint;
     light.lightPosition = Vector3f(0.0f, 0.0f, -60.0f);
@@ -203,6 +209,6 @@ void BM_PointLightCasterCulling(benchmark::State& state)
 BENCHMARK(BM_ScalarPlaneLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CullNodesByPlanes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CullNodeRangeByPlanes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScheduleRendererCulling)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PointLightCasterCulling)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ScheduleRendererCulling)->Arg(0)->Arg(4)->Arg(8)->Arg(-1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PointLightCasterCulling)->Arg(0)->Arg(4)->Arg(8)->Arg(-1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,11 +1,20 @@
-// Render-node preparation of 10k and 100k visible renderers against a plain one-thread loop of
-// the renderers' FillRenderNode into a presized queue (the limit). The renderers fill the base
-// part of their node, as every renderer does. Two preparations: through the default steps (every
-// renderer deferred to the main thread, as renderer kinds without a job builder are) and with a
-// job builder for the kind, on no workers and on every worker of a queue.
-#include "Runtime/Camera/BaseRenderer.h"
+// Render-node preparation of 10k and 100k visible mesh renderers (one mesh, two material slots,
+// moved once so that their world data is set) against a plain one-thread loop of the renderers'
+// FillRenderNode into a presized queue (the limit). The preparation runs the mesh renderer's
+// registered builders: on the calling thread alone (no workers), on queues of one and four
+// workers and on every worker of a queue.
+#include "Benchmarks/MeshRendererBenchmarkObjects.h"
+#include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,102 +23,111 @@
 
 namespace
 {
-constexpr uint32_t kJobBuiltType = 7;
+constexpr int kMaxRendererCount = 100000;
 
-class BenchRenderer : public BaseRenderer
+struct PreparedScene
 {
-  public:
-    explicit BenchRenderer(uint32_t type) : BaseRenderer(type) { m_WorldMatrix.SetIdentity(); }
-    int32_t FillRenderNode(RenderNodeQueue& queue) override
-    {
-        const int32_t index = int32_t(queue.GetNodeCount());
-        FillRenderNodeBase(*this, queue.AddNode(), 0.0f);
-        return index;
-    }
-    int32_t GetMaterialCount() const override { return 0; }
-    InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
+    std::unique_ptr<ScopedMainRecordingDevice> device;
+    Mesh* mesh = nullptr;
+    std::vector<GameObject*> gameObjects;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<int32_t> handles;
+    std::unique_ptr<JobQueue> oneWorker;
+    std::unique_ptr<JobQueue> fourWorkers;
+    std::unique_ptr<JobQueue> allWorkers;
 };
+PreparedScene* g_Scene = nullptr;
 
-void BuildRun(RenderNodeJobRecord& record)
+bool SetUp()
 {
-    while (record.position < record.end)
+    InitializeMeshRendererBenchmarkObjectModel();
+    g_Scene = new PreparedScene();
+    g_Scene->device = std::make_unique<ScopedMainRecordingDevice>();
+    g_Scene->device->Get().SetLogging(false);
+    g_Scene->mesh = &MakeBenchmarkTriangleMesh();
+    // Uploaded up front: the job builder leaves a mesh that needs an upload to the main thread.
+    g_Scene->mesh->CreateGpuBuffers();
+    for (int i = 0; i < kMaxRendererCount; ++i)
     {
-        const SceneNode& node = record.GetSceneNode(record.position);
-        if (node.renderer->GetRendererType() != kJobBuiltType)
-            break;
-        RenderNode& out = record.nodes[record.outputPosition++];
-        BaseRenderer::FillRenderNodeBase(*node.renderer, out, 0.0f);
-        ++record.position;
+        const BenchmarkMeshRenderer made = MakeBenchmarkMeshRenderer(*g_Scene->mesh);
+        made.renderer->SetMaterialCount(2);
+        made.transform->SetLocalPosition(Vector3f(float(i % 100), float(i / 100), 0));
+        g_Scene->gameObjects.push_back(made.gameObject);
+        g_Scene->renderers.push_back(made.renderer);
+        g_Scene->handles.push_back(made.renderer->GetSceneHandle());
     }
+    GetRendererUpdateManager().UpdateAll(GetRendererScene());
+    g_Scene->oneWorker = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", 1);
+    g_Scene->fourWorkers = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", 4);
+    g_Scene->allWorkers = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", -1);
+    return true;
 }
 
-struct VisibleSet
+void TearDown()
 {
-    std::vector<std::unique_ptr<BenchRenderer>> renderers;
-    std::vector<SceneNode> nodes;
-    std::vector<int32_t> indices;
-    CulledRendererLists lists;
-
-    VisibleSet(int count, uint32_t type) : nodes(size_t(count)), indices(size_t(count))
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            renderers.push_back(std::make_unique<BenchRenderer>(type));
-            nodes[size_t(i)].renderer = renderers.back().get();
-            indices[size_t(i)] = i;
-        }
-        lists.sceneNodes[kRendererListDynamic] = nodes.data();
-        lists.visible[kRendererListDynamic] = {indices.data(), count, count};
-    }
-};
-
-JobQueue* GetAllWorkersQueue()
-{
-    static std::unique_ptr<JobQueue> s_Queue = std::make_unique<JobQueue>("Preparation Bench", "PrepareWorker", -1);
-    return s_Queue.get();
+    g_Scene->oneWorker.reset();
+    g_Scene->fourWorkers.reset();
+    g_Scene->allWorkers.reset();
+    for (GameObject* gameObject : g_Scene->gameObjects)
+        DestroyBenchmarkGameObject(*gameObject);
+    DestroySingleObject(g_Scene->mesh);
+    g_Scene->device.reset();
+    delete g_Scene;
+    CleanupObjectModel();
 }
 
 void BM_PlainFillLoop(benchmark::State& state)
 {
-    VisibleSet set(int(state.range(0)), kJobBuiltType);
+    const int count = int(state.range(0));
     for (auto _ : state)
     {
         RenderNodeQueue queue(kMemRenderer);
-        queue.ReserveNodes(uint32_t(state.range(0)));
-        for (const SceneNode& node : set.nodes)
-            node.renderer->FillRenderNode(queue);
+        queue.ReserveNodes(uint32_t(count));
+        for (int i = 0; i < count; ++i)
+            g_Scene->renderers[size_t(i)]->FillRenderNode(queue);
         benchmark::DoNotOptimize(queue.GetNodeCount());
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
-// Args: renderer count, 1 for the job builder, 1 for every worker.
+// Args: renderer count; 0 for the calling thread alone, 1 for a queue of one worker, 2 for every
+// worker of a queue, 4 for a queue of four workers.
 void BM_PrepareRenderNodes(benchmark::State& state)
 {
-    const bool jobBuilder = state.range(1) != 0;
-    RegisterRenderNodeBuilder(kJobBuiltType, jobBuilder ? BuildRun : nullptr, jobBuilder ? BuildRun : nullptr);
-    VisibleSet set(int(state.range(0)), kJobBuiltType);
-    JobQueue* queue = state.range(2) != 0 ? GetAllWorkersQueue() : nullptr;
+    const int count = int(state.range(0));
+    CulledRendererLists lists;
+    lists.sceneNodes[kRendererListDynamic] = GetRendererScene().GetNodes();
+    lists.visible[kRendererListDynamic] = {g_Scene->handles.data(), count, count};
+    JobQueue* queue = state.range(1) == 0   ? nullptr
+                      : state.range(1) == 1 ? g_Scene->oneWorker.get()
+                      : state.range(1) == 4 ? g_Scene->fourWorkers.get()
+                                            : g_Scene->allWorkers.get();
+    uint32_t nodes = 0;
     for (auto _ : state)
     {
-        RenderNodeQueue nodes(kMemRenderer);
-        PrepareRenderNodes(set.lists, 0, nodes, queue);
-        benchmark::DoNotOptimize(nodes.GetNodeCount());
+        RenderNodeQueue prepared(kMemRenderer);
+        PrepareRenderNodes(lists, 0, prepared, queue);
+        nodes = prepared.GetNodeCount();
+        benchmark::DoNotOptimize(nodes);
     }
-    RegisterRenderNodeBuilder(kJobBuiltType, nullptr, nullptr);
+    if (nodes != uint32_t(count))
+        state.SkipWithError("not every renderer got a node");
     state.counters["workers"] = queue != nullptr ? double(queue->GetWorkerCount()) : 0.0;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * count);
 }
 } // namespace
 
-BENCHMARK(BM_PlainFillLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainFillLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PrepareRenderNodes)
-    ->Args({10000, 0, 0})
-    ->Args({100000, 0, 0})
-    ->Args({10000, 1, 0})
-    ->Args({100000, 1, 0})
-    ->Args({10000, 1, 1})
-    ->Args({100000, 1, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 4})
+    ->Args({100000, 4})
+    ->Args({10000, 2})
+    ->Args({100000, 2})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUp, &TearDown}); }

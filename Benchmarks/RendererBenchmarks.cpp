@@ -4,19 +4,16 @@
 //   world bounds from the same TRS arrays into plain arrays;
 // - 100k RendererScene::AddRenderer, then removals in a random order, against the same swap-removes
 //   on plain std::vectors of nodes, bounds and visibility bytes.
+#include "Benchmarks/MeshRendererBenchmarkObjects.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformMath.h"
@@ -45,36 +42,16 @@ MovedRenderers* g_Moved = nullptr;
 
 bool SetUp()
 {
-    InitializeObjectModel(
-        [](TypeRegistry& registry)
-        {
-            RegisterShaderClasses(registry);
-            RegisterMaterialClasses(registry);
-            RegisterMeshClass(registry);
-            RegisterRendererClass(registry);
-            RegisterMeshFilterClass(registry);
-            RegisterMeshRendererClass(registry);
-        });
+    InitializeMeshRendererBenchmarkObjectModel();
     g_Moved = new MovedRenderers();
-    g_Moved->mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetClassType(), Mesh::GetClassType(), 0,
-                                                       MemLabelId(kMemBaseObject), kCreateObjectDefault));
-    const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 1)};
-    g_Moved->mesh->SetVertices(positions, 3);
+    g_Moved->mesh = &MakeBenchmarkTriangleMesh();
     for (int i = 0; i < kRendererCount; ++i)
     {
-        auto* gameObject =
-            static_cast<GameObject*>(Object::Produce(GameObject::GetClassType(), GameObject::GetClassType(), 0,
-                                                     MemLabelId(kMemBaseObject), kCreateObjectDefault));
-        gameObject->OnCreatedOrLoaded(0);
-        auto* transform = static_cast<Transform*>(AddComponentUnchecked(*gameObject, Transform::GetClassType()));
-        auto* filter = static_cast<MeshFilter*>(AddComponentUnchecked(*gameObject, MeshFilter::GetClassType()));
-        filter->SetSharedMesh(g_Moved->mesh->GetInstanceID());
-        auto* renderer = static_cast<MeshRenderer*>(AddComponentUnchecked(*gameObject, MeshRenderer::GetClassType()));
-        gameObject->Activate();
-        transform->SetLocalScale(Vector3f(1, 2, 1));
-        g_Moved->gameObjects.push_back(gameObject);
-        g_Moved->transforms.push_back(transform);
-        g_Moved->renderers.push_back(renderer);
+        const BenchmarkMeshRenderer made = MakeBenchmarkMeshRenderer(*g_Moved->mesh);
+        made.transform->SetLocalScale(Vector3f(1, 2, 1));
+        g_Moved->gameObjects.push_back(made.gameObject);
+        g_Moved->transforms.push_back(made.transform);
+        g_Moved->renderers.push_back(made.renderer);
     }
     const int32_t workers[] = {1, 2, 4};
     for (int i = 0; i < 3; ++i)
@@ -88,13 +65,8 @@ void TearDown()
     GetTransformChangeDispatch().SetJobQueue(nullptr);
     for (JobQueue* queue : g_Moved->queues)
         DestroyJobQueue(queue);
-    for (size_t i = 0; i < g_Moved->gameObjects.size(); ++i)
-    {
-        GameObject& gameObject = *g_Moved->gameObjects[i];
-        while (gameObject.GetComponentCount() > 0)
-            DestroySingleObject(&gameObject.GetComponentAtIndex(gameObject.GetComponentCount() - 1));
-        DestroySingleObject(&gameObject);
-    }
+    for (GameObject* gameObject : g_Moved->gameObjects)
+        DestroyBenchmarkGameObject(*gameObject);
     DestroySingleObject(g_Moved->mesh);
     delete g_Moved;
     CleanupObjectModel();

@@ -2,6 +2,9 @@
 
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -59,4 +62,15 @@ void ReportProblemsAndExit(const std::vector<std::string>& problems, const char*
     std::fprintf(stderr, "%s\n", closingLine);
     std::fflush(stderr);
     std::_Exit(problems.empty() ? 0 : 3);
+}
+
+Vector4f GetBuiltinVectorOrProblem(const char* name, std::vector<std::string>& problems)
+{
+    int32_t index = -1;
+    if (!FindBuiltinVector(name, index))
+    {
+        problems.push_back(std::string("no built-in ") + name);
+        return Vector4f(0, 0, 0, 0);
+    }
+    return GetGfxDevice().GetBuiltinParamValuesForWrite().vectors[index];
 }

@@ -4,6 +4,7 @@
 // that process with status 2 when the bundle cannot be written.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +22,8 @@ void StartRuntimeForBundle(const std::string& bundle);
 void BootBundleOnGLES(const std::string& bundle);
 // The recording device reports no GL version: OpenGL ES 3.0 at level 2 is filled in.
 void FillOpenGLES3Caps();
+// The main device's built-in vector of that name; zero, with a problem added, when there is none.
+Vector4f GetBuiltinVectorOrProblem(const char* name, std::vector<std::string>& problems);
 // Prints each problem and the closing line, then ends the process: 0 without problems, else 3.
 [[noreturn]] void ReportProblemsAndExit(const std::vector<std::string>& problems, const char* closingLine);
 

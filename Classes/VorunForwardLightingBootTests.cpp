@@ -1,23 +1,20 @@
 // The player's boot of the culling scene (2,000 mesh renderers, five lights) on the OpenGL ES device
-// over Mesa. The child process (a death test) culls the camera, prepares its nodes and builds
-// their light lists on every worker of a job queue, then checks each node's forward light
-// selection against a selection computed here from the node's list, and what the base pass's light
-// set-up of one node leaves in the device's built-in values; it reports on standard error.
+// over Mesa. The child process (a death test) culls the camera on every worker of a job queue and
+// takes the results' render data (nodes and per-node light lists, built on the workers), then checks each node's
+// forward light selection against a selection computed here from the node's list, and what the base pass's light set-up
+// of one node leaves in the device's built-in values; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/CullingSceneTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
-#include "Runtime/Culling/RenderNodePreparation.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightShaderData.h"
-#include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -140,17 +137,6 @@ bool SameSelection(const ForwardLightsBlock& block, const ExpectedSelection& exp
     return true;
 }
 
-Vector4f BuiltinVector(const char* name)
-{
-    int32_t index = -1;
-    if (!FindBuiltinVector(name, index))
-    {
-        g_Problems.push_back(std::string("no built-in ") + name);
-        return Vector4f(0, 0, 0, 0);
-    }
-    return GetGfxDevice().GetBuiltinParamValuesForWrite().vectors[index];
-}
-
 bool Near(const Vector4f& a, const Vector4f& b, float tolerance)
 {
     for (int i = 0; i < 4; ++i)
@@ -206,12 +192,12 @@ void CheckBasePassOfOneNode(const RenderNodeQueue& nodes, const PerNodeLighting&
     ShaderPassContext context;
     const TextureBindingInfo noTexture;
     SetupForwardBaseLights(block, context, noTexture, noTexture);
-    const Vector4f x = BuiltinVector("vorun_4LightPosX0");
+    const Vector4f x = GetBuiltinVectorOrProblem("vorun_4LightPosX0", g_Problems);
     Check("vorun_4LightPosX0 " + Text(x) + " instead of " + Text(expectedX), Near(x, expectedX, 1e-5f));
     const ColorRGBAf& sun = kCullingSceneSunColor;
     const float k = kCullingSceneSunIntensity;
     const Vector4f expectedColor(sun.r * k, sun.g * k, sun.b * k, sun.a * k);
-    const Vector4f color = BuiltinVector("_LightColor0");
+    const Vector4f color = GetBuiltinVectorOrProblem("_LightColor0", g_Problems);
     Check("_LightColor0 " + Text(color) + " instead of " + Text(expectedColor), Near(color, expectedColor, 1e-3f));
 }
 
@@ -236,22 +222,16 @@ void BootForwardLitScene()
     results.jobQueue = &workers;
     Camera::Cull(*camera, results, 0);
     results.SyncJobs();
-    CulledRendererLists lists;
-    for (int32_t j = 0; j < kRendererListCount; ++j)
-    {
-        lists.sceneNodes[j] = results.sceneCullingParameters.renderers[j].nodes;
-        lists.visible[j] = results.visible[j];
-    }
-    lists.lodData = results.lodData.data();
-    lists.lodDataCount = int32_t(results.lodData.size());
-    RenderNodeQueue nodes(kMemRenderer);
-    PrepareRenderNodes(lists, kPrepareFillLightingData, nodes, &workers);
-    PerNodeLighting lighting;
-    CullPerNodeLights(1, nodes, results.visibleLights, lighting, &workers);
-    CompleteFence(lighting.lightsFence);
+    // The nodes and their light lists as the render loops get them: the results' render data, its
+    // per-node lighting built on the workers.
+    RenderNodeData& data = *results.GetRenderNodeData();
+    CompleteFence(data.perNodeLighting.lightsFence);
+    const RenderNodeQueue& nodes = data.queue;
+    const PerNodeLighting& lighting = data.perNodeLighting;
+    const VisibleLights& visible = data.visibleLights;
     Check("some nodes", nodes.GetNodeCount() > 0 && lighting.lightOffsets.size() == nodes.GetNodeCount() + 1);
     bool allAuto = true;
-    for (const VisibleLight& light : results.visibleLights.lights)
+    for (const VisibleLight& light : visible.lights)
         allAuto &= light.renderMode == kModeAuto;
     Check("the scene's lights are all of the Auto render mode", allAuto);
 
@@ -271,11 +251,10 @@ void BootForwardLitScene()
             const uint32_t end = lighting.lightOffsets[i + 1] & ~kNodeLitByOffScreenLight;
             const LightImportance* list = lighting.lightEntries.data() + first;
             const RenderNode& node = nodes.GetNode(i);
-            const size_t offset = ComputeForwardLightsBlock(buffer, list, end - first, results.visibleLights, node, {},
-                                                            nullptr, false, flags, 0.0f);
+            const size_t offset =
+                ComputeForwardLightsBlock(buffer, list, end - first, visible, node, {}, nullptr, false, flags, 0.0f);
             const auto& block = *reinterpret_cast<const ForwardLightsBlock*>(buffer.data() + offset);
-            const ExpectedSelection expected =
-                SelectLights(list, int32_t(end - first), results.visibleLights, node, limit);
+            const ExpectedSelection expected = SelectLights(list, int32_t(end - first), visible, node, limit);
             mismatches += SameSelection(block, expected) ? 0 : 1;
             mostVertexLights = std::max(mostVertexLights, block.vertexLightCount);
             mostPixelLights = std::max(mostPixelLights, block.additionalLightCount);
@@ -286,7 +265,8 @@ void BootForwardLitScene()
         Check("some node has vertex lights" + at, limit != 0 || mostVertexLights >= 1);
         Check("some node has pixel lights" + at, limit == 0 || mostPixelLights >= 1);
     }
-    CheckBasePassOfOneNode(nodes, lighting, results.visibleLights);
+    CheckBasePassOfOneNode(nodes, lighting, visible);
+    results.ReleaseRenderNodeData();
     ReportProblemsAndExit(g_Problems, "forward lighting boot checked");
 }
 

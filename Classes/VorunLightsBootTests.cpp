@@ -116,17 +116,6 @@ void RecordAndSetUpPass(Camera& camera, CullResults&, int32_t, RenderManagerCall
         settings->SetupBuiltinLightingParams();
 }
 
-Vector4f BuiltinVector(const char* name)
-{
-    int32_t index = -1;
-    if (!FindBuiltinVector(name, index))
-    {
-        g_Problems.push_back(std::string("no built-in ") + name);
-        return Vector4f(0, 0, 0, 0);
-    }
-    return GetGfxDevice().GetBuiltinParamValuesForWrite().vectors[index];
-}
-
 void BootLitScene()
 {
     ScopedTemporaryDirectory folder;
@@ -171,13 +160,13 @@ void BootLitScene()
     }
 
     // Linear fog from 10 to 50 at density 0.02: k = 1 / 40.
-    const Vector4f fog = BuiltinVector("vorun_FogParams");
+    const Vector4f fog = GetBuiltinVectorOrProblem("vorun_FogParams", g_Problems);
     ExpectNear("vorun_FogParams.x", fog.x, 0.02f * 1.2011224f);
     ExpectNear("vorun_FogParams.y", fog.y, 0.02f * 1.442695f);
     ExpectNear("vorun_FogParams.z", fog.z, -0.025f);
     ExpectNear("vorun_FogParams.w", fog.w, 1.25f);
     // The player's colour space is gamma: the sky colour as stored.
-    const Vector4f sky = BuiltinVector("vorun_AmbientSky");
+    const Vector4f sky = GetBuiltinVectorOrProblem("vorun_AmbientSky", g_Problems);
     ExpectNear("vorun_AmbientSky.r", sky.x, 0.5f);
     ExpectNear("vorun_AmbientSky.g", sky.y, 0.25f);
     ExpectNear("vorun_AmbientSky.b", sky.z, 0.125f);

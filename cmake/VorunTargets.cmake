@@ -54,6 +54,7 @@ set(VORUN_THREADED_TESTS
   RuntimeNativeMessagesTests
   RuntimeObjectLifetimeTests
   RuntimeProbeAnchorCacheTests
+  RuntimeRenderLoopsTests
   RuntimeRenderNodeQueueTests
   RuntimeRendererTests
   RuntimeScriptingTests

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
@@ -488,6 +489,13 @@ uint32_t Camera::GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool force
     if (colorOnly)
         mask &= ~kDepthStencil;
     return mask;
+}
+
+float Camera::GetFrameInverseDeltaTime()
+{
+    const TimeManager* time = GetTimeManagerIfExists();
+    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    return delta > 0.0f ? 1.0f / delta : 0.0f;
 }
 
 void Camera::UpdateVelocity(float inverseDeltaTime)

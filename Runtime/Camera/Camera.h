@@ -32,12 +32,14 @@ enum RenderingPath : int32_t
 struct CullResults;
 class GameObject;
 class Material;
+class Shader;
 class ShadowMapCache;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
 class RenderTexture;
 struct RenderLoopHolder;
+struct RenderNodeData;
 struct SceneCullingParameters;
 struct ShaderPassContext;
 
@@ -181,6 +183,8 @@ class Camera : public Behaviour, public CameraState
     uint32_t GetClearMask(bool colorOnly, bool hasSkyboxMaterial, bool forceFullClear) const;
     // velocity = (position - last position) / delta time; last position = position.
     void UpdateVelocity(float inverseDeltaTime);
+    // 1 / the time manager's delta time, 0 without a time manager or a positive delta.
+    static float GetFrameInverseDeltaTime();
     // The three fields of the camera's level-of-detail key.
     void GetCameraLODKey(uint32_t& cullingMask, InstanceID& camera, int32_t& skipFlag) const;
 
@@ -266,6 +270,110 @@ class Camera : public Behaviour, public CameraState
     static void ReleaseShadowMapCache(Camera& camera);
     // The installed rendering release: the event lists and the shadow-map cache.
     static void ReleaseRenderingState(Camera& camera);
+
+    // The render sequence (CameraRender*.cpp, compiled with the render loops, which it runs).
+    // Render flags handed through the sequence.
+    enum RenderFlags : uint32_t
+    {
+        kRenderEvenIfDisabled = 1u << 0,
+        kRenderSinglePassStereo = 1u << 1,
+        kRenderApplyViewport = 1u << 2,
+        kRenderKeepDeviceState = 1u << 4,
+        kRenderNoScriptCallbacks = 1u << 6,
+        kRenderStereoInstancing = 1u << 8,
+        kRenderStereoMultiview = 1u << 9,
+    };
+    // What a render loads into the device: view, projection, position, stereo separation.
+    struct RenderingParams
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Vector3f position;
+        float stereoSeparation;
+    };
+    // The render step a camera render calls once it is set up; every caller here passes the
+    // default one, which runs the render-loop dispatch.
+    class PerformRenderFunction
+    {
+      public:
+        virtual void operator()(Camera* camera, RenderingPath path, CullResults* results) = 0;
+        virtual ~PerformRenderFunction() = default;
+    };
+    class DefaultPerformRenderFunction;
+    static PerformRenderFunction& GetDefaultPerformRenderFunction();
+    using PostEffectsCallback = void (*)(Camera& camera);
+    // What a standalone render saves of the device and restores after it.
+    struct DeviceStateSnapshot
+    {
+        RectInt viewport;
+        RectInt scissorRect;
+        bool scissorEnabled;
+        RenderTexture* activeTexture;
+        bool sRGBWrite;
+        CameraState* currentCamera;
+        InstanceID currentCameraID;
+        CameraStackRenderingState* stackState;
+        Matrix4x4f projection;
+        Matrix4x4f view;
+        Matrix4x4f world;
+        // The global depth textures: present, texture id, dimension.
+        bool hasTexture[2];
+        int32_t textureID[2];
+        int32_t textureDimension[2];
+    };
+    static void Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
+                       PostEffectsCallback postEffects);
+    // The camera already holds the eye's view and projection.
+    static void RenderWithRenderingParams(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                                          uint32_t flags, const RenderingParams& eye, PostEffectsCallback postEffects);
+    static void CustomRender(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                             const RenderingParams* eye, uint32_t flags, PerformRenderFunction& function,
+                             PostEffectsCallback postEffects);
+    // Culls and renders the camera outside the frame's camera loop; a replacement shader renders
+    // without script callbacks.
+    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag,
+                                 PerformRenderFunction& function);
+    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
+                                 const char* tag = nullptr);
+    static void SaveDeviceState(DeviceStateSnapshot& out);
+    static void RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext);
+    // The target, viewport (flags bit 2), matrices and built-in shader values of the render.
+    static void SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params,
+                            uint32_t flags);
+    void CalculateRenderingParams(RenderingParams& out);
+    void SetCameraShaderProps(ShaderPassContext& passContext, const RenderingParams& params);
+    void ApplyViewport();
+    // The temporary-texture manager's stereo mode for this camera (0 without stereo).
+    void SetStereoModeValue() const;
+    // No single-pass stereo device exists: both do nothing without the stereo flags.
+    void SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports);
+    void EndStereo(ShaderPassContext& passContext, uint32_t flags);
+    bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
+    bool GetKeepCurrentTarget() const { return m_KeepCurrentTarget; }
+    void SetKeepCurrentTarget(bool keep) { m_KeepCurrentTarget = keep; }
+
+    // Depth textures (CameraDepthTextures.cpp, compiled with the render loops): before the main
+    // loop, the depth and depth-normals textures the camera needs, bound as
+    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture"; released at the end of the render.
+    static void RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
+                                    ShaderPassContext& passContext, uint32_t flags);
+    void RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext, uint32_t flags);
+    void RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                   uint32_t flags);
+    // Clears the active target to the colour, renders every node with the replacement shader's
+    // "RenderType" sub-shaders and binds the target to both properties between the events.
+    void RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                      uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
+                                      const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
+                                      int32_t afterEvent);
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
+    // texture; null otherwise (no camera stacks keep textures here).
+    RenderTexture* GetRenderTexture(int32_t kind) const;
+    // Built with shadows, shadow maps supported, quality shadows on with a positive distance.
+    static bool AreShadowsEnabled();
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -391,6 +499,10 @@ class Camera : public Behaviour, public CameraState
     uint32_t m_MemorylessBuiltins = 0xFFFFFu;
     bool m_ExplicitTargetBuffers = false;
     bool m_IsRendering = false;
+    bool m_IsStandaloneRendering = false;
+    bool m_KeepCurrentTarget = false;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;
     ShadowMapCache* m_ShadowMapCache = nullptr;
@@ -437,6 +549,9 @@ void SetCameraRenderLoopRelease(CameraRenderLoopRelease release);
 // The camera rendering library's start: the release above and the render textures' release
 // checks.
 void InstallCameraRenderingHooks();
+// The render loops' start: the render manager's walks render each culled camera with
+// Camera::Render, the global pass context and the walk's flags and callback.
+void InstallCameraRenderCall();
 
 // The render-texture format of camera targets: HDR (2 or 22 by the tier's HDR mode) when the tier,
 // the camera and the device allow it, else 10-bit (8) when allowed and supported, else 7.

@@ -6,12 +6,18 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Geometry/CullingPlanes.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -56,6 +62,49 @@ bool IsSeenByCurrentCamera(const Projector& projector)
     return (camera->GetCullingMask() & projector.gameObject->GetLayerMask()) != 0;
 }
 
+bool IgnoresProjectors(const RenderNodeMaterial& slot)
+{
+    const Shader* shader = slot.sharedMaterialData != nullptr ? slot.sharedMaterialData->shader : nullptr;
+    const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return runtime != nullptr && runtime->m_IgnoreProjector;
+}
+
+// Sub-mesh k of a node, as its renderer draws it: a static batch's last sub-mesh takes the
+// slots past its range.
+int32_t NodeSubMesh(const RenderNode& node, uint32_t materialIndex)
+{
+    uint32_t subMesh = materialIndex;
+    if (node.staticBatchSubMeshCount != 0 && subMesh >= node.staticBatchSubMeshCount)
+        subMesh = node.staticBatchSubMeshCount - 1u;
+    return int32_t(node.firstSubMesh + subMesh);
+}
+
+// The touched node's draws under every pass of the projector's shader.
+void DrawProjectedNode(const RenderNodeQueue& queue, uint32_t index, const ProjectorNodeData& data,
+                       const std::vector<Qarn::Pass*>& passes, ShaderPassContext& context)
+{
+    static const FastPropertyName s_Projector("vorun_Projector");
+    static const FastPropertyName s_ProjectorDistance("vorun_ProjectorDistance");
+    static const FastPropertyName s_ProjectorClip("vorun_ProjectorClip");
+    const RenderNode& node = queue.GetNode(index);
+    context.properties.SetMatrix(s_Projector, data.projectorMatrix * node.worldMatrix);
+    context.properties.SetMatrix(s_ProjectorDistance, data.distanceMatrix * node.worldMatrix);
+    context.properties.SetMatrix(s_ProjectorClip, data.clipMatrix * node.worldMatrix);
+    GetGfxDevice().SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+    Shader* shader = data.materialData->shader;
+    for (int32_t p = 0; p < data.passCount && size_t(p) < passes.size(); ++p)
+    {
+        const int32_t channels =
+            ApplyPassWithMaterialKeywords(*data.materialData, context, shader, *passes[size_t(p)], p);
+        if (channels == -1 || node.drawCallback == nullptr)
+            continue;
+        for (uint32_t m = 0; m < node.materialCount; ++m)
+        {
+            if (!IgnoresProjectors(node.materials[m]))
+                node.drawCallback(queue, index, uint32_t(channels), NodeSubMesh(node, m));
+        }
+    }
+}
 } // namespace
 
 Matrix4x4f CalculateProjectorProjection(const Projector& projector)
@@ -140,9 +189,28 @@ bool AddProjectorNode(int32_t key, int32_t nodeCount, const Projector& projector
     std::memset(static_cast<void*>(&node), 0, sizeof(RenderNode));
     node.layer = key;
     node.nodeKind = kRenderNodeKindProjector;
+    node.drawCallback = &DrawProjectorNode;
     node.releaseCallback = &ReleaseProjectorNode;
     node.customData = stored;
     return true;
+}
+
+void DrawProjectorNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    const auto* data = static_cast<const ProjectorNodeData*>(queue.GetNode(nodeIndex).customData);
+    if (data == nullptr || data->materialData == nullptr || data->materialData->shader == nullptr)
+        return;
+    const Qarn::RuntimeShader* runtime = data->materialData->shader->GetRuntimeShader();
+    if (runtime == nullptr || runtime->m_SubShaders.empty() || runtime->m_SubShaders[0] == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = device.GetViewMatrix();
+    const Matrix4x4f world = device.GetWorldMatrix();
+    ShaderPassContext& context = GetGlobalShaderPassContext();
+    for (uint64_t i = 0; i < data->touchedNodeCount; ++i)
+        DrawProjectedNode(queue, uint32_t(data->touchedNodes[i]), *data, runtime->m_SubShaders[0]->m_Passes, context);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
 }
 
 void ReleaseProjectorNode(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -1,8 +1,9 @@
 #pragma once
 // A projector casts its material onto the visible objects inside its view volume (decals, blob
 // shadows, light spots). When render nodes are prepared for a camera, each projector that touches
-// visible nodes appends one node that carries its matrices, its material and the touched nodes.
-// Only the values the node building reads exist so far. Main thread.
+// visible nodes appends one node that carries its matrices, its material and the touched nodes;
+// drawing that node redraws each touched node's geometry with the projector's material. Only the
+// values the node building reads exist so far. Main thread.
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/InstanceID.h"
@@ -57,5 +58,11 @@ void CalculateProjectorMatrices(const Projector& projector, Material* material, 
 // layers. `key` becomes the node's layer.
 bool AddProjectorNode(int32_t key, int32_t nodeCount, const Projector& projector, RenderNodeQueue& queue,
                       PageAllocationCursor& cursor);
+// The node's draw callback: for each touched node, the projector matrices in the node's object
+// space go into the process's pass context, then each pass of the material's shader draws every
+// sub-mesh of the node through the node's own draw callback, except sub-meshes whose material's
+// shader ignores projectors. The device's view and world matrices are restored afterwards. The
+// channel and sub-mesh arguments are not used.
+void DrawProjectorNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int32_t subMesh);
 // The node's release callback: drops its material data reference.
 void ReleaseProjectorNode(RenderNodeQueue& queue, uint32_t nodeIndex);

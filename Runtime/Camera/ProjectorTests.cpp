@@ -4,9 +4,16 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -176,5 +183,100 @@ TEST_F(ProjectorTest, ThePreparationAppendsTheRenderManagersProjectorsInKeyOrder
     EXPECT_EQ(after.GetNodeCount(), 1u);
     EXPECT_EQ(after.GetExtraCount(), 0);
     manager.RemoveProjector(5);
+}
+// The draws of the touched nodes: (node index, sub-mesh).
+std::vector<std::pair<uint32_t, int32_t>>& RecordedDraws()
+{
+    static std::vector<std::pair<uint32_t, int32_t>> s_Draws;
+    return s_Draws;
+}
+
+void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t subMesh)
+{
+    RecordedDraws().emplace_back(nodeIndex, subMesh);
+}
+
+Matrix4x4f ContextMatrix(const char* name)
+{
+    const ShaderPropertySheet& sheet = GetGlobalShaderPassContext().properties;
+    const int32_t index = sheet.FindProperty(kShaderPropMatrix, FastPropertyName(name));
+    Matrix4x4f value = Matrix4x4f::identity;
+    if (index >= 0)
+        std::memcpy(&value, sheet.GetValueBytes(index), sizeof(value));
+    return value;
+}
+
+TEST_F(ProjectorTest, DrawingTheNodeRedrawsTheTouchedNodesPerPassInTheirObjectSpace)
+{
+    using namespace ShaderTest;
+    ScopedMainRecordingDevice device;
+    const bool ownsContext = GetGlobalShaderPassContextPtr() == nullptr;
+    if (ownsContext)
+        CreateGlobalShaderPassContext();
+    Shader* projecting =
+        BuildShader(ShaderOf("Test/Projecting", {SubShaderOf({NormalPass("A", nullptr), NormalPass("B", nullptr)})}));
+    SerializedSubShader ignoring = SubShaderOf({NormalPass("Main", nullptr)});
+    ignoring.m_Tags.tags[kShaderTagIgnoreProjector] = kShaderTagTrue;
+    Shader* ignored = BuildShader(ShaderOf("Test/IgnoresProjectors", {ignoring}));
+    Material* plain = Material::CreateMaterial(projecting, 0);
+    Material* skipped = Material::CreateMaterial(ignored, 0);
+
+    Projector projector = MakeProjector(Vector3f(0.0f, 0.0f, 0.0f));
+    static_cast<Material*>(ResolvePPtr(projector.material))->SetShader(projecting);
+    RenderNodeQueue queue(kMemRenderer);
+    // Node 0 is touched: three sub-meshes from the second, the middle one's shader ignores
+    // projectors. Node 1 lies behind the projector.
+    AddNode(queue, Vector3f(0.0f, 0.0f, 5.0f), 0);
+    AddNode(queue, Vector3f(0.0f, 0.0f, -5.0f), 0);
+    RenderNode& touched = queue.GetNode(0);
+    touched.worldMatrix.SetTranslate(Vector3f(0.0f, 0.0f, 5.0f));
+    touched.drawCallback = &RecordDraw;
+    touched.firstSubMesh = 1;
+    const RenderNodeMaterial slots[] = {{plain->AcquireSharedMaterialData(), -1},
+                                        {skipped->AcquireSharedMaterialData(), -1},
+                                        {plain->AcquireSharedMaterialData(), -1}};
+    touched.materials = slots;
+    touched.materialCount = 3;
+    queue.GetNode(1).drawCallback = &RecordDraw;
+    PageAllocationCursor cursor(queue.GetPageAllocator());
+    ASSERT_TRUE(AddProjectorNode(0, 2, projector, queue, cursor));
+    const RenderNode& node = queue.GetNode(2);
+    ASSERT_EQ(node.drawCallback, &DrawProjectorNode);
+
+    GfxDevice& gfx = GetGfxDevice();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(-4.0f, 0.0f, 0.0f));
+    gfx.SetViewMatrix(view);
+    gfx.SetWorldMatrix(world);
+    RecordedDraws().clear();
+    node.drawCallback(queue, 2, 0, 0);
+    // Two passes, each drawing sub-meshes 1 and 3.
+    const std::vector<std::pair<uint32_t, int32_t>> expected{{0, 1}, {0, 3}, {0, 1}, {0, 3}};
+    EXPECT_EQ(RecordedDraws(), expected);
+    const auto& data = *static_cast<const ProjectorNodeData*>(node.customData);
+    // The node array grew with the projector's node.
+    Matrix4x4f objectClip = data.clipMatrix;
+    objectClip *= queue.GetNode(0).worldMatrix;
+    EXPECT_EQ(ContextMatrix("vorun_ProjectorClip"), objectClip);
+    // The object-space clip matrix puts the node's origin, 5 units in front, at 0.4.
+    EXPECT_NEAR(objectClip.MultiplyPoint3(Vector3f(0.0f, 0.0f, 0.0f)).x, 0.4f, 1e-6f);
+    EXPECT_EQ(gfx.GetViewMatrix(), view);
+    EXPECT_EQ(gfx.GetWorldMatrix(), world);
+
+    queue.ReleaseNode(2);
+    queue.SetNodeCount(0);
+    for (const RenderNodeMaterial& slot : slots)
+        slot.sharedMaterialData->Release();
+    for (Material* material : {plain, skipped})
+    {
+        material->CleanupOnMainThread();
+        DestroySingleObject(material);
+    }
+    DestroyShader(projecting);
+    DestroyShader(ignored);
+    if (ownsContext)
+        DestroyGlobalShaderPassContext();
 }
 } // namespace

@@ -16,7 +16,7 @@
 #include <vector>
 
 class Camera;
-class Projector;
+struct Projector;
 class CameraStackRenderingState;
 struct CullResults;
 
@@ -28,7 +28,7 @@ struct RenderManagerCalls
     // Handed on by RenderCameras to each camera's render call.
     using RenderCallback = void (*)(Camera& camera);
 
-    // Renders what the walk's culling of the camera found (flags 4 for the off-screen list); not
+    // Renders what the walk's culling of the camera found (flags kRenderFlagsPerFrame); not
     // called for a camera that its culling scripts disabled.
     void (*renderCamera)(Camera& camera, CullResults& results, int32_t flags, RenderCallback callback) = nullptr;
     // Empties the camera's intermediate renderers.
@@ -47,8 +47,8 @@ class RenderManager
     using CameraList = std::list<InstanceID>;
     // Sends "OnRenderObject" to one behaviour; installed by the script behaviour class.
     using OnRenderObjectCall = void (*)(Behaviour& behaviour);
-    // The flag the off-screen walk renders with.
-    static constexpr int32_t kRenderFlagsOffscreen = 4;
+    // The render flags of the per-frame walks: apply the viewport during set-up.
+    static constexpr int32_t kRenderFlagsPerFrame = 4;
 
     RenderManager();
     // The behaviours still linked are detached (their nodes cleared, not freed).

@@ -217,7 +217,8 @@ class RenderManagerWalkTest : public CameraSceneTest
         calls.renderCamera =
             [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
         {
-            Current()->Log("render", camera, flags);
+            // Both walks render with the per-frame flags; others are logged.
+            Current()->Log("render", camera, flags == RenderManager::kRenderFlagsPerFrame ? 0 : flags);
             EXPECT_TRUE(results.isValid);
             Current()->visibleWhenRendered.push_back(Visible(results));
             EXPECT_EQ(GetRenderManager()->GetCurrentCameraID(), camera.GetInstanceID());
@@ -286,7 +287,7 @@ TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionO
     manager.RenderOffscreenCameras();
     // One stack per render target; each camera culls, renders, then loses its intermediate
     // renderers; the reflection probes update after the off-screen list.
-    EXPECT_EQ(log, (Names{"first stack to target", "cull target", "render target 4", "clear target", "probes"}));
+    EXPECT_EQ(log, (Names{"first stack to target", "cull target", "render target", "clear target", "probes"}));
     EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
     log.clear();
     manager.RenderCameras(0);

@@ -2,7 +2,6 @@
 // cameras, stack by stack with the stack's rendering state, or the resolving cameras through the
 // render pipeline. Compiled with the camera stacks, above the cameras' lists.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
@@ -16,13 +15,6 @@ namespace
 bool TargetsActiveDisplay(const Camera& camera, int32_t displayIndex)
 {
     return displayIndex == -1 || camera.GetTargetDisplay() == displayIndex;
-}
-
-float InverseDeltaTime()
-{
-    const TimeManager* time = GetTimeManagerIfExists();
-    const float delta = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    return delta > 0.0f ? 1.0f / delta : 0.0f;
 }
 } // namespace
 
@@ -42,7 +34,7 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
         Camera::Cull(camera, results, 0);
     if (IsCameraEnabled(camera))
     {
-        camera.UpdateVelocity(InverseDeltaTime());
+        camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
         if (calls.renderCamera != nullptr)
             calls.renderCamera(camera, results, flags, callback);
     }
@@ -108,7 +100,7 @@ void RenderManager::RenderOffscreenCameras()
     const RenderManagerCalls& calls = GetCalls();
     if (RenderThroughPipeline(m_OffscreenCameras, true, -1))
         return;
-    RenderList(m_OffscreenCameras, -1, kRenderFlagsOffscreen, nullptr);
+    RenderList(m_OffscreenCameras, -1, kRenderFlagsPerFrame, nullptr);
     if (calls.updateReflectionProbes != nullptr)
         calls.updateReflectionProbes();
     m_Rendering = false;
@@ -119,7 +111,7 @@ void RenderManager::RenderCameras(int32_t displayIndex, RenderManagerCalls::Rend
 {
     if (RenderThroughPipeline(m_OnscreenCameras, false, displayIndex))
         return;
-    RenderList(m_OnscreenCameras, displayIndex, 0, callback);
+    RenderList(m_OnscreenCameras, displayIndex, kRenderFlagsPerFrame, callback);
     m_Rendering = false;
     ApplyPendingChanges();
 }

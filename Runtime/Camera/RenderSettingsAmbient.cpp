@@ -56,13 +56,6 @@ ColorRGBAf ForActiveSpace(const ColorRGBAf& color)
     return GetActiveColorSpace() == kLinearColorSpace ? GammaToLinearSpace(color) : color;
 }
 
-void SetBuiltinVector(BuiltinParamValues& values, const char* name, const Vector4f& value)
-{
-    int32_t index = -1;
-    if (FindBuiltinVector(name, index))
-        values.vectors[index] = value;
-}
-
 Vector4f AsVector(const ColorRGBAf& c) { return Vector4f(c.r, c.g, c.b, c.a); }
 } // namespace
 

@@ -88,7 +88,8 @@ void SetRecordList(RenderNodeJobRecord& record, const CulledRendererLists& lists
 }
 } // namespace
 
-struct alignas(16) RenderNodePreparation
+// Aligned as its job records are.
+struct alignas(64) RenderNodePreparation
 {
     RenderNodeQueue* queue;
     int32_t preparedAtScheduling;

@@ -44,7 +44,8 @@ struct DeferredRenderNode
 // cursor and deferred renderers. A builder called at position < end handles the run of its type
 // from there (stopping at end or at another type), writes at most one node per renderer at the
 // output position and advances it, and moves the position past every renderer it handled.
-struct RenderNodeJobRecord
+// Each record has cache lines of its own: its job advances it renderer by renderer.
+struct alignas(64) RenderNodeJobRecord
 {
     RenderNode* nodes = nullptr;
     int32_t outputPosition = 0;

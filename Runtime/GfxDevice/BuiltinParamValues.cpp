@@ -2,6 +2,13 @@
 
 #include <cstring>
 
+void SetBuiltinVector(BuiltinParamValues& values, const char* name, const Vector4f& value)
+{
+    int32_t index = -1;
+    if (FindBuiltinVector(name, index))
+        values.vectors[index] = value;
+}
+
 void InitBuiltinParamValues(BuiltinParamValues& block)
 {
     std::memset(&block, 0, sizeof(block));

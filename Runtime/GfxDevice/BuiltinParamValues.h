@@ -68,5 +68,8 @@ struct GfxTransformState
     GfxDeviceFrameState frameState;
 };
 
+// Writes the vector of that built-in name; nothing for a name that is not one.
+void SetBuiltinVector(BuiltinParamValues& values, const char* name, const Vector4f& value);
+
 // Zero everything, then light positions (vectors 8-15) x = 1 and texture entries 0,0,1,0,0,-1.
 void InitBuiltinParamValues(BuiltinParamValues& block);

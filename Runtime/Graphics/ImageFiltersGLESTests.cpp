@@ -27,8 +27,8 @@ namespace
 constexpr int32_t kSize = 16;
 constexpr int32_t kTolerance = 2;
 
-// "_MainTex" times "_Tint" over the quad, and the uv written into blue so that the texture
-// coordinates show: the left column is dark blue, the right one bright.
+// "_MainTex" times "_Tint" over the quad, and u (after "_MainTex_ST") written into blue so that
+// the texture coordinates and the blit's scale and offset show.
 constexpr const char* kTintShader = R"json({
   "name": "Test/BlitTint",
   "platforms": [9],
@@ -40,18 +40,20 @@ constexpr const char* kTintShader = R"json({
       "channels": [[0, 0], [4, 4]], "sourceMap": 17,
       "parameters": [{"name": "vorun_ObjectToWorld", "rows": 4, "columns": 4, "index": 0},
                      {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64},
-                     {"name": "_Tint", "index": 128}],
+                     {"name": "_Tint", "index": 128},
+                     {"name": "_MainTex_ST", "index": 144}],
       "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}],
       "glsl": ["#version 300 es",
                "uniform highp mat4 vorun_ObjectToWorld;",
                "uniform highp mat4 vorun_MatrixVP;",
+               "uniform highp vec4 _MainTex_ST;",
                "#ifdef VERTEX",
                "in highp vec4 in_POSITION0;",
                "in highp vec2 in_TEXCOORD0;",
                "out highp vec2 uv;",
                "void main()",
                "{",
-               "    uv = in_TEXCOORD0;",
+               "    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;",
                "    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));",
                "}",
                "#endif",
@@ -179,15 +181,16 @@ TEST_F(ImageFiltersGLESTest, ABlitThroughAMaterialAndAGrabReadBackOnMesa)
 
     ShaderPassContext& context = GetGlobalShaderPassContext();
     ImageFilters::BlitWithMaterial(context, &source, &destination, 0, *m_Material, -1, ImageFilters::kBlitSetTarget, -1,
-                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+                                   Vector2f(0.5f, 1.0f), Vector2f(0.25f, 0.0f));
     ASSERT_EQ(RenderTexture::GetActive(0), &destination);
     const std::vector<uint8_t> blitted = Read(&destination);
-    // Texel centres: u runs from 0.5/16 on the left to 15.5/16 on the right.
+    // At texel centres u runs from 0.5/16 to 15.5/16, then is halved and moved by a quarter.
     for (int32_t y = 0; y < kSize; ++y)
     {
         for (int32_t x = 0; x < kSize; ++x)
         {
-            const int32_t blue = int32_t((float(x) + 0.5f) / float(kSize) * 255.0f + 0.5f);
+            const float u = (float(x) + 0.5f) / float(kSize) * 0.5f + 0.25f;
+            const int32_t blue = int32_t(u * 255.0f + 0.5f);
             const uint8_t* pixel = &blitted[size_t((y * kSize + x) * 4)];
             ASSERT_TRUE(Near(pixel, 128, 128, blue, 255))
                 << x << "," << y << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]) << " "

@@ -413,9 +413,26 @@ TEST_F(ImageFiltersTest, TheCommandBufferBlitRunsTheseBlits)
     InstallImageFilterBlits();
     RenderTexture& source = MakeTexture();
     RenderTexture& destination = MakeTexture();
-    GetCommandBufferBlitFunctions().blit(Context(), &source, &destination, 0, kOne, kZero);
+    const CommandBufferBlitFunctions& blits = GetCommandBufferBlitFunctions();
+    blits.blit(Context(), &source, &destination, 0, kOne, kZero);
     AdoptBlitMaterial(kBlitMaterialCopy);
-    SetCommandBufferBlitFunctions({nullptr, nullptr});
     EXPECT_EQ(Draws(), 1u);
+
+    // A material's blit: flags 3 with the command's upper word set; a bad pass names no material.
+    Shader* shader = RegisterShader("Test/Tint");
+    Material& material = MakeMaterial(shader);
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    ASSERT_NE(data, nullptr);
+    LogCapture log;
+    blits.blitWithMaterial(Context(), &source, &destination, 0, *data, "(Unknown material)", shader, 0,
+                           0xFFFFFFFF00000003ull, kOne, kZero);
+    EXPECT_EQ(Draws(), 2u);
+    blits.blitWithMaterial(Context(), &source, &destination, 0, *data, "(Unknown material)", shader, 1,
+                           0xFFFFFFFF00000003ull, kOne, kZero);
+    EXPECT_TRUE(
+        log.Contains("Invalid pass number (1) for Graphics.Blit (Material \"(Unknown material)\" with 1 passes)"));
+    EXPECT_EQ(Draws(), 2u);
+    data->Release();
+    SetCommandBufferBlitFunctions({nullptr, nullptr});
 }
 } // namespace

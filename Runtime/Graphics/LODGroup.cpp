@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/LODGroup.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
 

@@ -60,6 +60,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     InstallCameraRenderingHooks();
+    InstallCameraRenderCall();
     InstallImageFilterBlits();
     InstallGrabPasses();
     InstallRenderPipelineCalls();

@@ -119,8 +119,9 @@ TEST_F(PlayerRenderingTest, OnlyTheMainDisplayIsRendered)
     MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f, InstanceID(6)).GetGameObject().SetName("texture");
     PlayerRender();
     EXPECT_EQ(Events(),
-              (std::vector<std::string>{"camera texture " + std::to_string(RenderManager::kRenderFlagsOffscreen),
-                                        "camera screen 0", "canvas 0", "gui 0 linear-off"}));
+              (std::vector<std::string>{"camera texture " + std::to_string(RenderManager::kRenderFlagsPerFrame),
+                                        "camera screen " + std::to_string(RenderManager::kRenderFlagsPerFrame),
+                                        "canvas 0", "gui 0 linear-off"}));
     const std::vector<RecordingGfxDevice::Call> displays = device->GetCallsNamed("SetActiveDisplay");
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_EQ(displays[0].arguments, "0");

@@ -244,6 +244,8 @@ struct GraphicsCaps
     bool usesReverseZ = false;
     // In millionths: how far inside the clip range an infinite far plane keeps the farthest depth.
     float projectionEpsilon = 0.0f;
+    // The GPU removes hidden surfaces itself, so opaque draws gain nothing from a front-to-back order.
+    bool hasHiddenSurfaceRemoval = false;
     // Whether draws need the default vertex buffers for channels a mesh lacks.
     bool requiresDefaultVertexBuffers = true;
     // Load and store actions may say "contents not needed".

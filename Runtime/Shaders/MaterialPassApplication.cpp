@@ -4,7 +4,7 @@
 
 int32_t ApplyPassWithMaterialKeywords(const SharedMaterialData& block, ShaderPassContext& passContext, Shader* shader,
                                       Qarn::Pass& pass, int32_t passIndex,
-                                      Qarn::SubProgram* output[Qarn::kPassStageCount])
+                                      Qarn::SubProgram* output[Qarn::kPassStageCount], GrabTextureMap* grabs)
 {
     struct KeywordRestore
     {
@@ -15,7 +15,7 @@ int32_t ApplyPassWithMaterialKeywords(const SharedMaterialData& block, ShaderPas
     passContext.keywords.Merge(block.keywords);
     Qarn::SubProgram* chosen[Qarn::kPassStageCount] = {};
     const int32_t result = pass.ApplyPass(static_cast<int32_t>(block.stateHash), &block.properties, passContext, shader,
-                                          passIndex, chosen);
+                                          passIndex, chosen, nullptr, grabs);
     if (output != nullptr)
     {
         for (int32_t stage = 0; stage < Qarn::kPassStageCount; ++stage)

@@ -119,17 +119,10 @@ TEST_F(ForwardLightsEqualityTest, DiffersOnLightsCountsProbeModeAndFactorsBeyond
     EXPECT_FALSE(AreForwardLightsEqual(base, faded));
 }
 
-class SplittingDevice : public RecordingGfxDevice
-{
-  public:
-    int32_t GetRenderJobCount(int32_t) const override { return jobs; }
-    int32_t GetMinRenderNodesPerJob() const override { return 128; }
-    int32_t jobs = 4;
-};
-
 TEST(ForwardRenderJobSplitTest, AGrabPassKeepsOneJobOtherwiseTheDeviceSplitsWithItsMinimum)
 {
-    SplittingDevice device;
+    RecordingGfxDevice device;
+    device.SetRenderJobSplit(4, 128);
     struct Case
     {
         int32_t entries;

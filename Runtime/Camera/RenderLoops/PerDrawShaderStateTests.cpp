@@ -297,8 +297,15 @@ TEST_F(InstancedBatcherTest, PerInstanceValuesGoToTheDeviceBlockOnly)
     EXPECT_EQ(block.vectors[color], Vector4f(2.0f, 1.0f, 0.5f, 1.0f));
     EXPECT_EQ(block.vectors[shc].w, 0.25f);
 
-    ProbesOcclusionCache occlusion(batcher);
+    // The LOD fade is per instance too: written at once, the batch kept.
+    LODFadeCache lodFade(batcher);
     batcher.Add(BatchItem{node, 0}, false);
+    lodFade.Set(0.75f);
+    EXPECT_TRUE(batcher.HasPendingItems());
+    EXPECT_EQ(block.vectors[Vector("vorun_LODFade")], Vector4f(0.75f, 0.75f, 0, 0));
+    EXPECT_TRUE(batcher.GetPendingProperties().IsEmpty());
+
+    ProbesOcclusionCache occlusion(batcher);
     // Not per instance in this layout: a change flushes.
     occlusion.Set(Vector4f(1, 0, 0, 0));
     EXPECT_FALSE(batcher.HasPendingItems());

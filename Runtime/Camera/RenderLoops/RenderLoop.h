@@ -15,6 +15,10 @@ struct RenderLoopHolder;
 void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResults& results,
                          ShadowMapCache* shadowCache, int32_t flag);
 
+// Events 12 / 13 (opaque) or 18 / 19 (final) around the camera's image-filter chain, then the
+// camera is set up again with render flags 4.
+void RunImageFilterStage(RenderLoopContext& context, bool opaque);
+
 // The camera's projection (regular: Camera::GetProjectionMatrix; else the one for rendering) and
 // view into the device.
 void SetCameraProjectionForRendering(Camera& camera, bool regular);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/Shaders/GrabPass.h"
 
 #include <cmath>
 #include <new>
@@ -23,6 +24,7 @@ void RenderLoopHolder::ReleaseContext(RenderLoopHolder& holder)
 {
     if (holder.context == nullptr)
         return;
+    ReleaseGrabTextures();
     RenderLoopContext* context = holder.context;
     holder.context = nullptr;
     context->Release();

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCullData.h"
+#include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -32,16 +33,19 @@ enum TransparencySortMode : int32_t
     kTransparencySortCustomAxis = 3,
 };
 
-// One per camera, made on its first render: the context of the render in progress.
+// One per camera, made on its first render: the context of the render in progress and the
+// camera's image filters.
 struct RenderLoopHolder
 {
     static RenderLoopHolder* Create();
-    // Drops a context still held, then frees the holder.
+    // Drops a context still held, then frees the holder with its filter lists.
     static void Destroy(RenderLoopHolder* holder);
-    // Drops the holder's reference on its context and forgets it.
+    // Returns the frame's grab textures to the pool, then drops the holder's reference on its
+    // context and forgets it.
     static void ReleaseContext(RenderLoopHolder& holder);
 
     RenderLoopContext* context = nullptr;
+    ImageFilters imageFilters;
 };
 
 struct RenderLoopContext

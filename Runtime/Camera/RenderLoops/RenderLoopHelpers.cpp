@@ -95,11 +95,16 @@ void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passC
 }
 
 void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
-                            const Vector4f vectors[kProbeVectorCount], bool enabled)
+                            const Vector4f vectors[kProbeVectorCount], bool enabled, bool reserveFirst)
 {
     SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors, enabled);
     const ProbeVectorBuiltins& builtins = GetProbeVectorBuiltins();
     DynamicPropertySheet& sheet = batcher.GetPendingProperties();
+    if (reserveFirst)
+    {
+        sheet.ReserveProperties(size_t(sheet.GetPropertyCount()) + kProbeVectorCount);
+        sheet.ReserveValueBytes(sheet.GetAllValueBytes().size() + kProbeVectorCount * sizeof(Vector4f));
+    }
     for (int32_t i = 0; i < kProbeVectorCount; ++i)
     {
         if (builtins.index[i] < 0)

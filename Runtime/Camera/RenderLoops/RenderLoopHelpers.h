@@ -81,9 +81,10 @@ constexpr int32_t kProbeVectorCount = 7;
 int32_t GetProbeVectorBuiltin(int32_t i);
 
 // Sets or clears LIGHTPROBE_SH, writes the vectors into the device block and into the batcher's
-// pending properties as colour-aware vectors under their built-in ids.
+// pending properties as colour-aware vectors under their built-in ids; reserveFirst makes room for
+// the seven properties before adding them.
 void SetProbeVectorsToSheet(RenderNodeBatcher& batcher, ShaderPassContext& passContext,
-                            const Vector4f vectors[kProbeVectorCount], bool enabled);
+                            const Vector4f vectors[kProbeVectorCount], bool enabled, bool reserveFirst = false);
 // The keyword and the device block only.
 void SetProbeVectorsToDevice(BuiltinParamValues& block, ShaderPassContext& passContext,
                              const Vector4f vectors[kProbeVectorCount], bool enabled);

@@ -149,6 +149,14 @@ TEST(RenderLoopHelpers, ProbeVectorsGoToTheDeviceTheSheetAndTheKeyword)
         EXPECT_EQ(sheet.GetVector(index), vectors[i]);
     }
 
+    // With room made first, a second set replaces the values in place.
+    vectors[0] = Vector4f(7, 7, 7, 7);
+    SetProbeVectorsToSheet(batcher, context, vectors, true, true);
+    EXPECT_EQ(sheet.GetPropertyCount(), kProbeVectorCount);
+    FastPropertyName first;
+    first.index = FastPropertyName::kBuiltinVectorTag | 67;
+    EXPECT_EQ(sheet.GetVector(sheet.FindVector(first)), Vector4f(7, 7, 7, 7));
+
     SetProbeVectorsToDevice(block, context, vectors, false);
     EXPECT_FALSE(context.keywords.IsEnabled(kShaderKeywordLightprobeSH));
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
@@ -16,6 +17,15 @@
 class RenderLoopTest : public CameraRenderingTest
 {
   protected:
+    void SetUp() override
+    {
+        CameraRenderingTest::SetUp();
+        if (GetGlobalShaderPassContextPtr() == nullptr)
+        {
+            CreateGlobalShaderPassContext();
+            m_OwnsPassContext = true;
+        }
+    }
     void TearDown() override
     {
         if (m_Holder != nullptr)
@@ -25,6 +35,8 @@ class RenderLoopTest : public CameraRenderingTest
             material->Release();
         for (Shader* shader : m_Shaders)
             ShaderTest::DestroyShader(shader);
+        if (m_OwnsPassContext)
+            DestroyGlobalShaderPassContext();
         CameraRenderingTest::TearDown();
     }
 
@@ -75,6 +87,7 @@ class RenderLoopTest : public CameraRenderingTest
         return *RenderLoopContext::Create(camera, Data(), *m_Holder);
     }
 
+    bool m_OwnsPassContext = false;
     RenderLoopHolder* m_Holder = nullptr;
     std::unique_ptr<CullResults> m_Results;
     std::vector<SharedMaterialData*> m_Materials;

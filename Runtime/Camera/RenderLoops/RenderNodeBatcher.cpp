@@ -31,11 +31,17 @@ uint64_t ToCell(const BatchItem& item)
 
 static_assert(sizeof(BatchItem) == sizeof(uint64_t));
 
+const RenderNodeCustomProps kNoCustomProps{nullptr, 0};
+
+// The item's sub-mesh is its material index; a material without an entry has no block.
 const RenderNodeCustomProps& CustomPropsOfItem(const RenderNode& node, const BatchItem& item)
 {
-    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0)
-        return node.customPropsPerMaterial[item.subMeshIndex - node.firstSubMesh];
-    return node.customProps;
+    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) == 0)
+        return node.customProps;
+    if (item.subMeshIndex < node.firstMaterialIndex ||
+        item.subMeshIndex - node.firstMaterialIndex >= node.customPropsCount)
+        return kNoCustomProps;
+    return node.GetCustomProps(item.subMeshIndex);
 }
 
 bool HasAnyBuiltin(uint32_t mask, int32_t first, int32_t last)
@@ -178,13 +184,16 @@ void RenderNodeBatcher::Add(const BatchItem& item, bool forceImmediate)
                     disableBatching == kDisableBatchingAlways ||
                     (disableBatching == kDisableBatchingWhenLODFading && node.lodFade != 0.0f);
     }
-    if (immediate)
+    if (immediate && !instancing)
     {
         Flush();
         m_FirstPropertyHash = props.hash;
         DrawItems(&item, 1, m_AppliedPass, forceImmediate);
         return;
     }
+    // An instance drawn at once still needs its per-instance data: it goes out as a batch of one.
+    if (immediate)
+        Flush();
 
     const bool first = m_PendingItems.empty();
     if (first)
@@ -203,6 +212,8 @@ void RenderNodeBatcher::Add(const BatchItem& item, bool forceImmediate)
             m_Device->SetShaderPropertiesShared(*props.sheet);
     }
     AppendInstanceData();
+    if (immediate)
+        Flush();
 }
 
 void RenderNodeBatcher::AppendInstanceData()

@@ -107,8 +107,8 @@ class RenderNodeBatcherTest : public testing::Test
     SharedMaterialData* m_Block = nullptr;
 };
 
-// An instancing material whose pass's variant reads the world matrix and the seven probe vectors per
-// instance from an array of 8.
+// An instancing material whose pass's variant reads the world matrix, the seven probe vectors and
+// the LOD fade per instance from an array of 8.
 class InstancedBatcherTest : public RenderNodeBatcherTest
 {
   protected:
@@ -122,12 +122,14 @@ class InstancedBatcherTest : public RenderNodeBatcherTest
         Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
         EXPECT_NE(ApplyPassWithMaterialKeywords(*m_Block, context, m_Shader, GetPass(0), 0, variants), -1);
         GpuProgramParameters& params = variants[kShaderVertex]->GetParameters();
-        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 176 * 8, 0, kConstantBufferPerInstance);
-        const int32_t s = params.AddStructParam("PerDrawArray", 0, 176, 8, cb);
+        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 192 * 8, 0, kConstantBufferPerInstance);
+        const int32_t s = params.AddStructParam("PerDrawArray", 0, 192, 8, cb);
         params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
         for (int32_t i = 0; i < kProbeVectorCount; ++i)
             params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
                                   kParamTypeFloat, 4, cb, s, nullptr);
+        params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinLODFade).arrayName, 176, 0, kParamTypeFloat, 4,
+                              cb, s, nullptr);
     }
     uint32_t AddInstancedNode(const ShaderPropertySheet* block = nullptr)
     {

@@ -141,6 +141,25 @@ TEST_F(RenderNodeBatcherTest, PendingPropertiesReachTheDeviceBeforeTheNextDraw)
     EXPECT_EQ(g_Log.draws, (std::vector<std::string>{"one 0/0"}));
 }
 
+TEST_F(RenderNodeBatcherTest, PerMaterialBlocksAreFoundByTheItemsMaterialIndex)
+{
+    const uint32_t a = AddNode();
+    const RenderNodeCustomProps perMaterial[2] = {{nullptr, 20}, {nullptr, 21}};
+    RenderNode& node = m_Queue.GetNode(a);
+    node.customPropsFlags = kRenderNodeCustomPropsPerMaterial;
+    node.customPropsPerMaterial = perMaterial;
+    node.customPropsCount = 2;
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, false);
+    ASSERT_NE(Apply(batcher, 0), -1);
+    batcher.Add(BatchItem{a, 1}, false);
+    EXPECT_EQ(batcher.GetFirstPropertyHash(), 21u);
+    batcher.Flush();
+    // A material past the node's entries has no block.
+    batcher.Add(BatchItem{a, 5}, false);
+    EXPECT_EQ(batcher.GetFirstPropertyHash(), 0u);
+    batcher.Flush();
+}
+
 TEST_F(RenderNodeBatcherTest, DrawSingleDrawsAtOnceThroughTheCustomFunctionWhenAsked)
 {
     const uint32_t a = AddNode();
@@ -251,6 +270,25 @@ TEST_F(InstancedBatcherTest, AFirstBlockOutsideTheLayoutIsAppliedByReference)
     batcher.Flush();
     ASSERT_EQ(g_Log.infos.size(), 1u);
     EXPECT_NE(g_Log.infos[0].instancingLayout, nullptr);
+}
+
+TEST_F(InstancedBatcherTest, AForcedInstanceIsDrawnAtOnceWithItsInstanceData)
+{
+    const uint32_t a = AddInstancedNode();
+    const uint32_t b = AddInstancedNode();
+    m_Queue.GetNode(a).batchDrawCallback = &CaptureInstances;
+    m_Queue.GetNode(b).batchDrawCallback = &CaptureInstances;
+    RenderNodeBatcher batcher(nullptr, m_Queue, true, true);
+    ASSERT_NE(ApplyInstanced(batcher), -1);
+    batcher.Add(BatchItem{a, 0}, false);
+    g_Instances = CapturedInstances();
+    batcher.Add(BatchItem{b, 0}, true);
+    // The pending instance went first; the forced one followed as a batch of its own.
+    EXPECT_FALSE(batcher.HasPendingItems());
+    ASSERT_EQ(g_Instances.cells.size(), 15u);
+    BatchItem item;
+    std::memcpy(&item, g_Instances.cells.data(), sizeof(item));
+    EXPECT_EQ(item.nodeIndex, b);
 }
 
 TEST_F(InstancedBatcherTest, NodesWithoutTheInstancingPermissionAreNotInstanced)

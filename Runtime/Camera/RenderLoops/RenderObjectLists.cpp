@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Shaders/RenderQueue.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -31,8 +32,8 @@ int32_t ShaderQueue(const Shader& shader)
     return runtime != nullptr ? runtime->m_Queue : kGeometryRenderQueue;
 }
 
-// The node's first sub-mesh plus the slot, the slot clamped to a statically batched node's
-// sub-mesh count.
+} // namespace
+
 uint16_t SubMeshOfSlot(const RenderNode& node, uint32_t slot)
 {
     uint32_t index = slot;
@@ -40,12 +41,13 @@ uint16_t SubMeshOfSlot(const RenderNode& node, uint32_t slot)
         index = std::min<uint32_t>(index, node.staticBatchSubMeshCount - 1u);
     return static_cast<uint16_t>(node.firstSubMesh + index);
 }
-} // namespace
 
 void BuildRenderObjectLists(RenderLoopContext& context)
 {
     const RenderNodeQueue& queue = *context.renderNodeQueue;
     const uint32_t nodeCount = queue.GetNodeCount();
+    const Qarn::RuntimeShader* replacement =
+        context.replacementShader != nullptr ? context.replacementShader->GetRuntimeShader() : nullptr;
     for (uint32_t n = 0; n < nodeCount; ++n)
     {
         const RenderNode& node = queue.GetNode(n);
@@ -59,20 +61,36 @@ void BuildRenderObjectLists(RenderLoopContext& context)
             const SharedMaterialData* shared = material.sharedMaterialData;
             if (shared == nullptr || shared->shader == nullptr)
                 continue;
-            const int32_t renderQueue =
-                material.customRenderQueue >= 0 ? material.customRenderQueue : ShaderQueue(*shared->shader);
+            Shader* shader = shared->shader;
+            int32_t subShader = -1;
+            int32_t shaderQueue = 0;
+            if (replacement != nullptr)
+            {
+                const Qarn::RuntimeShader* objectRuntime = shared->shader->GetRuntimeShader();
+                if (objectRuntime == nullptr)
+                    continue;
+                subShader =
+                    FindReplacementSubShader(*objectRuntime, replacement, context.replacementTag, shared->tagMap);
+                if (subShader < 0)
+                    continue;
+                shader = context.replacementShader;
+                shaderQueue = replacement->GetSubShaderQueue(subShader);
+            }
+            else
+                shaderQueue = ShaderQueue(*shader);
+            const int32_t renderQueue = material.customRenderQueue >= 0 ? material.customRenderQueue : shaderQueue;
             RenderObjectList& list =
                 renderQueue <= kLastOpaqueRenderQueue ? context.opaqueObjects : context.transparentObjects;
             RenderObjectData& entry = list.Append();
             const bool instancing = (shared->flags & SharedMaterialData::kInstancingEnabled) != 0;
-            entry.shader = shared->shader;
+            entry.shader = shader;
             entry.materialSortKey = shared->stateHash << 20;
             if (!instancing)
                 entry.materialSortKey |= PropertyBlockHash(node, j) & 0xFFFFFu;
             entry.nodeIndex = static_cast<int32_t>(n);
             entry.renderQueue = static_cast<int16_t>(renderQueue);
             entry.subMeshIndex = SubMeshOfSlot(node, j);
-            entry.subShaderIndex = -1;
+            entry.subShaderIndex = static_cast<int16_t>(subShader);
             entry.materialIndex = static_cast<int16_t>(j);
             entry.sortDistance = sort.sortDistance;
             entry.cameraDepth = -sort.cameraDepth;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
@@ -102,5 +103,47 @@ TEST_F(RenderObjectListsTest, ListsGrowFromOneByDoubling)
         capacities.push_back(list.capacity());
     }
     EXPECT_EQ(capacities, (std::vector<size_t>{1, 2, 4, 4, 8}));
+}
+
+TEST_F(RenderObjectListsTest, AReplacementShaderDrawsOnlySlotsWithAMatchingSubShader)
+{
+    using namespace ShaderTest;
+    const int32_t renderType = ShaderTagNameToID("RenderType");
+    Shader* replacement = BuildShader(ShaderOf("Test/Replacement", {SubShaderOf({NormalPass("Opaque", nullptr)}),
+                                                                    SubShaderOf({NormalPass("Clear", nullptr)})}));
+    m_Shaders.push_back(replacement);
+    replacement->GetRuntimeShader()->m_Queue = 2000;
+    replacement->GetRuntimeShader()->m_SubShaders[0]->m_Tags[renderType] = ShaderTagNameToID("Opaque");
+    replacement->GetRuntimeShader()->m_SubShaders[1]->m_Tags[renderType] = ShaderTagNameToID("Transparent");
+    replacement->GetRuntimeShader()->m_SubShaders[1]->m_Queue = 3000;
+
+    auto tagged = [&](const char* value) -> Shader&
+    {
+        Shader& shader = MakeShader(2000);
+        if (value != nullptr)
+            shader.GetRuntimeShader()->m_SubShaders[0]->m_Tags[renderType] = ShaderTagNameToID(value);
+        return shader;
+    };
+    SharedMaterialData& opaque = MakeMaterial(tagged("Opaque"));
+    SharedMaterialData& transparent = MakeMaterial(tagged("Transparent"));
+    SharedMaterialData& cutout = MakeMaterial(tagged("TransparentCutout"));
+    SharedMaterialData& untagged = MakeMaterial(tagged(nullptr));
+    AddNode(Vector3f(0.0f, 0.0f, 10.0f), {{&opaque, -1}, {&cutout, -1}, {&transparent, -1}, {&untagged, -1}});
+
+    Camera& camera = MakeCamera();
+    RenderLoopContext& context = MakeContext(camera);
+    context.replacementShader = replacement;
+    context.replacementTag = renderType;
+    context.SetupSortParameters(0, true);
+    BuildRenderObjectLists(context);
+    ASSERT_EQ(context.opaqueObjects.size(), 1u);
+    ASSERT_EQ(context.transparentObjects.size(), 1u);
+    EXPECT_EQ(context.opaqueObjects[0].shader, replacement);
+    EXPECT_EQ(context.opaqueObjects[0].subShaderIndex, 0);
+    EXPECT_EQ(context.opaqueObjects[0].materialIndex, 0);
+    EXPECT_EQ(context.transparentObjects[0].shader, replacement);
+    EXPECT_EQ(context.transparentObjects[0].subShaderIndex, 1);
+    EXPECT_EQ(context.transparentObjects[0].materialIndex, 2);
+    EXPECT_EQ(context.transparentObjects[0].renderQueue, 3000) << "the replacement sub-shader's queue";
 }
 } // namespace

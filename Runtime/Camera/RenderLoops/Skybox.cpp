@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/SkyboxGeometry.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -112,7 +113,11 @@ void SetSkyboxSunParams(GfxDevice& device)
         values.vectors[s_Builtins.lightColor0] = Vector4f(color.r, color.g, color.b, color.a);
     if (s_Builtins.worldSpaceLightPos0 >= 0)
         values.vectors[s_Builtins.worldSpaceLightPos0] = Vector4f(direction.x, direction.y, direction.z, 0.0f);
-    SetupVertexLitLights(0, nullptr, GetGlobalShaderPassContext());
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    SetupVertexLitLights(0, nullptr, passContext);
+    Vector4f probes[kProbeVectorCount];
+    ProbeVectorState::GetDefaults(probes);
+    SetProbeVectorsToDevice(values, passContext, probes, false);
 }
 
 void DrawSixSidedSkyboxFace(Material& material, int32_t face)

@@ -1,10 +1,12 @@
 // The skybox's draws on the recording device: which mesh, which passes, which ranges.
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderLoops/SkyboxGeometry.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 
@@ -172,12 +174,23 @@ TEST_F(SkyboxTest, WithoutASunTheMainLightIsBlackAndPointsDownTheForwardAxis)
     ASSERT_TRUE(FindBuiltinVector("_LightColor0", color));
     ASSERT_TRUE(FindBuiltinVector("_WorldSpaceLightPos0", position));
     device.GetBuiltinParamValuesForWrite().vectors[color] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    device.GetBuiltinParamValuesForWrite().vectors[GetProbeVectorBuiltin(0)] = Vector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    GetGlobalShaderPassContext().keywords.Enable(kShaderKeywordLightprobeSH);
     SetSkyboxSunParams(device);
     const Vector4f& c = device.GetBuiltinParamValues().vectors[color];
     const Vector4f& p = device.GetBuiltinParamValues().vectors[position];
     EXPECT_EQ(c.x + c.y + c.z + c.w, 0.0f);
     EXPECT_EQ(p.z, -1.0f);
     EXPECT_EQ(p.w, 0.0f);
+    // No per-object lights: the probe vectors are zero but "vorun_SHC" = (0, 0, 0, 1), and the
+    // probe keyword is off.
+    for (int32_t i = 0; i < kProbeVectorCount; ++i)
+    {
+        const Vector4f& v = device.GetBuiltinParamValues().vectors[GetProbeVectorBuiltin(i)];
+        EXPECT_EQ(v.x + v.y + v.z, 0.0f) << i;
+        EXPECT_EQ(v.w, i == kProbeVectorCount - 1 ? 1.0f : 0.0f) << i;
+    }
+    EXPECT_FALSE(GetGlobalShaderPassContext().keywords.IsEnabled(kShaderKeywordLightprobeSH));
 }
 
 TEST_F(SkyboxTest, ReleasingTheBuffersDeletesBothAndTheyAreMadeAgainOnNextUse)

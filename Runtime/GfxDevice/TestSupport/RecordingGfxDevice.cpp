@@ -127,6 +127,23 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
     }
 }
 
+int32_t RecordingGfxDevice::GetRenderJobCount(int32_t nodeCount) const
+{
+    return m_RenderJobCount > 0 ? m_RenderJobCount : GfxThreadableDevice::GetRenderJobCount(nodeCount);
+}
+
+int32_t RecordingGfxDevice::GetMinRenderNodesPerJob() const
+{
+    return m_MinRenderNodesPerJob > 0 ? m_MinRenderNodesPerJob : GfxThreadableDevice::GetMinRenderNodesPerJob();
+}
+
+void RecordingGfxDevice::ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function,
+                                      GfxDeviceAsyncCommandArg** args, const void* userData, JobFence& fence)
+{
+    Record("ExecuteAsync", std::tie(count));
+    GfxThreadableDevice::ExecuteAsync(count, function, args, userData, fence);
+}
+
 void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
     Record("UpdateConstantBuffer", std::tie(bufferId, size));

@@ -165,6 +165,12 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void UpdateComputeResources(const ComputeShaderResources& resources) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     bool DoesFrameMaintenanceAfterRendering() const override { return m_FrameMaintenanceAfterRendering; }
+    // The base's answers (one job, 128 nodes) until SetRenderJobSplit.
+    int32_t GetRenderJobCount(int32_t nodeCount) const override;
+    int32_t GetMinRenderNodesPerJob() const override;
+    // Logs the argument count, then runs the base body (each argument in order, on this thread).
+    void ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function, GfxDeviceAsyncCommandArg** args,
+                      const void* userData, JobFence& fence) override;
     // Logs the stages that have a program; the threaded client binds through this.
     void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
@@ -209,6 +215,12 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetShaderActive(int32_t stage, bool active) { m_ShaderActive[stage & 7] = active; }
     void SetFailSurfaceCreation(bool fail) { m_FailSurfaceCreation = fail; }
     void SetFrameMaintenanceAfterRendering(bool after) { m_FrameMaintenanceAfterRendering = after; }
+    // How the device asks render loops to split their draws; 0 keeps the base's answer.
+    void SetRenderJobSplit(int32_t jobCount, int32_t minNodesPerJob)
+    {
+        m_RenderJobCount = jobCount;
+        m_MinRenderNodesPerJob = minNodesPerJob;
+    }
     // Calls and constant-buffer uploads are not kept while off (benchmarks).
     void SetLogging(bool logging) { m_Logging = logging; }
 
@@ -328,6 +340,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
     mutable bool m_PresentAfterDraw = true;
     bool m_FailSurfaceCreation = false;
     bool m_FrameMaintenanceAfterRendering = true;
+    int32_t m_RenderJobCount = 0;
+    int32_t m_MinRenderNodesPerJob = 0;
     bool m_Logging = true;
     RenderSurfaceBase m_BackBufferSurfaces[2] = {};
 };

@@ -278,7 +278,9 @@ void DrawMeshRenderNodes(RenderNodeQueue& queue, const RenderNodeBatch& batch, u
         }
         const SharedMeshData& mesh = *nodeMesh.mesh;
         const SubMesh& s = ClampedSubMesh(mesh, item.subMeshIndex);
-        if (node.staticBatchSubMeshCount != 0)
+        // Static-batch ranges are laid out in 16-bit indices; a combined mesh of 32-bit indices
+        // draws each part through its node's own callback.
+        if (node.staticBatchSubMeshCount != 0 && mesh.indexFormat == 0)
         {
             const uint32_t count = CountStaticBatchRun(queue, items, p, batch.itemCount, nodeMesh, buffers, channels);
             DrawStaticBatchRanges(device, node.worldMatrix, mesh.subMeshes, buffers, items + p, count);

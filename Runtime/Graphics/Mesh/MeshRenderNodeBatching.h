@@ -13,14 +13,15 @@
 
 #include <cstdint>
 
-class GfxDevice;
 struct DrawBuffersRange;
-struct DynamicVBOGeometryJobTask;
 struct MeshDrawBuffers;
 struct SharedMeshData;
 
-// The batch draw function of mesh renderers' nodes. Runs on the thread that plays the render loop
-// and draws on the main device; nodes without mesh data are skipped silently.
+// The batch draw function of mesh renderers' nodes: consecutive parts of one combined static mesh
+// (16-bit indices) in one draw call, runs of small meshes through DrawDynamicBatchWithGeometryJobs
+// when the run allows dynamic batching, any other node through its own draw callback. Runs on the
+// thread that plays the render loop and draws on the main device; nodes without mesh data are
+// skipped silently.
 void DrawMeshRenderNodes(RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
 
 // Draws a run of static-batched items (sub-meshes of `subMeshes`, clamped to the last) with one

@@ -436,6 +436,64 @@ TEST_F(DrawMeshRenderNodesTest, BatchedVerticesCarryTransformedNormalsCopiedTexC
     }
 }
 
+TEST_F(DrawMeshRenderNodesTest, StripsAndQuadsBatchIntoTheIndicesTheChunkDraws)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t topology;
+        std::vector<std::vector<uint32_t>> meshes;
+        int32_t chunkTopology;
+        std::vector<uint16_t> indices;
+    };
+    const Case cases[] = {
+        {"strips: joined by two repeated indices, odd ones evened",
+         kPrimitiveTriangleStrip,
+         {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2}},
+         kPrimitiveTriangleStrip,
+         {0, 1, 2, 2, 2, 3, 3, 4, 5, 6, 6, 7, 7, 8, 9, 9}},
+        {"quads: two triangles each",
+         kPrimitiveQuads,
+         {{0, 1, 2, 3}, {0, 1, 2, 3}},
+         kPrimitiveTriangles,
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BatchItem> items;
+        for (const std::vector<uint32_t>& indices : c.meshes)
+        {
+            Mesh& mesh = MakeMesh(uint32_t(indices.size()), {});
+            mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, c.topology, kSetIndices32Bit, 0);
+            mesh.CreateGpuBuffers();
+            items.push_back({Add(mesh, float(items.size())), 0});
+        }
+        Draw(items, true);
+        const RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+        ASSERT_EQ(vbo.drawn.size(), 1u);
+        EXPECT_EQ(vbo.drawn[0].topology, c.chunkTopology);
+        EXPECT_EQ(vbo.drawn[0].indices, c.indices);
+        EXPECT_EQ(device->CountCalls("DrawBuffers"), 0u);
+    }
+}
+
+TEST_F(DrawMeshRenderNodesTest, ABatchWhoseChunkIsNotMappedWritesNothingAndLetsGoOfItsMeshes)
+{
+    Mesh& triangle = SmallMesh(3, {0, 1, 2});
+    std::vector<BatchItem> items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back({Add(triangle, float(i)), 0});
+    const int32_t references = triangle.GetSharedMeshData().refCount.load();
+    // The jobs get no memory to write to; the wave's chunk is still drawn once, as recorded.
+    device->GetRecordingDynamicVBO().SetRefuseChunks(true);
+    Draw(items, true);
+    device->GetRecordingDynamicVBO().SetRefuseChunks(false);
+    EXPECT_EQ(device->CountCalls("DrawChunk"), 1u);
+    EXPECT_EQ(device->CountCalls("DrawBuffers"), 0u);
+    EXPECT_EQ(triangle.GetSharedMeshData().refCount.load(), references);
+}
+
 TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
 {
     Mesh& combined = CombinedMesh();
@@ -448,6 +506,16 @@ TEST_F(DrawMeshRenderNodesTest, StaticBatchesSplitWhereTheIndexBufferChanges)
     Draw({{s0, 0}, {s1, 1}, {s2, 2}}, true);
     EXPECT_EQ(DrawBuffersRangeCounts(), (std::vector<int>{1, 1}));
     EXPECT_EQ(device->GetRecordingDynamicVBO().drawn.size(), 0u);
+
+    // Mend: static-batch ranges assume 16-bit indices; a combined mesh of 32-bit indices draws
+    // its parts one by one at their own index stride.
+    const_cast<SharedMeshData&>(combined.GetSharedMeshData()).indexFormat = 1;
+    Draw({{s0, 0}, {s1, 1}}, true);
+    const std::vector<RecordingGfxDevice::Call> draws = device->GetCallsNamed("DrawBuffers");
+    ASSERT_EQ(draws.size(), 2u);
+    for (const RecordingGfxDevice::Call& call : draws)
+        EXPECT_EQ(call.arguments.substr(call.arguments.find(',') + 1, 2), "4,") << call.arguments;
+    const_cast<SharedMeshData&>(combined.GetSharedMeshData()).indexFormat = 0;
 }
 
 TEST_F(DrawMeshRenderNodesTest, NodesThatCannotBatchDrawAloneThroughTheirCallback)

@@ -362,15 +362,47 @@ void MeshRenderer::UpdateLocalAABB()
     BoundsChanged();
 }
 
-void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame)
+// The mesh references of a run of nodes that share their meshes, taken in one add when the run
+// ends: the jobs would otherwise all increment the same counters node by node.
+struct MeshRenderer::MeshReferenceBatch
+{
+    const Mesh* mesh = nullptr;
+    const Mesh* additional = nullptr;
+    const MeshRenderingData* first = nullptr;
+    int32_t pending = 0;
+
+    void Flush()
+    {
+        if (pending > 0)
+            MeshRenderingData::AddReferences(*first, pending);
+        *this = MeshReferenceBatch();
+    }
+};
+
+void MeshRenderer::FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame, MeshReferenceBatch* batch)
 {
     node.batchingKey = static_cast<int32_t>(m_CachedMesh->GetInternalMeshID());
     auto* record =
         static_cast<MeshRenderingData*>(frame.Allocate(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
     if (record == nullptr)
         return;
-    new (record) MeshRenderingData();
-    MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
+    if (batch != nullptr && batch->first != nullptr && batch->mesh == m_CachedMesh &&
+        batch->additional == m_CachedAdditionalMesh)
+    {
+        new (record) MeshRenderingData(*batch->first);
+        record->rendererInstanceID = GetInstanceID();
+        ++batch->pending;
+    }
+    else
+    {
+        new (record) MeshRenderingData();
+        MeshRenderingData::Init(*record, *m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID(), nullptr, nullptr);
+        if (batch != nullptr)
+        {
+            batch->Flush();
+            *batch = {m_CachedMesh, m_CachedAdditionalMesh, record, 0};
+        }
+    }
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
     node.batchDrawCallback = &DrawMeshRenderNodes;
@@ -396,6 +428,7 @@ void MeshRenderer::BuildRenderNodesOnJob(RenderNodeJobRecord& record) { BuildRen
 
 void MeshRenderer::BuildRenderNodes(RenderNodeJobRecord& record, bool onJob)
 {
+    MeshReferenceBatch batch;
     for (; record.position < record.end; ++record.position)
     {
         const SceneNode& sceneNode = record.GetSceneNode(record.position);
@@ -412,24 +445,30 @@ void MeshRenderer::BuildRenderNodes(RenderNodeJobRecord& record, bool onJob)
             if (renderer.m_CachedAdditionalMesh != nullptr)
                 renderer.m_CachedAdditionalMesh->CreateGpuBuffers();
         }
-        if ((onJob && needsUpload) || !renderer.FillPreparedNode(record, sceneNode, onJob))
+        if ((onJob && needsUpload) || !renderer.FillPreparedNode(record, sceneNode, onJob, batch))
             DeferRenderNodeToMainThread(record);
     }
+    batch.Flush();
 }
 
-bool MeshRenderer::FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob)
+bool MeshRenderer::FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob,
+                                    MeshReferenceBatch& batch)
 {
     // The preparation leaves the slots uninitialised.
     RenderNode& node = *new (&record.nodes[record.outputPosition]) RenderNode();
     RenderNodeFrameAllocator frame{&record.cursor};
     if (!FillRendererPartOfNode(frame, node, CalculateNodeLODFade(*record.preparation, sceneNode), onJob))
         return false;
-    FinishMeshNode(node, frame);
+    FinishMeshNode(node, frame, &batch);
     node.nodeModeWord = kMeshNodeAlways | (GetStaticBatchSubMeshCount() == 0 ? kMeshNodeNotStaticBatched : 0);
-    // A node whose side records found no page is dropped: the renderer gets no node this frame.
-    if (frame.failed)
-        GetPreparationQueue(*record.preparation).ReleaseNode(uint32_t(record.outputPosition));
-    else
+    if (!frame.failed)
+    {
         ++record.outputPosition;
+        return true;
+    }
+    // A node whose side records found no page is dropped: the renderer gets no node this frame.
+    // Its references are taken before they are dropped.
+    batch.Flush();
+    GetPreparationQueue(*record.preparation).ReleaseNode(uint32_t(record.outputPosition));
     return true;
 }

@@ -57,10 +57,14 @@ class MeshRenderer : public Renderer
 
   private:
     template <typename Transfer> friend void TransferMeshRendererLayout(MeshRenderer& renderer, Transfer& transfer);
+    struct MeshReferenceBatch;
     static void BuildRenderNodes(RenderNodeJobRecord& record, bool onJob);
     // The node at the record's output position; false when a job must defer the renderer.
-    bool FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob);
-    void FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame);
+    bool FillPreparedNode(RenderNodeJobRecord& record, const SceneNode& sceneNode, bool onJob,
+                          MeshReferenceBatch& batch);
+    // With a batch, a node of the same meshes as the batch's copies its record and leaves its
+    // references to the batch.
+    void FinishMeshNode(RenderNode& node, RenderNodeFrameAllocator& frame, MeshReferenceBatch* batch = nullptr);
     void OnMeshDeleted();
 
     Mesh* m_CachedMesh = nullptr;

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/RendererTestSupport.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material.h"
@@ -266,17 +267,26 @@ TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
     uploaded.CreateGpuBuffers();
     Drawn changed = MakeDrawn(&mesh);
     Drawn ready = MakeDrawn(&uploaded);
+    Drawn readyToo = MakeDrawn(&uploaded);
     changed.renderer->SetMaterialCount(2);
-    const int32_t handles[] = {changed.renderer->GetSceneHandle(), ready.renderer->GetSceneHandle()};
-    const CulledRendererLists lists = VisibleLists(handles, 2);
+    const int32_t handles[] = {changed.renderer->GetSceneHandle(), ready.renderer->GetSceneHandle(),
+                               readyToo.renderer->GetSceneHandle()};
+    const CulledRendererLists lists = VisibleLists(handles, 3);
     {
         // The job builder uploads nothing: the changed mesh's renderer goes to the main thread,
         // whose node follows the nodes the jobs wrote.
         RenderNodeQueue queue(kMemRenderer);
         EXPECT_TRUE(PrepareRenderNodes(lists, 0, queue));
-        ASSERT_EQ(queue.GetNodeCount(), 2u);
+        ASSERT_EQ(queue.GetNodeCount(), 3u);
         EXPECT_EQ(queue.GetNode(0).renderer, ready.renderer);
-        const RenderNode& node = queue.GetNode(1);
+        EXPECT_EQ(queue.GetNode(1).renderer, readyToo.renderer);
+        // Nodes of one mesh take their references together; each node holds one.
+        EXPECT_EQ(uploaded.GetSharedMeshData().refCount.load(), 3);
+        EXPECT_EQ(uploaded.GetGpuData().refCount.load(), 3);
+        const auto* readyRecord = static_cast<const MeshRenderingData*>(queue.GetNode(1).customData);
+        ASSERT_NE(readyRecord, nullptr);
+        EXPECT_EQ(readyRecord->rendererInstanceID, readyToo.renderer->GetInstanceID());
+        const RenderNode& node = queue.GetNode(2);
         EXPECT_EQ(node.renderer, changed.renderer);
         EXPECT_EQ(node.batchingKey, static_cast<int32_t>(mesh.GetInternalMeshID()));
         EXPECT_EQ(node.nodeModeWord, 3);
@@ -290,13 +300,14 @@ TEST_F(MeshRendererTest, NodesHoldTheirMeshDataForTheFrame)
         // Uploaded once, the mesh no longer needs the main thread: list order again.
         RenderNodeQueue again(kMemRenderer);
         EXPECT_TRUE(PrepareRenderNodes(lists, 0, again));
-        ASSERT_EQ(again.GetNodeCount(), 2u);
+        ASSERT_EQ(again.GetNodeCount(), 3u);
         EXPECT_EQ(again.GetNode(0).renderer, changed.renderer);
         EXPECT_EQ(again.GetNode(1).renderer, ready.renderer);
         EXPECT_EQ(record->sharedMeshData->refCount.load(), 3);
+        EXPECT_EQ(uploaded.GetSharedMeshData().refCount.load(), 5);
 
         // The single-renderer path fills the same record.
-        EXPECT_EQ(changed.renderer->FillRenderNode(queue), 2);
+        EXPECT_EQ(changed.renderer->FillRenderNode(queue), 3);
         MeshDrawBuffers buffers;
         DrawBuffersRange range;
         ASSERT_TRUE(MeshRenderingData::GetDrawBuffersAndRange(*record, 1, 1, buffers, range, false));
@@ -351,6 +362,44 @@ TEST_F(MeshRendererTest, JobsDeferRenderersWhoseMaterialsNeedTheMainThread)
     EXPECT_FALSE(PrepareRenderNodes(lists, 0, full));
     EXPECT_EQ(full.GetNodeCount(), 0u);
     EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+}
+
+TEST_F(MeshRendererTest, WorkersFillEveryRenderersNodeInListOrder)
+{
+    ScopedMainRecordingDevice device;
+    Mesh& mesh = MakeMesh();
+    mesh.CreateGpuBuffers();
+    // Five jobs of 120 renderers on three workers.
+    constexpr int32_t kCount = 600;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<int32_t> handles;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        Drawn drawn = MakeDrawn(&mesh);
+        drawn.renderer->SetMaterialCount(2);
+        renderers.push_back(drawn.renderer);
+        handles.push_back(drawn.renderer->GetSceneHandle());
+    }
+    UpdateAll();
+    const CulledRendererLists lists = VisibleLists(handles.data(), kCount);
+    JobQueue workers("Mesh Node Test", "MeshNodeWorker", 3);
+    for (JobQueue* queue : {static_cast<JobQueue*>(nullptr), &workers})
+    {
+        RenderNodeQueue nodes(kMemRenderer);
+        EXPECT_TRUE(PrepareRenderNodes(lists, 0, nodes, queue));
+        ASSERT_EQ(nodes.GetNodeCount(), uint32_t(kCount));
+        for (int32_t i = 0; i < kCount; ++i)
+        {
+            const RenderNode& node = nodes.GetNode(uint32_t(i));
+            ASSERT_EQ(node.renderer, renderers[size_t(i)]) << i;
+            EXPECT_EQ(node.materialCount, 2u);
+            EXPECT_EQ(static_cast<const MeshRenderingData*>(node.customData)->rendererInstanceID,
+                      renderers[size_t(i)]->GetInstanceID());
+        }
+        EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), kCount + 1);
+    }
+    EXPECT_EQ(mesh.GetSharedMeshData().refCount.load(), 1);
+    EXPECT_EQ(mesh.GetGpuData().refCount.load(), 1);
 }
 
 TEST_F(MeshRendererTest, StoredFormsAndTheFormerMeshFieldName)

@@ -5,6 +5,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 
+#include <initializer_list>
+
 namespace
 {
 constexpr uint32_t kInstancingChannel = 1u << (kVertexChannelTexCoord0 + 4);
@@ -21,6 +23,20 @@ void MeshRenderingData::Init(MeshRenderingData& record, Mesh& mesh, Mesh* additi
     record.rendererInstanceID = rendererInstanceID;
     record.extraStream = extraStream;
     record.instancingStream = instancingStream;
+}
+
+void MeshRenderingData::AddReferences(const MeshRenderingData& record, int32_t count)
+{
+    for (SharedMeshData* shared : {record.sharedMeshData, record.additionalSharedMeshData})
+    {
+        if (shared != nullptr)
+            shared->refCount.fetch_add(count, std::memory_order_relaxed);
+    }
+    for (MeshGpuData* gpu : {record.gpuData, record.additionalGpuData})
+    {
+        if (gpu != nullptr)
+            gpu->refCount.fetch_add(count, std::memory_order_relaxed);
+    }
 }
 
 void MeshRenderingData::Release(MeshRenderingData& record)

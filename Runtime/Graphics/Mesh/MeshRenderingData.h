@@ -25,6 +25,9 @@ struct MeshRenderingData
     // Takes one reference on each record it names.
     static void Init(MeshRenderingData& record, Mesh& mesh, Mesh* additionalStreamsMesh, int32_t rendererInstanceID,
                      GfxBuffer* extraStream, GfxBuffer* instancingStream);
+    // `count` more references on each record `record` names, for copies of it that callers make
+    // without Init (many nodes of one mesh take theirs in one add).
+    static void AddReferences(const MeshRenderingData& record, int32_t count);
     static void Release(MeshRenderingData& record);
 
     static bool GetMeshBuffers(const MeshRenderingData& record, uint32_t wantedChannels, MeshDrawBuffers& buffers,

@@ -1,0 +1,332 @@
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/CallbackArray.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Logs "OnPreRender" and "OnPostRender" with the number of device calls made before it, and runs
+// the test's action on receipt.
+class CameraRenderTestReceiver : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(CameraRenderTestReceiver)
+  public:
+    explicit CameraRenderTestReceiver(MemLabelId label) : Vorun::Component(label) {}
+    static void InitializeClass();
+    static void Receive(Object* receiver, int32_t messageIndex, MessageData& data);
+
+    struct Entry
+    {
+        size_t callIndex;
+        std::string name;
+    };
+    static std::vector<Entry>& Log()
+    {
+        static std::vector<Entry> s_Log;
+        return s_Log;
+    }
+    std::function<void(const std::string&)> action;
+};
+
+IMPLEMENT_OBJECT_CLASS_FULL(CameraRenderTestReceiver, Vorun::Component, "CameraRenderTestReceiver", "", "Core", 920001,
+                            kClassFlagsNone,
+                            (TypeCallbacks{&CameraRenderTestReceiver::InitializeClass, nullptr, nullptr}))
+
+namespace
+{
+RecordingGfxDevice* g_Device = nullptr;
+
+size_t CallCount() { return g_Device != nullptr ? g_Device->GetCalls().size() : 0u; }
+} // namespace
+
+void CameraRenderTestReceiver::Receive(Object* receiver, int32_t messageIndex, MessageData&)
+{
+    const std::string name = GetMessageHandler().GetMessageByIndex(messageIndex).GetName();
+    Log().push_back({CallCount(), name});
+    CameraRenderTestReceiver* self = static_cast<CameraRenderTestReceiver*>(receiver);
+    if (self->action)
+        self->action(name);
+}
+
+void CameraRenderTestReceiver::InitializeClass()
+{
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnPreRender, &Receive, nullptr);
+    GetMessageHandler().SetMessageCallback(GetClassType(), kOnPostRender, &Receive, nullptr);
+}
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup g_CameraRenderTestClasses(
+    [](void*)
+    {
+        TypeRegistry& registry = GetTypeRegistry();
+        REGISTER_CLASS(CameraRenderTestReceiver);
+    },
+    nullptr, 1);
+
+void LogBeforeCameraRender(Camera&) { CameraRenderTestReceiver::Log().push_back({CallCount(), "list 41"}); }
+
+class CameraRenderTest : public RenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        g_Device = &m_Device.Get();
+        CameraRenderTestReceiver::Log().clear();
+        RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], &LogBeforeCameraRender);
+    }
+    void TearDown() override
+    {
+        UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender],
+                           &LogBeforeCameraRender);
+        g_Device = nullptr;
+        RenderLoopTest::TearDown();
+    }
+
+    CameraRenderTestReceiver& AddReceiver(Camera& camera)
+    {
+        CameraRenderTestReceiver& receiver = Produce<CameraRenderTestReceiver>();
+        EXPECT_TRUE(AddComponent(camera.GetGameObject(), receiver));
+        return receiver;
+    }
+
+    // Every event gets a buffer that clears depth to the event number / 100, so that the device
+    // log shows where each event ran.
+    void MarkEvents(Camera& camera)
+    {
+        for (int32_t event = 0; event < Camera::kRenderEventCount; ++event)
+        {
+            RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+            const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            buffer->RecordClearRenderTarget(true, false, black, float(event) / 100.0f);
+            camera.AddCommandBuffer(event, buffer);
+            buffer->Release();
+        }
+    }
+
+    // The messages and callbacks merged with the marked events, in the order they happened.
+    std::vector<std::string> Timeline() const
+    {
+        std::vector<std::string> timeline;
+        const std::vector<CameraRenderTestReceiver::Entry>& log = CameraRenderTestReceiver::Log();
+        const std::vector<RecordingGfxDevice::Call>& calls = m_Device->GetCalls();
+        size_t next = 0;
+        for (size_t i = 0; i <= calls.size(); ++i)
+        {
+            while (next < log.size() && log[next].callIndex <= i)
+                timeline.push_back(log[next++].name);
+            if (i == calls.size() || calls[i].name != "Clear")
+                continue;
+            float depth = -1.0f;
+            unsigned mask = 0;
+            if (std::sscanf(calls[i].arguments.c_str(), "%u,(%*f %*f %*f %*f),%f", &mask, &depth) == 2 &&
+                (mask & Camera::kClearColorBit) == 0)
+                timeline.push_back("event " + std::to_string(int(depth * 100.0f + 0.5f)));
+            else
+                timeline.push_back("clear");
+        }
+        return timeline;
+    }
+
+    // A culled camera rendered as the frame's walk renders it.
+    void RenderFrame(Camera& camera, uint32_t flags = Camera::kRenderApplyViewport)
+    {
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        Camera::Render(camera, results, GetGlobalShaderPassContext(), flags, nullptr);
+    }
+};
+
+TEST_F(CameraRenderTest, OneFrameRunsTheCallbacksAndEventsInOrder)
+{
+    Camera& camera = MakeCamera();
+    AddReceiver(camera);
+    MarkEvents(camera);
+    m_Device->ClearCalls();
+    RenderFrame(camera);
+    EXPECT_EQ(Timeline(), (std::vector<std::string>{"list 41", "OnPreRender", "event 12", "event 13", "OnPostRender",
+                                                    "event 23", "event 24", "event 18", "event 19", "event 20"}));
+    EXPECT_FALSE(camera.IsRendering());
+    ASSERT_NE(camera.GetRenderLoopHolder(), nullptr);
+    EXPECT_EQ(camera.GetRenderLoopHolder()->context, nullptr) << "the context goes with the render";
+}
+
+TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRender)
+{
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
+    AddReceiver(camera);
+    MarkEvents(camera);
+    m_Device->ClearCalls();
+    RenderFrame(camera);
+    // No built-in depth-normals shader is configured: events 2 and 3 do not run.
+    EXPECT_EQ(Timeline(),
+              (std::vector<std::string>{"list 41", "OnPreRender", "clear", "event 0", "event 1", "event 12", "event 13",
+                                        "OnPostRender", "event 23", "event 24", "event 18", "event 19", "event 20"}));
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+    {
+        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName(name));
+        ASSERT_GE(offset, 0) << name;
+        const Texture* texture = Texture::FindTextureByID(TextureID(globals.GetTexEnv(offset).textureID));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "Camera DepthTexture");
+    }
+    EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
+}
+
+TEST_F(CameraRenderTest, ARenderFromInsideTheSameCamerasRenderIsRefused)
+{
+    Camera& camera = MakeCamera();
+    CameraRenderTestReceiver& receiver = AddReceiver(camera);
+    int renders = 0;
+    receiver.action = [&](const std::string& name)
+    {
+        if (name != "OnPostRender")
+            return;
+        ++renders;
+        RenderFrame(camera);
+    };
+    LogCapture log;
+    RenderFrame(camera);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(log.CountMessage("Attempting to render from camera 'Camera' that is currently being used to render. "
+                               "Create a copy of the camera (Camera.CopyFrom) if you wish to do this."),
+              1u);
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+TEST_F(CameraRenderTest, ACameraMadeInvalidByItsPreRenderScriptIsSkippedUntilRestored)
+{
+    Camera& camera = MakeCamera();
+    CameraRenderTestReceiver& receiver = AddReceiver(camera);
+    receiver.action = [&](const std::string& name)
+    {
+        if (name == "OnPreRender")
+            camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 1.0f));
+    };
+    {
+        LogCapture log;
+        RenderFrame(camera);
+        EXPECT_EQ(log.CountMessage(
+                      "After executing OnPreRender callback, Camera 'Camera' is no longer valid to use for rendering."),
+                  1u);
+    }
+    EXPECT_FALSE(camera.IsRendering());
+    std::vector<std::string> names;
+    for (const CameraRenderTestReceiver::Entry& entry : CameraRenderTestReceiver::Log())
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"list 41", "OnPreRender"}));
+
+    receiver.action = nullptr;
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    CameraRenderTestReceiver::Log().clear();
+    LogCapture log;
+    RenderFrame(camera);
+    EXPECT_EQ(log.GetCount(), 0u);
+    names.clear();
+    for (const CameraRenderTestReceiver::Entry& entry : CameraRenderTestReceiver::Log())
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"list 41", "OnPreRender", "OnPostRender"}));
+}
+
+TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNear(0.5f);
+    camera.SetFar(100.0f);
+    camera.SetOrthographicSize(3.0f);
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    struct Case
+    {
+        bool reversed;
+        bool orthographic;
+        bool inverted;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, true, true}})
+    {
+        GetGraphicsCaps().usesReverseZ = c.reversed;
+        camera.SetOrthographic(c.orthographic);
+        m_Device->SetInvertProjectionMatrix(c.inverted);
+        Camera::RenderingParams params;
+        camera.CalculateRenderingParams(params);
+        Camera::SetupRender(camera, passContext, params, Camera::kRenderApplyViewport);
+        const BuiltinParamValues& values = m_Device->GetBuiltinParamValues();
+        auto vector = [&](const char* name)
+        {
+            int32_t index = -1;
+            EXPECT_TRUE(FindBuiltinVector(name, index)) << name;
+            return index >= 0 ? values.vectors[index] : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        };
+        auto expectVector = [&](const char* name, const Vector4f& expected)
+        {
+            const Vector4f actual = vector(name);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR((&actual.x)[i], (&expected.x)[i], 1e-3f) << name << "[" << i << "] " << c.reversed;
+        };
+        expectVector("_ProjectionParams", Vector4f(c.inverted ? -1.0f : 1.0f, 0.5f, 100.0f, 0.01f));
+        expectVector("_ScreenParams", Vector4f(800.0f, 400.0f, 1.00125f, 1.0025f));
+        // x = 1 - far / near = -199, y = far / near = 200.
+        expectVector("_ZBufferParams",
+                     c.reversed ? Vector4f(199.0f, 1.0f, 1.99f, 0.01f) : Vector4f(-199.0f, 200.0f, -1.99f, 2.0f));
+        expectVector("vorun_OrthoParams", Vector4f(6.0f, 3.0f, 0.0f, c.orthographic ? 1.0f : 0.0f));
+        expectVector("_WorldSpaceCameraPos", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        // The camera at the origin looks along +z: the near plane keeps z >= 0.5, the far z <= 100.
+        expectVector("vorun_CameraWorldClipPlanes4", Vector4f(0.0f, 0.0f, 1.0f, -0.5f));
+        expectVector("vorun_CameraWorldClipPlanes5", Vector4f(0.0f, 0.0f, -1.0f, 100.0f));
+        EXPECT_EQ(values.matrices[kShaderMatCameraProjection], params.projection);
+        // World to camera looks down +z in camera space: a point ahead has positive z.
+        EXPECT_NEAR(values.matrices[kShaderMatWorldToCamera].MultiplyPoint3(Vector3f(0.0f, 0.0f, 7.0f)).z, 7.0f, 1e-5f);
+        EXPECT_EQ(m_Device->GetViewport().width, 800);
+    }
+    GetGraphicsCaps().usesReverseZ = false;
+    m_Device->SetInvertProjectionMatrix(false);
+}
+
+TEST_F(CameraRenderTest, AStandaloneRenderRestoresTheDeviceUnlessAskedToKeepIt)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+    const RectInt before(1, 2, 30, 40);
+    Matrix4x4f view;
+    view.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+    m_Device->SetViewport(before);
+    m_Device->SetViewMatrix(view);
+    Camera::RenderStandalone(camera, 0);
+    EXPECT_EQ(m_Device->GetViewport(), before);
+    EXPECT_EQ(m_Device->GetViewMatrix(), view);
+
+    Camera::RenderStandalone(camera, Camera::kRenderKeepDeviceState | Camera::kRenderApplyViewport);
+    EXPECT_EQ(m_Device->GetViewport(), RectInt(0, 0, 400, 200)) << "as the render left it";
+    EXPECT_EQ(m_Device->GetViewMatrix(), camera.GetWorldToCameraMatrix());
+    EXPECT_FALSE(camera.IsStandaloneRendering());
+}
+
+TEST_F(CameraRenderTest, AStandaloneRenderWithAReplacementShaderSendsNoScriptMessages)
+{
+    Camera& camera = MakeCamera();
+    AddReceiver(camera);
+    Camera::RenderStandalone(camera, 0, &MakeShader(2000), "RenderType");
+    for (const CameraRenderTestReceiver::Entry& entry : CameraRenderTestReceiver::Log())
+        EXPECT_EQ(entry.name, "list 41");
+    EXPECT_EQ(CameraRenderTestReceiver::Log().size(), 1u);
+
+    CameraRenderTestReceiver::Log().clear();
+    Camera::RenderStandalone(camera, 0);
+    EXPECT_EQ(CameraRenderTestReceiver::Log().size(), 3u) << "without one: list 41 and both messages";
+}
+} // namespace

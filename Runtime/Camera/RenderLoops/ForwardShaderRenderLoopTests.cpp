@@ -1,0 +1,339 @@
+// The forward loop on the recording device: which passes each object gets, what is drawn, and
+// where queue-callback nodes are called.
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/LightDataTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the nodes' draw functions were called for, in order: node index and sub-mesh.
+std::vector<std::pair<uint32_t, int32_t>>& Drawn()
+{
+    static std::vector<std::pair<uint32_t, int32_t>> s_Drawn;
+    return s_Drawn;
+}
+
+void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t subMesh)
+{
+    Drawn().emplace_back(nodeIndex, subMesh);
+}
+
+class ForwardShaderRenderLoopTest : public RenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        if (GetGlobalShaderPassContextPtr() == nullptr)
+        {
+            CreateGlobalShaderPassContext();
+            m_OwnsContext = true;
+        }
+        Drawn().clear();
+        // Cameras follow the tier's path unless told otherwise.
+        Tier().renderingPath = 1;
+    }
+    void TearDown() override
+    {
+        if (m_Results != nullptr)
+        {
+            for (VisibleLight& light : Data().visibleLights.lights)
+            {
+                if (light.light != nullptr)
+                    light.light->Release();
+                light.light = nullptr;
+            }
+        }
+        RenderLoopTest::TearDown();
+        if (m_OwnsContext)
+            DestroyGlobalShaderPassContext();
+    }
+
+    // A shader whose sub-shaders have one pass per light mode given (null: no tag).
+    Shader& MakePassShader(std::vector<std::vector<const char*>> subShaders, int32_t queue = 2000)
+    {
+        SerializedShader parsed;
+        parsed.m_Name = "Test/Forward";
+        for (const std::vector<const char*>& modes : subShaders)
+        {
+            SerializedSubShader sub;
+            int32_t index = 0;
+            for (const char* mode : modes)
+                sub.m_Passes.push_back(ShaderTest::NormalPass(("P" + std::to_string(index++)).c_str(), mode));
+            parsed.m_SubShaders.push_back(sub);
+        }
+        Shader* shader = ShaderTest::BuildShader(parsed);
+        m_Shaders.push_back(shader);
+        shader->GetRuntimeShader()->m_Queue = queue;
+        return *shader;
+    }
+
+    RenderNode& AddDrawnNode(SharedMaterialData& material, const Vector3f& position = Vector3f(0.0f, 0.0f, -5.0f))
+    {
+        RenderNode& node = AddNode(position, {RenderNodeMaterial{&material, -1}});
+        node.drawCallback = &RecordDraw;
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
+        return node;
+    }
+
+    // Every node's light slice is empty unless lights were added for it.
+    void FinishNodeLighting()
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
+            lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+    }
+
+    // A visible light of the type; every node is lit by every light added, in order.
+    void AddLight(int32_t type, const Vector3f& position)
+    {
+        VisibleLight& visible = Data().visibleLights.lights.emplace_back();
+        visible.light = LightTestSupport::MakeLightData(type, position, 20.0f);
+        visible.type = type;
+        visible.cullingMask = ~0u;
+        if (type == kLightDirectional && Data().visibleLights.lights.size() == 1)
+            Data().visibleLights.mainLightFlag = 1;
+    }
+    void LightEveryNode()
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        lighting.lightEntries.clear();
+        lighting.lightOffsets.clear();
+        for (uint32_t n = 0; n < Data().queue.GetNodeCount(); ++n)
+        {
+            lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+            for (size_t l = 0; l < Data().visibleLights.lights.size(); ++l)
+                lighting.lightEntries.push_back(LightImportance{int32_t(l), 1.0f / float(l + 1)});
+        }
+        lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+    }
+
+    RenderLoopContext& Prepare(Camera& camera)
+    {
+        FinishNodeLighting();
+        RenderLoopContext& context = MakeContext(camera);
+        context.SetupSortParameters(0, false);
+        BuildRenderObjectLists(context);
+        return context;
+    }
+
+    // The loop's pass entries as (object, pass index, pass type).
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> PassesOf(RenderLoopContext& context, bool opaque)
+    {
+        ForwardShaderRenderLoop* loop =
+            PrepareForwardShaderRenderLoop(context, opaque ? context.opaqueObjects : context.transparentObjects);
+        std::vector<std::tuple<int32_t, int32_t, int32_t>> passes;
+        for (const ForwardPassEntry& entry : loop->passes)
+            passes.emplace_back(entry.objectIndex, entry.GetPassIndex(), entry.GetPassType());
+        m_SubShaders.clear();
+        for (const RenderObjectData& object : loop->objects)
+            m_SubShaders.push_back(object.subShaderIndex);
+        GetGfxDevice().ReleaseAsyncCommandArg(loop);
+        return passes;
+    }
+
+    void Run(RenderLoopContext& context, bool opaque)
+    {
+        DoForwardShaderRenderLoop(context, opaque ? context.opaqueObjects : context.transparentObjects, Results(),
+                                  opaque, false, false, 0);
+    }
+    CullResults& Results()
+    {
+        Data();
+        return *m_Results;
+    }
+
+    bool m_OwnsContext = false;
+    std::vector<int32_t> m_SubShaders;
+};
+
+using Entry = std::tuple<int32_t, int32_t, int32_t>;
+
+TEST_F(ForwardShaderRenderLoopTest, AShaderWithNeitherAForwardNorAVertexLitSubShaderIsNotDrawn)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& casterOnly = MakeMaterial(MakePassShader({{"SHADOWCASTER"}}));
+    SharedMaterialData& lit = MakeMaterial(MakePassShader({{"FORWARDBASE"}}), 2);
+    AddDrawnNode(casterOnly);
+    AddDrawnNode(lit);
+    RenderLoopContext& context = Prepare(camera);
+    ASSERT_EQ(context.opaqueObjects.size(), 2u);
+    EXPECT_EQ(PassesOf(context, true), (std::vector<Entry>{{1, 0, kForwardPassForwardBase}}));
+    Run(context, true);
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<uint32_t, int32_t>>{{1u, 0}}));
+}
+
+TEST_F(ForwardShaderRenderLoopTest, VertexLitCamerasDrawTheVertexLitSubShaderWithoutPixelLights)
+{
+    Camera& camera = MakeCamera();
+    // Sub-shader 0 serves the forward path, sub-shader 1 the vertex-lit one.
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE", "FORWARDADD"}, {"VERTEX", nullptr}}));
+    AddDrawnNode(material);
+    AddLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 1.0f, -4.0f));
+    LightEveryNode();
+
+    camera.SetRenderingPath(0);
+    RenderLoopContext& vertexLit = Prepare(camera);
+    EXPECT_EQ(PassesOf(vertexLit, true), (std::vector<Entry>{{0, 0, kForwardPassVertex}, {0, 1, kForwardPassAlways}}));
+    EXPECT_EQ(m_SubShaders, (std::vector<int32_t>{1}));
+    Run(vertexLit, true);
+    EXPECT_EQ(Drawn().size(), 2u);
+
+    camera.SetRenderingPath(1);
+    Drawn().clear();
+    RenderLoopContext& forward = Prepare(camera);
+    EXPECT_EQ(PassesOf(forward, true),
+              (std::vector<Entry>{{0, 0, kForwardPassForwardBase}, {0, 1, kForwardPassForwardAdd}}));
+    EXPECT_EQ(m_SubShaders, (std::vector<int32_t>{0}));
+}
+
+TEST_F(ForwardShaderRenderLoopTest, TwoExtraPixelLightsGiveOneBaseAndOneAdditiveEntryDrawnOncePerLight)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE", "FORWARDADD"}}));
+    AddDrawnNode(material);
+    AddLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 1.0f, -4.0f));
+    LightEveryNode();
+    RenderLoopContext& context = Prepare(camera);
+    EXPECT_EQ(PassesOf(context, true),
+              (std::vector<Entry>{{0, 0, kForwardPassForwardBase}, {0, 1, kForwardPassForwardAdd}}));
+    Run(context, true);
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<uint32_t, int32_t>>{{0u, 0}, {0u, 0}, {0u, 0}}));
+
+    // Without lights beyond the main one the additive pass does not apply.
+    Drawn().clear();
+    Data().visibleLights.lights[1].light->Release();
+    Data().visibleLights.lights[2].light->Release();
+    Data().visibleLights.lights.resize_uninitialized(1);
+    LightEveryNode();
+    RenderLoopContext& single = Prepare(camera);
+    EXPECT_EQ(PassesOf(single, true), (std::vector<Entry>{{0, 0, kForwardPassForwardBase}}));
+}
+
+TEST_F(ForwardShaderRenderLoopTest, QueueCallbackNodesAreCalledAtTheirQueueAndOnlyByTheLoopOfThatRange)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& early = MakeMaterial(MakePassShader({{"FORWARDBASE"}}, 2999), 1);
+    SharedMaterialData& late = MakeMaterial(MakePassShader({{"FORWARDBASE"}}, 3000), 2);
+    AddDrawnNode(late, Vector3f(0.0f, 0.0f, -10.0f));
+    AddDrawnNode(early, Vector3f(0.0f, 0.0f, -2.0f));
+    // Two queue-callback nodes after the ordinary ones: one at 1000 (an opaque queue), one at 3000.
+    for (int32_t queue : {1000, 3000})
+    {
+        RenderNode& callback = Data().queue.AddNode();
+        callback.nodeUserValue = queue;
+        callback.drawCallback = &RecordDraw;
+    }
+    Data().queue.SetExtraCount(2);
+    RenderLoopContext& context = Prepare(camera);
+    ASSERT_EQ(context.transparentObjects.size(), 2u);
+    Run(context, false);
+    // Node 1 (2999), then the callback at 3000, then node 0 (3000); the 1000 one is not this loop's.
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<uint32_t, int32_t>>{{1u, 0}, {3u, -1}, {0u, 0}}));
+
+    Drawn().clear();
+    Run(context, true);
+    EXPECT_EQ(Drawn(), (std::vector<std::pair<uint32_t, int32_t>>{{2u, -1}}));
+}
+
+TEST_F(ForwardShaderRenderLoopTest, ListsAreSplitOverTheDevicesJobsEachDrawingWithItsOwnPassContext)
+{
+    m_Device->SetRenderJobSplit(2, 1);
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE", "FORWARDADD"}}));
+    for (int32_t i = 0; i < 4; ++i)
+        AddDrawnNode(material, Vector3f(0.0f, 0.0f, -2.0f - 2.0f * float(i)));
+    AddLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f));
+    LightEveryNode();
+    RenderLoopContext& context = Prepare(camera);
+    const ShaderKeywordSet before = GetGlobalShaderPassContext().keywords;
+    m_Device->ClearCalls();
+    Run(context, true);
+    // Eight entries (a base and an additive pass per object) in two jobs of five and three.
+    EXPECT_EQ(m_Device->GetCallsNamed("ExecuteAsync"),
+              (std::vector<RecordingGfxDevice::Call>{RecordingGfxDevice::Call{"ExecuteAsync", "2"}}));
+    EXPECT_EQ(Drawn().size(), 8u);
+    // The point light's keywords were set in the jobs' copies only.
+    EXPECT_TRUE(GetGlobalShaderPassContext().keywords == before);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, WithJobWorkersTheSortAndCursorJobsRunOnThemAndTheListIsDrawnInTheSameOrder)
+{
+    m_Device->SetRenderJobSplit(2, 1);
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE", "FORWARDADD"}}));
+    for (int32_t i = 0; i < 6; ++i)
+        AddDrawnNode(material, Vector3f(0.0f, 0.0f, -2.0f - 2.0f * float(i)));
+    AddLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f));
+    AddLight(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f));
+    LightEveryNode();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    const std::vector<std::pair<uint32_t, int32_t>> drawnInline = Drawn();
+    ASSERT_EQ(drawnInline.size(), 12u);
+
+    InitializeJobSystem();
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    Drawn().clear();
+    m_Device->ClearCalls();
+    Run(context, true);
+    ShutdownJobSystem();
+    EXPECT_EQ(m_Device->GetCallsNamed("ExecuteAsync"),
+              (std::vector<RecordingGfxDevice::Call>{RecordingGfxDevice::Call{"ExecuteAsync", "2"}}));
+    EXPECT_EQ(Drawn(), drawnInline);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, AListWithAPreparedGrabPassIsDrawnByOneJob)
+{
+    m_Device->SetRenderJobSplit(2, 1);
+    Camera& camera = MakeCamera();
+    SerializedPass grab;
+    grab.m_Type = kSerializedPassGrab;
+    SerializedSubShader sub;
+    sub.m_Passes = {grab, ShaderTest::NormalPass("Base", "FORWARDBASE")};
+    SerializedShader parsed;
+    parsed.m_Name = "Test/Grab";
+    parsed.m_SubShaders = {sub};
+    Shader* shader = ShaderTest::BuildShader(parsed);
+    m_Shaders.push_back(shader);
+    shader->GetRuntimeShader()->m_Queue = 3000;
+    SharedMaterialData& material = MakeMaterial(*shader);
+    for (int32_t i = 0; i < 4; ++i)
+        AddDrawnNode(material, Vector3f(0.0f, 0.0f, -2.0f - 2.0f * float(i)));
+    RenderLoopContext& context = Prepare(camera);
+    camera.SetRendering(true);
+    m_Device->ClearCalls();
+    Run(context, false);
+    camera.SetRendering(false);
+    EXPECT_EQ(m_Device->GetCallsNamed("ExecuteAsync"),
+              (std::vector<RecordingGfxDevice::Call>{RecordingGfxDevice::Call{"ExecuteAsync", "1"}}));
+    EXPECT_EQ(Drawn().size(), 4u);
+}
+
+TEST_F(ForwardShaderRenderLoopTest, OpaqueSortModeZeroGoesFrontToBackOnlyWithoutHiddenSurfaceRemoval)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasHiddenSurfaceRemoval = false;
+    EXPECT_TRUE(IsForwardOpaqueFrontToBack(0));
+    EXPECT_TRUE(IsForwardOpaqueFrontToBack(1));
+    EXPECT_FALSE(IsForwardOpaqueFrontToBack(2));
+    caps.hasHiddenSurfaceRemoval = true;
+    EXPECT_FALSE(IsForwardOpaqueFrontToBack(0));
+    EXPECT_TRUE(IsForwardOpaqueFrontToBack(1));
+    caps.hasHiddenSurfaceRemoval = false;
+}
+} // namespace

@@ -1,0 +1,41 @@
+#include "Runtime/Lighting/ShadowKeywords.h"
+
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr int32_t kLightTypeDirectional = 1;
+constexpr int32_t kLightTypePoint = 2;
+constexpr int32_t kShadowTypeSoft = 2;
+constexpr int32_t kProjectionStableFit = 1;
+
+void SetKeyword(ShaderPassContext& passContext, int32_t keyword, bool on)
+{
+    if (on)
+        passContext.keywords.Enable(keyword);
+    else
+        passContext.keywords.Disable(keyword);
+}
+} // namespace
+
+void SetShadowKeywords(ShaderPassContext& passContext, int32_t lightType, int32_t shadowType, int32_t projection,
+                       bool screenSpace, bool softEnabled)
+{
+    SetKeyword(passContext, kShaderKeywordShadowsSoft, shadowType == kShadowTypeSoft && softEnabled);
+    SetKeyword(passContext, kShaderKeywordShadowsSplitSpheres,
+               projection == kProjectionStableFit && shadowType != 0 && lightType == kLightTypeDirectional);
+    const int32_t kind = screenSpace                    ? kShaderKeywordShadowsScreen
+                         : lightType == kLightTypePoint ? kShaderKeywordShadowsCube
+                                                        : kShaderKeywordShadowsDepth;
+    for (const int32_t keyword : {kShaderKeywordShadowsDepth, kShaderKeywordShadowsScreen, kShaderKeywordShadowsCube})
+        SetKeyword(passContext, keyword, keyword == kind);
+}
+
+void ClearShadowKeywords(ShaderPassContext& passContext)
+{
+    for (const int32_t keyword :
+         {kShaderKeywordShadowsDepth, kShaderKeywordShadowsScreen, kShaderKeywordShadowsCube, kShaderKeywordShadowsSoft,
+          kShaderKeywordShadowsSplitSpheres, kShaderKeywordShadowsSingleCascade})
+        passContext.keywords.Disable(keyword);
+}
