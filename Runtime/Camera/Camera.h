@@ -15,6 +15,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 
@@ -367,6 +368,16 @@ class Camera : public Behaviour, public CameraState
                                       const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
                                       int32_t afterEvent);
     void ReleaseDepthTextures();
+    // The shader that replaces every material's shader when the camera is culled (none: the
+    // materials' own), with the sub-shader tag that picks the replacement sub-shader.
+    void SetReplacementShader(InstanceID shader, const char* tag)
+    {
+        m_ReplacementShader = shader;
+        m_ReplacementTag = tag != nullptr ? tag : "";
+    }
+    void ResetReplacementShader() { SetReplacementShader(kInstanceIDNone, nullptr); }
+    InstanceID GetReplacementShader() const { return m_ReplacementShader; }
+    const EngineString& GetReplacementTag() const { return m_ReplacementTag; }
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
@@ -502,6 +513,8 @@ class Camera : public Behaviour, public CameraState
     bool m_IsStandaloneRendering = false;
     bool m_KeepCurrentTarget = false;
     RenderTexture* m_DepthTexture = nullptr;
+    InstanceID m_ReplacementShader = kInstanceIDNone;
+    EngineString m_ReplacementTag;
     RenderTexture* m_DepthNormalsTexture = nullptr;
     RenderEventsContext* m_RenderEvents = nullptr;
     RenderLoopHolder* m_RenderLoopHolder = nullptr;

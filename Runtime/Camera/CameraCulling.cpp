@@ -304,6 +304,12 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
 
     results.replacementShader = parameters.replacementShader;
     results.replacementTag = parameters.replacementTag;
+    if (results.replacementShader == kInstanceIDNone && camera.m_ReplacementShader != kInstanceIDNone &&
+        ResolvePPtr(camera.m_ReplacementShader) != nullptr)
+    {
+        results.replacementShader = camera.m_ReplacementShader;
+        results.replacementTag = ShaderTagNameToID(camera.m_ReplacementTag.c_str());
+    }
 
     if (scene.cullShadows != 0 && haveQuality && quality.shadows != 0)
     {

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -221,6 +222,27 @@ TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRend
         EXPECT_STREQ(texture->GetName(), "Camera DepthTexture");
     }
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
+}
+
+TEST_F(CameraRenderTest, TheCamerasReplacementShaderIsCulledWithItsTagUnlessTheCullBringsOne)
+{
+    Camera& camera = MakeCamera();
+    Shader& replacement = MakeShader(2000, "Test/Replacement");
+    camera.SetReplacementShader(replacement.GetInstanceID(), "RenderType");
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    EXPECT_EQ(results.replacementShader, replacement.GetInstanceID());
+    EXPECT_EQ(results.replacementTag, ShaderTagNameToID("RenderType"));
+
+    Shader& other = MakeShader(2000, "Test/Other");
+    CullResults standalone;
+    Camera::CullForStandaloneRender(camera, other.GetInstanceID(), "Queue", standalone);
+    EXPECT_EQ(standalone.replacementShader, other.GetInstanceID()) << "the cull's own shader wins";
+
+    camera.ResetReplacementShader();
+    CullResults plain;
+    Camera::Cull(camera, plain, 0);
+    EXPECT_EQ(plain.replacementShader, kInstanceIDNone);
 }
 
 TEST_F(CameraRenderTest, ARenderFromInsideTheSameCamerasRenderIsRefused)
