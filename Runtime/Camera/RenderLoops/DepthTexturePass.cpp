@@ -131,37 +131,34 @@ class DepthOrReplacementPassScratch : public GfxDeviceAsyncCommandArg
     uint32_t entryCount = 0;
 };
 
+bool DepthEntryLess(const DepthPassEntry& a, const DepthPassEntry& b)
+{
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.materialIndex < b.materialIndex;
+}
+
+bool ReplacementEntryLess(const ReplacementPassEntry& a, const ReplacementPassEntry& b)
+{
+    if (a.sortingKey != b.sortingKey)
+        return a.sortingKey < b.sortingKey;
+    if (a.sortKey != b.sortKey)
+        return a.sortKey < b.sortKey;
+    return a.canvasBatchValue > b.canvasBatchValue;
+}
+
+// The sort job's data, freed by the job when it is done.
 template <typename Entry> struct SortJobData
 {
     Entry* entries;
     size_t count;
+    bool (*less)(const Entry&, const Entry&);
 };
 
-void SortDepthEntries(void* userData)
+template <typename Entry> void SortEntriesJob(void* userData)
 {
-    auto* data = static_cast<SortJobData<DepthPassEntry>*>(userData);
-    std::sort(data->entries, data->entries + data->count,
-              [](const DepthPassEntry& a, const DepthPassEntry& b)
-              {
-                  if (a.sortKey != b.sortKey)
-                      return a.sortKey < b.sortKey;
-                  return a.materialIndex < b.materialIndex;
-              });
-    delete data;
-}
-
-void SortReplacementEntries(void* userData)
-{
-    auto* data = static_cast<SortJobData<ReplacementPassEntry>*>(userData);
-    std::sort(data->entries, data->entries + data->count,
-              [](const ReplacementPassEntry& a, const ReplacementPassEntry& b)
-              {
-                  if (a.sortingKey != b.sortingKey)
-                      return a.sortingKey < b.sortingKey;
-                  if (a.sortKey != b.sortKey)
-                      return a.sortKey < b.sortKey;
-                  return a.canvasBatchValue > b.canvasBatchValue;
-              });
+    auto* data = static_cast<SortJobData<Entry>*>(userData);
+    std::sort(data->entries, data->entries + data->count, data->less);
     delete data;
 }
 
@@ -374,8 +371,8 @@ void PerformDepthPass(DepthPassData& pass, ShaderPassContext& passContext)
     if (pass.entries.empty())
         return;
     JobFence sortFence;
-    ScheduleJob(sortFence, &SortDepthEntries, new SortJobData<DepthPassEntry>{pass.entries.data(), pass.entries.size()},
-                0);
+    ScheduleJob(sortFence, &SortEntriesJob<DepthPassEntry>,
+                new SortJobData<DepthPassEntry>{pass.entries.data(), pass.entries.size(), &DepthEntryLess}, 0);
     RunJobs(int32_t(pass.entries.size()), &DepthJob, &pass, sortFence, passContext);
 }
 
@@ -384,8 +381,9 @@ void PerformReplacementPass(ReplacementPassData& pass, ShaderPassContext& passCo
     if (pass.entries.empty())
         return;
     JobFence sortFence;
-    ScheduleJob(sortFence, &SortReplacementEntries,
-                new SortJobData<ReplacementPassEntry>{pass.entries.data(), pass.entries.size()}, 0);
+    ScheduleJob(sortFence, &SortEntriesJob<ReplacementPassEntry>,
+                new SortJobData<ReplacementPassEntry>{pass.entries.data(), pass.entries.size(), &ReplacementEntryLess},
+                0);
     RunJobs(int32_t(pass.entries.size()), &ReplacementJob, &pass, sortFence, passContext);
 }
 
