@@ -212,4 +212,25 @@ TEST_F(DepthTexturePassTest, ThreeHundredEntriesRunInTwoJobsThatDrawEveryOne)
         previousBucket = bits >> 22;
     }
 }
+TEST_F(DepthTexturePassTest, ReplacementDrawsFollowTheSortingKeyWithEveryPass)
+{
+    using namespace ShaderTest;
+    const int32_t renderType = ShaderTagNameToID("RenderType");
+    Shader* replacement =
+        BuildShader(ShaderOf("Test/TwoPasses", {SubShaderOf({NormalPass("A", nullptr), NormalPass("B", nullptr)})}));
+    m_Shaders.push_back(replacement);
+    replacement->GetRuntimeShader()->m_SubShaders[0]->m_Tags[renderType] = ShaderTagNameToID("Opaque");
+    Shader& tagged = MakeCasterShader(2000, true);
+    tagged.GetRuntimeShader()->m_SubShaders[0]->m_Tags[renderType] = ShaderTagNameToID("Opaque");
+    SharedMaterialData& material = MakeMaterial(tagged);
+    for (uint32_t sortingKey : {5u, 1u, 3u})
+    {
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, -5.0f), {{&material, -1}});
+        node.sortingKey = sortingKey;
+        node.drawCallback = &RecordDepthDraw;
+    }
+    DrawnNodes().clear();
+    RenderReplacementPass(Data(), *replacement, "RenderType", GetGlobalShaderPassContext());
+    EXPECT_EQ(DrawnNodes(), (std::vector<uint32_t>{1, 1, 2, 2, 0, 0}));
+}
 } // namespace
