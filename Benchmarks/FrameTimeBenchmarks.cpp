@@ -370,3 +370,12 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(std::filesystem::path(bundle).parent_path());
     return 0;
 }
+
+// Measured on the shared 8-core host at load average 9 to 12, llvmpipe rasterizing: wall time per
+// frame, full path against the raw loop, 1,000 renderers 11.6 ms / 10.6 ms (1.09x) and 14.3 /
+// 12.9 ms (1.11x) over two runs; 10,000 renderers 73.3 / 41.7 ms (1.76x) and 68.8 / 65.5 ms
+// (1.05x). The main thread's CPU time is 4.5 / 3.5 ms and 43.7 / 27.2 ms (1.6x at 10,000). Over a
+// whole 10,000-renderer run (bundle writing and loading included) perf puts Mesa's rasterizer and
+// shader code at 36% of the samples, the kernel at 18%, writing and loading the bundle at 10%,
+// the device's draw submission at 9%, dynamic batching's vertex transforms at 5%, culling,
+// render-node preparation and forward-light set-up at 4% and sorting the forward passes at 1.4%.

@@ -76,10 +76,9 @@ void RunSampleSceneFrames()
 TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden)
 {
     const char* rewrite = std::getenv("VORUN_REWRITE_GOLDEN");
-    // Until the camera render path draws the scene, a frame shows only the clear and no golden is
-    // committed.
+    // Without the golden (a checkout that left it out) only a rewrite run can make it.
     if (!std::filesystem::exists(kGolden) && (rewrite == nullptr || std::string(rewrite) != "1"))
-        GTEST_SKIP() << "no golden image yet: cameras do not draw the scene, the frame shows only the clear";
+        GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunSampleSceneFrames(), testing::ExitedWithCode(0), "sample scene frames checked\n$");
 }

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -130,6 +132,11 @@ std::string Program(const std::string& defines, const std::string& vertex, const
     return "#version 300 es\n" + defines + "#ifdef VERTEX" + vertex + "#endif\n#ifdef FRAGMENT" + fragment + "#endif\n";
 }
 
+bool HasKeyword(const std::vector<std::string>& keywords, const char* keyword)
+{
+    return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
+}
+
 // One variant: its keywords, and the program text with them defined (and TEXTURED when the shader
 // samples its texture).
 std::string LitVariant(const std::vector<std::string>& keywords, bool textured, const char* fragment)
@@ -140,8 +147,18 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
     std::string keywordList;
     for (const std::string& keyword : keywords)
         keywordList += (keywordList.empty() ? "" : ", ") + Quoted(keyword);
-    const std::string textures =
-        textured ? R"("textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], )" : std::string();
+    std::string textures;
+    int unit = 0;
+    for (const char* sampler : {textured ? "_MainTex" : "", HasKeyword(keywords, "POINT") ? "_LightTexture0" : ""})
+    {
+        if (*sampler == '\0')
+            continue;
+        textures += (textures.empty() ? "" : ", ") + std::string(R"({"name": ")") + sampler + R"(", "index": )" +
+                    std::to_string(unit) + R"(, "sampler": )" + std::to_string(unit) + R"(, "dim": 2})";
+        ++unit;
+    }
+    if (!textures.empty())
+        textures = R"("textures": [)" + textures + "], ";
     return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19, )" +
            R"("parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" + textures + R"("glsl": )" +
            Quoted(Program(Defines(defines), kLitVertex, std::string(kLitFragmentInputs) + fragment)) + "}";
@@ -158,10 +175,10 @@ std::string SampleLitShaderJson(const std::string& name, bool textured)
   "properties": [{"name": "_Color", "description": "Color", "type": "Color", "default": [1, 1, 1, 1]},
                  {"name": "_MainTex", "description": "Albedo", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
   "subShaders": [{"tags": {"RenderType": "Opaque", "Queue": "Geometry"}, "passes": [
-    {"name": "FORWARD", "tags": {"LIGHTMODE": "ForwardBase"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+    {"name": "FORWARD", "tags": {"LIGHTMODE": "FORWARDBASE"}, "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
      "variants": [)" +
            base + R"(]},
-    {"name": "FORWARD_DELTA", "tags": {"LIGHTMODE": "ForwardAdd"},
+    {"name": "FORWARD_DELTA", "tags": {"LIGHTMODE": "FORWARDADD"},
      "state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15, "blend": {"src": 1, "dst": 1}},
      "variants": [)" +
            add + R"(]}]}]})";
