@@ -1,8 +1,14 @@
 #include "Classes/CullingSceneTestSupport.h"
 
+#include "Classes/BundleBootTestSupport.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -94,4 +100,23 @@ std::string MakeCullingSceneProject()
     ]
   }]
 })json";
+}
+
+Camera& BootCullingSceneOrExit(const ScopedTemporaryDirectory& folder)
+{
+    // The bundle's path must outlive the run.
+    static std::string s_Bundle;
+    s_Bundle = WriteProjectBundleOrExit(folder, MakeCullingSceneProject());
+    BootBundleOnGLES(s_Bundle);
+    RendererScene& scene = GetRendererScene();
+    RendererUpdateManager& manager = GetRendererUpdateManager();
+    manager.RunSceneUpdateCallbacks(scene);
+    manager.UpdateAll(scene);
+    Camera* camera = FindLoadedObject<Camera>("Main");
+    if (camera == nullptr)
+    {
+        std::fprintf(stderr, "problem: no camera\n");
+        std::_Exit(3);
+    }
+    return *camera;
 }

@@ -6,6 +6,9 @@
 // (-20, 0, 30); "Spot Behind" at (0, 0, -15), turned to look back).
 #include "Runtime/Math/Color.h"
 
+class Camera;
+class ScopedTemporaryDirectory;
+
 #include <cstdint>
 #include <string>
 
@@ -19,3 +22,7 @@ constexpr float kCullingSceneSunIntensity = 0.8f;
 
 // The data writer's project description.
 std::string MakeCullingSceneProject();
+// Writes the project's bundle into the folder, boots it on the GL ES device, brings the renderer
+// scene up to date and returns the camera "Main"; without it the process ends with status 3.
+// The folder must outlive the run.
+Camera& BootCullingSceneOrExit(const ScopedTemporaryDirectory& folder);

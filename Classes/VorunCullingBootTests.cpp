@@ -14,7 +14,6 @@
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Geometry/CullingPlanes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
@@ -244,19 +243,8 @@ void CheckAgainstPlainEvaluation(const CullResults& results, const CullingOutcom
 void BootCulledScene()
 {
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, MakeCullingSceneProject());
-    BootBundleOnGLES(bundle);
-
+    Camera* camera = &BootCullingSceneOrExit(folder);
     RendererScene& scene = GetRendererScene();
-    RendererUpdateManager& manager = GetRendererUpdateManager();
-    manager.RunSceneUpdateCallbacks(scene);
-    manager.UpdateAll(scene);
-    Camera* camera = FindLoadedObject<Camera>("Main");
-    if (camera == nullptr)
-    {
-        std::fprintf(stderr, "problem: no camera\n");
-        std::_Exit(3);
-    }
     Check("every renderer is in the renderer scene", scene.GetNodeCount() == kCullingSceneRendererCount);
 
     // The runtime starts without job workers: without a queue the jobs run where they are

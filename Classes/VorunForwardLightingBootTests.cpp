@@ -6,11 +6,9 @@
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/CullingSceneTestSupport.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/RenderNodeData.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
@@ -204,19 +202,7 @@ void CheckBasePassOfOneNode(const RenderNodeQueue& nodes, const PerNodeLighting&
 void BootForwardLitScene()
 {
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteProjectBundleOrExit(folder, MakeCullingSceneProject());
-    BootBundleOnGLES(bundle);
-
-    RendererScene& scene = GetRendererScene();
-    RendererUpdateManager& manager = GetRendererUpdateManager();
-    manager.RunSceneUpdateCallbacks(scene);
-    manager.UpdateAll(scene);
-    Camera* camera = FindLoadedObject<Camera>("Main");
-    if (camera == nullptr)
-    {
-        std::fprintf(stderr, "problem: no camera\n");
-        std::_Exit(3);
-    }
+    Camera* camera = &BootCullingSceneOrExit(folder);
     JobQueue workers("Forward Lighting Check", "ForwardLightingCheck", -1);
     CullResults results;
     results.jobQueue = &workers;
