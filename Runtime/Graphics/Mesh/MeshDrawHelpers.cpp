@@ -50,7 +50,10 @@ void ApplyRenderNodeCustomProperties(GfxDevice& device, const RenderNode& node, 
         device.SetShaderPropertiesShared(*props.sheet);
 }
 
-void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels, int32_t subMesh)
+namespace
+{
+void DrawMeshRenderNodeStreams(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels,
+                               int32_t subMesh, bool addInstancingStream)
 {
     const RenderNode& node = queue.GetNode(nodeIndex);
     const auto* record = static_cast<const MeshRenderingData*>(node.customData);
@@ -59,11 +62,23 @@ void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
     MeshDrawBuffers buffers;
     DrawBuffersRange range;
     if (!MeshRenderingData::GetDrawBuffersAndRange(*record, wantedChannels, static_cast<uint32_t>(subMesh), buffers,
-                                                   range, false))
+                                                   range, false, addInstancingStream))
         return;
     GfxDevice& device = GetGfxDevice();
     ApplyRenderNodeCustomProperties(device, node, static_cast<uint32_t>(subMesh));
     DrawRange(device, buffers, record->sharedMeshData->indexFormat == 1 ? 4 : 2, range);
+}
+} // namespace
+
+void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels, int32_t subMesh)
+{
+    DrawMeshRenderNodeStreams(queue, nodeIndex, wantedChannels, subMesh, false);
+}
+
+void DrawMeshRenderNodeWithInstancingStream(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels,
+                                            int32_t subMesh)
+{
+    DrawMeshRenderNodeStreams(queue, nodeIndex, wantedChannels, subMesh, true);
 }
 
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -18,6 +18,9 @@ struct RenderNode;
 void ApplyRenderNodeCustomProperties(GfxDevice& device, const RenderNode& node, uint32_t materialIndex);
 // The draw callback of mesh nodes, whose custom data is their MeshRenderingData.
 void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels, int32_t subMesh);
+// The same draw with the record's instancing stream appended (read as TexCoord4) when it has one.
+void DrawMeshRenderNodeWithInstancingStream(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t wantedChannels,
+                                            int32_t subMesh);
 // Drops the references of the node's MeshRenderingData.
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 

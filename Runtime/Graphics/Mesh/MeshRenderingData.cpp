@@ -112,9 +112,9 @@ bool MeshRenderingData::GetMeshBuffers(const MeshRenderingData& record, uint32_t
 
 bool MeshRenderingData::GetDrawBuffersAndRange(const MeshRenderingData& record, uint32_t wantedChannels,
                                                uint32_t subMeshIndex, MeshDrawBuffers& buffers, DrawBuffersRange& range,
-                                               bool appendOnly)
+                                               bool appendOnly, bool addInstancingStream)
 {
-    if (!GetMeshBuffers(record, wantedChannels, buffers, appendOnly, false))
+    if (!GetMeshBuffers(record, wantedChannels, buffers, appendOnly, addInstancingStream))
         return false;
     const dynamic_array<SubMesh>& subMeshes = record.sharedMeshData->subMeshes;
     if (subMeshes.empty())

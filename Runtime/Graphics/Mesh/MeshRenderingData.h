@@ -34,5 +34,6 @@ struct MeshRenderingData
                                bool appendOnly, bool addInstancingStream);
     // The buffers and the range of one sub-mesh; the index is clamped to the last sub-mesh.
     static bool GetDrawBuffersAndRange(const MeshRenderingData& record, uint32_t wantedChannels, uint32_t subMeshIndex,
-                                       MeshDrawBuffers& buffers, DrawBuffersRange& range, bool appendOnly);
+                                       MeshDrawBuffers& buffers, DrawBuffersRange& range, bool appendOnly,
+                                       bool addInstancingStream = false);
 };

@@ -30,7 +30,18 @@ class GeometryJobCountingDevice : public RecordingGfxDevice
         batchSizes.push_back(count);
         RecordingGfxDevice::ScheduleGeometryJobs(function, tasks, count);
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
+                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override
+    {
+        drawnStreams.emplace_back();
+        for (int32_t i = 0; i < streamCount; ++i)
+            drawnStreams.back().push_back(streams[i].buffer);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount,
+                                        declaration);
+    }
     std::vector<int32_t> batchSizes;
+    // The vertex buffers of each draw.
+    std::vector<std::vector<GfxBuffer*>> drawnStreams;
 };
 
 GfxDevice* CreateCountingDevice(GfxDeviceRenderer renderer)
@@ -302,6 +313,17 @@ TEST_F(SkinnedMeshRendererDispatchTest, MotionVectorsKeepLastFramesSkinnedVertic
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->extraStream, second);
     EXPECT_EQ(record->instancingStream, first);
+    // The node's own draw appends last frame's vertices after this frame's; the plain draw does not.
+    auto& device = static_cast<GeometryJobCountingDevice&>(GetRealGfxDevice());
+    const RenderNode& node = queue.GetNode(static_cast<uint32_t>(index));
+    const uint32_t channels = renderer.GetCachedMesh()->GetAvailableChannels();
+    device.drawnStreams.clear();
+    node.drawCallback(queue, static_cast<uint32_t>(index), channels, 0);
+    ASSERT_NE(node.customDrawCallback, nullptr);
+    node.customDrawCallback(queue, static_cast<uint32_t>(index), channels, 0, nullptr, 0);
+    ASSERT_EQ(device.drawnStreams.size(), 2u);
+    EXPECT_EQ(device.drawnStreams[0], std::vector<GfxBuffer*>{second});
+    EXPECT_EQ(device.drawnStreams[1], (std::vector<GfxBuffer*>{second, first}));
     // The bounds update's form of the same step swaps once per frame.
     SkinnedMeshRendererManager::StorePreviousFrameMatrix(renderer, 5, renderer.GetWorldMatrix());
     SkinnedMeshRendererManager::StorePreviousFrameMatrix(renderer, 5, renderer.GetWorldMatrix());

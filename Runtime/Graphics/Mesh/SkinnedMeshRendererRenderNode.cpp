@@ -8,6 +8,17 @@
 
 #include <new>
 
+namespace
+{
+// The node's own draw, which the motion-vector pass asks for: last frame's skinned vertices
+// follow as a further stream read as TexCoord4.
+void DrawSkinnedNodeWithPreviousVertices(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
+                                         int32_t subMesh, const void*, uint32_t)
+{
+    DrawMeshRenderNodeWithInstancingStream(queue, nodeIndex, channels, subMesh);
+}
+} // namespace
+
 int32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue)
 {
     if (m_CachedMesh == nullptr)
@@ -29,6 +40,7 @@ int32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue)
                             m_PreviousSkinnedVertexBuffer);
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
+    node.customDrawCallback = &DrawSkinnedNodeWithPreviousVertices;
     node.releaseCallback = &ReleaseMeshRenderNode;
     return index;
 }

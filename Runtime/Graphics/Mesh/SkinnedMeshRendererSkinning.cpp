@@ -27,11 +27,16 @@ int32_t SkinnedMeshRenderer::GetActiveBlendShapeCount() const
     return active;
 }
 
+namespace
+{
+// The event an animator raises when the renderers bound to it must bind again.
+constexpr int32_t kAnimatorRebindEvent = 3;
+} // namespace
+
 void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int32_t kind)
 {
-    // Kind 3 asks renderers to rebind. An animator going away also drops the binding, which would
-    // otherwise keep pointing at it.
-    if (kind == 3 || kind == kObjectEventWillDestroy)
+    // An animator going away also drops the binding, which would otherwise keep pointing at it.
+    if (kind == kAnimatorRebindEvent || kind == kObjectEventWillDestroy)
         static_cast<SkinnedMeshRenderer*>(userData)->ClearAnimatorBinding();
 }
 
