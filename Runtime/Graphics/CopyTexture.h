@@ -2,8 +2,9 @@
 // "Graphics.CopyTexture" and "Graphics.ConvertTexture": texel copies between two textures on the
 // device, whole, per element, per element and mip, or a region of one mip. Each checks its
 // arguments first, logs the first failure with the source as context (the destination for its
-// own range checks) and then copies nothing. These forms move texels on the device only; CPU
-// pixel data is not mirrored. Main thread.
+// own range checks) and then copies nothing. When both textures keep CPU pixels (2D textures,
+// cube maps, arrays, volumes) the copy is mirrored in them; a region copy leaves compressed
+// pixels alone with a warning. Depth render targets copy whole mips only. Main thread.
 #include <cstdint>
 
 class Texture;
