@@ -137,6 +137,8 @@ ImageReference MakeMipImage(const Texture& texture, const TextureElementData& el
     return ImageReference(width, height, rowBytes, element.format, element.data + offset);
 }
 
+} // namespace
+
 bool ValidateCopyTextureElement(const Texture* source, int32_t sourceElement, int32_t sourceMip,
                                 const Texture* destination, int32_t destinationElement, int32_t destinationMip)
 {
@@ -188,7 +190,6 @@ bool ValidateCopyTextureElement(const Texture* source, int32_t sourceElement, in
     }
     return true;
 }
-} // namespace
 
 bool CopyTexture(Texture* source, Texture* destination)
 {
@@ -376,16 +377,5 @@ bool CopyTextureRegion(Texture* source, int32_t sourceElement, int32_t sourceMip
     GetGfxDevice().CopyTextureRegion(source->GetDeviceTextureID(), sourceElement, sourceMip,
                                      RectInt{sourceX, sourceY, width, height}, destination->GetDeviceTextureID(),
                                      destinationElement, destinationMip, destinationX, destinationY);
-    return true;
-}
-
-bool ConvertTexture(Texture* source, int32_t sourceElement, Texture* destination, int32_t destinationElement)
-{
-    if (!ValidateCopyTextureElement(source, sourceElement, 0, destination, destinationElement, 0))
-        return false;
-    const int32_t mips = std::min(source->GetMipCount(), destination->GetMipCount());
-    for (int32_t mip = 0; mip < mips; ++mip)
-        GetGfxDevice().CopyTextureElement(source->GetDeviceTextureID(), sourceElement, mip,
-                                          destination->GetDeviceTextureID(), destinationElement, mip);
     return true;
 }
