@@ -37,6 +37,17 @@ const Texture2D* ResolveTexture(InstanceID id)
     Object* object = ResolvePPtr(id);
     return object != nullptr && object->Is(Texture2D::GetClassType()) ? static_cast<const Texture2D*>(object) : nullptr;
 }
+
+// Texel size times the downscale multiplier; false when the texture does not resolve.
+bool GetTexelScale(const SpriteRenderData& data, Vector2f& scale)
+{
+    const Texture2D* texture = ResolveTexture(data.texture);
+    if (texture == nullptr)
+        return false;
+    const Vector2f texel = texture->GetTexelSize();
+    scale = Vector2f(texel.x * data.downscaleMultiplier, texel.y * data.downscaleMultiplier);
+    return true;
+}
 } // namespace
 
 Sprite::Sprite(MemLabelId label) : NamedObject(label) { m_Listeners.MakeEmptyHead(); }
@@ -136,30 +147,23 @@ AABB Sprite::GetBounds(const Vector2f& offset, bool flipX, bool flipY) const
 
 Vector4f Sprite::GetOuterUV() const
 {
-    const Texture2D* texture = ResolveTexture(m_RD.texture);
-    if (texture == nullptr)
+    Vector2f s;
+    if (!GetTexelScale(m_RD, s))
         return Vector4f(0, 0, 1, 1);
-    const Vector2f texel = texture->GetTexelSize();
-    const float d = m_RD.downscaleMultiplier;
     const Rectf& r = m_RD.textureRect;
-    return Vector4f(r.x * texel.x * d, r.y * texel.y * d, (r.x + r.width) * texel.x * d,
-                    (r.y + r.height) * texel.y * d);
+    return Vector4f(r.x * s.x, r.y * s.y, (r.x + r.width) * s.x, (r.y + r.height) * s.y);
 }
 
 Vector4f Sprite::GetInnerUV() const
 {
-    const Texture2D* texture = ResolveTexture(m_RD.texture);
-    if (texture == nullptr)
+    Vector2f s;
+    if (!GetTexelScale(m_RD, s))
         return Vector4f(0, 0, 1, 1);
-    const Vector2f texel = texture->GetTexelSize();
-    const float d = m_RD.downscaleMultiplier;
     const Rectf& r = m_RD.textureRect;
-    const Vector2f& o = m_RD.textureRectOffset;
-    const float rightPadding = m_Rect.width - (o.x + r.width);
-    const float topPadding = m_Rect.height - (o.y + r.height);
-    return Vector4f((r.x + m_Border.x - o.x) * texel.x * d, (r.y + m_Border.y - o.y) * texel.y * d,
-                    (r.x + r.width - (m_Border.z - rightPadding)) * texel.x * d,
-                    (r.y + r.height - (m_Border.w - topPadding)) * texel.y * d);
+    const Vector4f padding = GetPadding();
+    return Vector4f((r.x + m_Border.x - padding.x) * s.x, (r.y + m_Border.y - padding.y) * s.y,
+                    (r.x + r.width - (m_Border.z - padding.z)) * s.x,
+                    (r.y + r.height - (m_Border.w - padding.w)) * s.y);
 }
 
 Vector4f Sprite::GetPadding() const

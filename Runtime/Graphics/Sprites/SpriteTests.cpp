@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 
-#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -13,22 +13,9 @@
 
 namespace
 {
-class SpriteTest : public testing::Test
+class SpriteTest : public TextureTest
 {
   protected:
-    ~SpriteTest() override
-    {
-        for (Object* object : m_Objects)
-            object->CleanupOnMainThread();
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroySingleObject(*it);
-    }
-    template <typename T> T& Make()
-    {
-        Object* object = Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        return *static_cast<T*>(object);
-    }
     // A sprite read from a stream written by a source object with the given fields.
     Sprite& MakeSprite(const Rectf& rect, const Vector2f& offset, float pixelsToUnits)
     {
@@ -37,9 +24,6 @@ class SpriteTest : public testing::Test
         return sprite;
     }
     static void SetFields(Sprite& sprite, const Rectf& rect, const Vector2f& offset, float pixelsToUnits);
-
-  private:
-    std::vector<Object*> m_Objects;
 };
 
 // The stored form with only the fields the tests set, read into the sprite with the checked read.
@@ -101,7 +85,6 @@ TEST_F(SpriteTest, DataUtilityValuesUseTheTextureTexelSize)
     EXPECT_EQ(sprite.GetOuterUV(), Vector4f(0, 0, 1, 1));
     EXPECT_EQ(sprite.GetInnerUV(), Vector4f(0, 0, 1, 1));
 
-    ScopedMainRecordingDevice device;
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(texture.InitTexture(256, 128, kTexFormatRGBA32, 0, 1, -1, 0));
     SpriteRenderData& data = sprite.GetWritableRenderData();
@@ -118,7 +101,6 @@ TEST_F(SpriteTest, DataUtilityValuesUseTheTextureTexelSize)
 
 TEST_F(SpriteTest, MaskInteractionStencilStates)
 {
-    ScopedMainRecordingDevice device;
     struct Case
     {
         int32_t mode;
@@ -142,9 +124,9 @@ TEST_F(SpriteTest, MaskInteractionStencilStates)
     EXPECT_EQ(Sprite::CreateMaskInteractionStencilState(3), nullptr);
     EXPECT_EQ(Sprite::CreateMaskInteractionStencilState(-1), nullptr);
 
-    device->ClearCalls();
+    m_Device->ClearCalls();
     Sprite::SetMaskInteractionStencilState(Sprite::CreateMaskInteractionStencilState(1));
-    const std::vector<RecordingGfxDevice::Call> calls = device->GetCallsNamed("SetStencilState");
+    const std::vector<RecordingGfxDevice::Call> calls = m_Device->GetCallsNamed("SetStencilState");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].arguments, "ptr,1");
 }
