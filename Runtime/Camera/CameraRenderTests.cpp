@@ -4,10 +4,14 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderLoops/Skybox.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -74,6 +78,7 @@ RegisterRuntimeInitializeAndCleanup g_CameraRenderTestClasses(
     {
         TypeRegistry& registry = GetTypeRegistry();
         REGISTER_CLASS(CameraRenderTestReceiver);
+        RegisterRenderSettingsClass(registry);
     },
     nullptr, 1);
 
@@ -91,6 +96,15 @@ class CameraRenderTest : public RenderLoopTest
     }
     void TearDown() override
     {
+        if (m_Settings != nullptr)
+        {
+            SetManagerPtrInContext(kRenderSettings, nullptr);
+            DestroySingleObject(m_Settings);
+            m_SkyMaterial->CleanupOnMainThread();
+            DestroySingleObject(m_SkyMaterial);
+            ReleaseSkyboxBuffers();
+            StaticVertexFormat::CleanupAll();
+        }
         UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender],
                            &LogBeforeCameraRender);
         g_Device = nullptr;
@@ -104,8 +118,20 @@ class CameraRenderTest : public RenderLoopTest
         return receiver;
     }
 
+    // Render settings with a one-pass skybox material, so that a skybox clear draws the sky.
+    void UseSkybox()
+    {
+        StaticVertexFormat::InitializeAll();
+        m_SkyMaterial = Material::CreateMaterial(&MakeShader(1000, "Test/Sky"), 0);
+        m_Settings = static_cast<RenderSettings*>(
+            Object::Produce(nullptr, RenderSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Settings->Reset();
+        m_Settings->SetSkyboxMaterialID(m_SkyMaterial->GetInstanceID());
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+    }
+
     // Every event gets a buffer that clears depth to the event number / 100, so that the device
-    // log shows where each event ran.
+    // log shows where each event ran; other clears (depth 1) show as "clear".
     void MarkEvents(Camera& camera)
     {
         for (int32_t event = 0; event < Camera::kRenderEventCount; ++event)
@@ -134,7 +160,7 @@ class CameraRenderTest : public RenderLoopTest
             float depth = -1.0f;
             unsigned mask = 0;
             if (std::sscanf(calls[i].arguments.c_str(), "%u,(%*f %*f %*f %*f),%f", &mask, &depth) == 2 &&
-                (mask & Camera::kClearColorBit) == 0)
+                (mask & Camera::kClearColorBit) == 0 && depth < 0.995f)
                 timeline.push_back("event " + std::to_string(int(depth * 100.0f + 0.5f)));
             else
                 timeline.push_back("clear");
@@ -149,17 +175,24 @@ class CameraRenderTest : public RenderLoopTest
         Camera::Cull(camera, results, 0);
         Camera::Render(camera, results, GetGlobalShaderPassContext(), flags, nullptr);
     }
+
+    RenderSettings* m_Settings = nullptr;
+    Material* m_SkyMaterial = nullptr;
 };
 
 TEST_F(CameraRenderTest, OneFrameRunsTheCallbacksAndEventsInOrder)
 {
+    UseSkybox();
     Camera& camera = MakeCamera();
     AddReceiver(camera);
     MarkEvents(camera);
     m_Device->ClearCalls();
     RenderFrame(camera);
-    EXPECT_EQ(Timeline(), (std::vector<std::string>{"list 41", "OnPreRender", "event 12", "event 13", "OnPostRender",
-                                                    "event 23", "event 24", "event 18", "event 19", "event 20"}));
+    // The camera clears inside the forward loop's opaque step, before event 10.
+    EXPECT_EQ(Timeline(),
+              (std::vector<std::string>{"list 41", "OnPreRender", "clear", "event 10", "event 11", "event 14",
+                                        "event 15", "event 12", "event 13", "event 16", "event 17", "OnPostRender",
+                                        "event 23", "event 24", "event 18", "event 19", "event 20"}));
     EXPECT_FALSE(camera.IsRendering());
     ASSERT_NE(camera.GetRenderLoopHolder(), nullptr);
     EXPECT_EQ(camera.GetRenderLoopHolder()->context, nullptr) << "the context goes with the render";
@@ -175,8 +208,9 @@ TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRend
     RenderFrame(camera);
     // No built-in depth-normals shader is configured: events 2 and 3 do not run.
     EXPECT_EQ(Timeline(),
-              (std::vector<std::string>{"list 41", "OnPreRender", "clear", "event 0", "event 1", "event 12", "event 13",
-                                        "OnPostRender", "event 23", "event 24", "event 18", "event 19", "event 20"}));
+              (std::vector<std::string>{"list 41", "OnPreRender", "clear", "event 0", "event 1", "clear", "event 10",
+                                        "event 11", "event 12", "event 13", "event 16", "event 17", "OnPostRender",
+                                        "event 23", "event 24", "event 18", "event 19", "event 20"}));
     const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
     for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
     {

@@ -8,6 +8,17 @@
 
 namespace
 {
+std::vector<uint32_t>& DrawnNodes()
+{
+    static std::vector<uint32_t> s_Drawn;
+    return s_Drawn;
+}
+
+void RecordDepthDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    DrawnNodes().push_back(nodeIndex);
+}
+
 class DepthTexturePassTest : public RenderLoopTest
 {
   protected:
@@ -173,5 +184,32 @@ TEST_F(DepthTexturePassTest, DepthPassFromAListUsesItsNodesAndMaterials)
     ASSERT_EQ(fromNodes.entries.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(fromNodes.entries[i].sortKey, pass.entries[i].sortKey) << "the same depth from the list";
+}
+TEST_F(DepthTexturePassTest, ThreeHundredEntriesRunInTwoJobsThatDrawEveryOne)
+{
+    SharedMaterialData& material = MakeMaterial(MakeCasterShader(2000, true));
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, -1.0f - float(i)), {{&material, -1}});
+        node.drawCallback = &RecordDepthDraw;
+    }
+    m_Device->SetRenderJobSplit(4, 1);
+    m_Device->SetViewMatrix(Matrix4x4f::identity);
+    DrawnNodes().clear();
+    m_Device->ClearCalls();
+    RenderDepthPass(Data(), nullptr, 0, false, GetGlobalShaderPassContext());
+    EXPECT_EQ(m_Device->GetCallsNamed("ExecuteAsync"),
+              (std::vector<RecordingGfxDevice::Call>{RecordingGfxDevice::Call{"ExecuteAsync", "2"}}));
+    ASSERT_EQ(DrawnNodes().size(), 300u);
+    // Sorted by key: the depth buckets (the top bits of z) never go further away.
+    uint32_t previousBucket = 0;
+    for (uint32_t node : DrawnNodes())
+    {
+        const float z = -1.0f - float(node);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &z, sizeof(bits));
+        EXPECT_GE(bits >> 22, previousBucket) << node;
+        previousBucket = bits >> 22;
+    }
 }
 } // namespace

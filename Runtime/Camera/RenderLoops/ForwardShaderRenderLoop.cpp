@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
+#include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -232,9 +233,11 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
     values.changed = 1;
 }
 
-// No shadow maps are rendered by this player: only the fade values the shaders read.
+// No shadow maps are rendered by this player: the shadow keywords go off and only the fade values
+// the shaders read are set.
 void RenderShadowMaps(ForwardShaderRenderLoop& loop)
 {
+    ClearShadowKeywords(GetGlobalShaderPassContext());
     float fade[4];
     GetShadowFadeCenterAndType(loop.context->shadowCullData, fade, loop.shadowDistance, loop.shadowFadeDistance);
     SetBuiltinVector(GetGfxDevice(), "vorun_ShadowFadeCenterAndType", Vector4f(fade[0], fade[1], fade[2], fade[3]));

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <string>
 #include <vector>
@@ -210,8 +211,11 @@ TEST_F(ForwardShaderRenderLoopTest, TwoExtraPixelLightsGiveOneBaseAndOneAdditive
     RenderLoopContext& context = Prepare(camera);
     EXPECT_EQ(PassesOf(context, true),
               (std::vector<Entry>{{0, 0, kForwardPassForwardBase}, {0, 1, kForwardPassForwardAdd}}));
+    // No light has a shadow map, so shadow keywords left on by earlier rendering go off.
+    GetGlobalShaderPassContext().keywords.Enable(kShaderKeywordShadowsScreen);
     Run(context, true);
     EXPECT_EQ(Drawn(), (std::vector<std::pair<uint32_t, int32_t>>{{0u, 0}, {0u, 0}, {0u, 0}}));
+    EXPECT_FALSE(GetGlobalShaderPassContext().keywords.IsEnabled(kShaderKeywordShadowsScreen));
 
     // Without lights beyond the main one the additive pass does not apply.
     Drawn().clear();

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -70,6 +71,9 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
     context.SetupSortParameters(flag, context.replacementShader != nullptr);
     BuildRenderObjectLists(context);
 
+    // The deferred paths run the forward loop until their own loops exist.
+    DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, true, 0);
+
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
 
@@ -78,6 +82,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
     GetRenderBufferManager().SetEyeTextureMode(0);
 
     SetCameraProjectionForRendering(camera, camera.GetRegularProjectionForTransparents());
+    DoForwardShaderRenderLoop(context, context.transparentObjects, results, false, false, false, 0);
     CompleteDepthTextures(context, context.transparentObjects, nullptr, nullptr, false, false);
     SetCameraProjectionForRendering(camera, true);
     device.SetWireframe(wireframe);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/SkyboxGeometry.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -197,9 +198,8 @@ void DrawSkybox(Material* material, Camera& camera)
     if (material == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    DeviceMVPMatricesState savedMatrices(device);
+    DeviceStereoMatricesScope savedStereoMatrices(device);
 
     const float farPlane = camera.GetFar();
     Matrix4x4f world;
@@ -224,11 +224,6 @@ void DrawSkybox(Material* material, Camera& camera)
     {
         DrawSkyboxSphere(*material);
     }
-
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
-    device.UpdateViewProjectionMatrix();
-    device.SetWorldMatrix(savedWorld);
 }
 
 void ReleaseSkyboxBuffers()
