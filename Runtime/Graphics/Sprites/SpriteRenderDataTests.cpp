@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 
+#include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -58,10 +59,12 @@ struct Version2StoredAsVersion1
     }
 };
 
-template <typename Record> void ReadChecked(Record& record, SpriteRenderData& into)
+template <typename Record> void ReadChecked(Record& record, SpriteRenderData& into, const char* seed = nullptr)
 {
     const TypeTree tree = TransferTest::BuildTree(record);
     const Bytes bytes = TransferTest::WriteStream(record);
+    if (seed != nullptr)
+        WriteSpriteFuzzSeed(seed, 4, bytes);
     bool failed = true;
     TransferTest::ReadChecked(tree, bytes, into, 0, &failed);
     EXPECT_FALSE(failed);
@@ -170,7 +173,7 @@ TEST(SpriteRenderDataTest, Version1RecordsAreUpgradedToOneSubMesh)
         record.vertices.push_back({Vector3f(float(v), 2, 0), Vector2f(0.25f * float(v), 1)});
     record.indices = {0, 1, 2, 2, 3, 0};
     SpriteRenderData data;
-    ReadChecked(record, data);
+    ReadChecked(record, data, "version1-quad");
     const SharedMeshData& mesh = data.GetMesh();
     EXPECT_EQ(mesh.vertexData.GetVertexCount(), 4u);
     EXPECT_EQ(mesh.vertexData.GetChannelMask(), (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0));

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 
+#include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -223,6 +224,8 @@ TEST_F(SpriteTest, SpritesRoundTripThroughBothReads)
     mesh.subMeshes.push_back(subMesh);
 
     const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    WriteSpriteFuzzSeed("sprite-stream", 0, bytes);
+    WriteSpriteFuzzSeed("sprite-checked", 1, bytes);
     TypeTree tree;
     BuildTypeTreeForObject(source, tree, 0);
     for (bool checked : {false, true})
