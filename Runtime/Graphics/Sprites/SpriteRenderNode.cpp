@@ -8,12 +8,16 @@
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <cstring>
 
 namespace
 {
+FastPropertyName g_RendererColorName("_RendererColor");
+FastPropertyName g_FlipName("_Flip");
+
 // The declaration list sprite draws share in the device's cache.
 constexpr int kSpriteDeclarationList = 2;
 
@@ -119,3 +123,6 @@ RegisterRuntimeInitializeAndCleanup
     g_SpriteRenderNodeDrawCallback([](void*) { SetSpriteRenderNodeDrawCallback(&DrawSpriteRenderNode); },
                                    [](void*) { SetSpriteRenderNodeDrawCallback(nullptr); });
 } // namespace
+
+const FastPropertyName& GetSpriteRendererColorPropertyName() { return g_RendererColorName; }
+const FastPropertyName& GetSpriteFlipPropertyName() { return g_FlipName; }

@@ -5,5 +5,10 @@
 #include <cstdint>
 
 class RenderNodeQueue;
+struct FastPropertyName;
 
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int32_t materialIndex);
+
+// The shader properties sprite renderers set: "_RendererColor" and "_Flip".
+const FastPropertyName& GetSpriteRendererColorPropertyName();
+const FastPropertyName& GetSpriteFlipPropertyName();

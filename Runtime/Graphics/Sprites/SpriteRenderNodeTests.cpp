@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -113,8 +114,10 @@ TEST_F(SpriteRenderNodeTest, NothingIsDrawnWithoutAChunkOrGeometry)
     EXPECT_TRUE(m_Device->GetRecordingDynamicVBO().drawn.empty());
 }
 
-TEST_F(SpriteRenderNodeTest, TheDrawFunctionMarksSpriteNodes)
+TEST_F(SpriteRenderNodeTest, TheDrawFunctionMarksSpriteNodesAndThePropertyNamesAreRegistered)
 {
     EXPECT_TRUE(IsSpriteRenderNodeDrawCallback(&DrawSpriteRenderNode));
+    EXPECT_STREQ(GetSpriteRendererColorPropertyName().GetName(), "_RendererColor");
+    EXPECT_STREQ(GetSpriteFlipPropertyName().GetName(), "_Flip");
 }
 } // namespace
