@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderDataTestRecords.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderNode.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -23,6 +24,7 @@
 
 namespace
 {
+using SpriteTestRecords::Version1Record;
 bool SwallowConsole(int32_t, const char*, va_list) { return false; }
 
 TypeTree* g_SpriteTree = nullptr;
@@ -32,39 +34,6 @@ struct ObjectRootOf
 {
     Object& object;
     template <typename Kind> void operator()(Kind& transfer) const { TransferObjectRoot(object, transfer); }
-};
-
-// The stored shape of a version-1 record: loose vertices (SpriteVertex version 1) and indices.
-struct StoredVertex
-{
-    Vector3f pos{0, 0, 0};
-    Vector2f uv{0, 0};
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer("pos", pos);
-        transfer.Transfer("uv", uv);
-    }
-};
-
-struct Version1Record
-{
-    InstanceID texture = 0;
-    InstanceID alphaTexture = 0;
-    std::vector<StoredVertex> vertices;
-    std::vector<uint16_t> indices;
-    Rectf textureRect{0, 0, 0, 0};
-    static const char* GetTypeString() { return "SpriteRenderData"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.TransferObjectReference("texture", "PPtr<Texture2D>", texture);
-        transfer.TransferObjectReference("alphaTexture", "PPtr<Texture2D>", alphaTexture);
-        transfer.Transfer("vertices", vertices);
-        transfer.Transfer("indices", indices);
-        transfer.Transfer("textureRect", textureRect);
-    }
 };
 
 // What was read holds together: every index addresses a vertex, every sub-mesh lies in the
@@ -105,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_SpriteTree = new TypeTree();
     BuildTypeTreeForObject(*probe, *g_SpriteTree, 0);
     DestroySingleObject(probe);
-    Version1Record record;
+    Version1Record<1> record;
     g_Version1Tree = new TypeTree(TransferTest::BuildTree(record));
     return 0;
 }

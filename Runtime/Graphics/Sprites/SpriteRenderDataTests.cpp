@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 
 #include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderDataTestRecords.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -12,40 +13,8 @@
 
 namespace
 {
+using SpriteTestRecords::Version1Record;
 using Bytes = TransferTest::Bytes;
-
-// A version-1 record as older data stored it: loose vertices and 16-bit indices.
-template <int kVertexVersion> struct StoredVertex
-{
-    Vector3f pos;
-    Vector2f uv;
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(kVertexVersion);
-        transfer.Transfer("pos", pos);
-        transfer.Transfer("uv", uv);
-    }
-};
-
-template <int kVertexVersion> struct Version1Record
-{
-    InstanceID texture = 0;
-    InstanceID alphaTexture = 0;
-    std::vector<StoredVertex<kVertexVersion>> vertices;
-    std::vector<uint16_t> indices;
-    Rectf textureRect{1, 2, 3, 4};
-    static const char* GetTypeString() { return "SpriteRenderData"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.TransferObjectReference("texture", "PPtr<Texture2D>", texture);
-        transfer.TransferObjectReference("alphaTexture", "PPtr<Texture2D>", alphaTexture);
-        transfer.Transfer("vertices", vertices);
-        transfer.Transfer("indices", indices);
-        transfer.Transfer("textureRect", textureRect);
-    }
-};
 
 // A version-2 layout whose record is stored with version 1.
 struct Version2StoredAsVersion1
