@@ -101,7 +101,9 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
     uint32_t colorWord = 0;
     std::memcpy(&colorWord, &color, sizeof(colorWord));
     std::memcpy(chunk.ibPtr, mesh.indexBuffer.data(), size_t(indexCount) * sizeof(uint16_t));
-    uint32_t flags = writeColor ? uint32_t(kTransformConstantColor) : 0u;
+    // Negating the constants changes nothing here (no constant normal or tangent is written) but
+    // lets the transform take its sprite kernel.
+    uint32_t flags = writeColor ? uint32_t(kTransformConstantColor | kTransformNegateConstants) : 0u;
     flags |= (sprite->flip & 0xFF) != 0 ? uint32_t(kTransformMirrorX) : 0u;
     flags |= (sprite->flip >> 8) != 0 ? uint32_t(kTransformMirrorY) : 0u;
     const uint8_t* positions = data.GetDataPtr() + data.GetStream(0).offset + position.offset;
