@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 
 #include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
-#include "Runtime/Graphics/Sprites/SpriteRenderDataTestRecords.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderDataVersion1Record.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

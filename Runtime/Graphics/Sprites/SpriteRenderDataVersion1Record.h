@@ -1,6 +1,6 @@
 #pragma once
-// Test-only: the stored shape of version-1 sprite render data (loose vertices of the given
-// SpriteVertex version and 16-bit indices), for the tests and the fuzz target that read it.
+// The stored shape of version-1 sprite render data (loose vertices of the given SpriteVertex
+// version and 16-bit indices), for code that writes such data to read it back (tests, fuzzing).
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
