@@ -102,6 +102,9 @@ struct SpriteRenderNodeData
     float color[4];
     // Flip in x in the low byte, in y in the high byte.
     uint16_t flip;
+    // The sprite's mesh, and its mask interaction (0: none).
+    struct SharedMeshData* mesh;
+    uint32_t maskInteraction;
 };
 
 // A renderer's own way of drawing one node in place of its draw callback, asked for by the render

@@ -234,7 +234,8 @@ TEST_F(InstanceDataFillTest, SpriteFlipAndColourFillOnlyForSpriteNodes)
     Build(params);
     ASSERT_EQ(layout.GetCompleteGroups(), 1u << 1);
     SetSpriteRenderNodeDrawCallback(&DrawSprite);
-    const SpriteRenderNodeData sprites[2] = {{{0.1f, 0.2f, 0.3f, 0.4f}, 0x0001}, {{1, 1, 1, 0.5f}, 0x0100}};
+    const SpriteRenderNodeData sprites[2] = {{{0.1f, 0.2f, 0.3f, 0.4f}, 0x0001, nullptr, 0},
+                                             {{1, 1, 1, 0.5f}, 0x0100, nullptr, 0}};
     {
         InstancedRenderNodes nodes(layout.GetBuiltinMask());
         for (const SpriteRenderNodeData& sprite : sprites)

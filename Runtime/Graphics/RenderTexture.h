@@ -61,6 +61,7 @@ class RenderTexture : public Texture
     bool IsReloadable() const override { return true; }
     int32_t GetImageCount() const override;
     bool IsReadable() const override { return true; }
+    bool HasDepthFormat() const override { return IsDepthTexture(); }
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
     int32_t GetDataWidth() const override { return m_Desc.width; }

@@ -67,6 +67,8 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual bool IsReloadable() const { return true; }
     virtual int32_t GetImageCount() const { return 1; }
     virtual bool IsReadable() const { return true; }
+    // A depth render target: copies of it move whole mips only.
+    virtual bool HasDepthFormat() const { return false; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;
     // False when no asynchronous upload was ever queued; otherwise finishes the pending one.

@@ -91,6 +91,12 @@ class Texture2D : public Texture
     int32_t CountMipMaps() const;
     bool SetTextureData(SharedTextureData* data);
     const SharedTextureData* GetTextureData() const { return m_TexData; }
+    // The pixel record made private first (copy on write); null without CPU data.
+    SharedTextureData* GetWritableTextureData()
+    {
+        UnshareTextureData();
+        return m_TexData;
+    }
     bool GetWriteImageReference(ImageReference& out, int32_t image, int32_t mip);
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_IsUploaded; }

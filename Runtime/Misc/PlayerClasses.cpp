@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -52,6 +53,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
 {
     RegisterGlobalSettingsClasses(registry);
     RegisterMeshClass(registry);
+    RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);

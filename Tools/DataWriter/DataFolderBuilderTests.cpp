@@ -193,6 +193,33 @@ TEST_F(DataFolderBuilderTest, BadDescriptionsAreReportedWithTheirPath)
         EXPECT_TRUE(files.empty()) << c.json;
     }
 }
+TEST_F(DataFolderBuilderTest, SpritesAreWrittenWithTheirRenderData)
+{
+    constexpr const char* kSpriteScene = R"({"scenes": [{"path": "Assets/Scenes/Flat.vorun", "assets": [
+        {"class": "Sprite", "id": 4, "fields": {"m_Name": "Logo", "m_PixelsToUnits": 50,
+                                                "m_Rect": {"x": 0, "y": 0, "width": 256, "height": 128},
+                                                "m_AtlasTags": ["ui"],
+                                                "m_RD": {"textureRect": {"x": 0, "y": 0, "width": 256, "height": 128},
+                                                         "settingsRaw": 3}}}]}]})";
+    std::vector<DataFolderFile> files;
+    ASSERT_EQ(Build(kSpriteScene, files), "");
+    const rapidjson::Document assets = Dump(files, "sharedassets0.assets");
+    const rapidjson::Value* sprite = DumpedObject(assets, 4);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_STREQ((*sprite)["class"].GetString(), "Sprite");
+    const rapidjson::Value& fields = (*sprite)["fields"];
+    EXPECT_EQ(fields["m_PixelsToUnits"].GetDouble(), 50.0);
+    EXPECT_EQ(fields["m_Rect"]["width"].GetDouble(), 256.0);
+    EXPECT_STREQ(fields["m_AtlasTags"][0].GetString(), "ui");
+    const rapidjson::Value& renderData = fields["m_RD"];
+    EXPECT_EQ(renderData["textureRect"]["height"].GetDouble(), 128.0);
+    EXPECT_EQ(renderData["settingsRaw"].GetUint(), 3u);
+    // Unlisted fields keep the new sprite's values.
+    EXPECT_EQ(renderData["atlasRectOffset"]["x"].GetDouble(), -1.0);
+    EXPECT_EQ(renderData["uvTransform"]["x"].GetDouble(), 1.0);
+    EXPECT_EQ(renderData["downscaleMultiplier"].GetDouble(), 1.0);
+}
+
 TEST_F(DataFolderBuilderTest, LightsAreWrittenWithTheirFieldsAndDefaults)
 {
     constexpr const char* kLightScene = R"({"scenes": [{"path": "Assets/Scenes/Lit.vorun", "objects": [

@@ -7,6 +7,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material.h"
@@ -25,6 +26,7 @@ class DataWriterObjectModel : public testing::Environment
             {
                 RegisterGlobalSettingsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterSpriteClass(registry);
                 RegisterLightmapSettingsClasses(registry);
                 RegisterCameraClass(registry);
                 RegisterMaterialClasses(registry);

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
 #include "Runtime/Graphics/CommandBuffer/RenderCommandExecutor.h"
+#include "Runtime/Graphics/ConvertTexture.h"
 #include "Runtime/Graphics/CopyTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
