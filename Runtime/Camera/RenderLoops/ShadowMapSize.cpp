@@ -88,6 +88,11 @@ int32_t CalculateShadowMapSize(const ShadowCullData& cullData, int32_t lightType
     return std::min(size, GetShadowMapMaxSize(lightType, customResolution, resolutionLevel));
 }
 
+int32_t CalculateShadowMapHeight(int32_t size, int32_t lightType, int32_t cascadeCount)
+{
+    return lightType != kLightPoint && cascadeCount == 2 ? size / 2 : size;
+}
+
 int32_t GetShadowMapMaxSize(int32_t lightType, int32_t customResolution, int32_t resolutionLevel)
 {
     if (lightType != kLightSpot && lightType != kLightDirectional && lightType != kLightPoint)

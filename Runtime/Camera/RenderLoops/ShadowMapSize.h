@@ -16,6 +16,10 @@ inline constexpr int32_t kShadowMapFormatUnsupported = -1;
 int32_t CalculateShadowMapSize(const ShadowCullData& cullData, int32_t lightType, float lightScreenWidth,
                                float lightScreenHeight, int32_t resolutionLevel, int32_t customResolution);
 
+// The height of a shadow map `size` texels wide: half of it for a directional light with 2
+// cascades (the cascades sit side by side), else the width.
+int32_t CalculateShadowMapHeight(int32_t size, int32_t lightType, int32_t cascadeCount);
+
 // The largest shadow map of a light kind: the device's render-texture (cube-map for point
 // lights) limit, at most 16384, and without a custom resolution a smaller limit per kind that is
 // doubled on devices with at least 480 MB of video memory.

@@ -89,6 +89,16 @@ TEST_F(ShadowMapSizeTest, SizeFollowsLightKindResolutionLevelCustomResolutionAnd
     }
 }
 
+TEST_F(ShadowMapSizeTest, TwoCascadesHalveTheHeight)
+{
+    const int32_t size = CalculateShadowMapSize(PixelSize(200, 100), kLightDirectional, 0, 0, 0, -1);
+    ASSERT_EQ(size, 1024);
+    EXPECT_EQ(CalculateShadowMapHeight(size, kLightDirectional, 2), 512);
+    EXPECT_EQ(CalculateShadowMapHeight(size, kLightDirectional, 4), 1024);
+    EXPECT_EQ(CalculateShadowMapHeight(size, kLightDirectional, 1), 1024);
+    EXPECT_EQ(CalculateShadowMapHeight(size, kLightPoint, 2), 1024);
+}
+
 TEST_F(ShadowMapSizeTest, MaxSizeTakesTheCubeLimitForPointLightsAndStopsAt16384)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
