@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapSize.h"
 
 #include "Runtime/Culling/ShadowCullData.h"
+#include "Runtime/Graphics/RenderTextureDesc.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -13,10 +14,8 @@ constexpr float kLargeVideoMemoryMB = 480.0f;
 constexpr float kDirectionalSizeFactor = 3.8f;
 constexpr float kSplitPadding = 1.01f;
 
-// Render-texture formats.
+// Render-texture formats of cube shadow maps without native support.
 constexpr int32_t kRTFormatARGB32 = 0;
-constexpr int32_t kRTFormatDepthOnly = 1;
-constexpr int32_t kRTFormatNativeShadowMap = 3;
 constexpr int32_t kRTFormatRGFloat = 12;
 constexpr int32_t kRTFormatRFloat = 14;
 constexpr int32_t kRTFormatRHalf = 15;
@@ -59,7 +58,7 @@ int32_t ChooseCubeShadowMapFormat(const GraphicsCaps& caps)
     if (!caps.hasRenderToCubemap)
         return kShadowMapFormatUnsupported;
     if (caps.hasNativeCubeShadowMap)
-        return kRTFormatNativeShadowMap;
+        return kRTFormatShadowMap;
     if (caps.requiresColorEncodedCubeShadowMap)
         return CanRender(caps, kGraphicsFormatRGBA8UNorm) ? kRTFormatARGB32 : kShadowMapFormatUnsupported;
     if (CanRender(caps, kGraphicsFormatR32Float))
@@ -120,7 +119,7 @@ int32_t ChooseShadowMapFormat(int32_t lightType)
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (lightType == kLightPoint)
         return ChooseCubeShadowMapFormat(caps);
-    return caps.hasNativeShadowMap ? kRTFormatNativeShadowMap : kRTFormatDepthOnly;
+    return caps.hasNativeShadowMap ? kRTFormatShadowMap : kRTFormatDepth;
 }
 
 void CalculateShadowSplitDistances(float nearDistance, float shadowDistance, int32_t cascadeCount, float cascade2Split,
