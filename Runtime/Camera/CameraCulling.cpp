@@ -313,9 +313,11 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
 
     if (scene.cullShadows != 0 && haveQuality && quality.shadows != 0)
     {
+        ShadowCullData& shadowCullData = results.AllocateShadowCullData();
         FillShadowCullingParameters(snapshot, scene.sceneMask, quality.shadowProjection,
-                                    std::min(quality.shadowDistance, camera.m_FarClip),
-                                    results.AllocateShadowCullData());
+                                    std::min(quality.shadowDistance, camera.m_FarClip), shadowCullData);
+        shadowCullData.cameraPixelWidth = float(camera.GetPixelWidth());
+        shadowCullData.cameraPixelHeight = float(camera.GetPixelHeight());
     }
 
     ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible, results.jobQueue);

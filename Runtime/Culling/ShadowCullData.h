@@ -67,6 +67,9 @@ struct ShadowCullData
     float sphereRadiusSquared = 0.0f;
     uint8_t sphereUsed = 0;
     uint64_t sceneMask = uint64_t(1) << 63;
+    // The camera's pixel size, which shadow-map sizes follow.
+    float cameraPixelWidth = 0.0f;
+    float cameraPixelHeight = 0.0f;
 
     const Vector3f& GetCameraPosition() const { return camera.position; }
     // The shadow range's far plane (first plane set).

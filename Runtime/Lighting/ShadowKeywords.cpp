@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/ShadowKeywords.h"
 
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -38,4 +39,12 @@ void ClearShadowKeywords(ShaderPassContext& passContext)
          {kShaderKeywordShadowsDepth, kShaderKeywordShadowsScreen, kShaderKeywordShadowsCube, kShaderKeywordShadowsSoft,
           kShaderKeywordShadowsSplitSpheres, kShaderKeywordShadowsSingleCascade})
         passContext.keywords.Disable(keyword);
+}
+
+bool IsSoftShadowFilteringEnabled(bool buildHasShadows, bool buildHasSoftShadows, int32_t qualityShadows,
+                                  float qualityShadowDistance)
+{
+    if (!buildHasShadows || !buildHasSoftShadows)
+        return false;
+    return !GetGraphicsCaps().hasHardShadowsOnly && qualityShadows > 1 && qualityShadowDistance > 0.0f;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The shadow keywords of a pass context for a light's shadows.
+// The shadow keywords of a pass context for a light's shadows, and whether soft shadows are filtered.
 #include <cstdint>
 
 struct ShaderPassContext;
@@ -11,3 +11,7 @@ void SetShadowKeywords(ShaderPassContext& passContext, int32_t lightType, int32_
                        bool screenSpace, bool softEnabled);
 // The six shadow keywords off.
 void ClearShadowKeywords(ShaderPassContext& passContext);
+// Soft filtering needs both build flags, a device not limited to hard shadows, the quality level's
+// shadows above 1 (hard and soft) and a positive shadow distance.
+bool IsSoftShadowFilteringEnabled(bool buildHasShadows, bool buildHasSoftShadows, int32_t qualityShadows,
+                                  float qualityShadowDistance);

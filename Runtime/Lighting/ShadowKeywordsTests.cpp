@@ -1,5 +1,6 @@
 #include "Runtime/Lighting/ShadowKeywords.h"
 
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -44,5 +45,35 @@ TEST(ShadowKeywords, OneKindOnAndSoftAndSplitSpheresByTheirRules)
         ClearShadowKeywords(context);
         EXPECT_TRUE(context.keywords.IsEmpty());
     }
+}
+
+TEST(ShadowKeywords, SoftFilteringNeedsBothBuildFlagsSoftQualityDistanceAndAnUnrestrictedDevice)
+{
+    struct Case
+    {
+        bool buildShadows;
+        bool buildSoftShadows;
+        int32_t qualityShadows;
+        float distance;
+        bool hardOnlyDevice;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {true, true, 2, 50.0f, false, true},   {false, true, 2, 50.0f, false, false},
+        {true, false, 2, 50.0f, false, false}, {true, true, 1, 50.0f, false, false},
+        {true, true, 0, 50.0f, false, false},  {true, true, 2, 0.0f, false, false},
+        {true, true, 2, -1.0f, false, false},  {true, true, 2, 50.0f, true, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasHardShadowsOnly;
+    for (const Case& c : cases)
+    {
+        caps.hasHardShadowsOnly = c.hardOnlyDevice;
+        EXPECT_EQ(IsSoftShadowFilteringEnabled(c.buildShadows, c.buildSoftShadows, c.qualityShadows, c.distance),
+                  c.enabled)
+            << c.buildShadows << c.buildSoftShadows << " " << c.qualityShadows << " " << c.distance << " "
+            << c.hardOnlyDevice;
+    }
+    caps.hasHardShadowsOnly = saved;
 }
 } // namespace

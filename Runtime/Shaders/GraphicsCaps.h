@@ -214,6 +214,12 @@ struct GraphicsCaps
     bool hasRenderTextureMips = true;
     bool hasRenderTo3DMips = false;
     bool hasRenderToCubemap = true;
+    // Point-light shadows: a cube map in the native shadow-map format; otherwise, when the device
+    // needs it, a cube map with depth encoded in 8-bit colour.
+    bool hasNativeCubeShadowMap = false;
+    bool requiresColorEncodedCubeShadowMap = false;
+    // Shadows are always hard (no soft filtering).
+    bool hasHardShadowsOnly = false;
     bool hasRenderToDepthCubemap = false;
     bool hasRenderToCubemapArray = false;
     bool hasRenderTo2DArray = true;
