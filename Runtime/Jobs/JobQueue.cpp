@@ -74,18 +74,25 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int32_t worker
     void* storage = AllocateWithLabel(sizeof(Thread) * m_WorkerCount, alignof(Thread), kMemNewDelete,
                                       kAllocateOptionNone, "", __LINE__);
     m_Workers = static_cast<Thread*>(storage);
+    int32_t started = 0;
     for (int32_t i = 0; i < m_WorkerCount; ++i)
     {
         Thread* worker = new (&m_Workers[i]) Thread();
         worker->SetName(threadName);
         worker->SetTempAllocatorSize(workerTempAllocatorSize);
-        if (!worker->Run(WorkerEntry, this, 0, Thread::kAnyProcessor))
+        if (worker->Run(WorkerEntry, this, 0, Thread::kAnyProcessor))
         {
-            char message[160];
-            snprintf(message, sizeof(message), "%s: could not start worker thread %d.", queueName, int(i));
-            ErrorString(message);
+            ++started;
+            continue;
         }
+        char message[160];
+        snprintf(message, sizeof(message), "%s: could not start worker thread %d.", queueName, int(i));
+        ErrorString(message);
     }
+    // The queue is handed out only once every worker has set itself up, so no worker start-up
+    // allocates or names a thread behind a caller that has already begun its work.
+    for (int32_t i = 0; i < started; ++i)
+        m_WorkerStarted.WaitForSignal();
 }
 
 JobQueue::~JobQueue()
@@ -510,6 +517,7 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     m_AwakeWorkerCount.fetch_add(1, std::memory_order_acq_rel);
+    m_WorkerStarted.Signal();
     int idlePasses = 0;
     int pollPasses = 0;
     while (m_QuitMode.load(std::memory_order_acquire) != kStopAtOnce)

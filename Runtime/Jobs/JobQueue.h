@@ -7,6 +7,7 @@
 // Construction, Shutdown and destruction happen on the main thread; everything else on any.
 #include "Runtime/Jobs/JobGroup.h"
 #include "Runtime/Threads/CappedSemaphore.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
@@ -15,7 +16,6 @@
 
 class AtomicQueue;
 class AtomicStack;
-class Semaphore;
 
 class JobQueue
 {
@@ -106,6 +106,8 @@ class JobQueue
     int32_t m_WorkerCount;
     Thread* m_Workers;
     CappedSemaphore m_WorkerSemaphore;
+    // Each worker signals once it is set up (temp stack, name), before it takes any job.
+    Semaphore m_WorkerStarted;
     std::atomic<int32_t> m_PendingJobCount{0};
     std::atomic<int32_t> m_AwakeWorkerCount{0};
     std::atomic<int32_t> m_QuitMode{kRunning};
