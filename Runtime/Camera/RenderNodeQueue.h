@@ -26,6 +26,9 @@ struct RenderNodeCustomProps
     uint32_t hash;
 };
 
+// What a material without a block of its own draws with.
+inline constexpr RenderNodeCustomProps kNoRenderNodeCustomProps{nullptr, 0};
+
 // Draws one node: (queue, node index, wanted vertex channels, sub-mesh or material index).
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels,
                                         int32_t subMesh);
@@ -173,6 +176,15 @@ struct RenderNode
         if ((customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0)
             return customPropsPerMaterial[materialIndex - firstMaterialIndex];
         return customProps;
+    }
+    // The same, or null for a material past the node's per-material blocks.
+    const RenderNodeCustomProps* FindCustomProps(uint32_t materialIndex) const
+    {
+        if ((customPropsFlags & kRenderNodeCustomPropsPerMaterial) == 0)
+            return &customProps;
+        if (materialIndex < firstMaterialIndex || materialIndex - firstMaterialIndex >= customPropsCount)
+            return nullptr;
+        return &customPropsPerMaterial[materialIndex - firstMaterialIndex];
     }
 };
 

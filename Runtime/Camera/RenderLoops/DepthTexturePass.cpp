@@ -162,23 +162,6 @@ template <typename Entry> void SortEntriesJob(void* userData)
     delete data;
 }
 
-DrawKey MakeKey(const RenderNode& node, const SharedMaterialData& material, const Shader* shader,
-                const Qarn::Pass* pass, int32_t subShader)
-{
-    DrawKey key;
-    key.material = &material;
-    key.shader = shader;
-    key.pass = pass;
-    key.flags = uint32_t(subShader) & kDrawKeySubShaderMask;
-    if ((node.transformType & kRenderNodeOddNegativeScale) != 0)
-        key.flags |= kDrawKeyMirroredWinding;
-    if (node.lodFade != 0.0f)
-        key.flags |= kDrawKeyLODFade;
-    if (node.lodFade < 0.0f)
-        key.flags |= kDrawKeyLODFadeNegative;
-    return key;
-}
-
 void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
 {
     auto& scratch = *static_cast<DepthOrReplacementPassScratch*>(arg);
@@ -191,7 +174,6 @@ void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
     SetBuiltinVector(batcher.GetDeviceBlock(), "vorun_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
     SetShadowKeywords(scratch.passContext, kDirectionalLight, kHardShadows, pass.shadowProjection, false, true);
 
-    static const RenderNodeCustomProps s_NoProps{nullptr, 0};
     DrawKey last;
     bool haveLast = false;
     PropertyBlockBatchState blockState;
@@ -204,19 +186,14 @@ void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
             *entry.shader->GetRuntimeShader()->m_SubShaders[size_t(entry.subShaderIndex)];
         const int32_t passIndex = subShader.m_ShadowCasterPassIndex;
         Qarn::Pass& shaderPass = *subShader.m_Passes[size_t(passIndex)];
-        const DrawKey key = MakeKey(node, material, entry.shader, &shaderPass, entry.subShaderIndex);
+        const DrawKey key = MakeNodeDrawKey(node, &material, entry.shader, &shaderPass, entry.subShaderIndex);
         lodFade.Set(node.lodFade);
         bool changed = !haveLast || CompareDrawKeys(key, last) != 0;
         if (!changed)
         {
-            const bool perMaterial = (node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0;
-            const RenderNodeCustomProps& props =
-                perMaterial ? (uint32_t(entry.materialIndex) >= node.firstMaterialIndex &&
-                                       uint32_t(entry.materialIndex) - node.firstMaterialIndex < node.customPropsCount
-                                   ? node.GetCustomProps(uint32_t(entry.materialIndex))
-                                   : s_NoProps)
-                            : node.customProps;
-            changed = CheckPropertyBlockCompatible(blockState, props, node.nodeModeWord) != 0;
+            const RenderNodeCustomProps* props = node.FindCustomProps(uint32_t(entry.materialIndex));
+            changed = CheckPropertyBlockCompatible(blockState, props != nullptr ? *props : kNoRenderNodeCustomProps,
+                                                   node.nodeModeWord) != 0;
         }
         if (changed)
         {

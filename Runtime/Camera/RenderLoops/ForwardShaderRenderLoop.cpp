@@ -82,7 +82,7 @@ int32_t ChooseSubShader(const Shader* shader, bool lightmapped, bool vertexLitOn
 
 const ShaderPropertySheet* CustomSheetOf(const RenderNode& node, uint32_t materialIndex)
 {
-    const RenderNodeCustomProps* props = FindCustomProps(node, materialIndex);
+    const RenderNodeCustomProps* props = node.FindCustomProps(materialIndex);
     return props != nullptr ? props->sheet : nullptr;
 }
 
@@ -294,15 +294,6 @@ void ForwardRenderArg::operator delete(void* pointer)
 
 ForwardShaderRenderLoop::ForwardShaderRenderLoop() = default;
 ForwardShaderRenderLoop::~ForwardShaderRenderLoop() = default;
-
-const RenderNodeCustomProps* FindCustomProps(const RenderNode& node, uint32_t materialIndex)
-{
-    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) == 0)
-        return &node.customProps;
-    if (materialIndex < node.firstMaterialIndex || materialIndex - node.firstMaterialIndex >= node.customPropsCount)
-        return nullptr;
-    return &node.GetCustomProps(materialIndex);
-}
 
 bool IsForwardOpaqueFrontToBack(int32_t opaqueSortMode)
 {

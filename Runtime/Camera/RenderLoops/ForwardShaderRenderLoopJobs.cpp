@@ -73,17 +73,7 @@ void CursorJob(void* userData)
 DrawKey MakeDrawKey(const RenderObjectData& object, const RenderNode& node, const ForwardPassEntry& entry,
                     const SharedMaterialData* material, bool receivesShadows)
 {
-    DrawKey key;
-    key.material = material;
-    key.shader = object.shader;
-    key.pass = entry.pass;
-    key.flags = uint32_t(object.subShaderIndex) & kDrawKeySubShaderMask;
-    if ((node.transformType & kRenderNodeOddNegativeScale) != 0)
-        key.flags |= kDrawKeyMirroredWinding;
-    if (node.lodFade != 0.0f)
-        key.flags |= kDrawKeyLODFade;
-    if (node.lodFade < 0.0f)
-        key.flags |= kDrawKeyLODFadeNegative;
+    DrawKey key = MakeNodeDrawKey(node, material, object.shader, entry.pass, object.subShaderIndex);
     if (receivesShadows)
         key.flags |= kDrawKeyOther;
     key.values[0] = node.lightmapIndex;
@@ -229,9 +219,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
                    state.lastLights == nullptr || !AreForwardLightsEqual(lights, *state.lastLights);
     if (!changed)
     {
-        static const RenderNodeCustomProps s_NoProps{nullptr, 0};
-        const RenderNodeCustomProps* props = FindCustomProps(node, uint32_t(object.materialIndex));
-        changed = CheckPropertyBlockCompatible(state.blockState, props != nullptr ? *props : s_NoProps,
+        const RenderNodeCustomProps* props = node.FindCustomProps(uint32_t(object.materialIndex));
+        changed = CheckPropertyBlockCompatible(state.blockState, props != nullptr ? *props : kNoRenderNodeCustomProps,
                                                node.nodeModeWord) != 0;
     }
     state.lastWasAdditive = additive;

@@ -99,9 +99,6 @@ class ForwardShaderRenderLoopScratch : public ForwardRenderArg
     bool shadowmask = false;
 };
 
-// The node's property block for a material slot; null past the node's per-material entries.
-const RenderNodeCustomProps* FindCustomProps(const RenderNode& node, uint32_t materialIndex);
-
 // A new loop (one reference) with the copies of the call and each object's sub-shader, forward
 // lights and pass entries, unsorted.
 ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectList& objects);

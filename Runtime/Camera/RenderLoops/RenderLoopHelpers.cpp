@@ -40,6 +40,23 @@ void SetProbeKeyword(ShaderPassContext& passContext, bool enabled)
 }
 } // namespace
 
+DrawKey MakeNodeDrawKey(const RenderNode& node, const SharedMaterialData* material, const Shader* shader,
+                        const Qarn::Pass* pass, int32_t subShader)
+{
+    DrawKey key;
+    key.material = material;
+    key.shader = shader;
+    key.pass = pass;
+    key.flags = uint32_t(subShader) & kDrawKeySubShaderMask;
+    if ((node.transformType & kRenderNodeOddNegativeScale) != 0)
+        key.flags |= kDrawKeyMirroredWinding;
+    if (node.lodFade != 0.0f)
+        key.flags |= kDrawKeyLODFade;
+    if (node.lodFade < 0.0f)
+        key.flags |= kDrawKeyLODFadeNegative;
+    return key;
+}
+
 int32_t CompareDrawKeys(const DrawKey& a, const DrawKey& b)
 {
     if (a.material != b.material)

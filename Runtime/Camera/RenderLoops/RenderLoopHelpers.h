@@ -12,6 +12,7 @@ class ShaderPropertySheet;
 class Shader;
 class SharedMaterialData;
 struct BuiltinParamValues;
+struct RenderNode;
 struct RenderNodeCustomProps;
 struct ShaderPassContext;
 namespace Qarn
@@ -55,6 +56,10 @@ struct DrawKey
 
 // The shader is not compared: the material's shared data decides it.
 int32_t CompareDrawKeys(const DrawKey& a, const DrawKey& b);
+
+// The key of drawing a node's sub-shader pass: its state, winding and LOD-fade flags.
+DrawKey MakeNodeDrawKey(const RenderNode& node, const SharedMaterialData* material, const Shader* shader,
+                        const Qarn::Pass* pass, int32_t subShader);
 
 // What an instanced batch remembers of its property blocks.
 struct PropertyBlockBatchState

@@ -31,17 +31,11 @@ uint64_t ToCell(const BatchItem& item)
 
 static_assert(sizeof(BatchItem) == sizeof(uint64_t));
 
-const RenderNodeCustomProps kNoCustomProps{nullptr, 0};
-
 // The item's sub-mesh is its material index; a material without an entry has no block.
 const RenderNodeCustomProps& CustomPropsOfItem(const RenderNode& node, const BatchItem& item)
 {
-    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) == 0)
-        return node.customProps;
-    if (item.subMeshIndex < node.firstMaterialIndex ||
-        item.subMeshIndex - node.firstMaterialIndex >= node.customPropsCount)
-        return kNoCustomProps;
-    return node.GetCustomProps(item.subMeshIndex);
+    const RenderNodeCustomProps* props = node.FindCustomProps(item.subMeshIndex);
+    return props != nullptr ? *props : kNoRenderNodeCustomProps;
 }
 
 bool HasAnyBuiltin(uint32_t mask, int32_t first, int32_t last)

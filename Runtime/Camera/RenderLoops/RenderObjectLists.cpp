@@ -19,11 +19,8 @@ bool IsShadowsOnly(const RenderNode& node) { return (node.rendererFlags & kShado
 
 uint32_t PropertyBlockHash(const RenderNode& node, uint32_t materialIndex)
 {
-    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) == 0)
-        return node.customProps.hash;
-    if (materialIndex < node.firstMaterialIndex || materialIndex - node.firstMaterialIndex >= node.customPropsCount)
-        return 0;
-    return node.GetCustomProps(materialIndex).hash;
+    const RenderNodeCustomProps* props = node.FindCustomProps(materialIndex);
+    return props != nullptr ? props->hash : 0;
 }
 
 int32_t ShaderQueue(const Shader& shader)
