@@ -59,6 +59,9 @@ bool IsSeenByCurrentCamera(const Projector& projector)
         renderManager != nullptr ? dynamic_cast<const Camera*>(renderManager->GetCurrentCamera()) : nullptr;
     if (camera == nullptr)
         return true;
+    // Projectors stay out of a pass drawn with a replacement shader.
+    if (camera->GetReplacementShader() != kInstanceIDNone && ResolvePPtr(camera->GetReplacementShader()) != nullptr)
+        return false;
     return (camera->GetCullingMask() & projector.gameObject->GetLayerMask()) != 0;
 }
 

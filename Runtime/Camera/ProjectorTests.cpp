@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -137,6 +138,32 @@ TEST_F(ProjectorTest, AppendsOneNodeForTheTouchedNodesAndReleasesItsMaterialData
     EXPECT_FALSE(AddProjectorNode(7, 4, projector, queue, cursor));
     GetRenderManager()->SetCurrentCamera(nullptr);
     queue.SetNodeCount(4);
+}
+
+TEST_F(ProjectorTest, ACameraRenderingWithAReplacementShaderGetsNoProjectorNode)
+{
+    const Projector projector = MakeProjector(Vector3f(0.0f, 0.0f, 0.0f));
+    RenderNodeQueue queue(kMemRenderer);
+    AddNode(queue, Vector3f(0.0f, 0.0f, 5.0f), 0);
+    PageAllocationCursor cursor(queue.GetPageAllocator());
+    Camera& camera = MakeCamera();
+    GetRenderManager()->SetCurrentCamera(&camera);
+
+    Shader& replacement = Produce<Shader>();
+    camera.SetReplacementShader(replacement.GetInstanceID(), "RenderType");
+    EXPECT_FALSE(AddProjectorNode(7, 1, projector, queue, cursor));
+    EXPECT_EQ(queue.GetNodeCount(), 1u);
+
+    // A reference that no longer resolves replaces nothing, and neither does a reset camera.
+    camera.SetReplacementShader(InstanceID(0x7ffffff0), "RenderType");
+    EXPECT_TRUE(AddProjectorNode(7, 1, projector, queue, cursor));
+    queue.ReleaseNode(1);
+    queue.SetNodeCount(1);
+    camera.ResetReplacementShader();
+    EXPECT_TRUE(AddProjectorNode(7, 1, projector, queue, cursor));
+    queue.ReleaseNode(1);
+    queue.SetNodeCount(1);
+    GetRenderManager()->SetCurrentCamera(nullptr);
 }
 
 TEST_F(ProjectorTest, ThePreparationAppendsTheRenderManagersProjectorsInKeyOrder)
