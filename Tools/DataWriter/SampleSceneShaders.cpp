@@ -97,7 +97,8 @@ void main()
 }
 )glsl";
 
-// A point light's falloff is the attenuation texture at the squared distance in light space.
+// A point light's falloff is the attenuation texture at the squared distance in light space; its one
+// channel samples as alpha.
 constexpr const char* kAddFragment = R"glsl(
 #ifdef POINT
 uniform highp mat4 vorun_WorldToLight;
@@ -108,7 +109,7 @@ void main()
     mediump vec3 n = normalize(vs_NORMAL);
 #ifdef POINT
     highp vec3 lightCoord = (vorun_WorldToLight * vec4(vs_WORLDPOS, 1.0)).xyz;
-    mediump float attenuation = texture(_LightTexture0, vec2(dot(lightCoord, lightCoord))).r;
+    mediump float attenuation = texture(_LightTexture0, vec2(dot(lightCoord, lightCoord))).a;
     mediump vec3 direction = normalize(_WorldSpaceLightPos0.xyz - vs_WORLDPOS);
 #else
     mediump float attenuation = 1.0;

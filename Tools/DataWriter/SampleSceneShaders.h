@@ -6,8 +6,8 @@
 // and the ambient colours of the render settings.
 #include <string>
 
-// A lit shader of one "ForwardBase" pass (the main directional light, the vertex lights when
-// VERTEXLIGHT_ON is set, the ambient gradient) and one additive "ForwardAdd" pass (one
+// A lit shader of one "FORWARDBASE" pass (the main directional light, the vertex lights when
+// VERTEXLIGHT_ON is set, the ambient gradient) and one additive "FORWARDADD" pass (one
 // directional or point light); the albedo is `_Color`, times `_MainTex` when textured.
 std::string SampleLitShaderJson(const std::string& name, bool textured);
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a

@@ -35,7 +35,7 @@ inline constexpr const char* kLitShader = R"json({
   "subShaders": [
     {"lod": 200, "tags": {"RenderType": "Opaque", "Queue": "Geometry+1"},
      "passes": [
-       {"name": "FORWARD", "tags": {"LIGHTMODE": "ForwardBase"},
+       {"name": "FORWARD", "tags": {"LIGHTMODE": "FORWARDBASE"},
         "state": {"zTest": 4, "zWrite": "[_ZWrite]", "cull": 2, "colorMask": 15,
                   "blend": {"src": 5, "dst": 10}, "stencil": {"ref": 3, "comp": 8, "pass": 2}},
         "variants": [

@@ -95,7 +95,7 @@ TEST(ShaderDescription, ParsedFormReadsBackThroughTheShaderTransfer)
     ASSERT_EQ(first.m_Passes.size(), 3u);
     const SerializedPass& pass = first.m_Passes[0];
     EXPECT_STREQ(pass.m_State.m_Name.c_str(), "FORWARD");
-    EXPECT_EQ(pass.m_State.m_Tags.tags.at(ShaderTagNameToID("LIGHTMODE")), ShaderTagNameToID("ForwardBase"));
+    EXPECT_EQ(pass.m_State.m_Tags.tags.at(ShaderTagNameToID("LIGHTMODE")), ShaderTagNameToID("FORWARDBASE"));
     EXPECT_FLOAT_EQ(pass.m_State.zTest.val, 4.0f);
     EXPECT_STREQ(pass.m_State.zWrite.name.GetName(), "_ZWrite");
     EXPECT_FLOAT_EQ(pass.m_State.rtBlend[3].srcBlend.val, 5.0f);

@@ -1,14 +1,17 @@
 // The OpenGL ES device's texture slots on Mesa: uploads read back equal to the written texels (2D
 // with mips, cube faces), short data refused level by level, the copy checks, deletion and native
-// registration, sampling parameters by dimension and the plug-in update callback.
+// registration, sampling parameters by dimension, single-channel formats sampled as alpha and the
+// plug-in update callback.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/GLTestProgram.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -179,6 +182,88 @@ TEST_F(GfxDeviceGLESTextureTest, SupportedFormatsSampleThroughTheSwizzleOfTheirD
     }
     EXPECT_EQ(swizzleOf(TextureID(309)), (std::vector<GLint>{GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}));
     EXPECT_TRUE(Device().GetCallLayer().CheckErrors("swizzle test", "", 0));
+}
+
+// Texels of a one-row texture fetched by a shader into an RGBA8 framebuffer, one pixel per texel.
+const char* const kFetchVertexShader = R"(#version 300 es
+void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }
+)";
+const char* const kFetchFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform mediump sampler2D image;
+out vec4 color;
+void main() { color = texelFetch(image, ivec2(int(gl_FragCoord.x), 0), 0); }
+)";
+
+TEST_F(GfxDeviceGLESTextureTest, SingleChannelFormatsSampleTheirStoredValuesAsAlpha)
+{
+    // The light attenuation curve's formats: one 16-bit or 8-bit channel that shaders read as alpha.
+    constexpr int32_t kFormatAlpha8 = 58;
+    constexpr int32_t kFormatAlpha16 = 59;
+    constexpr int32_t kWidth = 4;
+    const uint16_t words[kWidth] = {65535, 32896, 16448, 0};
+    std::vector<uint8_t> wordBytes(sizeof(words));
+    std::memcpy(wordBytes.data(), words, sizeof(words));
+    const struct
+    {
+        int32_t format;
+        std::vector<uint8_t> data;
+    } cases[] = {{kFormatAlpha16, wordBytes}, {kFormatAlpha8, {255, 128, 64, 0}}};
+    const uint8_t expectedAlpha[kWidth] = {255, 128, 64, 0};
+
+    const GLuint program = CompileTestProgramGLES(GL(), kFetchVertexShader, kFetchFragmentShader);
+    ASSERT_NE(program, 0u);
+    GLuint target = 0;
+    GL().glGenTextures(1, &target);
+    GL().glBindTexture(GL_TEXTURE_2D, target);
+    GL().glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kWidth, 1);
+    GLuint framebuffer = 0;
+    GL().glGenFramebuffers(1, &framebuffer);
+    GL().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GL().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    ASSERT_EQ(GL().glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLuint vertexArray = 0;
+    GL().glGenVertexArrays(1, &vertexArray);
+    int32_t id = 310;
+    for (const auto& c : cases)
+    {
+        if (GetGraphicsCaps().FindSupportedFormatForSampling(static_cast<uint32_t>(c.format)) !=
+            static_cast<uint32_t>(c.format))
+            continue;
+        const TextureID texture(id++);
+        Device().UploadTexture2D(texture, Upload(c.data, kWidth, 1, 1, c.format));
+        ASSERT_NE(NameOf(texture), 0u) << "format " << c.format;
+
+        GL().glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        GL().glViewport(0, 0, kWidth, 1);
+        for (const GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_CULL_FACE})
+            GL().glDisable(cap);
+        GL().glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GL().glUseProgram(program);
+        GL().glActiveTexture(GL_TEXTURE0);
+        GL().glBindTexture(GL_TEXTURE_2D, NameOf(texture));
+        GL().glUniform1i(GL().glGetUniformLocation(program, "image"), 0);
+        GL().glBindVertexArray(vertexArray);
+        GL().glDrawArrays(GL_TRIANGLES, 0, 3);
+        std::vector<uint8_t> pixels(kWidth * 4, 0xCD);
+        GL().glReadPixels(0, 0, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        GL().glBindVertexArray(0);
+        GL().glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Device().InvalidateState();
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            EXPECT_EQ(pixels[x * 4 + 0], 0) << "format " << c.format << " texel " << x;
+            EXPECT_EQ(pixels[x * 4 + 1], 0) << "format " << c.format << " texel " << x;
+            EXPECT_EQ(pixels[x * 4 + 2], 0) << "format " << c.format << " texel " << x;
+            EXPECT_NEAR(pixels[x * 4 + 3], expectedAlpha[x], 1) << "format " << c.format << " texel " << x;
+        }
+    }
+    EXPECT_GT(id, 310) << "neither single-channel format samples on this device";
+    GL().glDeleteVertexArrays(1, &vertexArray);
+    GL().glDeleteFramebuffers(1, &framebuffer);
+    GL().glDeleteTextures(1, &target);
+    GL().glDeleteProgram(program);
+    EXPECT_TRUE(Device().GetCallLayer().CheckErrors("single channel test", "", 0));
 }
 
 TEST_F(GfxDeviceGLESTextureTest, FormatsThatGLReadsWiderThanTheirTexelsAreNotUploaded)
