@@ -25,7 +25,7 @@ class GpuProgramParameters;
 class GpuProgramCreationRecord;
 class SubProgram;
 class ShaderPropertySheet;
-class ImageReference;
+struct ImageReference;
 class GfxDevice;
 struct SharedMeshData;
 struct SharedTextureData;
