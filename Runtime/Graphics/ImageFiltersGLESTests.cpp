@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/ImageFiltersBlit.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TestRenderTextures.h"
 #include "Runtime/Serialize/TransferTestHelpers.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
@@ -139,14 +140,7 @@ class ImageFiltersGLESTest : public testing::Test
 
     RenderTexture& MakeTarget()
     {
-        Object* object =
-            Object::Produce(nullptr, RenderTexture::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        auto& texture = *static_cast<RenderTexture*>(object);
-        texture.Reset();
-        texture.OnCreatedOrLoaded(4);
-        texture.SetWidth(kSize);
-        texture.SetHeight(kSize);
+        RenderTexture& texture = ProduceTestRenderTexture(m_Objects, kSize, kSize);
         EXPECT_TRUE(texture.CreateWithoutSurfaceReuse());
         return texture;
     }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TestRenderTextures.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -60,15 +61,7 @@ class RenderTextureTest : public testing::Test
     }
     RenderTexture& Make(int32_t width = 256, int32_t height = 256)
     {
-        Object* object =
-            Object::Produce(nullptr, RenderTexture::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        auto& texture = *static_cast<RenderTexture*>(object);
-        texture.Reset();
-        texture.OnCreatedOrLoaded(4);
-        texture.SetWidth(width);
-        texture.SetHeight(height);
-        return texture;
+        return ProduceTestRenderTexture(m_Objects, width, height);
     }
     // Rendering with `samples` (2, 4 or 8) for both graphics formats.
     static void AllowSamples(uint32_t format, int32_t samples)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TestRenderTextures.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -52,18 +53,7 @@ class RenderTextureGLESTest : public ::testing::Test
         DestroyRenderManager();
         DestroyMainGfxDeviceGLES();
     }
-    RenderTexture& Make()
-    {
-        Object* object =
-            Object::Produce(nullptr, RenderTexture::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-        m_Objects.push_back(object);
-        auto& texture = *static_cast<RenderTexture*>(object);
-        texture.Reset();
-        texture.OnCreatedOrLoaded(4);
-        texture.SetWidth(kSize);
-        texture.SetHeight(kSize);
-        return texture;
-    }
+    RenderTexture& Make() { return ProduceTestRenderTexture(m_Objects, kSize, kSize); }
     // The active target's pixels, read with glReadPixels.
     std::vector<uint8_t> ReadActive()
     {
