@@ -24,6 +24,7 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -35,7 +36,6 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstdio>
 #include <fstream>
@@ -83,8 +83,6 @@ void ApplyOrientationSettings()
     else
         screen.RequestDefaultOrientation(settings.defaultScreenOrientation);
 }
-
-bool SplashScreenEnabled() { return GetPlayerSettings().GetSplashScreenSettings().GetShowSplashScreen(); }
 
 const char* RendererName(GfxDeviceRenderer renderer)
 {
@@ -155,13 +153,14 @@ void VorunInitApplicationGraphics()
     PrintToConsole("vorun-player: %d global managers loaded\n", managers);
     ResetInputQueues();
     VorunCoreMotionStart();
-    if (SplashScreenEnabled())
-        BeginSplashScreen(GetTimeSinceStartup());
+    GetPlayerRenderHooks().drawSplashOverlay = [](int32_t) { DrawSplashScreenIfActive(); };
+    if (IsSplashScreenEnabled())
+        BeginSplashScreen();
 }
 
 void VorunLoadApplication()
 {
-    if (SplashScreenEnabled())
+    if (IsSplashScreenEnabled())
     {
         g_Boot.firstSceneLoad = LoadFirstScene(true);
         if (g_Boot.firstSceneLoad != nullptr)
@@ -193,6 +192,7 @@ void VorunCleanup()
         g_Boot.assetCatalogHandler = nullptr;
     }
     ReleaseFirstSceneLoad();
+    ResetSplashScreen();
     PlayerCleanup(true);
     ShutdownInputQueues();
     DestroyGfxDevice();
