@@ -1,6 +1,7 @@
 #include "Classes/VorunInitRuntime.h"
 
 #include "Classes/AssetCatalogFileSystemHandler.h"
+#include "Classes/EAGLContextGuard.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -144,6 +145,9 @@ void VorunInitApplicationGraphics()
     ShellGraphicsReady();
     PrintToConsole("vorun-player: graphics API %d, renderer %s (%d)\n", api, RendererName(device->GetRenderer()),
                    static_cast<int32_t>(device->GetRenderer()));
+    // What the engine's graphics start-up and the splash make on the device (built-in textures,
+    // shaders) is made in the main display's context.
+    EAGLContextGuard context(ShellMainDisplayEAGLContext());
     if (!PlayerInitEngineGraphics())
         ShellStartupFailed("gfx intialization failed");
     int32_t managers = 0;

@@ -203,6 +203,7 @@ bool InitializeEngineGraphics()
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
+    RegisterBuiltinResources(GetBuiltinResourceManager());
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;
