@@ -46,6 +46,12 @@ class SplashScreenDrawTest : public SplashScreenTest
         return quads;
     }
 
+    InstanceID EngineLogoTexture() const
+    {
+        Object* object = ResolvePPtr(Record().engineLogo);
+        return object != nullptr ? static_cast<Sprite*>(object)->GetRenderData().texture : kInstanceIDNone;
+    }
+
     // Two logos of 200 x 100 and 100 x 100 pixels cut from one 256 x 128 texture, then the engine logo.
     Texture2D& UseTwoLogosAndTheEngineLogo()
     {
@@ -179,8 +185,61 @@ TEST_F(SplashScreenDrawTest, TheLogoQuadSamplesTheLogosTextureThroughTheSplashMa
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetShader(), m_Shader);
     EXPECT_EQ(material->GetHideFlags(), Material::kHideAndDontSave);
-    // The engine logo is the last quad, so its texture stays set; the logos share another one.
+    // The engine logo is the last quad, so its texture stays set.
     EXPECT_NE(material->GetTexture(FastPropertyName("_MainTex")), texture.GetInstanceID());
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex")),
+              Record().engineLogo != kInstanceIDNone ? EngineLogoTexture() : kInstanceIDNone);
+}
+
+TEST_F(SplashScreenDrawTest, ABackgroundImageIsDrawnWhiteCroppedToTheScreenAndThePortraitOneOnATallScreen)
+{
+    MakeEngineLogo();
+    Splash().m_ShowVorunSplashLogo = false;
+    Texture2D& landscape = MakeTexture(64, 32);
+    Texture2D& portrait = MakeTexture(32, 64);
+    Splash().m_SplashScreenBackgroundLandscape = landscape.GetInstanceID();
+    Splash().m_SplashScreenBackgroundPortrait = portrait.GetInstanceID();
+    Splash().m_SplashScreenBackgroundLandscapeAspect = 1.0f;
+    Splash().m_SplashScreenBackgroundPortraitAspect = 1.0f;
+    Splash().m_SplashScreenBackgroundLandscapeUvs = Rectf(0, 0, 1, 1);
+    Splash().m_SplashScreenBackgroundPortraitUvs = Rectf(0, 0, 1, 1);
+    Splash().m_SplashScreenOverlayOpacity = 1.0f;
+    BeginSplashScreen();
+    DrawSplashScreen(true);
+    std::vector<DrawnQuad> quads = Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    ExpectColor(quads[0].color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), "white, no overlay on an image");
+    ExpectRect(quads[0].uv, Rectf(0, 0.25f, 1, 0.5f), "a square image keeps the middle half on a 2:1 screen");
+    EXPECT_EQ(Record().splashMaterial->GetTexture(FastPropertyName("_MainTex")), landscape.GetInstanceID());
+
+    // 1000 x 2000: the portrait image, square, keeps the middle half of its width.
+    UpdateScreenSizeAndOrientation(1000, 2000, kPortrait);
+    m_Device->GetRecordingDynamicVBO().drawn.clear();
+    DrawSplashScreen(true);
+    quads = Quads();
+    ASSERT_EQ(quads.size(), 1u);
+    ExpectRect(quads[0].rect, Rectf(0, 0, 1000, 2000), "the whole screen");
+    ExpectRect(quads[0].uv, Rectf(0.25f, 0, 0.5f, 1), "the portrait image cropped");
+    EXPECT_EQ(Record().splashMaterial->GetTexture(FastPropertyName("_MainTex")), portrait.GetInstanceID());
+}
+
+TEST_F(SplashScreenDrawTest, TheFixedZoomAnimationShrinksTheLogoTowardsTheEndOfItsSlot)
+{
+    MakeEngineLogo();
+    Splash().m_ShowVorunSplashLogo = false;
+    Splash().m_SplashScreenAnimation = 1;
+    Texture2D& texture = MakeTexture(64, 64);
+    AddLogo(MakeSprite(Rectf(0, 0, 64, 64), &texture, Rectf(0, 0, 64, 64)).GetInstanceID(), 4.0f);
+    BeginSplashScreen();
+    EXPECT_EQ(Record().logoZoom, 0.6f);
+    EXPECT_EQ(Record().backgroundZoom, 0.2f);
+    At(2.0);
+    DrawSplashScreen(true);
+    const std::vector<DrawnQuad> quads = Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    // 2 s left: k = 1 / (2 x 0.6 x 0.05 + 1); the 800 x 800 square of the logo area scaled by it.
+    const float side = 800.0f / 1.06f;
+    ExpectRect(quads[1].rect, Rectf(1000 - side / 2, 500 - side / 2, side, side), "the zoomed logo, centred");
 }
 
 TEST_F(SplashScreenDrawTest, WithTheEngineLogoResourceMissingOnlyTheClearIsDrawn)

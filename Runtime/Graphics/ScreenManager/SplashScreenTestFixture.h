@@ -14,9 +14,11 @@
 #include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -96,6 +98,8 @@ class SplashScreenTest : public testing::Test
         }
         using namespace ShaderTest;
         SerializedShader parsed = ShaderOf(kSplashShaderName, {SubShaderOf({NormalPass("GUI", nullptr)})});
+        parsed.m_PropInfo.m_Props = {MaterialTestData::Property("_MainTex", kSerializedPropertyTexture, 0)};
+        parsed.m_PropInfo.m_Props[0].m_DefTexture.m_TexDim = 2;
         m_Shader = BuildShader(parsed);
         m_Mapper->GetShaders().Add(m_Shader->GetInstanceID(), EngineString(kSplashShaderName));
 
@@ -170,6 +174,8 @@ class SplashScreenTest : public testing::Test
 
     void AddLogo(InstanceID sprite, float duration) { Splash().m_SplashScreenLogos.push_back({sprite, duration}); }
 
+    // The built-in resource file is missing: the error shader's look-ups log.
+    LogCapture m_Log;
     ScopedMainRecordingDevice m_Device;
     PlayerSettings* m_Settings = nullptr;
     ScriptMapper* m_Mapper = nullptr;

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ScreenManager/SplashScreen.h"
 
 #include "Runtime/Graphics/ScreenManager/SplashScreenTestFixture.h"
-#include "Runtime/TestSupport/LogCapture.h"
 
 #include <cmath>
 #include <limits>
@@ -139,14 +138,13 @@ TEST_F(SplashScreenTest, OddSettingsKeepTheSplashFiniteAndUnresolvedLogosAreBlan
 
 TEST_F(SplashScreenTest, WithoutTheEngineLogoResourceTheSplashStillRunsToItsEnd)
 {
-    LogCapture log;
     Texture2D& texture = MakeTexture(64, 64);
     AddLogo(MakeSprite(Rectf(0, 0, 10, 10), &texture, Rectf(0, 0, 10, 10)).GetInstanceID(), 3.0f);
     BeginSplashScreen();
     EXPECT_EQ(Record().state, kSplashShowingLogos);
     EXPECT_EQ(Record().splashMaterial, nullptr);
     EXPECT_EQ(Record().engineLogo, kInstanceIDNone);
-    EXPECT_TRUE(log.Contains("The resource VorunSplash-cube.png could not be loaded from the resource file!"));
+    EXPECT_TRUE(m_Log.Contains("The resource VorunSplash-cube.png could not be loaded from the resource file!"));
     const double seconds = SecondsUntilFinished();
     EXPECT_GE(seconds, 0.5);
     EXPECT_LE(seconds, 4.0);
