@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -45,8 +46,11 @@ struct SplashFrame
 
 void DrawQuad(const SplashFrame& frame, const Rectf& rect, InstanceID texture, const ColorRGBAf& color, const Rectf& uv)
 {
+    const Shader* shader = frame.material.GetShader();
+    if (shader == nullptr)
+        return;
     frame.material.SetTexture(MainTexName(), texture);
-    const int32_t channels = frame.material.SetPass(0, GetGlobalShaderPassContext(), 0);
+    const int32_t channels = frame.material.SetPass(0, GetGlobalShaderPassContext(), shader->GetActiveSubShaderIndex());
     if (channels == -1)
         return;
     GfxDevice& device = frame.device;
