@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncReadbackManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -197,6 +198,7 @@ bool InitializeEngineGraphics()
     CreateGlobalShaderPassContext();
     StaticVertexFormat::InitializeAll();
     RenderBufferManager::Create();
+    CreateAsyncReadbackManager();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
     SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
     SetRenderPipelineAssetQuery(&QueryRenderPipelineAsset);
@@ -298,6 +300,8 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    // Pending readbacks are waited for while the device is still there.
+    DestroyAsyncReadbackManager();
     ReleaseSkyboxBuffers();
     // The pooled render textures go before the objects are unloaded, so none is left taken.
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())

@@ -198,6 +198,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
                            TextureID destination, int32_t destinationElement, int32_t destinationMip,
                            int32_t destinationX, int32_t destinationY) override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
