@@ -13,7 +13,8 @@
 namespace
 {
 const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
-const MinMaxAABB kReceivers(Vector3f(-20.0f, -1.0f, -40.0f), Vector3f(20.0f, 1.0f, 10.0f));
+// The camera at (0, 1, 10) looks along +z.
+const MinMaxAABB kReceivers(Vector3f(-20.0f, -1.0f, 10.0f), Vector3f(20.0f, 1.0f, 60.0f));
 
 Vector4f Apply(const Matrix4x4f& m, const Vector3f& p)
 {
@@ -125,7 +126,7 @@ TEST_F(ShadowMapSetupJobTest, CascadesArePackedIntoTheAtlasTiles)
         SCOPED_TRACE(c.cascades);
         Level().shadowCascades = c.cascades;
         const ShadowMapJobHeader& header =
-            PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 0.5f, 1.0f))});
+            PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 20.0f), Vector3f(1.0f, 0.5f, 1.0f))});
         EXPECT_EQ(header.atlasColumns, c.columns);
         EXPECT_EQ(header.atlasRows, c.rows);
         EXPECT_EQ(header.tileWidth, header.width / c.columns);
@@ -156,7 +157,7 @@ TEST_F(ShadowMapSetupJobTest, StableFitKeepsTheSnappedPlaceForMovesWithinATexel)
 {
     Level().shadowCascades = 1;
     const ShadowMapJobHeader& first =
-        PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 0.5f, 1.0f))});
+        PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 20.0f), Vector3f(1.0f, 0.5f, 1.0f))});
     const ShadowSplitData& a = first.splits[0];
     ASSERT_TRUE(a.valid);
     const Vector3f right = first.light->m_LocalToWorld.GetAxisX();
@@ -169,7 +170,7 @@ TEST_F(ShadowMapSetupJobTest, StableFitKeepsTheSnappedPlaceForMovesWithinATexel)
     m_Camera->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 1.0f, 10.0f) + right * step);
     ResetResults();
     const ShadowMapJobHeader& second =
-        PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1.0f, 0.5f, 1.0f))});
+        PrepareDirectional({AABB(Vector3f(0.0f, 0.5f, 20.0f), Vector3f(1.0f, 0.5f, 1.0f))});
     const ShadowSplitData& b = second.splits[0];
     ASSERT_TRUE(b.valid);
     EXPECT_NEAR(Dot(b.sphereCenter - a.sphereCenter, right), step, 1e-4f);

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -15,7 +16,13 @@
 #include <memory>
 #include <vector>
 
-// A renderer whose node has the given world bounds and material slots.
+// Logs "Draw(node,subMesh)" on the recording device.
+inline void RecordShadowTestDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t subMesh)
+{
+    static_cast<RecordingGfxDevice&>(GetGfxDevice()).Record("Draw", std::tie(nodeIndex, subMesh));
+}
+
+// A renderer whose node has the given world bounds and material slots; drawing it is logged.
 class ShadowTestRenderer : public BaseRenderer
 {
   public:
@@ -32,8 +39,11 @@ class ShadowTestRenderer : public BaseRenderer
         node.localBounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), m_Bounds.GetExtent());
         node.materials = m_Slots.data();
         node.materialCount = uint32_t(m_Slots.size());
-        node.rendererType = uint8_t(m_TypeWord & 0x3F);
+        node.rendererType = uint8_t(m_TypeWord);
         node.transformType = m_TransformTypeWord;
+        node.drawCallback = &RecordShadowTestDraw;
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
         return index;
     }
     int32_t GetMaterialCount() const override { return int32_t(m_Slots.size()); }
@@ -67,6 +77,7 @@ class ShadowMapTest : public RenderLoopTest
         Tier().useCascadedShadowMaps = true;
         GetGraphicsCaps().hasRenderToCubemap = true;
         GetGraphicsCaps().hasNativeCubeShadowMap = true;
+        GetGraphicsCaps().hasRenderToDepthCubemap = true;
         m_Camera = &MakeCamera(Vector3f(0.0f, 1.0f, 10.0f));
     }
     void TearDown() override
