@@ -313,6 +313,7 @@ TEST_F(GLCapabilityProbeTest, ShadowMapsAreNativeOnES3AndColourEncodedCubesOnES2
         m_Driver.SetExtensions({"GL_OES_depth_texture"});
         Probe(c.level);
         const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.hasShadowComparison, c.es3);
         EXPECT_EQ(caps.hasNativeShadowMap, c.es3);
         EXPECT_EQ(caps.hasNativeCubeShadowMap, c.es3);
         EXPECT_EQ(caps.hasRenderToDepthCubemap, c.es3);
