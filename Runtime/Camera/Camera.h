@@ -82,6 +82,8 @@ class Camera : public Behaviour, public CameraState
     const Matrix4x4f& GetWorldToCameraMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix() { m_ImplicitWorldToCameraMatrix = true; }
+    // Whether the projection follows the field of view and clip planes (no custom matrix set).
+    bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
     Matrix4x4f GetCameraToWorldMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     void SetProjectionMatrix(const Matrix4x4f& matrix);
