@@ -54,33 +54,6 @@ constexpr int32_t kCullBack = 2;
 
 bool IsLocalLight(const SharedLightData& light) { return light.m_Type == kLightSpot || light.m_Type == kLightPoint; }
 
-// A built-in mesh by name, kept by instance id and looked up again once that is gone.
-Mesh* GetVolumeMesh(const char* name)
-{
-    struct Cached
-    {
-        const char* name;
-        InstanceID id;
-    };
-    static Cached s_Meshes[] = {
-        {"pyramid.fbx", kInstanceIDNone}, {"icosphere.fbx", kInstanceIDNone}, {"icosahedron.fbx", kInstanceIDNone}};
-    for (Cached& cached : s_Meshes)
-    {
-        if (std::strcmp(cached.name, name) != 0)
-            continue;
-        Object* object = ResolvePPtr(cached.id);
-        if (object != nullptr && object->Is(Mesh::GetClassType()))
-            return static_cast<Mesh*>(object);
-        BuiltinResourceManager& manager = GetBuiltinResourceManager();
-        if (manager.FindInstanceID(Mesh::GetClassType(), name) == kInstanceIDNone)
-            return nullptr;
-        object = manager.GetResource(Mesh::GetClassType(), name);
-        cached.id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
-        return object != nullptr ? static_cast<Mesh*>(object) : nullptr;
-    }
-    return nullptr;
-}
-
 void SetRasterAndDepth(GfxDevice& device, int32_t cullMode, uint8_t depthFunc)
 {
     GfxRasterState raster{};
@@ -105,21 +78,6 @@ void SetColorWrites(GfxDevice& device, bool on)
         target.dstBlendAlpha = kBlendZero;
     }
     device.SetBlendState(device.CreateBlendState(blend));
-}
-
-// Marks bit 4 where geometry lies inside the light's volume: the volume's faces that fail the
-// depth test invert it, so it ends set exactly between one face and the other.
-void DrawLightStencilMask(GfxDevice& device, Camera& camera, const VisibleLight& light, int32_t excludedBits,
-                          int32_t reference)
-{
-    SetColorWrites(device, false);
-    SetRasterAndDepth(device, kCullNone, kCompareLessEqual);
-    const GfxStencilState state =
-        MakeTwoSidedStencilState(0xFF, kStencilVolumeMark, excludedBits != 0 ? kCompareNotEqual : kCompareAlways,
-                                 kStencilKeep, kStencilKeep, kStencilInvert);
-    device.SetStencilState(device.CreateStencilState(state), reference | excludedBits);
-    DrawLightGeometry(device, camera, light, false, -1);
-    SetColorWrites(device, true);
 }
 
 struct LightValues
@@ -185,7 +143,12 @@ void RenderDeferredLight(const DeferredLightPassInputs& inputs, const DeferredSh
         const uint8_t savedCommandBuffer = passContext.executingCommandBuffer;
         passContext.executingCommandBuffer = 0;
         if (stencilVolume)
-            DrawLightStencilMask(device, camera, visible, excluded, kStencilLitNoLightmap);
+        {
+            const int32_t maskChannels =
+                DrawLightStencilMask(device, passContext, material, excluded, kStencilLitNoLightmap);
+            DrawLightGeometry(device, camera, visible, false, maskChannels);
+            RestoreLightBlendState(device);
+        }
 
         const float* d = inputs.lightShadowData;
         const bool baked = visible.bakeKind != 0;
@@ -206,8 +169,7 @@ void RenderDeferredLight(const DeferredLightPassInputs& inputs, const DeferredSh
                                                          kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep);
             device.SetStencilState(device.CreateStencilState(state), stencil.reference);
             const bool nearOnly = IsLocalLight(light) && visible.crossesNearPlane && !visible.crossesFarPlane;
-            SetRasterAndDepth(device, nearOnly ? kCullFront : kCullBack,
-                              nearOnly ? kCompareGreater : kCompareLessEqual);
+            SetLightRasterAndDepth(device, nearOnly);
             DrawLightGeometry(device, camera, visible, asQuad, channels);
         }
         passContext.executingCommandBuffer = savedCommandBuffer;
@@ -215,6 +177,57 @@ void RenderDeferredLight(const DeferredLightPassInputs& inputs, const DeferredSh
     device.SetForceCullMode(-1);
 }
 } // namespace
+
+Mesh* GetBuiltinVolumeMesh(const char* name)
+{
+    struct Cached
+    {
+        const char* name;
+        InstanceID id;
+    };
+    static Cached s_Meshes[] = {{"Cube.fbx", kInstanceIDNone},
+                                {"pyramid.fbx", kInstanceIDNone},
+                                {"icosphere.fbx", kInstanceIDNone},
+                                {"icosahedron.fbx", kInstanceIDNone}};
+    for (Cached& cached : s_Meshes)
+    {
+        if (std::strcmp(cached.name, name) != 0)
+            continue;
+        Object* object = ResolvePPtr(cached.id);
+        if (object != nullptr && object->Is(Mesh::GetClassType()))
+            return static_cast<Mesh*>(object);
+        BuiltinResourceManager& manager = GetBuiltinResourceManager();
+        if (manager.FindInstanceID(Mesh::GetClassType(), name) == kInstanceIDNone)
+            return nullptr;
+        object = manager.GetResource(Mesh::GetClassType(), name);
+        cached.id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
+        return object != nullptr ? static_cast<Mesh*>(object) : nullptr;
+    }
+    return nullptr;
+}
+
+// Bit 4 ends set where geometry lies inside the volume: exactly one of its faces fails the depth
+// test there and inverts it.
+int32_t DrawLightStencilMask(GfxDevice& device, ShaderPassContext& passContext, Material& material,
+                             int32_t excludedBits, int32_t reference)
+{
+    const int32_t channels = material.SetPass(kLightPass, passContext, -1);
+    SetColorWrites(device, false);
+    SetRasterAndDepth(device, kCullNone, kCompareLessEqual);
+    const GfxStencilState state =
+        MakeTwoSidedStencilState(0xFF, kStencilVolumeMark, excludedBits != 0 ? kCompareNotEqual : kCompareAlways,
+                                 kStencilKeep, kStencilKeep, kStencilInvert);
+    device.SetStencilState(device.CreateStencilState(state), reference | excludedBits);
+    return channels;
+}
+
+void RestoreLightBlendState(GfxDevice& device) { SetColorWrites(device, true); }
+
+void SetLightRasterAndDepth(GfxDevice& device, bool insideVolume)
+{
+    SetRasterAndDepth(device, insideVolume ? kCullFront : kCullBack,
+                      insideVolume ? kCompareGreater : kCompareLessEqual);
+}
 
 bool IsDeferredLightDrawnAsQuad(const VisibleLight& light)
 {
@@ -292,7 +305,7 @@ void DrawLightGeometry(GfxDevice& device, Camera& camera, const VisibleLight& vi
 {
     const SharedLightData& light = *visible.light;
     const char* meshName = asQuad ? nullptr : GetDeferredLightVolumeMeshName(visible);
-    Mesh* mesh = meshName != nullptr ? GetVolumeMesh(meshName) : nullptr;
+    Mesh* mesh = meshName != nullptr ? GetBuiltinVolumeMesh(meshName) : nullptr;
     if (mesh == nullptr)
     {
         // A volume whose mesh is missing is lit over its screen rectangle instead.

@@ -14,6 +14,8 @@
 class Camera;
 class GfxDevice;
 class Material;
+class Mesh;
+struct ShaderPassContext;
 class RenderTexture;
 class Texture;
 struct CachedShadowData;
@@ -74,6 +76,21 @@ Matrix4x4f GetDeferredLightCookieMatrix(const VisibleLight& light);
 // The mesh a local light is drawn with: "pyramid.fbx" for a spot light, "icosphere.fbx" for a
 // point light taller than a quarter of the viewport, else "icosahedron.fbx"; null for the others.
 const char* GetDeferredLightVolumeMeshName(const VisibleLight& light);
+
+// A built-in mesh of the light and reflection volumes ("Cube.fbx", "pyramid.fbx", "icosphere.fbx",
+// "icosahedron.fbx"), kept by instance id; null when the built-in resources lack it.
+Mesh* GetBuiltinVolumeMesh(const char* name);
+
+// Sets up the volume mark: pass 0 of the material with colour writes off, no culling, and a
+// stencil that inverts bit 4 where a face fails the depth test (compare not-equal against the
+// excluded-layer bits when there are any). Returns the pass channels for drawing the volume.
+int32_t DrawLightStencilMask(GfxDevice& device, ShaderPassContext& passContext, Material& material,
+                             int32_t excludedBits, int32_t reference);
+// Full colour writes on every target and no blending.
+void RestoreLightBlendState(GfxDevice& device);
+// Back faces culled with depth less-or-equal, or for a volume seen from inside front faces culled
+// with depth greater; depth writes off.
+void SetLightRasterAndDepth(GfxDevice& device, bool insideVolume);
 
 // Draws the light's quad over its screen rectangle, or its volume mesh, with the applied pass.
 void DrawLightGeometry(GfxDevice& device, Camera& camera, const VisibleLight& light, bool asQuad, int32_t channels);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
@@ -419,8 +420,10 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
     if (cameraTarget != nullptr && !cameraTarget->IsCreated())
         cameraTarget->CreateWithoutSurfaceReuse();
+    Material* reflectionsMaterial =
+        GetBuiltinRenderPathMaterial(kBuiltinShaderDeferredReflections, kReflectionsMaterialPasses);
     const bool reflections =
-        GetBuiltinRenderPathMaterial(kBuiltinShaderDeferredReflections, kReflectionsMaterialPasses) != nullptr &&
+        reflectionsMaterial != nullptr &&
         GetGraphicsSettingsPtr()->GetBuiltinShaderSettings(kBuiltinShaderDeferredReflections).IsEnabled();
     if (reflections)
         loop->flags |= kDeferredLoopReflections;
@@ -477,6 +480,19 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     {
         if (targets[i] != nullptr)
             targets[i]->SetAsShaderTexture(FastPropertyName(kGBufferTextureNames[i]), shared.properties);
+    }
+
+    if (reflections)
+    {
+        DeferredReflectionsInputs reflectionInputs;
+        reflectionInputs.context = &context;
+        reflectionInputs.material = reflectionsMaterial;
+        reflectionInputs.cameraTarget = cameraTarget;
+        reflectionInputs.depthSurface = &depth;
+        reflectionInputs.ambientConstants = loop->lightingContext.ambientConstants;
+        reflectionInputs.hdr = hdr;
+        RenderTexture* reflectionsTexture = RenderDeferredReflections(reflectionInputs);
+        CompositeDeferredReflections(reflectionInputs, reflectionsTexture, targets[kGBufferLightBufferTarget]);
     }
 
     SetBuiltinVectorByName(device, "vorun_LightmapFade",

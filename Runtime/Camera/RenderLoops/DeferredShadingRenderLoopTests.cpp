@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -52,8 +54,11 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     void TearDown() override
     {
         EndStack();
-        if (Material* material = GetBuiltinRenderPathMaterial(kBuiltinShaderDeferred, 2))
-            DestroySingleObject(material);
+        for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderDeferredReflections})
+        {
+            if (Material* material = GetBuiltinRenderPathMaterial(type, 1))
+                DestroySingleObject(material);
+        }
         if (m_Results != nullptr)
         {
             for (VisibleLight& light : Data().visibleLights.lights)
@@ -369,6 +374,66 @@ TEST_F(DeferredShadingRenderLoopTest, DepthIsResolvedIntoItsOwnTextureOnlyOnOpen
         EXPECT_TRUE(temporary);
     }
     m_Device->SetRendererKind(kGfxRendererNull);
+}
+
+TEST_F(DeferredShadingRenderLoopTest, ReflectionsGetTheirOwnTextureAndOnlyATwoPassShaderIsComposited)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(DeferredMaterial());
+    const FastPropertyName composited("_CameraReflectionsTexture");
+    for (int32_t passes : {1, 2})
+    {
+        using namespace ShaderTest;
+        Shader* shader =
+            passes == 1 ? BuildShader(ShaderOf("Hidden/Internal-DeferredReflections",
+                                               {SubShaderOf({NormalPass("Reflections", nullptr)})}))
+                        : BuildShader(ShaderOf(
+                              "Hidden/Internal-DeferredReflections",
+                              {SubShaderOf({NormalPass("Reflections", nullptr), NormalPass("Composite", nullptr)})}));
+        m_Shaders.push_back(shader);
+        m_Settings->m_DeferredReflections.m_Shader = shader->GetInstanceID();
+        m_Settings->m_DeferredReflections.m_Mode = 1;
+        RenderLoopContext& context = Prepare(camera);
+        Run(context);
+        // The composite pass alone reads the reflections texture.
+        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+        EXPECT_EQ(globals.FindProperty(kShaderPropTexture, composited) != -1, passes == 2) << passes;
+        RenderTexture* reflections = Held(14);
+        ASSERT_NE(reflections, nullptr) << passes;
+        EXPECT_STREQ(reflections->GetName(), "Deferred Reflections");
+        EXPECT_EQ(reflections->GetColorFormat(), GetCameraTargetColorFormat(false, true, false));
+        EndStack();
+    }
+}
+
+TEST(DeferredReflectionsRulesTest, ProbesGoByImportanceThenSizeAndBoxesAcrossBothPlanesAreQuads)
+{
+    ReflectionProbeComponent large;
+    large.boxSize = Vector3f(20.0f, 20.0f, 20.0f);
+    large.importance = 2;
+    ReflectionProbeComponent small;
+    small.boxSize = Vector3f(-2.0f, 2.0f, 2.0f);
+    small.importance = 1;
+    ReflectionProbeComponent wide;
+    wide.boxSize = Vector3f(8.0f, 8.0f, 8.0f);
+    wide.importance = 1;
+    std::vector<const ReflectionProbeComponent*> probes = {&large, &small, &wide, nullptr};
+    std::stable_sort(probes.begin(), probes.end(), &CompareReflectionProbes);
+    EXPECT_EQ(probes, (std::vector<const ReflectionProbeComponent*>{&wide, &small, nullptr, &large}));
+
+    const Vector3f camera(0.0f, 0.0f, 0.0f);
+    const Vector3f view(0.0f, 0.0f, -1.0f);
+    // A box around the camera reaching past the far plane, one ending before it, one out in front.
+    const ReflectionVolumeCrossing spanning = GetReflectionVolumeCrossing(
+        Vector3f(0.0f, 0.0f, -10.0f), Vector3f(60.0f, 60.0f, 60.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_TRUE(spanning.nearPlane && spanning.farPlane);
+    const ReflectionVolumeCrossing around =
+        GetReflectionVolumeCrossing(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_TRUE(around.nearPlane);
+    EXPECT_FALSE(around.farPlane);
+    const ReflectionVolumeCrossing ahead = GetReflectionVolumeCrossing(
+        Vector3f(0.0f, 0.0f, -20.0f), Vector3f(1.0f, 1.0f, 1.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_FALSE(ahead.nearPlane || ahead.farPlane);
 }
 
 TEST(DeferredShadingRulesTest, ObjectsGoForwardByLightmapProbesMixedLightAndShadowmaskMode)
