@@ -1,5 +1,6 @@
 // The deferred shading loop's G-buffer jobs: each draws its range of the sorted objects with their
 // "DEFERRED" passes through its own batcher, writing the G-buffer stencil with each draw.
+#include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
@@ -27,71 +28,8 @@
 namespace
 {
 constexpr uint16_t kNoLightmap = 0xFFFF;
-constexpr int32_t kProbeModeAmbient = 1;
 constexpr int32_t kProbeModeCustom = 5;
 constexpr int32_t kFirstProbeMode = 2;
-
-const Qarn::SubShader* SubShaderAt(const Shader* shader, int32_t index)
-{
-    const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || index < 0 || size_t(index) >= runtime->m_SubShaders.size())
-        return nullptr;
-    return runtime->m_SubShaders[size_t(index)];
-}
-
-bool IsPassDisabled(const SharedMaterialData& material, int32_t passType)
-{
-    if (material.disabledPasses.empty())
-        return false;
-    const int32_t tag = GetLightModeTagID(passType);
-    return std::find(material.disabledPasses.begin(), material.disabledPasses.end(), tag) !=
-           material.disabledPasses.end();
-}
-
-struct ProbeVectors
-{
-    Vector4f values[kProbeVectorCount];
-    bool enabled;
-
-    bool operator==(const ProbeVectors& other) const
-    {
-        return enabled == other.enabled && std::memcmp(values, other.values, sizeof(values)) == 0;
-    }
-};
-
-// The spherical harmonics by probe mode: the node's interpolated probes (2-4), the renderer's
-// custom probe data (5), the lighting context's ambient (1), else zero.
-ProbeVectors ProbeVectorsFor(const DeferredRenderLoop& loop, const RenderNode& node, int32_t probeMode,
-                             const ShaderPropertySheet* customSheet, LightProbeSampleResult* sample)
-{
-    ProbeVectors vectors{};
-    vectors.enabled = probeMode != 0;
-    if (probeMode == kProbeModeAmbient)
-    {
-        for (int32_t i = 0; i < kProbeVectorCount; ++i)
-            vectors.values[i] = loop.lightingContext.ambientConstants[i];
-    }
-    else if (probeMode == kProbeModeCustom)
-    {
-        if (customSheet != nullptr)
-            SetCustomSHFromProperties(*customSheet, vectors.values);
-    }
-    else if (probeMode >= kFirstProbeMode && sample != nullptr)
-    {
-        SphericalHarmonicsL2 sh = loop.lightingContext.ambientProbe;
-        SphericalHarmonicsL2 probes{};
-        BlendLightProbeCoefficients(loop.lightingContext, *sample, LightProbeBlendMode(probeMode), probes);
-        sh.Add(probes);
-        sh.GetShaderConstants(vectors.values);
-    }
-    return vectors;
-}
-
-const ShaderPropertySheet* CustomSheetOf(const RenderNode& node, uint32_t materialIndex)
-{
-    const RenderNodeCustomProps* props = node.FindCustomProps(materialIndex);
-    return props != nullptr ? props->sheet : nullptr;
-}
 
 struct GBufferJobState
 {
@@ -175,9 +113,9 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
     state.lightmapScaleOffsets.Apply(node);
     state.lodFade.Set(node.lodFade);
     LightProbeSampleResult sample;
-    const bool sampled = probeMode >= kFirstProbeMode && probeMode < kProbeModeCustom &&
-                         SampleLightProbeWeights(loop.lightingContext, node.worldBounds.GetCenter(), -1, sample);
-    const ProbeVectors vectors = ProbeVectorsFor(loop, node, probeMode, customSheet, sampled ? &sample : nullptr);
+    const bool sampled = SampleObjectProbes(loop.lightingContext, node, probeMode, sample);
+    const ProbeVectors vectors =
+        ProbeVectorsFor(loop.lightingContext, node, probeMode, customSheet, sampled ? &sample : nullptr);
     if (!state.probesWritten || !(vectors == state.lastProbes))
     {
         batcher.Flush();

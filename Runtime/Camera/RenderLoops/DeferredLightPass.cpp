@@ -97,85 +97,6 @@ const LightValues& Names()
     return s_Names;
 }
 
-void RenderDeferredLight(const DeferredLightPassInputs& inputs, const DeferredShadowedLight& entry,
-                         ShaderPassContext& passContext)
-{
-    GfxDevice& device = GetGfxDevice();
-    Camera& camera = *inputs.context->camera;
-    Material& material = *inputs.material;
-    const VisibleLight& visible = *entry.light;
-    const SharedLightData& light = *visible.light;
-
-    SetupLightTypeKeywords(light, passContext);
-    SetBuiltinMatrixByName(device, "vorun_WorldToLight", GetDeferredLightCookieMatrix(visible));
-    SetLightCookieTexture(visible, material);
-    const bool asQuad = IsDeferredLightDrawnAsQuad(visible);
-    const Vector3f position = light.m_LocalToWorld.GetPosition();
-    const Vector3f direction = -light.m_LocalToWorld.GetAxisZ();
-    const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
-    passContext.properties.SetVector(Names().lightPos,
-                                     Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
-    passContext.properties.SetVector(Names().lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
-    const ColorRGBAf& color = light.m_FinalColor;
-    passContext.properties.SetVector(Names().lightColor, Vector4f(color.r, color.g, color.b, color.a));
-    passContext.properties.SetFloat(Names().lightAsQuad, asQuad ? 1.0f : 0.0f);
-    if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
-        material.SetTexture(Names().attenuation, attenuation->GetInstanceID());
-    // No shadow maps are rendered by the light pass yet: the light is drawn unshadowed.
-    ClearShadowKeywords(passContext);
-
-    RenderTexture* lightBuffer = inputs.gbuffer[3];
-    RenderSurfaceHandle color0 =
-        lightBuffer != nullptr ? lightBuffer->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
-    if (device.GetActiveRenderColorSurface(0).object != color0.object ||
-        device.GetActiveRenderDepthSurface().object != inputs.depthSurface->object)
-        RenderTexture::SetActiveSurfaces(1, &color0, *inputs.depthSurface, &lightBuffer, 0, -1, 0, 0);
-
-    const bool stencilVolume = UsesDeferredLightStencilVolume(visible);
-    const int32_t excluded = LightExcludedLayerStencilBits(visible.cullingMask, *inputs.lightLayers);
-    const bool invertedCulling = device.GetUserBackfaceMode();
-    if (asQuad && invertedCulling)
-        device.SetForceCullMode(kCullNone);
-    {
-        DeviceMVPMatricesState savedMatrices(device);
-        if (asQuad)
-            LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
-        const uint8_t savedCommandBuffer = passContext.executingCommandBuffer;
-        passContext.executingCommandBuffer = 0;
-        if (stencilVolume)
-        {
-            const int32_t maskChannels =
-                DrawLightStencilMask(device, passContext, material, excluded, kStencilLitNoLightmap);
-            DrawLightGeometry(device, camera, visible, false, maskChannels);
-            RestoreLightBlendState(device);
-        }
-
-        const float* d = inputs.lightShadowData;
-        const bool baked = visible.bakeKind != 0;
-        SetBuiltinVectorByName(device, "vorun_LightmapFade",
-                               Vector4f(d[0], d[1], baked ? d[2] : 0.0f, baked ? d[3] : 0.0f));
-        passContext.properties.SetVector(Names().shadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, d[1],
-                                                                      baked ? 0.0f : d[2], baked ? 0.0f : d[3]));
-        material.SetFloat(Names().srcBlend, inputs.hdr ? 1.0f : 2.0f);
-        material.SetFloat(Names().dstBlend, inputs.hdr ? 1.0f : 0.0f);
-        const int32_t channels = material.SetPass(kLightPass, passContext, -1);
-        if (channels != -1)
-        {
-            const DeferredLightStencil stencil = GetDeferredLightStencil(visible.bakeKind, excluded, stencilVolume);
-            const GfxStencilState state =
-                stencilVolume ? MakeTwoSidedStencilState(uint8_t(stencil.readMask), uint8_t(stencil.writeMask),
-                                                         kCompareEqual, kStencilZero, kStencilZero, kStencilZero)
-                              : MakeTwoSidedStencilState(uint8_t(stencil.readMask), uint8_t(stencil.writeMask),
-                                                         kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep);
-            device.SetStencilState(device.CreateStencilState(state), stencil.reference);
-            const bool nearOnly = IsLocalLight(light) && visible.crossesNearPlane && !visible.crossesFarPlane;
-            SetLightRasterAndDepth(device, nearOnly);
-            DrawLightGeometry(device, camera, visible, asQuad, channels);
-        }
-        passContext.executingCommandBuffer = savedCommandBuffer;
-    }
-    device.SetForceCullMode(-1);
-}
 } // namespace
 
 Mesh* GetBuiltinVolumeMesh(const char* name)
@@ -229,6 +150,88 @@ void SetLightRasterAndDepth(GfxDevice& device, bool insideVolume)
                       insideVolume ? kCompareGreater : kCompareLessEqual);
 }
 
+void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
+                       ShaderPassContext& passContext)
+{
+    GfxDevice& device = GetGfxDevice();
+    Camera& camera = *draw.camera;
+    Material& material = *draw.material;
+    const VisibleLight& visible = *entry.light;
+    const SharedLightData& light = *visible.light;
+
+    SetupLightTypeKeywords(light, passContext);
+    SetBuiltinMatrixByName(device, "vorun_WorldToLight", GetDeferredLightCookieMatrix(visible));
+    SetLightCookieTexture(visible, material);
+    const bool asQuad = IsDeferredLightDrawnAsQuad(visible);
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    const Vector3f direction = light.m_LocalToWorld.GetAxisZ();
+    const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+    passContext.properties.SetVector(Names().lightPos,
+                                     Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
+    passContext.properties.SetVector(Names().lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBAf& color = light.m_FinalColor;
+    passContext.properties.SetVector(Names().lightColor, Vector4f(color.r, color.g, color.b, color.a));
+    passContext.properties.SetFloat(Names().lightAsQuad, asQuad ? 1.0f : 0.0f);
+    if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
+        material.SetTexture(Names().attenuation, attenuation->GetInstanceID());
+    // No shadow maps are rendered by the light pass yet: the light is drawn unshadowed.
+    ClearShadowKeywords(passContext);
+
+    RenderTexture* lightBuffer = draw.lightBuffer;
+    RenderSurfaceHandle color0 =
+        lightBuffer != nullptr ? lightBuffer->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+    if (device.GetActiveRenderColorSurface(0).object != color0.object ||
+        device.GetActiveRenderDepthSurface().object != draw.depthSurface.object)
+        RenderTexture::SetActiveSurfaces(1, &color0, draw.depthSurface, &lightBuffer, 0, -1, 0, 0);
+
+    const bool stencilVolume = UsesDeferredLightStencilVolume(visible);
+    const int32_t excluded = LightExcludedLayerStencilBits(visible.cullingMask, *draw.lightLayers);
+    const bool invertedCulling = device.GetUserBackfaceMode();
+    if (asQuad && invertedCulling)
+        device.SetForceCullMode(kCullNone);
+    {
+        DeviceMVPMatricesState savedMatrices(device);
+        if (asQuad)
+            LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
+        const uint8_t savedCommandBuffer = passContext.executingCommandBuffer;
+        passContext.executingCommandBuffer = 0;
+        if (stencilVolume)
+        {
+            const int32_t maskChannels =
+                DrawLightStencilMask(device, passContext, material, excluded, kStencilLitNoLightmap);
+            DrawLightGeometry(device, camera, visible, false, maskChannels);
+            RestoreLightBlendState(device);
+        }
+
+        const float* d = draw.lightShadowData;
+        const bool baked = visible.bakeKind != 0;
+        SetBuiltinVectorByName(device, "vorun_LightmapFade",
+                               Vector4f(d[0], d[1], baked ? d[2] : 0.0f, baked ? d[3] : 0.0f));
+        passContext.properties.SetVector(Names().shadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, d[1],
+                                                                      baked ? 0.0f : d[2], baked ? 0.0f : d[3]));
+        if (draw.setBlendFactors)
+        {
+            material.SetFloat(Names().srcBlend, draw.hdr ? 1.0f : 2.0f);
+            material.SetFloat(Names().dstBlend, draw.hdr ? 1.0f : 0.0f);
+        }
+        const int32_t channels = material.SetPass(draw.pass, passContext, -1);
+        if (channels != -1)
+        {
+            const DeferredLightStencil stencil = GetDeferredLightStencil(visible.bakeKind, excluded, stencilVolume);
+            const GfxStencilState state =
+                stencilVolume ? MakeTwoSidedStencilState(uint8_t(stencil.readMask), uint8_t(stencil.writeMask),
+                                                         kCompareEqual, kStencilZero, kStencilZero, kStencilZero)
+                              : MakeTwoSidedStencilState(uint8_t(stencil.readMask), uint8_t(stencil.writeMask),
+                                                         kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep);
+            device.SetStencilState(device.CreateStencilState(state), stencil.reference);
+            const bool nearOnly = IsLocalLight(light) && visible.crossesNearPlane && !visible.crossesFarPlane;
+            SetLightRasterAndDepth(device, nearOnly);
+            DrawLightGeometry(device, camera, visible, asQuad, channels);
+        }
+        passContext.executingCommandBuffer = savedCommandBuffer;
+    }
+    device.SetForceCullMode(-1);
+}
 bool IsDeferredLightDrawnAsQuad(const VisibleLight& light)
 {
     if (light.light == nullptr || !IsLocalLight(*light.light))
@@ -392,8 +395,18 @@ void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_a
         DeviceMVPMatricesState savedMatrices(device);
         device.SetWorldMatrix(Matrix4x4f::identity);
         camera.InvokeRenderEvent(kEventBeforeLighting, passContext, *context.renderNodeQueue);
+        DeferredLightDraw draw;
+        draw.camera = &camera;
+        draw.material = inputs.material;
+        draw.pass = kLightPass;
+        draw.lightBuffer = inputs.gbuffer[3];
+        draw.depthSurface = *inputs.depthSurface;
+        draw.lightShadowData = inputs.lightShadowData;
+        draw.lightLayers = inputs.lightLayers;
+        draw.setBlendFactors = true;
+        draw.hdr = inputs.hdr;
         for (const DeferredShadowedLight& entry : lights)
-            RenderDeferredLight(inputs, entry, passContext);
+            DrawDeferredLight(draw, entry, passContext);
         ClearShadowKeywords(passContext);
         device.SetStencilState(stencilOff, 0);
         camera.InvokeRenderEvent(kEventAfterLighting, passContext, *context.renderNodeQueue);

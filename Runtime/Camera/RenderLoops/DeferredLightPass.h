@@ -7,6 +7,7 @@
 // G-buffer pixels whose layer and lightmap bits it accepts. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightLayers.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <cstdint>
@@ -20,7 +21,6 @@ class RenderTexture;
 class Texture;
 struct CachedShadowData;
 struct RenderLoopContext;
-struct RenderSurfaceHandle;
 struct VisibleLight;
 struct VisibleLights;
 class ShadowMapCache;
@@ -53,6 +53,25 @@ void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, co
                                    const ShadowMapCache* cache);
 
 void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights);
+
+// One light into the light buffer (bound with the depth surface when it is not yet): its
+// keywords, cookie matrix and values, its stencil mark when it is a volume, then its quad or
+// volume with the material's pass, limited by stencil to the pixels it may light. The deferred
+// shading pass also sets the blend factors by HDR; the light pre-pass picks its pass by HDR.
+struct DeferredLightDraw
+{
+    Camera* camera = nullptr;
+    Material* material = nullptr;
+    int32_t pass = 0;
+    RenderTexture* lightBuffer = nullptr;
+    RenderSurfaceHandle depthSurface;
+    const float* lightShadowData = nullptr;
+    const LightLayerStencilTable* lightLayers = nullptr;
+    bool setBlendFactors = false;
+    bool hdr = false;
+};
+void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
+                       ShaderPassContext& passContext);
 
 // Whether the light is drawn as a full-screen quad: directional (or area), or crossing both clip
 // planes.

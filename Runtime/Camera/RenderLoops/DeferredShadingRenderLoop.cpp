@@ -10,6 +10,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
@@ -79,49 +80,6 @@ Material* GetBuiltinRenderPathMaterial(int32_t type, int32_t minimumPassCount)
 
 namespace
 {
-RenderSurfaceHandle ColorSurfaceOf(const RenderTexture* texture)
-{
-    return texture != nullptr ? texture->GetColorSurfaceHandle() : GetGfxDevice().GetBackBufferColorSurface();
-}
-
-RenderSurfaceHandle DepthSurfaceOf(const RenderTexture* texture)
-{
-    return texture != nullptr ? texture->GetDepthSurfaceHandle() : GetGfxDevice().GetBackBufferDepthSurface();
-}
-
-void BindColorAndDepth(RenderTexture* color, RenderSurfaceHandle depth)
-{
-    const RenderSurfaceHandle surface = ColorSurfaceOf(color);
-    RenderTexture::SetActiveSurfaces(1, &surface, depth, &color, 0, -1, 0, 0);
-}
-
-// Whether the camera renders in HDR this frame: the stack's decision while one renders.
-bool CameraRendersHDR(const RenderLoopContext& context)
-{
-    if (context.cameraStackState != nullptr)
-        return context.cameraStackState->GetHDR();
-    return context.camera->GetHDR();
-}
-
-RenderTexture* TakeBuiltinTexture(RenderLoopContext& context, int32_t builtinID, int32_t depthFormat,
-                                  int32_t colorFormat, int32_t colorSpace, uint32_t flags, const char* name)
-{
-    if (context.cameraStackState == nullptr)
-        return nullptr;
-    // Sizes -1: the current camera's pixel size.
-    RenderTexture* texture = context.cameraStackState->GetTemporaryBuiltinRenderTexture(
-        builtinID, -1, -1, depthFormat, colorFormat, flags, colorSpace, 1, 0);
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName(name);
-    if (!texture->IsCreated())
-    {
-        texture->SetAntiAliasing(1);
-        texture->CreateWithoutSurfaceReuse();
-    }
-    return texture;
-}
-
 // Creates the targets; false, with nothing bound, when one of targets 0-3 cannot be had.
 bool CreateGBufferTargets(DeferredRenderLoop& loop, RenderTexture* cameraTarget, bool hdr, int32_t shadowmaskMode,
                           RenderTexture* targets[kGBufferMaxTargets], int32_t& targetCount)
@@ -257,31 +215,6 @@ bool RenderGBuffer(DeferredRenderLoop& loop, const GBufferSetup& setup, JobFence
     return true;
 }
 
-// The leftovers' depth into the depth buffer, so the depth texture holds them too.
-void RenderLeftoverShadowDepth(RenderLoopContext& context, RenderTexture* gbuffer0, const RenderObjectList& leftovers,
-                               RenderSurfaceHandle depth, bool depthTextureRequested)
-{
-    RenderObjectList kept;
-    const RenderObjectList* objects = &leftovers;
-    if (!depthTextureRequested)
-    {
-        const RenderNodeQueue& nodes = *context.renderNodeQueue;
-        for (const RenderObjectData& object : leftovers)
-        {
-            const RenderNode& node = nodes.GetNode(uint32_t(object.nodeIndex));
-            const Qarn::RuntimeShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
-            const bool forwardSubShader = runtime != nullptr && runtime->m_SubShaderIndexByPath[2] != -1;
-            if ((node.rendererFlags & kRendererReceiveShadows) != 0 && forwardSubShader)
-                kept.Append() = object;
-        }
-        objects = &kept;
-    }
-    if (objects->empty())
-        return;
-    BindColorAndDepth(gbuffer0, depth);
-    RenderDepthPass(*objects, *context.renderNodeData, nullptr, 0, true, GetGlobalShaderPassContext());
-}
-
 void RenderDeferredFinalPass(Material& material, RenderTexture* cameraTarget, RenderTexture* lightBuffer,
                              RenderSurfaceHandle depth, RenderLoopContext& context)
 {
@@ -308,37 +241,6 @@ void RenderDeferredFinalPass(Material& material, RenderTexture* cameraTarget, Re
     device.SetWireframe(wireframe);
 }
 
-void SetDepthTextureGlobals(int32_t textureID, const RenderTexture* cameraTarget, const Camera& camera)
-{
-    ShaderPassContext& shared = GetGlobalShaderPassContext();
-    const int32_t width = cameraTarget != nullptr ? cameraTarget->GetWidth() : camera.GetPixelWidth();
-    const int32_t height = cameraTarget != nullptr ? cameraTarget->GetHeight() : camera.GetPixelHeight();
-    const float texelX = width > 0 ? 1.0f / float(width) : 0.0f;
-    const float texelY = height > 0 ? 1.0f / float(height) : 0.0f;
-    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
-        shared.properties.SetTextureWithSize(TexturePropertyName(FastPropertyName(name)), textureID, width, height,
-                                             texelX, texelY);
-}
-
-// Leaves the whole opaque list to the forward loop.
-void LeaveEverythingOver(const RenderObjectList& opaqueObjects, RenderObjectList& leftovers)
-{
-    leftovers.Clear();
-    leftovers.Reserve(opaqueObjects.size());
-    for (const RenderObjectData& object : opaqueObjects)
-        leftovers.Append() = object;
-}
-
-Vector4f AmbientForShaders()
-{
-    const RenderSettings* settings = GetRenderSettings();
-    if (settings == nullptr)
-        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    ColorRGBAf sky = settings->GetAmbientSkyColor();
-    if (GetActiveColorSpace() == 1)
-        sky = GammaToLinearSpace(sky);
-    return Vector4f(sky.r, sky.g, sky.b, sky.a);
-}
 } // namespace
 
 bool ResolveDeferredDepth(GfxDevice& device, int32_t depthFormat, RenderTexture*& texture, int32_t& textureID,
@@ -443,7 +345,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     {
         // A G-buffer target the pool cannot give: the forward loop draws the frame instead.
         CompleteFence(classification);
-        LeaveEverythingOver(opaqueObjects, leftovers);
+        LeaveEverythingOver(context, cameraTarget, depth, opaqueObjects, leftovers);
         shared.applyStencilState = savedApplyStencil;
         device.ReleaseAsyncCommandArg(loop);
         shared.keywords = savedKeywords;
