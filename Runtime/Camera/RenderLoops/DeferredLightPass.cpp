@@ -375,41 +375,49 @@ void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, co
         out.push_back(entryFor(lights.lights[0]));
 }
 
-void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights)
+DeferredLightPassScope::DeferredLightPassScope(RenderLoopContext& context, RenderTexture* normals)
+    : m_Context(context), m_Wireframe(GetGfxDevice().GetWireframe()), m_Matrices(GetGfxDevice())
 {
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
-    RenderLoopContext& context = *inputs.context;
-    Camera& camera = *context.camera;
-    if (RenderTexture* normals = inputs.gbuffer[2])
+    if (normals != nullptr)
     {
         normals->SetAsShaderTexture(FastPropertyName("_CameraNormalsTexture"), passContext.properties);
         normals->SetAsShaderTexture(FastPropertyName("_LastCameraNormalsTexture"), passContext.properties);
     }
-    const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetBackfaceMode(false);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    context.camera->InvokeRenderEvent(kEventBeforeLighting, passContext, *context.renderNodeQueue);
+}
+
+DeferredLightPassScope::~DeferredLightPassScope() { GetGfxDevice().SetWireframe(m_Wireframe); }
+
+void DeferredLightPassScope::End()
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    ClearShadowKeywords(passContext);
     GfxStencilState off{};
-    const DeviceStencilState* stencilOff = device.CreateStencilState(off);
-    {
-        DeviceMVPMatricesState savedMatrices(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        camera.InvokeRenderEvent(kEventBeforeLighting, passContext, *context.renderNodeQueue);
-        DeferredLightDraw draw;
-        draw.camera = &camera;
-        draw.material = inputs.material;
-        draw.pass = kLightPass;
-        draw.lightBuffer = inputs.gbuffer[3];
-        draw.depthSurface = *inputs.depthSurface;
-        draw.lightShadowData = inputs.lightShadowData;
-        draw.lightLayers = inputs.lightLayers;
-        draw.setBlendFactors = true;
-        draw.hdr = inputs.hdr;
-        for (const DeferredShadowedLight& entry : lights)
-            DrawDeferredLight(draw, entry, passContext);
-        ClearShadowKeywords(passContext);
-        device.SetStencilState(stencilOff, 0);
-        camera.InvokeRenderEvent(kEventAfterLighting, passContext, *context.renderNodeQueue);
-    }
-    device.SetWireframe(wireframe);
+    device.SetStencilState(device.CreateStencilState(off), 0);
+    m_Context.camera->InvokeRenderEvent(kEventAfterLighting, passContext, *m_Context.renderNodeQueue);
+}
+
+void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights)
+{
+    DeferredLightPassScope scope(*inputs.context, inputs.gbuffer[2]);
+    DeferredLightDraw draw;
+    draw.camera = inputs.context->camera;
+    draw.material = inputs.material;
+    draw.pass = kLightPass;
+    draw.lightBuffer = inputs.gbuffer[3];
+    draw.depthSurface = *inputs.depthSurface;
+    draw.lightShadowData = inputs.lightShadowData;
+    draw.lightLayers = inputs.lightLayers;
+    draw.setBlendFactors = true;
+    draw.hdr = inputs.hdr;
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    for (const DeferredShadowedLight& entry : lights)
+        DrawDeferredLight(draw, entry, passContext);
+    scope.End();
 }

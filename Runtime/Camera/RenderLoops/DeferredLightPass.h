@@ -7,6 +7,7 @@
 // G-buffer pixels whose layer and lightmap bits it accepts. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightLayers.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -53,6 +54,25 @@ void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, co
                                    const ShadowMapCache* cache);
 
 void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights);
+
+// Around the lights of both deferred loops: binds the normals for the light shader, turns
+// wireframe and backface mode off, draws with an identity world matrix and sends the
+// before-lighting event. End clears the shadow keywords, turns the stencil test off and sends the
+// after-lighting event; the matrices and wireframe come back when the scope goes.
+class DeferredLightPassScope
+{
+  public:
+    DeferredLightPassScope(RenderLoopContext& context, RenderTexture* normals);
+    ~DeferredLightPassScope();
+    DeferredLightPassScope(const DeferredLightPassScope&) = delete;
+    DeferredLightPassScope& operator=(const DeferredLightPassScope&) = delete;
+    void End();
+
+  private:
+    RenderLoopContext& m_Context;
+    bool m_Wireframe;
+    DeviceMVPMatricesState m_Matrices;
+};
 
 // One light into the light buffer (bound with the depth surface when it is not yet): its
 // keywords, cookie matrix and values, its stencil mark when it is a volume, then its quad or

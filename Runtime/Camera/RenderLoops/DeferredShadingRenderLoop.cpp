@@ -63,10 +63,37 @@ const char* const kGBufferTextureNames[kGBufferMaxTargets] = {
 
 } // namespace
 
+int32_t PrepareDeferredDepth(RenderLoopContext& context, RenderTexture* colorTarget, RenderTexture* cameraTarget,
+                             const RenderObjectList& leftovers, RenderSurfaceHandle depth, bool rebindCameraTarget,
+                             DeferredLoopOutput& output)
+{
+    const Camera& camera = *context.camera;
+    const VisibleLights& lights = context.renderNodeData->visibleLights;
+    const bool depthRequested = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    const bool mainDirectionalShadows =
+        lights.mainLightFlag != 0 && !lights.lights.empty() && lights.lights[0].shadowIndex != -1;
+    if (GetGraphicsCaps().hasDepthTextures && (depthRequested || mainDirectionalShadows))
+    {
+        RenderLeftoverShadowDepth(context, colorTarget, leftovers, depth, depthRequested);
+        if (rebindCameraTarget)
+            BindColorAndDepth(cameraTarget, depth);
+    }
+    int32_t depthTextureID = cameraTarget != nullptr ? int32_t(cameraTarget->GetSecondaryTextureID().m_ID) : 0;
+    RenderTexture* resolved = nullptr;
+    bool temporary = false;
+    if (ResolveDeferredDepth(GetGfxDevice(), cameraTarget != nullptr ? cameraTarget->GetDepthFormat() : 2, resolved,
+                             depthTextureID, temporary))
+    {
+        output.depthTexture = resolved;
+        output.depthTextureIsTemporary = temporary;
+    }
+    return depthTextureID;
+}
+
 // Kept by instance id, so that a destroyed one is made again.
 Material* GetBuiltinRenderPathMaterial(int32_t type, int32_t minimumPassCount)
 {
-    static InstanceID s_Materials[2] = {kInstanceIDNone, kInstanceIDNone};
+    static InstanceID s_Materials[3] = {kInstanceIDNone, kInstanceIDNone, kInstanceIDNone};
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
         return nullptr;
@@ -358,24 +385,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     PrepareDeferredShadowedLights(shadowedLights, lights, context.shadowCache);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool depthRequested = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
-    const bool mainDirectionalShadows =
-        lights.mainLightFlag != 0 && !lights.lights.empty() && lights.lights[0].shadowIndex != -1;
-    if (caps.hasDepthTextures && (depthRequested || mainDirectionalShadows))
-    {
-        RenderLeftoverShadowDepth(context, targets[0], leftovers, depth, depthRequested);
-        if (hdr)
-            BindColorAndDepth(cameraTarget, depth);
-    }
-    int32_t depthTextureID = cameraTarget != nullptr ? int32_t(cameraTarget->GetSecondaryTextureID().m_ID) : 0;
-    RenderTexture* resolved = nullptr;
-    bool temporary = false;
-    if (ResolveDeferredDepth(device, cameraTarget != nullptr ? cameraTarget->GetDepthFormat() : 2, resolved,
-                             depthTextureID, temporary))
-    {
-        output.depthTexture = resolved;
-        output.depthTextureIsTemporary = temporary;
-    }
+    const int32_t depthTextureID =
+        PrepareDeferredDepth(context, targets[0], cameraTarget, leftovers, depth, hdr, output);
     if (caps.hasDepthTextures)
         SetDepthTextureGlobals(depthTextureID, cameraTarget, camera);
     for (int32_t i = 0; i < targetCount; ++i)

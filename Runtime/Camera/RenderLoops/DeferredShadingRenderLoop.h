@@ -36,7 +36,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
                                  RenderObjectList& leftovers, CullResults& cullResults, DeferredLoopOutput& output);
 
 // The graphics settings' built-in material of a render path (deferred shading 0, deferred
-// reflections 1), made once per shader; null when the shader is missing or has too few passes.
+// reflections 1, light pre-pass lighting 2), made once per shader; null when the shader is missing or has too few
+// passes.
 Material* GetBuiltinRenderPathMaterial(int32_t type, int32_t minimumPassCount);
 
 constexpr int32_t kGBufferMaxTargets = 5;
@@ -78,3 +79,12 @@ bool CompareDeferredRenderObjects(const RenderObjectData& a, const RenderObjectD
 // where the depth buffer is sampled directly.
 bool ResolveDeferredDepth(GfxDevice& device, int32_t depthFormat, RenderTexture*& texture, int32_t& textureID,
                           bool& temporary);
+
+// The depth the lights read, once the loop's own objects are drawn: the leftovers' depth drawn
+// over it (with colourTarget bound) when a depth texture is requested or the main directional
+// light casts shadows on a device with depth textures, the camera target bound again after that
+// when rebindCameraTarget, then the depth resolved into its own texture where the device needs it
+// (kept in output). Returns the texture id the lights read the depth from.
+int32_t PrepareDeferredDepth(RenderLoopContext& context, RenderTexture* colorTarget, RenderTexture* cameraTarget,
+                             const RenderObjectList& leftovers, RenderSurfaceHandle depth, bool rebindCameraTarget,
+                             DeferredLoopOutput& output);

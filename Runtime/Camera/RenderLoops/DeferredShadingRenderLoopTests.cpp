@@ -1,17 +1,20 @@
-// The deferred shading loop on the recording device: which objects fill the G-buffer and which
-// are left to the forward loop, the G-buffer's targets, clears and stencil, the final pass, and
-// the light pass's per-light choices.
+// The deferred shading and light pre-pass loops on the recording device: which objects fill the
+// G-buffer or the normals texture and which are left to the forward loop, the targets, clears and
+// stencil, the light buffers, the final passes, and the light pass's per-light choices.
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material.h"
@@ -54,7 +57,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     void TearDown() override
     {
         EndStack();
-        for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderDeferredReflections})
+        for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderDeferredReflections, kBuiltinShaderLegacyDeferred})
         {
             if (Material* material = GetBuiltinRenderPathMaterial(type, 1))
                 DestroySingleObject(material);
@@ -126,12 +129,26 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     std::vector<int32_t> Run(RenderLoopContext& context)
     {
         RenderObjectList leftovers;
-        DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, *m_Results, m_Output);
+        if (m_PrePass)
+            DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, *m_Results, m_Output);
+        else
+            DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, *m_Results, m_Output);
         std::vector<int32_t> nodes;
         for (const RenderObjectData& object : leftovers)
             nodes.push_back(object.nodeIndex);
         std::sort(nodes.begin(), nodes.end());
         return nodes;
+    }
+
+    // The whole camera loop of the path, as the camera runs it.
+    void Dispatch(Camera& camera, RenderingPath path)
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
+            lighting.lightOffsets.push_back(0);
+        m_Stack.emplace(camera);
+        MakeContext(camera);
+        RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
     }
 
     // The stencil references the G-buffer draws set, in order.
@@ -153,6 +170,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     }
 
     Shader* m_DeferredShader = nullptr;
+    bool m_PrePass = false;
     std::optional<CameraStackScope> m_Stack;
     DeferredLoopOutput m_Output;
 };
@@ -208,12 +226,7 @@ TEST_F(DeferredShadingRenderLoopTest, TheDispatchDrawsTheLeftoversForwardAfterTh
     Camera& camera = MakeCamera();
     AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -3.0f);
     AddDrawnNode(DeferredMaterial(), 0xFFFF, 0, -6.0f);
-    PerNodeLighting& lighting = Data().perNodeLighting;
-    while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
-        lighting.lightOffsets.push_back(0);
-    m_Stack.emplace(camera);
-    MakeContext(camera);
-    RunCameraRenderLoop(*m_Holder, kRenderPathDeferredShading, *m_Results, nullptr, 0);
+    Dispatch(camera, kRenderPathDeferredShading);
     EXPECT_EQ(Drawn(), (std::vector<uint32_t>{1u, 0u}));
 }
 
@@ -507,5 +520,153 @@ TEST(DeferredLightPassRulesTest, QuadsVolumesAndStencilTestsFollowTheLightsPlane
     EXPECT_FLOAT_EQ(uv.z, 0.0f);
     point->Release();
     directional->Release();
+}
+
+class LightPrePassRenderLoopTest : public DeferredShadingRenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        DeferredShadingRenderLoopTest::SetUp();
+        Tier().renderingPath = 2;
+        m_PrePass = true;
+        using namespace ShaderTest;
+        Shader* lighting =
+            BuildShader(ShaderOf("Hidden/Internal-PrePassLighting",
+                                 {SubShaderOf({NormalPass("LDR", nullptr), NormalPass("HDR", nullptr)})}));
+        m_Shaders.push_back(lighting);
+        m_Settings->m_LegacyDeferred.m_Shader = lighting->GetInstanceID();
+    }
+
+    SharedMaterialData& PrePassMaterial()
+    {
+        return MakeMaterial(MakeLightModeShader({{"PREPASSBASE", "PREPASSFINAL"}, {"FORWARDBASE"}}), 3);
+    }
+
+    // The texture id "_LightBuffer" is bound to, 0 when unbound.
+    static int32_t BoundLightBuffer()
+    {
+        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName("_LightBuffer"));
+        return offset >= 0 ? globals.GetTexEnv(offset).textureID : 0;
+    }
+
+    std::vector<std::string> ClearArguments() const
+    {
+        std::vector<std::string> clears;
+        for (const RecordingGfxDevice::Call& call : m_Device->GetCallsNamed("Clear"))
+            clears.push_back(call.arguments);
+        return clears;
+    }
+};
+
+TEST_F(LightPrePassRenderLoopTest, ObjectsWithoutAPrePassSubShaderAreLeftOverAndTheRestDrawBaseAndFinalPasses)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -3.0f);
+    AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -4.0f);
+    AddDrawnNode(PrePassMaterial(), 0, 0, -6.0f);
+    RenderLoopContext& context = Prepare(camera);
+    ASSERT_EQ(context.opaqueObjects.size(), 3u);
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{0u, 2u, 0u, 2u})) << "base passes, then final passes, near first";
+    RenderTexture* normals = Held(7);
+    ASSERT_NE(normals, nullptr);
+    EXPECT_STREQ(normals->GetName(), "Deferred NormalsSpec");
+    EXPECT_EQ(normals->GetColorFormat(), 0);
+    EXPECT_EQ(m_Output.depthTexture, normals);
+    EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture()) << "the loop ends on the camera target";
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)
+{
+    for (bool hdr : {false, true})
+    {
+        Tier().useHDR = hdr;
+        RenderTexture& target = MakeTexture(64, 32);
+        target.SetColorFormat(hdr ? 2 : 0);
+        Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f, target.GetInstanceID());
+        camera.m_HDR = hdr;
+        m_Results.reset();
+        AddDrawnNode(PrePassMaterial());
+        AddLight(kLightDirectional);
+        RenderLoopContext& context = Prepare(camera);
+        camera.SetCurrentTargetTexture(&target);
+        m_Device->ClearCalls();
+        EXPECT_TRUE(Run(context).empty());
+        RenderTexture* buffer = Held(8);
+        ASSERT_NE(buffer, nullptr) << hdr;
+        EXPECT_STREQ(buffer->GetName(), "Light Buffer");
+        EXPECT_EQ(buffer->GetColorFormat(), hdr ? 2 : 0);
+        const std::vector<std::string> clears = ClearArguments();
+        const std::string expected = hdr ? "1,(0 0 0 0),1,0" : "1,(1 1 1 1),1,0";
+        EXPECT_NE(std::find(clears.begin(), clears.end(), expected), clears.end()) << hdr;
+        EXPECT_EQ(BoundLightBuffer(), int32_t(buffer->GetTextureID())) << hdr;
+        EndStack();
+        GetRenderBufferManager().Cleanup();
+    }
+}
+
+TEST_F(LightPrePassRenderLoopTest, WithoutLightsASmallFakeLightBufferIsReadAndWithoutTheMaterialABuiltinTexture)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial());
+    RenderLoopContext& context = Prepare(camera);
+    Run(context);
+    RenderTexture* fake = Held(8);
+    ASSERT_NE(fake, nullptr);
+    EXPECT_STREQ(fake->GetName(), "Fake Light Buffer");
+    EXPECT_EQ(fake->GetWidth(), 16);
+    EXPECT_EQ(fake->GetHeight(), 16);
+    EXPECT_EQ(BoundLightBuffer(), int32_t(fake->GetTextureID()));
+    EndStack();
+
+    // Without the lighting material no light buffer is made; the final pass reads white (LDR).
+    m_Settings->m_LegacyDeferred.m_Shader = kInstanceIDNone;
+    if (Material* material = GetBuiltinRenderPathMaterial(kBuiltinShaderLegacyDeferred, 2))
+        DestroySingleObject(material);
+    AddLight(kLightDirectional);
+    RenderLoopContext& again = Prepare(camera);
+    EXPECT_TRUE(Run(again).empty());
+    EXPECT_EQ(Held(8), nullptr);
+    const Texture2D* white = GetBuiltinWhiteTexture();
+    EXPECT_EQ(BoundLightBuffer(), white != nullptr ? int32_t(white->GetTextureID()) : 0);
+}
+
+// A pre-pass texture the pool cannot give is never used: the whole opaque list goes forward.
+TEST_F(LightPrePassRenderLoopTest, ANormalsTextureThePoolCannotGiveLeavesTheWholeListToTheForwardLoop)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial());
+    AddDrawnNode(ForwardMaterial());
+    RenderLoopContext& context = Prepare(camera);
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(nullptr));
+    m_Device->ClearCalls();
+    LogCapture log;
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(m_Output.depthTexture, nullptr);
+    EXPECT_FALSE(ClearArguments().empty()) << "the camera target is cleared for the forward loop";
+    EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture());
+    EXPECT_GE(log.GetCount(), 1u);
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(&camera));
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheDispatchDrawsTheLeftoversForwardAfterThePrePass)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -3.0f);
+    AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -6.0f);
+    Dispatch(camera, kRenderPathDeferredLighting);
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{1u, 1u, 0u}));
+}
+
+TEST(LightPrePassRulesTest, HardShadowsOnlyQualityDrawsShadowedLightsHard)
+{
+    EXPECT_EQ(ChooseDeferredShadowType(2, 2), 2);
+    EXPECT_EQ(ChooseDeferredShadowType(2, 1), 1);
+    EXPECT_EQ(ChooseDeferredShadowType(1, 2), 1);
+    EXPECT_EQ(ChooseDeferredShadowType(2, 0), 0);
+    EXPECT_EQ(ChooseDeferredShadowType(0, 2), 0);
 }
 } // namespace

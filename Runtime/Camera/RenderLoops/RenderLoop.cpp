@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -92,17 +93,17 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResul
     BuildRenderObjectLists(context);
 
     DeferredLoopOutput deferred;
-    if (path == kRenderPathDeferredShading)
+    if (path == kRenderPathDeferredShading || path == kRenderPathDeferredLighting)
     {
         RenderObjectList leftovers;
-        DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, results, deferred);
+        if (path == kRenderPathDeferredShading)
+            DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, results, deferred);
+        else
+            DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, results, deferred);
         RenderDeferredLeftovers(path, context, results, deferred, leftovers);
     }
     else
-    {
-        // The light pre-pass runs the forward loop until its own loop exists.
         DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, true, 0);
-    }
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
