@@ -305,6 +305,12 @@ void RecordingGfxDevice::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, boo
     GfxThreadableDevice::UpdateAsyncReadbackData(data, wait);
 }
 
+void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Record("ResolveDepthIntoTexture", std::tie(source, destination));
+    GfxThreadableDevice::ResolveDepthIntoTexture(source, destination);
+}
+
 void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
 {
     Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));

@@ -193,6 +193,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
                              int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                              uint32_t argumentOffset) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    // Logged with which surfaces were given.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
     void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
