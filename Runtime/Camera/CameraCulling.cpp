@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroupList.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -305,6 +306,9 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
 
     results.snapshot = CameraCullingSnapshot::FromCamera(camera, false);
     const CameraCullingSnapshot& snapshot = results.snapshot;
+    // No occlusion job runs in this system, so the groups' jobs wait for nothing.
+    if (CullingGroupList* groups = GetCullingGroupList())
+        groups->CullAndSendEvents(scene, camera.GetInstanceID(), JobFence());
     ApplyRendererTransformChanges();
     GetProbeAnchorCache().Update();
 
