@@ -51,7 +51,12 @@ class CullingGroup
     // The scripting API's side. Spheres are {centre, radius}, kept by pointer; the states are
     // sized to the count and start at 0. Thresholds ascend; each band's vector has the
     // threshold in every lane.
-    void SetWrapper(ScriptingObjectPtr wrapper) { m_Wrapper.AcquireStrong(wrapper); }
+    // Weak: the managed object's finaliser must be able to run while the group lives.
+    void SetWrapper(ScriptingObjectPtr wrapper)
+    {
+        m_Wrapper.Release();
+        m_Wrapper.AcquireWeak(wrapper);
+    }
     ScriptingObjectPtr GetWrapper() const { return m_Wrapper.Resolve(); }
     void SetKeptObject(ScriptingObjectPtr object);
     void SetSpheres(const Vector4f* spheres, uint32_t count);

@@ -44,10 +44,11 @@ void CullJob(void* userData, uint32_t jobIndex)
 void SendBatch(CullingGroup& group, const CullingGroupEvent* events, int32_t count)
 {
     const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
-    if (core == nullptr || core->CullingGroup_SendEvents == nullptr)
+    ScriptingObjectPtr wrapper = group.GetWrapper();
+    if (core == nullptr || core->CullingGroup_SendEvents == nullptr || wrapper == nullptr)
         return;
     ScriptingInvocation invocation(core->CullingGroup_SendEvents);
-    invocation.arguments.AddObject(group.GetWrapper());
+    invocation.arguments.AddObject(wrapper);
     invocation.arguments.AddIntPtr(const_cast<CullingGroupEvent*>(events));
     invocation.arguments.AddInt(count);
     ScriptingObjectPtr exception = nullptr;
