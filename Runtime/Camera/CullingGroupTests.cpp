@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CullingGroupJobs.h"
 #include "Runtime/Camera/CullingGroupList.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,23 @@ SceneCullingParameters BoxParameters()
 class CullingGroupTest : public testing::Test
 {
   protected:
-    void SetUp() override { ASSERT_NE(GetCullingGroupList(), nullptr) << "made at start-up"; }
+    void SetUp() override
+    {
+        ASSERT_NE(GetCullingGroupList(), nullptr) << "made at start-up";
+        // Real workers, so that the jobs run on other threads.
+        if (GetJobQueue() == nullptr)
+        {
+            InitializeJobSystem();
+            m_OwnsJobSystem = true;
+        }
+    }
     void TearDown() override
     {
         for (CullingGroup* group : m_Groups)
             CullingGroup::Destroy(group);
         EXPECT_EQ(GetCullingGroupList()->GetCount(), 0u);
+        if (m_OwnsJobSystem)
+            ShutdownJobSystem();
     }
 
     CullingGroup& MakeGroup(const std::vector<Vector4f>& spheres, std::vector<float> thresholds = {},
@@ -56,6 +68,7 @@ class CullingGroupTest : public testing::Test
 
     std::vector<std::vector<Vector4f>> m_Spheres;
     std::vector<CullingGroup*> m_Groups;
+    bool m_OwnsJobSystem = false;
 };
 
 TEST_F(CullingGroupTest, StateBytesCarryVisibilityInBit7AndTheBandBelow)
