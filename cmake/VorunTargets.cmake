@@ -38,6 +38,7 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
+  RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests

@@ -212,6 +212,7 @@ class Camera : public Behaviour, public CameraState
     void SetTargetTexture(RenderTexture* texture);
     // Colour buffers a script set directly, not through a texture.
     void SetExplicitTargetBuffers(bool explicitBuffers) { m_ExplicitTargetBuffers = explicitBuffers; }
+    bool GetExplicitTargetBuffers() const { return m_ExplicitTargetBuffers; }
     // Whether the first active colour surface afterwards is a back buffer.
     bool SetRenderTargetsActive();
     RenderTexture* ResolveTargetTexture() const;

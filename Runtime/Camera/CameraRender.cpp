@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -64,6 +65,7 @@ void SendPreRender(Camera& camera)
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr)
         scene->SetLocked(true);
+    IntermediateRenderersLock intermediateLock(GetSceneIntermediateRenderers());
     const int32_t hideFlags = camera.GetHideFlags();
     camera.SetHideFlags(hideFlags | kHideFlagRendering);
     RenderTexture* target = camera.GetCurrentTargetTexture();
@@ -239,5 +241,10 @@ void InstallCameraRenderCall()
     calls.renderCamera =
         [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
     { Camera::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
+    calls.clearIntermediateRenderers = [](Camera& camera)
+    {
+        if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(camera.GetInstanceID()))
+            list->Clear(0);
+    };
     RenderManager::SetCalls(calls);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -107,6 +108,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResul
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
+    RenderMotionVectors(context);
 
     camera.SetStereoModeValue();
     RunImageFilterStage(context, true);
