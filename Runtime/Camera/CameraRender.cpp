@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -108,12 +110,20 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
     GetGfxDevice().SetUserBackfaceMode(false);
 }
 
-// Events 23 and 24 around the flares (none exist here) and the post-effects callback, then
-// "OnRenderObject".
+bool HasEnabledFlareLayer(const Camera& camera)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    return layer != nullptr && layer->GetEnabled();
+}
+
+// Events 23 and 24 around the lens flares and the post-effects callback, then "OnRenderObject".
 void RenderFlaresAndObjectCallbacks(Camera& camera, ShaderPassContext& passContext, RenderNodeQueue& queue,
                                     Camera::PostEffectsCallback postEffects)
 {
     camera.InvokeRenderEvent(kEventBeforeFlares, passContext, queue);
+    if (HasEnabledFlareLayer(camera))
+        FlareManager::Get().RenderFlares(camera.GetWorldToCameraMatrix());
     if (postEffects != nullptr)
         postEffects(camera);
     camera.InvokeRenderEvent(kEventAfterFlares, passContext, queue);

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ class ObjectModelEnvironment : public testing::Environment
             {
                 REGISTER_CLASS(RenderObjectTestBehaviour);
                 REGISTER_CLASS(Camera);
+                RegisterFlareLayerClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

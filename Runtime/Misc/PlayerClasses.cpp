@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/ImageFiltersBlit.h"
@@ -61,6 +62,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterSkinnedMeshRendererClass(registry);
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
+    RegisterFlareLayerClass(registry);
     InstallCameraRenderingHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/RegisterModules.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 namespace
@@ -48,18 +50,25 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
     // Only the core module's table names classes of this system: the light (listed twice), the
-    // renderers, the mesh filter and the camera, each requiring a transform.
+    // renderers, the mesh filter and the camera, each requiring a transform, then the camera's
+    // layers, which require the camera.
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 7u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 8u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
     const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
                                               Renderer::GetClassType(),     MeshFilter::GetClassType(),
                                               MeshRenderer::GetClassType(), SkinnedMeshRenderer::GetClassType(),
                                               Camera::GetClassType()};
-    for (size_t i = 0; i < core.count; ++i)
+    for (size_t i = 0; i < std::size(coreClasses); ++i)
     {
         EXPECT_EQ(core.pairs[i].type, coreClasses[i]);
         EXPECT_EQ(core.pairs[i].requiredType, Transform::GetClassType());
+    }
+    const RuntimeType* const cameraLayers[] = {FlareLayer::GetClassType()};
+    for (size_t i = 0; i < std::size(cameraLayers); ++i)
+    {
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].type, cameraLayers[i]);
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].requiredType, Camera::GetClassType());
     }
     // One initialise callback per module with a table but core; core's three empty hooks join
     // the clean-up callbacks.
