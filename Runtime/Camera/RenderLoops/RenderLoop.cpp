@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ImageFiltersRender.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -23,6 +24,13 @@ constexpr int32_t kEventAfterOpaqueFilters = 13;
 constexpr int32_t kEventBeforeFinalFilters = 18;
 constexpr int32_t kEventAfterFinalFilters = 19;
 } // namespace
+
+void RenderCameraHalos(Camera& camera, const CullResults& results, ShaderPassContext& passContext)
+{
+    HaloList* halos = HaloManager::GetHaloList();
+    if (HaloManager::HasHalosToRender(halos, &results))
+        HaloManager::RenderHalos(halos, &results, passContext, camera.GetWorldToCameraMatrix());
+}
 
 void RunImageFilterStage(RenderLoopContext& context, bool opaque)
 {
@@ -76,6 +84,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
+    RenderCameraHalos(camera, results, passContext);
 
     camera.SetStereoModeValue();
     RunImageFilterStage(context, true);
