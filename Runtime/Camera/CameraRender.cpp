@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -115,6 +116,17 @@ bool HasEnabledFlareLayer(const Camera& camera)
     const GameObject* gameObject = camera.GetGameObjectPtr();
     const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
     return layer != nullptr && layer->GetEnabled();
+}
+
+// The GUI layer's elements over the finished image of the camera.
+void RenderGUILayer(Camera& camera, ShaderPassContext& passContext)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    const Rectf rect = camera.GetScreenViewportRect();
+    layer->Render(camera.GetCullingMask(), passContext, rect.x, rect.y, rect.width, rect.height);
 }
 
 // Events 23 and 24 around the lens flares and the post-effects callback, then "OnRenderObject".
@@ -228,6 +240,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
         if (callbacks)
         {
             camera.SetupStereo(passContext, flags, false);
+            RenderGUILayer(camera, passContext);
             camera.EndStereo(passContext, flags);
         }
         camera.InvokeRenderEvent(kEventAfterEverything, passContext, queue);

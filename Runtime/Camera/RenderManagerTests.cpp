@@ -9,6 +9,8 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITestElement.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,9 @@ class ObjectModelEnvironment : public testing::Environment
                 REGISTER_CLASS(RenderObjectTestBehaviour);
                 REGISTER_CLASS(Camera);
                 RegisterFlareLayerClass(registry);
+                RegisterGUIElementClass(registry);
+                RegisterGUILayerClass(registry);
+                RegisterGUITestElementClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -5,12 +5,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenVertexLayout.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material.h"
@@ -101,15 +100,6 @@ void FillHaloJob(void* data, uint32_t taskIndex)
         FillHaloBatchVertices(block.batches[taskIndex], block.linear, static_cast<HaloVertex*>(task.vertexData));
 }
 
-VertexChannelLayout HaloLayout()
-{
-    VertexChannelLayout layout;
-    std::memset(&layout, 0, sizeof(layout));
-    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat32, 3};
-    layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kVertexFormatUNorm8, 4};
-    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kVertexFormatFloat32, 2};
-    return layout;
-}
 } // namespace
 
 ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float viewZ, float size)
@@ -217,7 +207,8 @@ void HaloManager::RenderHalos(HaloList* list, const CullResults* results, Shader
     g_HaloMaterial->SetPass(0, passContext, subshader);
     device.EndAllGeometryJobs();
     const DynamicVBOChunkRange range{sizeof(HaloVertex), 0, vertexCount, kHaloRangeIndexValue, 0, 0};
-    device.GetCachedDynamicVBO().DrawChunk(chunk, device.GetVertexDeclarationFromCache(HaloLayout(), 1), &range, 1);
+    device.GetCachedDynamicVBO().DrawChunk(chunk, device.GetVertexDeclarationFromCache(MakePositionColorUVLayout(), 1),
+                                           &range, 1);
     if (!worldSpace)
         device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);

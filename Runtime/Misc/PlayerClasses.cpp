@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/ImageFiltersBlit.h"
@@ -63,6 +65,8 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
     RegisterFlareLayerClass(registry);
+    RegisterGUIElementClass(registry);
+    RegisterGUILayerClass(registry);
     InstallCameraRenderingHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();
