@@ -35,6 +35,7 @@ class GameObject;
 class Material;
 class Shader;
 class ShadowMapCache;
+class Texture;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
@@ -336,6 +337,13 @@ class Camera : public Behaviour, public CameraState
                                  PerformRenderFunction& function);
     static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
                                  const char* tag = nullptr);
+    // Renders the faces of the mask (bit i for face i: +X, -X, +Y, -Y, +Z, -Z) from the camera's
+    // position into a cube render texture or a readable cube map, each face a 90-degree square
+    // view rendered at `supersample` times the size; eye 0 or 1 renders a stereo eye, 2 mono. The
+    // camera is left as it was. False, with an error naming the camera, for an unusable target.
+    static bool RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask,
+                                void (*callback)(CullResults& results, void* userData), void* callbackData,
+                                int32_t supersample, int32_t eye);
     static void SaveDeviceState(DeviceStateSnapshot& out);
     static void RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext);
     // The target, viewport (flags bit 2), matrices and built-in shader values of the render.
@@ -540,6 +548,8 @@ class Camera : public Behaviour, public CameraState
 
 class TypeRegistry;
 void RegisterCameraClass(TypeRegistry& registry);
+// The view of a cube face from the position: rows u, v and minus the normal of the face table.
+Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& position);
 
 // The screen's size in pixels, as the screen manager knows it. The screen manager sits above the
 // cameras (it reaches them through the platform events), so its owner installs the query; without
