@@ -5,8 +5,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialTestSupport.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTestBuilders.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <cstring>
