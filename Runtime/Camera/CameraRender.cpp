@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -110,12 +113,31 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
     GetGfxDevice().SetUserBackfaceMode(false);
 }
 
-// Events 23 and 24 around the flares (none exist here) and the post-effects callback, then
-// "OnRenderObject".
+bool HasEnabledFlareLayer(const Camera& camera)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    return layer != nullptr && layer->GetEnabled();
+}
+
+// The GUI layer's elements over the finished image of the camera.
+void RenderGUILayer(Camera& camera, ShaderPassContext& passContext)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    const Rectf rect = camera.GetScreenViewportRect();
+    layer->Render(camera.GetCullingMask(), passContext, rect.x, rect.y, rect.width, rect.height);
+}
+
+// Events 23 and 24 around the lens flares and the post-effects callback, then "OnRenderObject".
 void RenderFlaresAndObjectCallbacks(Camera& camera, ShaderPassContext& passContext, RenderNodeQueue& queue,
                                     Camera::PostEffectsCallback postEffects)
 {
     camera.InvokeRenderEvent(kEventBeforeFlares, passContext, queue);
+    if (HasEnabledFlareLayer(camera))
+        FlareManager::Get().RenderFlares(camera.GetWorldToCameraMatrix());
     if (postEffects != nullptr)
         postEffects(camera);
     camera.InvokeRenderEvent(kEventAfterFlares, passContext, queue);
@@ -220,6 +242,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
         if (callbacks)
         {
             camera.SetupStereo(passContext, flags, false);
+            RenderGUILayer(camera, passContext);
             camera.EndStereo(passContext, flags);
         }
         camera.InvokeRenderEvent(kEventAfterEverything, passContext, queue);

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ImageFiltersRender.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -29,6 +30,13 @@ constexpr int32_t kEventAfterFinalFilters = 19;
 // The forward loop's set-up flags for what a deferred loop left over.
 constexpr uint32_t kLeftoverSetupFlags = 0x80;
 } // namespace
+
+void RenderCameraHalos(Camera& camera, const CullResults& results, ShaderPassContext& passContext)
+{
+    HaloList* halos = HaloManager::GetHaloList();
+    if (HaloManager::HasHalosToRender(halos, &results))
+        HaloManager::RenderHalos(halos, &results, passContext, camera.GetWorldToCameraMatrix());
+}
 
 void RunImageFilterStage(RenderLoopContext& context, bool opaque)
 {
@@ -109,6 +117,7 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResul
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
     RenderMotionVectors(context);
+    RenderCameraHalos(camera, results, passContext);
 
     camera.SetStereoModeValue();
     RunImageFilterStage(context, true);
