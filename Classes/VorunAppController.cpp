@@ -1,6 +1,7 @@
 #include "Classes/VorunAppController.h"
 
 #include "Classes/ActivityIndicator.h"
+#include "Classes/EAGLContextGuard.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
@@ -322,6 +323,11 @@ void VorunAppController::ProcessTouchEvents()
 void VorunAppController::CallbackGfxInited()
 {
     m_GfxInited = true;
+    if (m_SelectedRenderingAPI == apiOpenGLES2 || m_SelectedRenderingAPI == apiOpenGLES3)
+    {
+        EAGLContextGuard selection(m_SelectionContext.get());
+        InitRenderingGLES();
+    }
     m_VorunView->InitRendering(m_MainDisplayContext.get());
     m_VorunView->RecreateRenderingSurface();
 }
