@@ -3,6 +3,7 @@
 #include "Classes/ActivityIndicator.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/PlatformOpenURL.h"
+#include "Classes/ShellDisplayConnections.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
@@ -94,6 +95,9 @@ VorunAppController::~VorunAppController()
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
     ShellSetPresentCallback(nullptr);
+    m_DisplayConnections.reset();
+    if (m_MainDisplay != nullptr)
+        m_MainDisplay->displaySurface = nullptr;
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(nullptr);
 }
@@ -117,14 +121,14 @@ bool VorunAppController::DidFinishLaunching()
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
     m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
     m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
-    // The engine's display list holds the one screen.
-    SyncDisplayRecords(&m_MainDisplay->screen, 1);
-    // The display's one OpenGL ES surface: its context renders into the view's layer, and the
+    // The main display's OpenGL ES surface: its context renders into the view's layer, and the
     // device takes it as its main context.
     if (m_SelectionContext != nullptr)
         m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
+    // The screens connected already, and the engine's display list of them, the main one first.
+    m_DisplayConnections = std::make_unique<ShellDisplayConnections>(m_SelectionContext.get(), m_PngOutputFolder);
     // Over the launch screen until the game's first frame.
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
@@ -237,6 +241,8 @@ void VorunAppController::WillTerminate()
     DestroyDisplayLink();
     if (started && m_VorunView != nullptr)
         m_VorunView->DestroyEngineBuffers();
+    if (started && m_DisplayConnections != nullptr)
+        m_DisplayConnections->DestroyEngineBuffers();
     VorunCleanup();
     if (started)
         std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),
@@ -329,6 +335,7 @@ void VorunAppController::CallbackGfxInited()
         InitRenderingGLES();
     }
     m_VorunView->InitRendering(m_MainDisplayContext.get());
+    m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
     m_VorunView->RecreateRenderingSurface();
 }
 
@@ -338,6 +345,9 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
         return;
     if (m_VorunView->Present())
         ++m_FramesPresented;
+    // The other screens show what they hold; the engine draws display 0 only.
+    if (m_DisplayConnections != nullptr)
+        m_DisplayConnections->PresentExternalDisplays();
 }
 
 void VorunAppController::CallbackFramerateChange(int32_t framesPerSecond)

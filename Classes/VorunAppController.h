@@ -15,6 +15,7 @@
 #include <string>
 
 struct DisplayConnection;
+class ShellDisplayConnections;
 struct VorunFrameStats;
 
 class VorunAppController : public UIApplicationDelegate
@@ -60,6 +61,8 @@ class VorunAppController : public UIApplicationDelegate
     int32_t GetContentOrientation() const { return m_VorunView != nullptr ? m_VorunView->ContentOrientation() : 0; }
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
+    // The other screens' connections; null before launch.
+    ShellDisplayConnections* GetDisplayConnections() const { return m_DisplayConnections.get(); }
     EAGLContext* GetSelectionContext() const { return m_SelectionContext.get(); }
     // The main display surface's context, in the selection context's share group; null for an
     // API without contexts.
@@ -88,6 +91,7 @@ class VorunAppController : public UIApplicationDelegate
     std::unique_ptr<EAGLContext> m_SelectionContext;
     std::unique_ptr<EAGLContext> m_MainDisplayContext;
     DisplayConnection* m_MainDisplay = nullptr;
+    std::unique_ptr<ShellDisplayConnections> m_DisplayConnections;
     QuitHandler m_QuitHandler;
     int32_t m_SelectedRenderingAPI = 0;
     bool m_ProcessTouchEventsEnabled = false;

@@ -64,6 +64,7 @@ class VorunView : public VorunRenderingView
     // Graphics exist: the main display's surface takes its context and this view's layer.
     void InitRendering(EAGLContext* context);
     const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }
+    VorunDisplaySurfaceBase& GetSurfaceRecord() { return m_Surface; }
     // The surface's steps before a present, then its present.
     bool Present();
     // Before the engine shuts down: the engine's surfaces for the view's buffers go first.

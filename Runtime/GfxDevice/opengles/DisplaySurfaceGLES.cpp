@@ -222,3 +222,23 @@ void VorunSetCurrentGLContext(uint64_t nativeContext)
     if (device->GetContextMap()->GetCurrentKey() != key)
         device->SetActiveContext(reinterpret_cast<void*>(static_cast<uintptr_t>(key)));
 }
+
+float VorunScreenScaleForTargetDPI(double nativeScale, float screenDPI)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || settings->resolutionScalingMode != 1 || settings->targetPixelDensity < 1)
+        return -1.0f;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool hasLevel =
+        quality != nullptr && quality->GetCurrentIndex() >= 0 && quality->GetCurrentIndex() < quality->GetLevelCount();
+    const float factor = hasLevel ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.0f;
+    const float target = static_cast<float>(settings->targetPixelDensity) * factor;
+    if (!(screenDPI > target))
+        return -1.0f;
+    return static_cast<float>(target / screenDPI * nativeScale);
+}
+
+float VorunScreenScaleForTargetDPI(double nativeScale)
+{
+    return VorunScreenScaleForTargetDPI(nativeScale, VorunGetScreenDPI());
+}

@@ -73,3 +73,10 @@ void VorunForgetGLTexture(uint32_t name);
 // The calling thread's current context changed to the one of that native id: the device follows
 // (the main context's id selects the device's master record).
 void VorunSetCurrentGLContext(uint64_t nativeContext);
+
+// The content scale that renders a screen of that density (pixels per inch) and native scale at
+// the player settings' target density: target x the quality level's fixed-DPI factor over the
+// density, times the native scale, when the scaling mode is 1 (fixed DPI), the target at least 1
+// and the screen denser than that; -1 otherwise. The one-argument form measures the main screen.
+float VorunScreenScaleForTargetDPI(double nativeScale, float screenDPI);
+float VorunScreenScaleForTargetDPI(double nativeScale);

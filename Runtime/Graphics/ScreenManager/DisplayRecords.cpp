@@ -60,6 +60,14 @@ DisplayRecord* GetDisplayRecord(int32_t index)
     return &record;
 }
 
+int32_t FindDisplayRecordIndex(const void* handle)
+{
+    for (uint32_t i = 0; i < g_Count; ++i)
+        if (handle != nullptr && g_Records[i].handle == handle)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void MarkDisplayForReactivation(const void* handle)
 {
     for (uint32_t i = 0; i < g_Count; ++i)
