@@ -1,10 +1,10 @@
 #include "Classes/ShellDisplayConnections.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/RenderThreadWait.h"
 #include "Classes/RenderingAPI.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIScreenList.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -44,7 +44,11 @@ ShellDisplayConnections::ShellDisplayConnections(EAGLContext* selectionContext, 
     manager.SetDelegate(this);
     NSNotificationCenter& center = NSNotificationCenter::DefaultCenter();
     m_ConnectToken = center.AddObserver(kUIScreenDidConnectNotification,
-                                        [](const NSNotification& notification) {
+                                        [](const NSNotification& notification)
+                                        {
+                                            // The render thread enumerates the connections while
+                                            // it presents.
+                                            WaitForRenderThread();
                                             DisplayManager::Instance().ScreenDidConnect(
                                                 static_cast<UIScreen*>(const_cast<void*>(notification.object)));
                                         });
@@ -64,6 +68,8 @@ ShellDisplayConnections::~ShellDisplayConnections()
     NSNotificationCenter::DefaultCenter().RemoveObserver(m_ConnectToken);
     NSNotificationCenter::DefaultCenter().RemoveObserver(m_DisconnectToken);
     DisplayManager& manager = DisplayManager::Instance();
+    if (!m_Objects.empty())
+        WaitForRenderThread();
     for (auto& [connection, objects] : m_Objects)
     {
         TearDown(*objects);
@@ -159,6 +165,7 @@ void ShellDisplayConnections::ActivateConnection(DisplayConnection& connection)
         if (objects.context == nullptr)
             return;
         RenderingSurfaceParams request{0, -1, -1, 0, 0, 0, QuerySurfaceNoDepth() ? 1 : 0, 0};
+        WaitForRenderThread();
         RecreateSurface(connection, objects, request);
     }
 }
@@ -227,11 +234,10 @@ void ShellDisplayConnections::ReleaseConnection(DisplayConnection& connection)
     if (found == m_Objects.end())
         return;
     ScreenObjects& objects = *found->second;
+    // The render thread may still present this screen: it finishes first.
+    WaitForRenderThread();
     if (objects.context != nullptr)
     {
-        // The render thread may still present this screen's buffers: it finishes first.
-        if (GfxDevice* device = GetUncheckedGfxDevice())
-            device->FinishRendering();
         if (auto* gles = dynamic_cast<GfxDeviceGLES*>(GetUncheckedRealGfxDevice()))
         {
             const int32_t index = FindDisplayRecordIndex(connection.screen);

@@ -2,6 +2,7 @@
 
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/OrientationSupport.h"
+#include "Classes/RenderThreadWait.h"
 #include "Classes/RenderingAPI.h"
 #include "Classes/TouchInput.h"
 #include "Classes/Vorun/DisplayManager.h"
@@ -121,6 +122,8 @@ void VorunView::RecreateRenderingSurface()
         m_ShouldRecreateView = false;
         return;
     }
+    // A present in flight on the render thread still reads the buffers about to be replaced.
+    WaitForRenderThread();
     m_Request = WantedSurfaceParams();
     ++m_SurfaceRecreations;
     m_Layer.SetDrawableSize(GetWidth(), GetHeight());

@@ -43,10 +43,10 @@ void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
                      [screen](const std::unique_ptr<DisplayConnection>& c) { return c->screen == screen; });
     if (screen == nullptr || found == m_Others.end())
         return;
-    std::unique_ptr<DisplayConnection> leaving = std::move(*found);
-    m_Others.erase(found);
+    // The delegate first: the connection is still listed while the render thread finishes.
     if (m_Delegate != nullptr)
-        m_Delegate->ReleaseConnection(*leaving);
+        m_Delegate->ReleaseConnection(**found);
+    m_Others.erase(found);
     UpdateDisplayListInVorun();
 }
 
