@@ -16,11 +16,13 @@
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -95,6 +97,8 @@ VorunAppController::~VorunAppController()
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
     ShellSetPresentCallback(nullptr);
+    if (m_OrientationObserver != 0)
+        NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
     m_DisplayConnections.reset();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->displaySurface = nullptr;
@@ -129,6 +133,9 @@ bool VorunAppController::DidFinishLaunching()
         SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
     // The screens connected already, and the engine's display list of them, the main one first.
     m_DisplayConnections = std::make_unique<ShellDisplayConnections>(m_SelectionContext.get(), m_PngOutputFolder);
+    m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(
+        kUIDeviceOrientationDidChangeNotification,
+        [this](const NSNotification&) { DeviceOrientationDidChange(UIDevice::CurrentDevice().orientation); });
     // Over the launch screen until the game's first frame.
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
@@ -315,6 +322,22 @@ void VorunAppController::Repaint()
     VorunProcessPendingShellRequests();
     if (!VorunIsPaused())
         VorunRunFrame();
+}
+
+void VorunAppController::DeviceOrientationDidChange(int32_t deviceOrientation)
+{
+    // A device orientation and the interface orientation that shows it upright share a number.
+    const int32_t orientation = deviceOrientation;
+    UIScreen& screen = UIScreen::MainScreen();
+    const int32_t from = screen.interfaceOrientation;
+    if (m_VorunView == nullptr || orientation < 1 || orientation > 4 || orientation == from ||
+        !GetScreenManager().IsOrientationEnabled(orientation))
+        return;
+    m_VorunView->WillRotateToOrientation(orientation, from);
+    screen.interfaceOrientation = orientation;
+    m_VorunView->SetFrame(screen.Bounds());
+    m_VorunView->LayoutIfNeeded();
+    m_VorunView->DidRotate();
 }
 
 void VorunAppController::ProcessTouchEvents()

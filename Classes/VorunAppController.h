@@ -43,6 +43,10 @@ class VorunAppController : public UIApplicationDelegate
     virtual void PreStartVorun() {}
     void ShowGameUI();
 
+    // The device turned: the interface follows when the engine allows that orientation; the view
+    // takes the screen's new bounds and its surface is made again.
+    void DeviceOrientationDidChange(int32_t deviceOrientation);
+
     // Rendering.
     void CreateDisplayLink();
     void DestroyDisplayLink();
@@ -92,6 +96,7 @@ class VorunAppController : public UIApplicationDelegate
     std::unique_ptr<EAGLContext> m_MainDisplayContext;
     DisplayConnection* m_MainDisplay = nullptr;
     std::unique_ptr<ShellDisplayConnections> m_DisplayConnections;
+    int m_OrientationObserver = 0;
     QuitHandler m_QuitHandler;
     int32_t m_SelectedRenderingAPI = 0;
     bool m_ProcessTouchEventsEnabled = false;

@@ -37,6 +37,7 @@ constexpr NamedKind kKinds[] = {
     {"alert-tap", ShellEventKind::AlertTap},
     {"screen-connect", ShellEventKind::ScreenConnect},
     {"screen-disconnect", ShellEventKind::ScreenDisconnect},
+    {"device-orientation", ShellEventKind::DeviceOrientation},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -171,6 +172,10 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
                    "SCALE from 1 to 4";
         break;
     }
+    case ShellEventKind::DeviceOrientation:
+        if (!ParseId(NextWord(rest), event.id) || event.id < 1 || event.id > 4)
+            return "device-orientation takes 1, 2, 3 or 4";
+        break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:
         event.url = std::string(Trimmed(rest));

@@ -17,6 +17,8 @@
 //   screen-connect ID WIDTH HEIGHT [SCALE]   an external screen (ID 0 to 1000000) of WIDTH x HEIGHT
 //                      pixels (1 to 16384) connects; SCALE 1 to 4, 1 when left out
 //   screen-disconnect ID             that external screen disconnects
+//   device-orientation O             the device turns to orientation O: 1 portrait, 2 upside
+//                      down, 3 landscape left, 4 landscape right
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -48,6 +50,7 @@ enum class ShellEventKind : uint8_t
     AlertTap,
     ScreenConnect,
     ScreenDisconnect,
+    DeviceOrientation,
 };
 
 struct ShellEvent

@@ -1,8 +1,10 @@
 #include "Platform/UIKit/UIApplication.h"
 
 #include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreenList.h"
 
 #include <cstdio>
@@ -87,6 +89,15 @@ void UIApplication::Deliver(const ShellEvent& event)
             UIScreenDisconnect(screen);
         }
         break;
+    case ShellEventKind::DeviceOrientation:
+    {
+        UIDevice& device = UIDevice::CurrentDevice();
+        device.orientation = static_cast<int32_t>(event.id);
+        if (device.generatesDeviceOrientationNotifications)
+            NSNotificationCenter::DefaultCenter().Post(
+                NSNotification{kUIDeviceOrientationDidChangeNotification, &device, {}});
+        break;
+    }
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;

@@ -98,5 +98,10 @@ TEST(ShellEventScriptScreens, ScreenLinesTakeAnIdAWholeSizeAndAScale)
         EXPECT_EQ(error, message) << bad;
     }
     EXPECT_FALSE(ParseShellEvents("1 screen-disconnect\n", events, error));
+    ASSERT_TRUE(ParseShellEvents("1 device-orientation 3\n", events, error)) << error;
+    EXPECT_EQ(events[0].kind, ShellEventKind::DeviceOrientation);
+    EXPECT_EQ(events[0].id, 3);
+    EXPECT_FALSE(ParseShellEvents("1 device-orientation 5\n", events, error));
+    EXPECT_EQ(error, "line 1: device-orientation takes 1, 2, 3 or 4");
 }
 } // namespace
