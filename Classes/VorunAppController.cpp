@@ -3,6 +3,7 @@
 #include "Classes/ActivityIndicator.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/PlatformOpenURL.h"
+#include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
@@ -109,6 +110,7 @@ VorunAppController::~VorunAppController()
 bool VorunAppController::DidFinishLaunching()
 {
     Print("-> applicationDidFinishLaunching()");
+    InstallApplicationInfoSource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
     VorunInitApplicationNoGraphics(MainBundlePath().c_str());
