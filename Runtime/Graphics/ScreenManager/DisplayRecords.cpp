@@ -60,6 +60,11 @@ DisplayRecord* GetDisplayRecord(int32_t index)
     return &record;
 }
 
+const void* FindDisplayRecordHandle(int32_t index)
+{
+    return index >= 0 && static_cast<uint32_t>(index) < g_Count ? g_Records[index].handle : nullptr;
+}
+
 int32_t FindDisplayRecordIndex(const void* handle)
 {
     for (uint32_t i = 0; i < g_Count; ++i)
