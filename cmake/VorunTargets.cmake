@@ -30,6 +30,7 @@ endif()
 set(VORUN_THREADED_TESTS
   PlatformASTCKitTests
   PlatformFoundationTests
+  PlatformFoundationURLLoadingTests
   PlatformMetalTests
   PlatformQuartzCoreTests
   PlatformSystemTests
