@@ -65,6 +65,7 @@ set(VORUN_THREADED_TESTS
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests
+  VorunShellWebRequestsTests
   VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)
