@@ -251,11 +251,12 @@ TEST(WWWConnection, SendsWholeAndStreamedBodies)
     struct Case
     {
         size_t size;
-        bool streamStaysOpen;
+        // Asks of the upload handler: a stream kept open after a full chunk asks once more.
+        size_t asks;
         std::vector<size_t> chunks;
     };
     for (const Case& test :
-         {Case{300, false, {300}}, Case{1024, true, {1024}}, Case{3000, true, {1024, 1024, 952}}, Case{0, false, {}}})
+         {Case{300, 1, {300}}, Case{1024, 2, {1024}}, Case{3000, 3, {1024, 1024, 952}}, Case{0, 1, {}}})
     {
         RecordingTransport transport;
         transport.upload.assign(test.size, 'u');
@@ -263,8 +264,8 @@ TEST(WWWConnection, SendsWholeAndStreamedBodies)
             VorunCreateWebRequest(&transport, "PUT", nullptr, (f.server.BaseUrl() + "/streamed").c_str());
         // A length without a body pointer streams from the upload handler.
         VorunSendWebRequest(streamed, nullptr, 5000, 30, false);
-        EXPECT_EQ(streamed->HasOutputStream(), test.streamStaysOpen) << test.size;
         transport.WaitForFinish();
+        EXPECT_EQ(transport.asked.size(), test.asks) << test.size;
         VorunDestroyWebRequest(streamed);
         const LoopbackRequest request = f.server.Requests().back();
         EXPECT_EQ(request.chunkSizes, test.chunks) << test.size;

@@ -18,7 +18,11 @@ NSOperationQueue::~NSOperationQueue()
         worker.join();
 }
 
-void NSOperationQueue::AddOperation(std::function<void()> operation)
+void NSOperationQueue::AddOperation(std::function<void()> operation) { Add({std::move(operation), nullptr, nullptr}); }
+
+void NSOperationQueue::AddOperation(void (*call)(void* context), void* context) { Add({{}, call, context}); }
+
+void NSOperationQueue::Add(Operation operation)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Operations.push_back(std::move(operation));
@@ -45,10 +49,16 @@ void NSOperationQueue::WorkerLoop()
         --m_Idle;
         if (m_Operations.empty())
             return;
-        std::function<void()> operation = std::move(m_Operations.front());
+        Operation operation = std::move(m_Operations.front());
         m_Operations.pop_front();
         lock.unlock();
-        operation();
+        if (operation.call != nullptr)
+            operation.call(operation.context);
+        else
+        {
+            operation.function();
+            operation.function = nullptr;
+        }
         lock.lock();
     }
 }

@@ -22,6 +22,9 @@ class NSOperationQueue
     const std::string& Name() const { return m_Name; }
     size_t MaxConcurrentOperationCount() const { return m_MaxConcurrent; }
     void AddOperation(std::function<void()> operation);
+    // An operation that frees nothing of the queue's after it returns: once `call` has returned,
+    // the worker touches no memory the operation could have had freed.
+    void AddOperation(void (*call)(void* context), void* context);
     // Whether the calling thread is one of this queue's workers.
     bool IsWorkerThread() const;
 
@@ -32,7 +35,15 @@ class NSOperationQueue
     size_t m_MaxConcurrent;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Work;
-    std::deque<std::function<void()>> m_Operations;
+    struct Operation
+    {
+        std::function<void()> function;
+        void (*call)(void*) = nullptr;
+        void* context = nullptr;
+    };
+    void Add(Operation operation);
+
+    std::deque<Operation> m_Operations;
     std::vector<std::thread> m_Workers;
     size_t m_Idle = 0;
     bool m_Stopping = false;

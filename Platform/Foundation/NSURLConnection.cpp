@@ -76,6 +76,7 @@ struct NSURLConnection::State
     std::mutex mutex;
     std::condition_variable callbackEnded;
     bool started = false;
+    bool loadEnded = false;
     bool cancelled = false;
     bool callbackRunning = false;
     std::thread::id callbackThread;
@@ -123,6 +124,7 @@ struct NSURLConnection::State
     }
 
     void Load();
+    static void RunLoad(void* context);
 };
 
 namespace
@@ -421,7 +423,15 @@ NSURLConnection::NSURLConnection(NSMutableURLRequest request, NSURLConnectionDat
         Start();
 }
 
-NSURLConnection::~NSURLConnection() { Cancel(); }
+NSURLConnection::~NSURLConnection()
+{
+    Cancel();
+    // Waits for the load to end, so that nothing of it outlives the connection; a connection
+    // destroyed from its own callback leaves its state to the load.
+    std::unique_lock<std::mutex> lock(m_State->mutex);
+    if (m_State->started && m_State->callbackThread != std::this_thread::get_id())
+        m_State->callbackEnded.wait(lock, [&] { return m_State->loadEnded; });
+}
 
 void NSURLConnection::SetDelegateQueue(NSOperationQueue* queue)
 {
@@ -439,7 +449,29 @@ void NSURLConnection::Start()
         m_State->started = true;
         queue = m_State->queue != nullptr ? m_State->queue : &LoaderQueue();
     }
-    queue->AddOperation([state = m_State] { state->Load(); });
+    queue->AddOperation(&State::RunLoad, new std::shared_ptr<State>(m_State));
+}
+
+void NSURLConnection::State::RunLoad(void* context)
+{
+    auto* holder = static_cast<std::shared_ptr<State>*>(context);
+    std::shared_ptr<State> state = std::move(*holder);
+    delete holder;
+    State* load = state.get();
+    if (!load->IsCancelled())
+        load->Load();
+    std::unique_lock<std::mutex> lock(load->mutex);
+    if (state.use_count() == 1)
+    {
+        // The connection is gone (destroyed from one of its callbacks): the state ends here.
+        lock.unlock();
+        state.reset();
+        return;
+    }
+    // The connection still holds the state, and cannot let go of it before this unlock.
+    state.reset();
+    load->loadEnded = true;
+    load->callbackEnded.notify_all();
 }
 
 void NSURLConnection::Cancel()

@@ -8,7 +8,8 @@
 //
 // Cancel may be called from any thread, a delegate callback included; from another thread it
 // returns once no callback runs, and after it no callback starts. The delegate must outlive the
-// connection's callbacks, which Cancel (also run by the destructor) ensures.
+// connection's callbacks, which Cancel ensures. The destructor cancels and waits for the load to
+// end (a load still queued ends as soon as a worker takes it).
 #include "Platform/Foundation/NSURLAuthenticationChallenge.h"
 #include "Platform/Foundation/NSURLRequest.h"
 
