@@ -89,6 +89,9 @@ VorunAppController::~VorunAppController()
         return;
     g_AppController = nullptr;
     SetOpenURLHandler(nullptr);
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetEngineView(nullptr);
+    KeyboardDelegate::SetScheduler(nullptr);
     SetShellEngineView(nullptr);
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
@@ -111,6 +114,12 @@ bool VorunAppController::DidFinishLaunching()
     SetShellEngineView(m_VorunView.get());
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(m_VorunView.get());
+    // The keyboard places its input in the engine view and hides on the main run loop.
+    KeyboardDelegate::Initialize();
+    KeyboardDelegate::SetEngineView(m_VorunView.get());
+    if (UIApplication* application = UIApplication::Shared())
+        KeyboardDelegate::SetScheduler([application](double delay, std::function<void()> task)
+                                       { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); });
     if (!m_PngOutputFolder.empty())
         m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
