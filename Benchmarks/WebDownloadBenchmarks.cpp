@@ -57,7 +57,8 @@ class CountingTransport : public TransportiPhone
 
 LoopbackHttpServer& Server(bool tls)
 {
-    static const auto handler = [](const LoopbackRequest&) {
+    static const auto handler = [](const LoopbackRequest&)
+    {
         return LoopbackResponse{
             LoopbackHttpServer::Head(200, "OK", {"Content-Length: " + std::to_string(kBodyBytes)}), {}, kBodyBytes};
     };
@@ -111,8 +112,20 @@ void WebDownloadCurl(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(WebDownloadBridge)->Name("WebDownload/Bridge")->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(WebDownloadCurl)->Name("WebDownload/Curl")->ArgName("tls")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WebDownloadBridge)
+    ->Name("WebDownload/Bridge")
+    ->ArgName("tls")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(WebDownloadCurl)
+    ->Name("WebDownload/Curl")
+    ->ArgName("tls")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

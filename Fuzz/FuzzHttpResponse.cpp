@@ -22,7 +22,10 @@ class CountingTransport : public TransportiPhone
         status = s;
         ++statuses;
     }
-    void ReportResponseHeader(const char* name, const char* value) override { FUZZ_CHECK(name != nullptr && value != nullptr); }
+    void ReportResponseHeader(const char* name, const char* value) override
+    {
+        FUZZ_CHECK(name != nullptr && value != nullptr);
+    }
     void ReportReceivedResponse(uint32_t length) override { expected = length; }
     void ReportReceivedData(const void*, uint32_t count, uint32_t) override { received += count; }
     void ReportNetworkError(int64_t) override {}
