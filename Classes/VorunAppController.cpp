@@ -1,6 +1,7 @@
 #include "Classes/VorunAppController.h"
 
 #include "Classes/ActivityIndicator.h"
+#include "Classes/DebugAlert.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Misc/DebuggerWaits.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -92,6 +94,7 @@ VorunAppController::~VorunAppController()
     KeyboardDelegate::Destroy();
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
+    SetDebuggerAlertCallback(nullptr);
     SetShellEngineView(nullptr);
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
@@ -105,6 +108,8 @@ bool VorunAppController::DidFinishLaunching()
     Print("-> applicationDidFinishLaunching()");
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
+    // The start-up debugger waits show the blocking alert; nothing runs beside it.
+    SetDebuggerAlertCallback([](const char* message) { VorunShowDebugAlert(message, [] {}); });
     VorunInitApplicationNoGraphics(MainBundlePath().c_str());
     SelectRenderingAPI();
     VorunRenderingView::InitializeForAPI(RenderingAPI());
