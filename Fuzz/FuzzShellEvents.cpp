@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(std::fabs(event.x) <= 64.0f && std::fabs(event.y) <= 64.0f && std::fabs(event.z) <= 64.0f);
             break;
         case ShellEventKind::OpenURL:
-        case ShellEventKind::AlertTap: FUZZ_CHECK(!event.url.empty()); break;
+        case ShellEventKind::AlertTap:
+        case ShellEventKind::KeyboardType: FUZZ_CHECK(!event.url.empty()); break;
+        case ShellEventKind::KeyboardToolbar: FUZZ_CHECK(event.element == "done" || event.element == "cancel"); break;
         default: break;
         }
     }

@@ -136,6 +136,7 @@ KeyboardDelegate::KeyboardDelegate()
     m_TextField->fontSize = 20.0;
     m_TextField->clearButtonMode = 1;
     m_TextField->shouldChange = m_TextView->shouldChange;
+    m_TextField->shouldReturn = [this] { return TextFieldShouldReturn(); };
     m_WidthConstraint = m_TextField->GetFrame().size.width;
     CreateToolbarResult viewToolbar = CreateToolbarWithView(nullptr);
     m_ViewToolbar = std::move(viewToolbar.toolbar);

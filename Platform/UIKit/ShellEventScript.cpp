@@ -35,6 +35,9 @@ constexpr NamedKind kKinds[] = {
     {"controller-gravity", ShellEventKind::ControllerGravity},
     {"controller-acceleration", ShellEventKind::ControllerAcceleration},
     {"alert-tap", ShellEventKind::AlertTap},
+    {"keyboard-type", ShellEventKind::KeyboardType},
+    {"keyboard-return", ShellEventKind::KeyboardReturn},
+    {"keyboard-toolbar", ShellEventKind::KeyboardToolbar},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -157,10 +160,17 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
         break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:
+    case ShellEventKind::KeyboardType:
         event.url = std::string(Trimmed(rest));
         rest = std::string_view();
         if (event.url.empty())
-            return event.kind == ShellEventKind::OpenURL ? "url takes the URL" : "alert-tap takes the action's title";
+            return event.kind == ShellEventKind::OpenURL    ? "url takes the URL"
+                   : event.kind == ShellEventKind::AlertTap ? "alert-tap takes the action's title"
+                                                            : "keyboard-type takes the text";
+        break;
+    case ShellEventKind::KeyboardToolbar:
+        if (!IsOneOf(event.element = std::string(NextWord(rest)), {"done", "cancel"}))
+            return "keyboard-toolbar takes done or cancel";
         break;
     default: break;
     }

@@ -14,6 +14,8 @@
 //   resign-active      become-active      enter-background     enter-foreground
 //   memory-warning     terminate          url TEXT (the rest of the line)
 //   alert-tap TITLE    taps the action of that title (the rest of the line) of the shown alert
+//   keyboard-type TEXT types the text (the rest of the line, UTF-8) into the focused text input
+//   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -43,6 +45,9 @@ enum class ShellEventKind : uint8_t
     ControllerGravity,
     ControllerAcceleration,
     AlertTap,
+    KeyboardType,
+    KeyboardReturn,
+    KeyboardToolbar,
 };
 
 struct ShellEvent
@@ -54,9 +59,9 @@ struct ShellEvent
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
-    // The URL, or the alert action's title.
+    // The URL, the alert action's title or the typed text.
     std::string url;
-    // The controller's profile, stick or button; its motion for an attachment.
+    // The controller's profile, stick or button; its motion for an attachment; the toolbar button.
     std::string element;
     std::string motion;
 };

@@ -123,3 +123,19 @@ TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
     EXPECT_EQ(error, "line 1: the line holds a NUL character");
 }
 } // namespace
+
+TEST(ShellEventScript, ReadsKeyboardLines)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("1 keyboard-type h\xC3\xA9llo world \n2 keyboard-return\n3 keyboard-toolbar cancel\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::KeyboardType);
+    EXPECT_EQ(events[0].url, "h\xC3\xA9llo world");
+    EXPECT_EQ(events[1].kind, ShellEventKind::KeyboardReturn);
+    EXPECT_EQ(events[2].element, "cancel");
+    for (const char* bad : {"1 keyboard-type\n", "1 keyboard-toolbar ok\n"})
+        EXPECT_FALSE(ParseShellEvents(bad, events, error)) << bad;
+}

@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/UIKit/UIKeyboardInput.h"
+
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
@@ -72,6 +74,9 @@ void UIApplication::Deliver(const ShellEvent& event)
         if (UIAlertController* alert = UIAlertController::Presented())
             alert->TapAction(event.url);
         break;
+    case ShellEventKind::KeyboardType:
+    case ShellEventKind::KeyboardReturn:
+    case ShellEventKind::KeyboardToolbar: DeliverKeyboardEvent(event); break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;

@@ -71,6 +71,8 @@ class UITextInputView : public UIView
 
     UITextInputTraits traits;
     ShouldChange shouldChange;
+    // The one-line field's return key: the delegate's answer to textFieldShouldReturn.
+    std::function<bool()> shouldReturn;
     double fontSize = 17.0;
     int64_t borderStyle = 0;
     int64_t clearButtonMode = 0;

@@ -1,4 +1,5 @@
 #include "Classes/UI/Keyboard.h"
+#include "Platform/UIKit/UIKeyboardInput.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -140,5 +141,26 @@ TEST_F(TouchScreenKeyboardBindingsTest, TextAndLimitGoThroughTheRecord)
     // The keyboard goes down after the hide's delay.
     KeyboardDelegate::RunScheduledTasks();
     EXPECT_FALSE(VorunKeyboardIsActive());
+}
+
+// Typing from the event file into a keyboard the engine object opened: past the limit the text
+// stops at it, and Done closes the keyboard with status 1.
+TEST_F(TouchScreenKeyboardBindingsTest, ScriptedTypingPastTheLimitThenDone)
+{
+    Open("ab", 5);
+    VorunProcessPendingShellRequests();
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("0.1 keyboard-type cdefgh\n0.2 keyboard-type more\n0.3 keyboard-toolbar done\n",
+                                 events, error))
+        << error;
+    for (const ShellEvent& event : events)
+        EXPECT_TRUE(DeliverKeyboardEvent(event));
+    EXPECT_EQ(
+        Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
+        "abcde");
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_wasCanceled()"));
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardDone);
 }
 } // namespace
