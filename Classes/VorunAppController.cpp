@@ -2,6 +2,7 @@
 
 #include "Classes/ActivityIndicator.h"
 #include "Classes/DebugAlert.h"
+#include "Classes/KeyboardNotifications.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
@@ -91,6 +92,7 @@ VorunAppController::~VorunAppController()
         return;
     g_AppController = nullptr;
     SetOpenURLHandler(nullptr);
+    VorunStopObservingKeyboardNotifications();
     KeyboardDelegate::Destroy();
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
@@ -122,6 +124,7 @@ bool VorunAppController::DidFinishLaunching()
     // The keyboard places its input in the engine view and hides on the main run loop.
     KeyboardDelegate::Initialize();
     KeyboardDelegate::SetEngineView(m_VorunView.get());
+    VorunObserveKeyboardNotifications();
     if (UIApplication* application = UIApplication::Shared())
         KeyboardDelegate::SetScheduler([application](double delay, std::function<void()> task)
                                        { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); });

@@ -38,6 +38,8 @@ constexpr NamedKind kKinds[] = {
     {"keyboard-type", ShellEventKind::KeyboardType},
     {"keyboard-return", ShellEventKind::KeyboardReturn},
     {"keyboard-toolbar", ShellEventKind::KeyboardToolbar},
+    {"keyboard-frame", ShellEventKind::KeyboardFrame},
+    {"keyboard-hide", ShellEventKind::KeyboardHide},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -172,6 +174,15 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
         if (!IsOneOf(event.element = std::string(NextWord(rest)), {"done", "cancel"}))
             return "keyboard-toolbar takes done or cancel";
         break;
+    case ShellEventKind::KeyboardFrame:
+    {
+        const double limit = kMaxShellEventPoints;
+        if (!ParseRange(NextWord(rest), 0.0, limit, event.x) || !ParseRange(NextWord(rest), 0.0, limit, event.y) ||
+            !ParseRange(NextWord(rest), 0.0, limit, event.width) ||
+            !ParseRange(NextWord(rest), 0.0, limit, event.height))
+            return "keyboard-frame takes X, Y, W and H, in points from 0 to 100000";
+        break;
+    }
     default: break;
     }
     return std::string();

@@ -76,7 +76,9 @@ void UIApplication::Deliver(const ShellEvent& event)
         break;
     case ShellEventKind::KeyboardType:
     case ShellEventKind::KeyboardReturn:
-    case ShellEventKind::KeyboardToolbar: DeliverKeyboardEvent(event); break;
+    case ShellEventKind::KeyboardToolbar:
+    case ShellEventKind::KeyboardFrame:
+    case ShellEventKind::KeyboardHide: DeliverKeyboardEvent(event); break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;
