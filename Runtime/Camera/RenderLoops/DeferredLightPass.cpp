@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/LightShaderData.h"
@@ -174,8 +175,7 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
     passContext.properties.SetFloat(Names().lightAsQuad, asQuad ? 1.0f : 0.0f);
     if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
         material.SetTexture(Names().attenuation, attenuation->GetInstanceID());
-    // No shadow maps are rendered by the light pass yet: the light is drawn unshadowed.
-    ClearShadowKeywords(passContext);
+    RenderTexture* ownedShadowMap = SetDeferredLightShadows(draw, entry, passContext);
 
     RenderTexture* lightBuffer = draw.lightBuffer;
     RenderSurfaceHandle color0 =
@@ -231,6 +231,8 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
         passContext.executingCommandBuffer = savedCommandBuffer;
     }
     device.SetForceCullMode(-1);
+    if (ownedShadowMap != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(ownedShadowMap);
 }
 bool IsDeferredLightDrawnAsQuad(const VisibleLight& light)
 {
@@ -416,6 +418,7 @@ void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_a
     draw.lightLayers = inputs.lightLayers;
     draw.setBlendFactors = true;
     draw.hdr = inputs.hdr;
+    draw.shadowCache = inputs.context->shadowCache;
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     for (const DeferredShadowedLight& entry : lights)
         DrawDeferredLight(draw, entry, passContext);

@@ -25,12 +25,17 @@ struct RenderLoopContext;
 struct VisibleLight;
 struct VisibleLights;
 class ShadowMapCache;
+class ShadowMapJobHeader;
+struct MinMaxAABB;
+struct CullResults;
 
 // A light the pass draws, with the shadow map its camera already cached (or null).
 struct DeferredShadowedLight
 {
     const VisibleLight* light = nullptr;
     const CachedShadowData* cachedShadow = nullptr;
+    // The prepared shadow map when the cache has none (one reference), else null.
+    ShadowMapJobHeader* shadowJob = nullptr;
 };
 
 // What the loop hands the pass.
@@ -54,6 +59,14 @@ void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, co
                                    const ShadowMapCache* cache);
 
 void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights);
+
+// The shadow maps of the shadow-casting lights the camera's cache does not hold, prepared for the
+// receivers' bounds when the quality level, the build, the device and the shadow distance allow
+// shadows. `receiverBounds` stays alive until the maps are rendered; the jobs go with
+// ReleaseDeferredShadowMaps.
+void PrepareDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights, const RenderLoopContext& context,
+                               CullResults& cullResults, const MinMaxAABB& receiverBounds);
+void ReleaseDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights);
 
 // Around the lights of both deferred loops: binds the normals for the light shader, turns
 // wireframe and backface mode off, draws with an identity world matrix and sends the
@@ -89,9 +102,22 @@ struct DeferredLightDraw
     const LightLayerStencilTable* lightLayers = nullptr;
     bool setBlendFactors = false;
     bool hdr = false;
+    // Takes the shadow maps the pass renders; without one they go back to the pool.
+    ShadowMapCache* shadowCache = nullptr;
 };
 void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
                        ShaderPassContext& passContext);
+
+// A light's shadow keywords and receiver values ("_ShadowMapTexture", "vorun_WorldToShadow0",
+// the cascades of a directional light, the cube values of a point light), its map rendered first
+// when only prepared (the view and projection kept). Hard shadows when the quality level allows
+// only those. The keywords are cleared for a light without a map. Returns a rendered map the
+// caller returns to the pool after the light, null when the cache took it or there is none.
+// The shadow type a shadowed light is drawn with: hard (1) when the quality level allows hard
+// shadows only (quality shadows 1), else the light's; 0 without shadows.
+int32_t ChooseDeferredShadowType(int32_t lightShadowType, int32_t qualityShadows);
+RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
+                                       ShaderPassContext& passContext);
 
 // Whether the light is drawn as a full-screen quad: directional (or area), or crossing both clip
 // planes.

@@ -383,6 +383,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
 
     dynamic_array<DeferredShadowedLight> shadowedLights{MemLabelId(kMemTempAlloc)};
     PrepareDeferredShadowedLights(shadowedLights, lights, context.shadowCache);
+    PrepareDeferredShadowMaps(shadowedLights, context, cullResults, loop->receiverBounds);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t depthTextureID =
@@ -421,6 +422,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     inputs.hdr = hdr;
     inputs.depthSurface = &depth;
     RenderDeferredLights(inputs, shadowedLights);
+    ReleaseDeferredShadowMaps(shadowedLights);
 
     shared.applyStencilState = savedApplyStencil;
     shared.executingCommandBuffer = 0;
@@ -439,5 +441,4 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     device.ReleaseAsyncCommandArg(loop);
     shared.keywords = savedKeywords;
     shared.executingCommandBuffer = savedCommandBuffer;
-    (void)cullResults;
 }

@@ -76,6 +76,7 @@ PrePassLightingResult RenderPrePassLighting(const PrePassLightingInputs& inputs,
     draw.lightShadowData = inputs.lightShadowData;
     draw.lightLayers = inputs.lightLayers;
     draw.hdr = inputs.hdr;
+    draw.shadowCache = context.shadowCache;
     for (const DeferredShadowedLight& entry : lights)
     {
         if (result.lightBuffer == nullptr)

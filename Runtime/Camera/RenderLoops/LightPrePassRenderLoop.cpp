@@ -287,17 +287,9 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
 }
 } // namespace
 
-int32_t ChooseDeferredShadowType(int32_t lightShadowType, int32_t qualityShadows)
-{
-    if (lightShadowType == 0 || qualityShadows == 0)
-        return 0;
-    return qualityShadows == 1 ? 1 : lightShadowType;
-}
-
 void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opaqueObjects, RenderObjectList& leftovers,
                          CullResults& cullResults, DeferredLoopOutput& output)
 {
-    (void)cullResults;
     output = DeferredLoopOutput();
     if (!IsGfxDevice() || context.renderNodeQueue == nullptr || context.renderNodeData == nullptr)
         return;
@@ -351,6 +343,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
         output.depthTexture = normals;
         dynamic_array<DeferredShadowedLight> shadowedLights{MemLabelId(kMemTempAlloc)};
         PrepareDeferredShadowedLights(shadowedLights, lights, context.shadowCache);
+        PrepareDeferredShadowMaps(shadowedLights, context, cullResults, receiverBounds);
         const int32_t depthTextureID =
             PrepareDeferredDepth(context, normals, cameraTarget, leftovers, depth, false, output);
         PrePassLightingInputs inputs;
@@ -364,6 +357,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
         inputs.leftoversReceiveShadows = leftoversReceiveShadows;
         inputs.hdr = CameraRendersHDR(context);
         lighting = RenderPrePassLighting(inputs, shadowedLights);
+        ReleaseDeferredShadowMaps(shadowedLights);
     }
     shared.applyStencilState = savedApplyStencil;
     if (!based || lighting.failed)

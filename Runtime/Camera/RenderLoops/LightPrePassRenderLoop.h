@@ -42,7 +42,3 @@ struct PrePassLightingResult
 };
 PrePassLightingResult RenderPrePassLighting(const PrePassLightingInputs& inputs,
                                             const dynamic_array<DeferredShadowedLight>& lights);
-
-// The shadow type a shadowed light is drawn with: hard (1) when the quality level allows hard
-// shadows only (quality shadows 1), else the light's; 0 without shadows.
-int32_t ChooseDeferredShadowType(int32_t lightShadowType, int32_t qualityShadows);

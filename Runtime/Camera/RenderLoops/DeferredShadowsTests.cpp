@@ -1,0 +1,154 @@
+// The deferred loops' shadowed lights on the recording device: a shadow-casting light the
+// camera's cache does not hold gets its map rendered before it is drawn, bound for the light
+// shader and kept by the cache.
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+
+#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
+#include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Shaders/Material.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <optional>
+
+namespace
+{
+const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
+
+class DeferredShadowsTest : public ShadowMapTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShadowMapTest::SetUp();
+        Tier().useCascadedShadowMaps = false;
+        Level().shadowCascades = 1;
+        GetGraphicsCaps().maxRenderTargets = 8;
+        m_Device->SetRendererKind(kGfxRendererNull);
+        using namespace ShaderTest;
+        Shader* lighting = BuildShader(ShaderOf("Hidden/Internal-DeferredLighting",
+                                                {SubShaderOf({NormalPass("A", nullptr), NormalPass("B", nullptr)})}));
+        m_Shaders.push_back(lighting);
+        m_Settings->m_Deferred.m_Shader = lighting->GetInstanceID();
+        m_Settings->m_LegacyDeferred.m_Shader = lighting->GetInstanceID();
+        m_Settings->m_DeferredReflections.m_Mode = 0;
+    }
+    void TearDown() override
+    {
+        if (m_Stack.has_value())
+        {
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            m_Stack.reset();
+        }
+        m_Cache.Clear();
+        for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderLegacyDeferred})
+        {
+            if (Material* material = GetBuiltinRenderPathMaterial(type, 1))
+                DestroySingleObject(material);
+        }
+        ShadowMapTest::TearDown();
+    }
+
+    // A directional light casting onto a receiver in front of the camera, drawn by the path.
+    const VisibleLight& SetUpScene(std::vector<const char*> modes)
+    {
+        Shader& shader = MakePassShader(modes);
+        Results();
+        VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
+        light.cullingMask = ~0u;
+        light.inView = 1;
+        AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+        Data().visibleLights.lights.push_back(light);
+        Data().visibleLights.mainLightFlag = 1;
+        Data().visibleLights.counts[kVisibleDirectionalLights] = 1;
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, 20.0f), {Slot(shader)});
+        node.drawCallback = &RecordShadowTestDraw;
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
+        node.rendererFlags |= kRendererReceiveShadows;
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
+            lighting.lightOffsets.push_back(0);
+        return Data().visibleLights.lights[0];
+    }
+
+    void Run(bool prePass)
+    {
+        m_Stack.emplace(*m_Camera);
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        context.shadowCullData = *Results().shadowCullData;
+        context.shadowCache = &m_Cache;
+        context.SetupSortParameters(0, false);
+        BuildRenderObjectLists(context);
+        m_Device->ClearCalls();
+        RenderObjectList leftovers;
+        DeferredLoopOutput output;
+        if (prePass)
+            DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, Results(), output);
+        else
+            DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, Results(), output);
+        EXPECT_EQ(leftovers.size(), 0u);
+    }
+
+    ShadowMapCache m_Cache;
+    std::optional<CameraStackScope> m_Stack;
+};
+
+TEST_F(DeferredShadowsTest, BothPathsRenderTheLightsMapBeforeDrawingItAndTheCacheKeepsIt)
+{
+    const std::pair<bool, std::vector<const char*>> paths[] = {
+        {false, {"DEFERRED", "SHADOWCASTER"}},
+        {true, {"PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER"}},
+    };
+    for (const auto& [prePass, modes] : paths)
+    {
+        Tier().renderingPath = prePass ? 2 : 3;
+        const VisibleLight& light = SetUpScene(modes);
+        const auto castersBefore = m_Device->GetFrameStats().draw.shadowCasters;
+        Run(prePass);
+        const CachedShadowData* cached = m_Cache.Find(int32_t(light.light->m_OwnerInstanceID));
+        ASSERT_NE(cached, nullptr) << prePass;
+        ASSERT_NE(cached->shadowMap, nullptr);
+        EXPECT_STREQ(cached->shadowMap->GetName(), "Shadowmap");
+        // The map was cleared and its caster drawn.
+        bool clearedMap = false;
+        for (const RecordingGfxDevice::Call& call : m_Device->GetCallsNamed("Clear"))
+            clearedMap |= call.arguments == "7,(1 1 1 1),1,0";
+        EXPECT_TRUE(clearedMap) << prePass;
+        EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters - castersBefore, 1u);
+        const Matrix4x4f& receiverMatrix =
+            m_Device->GetBuiltinParamValues().matrices[BuiltinMatrixIndex("vorun_WorldToShadow0")];
+        EXPECT_EQ(receiverMatrix, cached->worldToShadow[0]);
+        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName("_ShadowMapTexture"));
+        ASSERT_GE(offset, 0);
+        EXPECT_EQ(globals.GetTexEnv(offset).textureID, int32_t(cached->shadowMap->GetTextureID()));
+
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Stack.reset();
+        m_Cache.Clear();
+        ResetResults();
+        m_Results.reset();
+        Data().visibleLights.lights.clear();
+    }
+}
+
+TEST_F(DeferredShadowsTest, WithoutShadowsInTheQualityLevelNoMapIsRendered)
+{
+    Tier().renderingPath = 3;
+    Level().shadows = 0;
+    const VisibleLight& light = SetUpScene({"DEFERRED", "SHADOWCASTER"});
+    Run(false);
+    EXPECT_EQ(m_Cache.Find(int32_t(light.light->m_OwnerInstanceID)), nullptr);
+    EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters, 0u);
+}
+} // namespace
