@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Culling/VisibleLights.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Lighting/ShadowMapCache.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -34,6 +36,7 @@ namespace
 constexpr int32_t kEventBeforeLighting = 6;
 constexpr int32_t kEventAfterLighting = 7;
 constexpr int32_t kLightPass = 0;
+constexpr float kReceiverBoundsGrowth = 0.01f;
 constexpr int32_t kStencilLit = 128;
 constexpr int32_t kStencilLitNoLightmap = 192;
 constexpr int32_t kStencilVolumeMark = 0x10;
@@ -353,28 +356,37 @@ Texture* SetLightCookieTexture(const VisibleLight& visible, Material& material)
 }
 
 void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, const VisibleLights& lights,
-                                   const ShadowMapCache* cache)
+                                   CullResults& cullResults, const ShadowMapCache* cache, MinMaxAABB& receiverBounds)
 {
     out.clear();
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool shadows = quality != nullptr && quality->GetCurrent().shadows != 0;
+    if (!IsEmptyShadowBounds(receiverBounds))
+    {
+        const Vector3f growth(kReceiverBoundsGrowth, kReceiverBoundsGrowth, kReceiverBoundsGrowth);
+        receiverBounds.m_Min = receiverBounds.m_Min - growth;
+        receiverBounds.m_Max = receiverBounds.m_Max + growth;
+    }
+    auto add = [&](const VisibleLight& light)
+    {
+        DeferredShadowedLight& entry = out.emplace_back();
+        entry.light = &light;
+        if (cache != nullptr)
+            entry.cachedShadow = cache->Find(light.light->m_OwnerInstanceID);
+        if (entry.cachedShadow == nullptr && light.shadowIndex != -1 && shadows)
+            entry.shadowJob = PrepareShadowMap(cullResults, light, receiverBounds);
+    };
     const size_t onScreenEnd = lights.GetGroupStart(kOffScreenSpotLights);
     const size_t mainIndex = lights.mainLightFlag != 0 ? 0 : size_t(-1);
-    auto entryFor = [cache](const VisibleLight& light)
-    {
-        DeferredShadowedLight entry;
-        entry.light = &light;
-        if (cache != nullptr && light.light != nullptr)
-            entry.cachedShadow = cache->Find(light.light->m_OwnerInstanceID);
-        return entry;
-    };
     for (size_t i = 0; i < onScreenEnd && i < lights.lights.size(); ++i)
     {
         const VisibleLight& light = lights.lights[i];
         if (i == mainIndex || light.light == nullptr || light.inView == 0)
             continue;
-        out.push_back(entryFor(light));
+        add(light);
     }
     if (mainIndex == 0 && !lights.lights.empty() && lights.lights[0].light != nullptr)
-        out.push_back(entryFor(lights.lights[0]));
+        add(lights.lights[0]);
 }
 
 DeferredLightPassScope::DeferredLightPassScope(RenderLoopContext& context, RenderTexture* normals)

@@ -29,13 +29,13 @@ class ShadowMapJobHeader;
 struct MinMaxAABB;
 struct CullResults;
 
-// A light the pass draws, with the shadow map its camera already cached (or null).
+// A light the pass draws, with its prepared shadow map or the one its camera already cached.
 struct DeferredShadowedLight
 {
     const VisibleLight* light = nullptr;
-    const CachedShadowData* cachedShadow = nullptr;
     // The prepared shadow map when the cache has none (one reference), else null.
     ShadowMapJobHeader* shadowJob = nullptr;
+    const CachedShadowData* cachedShadow = nullptr;
 };
 
 // What the loop hands the pass.
@@ -54,19 +54,15 @@ struct DeferredLightPassInputs
 };
 
 // One entry per on-screen light except the main light, in visible-light order, then the main
-// light last.
+// light last. Each takes the camera's cached shadow map, or else, when the light has a shadow
+// index and the quality level has shadows, a prepared one for the receivers' bounds (grown by 0.01
+// on every side when not empty), which stay alive until the maps are rendered. The jobs and the
+// list go with ReleaseDeferredShadowedLights.
 void PrepareDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& out, const VisibleLights& lights,
-                                   const ShadowMapCache* cache);
+                                   CullResults& cullResults, const ShadowMapCache* cache, MinMaxAABB& receiverBounds);
+void ReleaseDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& lights);
 
 void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights);
-
-// The shadow maps of the shadow-casting lights the camera's cache does not hold, prepared for the
-// receivers' bounds when the quality level, the build, the device and the shadow distance allow
-// shadows. `receiverBounds` stays alive until the maps are rendered; the jobs go with
-// ReleaseDeferredShadowMaps.
-void PrepareDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights, const RenderLoopContext& context,
-                               CullResults& cullResults, const MinMaxAABB& receiverBounds);
-void ReleaseDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights);
 
 // Around the lights of both deferred loops: binds the normals for the light shader, turns
 // wireframe and backface mode off, draws with an identity world matrix and sends the

@@ -4,11 +4,8 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
-#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceShadows.h"
-#include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -25,11 +22,6 @@
 
 namespace
 {
-bool CastsShadows(const VisibleLight& light)
-{
-    return light.light != nullptr && light.light->m_Shadows.m_Type != 0 && light.shadowIndex >= 0;
-}
-
 void SetPointShadowValues(GfxDevice& device, const SharedLightData& light)
 {
     const float farPlane = light.m_Range * 1.01f;
@@ -59,19 +51,7 @@ int32_t ChooseDeferredShadowType(int32_t lightShadowType, int32_t qualityShadows
     return qualityShadows == 1 ? 1 : lightShadowType;
 }
 
-void PrepareDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights, const RenderLoopContext& context,
-                               CullResults& cullResults, const MinMaxAABB& receiverBounds)
-{
-    if (!AreForwardShadowsOn(context, true))
-        return;
-    for (DeferredShadowedLight& entry : lights)
-    {
-        if (entry.cachedShadow == nullptr && entry.shadowJob == nullptr && CastsShadows(*entry.light))
-            entry.shadowJob = PrepareShadowMap(cullResults, *entry.light, receiverBounds);
-    }
-}
-
-void ReleaseDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights)
+void ReleaseDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& lights)
 {
     for (DeferredShadowedLight& entry : lights)
     {
@@ -79,6 +59,7 @@ void ReleaseDeferredShadowMaps(dynamic_array<DeferredShadowedLight>& lights)
             entry.shadowJob->Release();
         entry.shadowJob = nullptr;
     }
+    lights.clear();
 }
 
 RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,

@@ -382,8 +382,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     CompleteFence(classification);
 
     dynamic_array<DeferredShadowedLight> shadowedLights{MemLabelId(kMemTempAlloc)};
-    PrepareDeferredShadowedLights(shadowedLights, lights, context.shadowCache);
-    PrepareDeferredShadowMaps(shadowedLights, context, cullResults, loop->receiverBounds);
+    PrepareDeferredShadowedLights(shadowedLights, lights, cullResults, context.shadowCache, loop->receiverBounds);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t depthTextureID =
@@ -422,7 +421,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     inputs.hdr = hdr;
     inputs.depthSurface = &depth;
     RenderDeferredLights(inputs, shadowedLights);
-    ReleaseDeferredShadowMaps(shadowedLights);
+    ReleaseDeferredShadowedLights(shadowedLights);
 
     shared.applyStencilState = savedApplyStencil;
     shared.executingCommandBuffer = 0;

@@ -9,8 +9,10 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Lighting/ShadowMapCache.h"
 #include "Runtime/Shaders/Material.h"
@@ -150,5 +152,57 @@ TEST_F(DeferredShadowsTest, WithoutShadowsInTheQualityLevelNoMapIsRendered)
     Run(false);
     EXPECT_EQ(m_Cache.Find(int32_t(light.light->m_OwnerInstanceID)), nullptr);
     EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters, 0u);
+}
+
+TEST_F(DeferredShadowsTest, WithoutACameraCacheTheRenderedMapGoesBackToThePool)
+{
+    Tier().renderingPath = 3;
+    SetUpScene({"DEFERRED", "SHADOWCASTER"});
+    const int32_t taken = GetRenderBufferManager().GetTakenCount();
+    m_Stack.emplace(*m_Camera);
+    RenderLoopContext& context = MakeContext(*m_Camera);
+    context.shadowCullData = *Results().shadowCullData;
+    context.SetupSortParameters(0, false);
+    BuildRenderObjectLists(context);
+    RenderObjectList leftovers;
+    DeferredLoopOutput output;
+    const auto castersBefore = m_Device->GetFrameStats().draw.shadowCasters;
+    DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, Results(), output);
+    EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters - castersBefore, 1u);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    m_Stack.reset();
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "the G-buffer and the shadow map are returned";
+}
+
+TEST(DeferredShadowedLightsTest, NonEmptyReceiverBoundsGrowAndLightsWithoutAShadowIndexGetNoJob)
+{
+    QualitySettings quality{kMemBaseObject};
+    quality.GetLevelsForWrite().emplace_back().shadows = 2;
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    SharedLightData* data = SharedLightData::Create(MemLabelId(kMemTempJobAlloc));
+    VisibleLights lights;
+    VisibleLight& light = lights.lights.emplace_back();
+    light.light = data;
+    light.inView = 1;
+    light.shadowIndex = -1;
+    lights.counts[kVisibleDirectionalLights] = 1;
+    CullResults results;
+    MinMaxAABB bounds;
+    bounds.Encapsulate(Vector3f(1.0f, 2.0f, 3.0f));
+    dynamic_array<DeferredShadowedLight> out{MemLabelId(kMemTempAlloc)};
+    PrepareDeferredShadowedLights(out, lights, results, nullptr, bounds);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].shadowJob, nullptr);
+    EXPECT_EQ(out[0].cachedShadow, nullptr);
+    EXPECT_FLOAT_EQ(bounds.m_Min.x, 0.99f);
+    EXPECT_FLOAT_EQ(bounds.m_Max.z, 3.01f);
+
+    MinMaxAABB empty;
+    PrepareDeferredShadowedLights(out, lights, results, nullptr, empty);
+    EXPECT_TRUE(IsEmptyShadowBounds(empty)) << "empty bounds stay empty";
+    ReleaseDeferredShadowedLights(out);
+    EXPECT_TRUE(out.empty());
+    data->Release();
+    SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 } // namespace

@@ -342,8 +342,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     {
         output.depthTexture = normals;
         dynamic_array<DeferredShadowedLight> shadowedLights{MemLabelId(kMemTempAlloc)};
-        PrepareDeferredShadowedLights(shadowedLights, lights, context.shadowCache);
-        PrepareDeferredShadowMaps(shadowedLights, context, cullResults, receiverBounds);
+        PrepareDeferredShadowedLights(shadowedLights, lights, cullResults, context.shadowCache, receiverBounds);
         const int32_t depthTextureID =
             PrepareDeferredDepth(context, normals, cameraTarget, leftovers, depth, false, output);
         PrePassLightingInputs inputs;
@@ -357,7 +356,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
         inputs.leftoversReceiveShadows = leftoversReceiveShadows;
         inputs.hdr = CameraRendersHDR(context);
         lighting = RenderPrePassLighting(inputs, shadowedLights);
-        ReleaseDeferredShadowMaps(shadowedLights);
+        ReleaseDeferredShadowedLights(shadowedLights);
     }
     shared.applyStencilState = savedApplyStencil;
     if (!based || lighting.failed)
