@@ -431,6 +431,7 @@ void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_a
     draw.setBlendFactors = true;
     draw.hdr = inputs.hdr;
     draw.shadowCache = inputs.context->shadowCache;
+    draw.leftoversReceiveShadows = inputs.leftoversReceiveShadows;
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     for (const DeferredShadowedLight& entry : lights)
         DrawDeferredLight(draw, entry, passContext);

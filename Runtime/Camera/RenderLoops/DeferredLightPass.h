@@ -98,20 +98,25 @@ struct DeferredLightDraw
     const LightLayerStencilTable* lightLayers = nullptr;
     bool setBlendFactors = false;
     bool hdr = false;
-    // Takes the shadow maps the pass renders; without one they go back to the pool.
+    // Takes the shadow maps the forward loop of the leftovers reads; without one, and for the
+    // others, they go back to the pool after their light.
     ShadowMapCache* shadowCache = nullptr;
+    bool leftoversReceiveShadows = false;
 };
 void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
                        ShaderPassContext& passContext);
 
-// A light's shadow keywords and receiver values ("_ShadowMapTexture", "vorun_WorldToShadow0",
-// the cascades of a directional light, the cube values of a point light), its map rendered first
-// when only prepared (the view and projection kept). Hard shadows when the quality level allows
-// only those. The keywords are cleared for a light without a map. Returns a rendered map the
-// caller returns to the pool after the light, null when the cache took it or there is none.
 // The shadow type a shadowed light is drawn with: hard (1) when the quality level allows hard
 // shadows only (quality shadows 1), else the light's; 0 without shadows.
 int32_t ChooseDeferredShadowType(int32_t lightShadowType, int32_t qualityShadows);
+
+// A light's shadow keywords (hard when the quality level allows only hard shadows; none for a
+// local light when the build has no local-light shadows) and receiver values when the quality
+// level has shadows and the light has a map: the cached one, or one rendered now (the view and
+// projection kept), a directional light's turned into its screen-space mask. "_ShadowMapTexture"
+// goes on the material. The keywords are cleared for a light without a map. Returns a map the
+// caller returns to the pool after the light: a new one no forward leftover receives (or a
+// directional one without cascades); null when cached or none.
 RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
                                        ShaderPassContext& passContext);
 

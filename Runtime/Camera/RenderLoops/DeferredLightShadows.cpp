@@ -2,6 +2,7 @@
 // opaque objects are drawn and rendered just before their light, and the receiver values the
 // light shader reads.
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Lighting/ShadowMapCache.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -65,22 +67,21 @@ void ReleaseDeferredShadowedLights(dynamic_array<DeferredShadowedLight>& lights)
 RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const DeferredShadowedLight& entry,
                                        ShaderPassContext& passContext)
 {
-    if (entry.cachedShadow == nullptr && entry.shadowJob == nullptr)
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
+    if (qualityShadows == 0 || (entry.cachedShadow == nullptr && entry.shadowJob == nullptr))
     {
         ClearShadowKeywords(passContext);
         return nullptr;
     }
     GfxDevice& device = GetGfxDevice();
-    const SharedLightData& light = *entry.light->light;
-    const QualitySettings* quality = GetQualitySettingsIfExists();
-    const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
-    const int32_t projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    SharedLightData& light = *entry.light->light;
     const BuildSettings* build = GetBuildSettingsPtr();
-    const bool soft =
-        IsSoftShadowFilteringEnabled(build == nullptr || build->hasShadows, build == nullptr || build->hasSoftShadows,
-                                     qualityShadows, quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f);
-    const int32_t shadowType = ChooseDeferredShadowType(light.m_Shadows.m_Type, qualityShadows);
-    SetShadowKeywords(passContext, light.m_Type, shadowType, projection, false, soft);
+    const bool localShadows = build == nullptr || build->hasLocalLightShadows;
+    const int32_t lightShadowType = light.m_Type == kLightDirectional || localShadows ? light.m_Shadows.m_Type : 0;
+    const int32_t projection = quality->GetCurrent().shadowProjection;
+    SetShadowKeywords(passContext, light.m_Type, ChooseDeferredShadowType(lightShadowType, qualityShadows), projection,
+                      false, true);
 
     CachedShadowData result;
     float splitDistances[kShadowSplitSlotCount] = {};
@@ -99,22 +100,35 @@ RenderTexture* SetDeferredLightShadows(const DeferredLightDraw& draw, const Defe
         for (int32_t i = 0; i < kMaxShadowSplits; ++i)
             result.cascadeValues[i] = job.splitSpheres[i];
     }
+    if (result.shadowMap != nullptr)
+    {
+        SetBuiltinMatrixByName(device, "vorun_WorldToShadow0", result.worldToShadow[0]);
+        if (light.m_Type == kLightDirectional)
+        {
+            SetCascadedShadowShaderParams(result.worldToShadow, result.cascadeCount, splitDistances,
+                                          result.cascadeValues, passContext);
+            // A map rendered now is turned into the screen-space mask the light shader reads.
+            if (entry.cachedShadow == nullptr)
+                result.shadowMap = CollectScreenSpaceShadows(*draw.camera, light, result.shadowMap,
+                                                             light.m_Shadows.m_Type, projection, passContext, 0);
+        }
+        else if (light.m_Type == kLightPoint)
+            SetPointShadowValues(device, light);
+    }
     if (result.shadowMap == nullptr)
     {
         ClearShadowKeywords(passContext);
         return nullptr;
     }
-    result.shadowMap->SetAsShaderTexture(FastPropertyName("_ShadowMapTexture"), passContext.properties);
-    SetBuiltinMatrixByName(device, "vorun_WorldToShadow0", result.worldToShadow[0]);
-    if (light.m_Type == kLightDirectional)
-        SetCascadedShadowShaderParams(result.worldToShadow, result.cascadeCount, splitDistances, result.cascadeValues,
-                                      passContext);
-    else if (light.m_Type == kLightPoint)
-        SetPointShadowValues(device, light);
     SetShadowOffsets(device, *result.shadowMap);
+    draw.material->SetTexture(FastPropertyName("_ShadowMapTexture"), result.shadowMap->GetInstanceID());
     if (entry.cachedShadow != nullptr)
         return nullptr;
-    if (draw.shadowCache != nullptr)
+    // Kept for the forward loop of the leftovers when one of them receives shadows from it.
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const bool cascaded = settings != nullptr && settings->GetCurrentTierSettings().useCascadedShadowMaps;
+    const bool release = (light.m_Type == kLightDirectional && !cascaded) || !draw.leftoversReceiveShadows;
+    if (!release && draw.shadowCache != nullptr)
     {
         draw.shadowCache->Insert(int32_t(light.m_OwnerInstanceID), result);
         return nullptr;

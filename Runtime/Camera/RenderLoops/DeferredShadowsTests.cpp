@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Culling/PerNodeLighting.h"
@@ -43,6 +44,11 @@ class DeferredShadowsTest : public ShadowMapTest
         m_Settings->m_Deferred.m_Shader = lighting->GetInstanceID();
         m_Settings->m_LegacyDeferred.m_Shader = lighting->GetInstanceID();
         m_Settings->m_DeferredReflections.m_Mode = 0;
+        Shader* collector = BuildShader(
+            ShaderOf("Hidden/Internal-ScreenSpaceShadows", {SubShaderOf({NormalPass("Collect", nullptr)})}));
+        m_Shaders.push_back(collector);
+        m_Settings->m_ScreenSpaceShadows.m_Shader = collector->GetInstanceID();
+        m_Settings->m_ScreenSpaceShadows.m_Mode = 1;
     }
     void TearDown() override
     {
@@ -52,6 +58,7 @@ class DeferredShadowsTest : public ShadowMapTest
             m_Stack.reset();
         }
         m_Cache.Clear();
+        CleanupScreenSpaceShadowCollector();
         for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderLegacyDeferred})
         {
             if (Material* material = GetBuiltinRenderPathMaterial(type, 1))
@@ -83,7 +90,7 @@ class DeferredShadowsTest : public ShadowMapTest
         return Data().visibleLights.lights[0];
     }
 
-    void Run(bool prePass)
+    void Run(bool prePass, uint32_t expectedLeftovers = 0)
     {
         m_Stack.emplace(*m_Camera);
         RenderLoopContext& context = MakeContext(*m_Camera);
@@ -98,46 +105,69 @@ class DeferredShadowsTest : public ShadowMapTest
             DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, Results(), output);
         else
             DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, Results(), output);
-        EXPECT_EQ(leftovers.size(), 0u);
+        EXPECT_EQ(leftovers.size(), expectedLeftovers);
     }
 
     ShadowMapCache m_Cache;
     std::optional<CameraStackScope> m_Stack;
 };
 
-TEST_F(DeferredShadowsTest, BothPathsRenderTheLightsMapBeforeDrawingItAndTheCacheKeepsIt)
+// A directional light without cascades in the tier gives its screen-space mask back after it is
+// drawn; with cascades and a forward leftover receiving shadows the cache keeps the mask.
+TEST_F(DeferredShadowsTest, BothPathsRenderTheLightsMapAndMaskBeforeDrawingItAndTheCacheKeepsWhatLeftoversNeed)
 {
-    const std::pair<bool, std::vector<const char*>> paths[] = {
-        {false, {"DEFERRED", "SHADOWCASTER"}},
-        {true, {"PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER"}},
-    };
-    for (const auto& [prePass, modes] : paths)
+    struct Case
     {
-        Tier().renderingPath = prePass ? 2 : 3;
-        const VisibleLight& light = SetUpScene(modes);
+        bool prePass;
+        std::vector<const char*> modes;
+        bool cascadedWithReceivingLeftover;
+    };
+    const Case cases[] = {
+        {false, {"DEFERRED", "SHADOWCASTER"}, false},
+        {true, {"PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER"}, false},
+        {false, {"DEFERRED", "SHADOWCASTER"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Tier().renderingPath = c.prePass ? 2 : 3;
+        Tier().useCascadedShadowMaps = c.cascadedWithReceivingLeftover;
+        const VisibleLight& light = SetUpScene(c.modes);
+        if (c.cascadedWithReceivingLeftover)
+        {
+            RenderNode& forward = AddNode(Vector3f(0.0f, 0.0f, 18.0f), {Slot(MakePassShader({"FORWARDBASE"}))});
+            forward.drawCallback = &RecordShadowTestDraw;
+            forward.lightmapIndex = 0xFFFF;
+            forward.realtimeLightmapIndex = 0xFFFF;
+            forward.rendererFlags |= kRendererReceiveShadows;
+            Data().perNodeLighting.lightOffsets.push_back(0);
+        }
         const auto castersBefore = m_Device->GetFrameStats().draw.shadowCasters;
-        Run(prePass);
-        const CachedShadowData* cached = m_Cache.Find(int32_t(light.light->m_OwnerInstanceID));
-        ASSERT_NE(cached, nullptr) << prePass;
-        ASSERT_NE(cached->shadowMap, nullptr);
-        EXPECT_STREQ(cached->shadowMap->GetName(), "Shadowmap");
-        // The map was cleared and its caster drawn.
+        const int32_t taken = GetRenderBufferManager().GetTakenCount();
+        Run(c.prePass, c.cascadedWithReceivingLeftover ? 1u : 0u);
+        EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters - castersBefore, 1u) << c.prePass;
         bool clearedMap = false;
+        bool clearedMask = false;
         for (const RecordingGfxDevice::Call& call : m_Device->GetCallsNamed("Clear"))
+        {
             clearedMap |= call.arguments == "7,(1 1 1 1),1,0";
-        EXPECT_TRUE(clearedMap) << prePass;
-        EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters - castersBefore, 1u);
-        const Matrix4x4f& receiverMatrix =
-            m_Device->GetBuiltinParamValues().matrices[BuiltinMatrixIndex("vorun_WorldToShadow0")];
-        EXPECT_EQ(receiverMatrix, cached->worldToShadow[0]);
-        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
-        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName("_ShadowMapTexture"));
-        ASSERT_GE(offset, 0);
-        EXPECT_EQ(globals.GetTexEnv(offset).textureID, int32_t(cached->shadowMap->GetTextureID()));
+            clearedMask |= call.arguments == "1,(1 0 1 0),1,0";
+        }
+        EXPECT_TRUE(clearedMap) << c.prePass;
+        EXPECT_TRUE(clearedMask) << c.prePass;
+        const CachedShadowData* cached = m_Cache.Find(int32_t(light.light->m_OwnerInstanceID));
+        if (c.cascadedWithReceivingLeftover)
+        {
+            ASSERT_NE(cached, nullptr);
+            ASSERT_NE(cached->shadowMap, nullptr);
+            EXPECT_STREQ(cached->shadowMap->GetName(), "Screenspace ShadowMap");
+        }
+        else
+            EXPECT_EQ(cached, nullptr) << c.prePass;
 
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         m_Stack.reset();
         m_Cache.Clear();
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), taken) << "every texture went back to the pool";
         ResetResults();
         m_Results.reset();
         Data().visibleLights.lights.clear();

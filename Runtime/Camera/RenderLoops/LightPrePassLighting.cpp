@@ -77,6 +77,7 @@ PrePassLightingResult RenderPrePassLighting(const PrePassLightingInputs& inputs,
     draw.lightLayers = inputs.lightLayers;
     draw.hdr = inputs.hdr;
     draw.shadowCache = context.shadowCache;
+    draw.leftoversReceiveShadows = inputs.leftoversReceiveShadows;
     for (const DeferredShadowedLight& entry : lights)
     {
         if (result.lightBuffer == nullptr)
