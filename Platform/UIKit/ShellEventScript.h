@@ -14,6 +14,15 @@
 //   resign-active      become-active      enter-background     enter-foreground
 //   memory-warning     terminate          url TEXT (the rest of the line)
 //   alert-tap TITLE    taps the action of that title (the rest of the line) of the shown alert
+//   screen-connect ID WIDTH HEIGHT [SCALE]   an external screen (ID 0 to 1000000) of WIDTH x HEIGHT
+//                      pixels (1 to 16384) connects; SCALE 1 to 4, 1 when left out
+//   screen-disconnect ID             that external screen disconnects
+//   device-orientation O             the device turns to orientation O: 1 portrait, 2 upside
+//                      down, 3 landscape left, 4 landscape right
+//   keyboard-type TEXT types the text (the rest of the line, UTF-8) into the focused text input
+//   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
+//   keyboard-frame X Y W H   the keyboard shows at that frame, in window points (0 to 100000)
+//   keyboard-hide      the keyboard goes down
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -43,6 +52,14 @@ enum class ShellEventKind : uint8_t
     ControllerGravity,
     ControllerAcceleration,
     AlertTap,
+    ScreenConnect,
+    ScreenDisconnect,
+    DeviceOrientation,
+    KeyboardType,
+    KeyboardReturn,
+    KeyboardToolbar,
+    KeyboardFrame,
+    KeyboardHide,
 };
 
 struct ShellEvent
@@ -54,15 +71,20 @@ struct ShellEvent
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
-    // The URL, or the alert action's title.
+    // The keyboard frame's size (its origin is X, Y).
+    float width = 0.0f;
+    float height = 0.0f;
+    // The URL, the alert action's title or the typed text.
     std::string url;
-    // The controller's profile, stick or button; its motion for an attachment.
+    // The controller's profile, stick or button; its motion for an attachment; the toolbar button.
     std::string element;
     std::string motion;
 };
 
 inline constexpr int64_t kMaxShellEventId = 1000000;
 inline constexpr double kMaxShellEventAcceleration = 64.0;
+inline constexpr double kMaxShellEventScreenPixels = 16384.0;
+inline constexpr double kMaxShellEventPoints = 100000.0;
 
 // Longest line and most events a script may hold.
 inline constexpr size_t kMaxShellEventLineLength = 4096;

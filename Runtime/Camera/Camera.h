@@ -83,6 +83,8 @@ class Camera : public Behaviour, public CameraState
     const Matrix4x4f& GetWorldToCameraMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix() { m_ImplicitWorldToCameraMatrix = true; }
+    // Whether the projection follows the field of view and clip planes (no custom matrix set).
+    bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
     Matrix4x4f GetCameraToWorldMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     void SetProjectionMatrix(const Matrix4x4f& matrix);
@@ -213,6 +215,7 @@ class Camera : public Behaviour, public CameraState
     void SetTargetTexture(RenderTexture* texture);
     // Colour buffers a script set directly, not through a texture.
     void SetExplicitTargetBuffers(bool explicitBuffers) { m_ExplicitTargetBuffers = explicitBuffers; }
+    bool GetExplicitTargetBuffers() const { return m_ExplicitTargetBuffers; }
     // Whether the first active colour surface afterwards is a back buffer.
     bool SetRenderTargetsActive();
     RenderTexture* ResolveTargetTexture() const;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -67,6 +68,7 @@ void SendPreRender(Camera& camera)
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr)
         scene->SetLocked(true);
+    IntermediateRenderersLock intermediateLock(GetSceneIntermediateRenderers());
     const int32_t hideFlags = camera.GetHideFlags();
     camera.SetHideFlags(hideFlags | kHideFlagRendering);
     RenderTexture* target = camera.GetCurrentTargetTexture();
@@ -262,5 +264,10 @@ void InstallCameraRenderCall()
     calls.renderCamera =
         [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
     { Camera::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
+    calls.clearIntermediateRenderers = [](Camera& camera)
+    {
+        if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(camera.GetInstanceID()))
+            list->Clear(0);
+    };
     RenderManager::SetCalls(calls);
 }

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+class RenderObjectList;
 class ShadowMapCache;
+struct DeferredLoopOutput;
 struct CullResults;
 struct RenderLoopContext;
 struct RenderLoopHolder;
@@ -15,6 +17,12 @@ struct ShaderPassContext;
 // The holder's context must have been created for this render (Camera::RenderCamera does).
 void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResults& results,
                          ShadowMapCache* shadowCache, int32_t flag);
+
+// The forward loop over what a deferred loop left over (opaque, dynamic batching off, no clear),
+// with fog off for deferred shading, then the depth-normals completion for those objects;
+// nothing for an empty list.
+void RenderDeferredLeftovers(RenderingPath path, RenderLoopContext& context, CullResults& results,
+                             const DeferredLoopOutput& output, const RenderObjectList& leftovers);
 
 // The light halos the camera sees, after the skybox and before the transparent objects; nothing
 // with a replacement shader.
