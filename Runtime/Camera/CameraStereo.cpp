@@ -271,7 +271,10 @@ void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, Per
     const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (calls.clearIntermediateRenderers != nullptr)
         calls.clearIntermediateRenderers(camera);
+    // The eyes rendered into the device's eye textures; the camera goes back to the back buffer.
+    camera.SetTargetTexture(nullptr);
     camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
+    camera.SetRenderTargetsActive();
     camera.ClearShadowMapCache();
     camera.m_NormalizedViewPortRect = viewport;
     camera.RestoreMatrices(matrices);

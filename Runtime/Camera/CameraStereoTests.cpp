@@ -191,6 +191,21 @@ TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnc
     EXPECT_EQ(g_Culls, 2);
 }
 
+TEST_F(CameraStereoTest, AfterTheEyesTheCameraRendersToTheBackBufferAgain)
+{
+    RenderTexture& target = MakeTexture(64, 32);
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetTargetTexture(), target.GetInstanceID());
+    RenderTexture::SetActive(&target, 0, -1, 0, 0);
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(m_Eyes.calls.size(), 2u);
+    EXPECT_EQ(camera.GetTargetTexture(), kInstanceIDNone);
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
 TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes)
 {
     Camera& camera = MakeCamera();
