@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -189,6 +190,20 @@ TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnc
     Camera::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(camera.GetStereoViewSetByCaller(), 1);
     EXPECT_EQ(g_Culls, 2);
+}
+
+TEST_F(CameraStereoTest, TheRenderManagerRendersAStereoCameraThroughItsEyes)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    GetRenderManager()->RenderCameras(0);
+    // Both eyes culled at once, then each rendered between the device's begin and end.
+    EXPECT_EQ(g_Culls, 1);
+    EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0", "begin 1", "end 1"}));
+    RenderManager::SetCalls(saved);
 }
 
 TEST_F(CameraStereoTest, AfterTheEyesTheCameraRendersToTheBackBufferAgain)
