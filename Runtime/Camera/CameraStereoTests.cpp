@@ -236,4 +236,19 @@ TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes
     camera.SetupStereo(context, 4, false);
     EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
 }
+
+TEST_F(CameraStereoTest, EyeViewportsAreTheEyeRectanglesOfTheEyeTexture)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ShaderPassContext context;
+    // The dynamic-resolution factors are 1 here, so a scaled viewport is the full one.
+    for (bool scaled : {false, true})
+    {
+        camera.SetupStereo(context, 0x100, scaled);
+        EXPECT_EQ(m_Device->GetStereoViewport(0), (RectInt{0, 0, 100, 100})) << scaled;
+        EXPECT_EQ(m_Device->GetStereoViewport(1), (RectInt{100, 0, 100, 100})) << scaled;
+        camera.EndStereo(context, 0x100);
+    }
+}
 } // namespace
