@@ -264,6 +264,8 @@ void InstallCameraRenderCall()
     calls.renderCamera =
         [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
     { Camera::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
+    calls.renderStereoCamera = [](Camera& camera, int32_t flags)
+    { Camera::RenderStereo(camera, uint32_t(flags), 0, Camera::GetDefaultPerformEyeRenderFunction()); };
     calls.clearIntermediateRenderers = [](Camera& camera)
     {
         if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(camera.GetInstanceID()))

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -117,9 +118,14 @@ void Camera::SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool sc
         {
             const Rectf eyeRect = vr->GetEyeRect(eye);
             const Vector2f size = vr->GetEyeTextureSize();
-            // No dynamic resolution here: a scaled viewport is the full one.
-            static_cast<void>(scaledViewports);
-            Rectf pixels(eyeRect.x * size.x, eyeRect.y * size.y, eyeRect.width * size.x, eyeRect.height * size.y);
+            Vector2f scaled = size;
+            if (scaledViewports)
+            {
+                const DynamicScaleManager& scale = DynamicScaleManager::Get();
+                scaled = Vector2f(size.x / scale.GetWidthFactor(), size.y / scale.GetHeightFactor());
+            }
+            Rectf pixels(eyeRect.x * scaled.x, eyeRect.y * scaled.y, eyeRect.width * scaled.x,
+                         eyeRect.height * scaled.y);
             pixels.width = std::min(pixels.width, size.x - pixels.x);
             pixels.height = std::min(pixels.height, size.y - pixels.y);
             viewport = RectfToRectInt(pixels);
@@ -271,7 +277,10 @@ void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, Per
     const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (calls.clearIntermediateRenderers != nullptr)
         calls.clearIntermediateRenderers(camera);
+    // The eyes rendered into the device's eye textures; the camera goes back to the back buffer.
+    camera.SetTargetTexture(nullptr);
     camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
+    camera.SetRenderTargetsActive();
     camera.ClearShadowMapCache();
     camera.m_NormalizedViewPortRect = viewport;
     camera.RestoreMatrices(matrices);

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -191,6 +192,35 @@ TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnc
     EXPECT_EQ(g_Culls, 2);
 }
 
+TEST_F(CameraStereoTest, TheRenderManagerRendersAStereoCameraThroughItsEyes)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    GetRenderManager()->RenderCameras(0);
+    // Both eyes culled at once, then each rendered between the device's begin and end.
+    EXPECT_EQ(g_Culls, 1);
+    EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0", "begin 1", "end 1"}));
+    RenderManager::SetCalls(saved);
+}
+
+TEST_F(CameraStereoTest, AfterTheEyesTheCameraRendersToTheBackBufferAgain)
+{
+    RenderTexture& target = MakeTexture(64, 32);
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetTargetTexture(), target.GetInstanceID());
+    RenderTexture::SetActive(&target, 0, -1, 0, 0);
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(m_Eyes.calls.size(), 2u);
+    EXPECT_EQ(camera.GetTargetTexture(), kInstanceIDNone);
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
 TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes)
 {
     Camera& camera = MakeCamera();
@@ -205,5 +235,20 @@ TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes
     // Without the flags nothing changes.
     camera.SetupStereo(context, 4, false);
     EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
+}
+
+TEST_F(CameraStereoTest, EyeViewportsAreTheEyeRectanglesOfTheEyeTexture)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ShaderPassContext context;
+    // The dynamic-resolution factors are 1 here, so a scaled viewport is the full one.
+    for (bool scaled : {false, true})
+    {
+        camera.SetupStereo(context, 0x100, scaled);
+        EXPECT_EQ(m_Device->GetStereoViewport(0), (RectInt{0, 0, 100, 100})) << scaled;
+        EXPECT_EQ(m_Device->GetStereoViewport(1), (RectInt{100, 0, 100, 100})) << scaled;
+        camera.EndStereo(context, 0x100);
+    }
 }
 } // namespace

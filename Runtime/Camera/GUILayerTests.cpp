@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-IMPLEMENT_OBJECT_CLASS(GUITestElement, GUIElement, "Core", 931460, kClassFlagsNone)
-
-void RegisterGUITestElementClass(TypeRegistry& registry) { REGISTER_CLASS(GUITestElement); }
-
 namespace
 {
 class GUILayerTest : public CameraTest

@@ -31,6 +31,9 @@ struct RenderManagerCalls
     // Renders what the walk's culling of the camera found (flags kRenderFlagsPerFrame); not
     // called for a camera that its culling scripts disabled.
     void (*renderCamera)(Camera& camera, CullResults& results, int32_t flags, RenderCallback callback) = nullptr;
+    // Renders a stereo-enabled camera through its eyes, culling included, in place of the walk's
+    // culling and render call; without it such a camera is not rendered.
+    void (*renderStereoCamera)(Camera& camera, int32_t flags) = nullptr;
     // Empties the camera's intermediate renderers.
     void (*clearIntermediateRenderers)(Camera& camera) = nullptr;
     // The reflection-probe update of the off-screen walk.

@@ -27,16 +27,25 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ApplyPendingChangesAndRebuild();
     SetCurrentCamera(camera.GetInstanceID(), stackState);
-    // A fresh record per camera; its pre-cull scripts may disable the camera, which then is not
-    // rendered.
-    CullResults results;
-    if (IsCameraEnabled(camera))
-        Camera::Cull(camera, results, 0);
-    if (IsCameraEnabled(camera))
+    if (camera.GetStereoEnabled())
     {
-        camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
-        if (calls.renderCamera != nullptr)
-            calls.renderCamera(camera, results, flags, callback);
+        // The stereo path culls and renders the eyes itself.
+        if (calls.renderStereoCamera != nullptr)
+            calls.renderStereoCamera(camera, flags);
+    }
+    else
+    {
+        // A fresh record per camera; its pre-cull scripts may disable the camera, which then is
+        // not rendered.
+        CullResults results;
+        if (IsCameraEnabled(camera))
+            Camera::Cull(camera, results, 0);
+        if (IsCameraEnabled(camera))
+        {
+            camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
+            if (calls.renderCamera != nullptr)
+                calls.renderCamera(camera, results, flags, callback);
+        }
     }
     if (calls.clearIntermediateRenderers != nullptr)
         calls.clearIntermediateRenderers(camera);
@@ -61,9 +70,6 @@ void RenderManager::RenderList(const CameraList& cameras, int32_t displayIndex, 
             // An earlier camera's scripts may have destroyed or disabled this one.
             Camera* camera = ResolveCamera(id);
             if (camera == nullptr || !IsCameraEnabled(*camera) || !TargetsActiveDisplay(*camera, displayIndex))
-                continue;
-            // No stereo device exists here, so a camera asking for eye rendering is never rendered.
-            if (camera->GetStereoEnabled())
                 continue;
             RenderCamera(*camera, &state, flags, callback);
         }

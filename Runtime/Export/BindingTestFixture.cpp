@@ -72,6 +72,17 @@ void BindingTest::SetUp()
     RegisterAllInternalCalls();
 }
 
+void BindingTest::DeclareCoreModuleClasses(std::initializer_list<const char*> names)
+{
+    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+    for (const char* name : names)
+    {
+        if (torvic_class_from_name(image, "VorunEngine", name) == nullptr)
+            torvic_class_define(image, "VorunEngine", name, GetCoreScriptingClasses()->Object, kTorvicTypePublic);
+    }
+    m_Manager->RebuildClassIDToScriptingClass();
+}
+
 GameObject& BindingTest::MakeChild(const char* name, GameObject* parent, bool active)
 {
     GameObject& gameObject = MakeGameObject(false);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 class BindingTest : public MonoBehaviourTest
@@ -17,6 +18,9 @@ class BindingTest : public MonoBehaviourTest
     // An active game object with a Transform, optionally parented (keeping local values).
     GameObject& MakeChild(const char* name, GameObject* parent, bool active = true);
     static ScriptingObjectPtr Wrapper(Object& object);
+    // Managed VorunEngine classes the script API does not bring yet, declared as plain objects in
+    // the core module (those already there are kept); the native classes are mapped again.
+    void DeclareCoreModuleClasses(std::initializer_list<const char*> names);
 };
 
 // "Game.IMarked", implemented by the test Transform class and by the script class "MarkedScript";

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Export/CameraBindingTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -33,40 +33,13 @@ class HitEverything : public IRaycast
     GameObject* target = nullptr;
 };
 
-class CameraBindingsTest : public BindingTest
+class CameraBindingsTest : public CameraBindingTest
 {
   protected:
-    void SetUp() override
-    {
-        BindingTest::SetUp();
-        UpdateScreenSizeAndOrientation(800, 400, kLandscapeLeft);
-        SetCameraScreenSizeQuery(
-            [](int32_t& width, int32_t& height)
-            {
-                width = GetScreenManager().GetWidth();
-                height = GetScreenManager().GetHeight();
-            });
-        // The managed camera class arrives with the script API; until then it is declared here.
-        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-        if (torvic_class_from_name(image, "VorunEngine", "Camera") == nullptr)
-            torvic_class_define(image, "VorunEngine", "Camera", GetCoreScriptingClasses()->Object, kTorvicTypePublic);
-        m_Manager->RebuildClassIDToScriptingClass();
-    }
     void TearDown() override
     {
         SetRaycastInterface(nullptr);
-        SetCameraScreenSizeQuery(nullptr);
-        ResetScreenManagerIPhoneState();
-        BindingTest::TearDown();
-    }
-
-    Camera& MakeCamera()
-    {
-        GameObject& gameObject = MakeChild("Eye", nullptr);
-        Camera& camera = Make<Camera>();
-        camera.Reset();
-        EXPECT_TRUE(AddComponent(gameObject, camera));
-        return camera;
+        CameraBindingTest::TearDown();
     }
 };
 
