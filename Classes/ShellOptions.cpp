@@ -17,9 +17,10 @@ constexpr OptionHelp kHelp[] = {
     {"-frames N",
      "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
     {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png"},
-    {"-events FILE", "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
-                     "alert taps (\"2.0 tap 0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
-                     "\"5.0 resign-active\"); scripted clock"},
+    {"-events FILE",
+     "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
+     "alert taps, the keyboard (\"2.0 tap 0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
+     "\"5.0 resign-active\"); scripted clock"},
     {"-logFile PATH", "ignored: the log goes to standard output"},
     {"-batchmode", "engine: run without interaction"},
     {"-stackTraceLogType TYPE", "engine: None, ScriptOnly or Full stack traces in the log"},

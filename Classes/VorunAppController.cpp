@@ -1,7 +1,9 @@
 #include "Classes/VorunAppController.h"
 
 #include "Classes/ActivityIndicator.h"
+#include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/KeyboardNotifications.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Misc/DebuggerWaits.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -94,6 +97,11 @@ VorunAppController::~VorunAppController()
         return;
     g_AppController = nullptr;
     SetOpenURLHandler(nullptr);
+    VorunStopObservingKeyboardNotifications();
+    KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetEngineView(nullptr);
+    KeyboardDelegate::SetScheduler(nullptr);
+    SetDebuggerAlertCallback(nullptr);
     SetShellEngineView(nullptr);
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
@@ -113,6 +121,8 @@ bool VorunAppController::DidFinishLaunching()
     InstallApplicationInfoSource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
+    // The start-up debugger waits show the blocking alert; nothing runs beside it.
+    SetDebuggerAlertCallback([](const char* message) { VorunShowDebugAlert(message, [] {}); });
     VorunInitApplicationNoGraphics(MainBundlePath().c_str());
     SelectRenderingAPI();
     VorunRenderingView::InitializeForAPI(RenderingAPI());
@@ -122,6 +132,13 @@ bool VorunAppController::DidFinishLaunching()
     SetShellEngineView(m_VorunView.get());
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(m_VorunView.get());
+    // The keyboard places its input in the engine view and hides on the main run loop.
+    KeyboardDelegate::Initialize();
+    KeyboardDelegate::SetEngineView(m_VorunView.get());
+    VorunObserveKeyboardNotifications();
+    if (UIApplication* application = UIApplication::Shared())
+        KeyboardDelegate::SetScheduler([application](double delay, std::function<void()> task)
+                                       { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); });
     if (!m_PngOutputFolder.empty())
         m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();

@@ -53,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case ShellEventKind::DeviceOrientation: FUZZ_CHECK(event.id >= 1 && event.id <= 4); break;
         case ShellEventKind::OpenURL:
-        case ShellEventKind::AlertTap: FUZZ_CHECK(!event.url.empty()); break;
+        case ShellEventKind::AlertTap:
+        case ShellEventKind::KeyboardType: FUZZ_CHECK(!event.url.empty()); break;
+        case ShellEventKind::KeyboardToolbar: FUZZ_CHECK(event.element == "done" || event.element == "cancel"); break;
+        case ShellEventKind::KeyboardFrame:
+            FUZZ_CHECK(event.x >= 0.0f && event.y >= 0.0f && event.width >= 0.0f && event.height >= 0.0f);
+            FUZZ_CHECK(event.x <= 100000.0f && event.y <= 100000.0f && event.width <= 100000.0f &&
+                       event.height <= 100000.0f);
+            break;
         default: break;
         }
     }

@@ -28,8 +28,10 @@ endif()
 # The test executables whose tests run real threads: the tsan preset builds only these (target
 # "vorun-threaded-tests") and runs only their tests (label "threaded").
 set(VORUN_THREADED_TESTS
+  ModulesXRTests
   PlatformASTCKitTests
   PlatformFoundationTests
+  PlatformFoundationURLLoadingTests
   PlatformMetalTests
   PlatformQuartzCoreTests
   PlatformSystemTests
@@ -38,6 +40,7 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
+  RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests
@@ -65,6 +68,7 @@ set(VORUN_THREADED_TESTS
   RuntimeUtilitiesTests
   ToolsDataWriterTests
   VorunShellThreadTests
+  VorunShellWebRequestsTests
   VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)

@@ -31,3 +31,21 @@ inline bool CGRectContainsPoint(const CGRect& rect, const CGPoint& point)
     return rect.size.width > 0.0 && rect.size.height > 0.0 && point.x >= rect.origin.x && point.y >= rect.origin.y &&
            point.x < rect.origin.x + rect.size.width && point.y < rect.origin.y + rect.size.height;
 }
+
+inline double CGRectGetMaxY(const CGRect& rect) { return rect.origin.y + rect.size.height; }
+
+// The smallest rectangle holding both; an empty rectangle (zero width or height) adds nothing.
+inline CGRect CGRectUnion(const CGRect& a, const CGRect& b)
+{
+    const auto empty = [](const CGRect& r) { return r.size.width <= 0.0 || r.size.height <= 0.0; };
+    if (empty(a))
+        return b;
+    if (empty(b))
+        return a;
+    const double x = a.origin.x < b.origin.x ? a.origin.x : b.origin.x;
+    const double y = a.origin.y < b.origin.y ? a.origin.y : b.origin.y;
+    const double right =
+        a.origin.x + a.size.width > b.origin.x + b.size.width ? a.origin.x + a.size.width : b.origin.x + b.size.width;
+    const double bottom = CGRectGetMaxY(a) > CGRectGetMaxY(b) ? CGRectGetMaxY(a) : CGRectGetMaxY(b);
+    return {{x, y}, {right - x, bottom - y}};
+}

@@ -38,6 +38,11 @@ constexpr NamedKind kKinds[] = {
     {"screen-connect", ShellEventKind::ScreenConnect},
     {"screen-disconnect", ShellEventKind::ScreenDisconnect},
     {"device-orientation", ShellEventKind::DeviceOrientation},
+    {"keyboard-type", ShellEventKind::KeyboardType},
+    {"keyboard-return", ShellEventKind::KeyboardReturn},
+    {"keyboard-toolbar", ShellEventKind::KeyboardToolbar},
+    {"keyboard-frame", ShellEventKind::KeyboardFrame},
+    {"keyboard-hide", ShellEventKind::KeyboardHide},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -178,11 +183,27 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
         break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:
+    case ShellEventKind::KeyboardType:
         event.url = std::string(Trimmed(rest));
         rest = std::string_view();
         if (event.url.empty())
-            return event.kind == ShellEventKind::OpenURL ? "url takes the URL" : "alert-tap takes the action's title";
+            return event.kind == ShellEventKind::OpenURL    ? "url takes the URL"
+                   : event.kind == ShellEventKind::AlertTap ? "alert-tap takes the action's title"
+                                                            : "keyboard-type takes the text";
         break;
+    case ShellEventKind::KeyboardToolbar:
+        if (!IsOneOf(event.element = std::string(NextWord(rest)), {"done", "cancel"}))
+            return "keyboard-toolbar takes done or cancel";
+        break;
+    case ShellEventKind::KeyboardFrame:
+    {
+        const double limit = kMaxShellEventPoints;
+        if (!ParseRange(NextWord(rest), 0.0, limit, event.x) || !ParseRange(NextWord(rest), 0.0, limit, event.y) ||
+            !ParseRange(NextWord(rest), 0.0, limit, event.width) ||
+            !ParseRange(NextWord(rest), 0.0, limit, event.height))
+            return "keyboard-frame takes X, Y, W and H, in points from 0 to 100000";
+        break;
+    }
     default: break;
     }
     return std::string();

@@ -19,6 +19,10 @@
 //   screen-disconnect ID             that external screen disconnects
 //   device-orientation O             the device turns to orientation O: 1 portrait, 2 upside
 //                      down, 3 landscape left, 4 landscape right
+//   keyboard-type TEXT types the text (the rest of the line, UTF-8) into the focused text input
+//   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
+//   keyboard-frame X Y W H   the keyboard shows at that frame, in window points (0 to 100000)
+//   keyboard-hide      the keyboard goes down
 // Blank lines and lines starting with '#' are skipped.
 #include <cstdint>
 #include <string>
@@ -51,6 +55,11 @@ enum class ShellEventKind : uint8_t
     ScreenConnect,
     ScreenDisconnect,
     DeviceOrientation,
+    KeyboardType,
+    KeyboardReturn,
+    KeyboardToolbar,
+    KeyboardFrame,
+    KeyboardHide,
 };
 
 struct ShellEvent
@@ -62,9 +71,12 @@ struct ShellEvent
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
-    // The URL, or the alert action's title.
+    // The keyboard frame's size (its origin is X, Y).
+    float width = 0.0f;
+    float height = 0.0f;
+    // The URL, the alert action's title or the typed text.
     std::string url;
-    // The controller's profile, stick or button; its motion for an attachment.
+    // The controller's profile, stick or button; its motion for an attachment; the toolbar button.
     std::string element;
     std::string motion;
 };
@@ -72,6 +84,7 @@ struct ShellEvent
 inline constexpr int64_t kMaxShellEventId = 1000000;
 inline constexpr double kMaxShellEventAcceleration = 64.0;
 inline constexpr double kMaxShellEventScreenPixels = 16384.0;
+inline constexpr double kMaxShellEventPoints = 100000.0;
 
 // Longest line and most events a script may hold.
 inline constexpr size_t kMaxShellEventLineLength = 4096;

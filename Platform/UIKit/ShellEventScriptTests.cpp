@@ -123,3 +123,38 @@ TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
     EXPECT_EQ(error, "line 1: the line holds a NUL character");
 }
 } // namespace
+
+TEST(ShellEventScript, ReadsKeyboardLines)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("1 keyboard-type h\xC3\xA9llo world \n2 keyboard-return\n3 keyboard-toolbar cancel\n",
+                                 events, error))
+        << error;
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::KeyboardType);
+    EXPECT_EQ(events[0].url, "h\xC3\xA9llo world");
+    EXPECT_EQ(events[1].kind, ShellEventKind::KeyboardReturn);
+    EXPECT_EQ(events[2].element, "cancel");
+    for (const char* bad : {"1 keyboard-type\n", "1 keyboard-toolbar ok\n"})
+        EXPECT_FALSE(ParseShellEvents(bad, events, error)) << bad;
+}
+
+TEST(ShellEventScript, ReadsKeyboardFramesAndHides)
+{
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("1 keyboard-frame 0 264 320 216\n2 keyboard-hide\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ShellEventKind::KeyboardFrame);
+    EXPECT_EQ(events[0].x, 0.0f);
+    EXPECT_EQ(events[0].y, 264.0f);
+    EXPECT_EQ(events[0].width, 320.0f);
+    EXPECT_EQ(events[0].height, 216.0f);
+    EXPECT_EQ(events[1].kind, ShellEventKind::KeyboardHide);
+    for (const char* bad : {"1 keyboard-frame 0 264 320\n", "1 keyboard-frame 0 -1 320 216\n",
+                            "1 keyboard-frame 0 0 100001 216\n", "1 keyboard-hide now\n"})
+        EXPECT_FALSE(ParseShellEvents(bad, events, error)) << bad;
+    ASSERT_FALSE(ParseShellEvents("1 keyboard-frame 0 264 320\n", events, error));
+    EXPECT_EQ(error, "line 1: keyboard-frame takes X, Y, W and H, in points from 0 to 100000");
+}

@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/UIKit/UIKeyboardInput.h"
+
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
@@ -98,6 +100,11 @@ void UIApplication::Deliver(const ShellEvent& event)
                 NSNotification{kUIDeviceOrientationDidChangeNotification, &device, {}});
         break;
     }
+    case ShellEventKind::KeyboardType:
+    case ShellEventKind::KeyboardReturn:
+    case ShellEventKind::KeyboardToolbar:
+    case ShellEventKind::KeyboardFrame:
+    case ShellEventKind::KeyboardHide: DeliverKeyboardEvent(event); break;
     case ShellEventKind::ResignActive: delegate.WillResignActive(); break;
     case ShellEventKind::BecomeActive: delegate.DidBecomeActive(); break;
     case ShellEventKind::EnterBackground: delegate.DidEnterBackground(); break;

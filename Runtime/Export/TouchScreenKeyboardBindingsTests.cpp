@@ -1,4 +1,5 @@
 #include "Classes/UI/Keyboard.h"
+#include "Platform/UIKit/UIKeyboardInput.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -91,7 +92,8 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDes
     Open("hello world", 5);
     EXPECT_NE(ScriptingObjectGetCachedPtr(m_Keyboard), nullptr);
     EXPECT_TRUE(IsKeyboardShowPending());
-    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
+    // The shell's keyboard is active from its creation; it comes up with the pending show.
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
     VorunProcessPendingShellRequests();
     EXPECT_FALSE(IsKeyboardShowPending());
     EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_active()"));
@@ -99,7 +101,8 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDes
     EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
     EXPECT_EQ(
         Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
-        "hello");
+        "hello world")
+        << "the limit holds for edits, not for the initial text";
 
     Icall<void(bool)>("VorunEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(true);
     EXPECT_TRUE(VorunKeyboardIsInputHidden());
@@ -120,7 +123,7 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheRecordOpensTheSharedKeyboardAndItsDes
 
     Icall<void(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::Destroy()")(m_Keyboard);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(m_Keyboard), nullptr);
-    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardLostFocus);
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardCanceled) << "lost focus only replaces a visible status";
     EXPECT_EQ(Status(), 1);
 }
 
@@ -131,10 +134,33 @@ TEST_F(TouchScreenKeyboardBindingsTest, TextAndLimitGoThroughTheRecord)
         m_Keyboard, ScriptingStringNew("abcdef"));
     Icall<void(ScriptingObjectPtr, int32_t)>("VorunEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)")(
         m_Keyboard, 3);
-    EXPECT_STREQ(VorunKeyboardGetText(), "abc");
+    EXPECT_STREQ(VorunKeyboardGetText(), "abcdef") << "the limit holds for edits";
     VorunKeyboardShow();
     Icall<void(ScriptingObjectPtr, bool)>("VorunEngine.TouchScreenKeyboard::set_active(System.Boolean)")(m_Keyboard,
                                                                                                          false);
+    // The keyboard goes down after the hide's delay.
+    KeyboardDelegate::RunScheduledTasks();
     EXPECT_FALSE(VorunKeyboardIsActive());
+}
+
+// Typing from the event file into a keyboard the engine object opened: past the limit the text
+// stops at it, and Done closes the keyboard with status 1.
+TEST_F(TouchScreenKeyboardBindingsTest, ScriptedTypingPastTheLimitThenDone)
+{
+    Open("ab", 5);
+    VorunProcessPendingShellRequests();
+    std::vector<ShellEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseShellEvents("0.1 keyboard-type cdefgh\n0.2 keyboard-type more\n0.3 keyboard-toolbar done\n",
+                                 events, error))
+        << error;
+    for (const ShellEvent& event : events)
+        EXPECT_TRUE(DeliverKeyboardEvent(event));
+    EXPECT_EQ(
+        Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
+        "abcde");
+    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
+    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_wasCanceled()"));
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardDone);
 }
 } // namespace

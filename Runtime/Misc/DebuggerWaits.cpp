@@ -11,9 +11,18 @@ const BootConfigOption g_WaitForNativeDebugger{GetBootConfigData(), "wait-for-na
 const BootConfigOption g_WaitForManagedDebugger{GetBootConfigData(), "wait-for-managed-debugger", false};
 bool g_NativeDebuggerWaitShown = false;
 bool g_ManagedDebuggerWaitShown = false;
+DebuggerAlertCallback g_AlertCallback = nullptr;
 
-void ShowDebugAlert(const char* message) { PrintToConsole("%s\n", message); }
+void ShowDebugAlert(const char* message)
+{
+    if (g_AlertCallback != nullptr)
+        g_AlertCallback(message);
+    else
+        PrintToConsole("%s\n", message);
+}
 } // namespace
+
+void SetDebuggerAlertCallback(DebuggerAlertCallback callback) { g_AlertCallback = callback; }
 
 void WaitForNativeDebugger()
 {

@@ -30,7 +30,6 @@ enum LeftOutModule
     kImageConversion,
     kJSONSerialize,
     kVorunWebRequest,
-    kGameCenter,
     kVideo,
     kTLS,
 };
@@ -48,6 +47,5 @@ void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterImageConversionModule() { RegisterEmptyModule<kImageConversion>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
-void RegisterGameCenterModule() { RegisterEmptyModule<kGameCenter>(); }
 void RegisterVideoModule() { RegisterEmptyModule<kVideo>(); }
 void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

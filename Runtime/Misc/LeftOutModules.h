@@ -16,6 +16,5 @@ void RegisterIMGUIModule();
 void RegisterImageConversionModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
-void RegisterGameCenterModule();
 void RegisterVideoModule();
 void RegisterTLSModule();

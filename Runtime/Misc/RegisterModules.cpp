@@ -1,5 +1,6 @@
 #include "Runtime/Misc/RegisterModules.h"
 
+#include "Modules/GameCenter/GameCenterModule.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"
 #include "Runtime/Misc/GridModule.h"

@@ -1,0 +1,91 @@
+#include "Modules/GameCenter/GameCenterBridge.h"
+
+#include "Modules/GameCenter/GameCenterScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassTableInvoker.h"
+
+#include <memory>
+
+namespace
+{
+// Game Center is not on this host.
+class UnavailableGameCenterBridge : public GameCenterBridge
+{
+  public:
+    void Authenticate() override
+    {
+        QueueResult(
+            []
+            {
+                const GameCenterScriptingClasses* classes = GetGameCenterScriptingClasses();
+                if (classes == nullptr)
+                    return;
+                InvokeClassTableMethod(classes->GameCenterPlatform_AuthenticateCallbackWrapper, nullptr,
+                                       [](ScriptingArguments& arguments)
+                                       {
+                                           arguments.AddInt(0);
+                                           arguments.AddString("GameCenter is not supported");
+                                       });
+            });
+    }
+    bool IsAuthenticated() override { return false; }
+    std::string LocalUserName() override { return {}; }
+    std::string LocalUserID() override { return {}; }
+    bool IsUnderage() override { return false; }
+    Object* UserImage() override { return nullptr; }
+    void LoadFriends(ScriptingObjectPtr) override {}
+    void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
+    void LoadAchievementDescriptions(ScriptingObjectPtr) override {}
+    void LoadAchievements(ScriptingObjectPtr) override {}
+    void ReportProgress(const char*, ScriptingObjectPtr, double) override {}
+    void ReportScore(int64_t, const char*, ScriptingObjectPtr) override {}
+    void LoadScores(const char*, ScriptingObjectPtr) override {}
+    void ShowAchievementsUI() override {}
+    void ShowLeaderboardUI() override {}
+    void ShowSpecificLeaderboardUI(const char*, int32_t) override {}
+    void ResetAllAchievements() override {}
+    void SetShowDefaultAchievementBanner(bool) override {}
+    void CreateAndLoadLeaderboard(GcLeaderboardHandle*, const std::vector<std::string>&, const std::string&, int32_t,
+                                  int32_t, int32_t, int32_t, ScriptingObjectPtr) override
+    {
+    }
+    bool IsLeaderboardLoading(GcLeaderboardHandle*) override { return false; }
+    void ReleaseLeaderboard(GcLeaderboardHandle*) override {}
+};
+
+GameCenterBridge* g_TestBridge = nullptr;
+} // namespace
+
+void GameCenterBridge::QueueResult(std::function<void()> result)
+{
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    m_Queue.push_back(std::move(result));
+}
+
+void GameCenterBridge::DeliverQueuedResults()
+{
+    std::function<void()> result;
+    {
+        std::lock_guard<std::mutex> lock(m_QueueMutex);
+        if (m_Queue.empty())
+            return;
+        result = std::move(m_Queue.front());
+        m_Queue.pop_front();
+    }
+    result();
+}
+
+size_t GameCenterBridge::QueuedResultCount()
+{
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return m_Queue.size();
+}
+
+GameCenterBridge& GameCenterBridge::Get()
+{
+    if (g_TestBridge != nullptr)
+        return *g_TestBridge;
+    static UnavailableGameCenterBridge s_Bridge;
+    return s_Bridge;
+}
+
+void GameCenterBridge::SetForTests(GameCenterBridge* bridge) { g_TestBridge = bridge; }

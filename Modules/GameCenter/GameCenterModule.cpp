@@ -1,0 +1,165 @@
+#include "Modules/GameCenter/GameCenterModule.h"
+
+#include "Modules/GameCenter/GameCenterBridge.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/InternalCallConventions.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+#include <cstdlib>
+#include <iterator>
+
+namespace
+{
+void InitializeGameCenterModule()
+{
+    GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = &ExecuteGameCenterCallbacks;
+}
+void CleanupGameCenterModule() {}
+
+GameCenterBridge& Bridge() { return GameCenterBridge::Get(); }
+
+ScriptingStringPtr ManagedString(const std::string& text)
+{
+    const EngineString engineText(text.c_str(), text.size(), kMemString);
+    return ScriptingStringNew(engineText.c_str());
+}
+
+std::vector<std::string> Strings(ScriptingArrayPtr array)
+{
+    std::vector<std::string> strings;
+    const uint32_t count = ScriptingArrayLength(array);
+    strings.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ScriptingStringArgument element(reinterpret_cast<ScriptingStringPtr>(GetScriptingArrayObjectElement(array, i)));
+        strings.emplace_back(element.ToUTF8().c_str());
+    }
+    return strings;
+}
+
+void Authenticate() { Bridge().Authenticate(); }
+bool GetAuthenticated() { return Bridge().IsAuthenticated(); }
+ScriptingStringPtr InternalUserName() { return ManagedString(Bridge().LocalUserName()); }
+ScriptingStringPtr InternalUserID() { return ManagedString(Bridge().LocalUserID()); }
+bool GetIsUnderage() { return Bridge().IsUnderage(); }
+ScriptingObjectPtr GetUserImage()
+{
+    Object* texture = Bridge().UserImage();
+    return texture != nullptr ? ScriptingWrapperForObject(texture) : nullptr;
+}
+void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
+void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
+{
+    Bridge().LoadAchievementDescriptions(callback);
+}
+void InternalLoadAchievements(ScriptingObjectPtr callback) { Bridge().LoadAchievements(callback); }
+void InternalReportProgress(ScriptingStringPtr identifier, double percent, ScriptingObjectPtr callback)
+{
+    ScriptingStringArgument id(identifier);
+    Bridge().ReportProgress(id.ToUTF8OrNull(), callback, percent);
+}
+void InternalReportScore(int64_t score, ScriptingStringPtr leaderboard, ScriptingObjectPtr callback)
+{
+    ScriptingStringArgument id(leaderboard);
+    Bridge().ReportScore(score, id.ToUTF8OrNull(), callback);
+}
+void InternalLoadScores(ScriptingStringPtr category, ScriptingObjectPtr callback)
+{
+    ScriptingStringArgument id(category);
+    Bridge().LoadScores(id.ToUTF8OrNull(), callback);
+}
+void InternalShowAchievementsUI() { Bridge().ShowAchievementsUI(); }
+void InternalShowLeaderboardUI() { Bridge().ShowLeaderboardUI(); }
+void InternalLoadUsers(ScriptingArrayPtr identifiers, ScriptingObjectPtr callback)
+{
+    Bridge().LoadUsers(Strings(identifiers), callback);
+}
+void ResetAllAchievements() { Bridge().ResetAllAchievements(); }
+void ShowDefaultAchievementBanner(bool show) { Bridge().SetShowDefaultAchievementBanner(show); }
+void ShowSpecificLeaderboardUI(ScriptingStringPtr identifier, int32_t timeScope)
+{
+    ScriptingStringArgument id(identifier);
+    Bridge().ShowSpecificLeaderboardUI(id.ToUTF8OrNull(), timeScope);
+}
+
+intptr_t GcLeaderboardLoadScores(ScriptingObjectPtr leaderboard, ScriptingStringPtr category, int32_t rangeStart,
+                                 int32_t rangeLength, ScriptingArrayPtr userIdentifiers, int32_t playerScope,
+                                 int32_t timeScope, ScriptingObjectPtr callback)
+{
+    ScriptingStringArgument categoryArgument(category);
+    const std::string categoryText(categoryArgument.ToUTF8().c_str());
+    auto* handle = static_cast<GcLeaderboardHandle*>(std::calloc(1, sizeof(GcLeaderboardHandle)));
+    handle->managedLeaderboard = leaderboard;
+    Bridge().CreateAndLoadLeaderboard(handle, Strings(userIdentifiers), categoryText, rangeStart, rangeLength,
+                                      playerScope, timeScope, callback);
+    return reinterpret_cast<intptr_t>(handle);
+}
+
+bool GcLeaderboardLoading(intptr_t handle)
+{
+    return Bridge().IsLeaderboardLoading(reinterpret_cast<GcLeaderboardHandle*>(handle));
+}
+
+void GcLeaderboardDispose(intptr_t handle)
+{
+    if (handle == 0)
+        return;
+    auto* record = reinterpret_cast<GcLeaderboardHandle*>(handle);
+    Bridge().ReleaseLeaderboard(record);
+    std::free(record);
+}
+
+#define GAME_CENTER_CALL(member, function)                                                                             \
+    {                                                                                                                  \
+        "VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member, reinterpret_cast<const void*>(&function) \
+    }
+#define LEADERBOARD_CALL(member, function)                                                                             \
+    {                                                                                                                  \
+        "VorunEngine.SocialPlatforms.GameCenter.GcLeaderboard::" member, reinterpret_cast<const void*>(&function)      \
+    }
+const InternalCallDefinition kGameCenterCalls[] = {
+    GAME_CENTER_CALL("Authenticate", Authenticate),
+    GAME_CENTER_CALL("GetAuthenticated", GetAuthenticated),
+    GAME_CENTER_CALL("Internal_UserName", InternalUserName),
+    GAME_CENTER_CALL("Internal_UserID", InternalUserID),
+    GAME_CENTER_CALL("GetIsUnderage", GetIsUnderage),
+    GAME_CENTER_CALL("GetUserImage", GetUserImage),
+    GAME_CENTER_CALL("LoadFriends", LoadFriends),
+    GAME_CENTER_CALL("InternalLoadAchievementDescriptions", InternalLoadAchievementDescriptions),
+    GAME_CENTER_CALL("InternalLoadAchievements", InternalLoadAchievements),
+    GAME_CENTER_CALL("InternalReportProgress", InternalReportProgress),
+    GAME_CENTER_CALL("InternalReportScore", InternalReportScore),
+    GAME_CENTER_CALL("InternalLoadScores", InternalLoadScores),
+    GAME_CENTER_CALL("Internal_ShowAchievementsUI", InternalShowAchievementsUI),
+    GAME_CENTER_CALL("Internal_ShowLeaderboardUI", InternalShowLeaderboardUI),
+    GAME_CENTER_CALL("Internal_LoadUsers", InternalLoadUsers),
+    GAME_CENTER_CALL("ResetAllAchievements", ResetAllAchievements),
+    GAME_CENTER_CALL("ShowDefaultAchievementBanner", ShowDefaultAchievementBanner),
+    GAME_CENTER_CALL("ShowSpecificLeaderboardUI", ShowSpecificLeaderboardUI),
+    LEADERBOARD_CALL("GcLeaderboard_LoadScores", GcLeaderboardLoadScores),
+    LEADERBOARD_CALL("GcLeaderboard_Loading", GcLeaderboardLoading),
+    LEADERBOARD_CALL("GcLeaderboard_Dispose", GcLeaderboardDispose),
+};
+#undef GAME_CENTER_CALL
+#undef LEADERBOARD_CALL
+static_assert(std::size(kGameCenterCalls) == 21);
+const InternalCallTable g_GameCenterCalls(0, kGameCenterCalls, std::size(kGameCenterCalls));
+} // namespace
+
+const ModuleClassPairTable& GetGameCenterModuleClasses()
+{
+    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    return s_Table;
+}
+
+void RegisterGameCenterModule()
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    registry.classTables.push_back(&GetGameCenterModuleClasses());
+    registry.initialize.Register(&InitializeGameCenterModule);
+    registry.cleanup.Register(&CleanupGameCenterModule);
+}
+
+void ExecuteGameCenterCallbacks() { Bridge().DeliverQueuedResults(); }

@@ -1,0 +1,213 @@
+#include "Modules/GameCenter/GameCenterModule.h"
+
+#include "Modules/GameCenter/GameCenterBridge.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Writes down each operation with its converted arguments.
+class RecordingBridge : public GameCenterBridge
+{
+  public:
+    std::vector<std::string> calls;
+    static std::string Text(const char* text) { return text != nullptr ? "'" + std::string(text) + "'" : "null"; }
+    static std::string Join(const std::vector<std::string>& strings)
+    {
+        std::string joined;
+        for (const std::string& s : strings)
+            joined += (joined.empty() ? "" : ",") + s;
+        return "[" + joined + "]";
+    }
+
+    void Authenticate() override { calls.push_back("Authenticate"); }
+    bool IsAuthenticated() override { return calls.push_back("IsAuthenticated"), true; }
+    std::string LocalUserName() override { return calls.push_back("LocalUserName"), "Player \xC3\xA9"; }
+    std::string LocalUserID() override { return calls.push_back("LocalUserID"), "G:1"; }
+    bool IsUnderage() override { return calls.push_back("IsUnderage"), true; }
+    Object* UserImage() override { return calls.push_back("UserImage"), nullptr; }
+    void LoadFriends(ScriptingObjectPtr c) override
+    {
+        calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
+    }
+    void LoadUsers(const std::vector<std::string>& ids, ScriptingObjectPtr) override
+    {
+        calls.push_back("LoadUsers " + Join(ids));
+    }
+    void LoadAchievementDescriptions(ScriptingObjectPtr) override { calls.push_back("LoadAchievementDescriptions"); }
+    void LoadAchievements(ScriptingObjectPtr) override { calls.push_back("LoadAchievements"); }
+    void ReportProgress(const char* id, ScriptingObjectPtr, double percent) override
+    {
+        calls.push_back("ReportProgress " + Text(id) + " " + std::to_string(percent));
+    }
+    void ReportScore(int64_t score, const char* board, ScriptingObjectPtr) override
+    {
+        calls.push_back("ReportScore " + std::to_string(score) + " " + Text(board));
+    }
+    void LoadScores(const char* category, ScriptingObjectPtr) override
+    {
+        calls.push_back("LoadScores " + Text(category));
+    }
+    void ShowAchievementsUI() override { calls.push_back("ShowAchievementsUI"); }
+    void ShowLeaderboardUI() override { calls.push_back("ShowLeaderboardUI"); }
+    void ShowSpecificLeaderboardUI(const char* id, int32_t scope) override
+    {
+        calls.push_back("ShowSpecificLeaderboardUI " + Text(id) + " " + std::to_string(scope));
+    }
+    void ResetAllAchievements() override { calls.push_back("ResetAllAchievements"); }
+    void SetShowDefaultAchievementBanner(bool show) override
+    {
+        calls.push_back(std::string("SetShowDefaultAchievementBanner ") + (show ? "true" : "false"));
+    }
+    void CreateAndLoadLeaderboard(GcLeaderboardHandle* handle, const std::vector<std::string>& users,
+                                  const std::string& category, int32_t start, int32_t length, int32_t playerScope,
+                                  int32_t timeScope, ScriptingObjectPtr) override
+    {
+        handle->leaderboard = &m_PlatformLeaderboard;
+        calls.push_back("CreateAndLoadLeaderboard " + Join(users) + " '" + category + "' " + std::to_string(start) +
+                        " " + std::to_string(length) + " " + std::to_string(playerScope) + " " +
+                        std::to_string(timeScope));
+    }
+    bool IsLeaderboardLoading(GcLeaderboardHandle* handle) override
+    {
+        return calls.push_back("IsLeaderboardLoading"), handle->leaderboard == &m_PlatformLeaderboard;
+    }
+    void ReleaseLeaderboard(GcLeaderboardHandle*) override { calls.push_back("ReleaseLeaderboard"); }
+
+  private:
+    int m_PlatformLeaderboard = 0;
+};
+
+template <class Fn> Fn* Call(const char* signature)
+{
+    static std::atomic<Fn*> slot{nullptr};
+    slot.store(nullptr);
+    return TorvicInternalCall(slot, signature);
+}
+
+class GameCenterModuleTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { RegisterAllInternalCalls(); }
+    void SetUp() override { GameCenterBridge::SetForTests(&m_Bridge); }
+    void TearDown() override { GameCenterBridge::SetForTests(nullptr); }
+
+    static ScriptingArrayPtr Strings(const std::vector<const char*>& texts)
+    {
+        ScriptingClassPtr stringClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "String");
+        ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(void*), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            SetScriptingArrayObjectElement(array, i,
+                                           reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(texts[i])));
+        return array;
+    }
+    static std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
+
+    RecordingBridge m_Bridge;
+};
+
+#define GC "VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
+#define LB "VorunEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
+
+TEST_F(GameCenterModuleTest, EveryCallForwardsWithItsArgumentsConverted)
+{
+    ScriptingObjectPtr callback = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("callback"));
+    Call<void()>(GC "Authenticate()")();
+    EXPECT_TRUE(Call<bool()>(GC "GetAuthenticated()")());
+    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserName()")()), "Player \xC3\xA9");
+    EXPECT_EQ(Text(Call<ScriptingStringPtr()>(GC "Internal_UserID()")()), "G:1");
+    EXPECT_TRUE(Call<bool()>(GC "GetIsUnderage()")());
+    EXPECT_EQ(Call<ScriptingObjectPtr()>(GC "GetUserImage()")(), nullptr);
+    Call<void(ScriptingObjectPtr)>(GC "LoadFriends(System.Object)")(callback);
+    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievementDescriptions(System.Object)")(callback);
+    Call<void(ScriptingObjectPtr)>(GC "InternalLoadAchievements(System.Object)")(callback);
+    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
+        GC
+        "InternalReportProgress(System.String,System.Double,System.Object)")(ScriptingStringNew("ach"), 50.0, callback);
+    Call<void(ScriptingStringPtr, double, ScriptingObjectPtr)>(
+        GC "InternalReportProgress(System.String,System.Double,System.Object)")(nullptr, 12.5, callback);
+    Call<void(int64_t, ScriptingStringPtr, ScriptingObjectPtr)>(
+        GC "InternalReportScore(System.Int64,System.String,System.Object)")(9000000000, ScriptingStringNew("board"),
+                                                                            callback);
+    Call<void(ScriptingStringPtr, ScriptingObjectPtr)>(GC "InternalLoadScores(System.String,System.Object)")(
+        ScriptingStringNew("cat"), callback);
+    Call<void()>(GC "Internal_ShowAchievementsUI()")();
+    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
+    Call<void(ScriptingArrayPtr, ScriptingObjectPtr)>(GC "Internal_LoadUsers(System.String[],System.Object)")(
+        Strings({"a", "b"}), callback);
+    Call<void()>(GC "ResetAllAchievements()")();
+    Call<void(bool)>(GC "ShowDefaultAchievementBanner(System.Boolean)")(true);
+    Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
+        ScriptingStringNew("weekly"), 1);
+    EXPECT_EQ(m_Bridge.calls,
+              (std::vector<std::string>{
+                  "Authenticate", "IsAuthenticated", "LocalUserName", "LocalUserID", "IsUnderage", "UserImage",
+                  "LoadFriends cb", "LoadAchievementDescriptions", "LoadAchievements", "ReportProgress 'ach' 50.000000",
+                  "ReportProgress null 12.500000", "ReportScore 9000000000 'board'", "LoadScores 'cat'",
+                  "ShowAchievementsUI", "ShowLeaderboardUI", "LoadUsers [a,b]", "ResetAllAchievements",
+                  "SetShowDefaultAchievementBanner true", "ShowSpecificLeaderboardUI 'weekly' 1"}));
+}
+
+TEST_F(GameCenterModuleTest, LeaderboardHandlesLiveUntilDisposed)
+{
+    ScriptingObjectPtr leaderboard = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("board"));
+    const intptr_t handle = Call<intptr_t(ScriptingObjectPtr, ScriptingStringPtr, int32_t, int32_t, ScriptingArrayPtr,
+                                          int32_t, int32_t, ScriptingObjectPtr)>(
+        LB "GcLeaderboard_LoadScores(System.Object,System.String,System.Int32,System."
+           "Int32,System.String[],System.Int32,System.Int32,System.Object)")(leaderboard, ScriptingStringNew("all"), 1,
+                                                                             10, Strings({"u1"}), 0, 2, nullptr);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(reinterpret_cast<GcLeaderboardHandle*>(handle)->managedLeaderboard, leaderboard);
+    EXPECT_TRUE(Call<bool(intptr_t)>(LB "GcLeaderboard_Loading(System.IntPtr)")(handle));
+    Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(0);
+    EXPECT_EQ(m_Bridge.calls.back(), "IsLeaderboardLoading") << "a null handle does nothing";
+    Call<void(intptr_t)>(LB "GcLeaderboard_Dispose(System.IntPtr)")(handle);
+    EXPECT_EQ(m_Bridge.calls, (std::vector<std::string>{"CreateAndLoadLeaderboard [u1] 'all' 1 10 0 2",
+                                                        "IsLeaderboardLoading", "ReleaseLeaderboard"}));
+}
+
+TEST_F(GameCenterModuleTest, TheModuleFillsItsSystemAndDeliversOneResultAFrame)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    const size_t tables = registry.classTables.size();
+    RegisterGameCenterModule();
+    ASSERT_EQ(registry.classTables.size(), tables + 1);
+    EXPECT_EQ(registry.classTables.back(), &GetGameCenterModuleClasses());
+    EXPECT_EQ(GetGameCenterModuleClasses().count, 0u);
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
+    registry.initialize.Invoke();
+    EXPECT_EQ(callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks], &ExecuteGameCenterCallbacks);
+
+    int delivered = 0;
+    m_Bridge.QueueResult([&] { ++delivered; });
+    m_Bridge.QueueResult([&] { ++delivered; });
+    callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks]();
+    EXPECT_EQ(delivered, 1);
+    ExecuteGameCenterCallbacks();
+    ExecuteGameCenterCallbacks();
+    EXPECT_EQ(delivered, 2);
+    callbacks.updateFunctions[kPostLateUpdateExecuteGameCenterCallbacks] = nullptr;
+}
+
+TEST(GameCenterBridgeTest, WithoutGameCenterAuthenticationReportsItsFailure)
+{
+    GameCenterBridge& bridge = GameCenterBridge::Get();
+    EXPECT_FALSE(bridge.IsAuthenticated());
+    EXPECT_EQ(bridge.LocalUserName(), "");
+    EXPECT_EQ(bridge.UserImage(), nullptr);
+    const size_t queued = bridge.QueuedResultCount();
+    bridge.Authenticate();
+    EXPECT_EQ(bridge.QueuedResultCount(), queued + 1) << "the failure goes to the authentication callback";
+    while (bridge.QueuedResultCount() > 0)
+        bridge.DeliverQueuedResults();
+}
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The video backend's table of audio tracks and the operations that connect a track's decoded
+// audio to its audio source through a sample provider. Every operation takes a track index; an
+// index at or past the count gives false, 0 or the empty handle. Main thread.
+#include "Modules/Video/AudioSampleProvider.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct VideoAudioTrack
+{
+    // The audio source that plays the track; 0 when none.
+    InstanceID targetSource = 0;
+    std::unique_ptr<VideoAudioData> audioLink;
+    AudioSampleProviderHandle sampleProvider;
+    bool enabled = false;
+    bool hasProvider = false;
+    bool providerWithoutSource = false;
+};
+
+struct VideoAudioTrackTable
+{
+    std::vector<VideoAudioTrack> tracks;
+};
+
+bool TrackNeedsAudioOutput(const VideoAudioTrackTable& table, uint32_t index);
+bool IsTrackEnabled(const VideoAudioTrackTable& table, uint32_t index);
+// The track's provider handle, or the one process-wide empty handle.
+const AudioSampleProviderHandle& TrackSampleProviderSlot(const VideoAudioTrackTable& table, uint32_t index);
+uint32_t TrackSampleProviderId(const VideoAudioTrackTable& table, uint32_t index);
+bool ConfigureTrackAudioOutput(VideoAudioTrackTable& table, uint32_t index, uint16_t channelCount, uint32_t sampleRate);
+// Adds each provider's buffered frames to its frame counter (playback back at time zero).
+void FlushTrackSampleProviders(VideoAudioTrackTable& table);
