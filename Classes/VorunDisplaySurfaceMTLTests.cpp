@@ -1,5 +1,7 @@
 #include "Classes/VorunDisplaySurfaceMTL.h"
 
+#include "Classes/Vorun/VorunMetalShell.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -137,5 +139,24 @@ TEST_F(MetalDisplaySurface, ATurnedScreenGetsNewProxiesAndAnOffScreenTargetOnlyW
     ASSERT_TRUE(surface.targetColorRT);
     EXPECT_EQ(surface.targetColorRT->width(), 360u);
     EXPECT_EQ(surface.depthTexture->height(), 640u);
+}
+
+TEST_F(MetalDisplaySurface, TheDrawablesTextureReplacesTheProxyOnlyWhenOneIsAvailable)
+{
+    Recreate(RenderingSurfaceParams());
+    surface.layer->setDrawableSize({1280, 720}); // the view's size
+    MTLTexture* const proxy = surface.proxyTextures[0].get();
+    surface.layer->SetWithholdDrawables(true);
+    EXPECT_EQ(VorunAcquireDrawableTexture(&surface), nullptr);
+    EXPECT_EQ(surface.systemColorTexture.get(), proxy);
+    surface.layer->SetWithholdDrawables(false);
+    MTLTexture* const drawn = VorunAcquireDrawableTexture(&surface);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(surface.systemColorTexture.get(), drawn);
+    EXPECT_EQ(drawn->width(), 1280u);
+    EXPECT_EQ(drawn->pixelFormat(), 80);
+    EXPECT_EQ(VorunAcquireDrawableTexture(&surface), drawn); // one drawable per frame
+    surface.drawable = nullptr;
+    surface.drawableTexture = nullptr;
 }
 } // namespace

@@ -39,6 +39,9 @@ MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
     {
         surface->drawable = surface->layer->nextDrawable();
         surface->drawableTexture = surface->drawable ? MetalRef<MTLTexture>(surface->drawable->texture()) : nullptr;
+        // The screen's texture is the drawable's from now on in this frame.
+        if (surface->drawableTexture)
+            surface->systemColorTexture = surface->drawableTexture;
     }
     return surface->drawableTexture.get();
 }

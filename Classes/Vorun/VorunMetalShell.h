@@ -16,7 +16,8 @@ void ResetShellMetalObjects();
 // lacks them; on this host both exist, so it only records that it ran.
 void InstallMetalMethodFallbacks(MTLDevice* device);
 bool MetalMethodFallbacksInstalled();
-// The layer's next drawable when the surface holds none; its texture, or null without one.
+// The layer's next drawable when the surface holds none; its texture (now also the surface's
+// systemColorTexture), or null without one (the proxy stays and nothing is presented).
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface);
 MetalFrameworkBundle* GetMetalFrameworkBundle();
 MTLCommandQueue* GetMainDisplayCommandQueue();
