@@ -159,4 +159,34 @@ TEST_F(MetalDisplaySurface, TheDrawablesTextureReplacesTheProxyOnlyWhenOneIsAvai
     surface.drawable = nullptr;
     surface.drawableTexture = nullptr;
 }
+
+TEST_F(MetalDisplaySurface, ADeviceWithoutTheSampleCountQueryIsPatchedToAnswerOneAndFour)
+{
+    MetalSystemConfiguration& configuration = GetMetalSystemConfiguration();
+    configuration.sampleCounts = {1, 2, 4, 8};
+    configuration.missingMethods.insert("MTLDevice supportsTextureSampleCount:");
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    PatchMetalCompatibility(device.get());
+    EXPECT_TRUE(MetalCompatibilityPatched());
+    EXPECT_TRUE(MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"));
+    EXPECT_TRUE(device->supportsTextureSampleCount(1));
+    EXPECT_FALSE(device->supportsTextureSampleCount(2));
+    EXPECT_TRUE(device->supportsTextureSampleCount(4));
+    EXPECT_FALSE(device->supportsTextureSampleCount(8));
+    surface.device = device;
+    RenderingSurfaceParams request;
+    request.sampleCount = 2;
+    Recreate(request);
+    EXPECT_EQ(surface.targetAAColorRT->sampleCount(), 4u);
+    ResetShellMetalObjects();
+}
+
+TEST_F(MetalDisplaySurface, ADeviceWithTheQueryIsLeftAlone)
+{
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    PatchMetalCompatibility(device.get());
+    EXPECT_EQ(GetMetalSystemConfiguration().addedSupportsTextureSampleCount, nullptr);
+    EXPECT_FALSE(device->supportsTextureSampleCount(2)); // this fixture's system: 1 and 4
+    ResetShellMetalObjects();
+}
 } // namespace
