@@ -122,12 +122,13 @@ void VorunView::RecreateRenderingSurface()
         m_ShouldRecreateView = false;
         return;
     }
-    // A present in flight on the render thread still reads the buffers about to be replaced.
-    WaitForRenderThread();
     m_Request = WantedSurfaceParams();
     ++m_SurfaceRecreations;
+    // A present in flight on the render thread still reads the buffers about to be replaced (and
+    // the layer's storage).
+    WaitForRenderThread();
     m_Layer.SetDrawableSize(GetWidth(), GetHeight());
-    RecreateDisplaySurface(m_Surface, m_Request, GetWidth(), GetHeight(), GetDisplaySurfaceStepsGLES());
+    RecreateDisplaySurfaceBetweenFrames(m_Surface, m_Request, GetWidth(), GetHeight(), GetDisplaySurfaceStepsGLES());
     VorunUpdateMainDisplaySurface(m_Surface.engineColorBuffer, m_Surface.engineDepthBuffer);
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.

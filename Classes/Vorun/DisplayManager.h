@@ -6,6 +6,7 @@
 // Metal surface: the layer, the command queue and, frame by frame, the drawable. Another screen's
 // view, window and surface are made by the shell's connection delegate when the engine first
 // activates the screen. Main thread, or the render thread that owns the Metal device.
+#include "Classes/VorunDisplaySurface.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>
@@ -16,9 +17,10 @@
 // The engine's render-surface records; the shell only holds them.
 struct RenderSurfaceBase;
 struct UIScreen;
-struct VorunDisplaySurfaceBase;
 
-struct VorunDisplaySurfaceMTL
+// A screen's Metal surface: the record head every surface shares, the device's back-buffer
+// handles and, for the surface steps of VorunDisplaySurfaceMTL.h, the Metal textures.
+struct VorunDisplaySurfaceMTL : VorunDisplaySurfaceBase
 {
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
@@ -27,6 +29,19 @@ struct VorunDisplaySurfaceMTL
     // The drawable of the frame, taken at the first pass into the back buffer until presented.
     MetalRef<CAMetalDrawable> drawable;
     MetalRef<MTLTexture> drawableTexture;
+    MetalRef<MTLDevice> device;
+    MetalRef<MTLCommandQueue> drawableCommandQueue;
+    // Placeholder screen textures of the system size and the layer's format.
+    MetalRef<MTLTexture> proxyTextures[3];
+    int32_t frameIndex = 0;
+    // A proxy texture, replaced by the drawable's once the drawable is taken.
+    MetalRef<MTLTexture> systemColorTexture;
+    MetalRef<MTLTexture> targetColorRT;
+    MetalRef<MTLTexture> targetAAColorRT;
+    MetalRef<MTLTexture> depthTexture;
+    MetalRef<MTLTexture> stencilTexture;
+    uint32_t colorFormat = 0;
+    int32_t framebufferOnly = 0;
 };
 
 struct DisplayConnection

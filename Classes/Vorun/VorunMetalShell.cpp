@@ -28,8 +28,16 @@ void ResetShellMetalObjects()
     g_MethodFallbacksInstalled = false;
 }
 
-void InstallMetalMethodFallbacks(MTLDevice* device) { g_MethodFallbacksInstalled = device != nullptr; }
-bool MetalMethodFallbacksInstalled() { return g_MethodFallbacksInstalled; }
+void PatchMetalCompatibility(MTLDevice* device)
+{
+    g_MethodFallbacksInstalled = device != nullptr;
+    if (device == nullptr || MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
+        return;
+    GetMetalSystemConfiguration().addedSupportsTextureSampleCount = [](uint64_t count)
+    { return count == 1 || count == 4; };
+    MetalAddMethod("MTLDevice", "supportsTextureSampleCount:");
+}
+bool MetalCompatibilityPatched() { return g_MethodFallbacksInstalled; }
 
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
 {
@@ -39,6 +47,9 @@ MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
     {
         surface->drawable = surface->layer->nextDrawable();
         surface->drawableTexture = surface->drawable ? MetalRef<MTLTexture>(surface->drawable->texture()) : nullptr;
+        // The screen's texture is the drawable's from now on in this frame.
+        if (surface->drawableTexture)
+            surface->systemColorTexture = surface->drawableTexture;
     }
     return surface->drawableTexture.get();
 }

@@ -12,11 +12,13 @@
 MTLDevice* GetShellMetalDevice();
 // Drops the shell's device and bundle (shutdown, and tests between cases).
 void ResetShellMetalObjects();
-// Installs `supportsTextureSampleCount:` and the texture descriptor's usage where the system
-// lacks them; on this host both exist, so it only records that it ran.
-void InstallMetalMethodFallbacks(MTLDevice* device);
-bool MetalMethodFallbacksInstalled();
-// The layer's next drawable when the surface holds none; its texture, or null without one.
+// Once, when the Metal device is made: where the system's device lacks
+// `supportsTextureSampleCount:`, its class gets one that answers true for 1 and 4 samples only.
+// (The texture descriptor's usage exists on every system this host stands for.)
+void PatchMetalCompatibility(MTLDevice* device);
+bool MetalCompatibilityPatched();
+// The layer's next drawable when the surface holds none; its texture (now also the surface's
+// systemColorTexture), or null without one (the proxy stays and nothing is presented).
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface);
 MetalFrameworkBundle* GetMetalFrameworkBundle();
 MTLCommandQueue* GetMainDisplayCommandQueue();

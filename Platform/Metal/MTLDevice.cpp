@@ -40,6 +40,18 @@ bool MetalRespondsToSelector(const char* protocol, const char* selector)
     return g_Configuration.missingMethods.count(std::string(protocol) + " " + selector) == 0;
 }
 
+void MetalAddMethod(const char* protocol, const char* selector)
+{
+    g_Configuration.missingMethods.erase(std::string(protocol) + " " + selector);
+}
+
+bool MTLDevice::supportsTextureSampleCount(uint64_t count) const
+{
+    if (g_Configuration.addedSupportsTextureSampleCount != nullptr)
+        return g_Configuration.addedSupportsTextureSampleCount(count);
+    return m_Configuration.sampleCounts.count(static_cast<int32_t>(count)) != 0;
+}
+
 MetalRef<MTLBuffer> MTLDevice::newBufferWithLength(uint64_t length, uint32_t options)
 {
     if (g_Configuration.failBufferCreation || length == 0)

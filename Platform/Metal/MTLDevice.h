@@ -28,6 +28,9 @@ struct MetalSystemConfiguration
     uint64_t maxTextureSize = 16384;
     // What compute pipeline states answer for maxTotalThreadsPerThreadgroup.
     uint64_t maxTotalThreadsPerThreadgroup = 1024;
+    // An implementation of supportsTextureSampleCount: the shell gave the device class where the
+    // system lacked one; null otherwise.
+    bool (*addedSupportsTextureSampleCount)(uint64_t count) = nullptr;
 };
 
 // The configuration the next MTLCreateSystemDefaultDevice uses and the protocol look-ups answer.
@@ -35,6 +38,8 @@ MetalSystemConfiguration& GetMetalSystemConfiguration();
 void ResetMetalSystemConfiguration();
 // Whether objects of the protocol answer the selector on this system.
 bool MetalRespondsToSelector(const char* protocol, const char* selector);
+// The protocol's objects answer the selector from now on (an implementation was added).
+void MetalAddMethod(const char* protocol, const char* selector);
 
 class MTLDevice : public MetalObject
 {
@@ -43,10 +48,8 @@ class MTLDevice : public MetalObject
 
     const std::string& name() const { return m_Configuration.deviceName; }
     bool supportsFeatureSet(int32_t featureSet) const { return m_Configuration.featureSets.count(featureSet) != 0; }
-    bool supportsTextureSampleCount(uint64_t count) const
-    {
-        return m_Configuration.sampleCounts.count(static_cast<int32_t>(count)) != 0;
-    }
+    // The added implementation when there is one, else the system's sample counts.
+    bool supportsTextureSampleCount(uint64_t count) const;
 
     // Nil on failure (with a validation error for a bad descriptor).
     MetalRef<MTLBuffer> newBufferWithLength(uint64_t length, uint32_t options);

@@ -45,6 +45,13 @@ class CAMetalLayer : public MetalObject
     void setDrawableSize(CGSize size) { m_DrawableSize = size; }
     bool framebufferOnly() const { return m_FramebufferOnly; }
     void setFramebufferOnly(bool framebufferOnly) { m_FramebufferOnly = framebufferOnly; }
+    bool presentsWithTransaction() const { return m_PresentsWithTransaction; }
+    void setPresentsWithTransaction(bool value) { m_PresentsWithTransaction = value; }
+    bool drawsAsynchronously() const { return m_DrawsAsynchronously; }
+    void setDrawsAsynchronously(bool value) { m_DrawsAsynchronously = value; }
+    // The platform's object lock on the layer (what @synchronized takes), apart from the lock
+    // that guards the drawables.
+    std::unique_lock<std::mutex> LockObject() { return std::unique_lock<std::mutex>(m_ObjectMutex); }
 
     // +1 reference, or nil without a device, with every drawable out or while withheld.
     MetalRef<CAMetalDrawable> nextDrawable();
@@ -66,7 +73,10 @@ class CAMetalLayer : public MetalObject
     MTLPixelFormat m_PixelFormat = MTLPixelFormatBGRA8Unorm;
     CGSize m_DrawableSize{0, 0};
     bool m_FramebufferOnly = true;
+    bool m_PresentsWithTransaction = false;
+    bool m_DrawsAsynchronously = false;
     bool m_Withhold = false;
+    std::mutex m_ObjectMutex;
     PresentObserver m_Observer;
     mutable std::mutex m_Mutex;
     int32_t m_Out = 0;

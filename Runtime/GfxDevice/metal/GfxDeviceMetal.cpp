@@ -269,7 +269,7 @@ GfxDevice* CreateMetalGfxDevice()
     MTLDevice* device = GetShellMetalDevice();
     if (device == nullptr)
         return nullptr;
-    InstallMetalMethodFallbacks(device);
+    PatchMetalCompatibility(device);
     PrintToConsole("Initializing Metal device caps: %s\n", device->name().c_str());
     FillMetalCaps(*device);
     return VORUN_NEW(GfxDeviceMetal, kMemGfxDevice)(device);

@@ -59,7 +59,7 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
         EXPECT_TRUE(caps.usesReverseZ);
         EXPECT_TRUE(caps.hasNativeRenderPasses);
         EXPECT_EQ(caps.shaderCapabilityBits, c.featureSets.count(1) ? 0x10ceebu | 0x10u : 0x10ceebu);
-        EXPECT_TRUE(MetalMethodFallbacksInstalled());
+        EXPECT_TRUE(MetalCompatibilityPatched());
         // The frame semaphore starts full: four frames may be in flight.
         EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 4);
         TearDown();

@@ -1,0 +1,160 @@
+#include "Classes/VorunDisplaySurfaceMTL.h"
+
+#include <mutex>
+
+namespace
+{
+constexpr uint32_t kColorUsage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget; // 5
+constexpr uint32_t kDepthUsage = MTLTextureUsageRenderTarget;                             // 4
+
+VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface) { return static_cast<VorunDisplaySurfaceMTL&>(surface); }
+
+MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextureDescriptor& descriptor)
+{
+    if (surface.device)
+        return surface.device->newTextureWithDescriptor(&descriptor);
+    return MetalNew<MTLTexture>(descriptor);
+}
+
+MetalRef<MTLTextureDescriptor> TargetDescriptor(const VorunDisplaySurfaceMTL& surface, MTLPixelFormat format,
+                                                uint32_t usage)
+{
+    MetalRef<MTLTextureDescriptor> descriptor =
+        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.targetWidth, surface.targetHeight, false);
+    descriptor->setDepth(1);
+    descriptor->setArrayLength(1);
+    descriptor->setMipmapLevelCount(1);
+    descriptor->setUsage(usage);
+    return descriptor;
+}
+
+void Multisample(const VorunDisplaySurfaceMTL& surface, MTLTextureDescriptor& descriptor)
+{
+    descriptor.setTextureType(MTLTextureType2DMultisample);
+    descriptor.setSampleCount(surface.device ? MetalSupportedSampleCount(*surface.device, surface.sampleCount)
+                                             : static_cast<uint64_t>(surface.sampleCount));
+}
+
+void NoStep(VorunDisplaySurfaceBase&) {}
+
+bool IsSystemMissing(const VorunDisplaySurfaceBase& surface)
+{
+    return !static_cast<const VorunDisplaySurfaceMTL&>(surface).systemColorTexture;
+}
+
+void StoreRequest(VorunDisplaySurfaceBase& surface, const RenderingSurfaceParams& request)
+{
+    AsMTL(surface).framebufferOnly = request.framebufferOnly;
+}
+
+const DisplaySurfaceSteps kStepsMTL{&MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth,
+                                    &NoStep,                 &IsSystemMissing,        &StoreRequest};
+} // namespace
+
+MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB)
+{
+    if (useWideColor != 0)
+        return useSRGB != 0 ? MTLPixelFormatBGR10_XR_sRGB : MTLPixelFormatBGR10_XR;
+    return useSRGB != 0 ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
+}
+
+uint64_t MetalSupportedSampleCount(const MTLDevice& device, int32_t sampleCount)
+{
+    const uint64_t count = static_cast<uint64_t>(sampleCount);
+    return device.supportsTextureSampleCount(count) ? count : 4;
+}
+
+void MTLSurfaceCreateSystem(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    const MTLPixelFormat format = MetalDisplayColorFormat(surface.useWideColor, surface.useSRGB);
+    if (surface.layer)
+    {
+        CAMetalLayer& layer = *surface.layer;
+        layer.setPresentsWithTransaction(false);
+        layer.setDrawsAsynchronously(true);
+        if (surface.device)
+            layer.setDevice(surface.device.get());
+        layer.setPixelFormat(format);
+        layer.setFramebufferOnly(surface.framebufferOnly != 0);
+    }
+    surface.colorFormat = static_cast<uint32_t>(format);
+    MetalRef<MTLTextureDescriptor> descriptor =
+        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.systemWidth, surface.systemHeight, false);
+    descriptor->setUsage(kColorUsage);
+    std::unique_lock<std::mutex> lock;
+    if (surface.layer)
+        lock = surface.layer->LockObject();
+    for (MetalRef<MTLTexture>& proxy : surface.proxyTextures)
+        proxy = NewTexture(surface, *descriptor);
+    // The screen's texture until the frame steps swap in the drawable's.
+    surface.systemColorTexture = surface.proxyTextures[surface.frameIndex % 3];
+}
+
+void MTLSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.targetColorRT = nullptr;
+    surface.targetAAColorRT = nullptr;
+    surface.cvTextureCacheTexture = nullptr;
+    surface.cvPixelBuffer = nullptr;
+    surface.cvTextureCache = nullptr;
+}
+
+void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    MTLSurfaceDestroyTarget(surface);
+    const MTLPixelFormat format = static_cast<MTLPixelFormat>(surface.colorFormat);
+    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+        surface.useTextureCache != 0)
+    {
+        // No CoreVideo texture cache on this host: an ordinary texture.
+        surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
+        if (surface.targetColorRT)
+            surface.targetColorRT->setLabel("targetColorRT");
+    }
+    if (surface.sampleCount >= 2)
+    {
+        MetalRef<MTLTextureDescriptor> descriptor = TargetDescriptor(surface, format, kColorUsage);
+        Multisample(surface, *descriptor);
+        surface.targetAAColorRT = NewTexture(surface, *descriptor);
+        if (surface.targetAAColorRT)
+            surface.targetAAColorRT->setLabel("targetAAColorRT");
+        if (!surface.targetColorRT)
+        {
+            // The resolve target, unlabelled.
+            MetalRef<MTLTextureDescriptor> resolve = descriptor->copy();
+            resolve->setTextureType(MTLTextureType2D);
+            resolve->setSampleCount(1);
+            surface.targetColorRT = NewTexture(surface, *resolve);
+        }
+    }
+}
+
+void MTLSurfaceDestroyDepth(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.depthTexture = nullptr;
+    surface.stencilTexture = nullptr;
+}
+
+void MTLSurfaceCreateDepth(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    MTLSurfaceDestroyDepth(surface);
+    // noDepthStencil is not consulted on Metal.
+    MetalRef<MTLTextureDescriptor> depth = TargetDescriptor(surface, MTLPixelFormatDepth32Float, kDepthUsage);
+    MetalRef<MTLTextureDescriptor> stencil = TargetDescriptor(surface, MTLPixelFormatStencil8, kDepthUsage);
+    if (surface.sampleCount >= 2)
+    {
+        Multisample(surface, *depth);
+        Multisample(surface, *stencil);
+    }
+    surface.depthTexture = NewTexture(surface, *depth);
+    surface.stencilTexture = NewTexture(surface, *stencil);
+}
+
+const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL() { return kStepsMTL; }
+
+void EnableMetalMultisampling() { SetDisplayMultisampleSupported(true); }
