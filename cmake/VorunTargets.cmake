@@ -30,6 +30,7 @@ endif()
 set(VORUN_THREADED_TESTS
   ModulesXRTests
   PlatformASTCKitTests
+  PlatformAVFoundationTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
