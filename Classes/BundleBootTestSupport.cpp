@@ -1,7 +1,11 @@
 #include "Classes/BundleBootTestSupport.h"
 
+#include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/UIKit/ShellClock.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIScreen.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -27,6 +31,42 @@ std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, con
     const std::string bundle = folder / "bundle";
     WriteBundleOrExit(description, bundle);
     return bundle;
+}
+
+std::string WriteSampleSceneBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& options)
+{
+    const std::string sample = folder / "sample";
+    const std::string command =
+        std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " " + options + " >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::_Exit(2);
+    const std::string bundle = folder / "bundle";
+    WriteBundleOrExit(sample + "/project.json", bundle);
+    return bundle;
+}
+
+BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
+                                      const std::function<void(VorunAppController&)>& prepare)
+{
+    SetMainBundlePath(bundle);
+    UIScreen::MainScreen().widthPoints = 80.0f;
+    UIScreen::MainScreen().heightPoints = 120.0f;
+    UIScreen::MainScreen().scale = 2.0f;
+    static const char* const s_Arguments[] = {"vorun-player", "-force-gfx-direct"};
+    VorunInitRuntime(2, s_Arguments);
+    RegisterGfxDeviceGLES();
+
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    VorunAppController controller;
+    controller.SetPngOutputFolder(pngFolder);
+    controller.SetFrameLimit(frameLimit);
+    if (prepare)
+        prepare(controller);
+    BundleFramesRun run;
+    run.succeeded = application.Run(controller) == 0;
+    run.framesPresented = controller.GetFramesPresented();
+    return run;
 }
 
 void StartRuntimeForBundle(const std::string& bundle)

@@ -6,14 +6,31 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
+
+class VorunAppController;
 
 // Writes the description file as a bundle with the data writer.
 void WriteBundleOrExit(const std::string& description, const std::string& bundle);
 // Writes the project text into the folder and the bundle "bundle" beside it; returns the bundle.
 std::string WriteProjectBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& project);
+// Writes the data writer's sample scene (with the options after its folder, e.g. "--splash") into
+// the folder's "sample" and its bundle "bundle" beside it; returns the bundle.
+std::string WriteSampleSceneBundleOrExit(const ScopedTemporaryDirectory& folder, const std::string& options = "");
+// Boots the bundle through the application controller as the player does, on a screen of 80 x 120
+// points at scale 2, on the OpenGL ES device and the scripted clock, each presented frame written
+// into the PNG folder, until the frame limit; `prepare` sees the controller before the run.
+struct BundleFramesRun
+{
+    bool succeeded = false;
+    int64_t framesPresented = 0;
+};
+BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
+                                      const std::function<void(VorunAppController&)>& prepare = {});
 // The log goes to standard error, the bundle becomes the main bundle and the runtime starts
 // with direct device calls.
 void StartRuntimeForBundle(const std::string& bundle);

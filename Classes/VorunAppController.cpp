@@ -2,8 +2,11 @@
 
 #include "Classes/ActivityIndicator.h"
 #include "Classes/DebugAlert.h"
+#include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
 #include "Classes/PlatformOpenURL.h"
+#include "Classes/ShellApplicationInfo.h"
+#include "Classes/ShellDisplayConnections.h"
 #include "Classes/ShellEngineView.h"
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
@@ -16,11 +19,13 @@
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/DebuggerWaits.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -101,6 +106,11 @@ VorunAppController::~VorunAppController()
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
     ShellSetPresentCallback(nullptr);
+    if (m_OrientationObserver != 0)
+        NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
+    m_DisplayConnections.reset();
+    if (m_MainDisplay != nullptr)
+        m_MainDisplay->displaySurface = nullptr;
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(nullptr);
 }
@@ -108,6 +118,7 @@ VorunAppController::~VorunAppController()
 bool VorunAppController::DidFinishLaunching()
 {
     Print("-> applicationDidFinishLaunching()");
+    InstallApplicationInfoSource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
     // The start-up debugger waits show the blocking alert; nothing runs beside it.
@@ -133,14 +144,17 @@ bool VorunAppController::DidFinishLaunching()
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
     m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
     m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
-    // The engine's display list holds the one screen.
-    SyncDisplayRecords(&m_MainDisplay->screen, 1);
-    // The display's one OpenGL ES surface: its context renders into the view's layer, and the
+    // The main display's OpenGL ES surface: its context renders into the view's layer, and the
     // device takes it as its main context.
     if (m_SelectionContext != nullptr)
         m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
+    // The screens connected already, and the engine's display list of them, the main one first.
+    m_DisplayConnections = std::make_unique<ShellDisplayConnections>(m_SelectionContext.get(), m_PngOutputFolder);
+    m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(
+        kUIDeviceOrientationDidChangeNotification,
+        [this](const NSNotification&) { DeviceOrientationDidChange(UIDevice::CurrentDevice().orientation); });
     // Over the launch screen until the game's first frame.
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
@@ -253,6 +267,8 @@ void VorunAppController::WillTerminate()
     DestroyDisplayLink();
     if (started && m_VorunView != nullptr)
         m_VorunView->DestroyEngineBuffers();
+    if (started && m_DisplayConnections != nullptr)
+        m_DisplayConnections->DestroyEngineBuffers();
     VorunCleanup();
     if (started)
         std::printf("vorun-player: %lld frames run, %lld presented%s%s\n", static_cast<long long>(m_FramesRun),
@@ -327,6 +343,22 @@ void VorunAppController::Repaint()
         VorunRunFrame();
 }
 
+void VorunAppController::DeviceOrientationDidChange(int32_t deviceOrientation)
+{
+    // A device orientation and the interface orientation that shows it upright share a number.
+    const int32_t orientation = deviceOrientation;
+    UIScreen& screen = UIScreen::MainScreen();
+    const int32_t from = screen.interfaceOrientation;
+    if (m_VorunView == nullptr || orientation < 1 || orientation > 4 || orientation == from ||
+        !GetScreenManager().IsOrientationEnabled(orientation))
+        return;
+    m_VorunView->WillRotateToOrientation(orientation, from);
+    screen.interfaceOrientation = orientation;
+    m_VorunView->SetFrame(screen.Bounds());
+    m_VorunView->LayoutIfNeeded();
+    m_VorunView->DidRotate();
+}
+
 void VorunAppController::ProcessTouchEvents()
 {
     UIApplication* application = UIApplication::Shared();
@@ -339,7 +371,13 @@ void VorunAppController::ProcessTouchEvents()
 void VorunAppController::CallbackGfxInited()
 {
     m_GfxInited = true;
+    if (m_SelectedRenderingAPI == apiOpenGLES2 || m_SelectedRenderingAPI == apiOpenGLES3)
+    {
+        EAGLContextGuard selection(m_SelectionContext.get());
+        InitRenderingGLES();
+    }
     m_VorunView->InitRendering(m_MainDisplayContext.get());
+    m_MainDisplay->displaySurface = &m_VorunView->GetSurfaceRecord();
     m_VorunView->RecreateRenderingSurface();
 }
 
@@ -349,6 +387,9 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
         return;
     if (m_VorunView->Present())
         ++m_FramesPresented;
+    // The other screens show what they hold; the engine draws display 0 only.
+    if (m_DisplayConnections != nullptr)
+        m_DisplayConnections->PresentExternalDisplays();
 }
 
 void VorunAppController::CallbackFramerateChange(int32_t framesPerSecond)

@@ -15,6 +15,7 @@
 #include <string>
 
 struct DisplayConnection;
+class ShellDisplayConnections;
 struct VorunFrameStats;
 
 class VorunAppController : public UIApplicationDelegate
@@ -42,6 +43,10 @@ class VorunAppController : public UIApplicationDelegate
     virtual void PreStartVorun() {}
     void ShowGameUI();
 
+    // The device turned: the interface follows when the engine allows that orientation; the view
+    // takes the screen's new bounds and its surface is made again.
+    void DeviceOrientationDidChange(int32_t deviceOrientation);
+
     // Rendering.
     void CreateDisplayLink();
     void DestroyDisplayLink();
@@ -60,6 +65,8 @@ class VorunAppController : public UIApplicationDelegate
     int32_t GetContentOrientation() const { return m_VorunView != nullptr ? m_VorunView->ContentOrientation() : 0; }
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     DisplayConnection& GetMainDisplay() const { return *m_MainDisplay; }
+    // The other screens' connections; null before launch.
+    ShellDisplayConnections* GetDisplayConnections() const { return m_DisplayConnections.get(); }
     EAGLContext* GetSelectionContext() const { return m_SelectionContext.get(); }
     // The main display surface's context, in the selection context's share group; null for an
     // API without contexts.
@@ -88,6 +95,8 @@ class VorunAppController : public UIApplicationDelegate
     std::unique_ptr<EAGLContext> m_SelectionContext;
     std::unique_ptr<EAGLContext> m_MainDisplayContext;
     DisplayConnection* m_MainDisplay = nullptr;
+    std::unique_ptr<ShellDisplayConnections> m_DisplayConnections;
+    int m_OrientationObserver = 0;
     QuitHandler m_QuitHandler;
     int32_t m_SelectedRenderingAPI = 0;
     bool m_ProcessTouchEventsEnabled = false;

@@ -1,6 +1,7 @@
 #include "Classes/VorunInitRuntime.h"
 
 #include "Classes/AssetCatalogFileSystemHandler.h"
+#include "Classes/EAGLContextGuard.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerRendering.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -35,7 +37,6 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <cstdio>
 #include <fstream>
@@ -83,8 +84,6 @@ void ApplyOrientationSettings()
     else
         screen.RequestDefaultOrientation(settings.defaultScreenOrientation);
 }
-
-bool SplashScreenEnabled() { return GetPlayerSettings().GetSplashScreenSettings().GetShowSplashScreen(); }
 
 const char* RendererName(GfxDeviceRenderer renderer)
 {
@@ -146,6 +145,9 @@ void VorunInitApplicationGraphics()
     ShellGraphicsReady();
     PrintToConsole("vorun-player: graphics API %d, renderer %s (%d)\n", api, RendererName(device->GetRenderer()),
                    static_cast<int32_t>(device->GetRenderer()));
+    // What the engine's graphics start-up and the splash make on the device (built-in textures,
+    // shaders) is made in the main display's context.
+    EAGLContextGuard context(ShellMainDisplayEAGLContext());
     if (!PlayerInitEngineGraphics())
         ShellStartupFailed("gfx intialization failed");
     int32_t managers = 0;
@@ -155,13 +157,14 @@ void VorunInitApplicationGraphics()
     PrintToConsole("vorun-player: %d global managers loaded\n", managers);
     ResetInputQueues();
     VorunCoreMotionStart();
-    if (SplashScreenEnabled())
-        BeginSplashScreen(GetTimeSinceStartup());
+    GetPlayerRenderHooks().drawSplashOverlay = [](int32_t) { DrawSplashScreenIfActive(); };
+    if (IsSplashScreenEnabled())
+        BeginSplashScreen();
 }
 
 void VorunLoadApplication()
 {
-    if (SplashScreenEnabled())
+    if (IsSplashScreenEnabled())
     {
         g_Boot.firstSceneLoad = LoadFirstScene(true);
         if (g_Boot.firstSceneLoad != nullptr)
@@ -193,6 +196,7 @@ void VorunCleanup()
         g_Boot.assetCatalogHandler = nullptr;
     }
     ReleaseFirstSceneLoad();
+    ResetSplashScreen();
     PlayerCleanup(true);
     ShutdownInputQueues();
     DestroyGfxDevice();

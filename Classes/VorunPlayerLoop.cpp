@@ -12,29 +12,26 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/TimeSinceStartup.h"
 
 namespace
 {
+// The fade-out waits, paused at its start, until the first scene has loaded and activated.
 void StepFirstSceneActivation()
 {
     AsyncOperation* load = GetFirstSceneLoad();
-    if (load == nullptr)
+    if (load == nullptr || !IsSplashScreenEnabled() || !IsSplashPastLogos())
         return;
-    const double now = GetTimeSinceStartup();
-    if (UpdateSplashScreenState(now) <= kSplashShowing)
-        return;
-    if (load->IsDone() || load->GetAllowSceneActivation())
+    if (load->IsDone())
     {
-        if (!load->IsDone())
-            return;
         ReleaseFirstSceneLoad();
-        SetSplashScreenClockPaused(now, false);
+        PauseSplashClock(false);
         return;
     }
+    if (load->GetAllowSceneActivation())
+        return;
     load->SetAllowSceneActivation(true);
-    BeginSplashScreenFade(now, kSplashFadeSeconds);
-    SetSplashScreenClockPaused(now, true);
+    BeginSplashFadeOut();
+    PauseSplashClock(true);
 }
 } // namespace
 
@@ -42,7 +39,7 @@ void VorunProcessInput()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    if (!IsSplashScreenFinished(GetTimeSinceStartup()))
+    if (!IsSplashScreenFinished())
         return;
     // Touches made while the splash screen showed are dropped.
     if (!IsInputInitialised())

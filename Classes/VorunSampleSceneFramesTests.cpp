@@ -6,17 +6,10 @@
 // TestImages/sample-scene-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
-#include "Classes/VorunAppController.h"
-#include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
-#include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,41 +18,18 @@ namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
 
-std::string WriteSampleBundleOrExit(const ScopedTemporaryDirectory& folder)
-{
-    const std::string sample = folder / "sample";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::_Exit(2);
-    const std::string bundle = folder / "bundle";
-    WriteBundleOrExit(sample + "/project.json", bundle);
-    return bundle;
-}
-
 void RunSampleSceneFrames()
 {
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteSampleBundleOrExit(folder);
-    SetMainBundlePath(bundle);
-    UIScreen::MainScreen().widthPoints = 80.0f;
-    UIScreen::MainScreen().heightPoints = 120.0f;
-    UIScreen::MainScreen().scale = 2.0f;
-    const char* argv[] = {"vorun-player", "-force-gfx-direct"};
-    VorunInitRuntime(2, argv);
-    RegisterGfxDeviceGLES();
-
-    ScriptedShellClock clock;
-    UIApplication application(clock);
-    VorunAppController controller;
+    const std::string bundle = WriteSampleSceneBundleOrExit(folder);
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
-    controller.SetPngOutputFolder(frames.string());
-    controller.SetFrameLimit(3);
+    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
     std::vector<std::string> problems;
-    if (application.Run(controller) != 0)
+    if (!run.succeeded)
         problems.push_back("the run ended with a failure");
-    if (controller.GetFramesPresented() != 2)
-        problems.push_back("presented " + std::to_string(controller.GetFramesPresented()) + " frames, not 2");
+    if (run.framesPresented != 2)
+        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not 2");
     const std::string third = (frames / "frame-000001.png").string();
     uint32_t width = 0;
     uint32_t height = 0;

@@ -82,8 +82,9 @@ TEST_F(VorunStartupFailure, AnOpenGLES2DriverIsRefusedWithTheES3Message)
 {
     EXPECT_EXIT(BootDemoBundle(PlayerStartupStage::None, &RecordingGfxDevice::CreateForRenderer, &FillES2Caps),
                 testing::ExitedWithCode(1),
+                // The built-in resources the graphics start-up asks for (missing here) may log between.
                 "vorun-player: graphics API 3, renderer OpenGL ES 3 \\(11\\)\n"
-                "Initialize engine version: [^\n]*\n"
+                "Initialize engine version: [^\n]*\n.*"
                 "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU \\(Test GPU\\) or "
                 "OpenGL ES drivers only supports OpenGL 2.0\n   gfx intialization failed\n$");
 }

@@ -2,6 +2,8 @@
 
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/OrientationSupport.h"
+#include "Classes/RenderThreadWait.h"
+#include "Classes/RenderingAPI.h"
 #include "Classes/TouchInput.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunAppController.h"
@@ -83,21 +85,30 @@ RenderingSurfaceParams VorunView::WantedSurfaceParams() const
     RenderingSurfaceParams params;
     GetRenderingResolution(&params.renderWidth, &params.renderHeight);
     params.sampleCount = QuerySurfaceMSAASamples(0);
-    params.useSRGB = QuerySurfaceSRGB();
-    params.useWideColor = QuerySurfaceWideColor();
-    params.framebufferOnly = QuerySurfaceFramebufferOnly();
-    params.noDepthStencil = QuerySurfaceNoDepth();
+    params.useSRGB = QuerySurfaceSRGB() ? 1 : 0;
+    params.useWideColor = QuerySurfaceWideColor() ? 1 : 0;
+    params.framebufferOnly = QuerySurfaceFramebufferOnly() ? 1 : 0;
+    params.noDepthStencil = QuerySurfaceNoDepth() ? 1 : 0;
     return params;
+}
+
+void VorunView::InitRendering(EAGLContext* context)
+{
+    m_Surface.api = VorunSelectedRenderingAPI();
+    m_Surface.context = context;
+    m_Surface.layer = &m_Layer;
+    // The main screen's surface may be captured once graphics exist.
+    m_Surface.captureAllowed = 1;
 }
 
 void VorunView::RecreateRenderingSurfaceIfNeeded()
 {
     const RenderingSurfaceParams wanted = WantedSurfaceParams();
-    const RenderingSurfaceParams& current = m_Surface.params;
-    // This host's surfaces have no multisampling, so the sample count is not compared.
+    const RenderingSurfaceParams& current = m_Request;
     const bool same = current.renderWidth == wanted.renderWidth && current.renderHeight == wanted.renderHeight &&
                       current.noDepthStencil == wanted.noDepthStencil && current.useSRGB == wanted.useSRGB &&
-                      current.useWideColor == wanted.useWideColor;
+                      current.useWideColor == wanted.useWideColor && current.sampleCount == wanted.sampleCount &&
+                      current.useTextureCache == wanted.useTextureCache;
     if (m_ShouldRecreateView || !same)
         RecreateRenderingSurface();
     m_ShouldRecreateView = false;
@@ -111,23 +122,20 @@ void VorunView::RecreateRenderingSurface()
         m_ShouldRecreateView = false;
         return;
     }
-    m_Surface.params = WantedSurfaceParams();
+    // A present in flight on the render thread still reads the buffers about to be replaced.
+    WaitForRenderThread();
+    m_Request = WantedSurfaceParams();
     ++m_SurfaceRecreations;
-    {
-        EAGLContextGuard context(ShellMainDisplayEAGLContext());
-        m_Layer.RenderbufferStorageFromDrawable(GetWidth(), GetHeight());
-    }
-    UpdateSystemBuffersGLES(m_Surface);
-    CreateDepthGLES(m_Surface, static_cast<int32_t>(GetWidth()), static_cast<int32_t>(GetHeight()));
-    CreateEngineBuffersGLES(m_Surface, static_cast<int32_t>(GetWidth()), static_cast<int32_t>(GetHeight()));
+    m_Layer.SetDrawableSize(GetWidth(), GetHeight());
+    RecreateDisplaySurface(m_Surface, m_Request, GetWidth(), GetHeight(), GetDisplaySurfaceStepsGLES());
     VorunUpdateMainDisplaySurface(m_Surface.engineColorBuffer, m_Surface.engineDepthBuffer);
     // The main display renders at the new size; the engine's record of it is filled again on
     // its next use.
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
-    display.renderingWidth = m_Surface.params.renderWidth;
-    display.renderingHeight = m_Surface.params.renderHeight;
+    display.renderingWidth = m_Request.renderWidth;
+    display.renderingHeight = m_Request.renderHeight;
     MarkDisplayForReactivation(display.screen);
-    SetCurrentResolution(m_Surface.params.renderWidth, m_Surface.params.renderHeight);
+    SetCurrentResolution(m_Request.renderWidth, m_Request.renderHeight);
     if (IsEngineStarted())
     {
         SetInsideForcedFrame(true);

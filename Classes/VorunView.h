@@ -50,8 +50,9 @@ class VorunView : public VorunRenderingView
     uint32_t GetWidth() const { return PixelsOf(m_SurfaceSize.width); }
     uint32_t GetHeight() const { return PixelsOf(m_SurfaceSize.height); }
     int32_t GetContentOrientation() const { return m_CurOrientation; }
-    int32_t GetRenderingWidth() const { return m_Surface.params.renderWidth; }
-    int32_t GetRenderingHeight() const { return m_Surface.params.renderHeight; }
+    // The size the engine draws at (the requested rendering size, else the surface's).
+    int32_t GetRenderingWidth() const { return static_cast<int32_t>(m_Surface.targetWidth); }
+    int32_t GetRenderingHeight() const { return static_cast<int32_t>(m_Surface.targetHeight); }
     int32_t GetSurfaceRecreations() const { return m_SurfaceRecreations; }
 
     // Null when the view was made before the rendering API was known.
@@ -61,12 +62,15 @@ class VorunView : public VorunRenderingView
     CAMetalLayer* GetMetalLayer() const { return m_MetalLayer.get(); }
     CAEAGLLayer& GetLayer() { return m_Layer; }
     // Graphics exist: the main display's surface takes its context and this view's layer.
-    void InitRendering(EAGLContext* context) { InitRenderingGLES(m_Surface, context, m_Layer); }
+    void InitRendering(EAGLContext* context);
     const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }
+    VorunDisplaySurfaceBase& GetSurfaceRecord() { return m_Surface; }
     // The surface's steps before a present, then its present.
     bool Present();
     // Before the engine shuts down: the engine's surfaces for the view's buffers go first.
-    void DestroyEngineBuffers() { DestroyEngineBuffersGLES(m_Surface); }
+    void DestroyEngineBuffers() { GLESSurfaceDestroyEngineBuffers(m_Surface); }
+    // What the surface was last made from.
+    const RenderingSurfaceParams& GetSurfaceRequest() const { return m_Request; }
 
   private:
     uint32_t PixelsOf(double points) const { return static_cast<uint32_t>(points * contentScaleFactor); }
@@ -82,4 +86,5 @@ class VorunView : public VorunRenderingView
     MetalRef<CAMetalLayer> m_MetalLayer;
     CAEAGLLayer m_Layer;
     VorunDisplaySurfaceGLES m_Surface;
+    RenderingSurfaceParams m_Request;
 };

@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case ShellEventKind::ControllerAcceleration:
             FUZZ_CHECK(std::fabs(event.x) <= 64.0f && std::fabs(event.y) <= 64.0f && std::fabs(event.z) <= 64.0f);
             break;
+        case ShellEventKind::ScreenConnect:
+            FUZZ_CHECK(event.x >= 1.0f && event.x <= 16384.0f && event.y >= 1.0f && event.y <= 16384.0f);
+            FUZZ_CHECK(std::floor(event.x) == event.x && std::floor(event.y) == event.y);
+            FUZZ_CHECK(event.z >= 1.0f && event.z <= 4.0f);
+            break;
+        case ShellEventKind::DeviceOrientation: FUZZ_CHECK(event.id >= 1 && event.id <= 4); break;
         case ShellEventKind::OpenURL:
         case ShellEventKind::AlertTap:
         case ShellEventKind::KeyboardType: FUZZ_CHECK(!event.url.empty()); break;

@@ -41,6 +41,7 @@ set(VORUN_THREADED_TESTS
   RuntimeAsyncOperationsTests
   RuntimeAsyncReadTests
   RuntimeBaseClassesTests
+  RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
   RuntimeGfxDeviceGLESThreadTests
@@ -67,6 +68,7 @@ set(VORUN_THREADED_TESTS
   RuntimeThreadsTests
   RuntimeUtilitiesTests
   ToolsDataWriterTests
+  VorunShellThreadTests
   VorunShellWebRequestsTests
   VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)

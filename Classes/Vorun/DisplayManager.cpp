@@ -1,6 +1,10 @@
 #include "Classes/Vorun/DisplayManager.h"
 
 #include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/VorunDisplaySurface.h"
+#include "Platform/UIKit/UIScreen.h"
+
+#include <algorithm>
 
 DisplayManager& DisplayManager::Instance()
 {
@@ -8,7 +12,63 @@ DisplayManager& DisplayManager::Instance()
     return s_Instance;
 }
 
-DisplayManager::DisplayManager() { m_Main.screen = &m_Main; }
+DisplayManager::DisplayManager() { m_Main.screen = &UIScreen::MainScreen(); }
+
+void DisplayConnection::RequestRenderingResolution(double width, double height)
+{
+    requestedRenderingWidth = width;
+    requestedRenderingHeight = height;
+    needRecreateSurface = true;
+}
+
+void DisplayManager::ScreenDidConnect(UIScreen* screen)
+{
+    if (screen == nullptr || Find(screen) != nullptr)
+        return;
+    auto connection = std::make_unique<DisplayConnection>();
+    connection->screen = screen;
+    // The screen shows its preferred mode, without overscan compensation.
+    screen->currentMode = screen->PreferredMode();
+    screen->overscanCompensation = 2;
+    connection->systemWidth = static_cast<int32_t>(screen->currentMode.size.width);
+    connection->systemHeight = static_cast<int32_t>(screen->currentMode.size.height);
+    m_Others.push_back(std::move(connection));
+    UpdateDisplayListInVorun();
+}
+
+void DisplayManager::ScreenDidDisconnect(UIScreen* screen)
+{
+    const auto found =
+        std::find_if(m_Others.begin(), m_Others.end(),
+                     [screen](const std::unique_ptr<DisplayConnection>& c) { return c->screen == screen; });
+    if (screen == nullptr || found == m_Others.end())
+        return;
+    // The delegate first: the connection is still listed while the render thread finishes.
+    if (m_Delegate != nullptr)
+        m_Delegate->ReleaseConnection(**found);
+    m_Others.erase(found);
+    UpdateDisplayListInVorun();
+}
+
+void DisplayManager::UpdateDisplayListInVorun()
+{
+    constexpr size_t kMaxDisplays = 8;
+    std::vector<const void*> screens{m_Main.screen};
+    for (const std::unique_ptr<DisplayConnection>& connection : m_Others)
+        if (screens.size() < kMaxDisplays)
+            screens.push_back(connection->screen);
+    if (m_Delegate != nullptr)
+        m_Delegate->UpdateDisplayList(screens.data(), static_cast<uint32_t>(screens.size()));
+}
+
+void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnection&)>& block)
+{
+    if (m_Main.displaySurface != nullptr)
+        block(m_Main);
+    for (const std::unique_ptr<DisplayConnection>& connection : m_Others)
+        if (connection->displaySurface != nullptr)
+            block(*connection);
+}
 
 void DisplayConnection::InitRendering()
 {
@@ -41,25 +101,53 @@ void DisplayManager::startFrameRendering() {}
 
 DisplayConnection* DisplayManager::Find(const void* screen)
 {
-    return screen != nullptr && screen == m_Main.screen ? &m_Main : nullptr;
+    if (screen == nullptr)
+        return nullptr;
+    if (screen == m_Main.screen)
+        return &m_Main;
+    for (const std::unique_ptr<DisplayConnection>& connection : m_Others)
+        if (connection->screen == screen)
+            return connection.get();
+    return nullptr;
 }
 
-void VorunGetDisplaySystemExtents(const void* screen, int32_t* width, int32_t* height)
+namespace
 {
-    if (DisplayConnection* display = DisplayManager::Instance().Find(screen))
+// The main connection's rendering is initialised here; another screen's objects come from the
+// delegate. Null for an unknown screen.
+DisplayConnection* Activate(const void* screen)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    DisplayConnection* display = manager.Find(screen);
+    if (display == nullptr)
+        return nullptr;
+    if (display == &manager.mainDisplay())
     {
-        *width = display->systemWidth;
-        *height = display->systemHeight;
+        if (!display->renderingInitialised)
+            display->InitRendering();
+    }
+    else if (DisplayConnectionDelegate* delegate = manager.GetDelegate())
+        delegate->ActivateConnection(*display);
+    return display;
+}
+} // namespace
+
+void VorunGetDisplaySystemSize(const void* screen, int32_t* width, int32_t* height)
+{
+    if (DisplayConnection* display = Activate(screen))
+    {
+        const VorunDisplaySurfaceBase* surface = display->displaySurface;
+        *width = surface != nullptr ? static_cast<int32_t>(surface->systemWidth) : display->systemWidth;
+        *height = surface != nullptr ? static_cast<int32_t>(surface->systemHeight) : display->systemHeight;
     }
 }
 
 void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height)
 {
-    if (DisplayConnection* display = DisplayManager::Instance().Find(screen))
+    if (DisplayConnection* display = Activate(screen))
     {
-        if (!display->renderingInitialised)
-            display->InitRendering();
-        *width = display->renderingWidth;
-        *height = display->renderingHeight;
+        const VorunDisplaySurfaceBase* surface = display->displaySurface;
+        *width = surface != nullptr ? static_cast<int32_t>(surface->targetWidth) : display->renderingWidth;
+        *height = surface != nullptr ? static_cast<int32_t>(surface->targetHeight) : display->renderingHeight;
     }
 }

@@ -1,15 +1,22 @@
 #pragma once
-// The shell's display connections. This host has one screen, the main display; its connection
-// keeps the screen's system size and the size its rendering surface renders at, which the view
-// writes when its surface is made. Initialising rendering prepares the display's Metal surface:
-// the layer, the command queue and, frame by frame, the drawable. Main thread, or the render
-// thread that owns the Metal device.
+// The shell's display connections, one per screen the platform knows: the main screen's, made at
+// start-up, and one for each external screen from its connection to its disconnection. The main
+// connection keeps the screen's system size and the size its rendering surface renders at, which
+// the view writes when its surface is made; initialising its rendering prepares the display's
+// Metal surface: the layer, the command queue and, frame by frame, the drawable. Another screen's
+// view, window and surface are made by the shell's connection delegate when the engine first
+// activates the screen. Main thread, or the render thread that owns the Metal device.
 #include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 // The engine's render-surface records; the shell only holds them.
 struct RenderSurfaceBase;
+struct UIScreen;
+struct VorunDisplaySurfaceBase;
 
 struct VorunDisplaySurfaceMTL
 {
@@ -32,10 +39,31 @@ struct DisplayConnection
     int32_t renderingHeight = 0;
     bool renderingInitialised = false;
     VorunDisplaySurfaceMTL surface;
+    // The rendering surface record of the screen once it has one (the shell's delegate owns it).
+    VorunDisplaySurfaceBase* displaySurface = nullptr;
+    // A rendering size asked for by requestRenderingResolution:, applied after the next present;
+    // (-1, -1) until one is, then the surface's target size.
+    bool needRecreateSurface = false;
+    double requestedRenderingWidth = -1.0;
+    double requestedRenderingHeight = -1.0;
+
+    void RequestRenderingResolution(double width, double height);
 
     // Makes the layer (drawables of the rendering size, or the system size before one is known)
     // and the command queue on the shell's Metal device.
     void InitRendering();
+};
+
+// What the shell above the engine does for the connections: it makes a screen's view, window and
+// surface when the engine activates it, presents it, tears it down when the screen goes, and
+// hands the engine its display list.
+class DisplayConnectionDelegate
+{
+  public:
+    virtual ~DisplayConnectionDelegate() = default;
+    virtual void ActivateConnection(DisplayConnection& connection) = 0;
+    virtual void ReleaseConnection(DisplayConnection& connection) = 0;
+    virtual void UpdateDisplayList(const void* const* screens, uint32_t count) = 0;
 };
 
 class DisplayManager
@@ -44,6 +72,20 @@ class DisplayManager
     static DisplayManager& Instance();
 
     DisplayConnection& mainDisplay() { return m_Main; }
+    // Null forgets the delegate (then screens connect and go without views or surfaces).
+    void SetDelegate(DisplayConnectionDelegate* delegate) { m_Delegate = delegate; }
+    DisplayConnectionDelegate* GetDelegate() const { return m_Delegate; }
+    // A screen's connection, then the engine's display list again.
+    void ScreenDidConnect(UIScreen* screen);
+    // The delegate releases the connection's objects, the connection goes, then the list again.
+    void ScreenDidDisconnect(UIScreen* screen);
+    // The main screen first, then the other connections in connection order, at most 8.
+    void UpdateDisplayListInVorun();
+    uint64_t displayCount() const { return 1 + m_Others.size(); }
+    // The connections with a rendering surface, the main one first.
+    void EnumerateDisplays(const std::function<void(DisplayConnection&)>& block);
+    // Test support: the external connections go without the delegate.
+    void ForgetExternalScreensForTesting() { m_Others.clear(); }
     // Around the Metal device's commit of a frame: the end presents the frame's drawable on the
     // device's frame command buffer; the start lets the next frame take a new drawable.
     void endFrameRendering();
@@ -54,9 +96,13 @@ class DisplayManager
   private:
     DisplayManager();
     DisplayConnection m_Main;
+    std::vector<std::unique_ptr<DisplayConnection>> m_Others;
+    DisplayConnectionDelegate* m_Delegate = nullptr;
 };
 
-// Write the screen's system (or, after initialising its rendering, rendering) width and height;
-// nothing for a null or unknown screen.
-void VorunGetDisplaySystemExtents(const void* screen, int32_t* width, int32_t* height);
+// Activate the screen's connection (an external screen gets its view and surface on first use),
+// then write its system, or its rendering, width and height; nothing for a null or unknown screen.
+void VorunGetDisplaySystemSize(const void* screen, int32_t* width, int32_t* height);
 void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height);
+// The main screen is display 0 of the engine's list.
+inline int32_t VorunMainDisplayIndex() { return 0; }

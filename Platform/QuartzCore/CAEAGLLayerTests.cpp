@@ -8,6 +8,29 @@
 
 namespace
 {
+// A renderbuffer bound for the layer's storage, attached to a framebuffer to draw with.
+struct ShownRenderbuffer
+{
+    ShownRenderbuffer()
+    {
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    }
+    ~ShownRenderbuffer()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+    void Attach()
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    }
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+};
+
 TEST(CAEAGLLayer, APresentedFrameIsAPNGOfTheLayersSizeAndContent)
 {
     std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
@@ -17,7 +40,13 @@ TEST(CAEAGLLayer, APresentedFrameIsAPNGOfTheLayersSizeAndContent)
     {
         CAEAGLLayer layer;
         EXPECT_FALSE(layer.PresentRenderbuffer()) << "no storage yet";
-        ASSERT_TRUE(layer.RenderbufferStorageFromDrawable(8, 6));
+        EXPECT_FALSE(layer.RenderbufferStorageFromDrawable()) << "no renderbuffer bound";
+        ShownRenderbuffer shown;
+        EXPECT_FALSE(layer.RenderbufferStorageFromDrawable()) << "no drawable size";
+        layer.SetDrawableSize(8, 6);
+        ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
+        EXPECT_EQ(layer.GetRenderbuffer(), shown.renderbuffer);
+        shown.Attach();
         layer.SetFrameWriter(std::make_unique<PNGFrameWriter>(folder / "frames"));
         ASSERT_TRUE(layer.PresentRenderbuffer());
         // The top half red: GL's rows 3-5 are the file's first three.
@@ -28,6 +57,10 @@ TEST(CAEAGLLayer, APresentedFrameIsAPNGOfTheLayersSizeAndContent)
         glDisable(GL_SCISSOR_TEST);
         ASSERT_TRUE(layer.PresentRenderbuffer());
         EXPECT_EQ(layer.GetFrameWriter()->GetFramesWritten(), 2u);
+        layer.ReleaseDrawableStorage();
+        EXPECT_EQ(layer.GetRenderbuffer(), 0u);
+        EXPECT_FALSE(layer.PresentRenderbuffer()) << "storage given back";
+        EXPECT_EQ(layer.GetFramesPresented(), 2u);
     }
     uint32_t width = 0;
     uint32_t height = 0;
@@ -50,7 +83,9 @@ TEST(CAEAGLLayer, AnUnwritableFolderFailsThePresent)
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
     CAEAGLLayer layer;
-    ASSERT_TRUE(layer.RenderbufferStorageFromDrawable(4, 4));
+    ShownRenderbuffer shown;
+    layer.SetDrawableSize(4, 4);
+    ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
     layer.SetFrameWriter(std::make_unique<PNGFrameWriter>("/proc/no-such-folder"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(layer.PresentRenderbuffer());

@@ -25,7 +25,7 @@ MetalRef<CAMetalDrawable> CAMetalLayer::nextDrawable()
         return nullptr;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Out >= kMaxDrawables)
+        if (m_Withhold || m_Out >= kMaxDrawables)
             return nullptr;
         ++m_Out;
     }
@@ -38,14 +38,32 @@ MetalRef<CAMetalDrawable> CAMetalLayer::nextDrawable()
     return MetalNew<CAMetalDrawable>(this, std::move(texture));
 }
 
-void CAMetalLayer::DrawableReturned(MTLTexture* presentedTexture)
+void CAMetalLayer::SetWithholdDrawables(bool withhold)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    --m_Out;
-    if (presentedTexture == nullptr)
-        return;
-    ++m_Presents;
-    m_LastPresented = MetalRef<MTLTexture>(presentedTexture);
+    m_Withhold = withhold;
+}
+
+void CAMetalLayer::SetPresentObserver(PresentObserver observer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Observer = std::move(observer);
+}
+
+void CAMetalLayer::DrawableReturned(MTLTexture* presentedTexture)
+{
+    PresentObserver observer;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_Out;
+        if (presentedTexture == nullptr)
+            return;
+        ++m_Presents;
+        m_LastPresented = MetalRef<MTLTexture>(presentedTexture);
+        observer = m_Observer;
+    }
+    if (observer)
+        observer(presentedTexture);
 }
 
 int32_t CAMetalLayer::PresentCount() const

@@ -3,11 +3,14 @@
 // drawables whose textures are CPU textures of the layer's pixel format and drawable size
 // (framebuffer-only unless switched off); a drawable goes back to the layer when it is presented
 // (by a command buffer once scheduled, or directly), and presents are counted. With all three
-// out, `nextDrawable` answers nil.
+// out, `nextDrawable` answers nil; tests may also make it answer nil on purpose
+// (`SetWithholdDrawables`), as the system does when no drawable comes in time. A present observer,
+// when set, sees each presented texture (outside the layer's lock, on the presenting thread).
 #include "Platform/CoreGraphics/CGGeometry.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
 
+#include <functional>
 #include <mutex>
 
 class CAMetalLayer;
@@ -43,8 +46,12 @@ class CAMetalLayer : public MetalObject
     bool framebufferOnly() const { return m_FramebufferOnly; }
     void setFramebufferOnly(bool framebufferOnly) { m_FramebufferOnly = framebufferOnly; }
 
-    // +1 reference, or nil without a device or with every drawable out.
+    // +1 reference, or nil without a device, with every drawable out or while withheld.
     MetalRef<CAMetalDrawable> nextDrawable();
+    // Tests: while true, `nextDrawable` answers nil.
+    void SetWithholdDrawables(bool withhold);
+    using PresentObserver = std::function<void(MTLTexture* presented)>;
+    void SetPresentObserver(PresentObserver observer);
 
     int32_t PresentCount() const;
     int32_t DrawablesOut() const;
@@ -59,6 +66,8 @@ class CAMetalLayer : public MetalObject
     MTLPixelFormat m_PixelFormat = MTLPixelFormatBGRA8Unorm;
     CGSize m_DrawableSize{0, 0};
     bool m_FramebufferOnly = true;
+    bool m_Withhold = false;
+    PresentObserver m_Observer;
     mutable std::mutex m_Mutex;
     int32_t m_Out = 0;
     int32_t m_Presents = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(CAMetalLayer, DrawablesComeBackWhenPresentedAndPresentsAreCounted)
 {
     ResetMetalSystemConfiguration();
@@ -37,4 +39,28 @@ TEST(CAMetalLayer, DrawablesComeBackWhenPresentedAndPresentsAreCounted)
     EXPECT_FALSE(drawables[0]->texture()->isFramebufferOnly());
     // The completion thread drops its reference to the command buffer after the wait returns.
     MetalCompletionThread::WaitIdle();
+}
+
+TEST(CAMetalLayer, WithheldDrawablesAnswerNilAndTheObserverSeesEachPresent)
+{
+    ResetMetalSystemConfiguration();
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    MetalRef<CAMetalLayer> layer = MetalNew<CAMetalLayer>();
+    layer->setDevice(device.get());
+    layer->setDrawableSize({4, 2});
+    std::vector<MTLTexture*> seen;
+    layer->SetPresentObserver([&](MTLTexture* presented) { seen.push_back(presented); });
+
+    layer->SetWithholdDrawables(true);
+    EXPECT_FALSE(layer->nextDrawable());
+    EXPECT_EQ(layer->DrawablesOut(), 0);
+    layer->SetWithholdDrawables(false);
+    MetalRef<CAMetalDrawable> drawable = layer->nextDrawable();
+    ASSERT_TRUE(drawable);
+    MetalRef<CAMetalDrawable> unpresented = layer->nextDrawable();
+    unpresented = nullptr; // back to the layer: not a present, the observer is not told
+    drawable->present();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], drawable->texture());
+    EXPECT_EQ(layer->PresentCount(), 1);
 }

@@ -35,6 +35,9 @@ constexpr NamedKind kKinds[] = {
     {"controller-gravity", ShellEventKind::ControllerGravity},
     {"controller-acceleration", ShellEventKind::ControllerAcceleration},
     {"alert-tap", ShellEventKind::AlertTap},
+    {"screen-connect", ShellEventKind::ScreenConnect},
+    {"screen-disconnect", ShellEventKind::ScreenDisconnect},
+    {"device-orientation", ShellEventKind::DeviceOrientation},
     {"keyboard-type", ShellEventKind::KeyboardType},
     {"keyboard-return", ShellEventKind::KeyboardReturn},
     {"keyboard-toolbar", ShellEventKind::KeyboardToolbar},
@@ -127,6 +130,7 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
             return "a touch takes ID (0 to 1000000), X and Y, fractions of the view from 0 to 1";
         break;
     case ShellEventKind::TouchCancel:
+    case ShellEventKind::ScreenDisconnect:
     case ShellEventKind::ControllerDetach:
     case ShellEventKind::ControllerPause:
         if (!ParseId(NextWord(rest), event.id))
@@ -159,6 +163,23 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
     case ShellEventKind::ControllerAcceleration:
         if (!ParseId(NextWord(rest), event.id) || !ParseAcceleration(rest, event))
             return "the controller's motion takes ID and X, Y and Z, in g from -64 to 64";
+        break;
+    case ShellEventKind::ScreenConnect:
+    {
+        event.z = 1.0f;
+        const bool size = ParseId(NextWord(rest), event.id) &&
+                          ParseRange(NextWord(rest), 1.0, kMaxShellEventScreenPixels, event.x) &&
+                          ParseRange(NextWord(rest), 1.0, kMaxShellEventScreenPixels, event.y) &&
+                          std::floor(event.x) == event.x && std::floor(event.y) == event.y;
+        const std::string_view scale = size ? NextWord(rest) : std::string_view();
+        if (!size || (!scale.empty() && !ParseRange(scale, 1.0, 4.0, event.z)))
+            return "screen-connect takes ID, WIDTH and HEIGHT in whole pixels from 1 to 16384, and optionally a "
+                   "SCALE from 1 to 4";
+        break;
+    }
+    case ShellEventKind::DeviceOrientation:
+        if (!ParseId(NextWord(rest), event.id) || event.id < 1 || event.id > 4)
+            return "device-orientation takes 1, 2, 3 or 4";
         break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:

@@ -14,6 +14,11 @@
 //   resign-active      become-active      enter-background     enter-foreground
 //   memory-warning     terminate          url TEXT (the rest of the line)
 //   alert-tap TITLE    taps the action of that title (the rest of the line) of the shown alert
+//   screen-connect ID WIDTH HEIGHT [SCALE]   an external screen (ID 0 to 1000000) of WIDTH x HEIGHT
+//                      pixels (1 to 16384) connects; SCALE 1 to 4, 1 when left out
+//   screen-disconnect ID             that external screen disconnects
+//   device-orientation O             the device turns to orientation O: 1 portrait, 2 upside
+//                      down, 3 landscape left, 4 landscape right
 //   keyboard-type TEXT types the text (the rest of the line, UTF-8) into the focused text input
 //   keyboard-return    the keyboard's return key     keyboard-toolbar done|cancel   its toolbar button
 //   keyboard-frame X Y W H   the keyboard shows at that frame, in window points (0 to 100000)
@@ -47,6 +52,9 @@ enum class ShellEventKind : uint8_t
     ControllerGravity,
     ControllerAcceleration,
     AlertTap,
+    ScreenConnect,
+    ScreenDisconnect,
+    DeviceOrientation,
     KeyboardType,
     KeyboardReturn,
     KeyboardToolbar,
@@ -75,6 +83,7 @@ struct ShellEvent
 
 inline constexpr int64_t kMaxShellEventId = 1000000;
 inline constexpr double kMaxShellEventAcceleration = 64.0;
+inline constexpr double kMaxShellEventScreenPixels = 16384.0;
 inline constexpr double kMaxShellEventPoints = 100000.0;
 
 // Longest line and most events a script may hold.

@@ -3,8 +3,11 @@
 #include "Platform/UIKit/UIKeyboardInput.h"
 
 #include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIScreenList.h"
 
 #include <cstdio>
 
@@ -74,6 +77,29 @@ void UIApplication::Deliver(const ShellEvent& event)
         if (UIAlertController* alert = UIAlertController::Presented())
             alert->TapAction(event.url);
         break;
+    case ShellEventKind::ScreenConnect:
+        // A second connection of the same ID is dropped, as a controller's is.
+        if (m_Screens.find(event.id) == m_Screens.end())
+            m_Screens[event.id] =
+                &UIScreenConnect(static_cast<uint32_t>(event.x), static_cast<uint32_t>(event.y), event.z);
+        break;
+    case ShellEventKind::ScreenDisconnect:
+        if (const auto found = m_Screens.find(event.id); found != m_Screens.end())
+        {
+            UIScreen* screen = found->second;
+            m_Screens.erase(found);
+            UIScreenDisconnect(screen);
+        }
+        break;
+    case ShellEventKind::DeviceOrientation:
+    {
+        UIDevice& device = UIDevice::CurrentDevice();
+        device.orientation = static_cast<int32_t>(event.id);
+        if (device.generatesDeviceOrientationNotifications)
+            NSNotificationCenter::DefaultCenter().Post(
+                NSNotification{kUIDeviceOrientationDidChangeNotification, &device, {}});
+        break;
+    }
     case ShellEventKind::KeyboardType:
     case ShellEventKind::KeyboardReturn:
     case ShellEventKind::KeyboardToolbar:

@@ -15,6 +15,8 @@
 
 class GCController;
 
+struct UIScreen;
+
 class UIApplicationDelegate
 {
   public:
@@ -77,5 +79,7 @@ class UIApplication
     int64_t m_NextTapId = -1;
     // Scripted controllers by the event file's identity.
     std::map<int64_t, GCController*> m_Controllers;
+    // The external screens the event file connected, by their ID.
+    std::map<int64_t, UIScreen*> m_Screens;
     bool m_Terminated = false;
 };

@@ -6,11 +6,15 @@
 #include <optional>
 #include <string>
 
+inline constexpr char kUIDeviceOrientationDidChangeNotification[] = "UIDeviceOrientationDidChangeNotification";
+
 struct UIDevice
 {
     std::string systemName = "iOS";
     std::string systemVersion = "11.4";
     bool generatesDeviceOrientationNotifications = false;
+    // 0 unknown, 1 portrait, 2 upside down, 3 landscape left, 4 landscape right.
+    int32_t orientation = 0;
 
     // Empty when the host has no name.
     std::optional<std::string> Name() const;

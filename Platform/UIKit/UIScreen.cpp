@@ -19,6 +19,11 @@ CGPoint UIScreen::ConvertPointToFixedCoordinateSpace(const CGPoint& point) const
     }
 }
 
+UIScreenMode UIScreen::PreferredMode() const
+{
+    return UIScreenMode{CGSize{static_cast<double>(PixelWidth()), static_cast<double>(PixelHeight())}};
+}
+
 UIScreen& UIScreen::MainScreen()
 {
     static UIScreen s_Main;

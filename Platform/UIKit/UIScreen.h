@@ -15,6 +15,13 @@ struct UITraitCollection
     int32_t displayGamut = 0;
 };
 
+// A mode of a screen: its size in pixels.
+struct UIScreenMode
+{
+    CGSize size;
+    friend bool operator==(const UIScreenMode&, const UIScreenMode&) = default;
+};
+
 struct UIScreen
 {
     float widthPoints = 320.0f;
@@ -24,9 +31,20 @@ struct UIScreen
     // 1 portrait, 2 upside down, 3 landscape right, 4 landscape left.
     int32_t interfaceOrientation = 1;
     UITraitCollection traitCollection;
+    // Pixels per inch.
+    float dpi = 326.0f;
+    // The mode the screen shows; the zero mode until it is set (then the screen shows its preferred
+    // one). 0 scale, 1 insets, 2 none, 3 scale and insets.
+    UIScreenMode currentMode;
+    int32_t overscanCompensation = 0;
+    // The window shown on the screen; null for none.
+    const void* keyWindow = nullptr;
 
     uint32_t PixelWidth() const { return static_cast<uint32_t>(widthPoints * scale); }
     uint32_t PixelHeight() const { return static_cast<uint32_t>(heightPoints * scale); }
+    // The screen's full size in pixels.
+    UIScreenMode PreferredMode() const;
+    double NativeScale() const { return scale; }
     // The bounds of the interface-oriented coordinate space.
     CGRect Bounds() const;
     // A point of the interface-oriented coordinate space in the fixed (portrait) one.

@@ -120,6 +120,11 @@ class BaseRenderer
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
     // 0xFFFF: no realtime lightmap.
     uint16_t GetRealtimeLightmapIndex() const { return m_RealtimeLightmapIndex; }
+    // "m_LightmapTilingOffsetDynamic": scale x, y and offset x, y in the realtime lightmap.
+    const Vector4f& GetRealtimeLightmapScaleOffset() const { return m_RealtimeLightmapScaleOffset; }
+    // Whether the realtime lightmap comes from the realtime GI runtime; no renderer of this
+    // system is lit that way.
+    virtual bool IsRealtimeLightmapped() const { return false; }
     void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
 
     // The update callbacks of the renderer kinds write these.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -55,6 +56,7 @@ Camera::~Camera()
 {
     ReleaseRenderingResources();
     RemoveFromAllCameras();
+    DeletePerCameraIntermediateRenderers(GetInstanceID());
 }
 
 void Camera::ReleaseRenderingResources()
@@ -150,6 +152,8 @@ void Camera::RemoveFromManager()
 {
     if (RenderManager* manager = GetRenderManager())
         manager->RemoveCamera(*this);
+    if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(GetInstanceID()))
+        list->Clear(0);
 }
 
 void Camera::CleanupOnMainThread()

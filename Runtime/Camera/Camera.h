@@ -35,6 +35,7 @@ class GameObject;
 class Material;
 class Shader;
 class ShadowMapCache;
+class Texture;
 class RenderEventsContext;
 class RenderNodeQueue;
 class RenderingCommandBuffer;
@@ -82,6 +83,8 @@ class Camera : public Behaviour, public CameraState
     const Matrix4x4f& GetWorldToCameraMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     void ResetWorldToCameraMatrix() { m_ImplicitWorldToCameraMatrix = true; }
+    // Whether the projection follows the field of view and clip planes (no custom matrix set).
+    bool IsImplicitProjectionMatrix() const { return m_ImplicitProjectionMatrix; }
     Matrix4x4f GetCameraToWorldMatrix();
     const Matrix4x4f& GetProjectionMatrix();
     void SetProjectionMatrix(const Matrix4x4f& matrix);
@@ -175,8 +178,10 @@ class Camera : public Behaviour, public CameraState
 
     // Queries.
     bool IsValidToRender() const;
-    // No stereo source exists in this system.
-    bool GetStereoEnabled() const { return false; }
+    // A stereo device is active with an eye targeted, and the camera renders to the screen (or
+    // keeps its current target). No stereo device is registered in the player, so it is false
+    // there.
+    bool GetStereoEnabled() const;
     Rectf GetRenderTargetSize(bool useStereo, bool scaled) const;
     Rectf GetScreenViewportRect(bool scaled) const;
     RectInt GetScreenViewportRectInt(bool scaled = false) const;
@@ -210,6 +215,7 @@ class Camera : public Behaviour, public CameraState
     void SetTargetTexture(RenderTexture* texture);
     // Colour buffers a script set directly, not through a texture.
     void SetExplicitTargetBuffers(bool explicitBuffers) { m_ExplicitTargetBuffers = explicitBuffers; }
+    bool GetExplicitTargetBuffers() const { return m_ExplicitTargetBuffers; }
     // Whether the first active colour surface afterwards is a back buffer.
     bool SetRenderTargetsActive();
     RenderTexture* ResolveTargetTexture() const;
@@ -336,6 +342,13 @@ class Camera : public Behaviour, public CameraState
                                  PerformRenderFunction& function);
     static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
                                  const char* tag = nullptr);
+    // Renders the faces of the mask (bit i for face i: +X, -X, +Y, -Y, +Z, -Z) from the camera's
+    // position into a cube render texture or a readable cube map, each face a 90-degree square
+    // view rendered at `supersample` times the size; eye 0 or 1 renders a stereo eye, 2 mono. The
+    // camera is left as it was. False, with an error naming the camera, for an unusable target.
+    static bool RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask,
+                                void (*callback)(CullResults& results, void* userData), void* callbackData,
+                                int32_t supersample, int32_t eye);
     static void SaveDeviceState(DeviceStateSnapshot& out);
     static void RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext);
     // The target, viewport (flags bit 2), matrices and built-in shader values of the render.
@@ -346,9 +359,37 @@ class Camera : public Behaviour, public CameraState
     void ApplyViewport();
     // The temporary-texture manager's stereo mode for this camera (0 without stereo).
     void SetStereoModeValue() const;
-    // No single-pass stereo device exists: both do nothing without the stereo flags.
+    // Single-pass stereo on for the render flags' mode (bit 1 side by side, bit 8 instancing,
+    // bit 9 multiview) with its keyword, and each targeted eye's matrices and viewport loaded into
+    // the device; EndStereo switches the mode and keyword off. Nothing without the flags.
     void SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports);
     void EndStereo(ShaderPassContext& passContext, uint32_t flags);
+
+    // Stereo (CameraStereo.cpp, compiled with the render loops). The eye function renders one eye
+    // (or both in a single pass) from the culling results with the render flags.
+    class PerformEyeRenderFunction
+    {
+      public:
+        virtual void operator()(Camera& camera, CullResults& results, uint32_t flags) = 0;
+        virtual ~PerformEyeRenderFunction() = default;
+    };
+    class DefaultPerformEyeRenderFunction;
+    static PerformEyeRenderFunction& GetDefaultPerformEyeRenderFunction();
+    // The frame's path of a stereo-enabled camera: culls once for both eyes or per eye, then
+    // renders in one single pass or per eye. Nothing without a stereo device.
+    static void RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, PerformEyeRenderFunction& function);
+    static bool StereoMatricesMatchDevice(Camera& camera);
+    static bool CanCullBothEyesAtOnce(Camera& camera);
+    // 0 none, 1 side by side, 2 instancing, 3 multiview.
+    int32_t GetSinglePassStereoMode();
+    // The eye's view: the device's unless a caller set one.
+    const Matrix4x4f& GetStereoViewMatrix(int32_t eye);
+    void SetStereoViewMatrix(int32_t eye, const Matrix4x4f& matrix);
+    void ResetStereoViewMatrices() { m_StereoViewSetByCaller = 0; }
+    // 0: the device's views; 1: set by a caller; 2: set by a caller and equal to the device's.
+    int32_t GetStereoViewSetByCaller() const { return m_StereoViewSetByCaller; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int32_t eye);
+    void SetStereoProjectionMatrix(int32_t eye, const Matrix4x4f& matrix);
     bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
     bool GetKeepCurrentTarget() const { return m_KeepCurrentTarget; }
     void SetKeepCurrentTarget(bool keep) { m_KeepCurrentTarget = keep; }
@@ -512,6 +553,11 @@ class Camera : public Behaviour, public CameraState
     bool m_IsRendering = false;
     bool m_IsStandaloneRendering = false;
     bool m_KeepCurrentTarget = false;
+    int32_t m_StereoViewSetByCaller = 0;
+    // Bit i: eye i has a projection of its own (else the device's).
+    uint8_t m_CustomStereoProjections = 0;
+    Matrix4x4f m_StereoViewMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_StereoProjectionMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     RenderTexture* m_DepthTexture = nullptr;
     InstanceID m_ReplacementShader = kInstanceIDNone;
     EngineString m_ReplacementTag;
@@ -540,6 +586,8 @@ class Camera : public Behaviour, public CameraState
 
 class TypeRegistry;
 void RegisterCameraClass(TypeRegistry& registry);
+// The view of a cube face from the position: rows u, v and minus the normal of the face table.
+Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& position);
 
 // The screen's size in pixels, as the screen manager knows it. The screen manager sits above the
 // cameras (it reaches them through the platform events), so its owner installs the query; without

@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroupList.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -45,10 +47,19 @@ Vector3f GetCameraPosition(const Camera& camera)
     return transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-void GatherRendererLists(SceneCullingParameters& parameters)
+RendererCullingList ListOf(const IntermediateRenderers* list)
+{
+    if (list == nullptr)
+        return RendererCullingList();
+    return {list->GetEntries(), list->GetBounds(), int32_t(list->GetCount())};
+}
+
+void GatherRendererLists(const Camera& camera, SceneCullingParameters& parameters)
 {
     for (RendererCullingList& list : parameters.renderers)
         list = RendererCullingList();
+    parameters.renderers[kRendererListIntermediate] = ListOf(GetSceneIntermediateRenderers());
+    parameters.renderers[kRendererListCamera] = ListOf(FindPerCameraIntermediateRenderers(camera.GetInstanceID()));
     RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr)
         return;
@@ -295,10 +306,16 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
 
     results.snapshot = CameraCullingSnapshot::FromCamera(camera, false);
     const CameraCullingSnapshot& snapshot = results.snapshot;
+    // No occlusion job runs in this system, so the groups' jobs wait for nothing.
+    if (CullingGroupList* groups = GetCullingGroupList())
+        groups->CullAndSendEvents(scene, camera.GetInstanceID(), JobFence());
     ApplyRendererTransformChanges();
     GetProbeAnchorCache().Update();
 
-    GatherRendererLists(scene);
+    // The intermediate renderers' arrays are read until culling ends: additions wait for the next
+    // culling pass.
+    IntermediateRenderersLock intermediateLock(GetSceneIntermediateRenderers());
+    GatherRendererLists(camera, scene);
     results.AllocateVisibleLists();
     CalculateLODData(camera, results);
 

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/CameraSceneTestFixture.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -13,6 +15,33 @@
 namespace
 {
 using CameraCullingTest = CameraSceneTest;
+
+constexpr char kAddAfterCullingError[] =
+    "Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as OnPreRender, "
+    "called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier in the frame, to in "
+    "OnPreCull, for example.";
+
+// An intermediate renderer with a unit box at `center`.
+IntermediateRenderer* MakeIntermediate(const Vector3f& center)
+{
+    auto* renderer = new IntermediateRenderer(kRendererTypeDefault);
+    renderer->SetWorldData(Matrix4x4f::identity, 0, AABB(center, Vector3f(0.5f, 0.5f, 0.5f)));
+    return renderer;
+}
+
+// A scene renderer whose "OnWillRenderObject" submits an intermediate renderer.
+class SubmittingRenderer : public CullingTest::TestRenderer
+{
+  public:
+    void RendererWillRender() override
+    {
+        IntermediateRenderer* renderer = MakeIntermediate(Vector3f(0.0f, 0.0f, 10.0f));
+        if (!GetSceneIntermediateRenderers()->Add(*renderer, uint64_t(1) << 63))
+            delete renderer;
+        ++calls;
+    }
+    int calls = 0;
+};
 
 TEST_F(CameraCullingTest, LayerDistancesCullAtTheFarPlaneOrTheirDistance)
 {
@@ -243,5 +272,46 @@ TEST_F(CameraCullingTest, RenderDataFromTheCamera)
     EXPECT_FLOAT_EQ(shadowData.farPlaneWorldSpaceLength, data.farPlaneWorldSpaceLength);
     EXPECT_EQ(shadowData.farPlane, 250.0f);
     EXPECT_EQ(shadowData.orthographic, data.orthographic);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledOnlyWithThatCamera)
+{
+    Camera& first = MakeCamera();
+    Camera& second = MakeCamera();
+    IntermediateRenderer* shared = MakeIntermediate(Vector3f(0.0f, 0.0f, 10.0f));
+    IntermediateRenderer* own = MakeIntermediate(Vector3f(0.0f, 0.0f, 12.0f));
+    GetSceneIntermediateRenderers()->Add(*shared, uint64_t(1) << 63);
+    GetPerCameraIntermediateRenderers(first.GetInstanceID()).Add(*own, uint64_t(1) << 63);
+
+    CullResults firstResults;
+    Camera::Cull(first, firstResults, 0);
+    EXPECT_EQ(Visible(firstResults), (std::vector<const BaseRenderer*>{shared, own}));
+    CullResults secondResults;
+    Camera::Cull(second, secondResults, 0);
+    EXPECT_EQ(Visible(secondResults), (std::vector<const BaseRenderer*>{shared}));
+    GetSceneIntermediateRenderers()->Clear(0);
+    DeletePerCameraIntermediateRenderers(first.GetInstanceID());
+}
+
+TEST_F(CameraCullingTest, AnAdditionFromOnWillRenderObjectIsRefused)
+{
+    m_Renderers.push_back(std::make_unique<SubmittingRenderer>());
+    auto& renderer = static_cast<SubmittingRenderer&>(*m_Renderers.back());
+    RendererScene& scene = GetRendererScene();
+    const int32_t handle = scene.AddRenderer(renderer);
+    renderer.SetSceneHandle(handle);
+    scene.GetNodes()[handle].willRender = 1;
+    scene.GetBounds()[handle] = AABB(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    Camera& camera = MakeCamera();
+    LogCapture log;
+    CullResults results;
+    Camera::Cull(camera, results, 0);
+    EXPECT_EQ(renderer.calls, 1);
+    EXPECT_EQ(log.CountMessage(kAddAfterCullingError), 1u);
+    EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 0u);
+    EXPECT_FALSE(GetSceneIntermediateRenderers()->IsLocked()) << "unlocked once culling is done";
 }
 } // namespace

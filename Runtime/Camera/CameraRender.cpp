@@ -4,6 +4,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -64,6 +68,7 @@ void SendPreRender(Camera& camera)
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr)
         scene->SetLocked(true);
+    IntermediateRenderersLock intermediateLock(GetSceneIntermediateRenderers());
     const int32_t hideFlags = camera.GetHideFlags();
     camera.SetHideFlags(hideFlags | kHideFlagRendering);
     RenderTexture* target = camera.GetCurrentTargetTexture();
@@ -108,12 +113,31 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
     GetGfxDevice().SetUserBackfaceMode(false);
 }
 
-// Events 23 and 24 around the flares (none exist here) and the post-effects callback, then
-// "OnRenderObject".
+bool HasEnabledFlareLayer(const Camera& camera)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    const FlareLayer* layer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+    return layer != nullptr && layer->GetEnabled();
+}
+
+// The GUI layer's elements over the finished image of the camera.
+void RenderGUILayer(Camera& camera, ShaderPassContext& passContext)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+    if (layer == nullptr || !layer->GetEnabled())
+        return;
+    const Rectf rect = camera.GetScreenViewportRect();
+    layer->Render(camera.GetCullingMask(), passContext, rect.x, rect.y, rect.width, rect.height);
+}
+
+// Events 23 and 24 around the lens flares and the post-effects callback, then "OnRenderObject".
 void RenderFlaresAndObjectCallbacks(Camera& camera, ShaderPassContext& passContext, RenderNodeQueue& queue,
                                     Camera::PostEffectsCallback postEffects)
 {
     camera.InvokeRenderEvent(kEventBeforeFlares, passContext, queue);
+    if (HasEnabledFlareLayer(camera))
+        FlareManager::Get().RenderFlares(camera.GetWorldToCameraMatrix());
     if (postEffects != nullptr)
         postEffects(camera);
     camera.InvokeRenderEvent(kEventAfterFlares, passContext, queue);
@@ -218,6 +242,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
         if (callbacks)
         {
             camera.SetupStereo(passContext, flags, false);
+            RenderGUILayer(camera, passContext);
             camera.EndStereo(passContext, flags);
         }
         camera.InvokeRenderEvent(kEventAfterEverything, passContext, queue);
@@ -239,5 +264,10 @@ void InstallCameraRenderCall()
     calls.renderCamera =
         [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
     { Camera::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
+    calls.clearIntermediateRenderers = [](Camera& camera)
+    {
+        if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(camera.GetInstanceID()))
+            list->Clear(0);
+    };
     RenderManager::SetCalls(calls);
 }

@@ -61,10 +61,6 @@ void Camera::SetStereoModeValue() const
     GetRenderBufferManager().SetEyeTextureMode(mode);
 }
 
-void Camera::SetupStereo(ShaderPassContext&, uint32_t, bool) {}
-
-void Camera::EndStereo(ShaderPassContext&, uint32_t) {}
-
 void Camera::ApplyViewport()
 {
     if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated())

@@ -2,6 +2,8 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -384,5 +387,63 @@ TEST_F(CameraRenderTest, AStandaloneRenderWithAReplacementShaderSendsNoScriptMes
     CameraRenderTestReceiver::Log().clear();
     Camera::RenderStandalone(camera, 0);
     EXPECT_EQ(CameraRenderTestReceiver::Log().size(), 3u) << "without one: list 41 and both messages";
+}
+} // namespace
+
+namespace
+{
+constexpr char kAddAfterCullingError[] =
+    "Unable to add Renderer to the Scene after Culling.\nPossible cause: A Camera callback, such as OnPreRender, "
+    "called Graphics.DrawMesh.\nSolution: If this is the cause, move the callback to earlier in the frame, to in "
+    "OnPreCull, for example.";
+
+IntermediateRenderer* MakeIntermediate()
+{
+    auto* renderer = new IntermediateRenderer(kRendererTypeDefault);
+    renderer->SetWorldData(Matrix4x4f::identity, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    return renderer;
+}
+
+TEST_F(CameraRenderTest, AdditionsFromOnPreRenderAreRefusedOneErrorEach)
+{
+    Camera& camera = MakeCamera();
+    CameraRenderTestReceiver& receiver = AddReceiver(camera);
+    int refused = 0;
+    receiver.action = [&](const std::string& name)
+    {
+        if (name != "OnPreRender")
+            return;
+        for (int i = 0; i < 2; ++i)
+        {
+            IntermediateRenderer* renderer = MakeIntermediate();
+            if (!GetSceneIntermediateRenderers()->Add(*renderer, uint64_t(1) << 63))
+            {
+                delete renderer;
+                ++refused;
+            }
+        }
+    };
+    LogCapture log;
+    RenderFrame(camera);
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(log.CountMessage(kAddAfterCullingError), 2u);
+    EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 0u);
+    EXPECT_FALSE(GetSceneIntermediateRenderers()->IsLocked());
+    EXPECT_FALSE(camera.IsRendering());
+}
+
+TEST_F(CameraRenderTest, ACamerasBatchIsGoneOnceTheWalkHasRenderedIt)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    Camera& camera = MakeCamera();
+    GetPerCameraIntermediateRenderers(camera.GetInstanceID()).Add(*MakeIntermediate(), uint64_t(1) << 63);
+    GetSceneIntermediateRenderers()->Add(*MakeIntermediate(), uint64_t(1) << 63);
+    GetRenderManager()->RenderCameras(0);
+    EXPECT_EQ(GetPerCameraIntermediateRenderers(camera.GetInstanceID()).GetCount(), 0u);
+    EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 1u) << "the scene's list lives to the frame's end";
+    GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateClearImmediateRenderers]();
+    EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 0u);
+    RenderManager::SetCalls(saved);
 }
 } // namespace

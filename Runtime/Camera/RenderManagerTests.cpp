@@ -8,6 +8,9 @@
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUITestElement.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,10 @@ class ObjectModelEnvironment : public testing::Environment
             {
                 REGISTER_CLASS(RenderObjectTestBehaviour);
                 REGISTER_CLASS(Camera);
+                RegisterFlareLayerClass(registry);
+                RegisterGUIElementClass(registry);
+                RegisterGUILayerClass(registry);
+                RegisterGUITestElementClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -55,6 +55,11 @@ struct CameraCullingParameters
     int32_t userData2 = 0;
 };
 
+struct CullResults;
+// A caller's culling hook with its data, kept with the results of one render (a reflection probe
+// that renders through a camera of its own passes one).
+using CustomCullCallback = void (*)(CullResults& results, void* userData);
+
 struct CullResults
 {
     CullResults();
@@ -100,6 +105,8 @@ struct CullResults
     InstanceID replacementShader = kInstanceIDNone;
     int32_t replacementTag = 0;
     bool isValid = false;
+    CustomCullCallback customCullCallback = nullptr;
+    void* customCullData = nullptr;
 
   private:
     RenderNodeData* m_RenderNodeData = nullptr;

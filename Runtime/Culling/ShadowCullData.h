@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Camera;
+class Shader;
 
 enum FrustumPlaneIndex : int32_t
 {
@@ -70,6 +71,9 @@ struct ShadowCullData
     // The camera's pixel size, which shadow-map sizes follow.
     float cameraPixelWidth = 0.0f;
     float cameraPixelHeight = 0.0f;
+    // The culling pass's replacement shader (null for none) and tag.
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
 
     const Vector3f& GetCameraPosition() const { return camera.position; }
     // The shadow range's far plane (first plane set).

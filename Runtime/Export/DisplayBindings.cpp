@@ -10,7 +10,7 @@ namespace
 {
 void GetSystemExt(void* nativeScreen, int32_t* width, int32_t* height)
 {
-    VorunGetDisplaySystemExtents(nativeScreen, width, height);
+    VorunGetDisplaySystemSize(nativeScreen, width, height);
 }
 
 void GetRenderingExt(void* nativeScreen, int32_t* width, int32_t* height)

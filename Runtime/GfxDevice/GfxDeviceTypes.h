@@ -396,6 +396,8 @@ struct GfxFrameDrawStats
     uint64_t dynamicBatchedVertices;
     uint64_t dynamicBatchingTicks;
     uint64_t setPassCalls;
+    // Shadow-caster draws listed by the shadow-map passes.
+    uint64_t shadowCasters;
     double frameStartTime;
     float frameTime;
     float renderThreadFrameTime;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
+#include "Runtime/Graphics/ConvertTexture.h"
 #include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
 #include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -357,6 +359,23 @@ void CommandBufferBlitWithMaterial(ShaderPassContext& context, Texture* source, 
     BlitWithMaterialData(context, source, destination, 0, material, materialName, shader, pass, int32_t(flags), -1,
                          scale, offset);
 }
+
+// The texture conversion's draws, with the global pass context (none before the shaders start).
+void ConvertTextureBlit(Texture& source, RenderTexture& target)
+{
+    if (ShaderPassContext* context = GetGlobalShaderPassContextPtr())
+        ImageFilters::Blit(*context, &source, &target, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), false);
+}
+
+void ConvertTextureDrawCubeFace(Texture& source, RenderTexture& target, int32_t face)
+{
+    ShaderPassContext* context = GetGlobalShaderPassContextPtr();
+    Material* material = context != nullptr ? GetConvertTextureMaterial() : nullptr;
+    if (material == nullptr)
+        return;
+    ImageFilters::BlitWithMaterial(*context, &source, &target, 0, *material, -1, ImageFilters::kBlitSetTarget, face,
+                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
 } // namespace
 
 Material* GetBlitMaterial(int32_t index)
@@ -519,6 +538,7 @@ void BlitWithMaterialData(ShaderPassContext& context, Texture* source, RenderTex
 void InstallImageFilterBlits()
 {
     SetCommandBufferBlitFunctions({&CommandBufferBlit, &CommandBufferBlitWithMaterial});
+    SetConvertTextureDrawFunctions({&ConvertTextureBlit, &ConvertTextureDrawCubeFace});
     FixedCallbackList<>& cleanup = GlobalCallbacks::Get().beforePlayerCleanup;
     cleanup.Unregister(&ClearBlitMaterials);
     cleanup.Register(&ClearBlitMaterials);

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
+#include "Runtime/Graphics/ConvertTexture.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ImageFiltersBlit.h"
 #include "Runtime/Graphics/ImageFiltersRender.h"
 #include "Runtime/Shaders/Material.h"
@@ -309,6 +311,42 @@ TEST_F(ImageFiltersTest, AMissingBuiltinShaderIsReportedAndTriedAgainLater)
     ImageFilters::Blit(Context(), &source, &destination, 0, kOne, kZero, false);
     EXPECT_EQ(log.CountMessage("Unable to blit. Shader is not yet initialized!"), 2u);
     EXPECT_EQ(Draws(), 1u);
+}
+
+TEST_F(ImageFiltersTest, TextureConversionDrawsThroughTheInstalledBlits)
+{
+    RegisterShader("Hidden/BlitCopy");
+    RegisterShader("Hidden/ConvertTexture");
+    InstallImageFilterBlits();
+    GetGraphicsCaps().copyTextureSupport |= 16;
+    GetGraphicsCaps().npotTextureSupport = 2;
+    auto produce = [](const RuntimeType* type)
+    { return Object::Produce(nullptr, type, 0, kMemBaseObject, kCreateObjectDefault); };
+    auto& source = *static_cast<Texture2D*>(produce(Texture2D::GetClassType()));
+    auto& destination = *static_cast<Texture2D*>(produce(Texture2D::GetClassType()));
+    auto& cubeSource = *static_cast<Cubemap*>(produce(Cubemap::GetClassType()));
+    auto& cubeDestination = *static_cast<Cubemap*>(produce(Cubemap::GetClassType()));
+    ASSERT_TRUE(source.InitTexture(8, 8, kTexFormatRGBA32, 0));
+    ASSERT_TRUE(destination.InitTexture(8, 8, kTexFormatRGB24, 0));
+    ASSERT_TRUE(cubeSource.InitTexture(8, 8, kTexFormatRGBA32, 0, 6));
+    ASSERT_TRUE(cubeDestination.InitTexture(8, 8, kTexFormatRGB24, 0, 6));
+
+    // A 2D source: one quad of the copy material, then the copy into the destination.
+    EXPECT_TRUE(ConvertTexture(&source, 0, &destination, 0));
+    AdoptBlitMaterial(kBlitMaterialCopy);
+    EXPECT_EQ(Draws(), 1u);
+    EXPECT_EQ(Calls("CopyTextureElement").size(), 1u);
+    // A cube map: one quad a face through the conversion material.
+    EXPECT_TRUE(ConvertTexture(&cubeSource, 1, &cubeDestination, 1));
+    AdoptBlitMaterial(kBlitMaterialConvertTexture);
+    EXPECT_EQ(Draws(), 7u);
+    EXPECT_EQ(Calls("CopyTextureElement").size(), 2u);
+
+    SetConvertTextureDrawFunctions({});
+    SetCommandBufferBlitFunctions({nullptr, nullptr});
+    GetRenderBufferManager().Cleanup();
+    for (Texture* texture : std::initializer_list<Texture*>{&source, &destination, &cubeSource, &cubeDestination})
+        DestroySingleObject(texture);
 }
 
 TEST_F(ImageFiltersTest, AnEmptyChainCopiesDistinctTargetsOnly)

@@ -193,26 +193,25 @@ bool LightmapSettings::AppendLightmaps(int32_t scene, const dynamic_array<Lightm
         return false;
     }
     m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
-    m_LightmapSceneRanges.push_back({scene, oldCount, count, 0, 0});
+    AddSceneRange(m_LightmapSceneRanges, scene, oldCount, count, 0, 0);
     UpdateLightmapTextureIDs();
     return true;
 }
 
 int64_t LightmapSettings::RemoveSceneLightmaps(int32_t scene)
 {
-    auto range = std::find_if(m_LightmapSceneRanges.begin(), m_LightmapSceneRanges.end(),
-                              [scene](const LightmapSceneRange& r) { return r.scene == scene; });
-    if (range == m_LightmapSceneRanges.end())
+    const int32_t index = FindSceneRange(m_LightmapSceneRanges, scene);
+    if (index < 0)
         return -1;
-    const LightmapSceneRange removed = *range;
-    const bool wasLast = range + 1 == m_LightmapSceneRanges.end();
-    const int32_t first = std::clamp(removed.firstA, 0, int32_t(m_Lightmaps.size()));
-    const int32_t count = std::clamp(removed.countA, 0, int32_t(m_Lightmaps.size()) - first);
+    const SceneRange removed = m_LightmapSceneRanges[size_t(index)];
+    const bool wasLast = size_t(index) + 1 == m_LightmapSceneRanges.size();
+    const int32_t first = std::clamp(removed.firstSystem, 0, int32_t(m_Lightmaps.size()));
+    const int32_t count = std::clamp(removed.systemCount, 0, int32_t(m_Lightmaps.size()) - first);
     m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + first + count);
-    const size_t at = size_t(range - m_LightmapSceneRanges.begin());
+    const size_t at = size_t(index);
     m_LightmapSceneRanges.erase(m_LightmapSceneRanges.begin() + at);
     for (size_t i = at; i < m_LightmapSceneRanges.size(); ++i)
-        m_LightmapSceneRanges[i].firstA -= count;
+        m_LightmapSceneRanges[i].firstSystem -= count;
     UpdateLightmapTextureIDs();
     if (wasLast)
         return -1;
@@ -225,7 +224,7 @@ void LightmapSettings::ResetSceneRanges(int32_t scene)
     if (m_Lightmaps.empty())
         return;
     m_LightmapSceneRanges.clear_dealloc();
-    m_LightmapSceneRanges.push_back({scene, 0, int32_t(m_Lightmaps.size()), 0, 0});
+    AddSceneRange(m_LightmapSceneRanges, scene, 0, int32_t(m_Lightmaps.size()), 0, 0);
 }
 
 void LightmapSettings::MergeAdditiveScene(int32_t scene, LightmapSettings& loaded, PostLoadQueue& queue)
@@ -260,9 +259,9 @@ void LightmapSettings::MergeAdditiveScene(int32_t scene, LightmapSettings& loade
         AppendLightmaps(scene, loaded.m_Lightmaps);
         if (loaded.m_EnlightenSceneMapping.HasContent())
         {
-            if (loaded.m_EnlightenSceneMapping.systemSceneRanges.empty())
+            if (loaded.m_EnlightenSceneMapping.m_SceneRanges.empty())
                 loaded.m_EnlightenSceneMapping.ResetSceneRanges(scene);
-            m_EnlightenSceneMapping.Append(scene, loaded.m_EnlightenSceneMapping);
+            m_EnlightenSceneMapping.AppendSceneMapping(scene, loaded.m_EnlightenSceneMapping);
         }
     }
 }
@@ -300,7 +299,9 @@ void LightmapSettings::OnSceneUnloaded(int32_t scene)
     LightmapSettings* current = GetLightmapSettings();
     if (current == nullptr)
         return;
-    const int64_t atlasResult = current->m_EnlightenSceneMapping.RemoveScene(scene);
+    EnlightenSceneMapping& mapping = current->m_EnlightenSceneMapping;
+    const int32_t range = FindSceneRange(mapping.m_SceneRanges, scene);
+    const int64_t atlasResult = range >= 0 ? mapping.RemoveSceneRange(range) : -1;
     const int64_t lightmapResult = current->RemoveSceneLightmaps(scene);
     const int32_t lightmapFirst = lightmapResult == -1 ? 0 : int32_t(uint32_t(lightmapResult));
     const int32_t lightmapCount = lightmapResult == -1 ? 0 : -int32_t(uint32_t(uint64_t(lightmapResult) >> 32));
@@ -331,10 +332,10 @@ void LightmapSettings::CopyFrom(const LightmapSettings& other)
     m_EnlightenSceneMapping.m_Renderers = other.m_EnlightenSceneMapping.m_Renderers;
     m_EnlightenSceneMapping.m_Systems = other.m_EnlightenSceneMapping.m_Systems;
     m_EnlightenSceneMapping.m_Probesets = other.m_EnlightenSceneMapping.m_Probesets;
-    m_EnlightenSceneMapping.systemSceneRanges = other.m_EnlightenSceneMapping.systemSceneRanges;
+    m_EnlightenSceneMapping.m_SceneRanges = other.m_EnlightenSceneMapping.m_SceneRanges;
     m_EnlightenSceneMapping.m_SystemAtlases = other.m_EnlightenSceneMapping.m_SystemAtlases;
     m_EnlightenSceneMapping.m_TerrainChunks = other.m_EnlightenSceneMapping.m_TerrainChunks;
-    m_EnlightenSceneMapping.rendererLookup = other.m_EnlightenSceneMapping.rendererLookup;
+    m_EnlightenSceneMapping.m_RendererLookup = other.m_EnlightenSceneMapping.m_RendererLookup;
     UpdateLightmapTextureIDs();
     const auto& realtime = other.m_SharedData->realtimeIDs;
     SetRealtimeLightmapTextureIDs(realtime.data(), int32_t(realtime.size()));

@@ -8,6 +8,7 @@
 // (readers of the shared record on any thread).
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/RendererLightmapIndexAccess.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -39,100 +40,6 @@ struct GISettings
     bool m_EnableRealtimeLightmaps = true;
 
     static const char* GetTypeString() { return "GISettings"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenRendererInformation
-{
-    InstanceID renderer = kInstanceIDNone;
-    Vector4f dynamicLightmapSTInSystem{0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t systemId = 0;
-    Hash128 instanceHash;
-
-    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenSystemInformation
-{
-    uint32_t rendererIndex = 0;
-    uint32_t rendererSize = 0;
-    int32_t atlasIndex = 0;
-    int32_t atlasOffsetX = 0;
-    int32_t atlasOffsetY = 0;
-    Hash128 inputSystemHash;
-    Hash128 radiositySystemHash;
-
-    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenSystemAtlasInformation
-{
-    int32_t atlasSize = 0;
-    Hash128 atlasHash;
-    int32_t firstSystemId = 0;
-
-    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenTerrainChunksInformation
-{
-    int32_t firstSystemId = 0;
-    int32_t numChunksInX = 0;
-    int32_t numChunksInY = 0;
-
-    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
-};
-
-// Which scene contributed which run: A is the run of lightmaps (or GI systems), B 0 (or the run of
-// probe sets).
-struct LightmapSceneRange
-{
-    int32_t scene = 0;
-    int32_t firstA = 0;
-    int32_t countA = 0;
-    int32_t firstB = 0;
-    int32_t countB = 0;
-};
-
-struct EnlightenRendererLookupEntry
-{
-    InstanceID renderer;
-    int32_t index;
-    bool operator<(const EnlightenRendererLookupEntry& other) const
-    {
-        return renderer != other.renderer ? renderer < other.renderer : index < other.index;
-    }
-};
-
-struct EnlightenSceneMapping
-{
-    explicit EnlightenSceneMapping(MemLabelId label);
-
-    dynamic_array<EnlightenRendererInformation> m_Renderers;
-    dynamic_array<EnlightenSystemInformation> m_Systems;
-    dynamic_array<Hash128> m_Probesets;
-    dynamic_array<LightmapSceneRange> systemSceneRanges;
-    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases;
-    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks;
-    // Index into m_Renderers by renderer instance id, sorted by id.
-    dynamic_array<EnlightenRendererLookupEntry> rendererLookup;
-
-    bool HasContent() const { return !m_Systems.empty() || !m_Probesets.empty(); }
-    void RebuildRendererLookup();
-    // One range for the scene covering all systems and probe sets (none when there are neither).
-    void ResetSceneRanges(int32_t scene);
-    // Appends the other mapping's entries with their indices shifted past this one's, and one
-    // range for the scene.
-    void Append(int32_t scene, const EnlightenSceneMapping& other);
-    // Removes the scene's systems, probe sets and their renderers; -1 when the scene has no range,
-    // else the first atlas index after the removed atlases (low 32 bits) and minus their count.
-    int64_t RemoveScene(int32_t scene);
-
-    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
@@ -188,7 +95,7 @@ class LightmapSettings final : public LevelGameManager
 
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const dynamic_array<LightmapData>& lightmaps);
-    const dynamic_array<LightmapSceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
+    const dynamic_array<SceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     int32_t GetLightmapsMode() const { return m_SharedData->m_LightmapsMode; }
     void SetLightmapsMode(int32_t mode);
@@ -223,7 +130,7 @@ class LightmapSettings final : public LevelGameManager
     SharedLightmapSettingsData* m_SharedData;
     InstanceID m_LightProbes = kInstanceIDNone;
     dynamic_array<LightmapData> m_Lightmaps;
-    dynamic_array<LightmapSceneRange> m_LightmapSceneRanges;
+    dynamic_array<SceneRange> m_LightmapSceneRanges;
     EnlightenSceneMapping m_EnlightenSceneMapping;
     bool m_UseShadowmask = true;
 };

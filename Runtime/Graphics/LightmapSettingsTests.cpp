@@ -137,8 +137,8 @@ TEST_F(LightmapSettingsTest, AnAdditiveLoadShiftsItsRenderersPastTheCurrentLight
     EXPECT_EQ(indexed.packed >> 16, 0xFFFFu) << "no atlases: the realtime index stays";
     EXPECT_EQ(current.GetLightmaps().size(), 7u);
     ASSERT_EQ(current.GetLightmapSceneRanges().size(), 2u);
-    EXPECT_EQ(current.GetLightmapSceneRanges()[1].firstA, 4);
-    EXPECT_EQ(current.GetLightmapSceneRanges()[1].countA, 3);
+    EXPECT_EQ(current.GetLightmapSceneRanges()[1].firstSystem, 4);
+    EXPECT_EQ(current.GetLightmapSceneRanges()[1].systemCount, 3);
 }
 
 TEST_F(LightmapSettingsTest, UnloadingMovesLaterScenesBackAndTheLastSceneMovesNothing)
@@ -150,7 +150,7 @@ TEST_F(LightmapSettingsTest, UnloadingMovesLaterScenesBackAndTheLastSceneMovesNo
     LightmapSettings::OnSceneUnloaded(kSceneA);
     EXPECT_EQ(Baked(b), 1);
     EXPECT_EQ(current.GetLightmaps().size(), 2u);
-    EXPECT_EQ(current.GetLightmapSceneRanges()[0].firstA, 0);
+    EXPECT_EQ(current.GetLightmapSceneRanges()[0].firstSystem, 0);
     LightmappedTestRenderer& c = Renderer(2);
     const int32_t kSceneC = 300;
     LoadAdditively(kSceneC, 1, {&c});
@@ -188,8 +188,8 @@ TEST_F(LightmapSettingsTest, NonAdditiveLoadsResetTheRanges)
     LightmapSettings& current = Current(3, kSceneA);
     LoadAdditively(kSceneB, 0, {}, 0);
     ASSERT_EQ(current.GetLightmapSceneRanges().size(), 1u);
-    EXPECT_EQ(current.GetLightmapSceneRanges()[0].scene, kSceneB);
-    EXPECT_EQ(current.GetLightmapSceneRanges()[0].countA, 3);
+    EXPECT_EQ(current.GetLightmapSceneRanges()[0].sceneHandle, kSceneB);
+    EXPECT_EQ(current.GetLightmapSceneRanges()[0].systemCount, 3);
 }
 
 TEST_F(LightmapSettingsTest, ResetKeepsTheModeAndRestoresTheGISettings)
@@ -208,30 +208,6 @@ TEST_F(LightmapSettingsTest, ResetKeepsTheModeAndRestoresTheGISettings)
     reader->Release();
 }
 
-TEST_F(LightmapSettingsTest, TheSceneMappingAppendsWithShiftedIndicesAndRemovesItsAtlases)
-{
-    EnlightenSceneMapping mapping(kMemTempAlloc);
-    EnlightenSceneMapping other(kMemTempAlloc);
-    mapping.m_Systems.resize_initialized(2);
-    mapping.m_SystemAtlases.push_back({64, Hash128(), 0});
-    mapping.ResetSceneRanges(kSceneA);
-    other.m_Renderers.push_back({InstanceID(-20), Vector4f(1, 1, 0, 0), 1, Hash128()});
-    other.m_Systems.resize_initialized(2);
-    other.m_Systems[1].atlasIndex = 0;
-    other.m_SystemAtlases.push_back({32, Hash128(), 1});
-    other.ResetSceneRanges(kSceneB);
-    mapping.Append(kSceneB, other);
-    EXPECT_EQ(mapping.m_Renderers[0].systemId, 3);
-    EXPECT_EQ(mapping.m_Systems[3].atlasIndex, 1);
-    EXPECT_EQ(mapping.m_SystemAtlases[1].firstSystemId, 3);
-    ASSERT_EQ(mapping.rendererLookup.size(), 1u);
-    const int64_t removed = mapping.RemoveScene(kSceneA);
-    EXPECT_EQ(int32_t(uint32_t(removed)), 1);
-    EXPECT_EQ(int32_t(removed >> 32), -1);
-    EXPECT_EQ(mapping.m_Systems.size(), 2u);
-    EXPECT_EQ(mapping.m_Renderers[0].systemId, 1);
-    EXPECT_EQ(mapping.m_SystemAtlases[0].firstSystemId, 1);
-}
 // The fields older files store, by class version: the shadow-mask choice as "m_ShadowMaskMode"
 // (up to 9), then "m_UseShadowMask" (10), then "m_UseShadowmask".
 struct StoredOldLightmapSettings

@@ -471,7 +471,7 @@ void Renderer::OnSortingChanged()
     m_SortingKey = ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingLayer) + 32768) & 0xFFFF) << 16) |
                    ((static_cast<uint32_t>(static_cast<int32_t>(m_SortingOrder) + 32768)) & 0xFFFF);
     if (GetSortingGroupID() != kSortingGroupNone)
-        UpdateRendererSortingGroup(*this);
+        OnRendererSortingChanged(*this);
 }
 
 void Renderer::SetSortingLayerID(int32_t id)

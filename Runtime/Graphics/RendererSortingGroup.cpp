@@ -1,11 +1,35 @@
 #include "Runtime/Graphics/RendererSortingGroup.h"
 
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SortingGroupManager.h"
 
-void UpdateRendererSortingGroup(Renderer&) {}
+void OnRendererSortingChanged(Renderer& renderer)
+{
+    SortingGroupManager* manager = GetSortingGroupManager();
+    if (manager == nullptr)
+        return;
+    const uint32_t index = renderer.GetSortingGroupID();
+    if (index != kSortingGroupNone)
+    {
+        manager->MarkDirty(index);
+        return;
+    }
+    if (SortingGroup* group = FindEnclosingSortingGroup(renderer))
+        manager->MarkGroupDirty(*group);
+    else
+        ClearRendererSortingGroups(renderer);
+}
+
+// A renderer holds one sorting-group index.
+void ClearRendererSortingGroups(Renderer& renderer) { renderer.SetSortingGroupID(kSortingGroupNone); }
 
 void FindRendererSortingGroup(Renderer& renderer)
 {
-    renderer.SetSortingGroupID(kSortingGroupNone);
+    if (const SortingGroup* group = FindEnclosingSortingGroup(renderer))
+    {
+        renderer.SetSortingGroupID(group->index);
+        return;
+    }
+    ClearRendererSortingGroups(renderer);
     renderer.SetSortingGroupOrder(0);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/HaloManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Culling/CullResults.h"
 
 #include <algorithm>
 
@@ -53,4 +54,10 @@ HaloEntry* HaloManager::FindHalo(HaloList* list, int32_t handle)
             return &entry;
     }
     return nullptr;
+}
+
+bool HaloManager::HasHalosToRender(const HaloList* list, const CullResults* results)
+{
+    return list != nullptr && !list->entries.empty() &&
+           (results == nullptr || results->replacementShader == kInstanceIDNone);
 }

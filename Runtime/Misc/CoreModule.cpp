@@ -1,6 +1,9 @@
 #include "Runtime/Misc/CoreModule.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -22,6 +25,11 @@ const ModuleClassPair g_CorePairs[] = {
     {&SkinnedMeshRenderer::s_RuntimeType, &Transform::s_RuntimeType},
     // A camera needs a transform to look from.
     {&Camera::s_RuntimeType, &Transform::s_RuntimeType},
+    // A flare layer draws the flares of its game object's camera.
+    {&FlareLayer::s_RuntimeType, &Camera::s_RuntimeType},
+    {&GUIElement::s_RuntimeType, &Transform::s_RuntimeType},
+    // A GUI layer draws the elements its game object's camera sees.
+    {&GUILayer::s_RuntimeType, &Camera::s_RuntimeType},
 };
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "Runtime/Misc/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/ImageFiltersBlit.h"
@@ -61,6 +64,9 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterSkinnedMeshRendererClass(registry);
     RegisterLightClass(registry);
     RegisterCameraClass(registry);
+    RegisterFlareLayerClass(registry);
+    RegisterGUIElementClass(registry);
+    RegisterGUILayerClass(registry);
     InstallCameraRenderingHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();

@@ -14,6 +14,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncReadbackManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -197,12 +198,14 @@ bool InitializeEngineGraphics()
     CreateGlobalShaderPassContext();
     StaticVertexFormat::InitializeAll();
     RenderBufferManager::Create();
+    CreateAsyncReadbackManager();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
     SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
     SetRenderPipelineAssetQuery(&QueryRenderPipelineAsset);
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
+    RegisterBuiltinResources(GetBuiltinResourceManager());
     g_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
     return true;
@@ -297,6 +300,8 @@ void CleanupEngine()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
+    // Pending readbacks are waited for while the device is still there.
+    DestroyAsyncReadbackManager();
     ReleaseSkyboxBuffers();
     // The pooled render textures go before the objects are unloaded, so none is left taken.
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())

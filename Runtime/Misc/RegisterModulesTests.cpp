@@ -1,6 +1,9 @@
 #include "Runtime/Misc/RegisterModules.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 namespace
@@ -48,18 +52,27 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
     // Only the core module's table names classes of this system: the light (listed twice), the
-    // renderers, the mesh filter and the camera, each requiring a transform.
+    // renderers, the mesh filter and the camera, each requiring a transform, then the flare
+    // layer (a camera), the GUI element (a transform) and the GUI layer (a camera).
     for (const ModuleClassPairTable* table : registry.classTables)
-        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 7u : 0u);
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 10u : 0u);
     const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
     const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
                                               Renderer::GetClassType(),     MeshFilter::GetClassType(),
                                               MeshRenderer::GetClassType(), SkinnedMeshRenderer::GetClassType(),
                                               Camera::GetClassType()};
-    for (size_t i = 0; i < core.count; ++i)
+    for (size_t i = 0; i < std::size(coreClasses); ++i)
     {
         EXPECT_EQ(core.pairs[i].type, coreClasses[i]);
         EXPECT_EQ(core.pairs[i].requiredType, Transform::GetClassType());
+    }
+    const ModuleClassPair layers[] = {{FlareLayer::GetClassType(), Camera::GetClassType()},
+                                      {GUIElement::GetClassType(), Transform::GetClassType()},
+                                      {GUILayer::GetClassType(), Camera::GetClassType()}};
+    for (size_t i = 0; i < std::size(layers); ++i)
+    {
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].type, layers[i].type);
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].requiredType, layers[i].requiredType);
     }
     // One initialise callback per module with a table but core; core's three empty hooks join
     // the clean-up callbacks.

@@ -220,6 +220,11 @@ struct GraphicsCaps
     bool requiresColorEncodedCubeShadowMap = false;
     // Shadows are always hard (no soft filtering).
     bool hasHardShadowsOnly = false;
+    // Soft shadows can be filtered; the shadow-map depth bias is applied twice; shadow maps are
+    // sampled with bilinear comparison filtering.
+    bool supportsSoftShadows = true;
+    bool usesDoubledDepthBias = false;
+    bool hasFilteredShadowMaps = false;
     bool hasRenderToDepthCubemap = false;
     bool hasRenderToCubemapArray = false;
     bool hasRenderTo2DArray = true;

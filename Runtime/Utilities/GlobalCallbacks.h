@@ -56,6 +56,8 @@ struct GlobalCallbacks
     // Main thread: the player's pause state changed (true when paused); a memory warning.
     FixedCallbackList<bool> pauseStateChanged;
     FixedCallbackList<> lowMemory;
+    // Main thread: the splash screen entered a state (0 not started ... 3 finished).
+    FixedCallbackList<int32_t> splashScreenStateChanged;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

@@ -15,6 +15,7 @@ std::atomic<IAnimation*> g_Animation{nullptr};
 std::atomic<IParticleSystem*> g_ParticleSystem{nullptr};
 std::atomic<IRaycast*> g_Raycast{nullptr};
 std::atomic<OcclusionCullingInterface*> g_OcclusionCulling{nullptr};
+std::atomic<VRDevice*> g_TestVRDevice{nullptr};
 } // namespace
 
 TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
@@ -31,7 +32,8 @@ void SetOcclusionCullingInterface(OcclusionCullingInterface* occlusion)
 
 ColliderEventInterface* GetColliderEventInterface() { return nullptr; }
 PauseListenerInterface* GetPauseListenerInterface() { return nullptr; }
-VRDevice* GetVRDevice() { return nullptr; }
+VRDevice* GetVRDevice() { return g_TestVRDevice.load(std::memory_order_acquire); }
+void SetVRDeviceForTests(VRDevice* device) { g_TestVRDevice.store(device, std::memory_order_release); }
 ClothInterface* GetClothInterface() { return nullptr; }
 Raycast2DInterface* GetRaycast2DInterface() { return nullptr; }
 TerrainInterface* GetTerrainInterface() { return nullptr; }

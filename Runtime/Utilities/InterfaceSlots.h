@@ -29,7 +29,10 @@ void SetOcclusionCullingInterface(OcclusionCullingInterface* occlusion);
 // Nothing in this system fills these; they always answer null.
 ColliderEventInterface* GetColliderEventInterface();
 PauseListenerInterface* GetPauseListenerInterface();
+// Null in the player: no stereo device is registered.
 VRDevice* GetVRDevice();
+// Test-only: a stereo test device for the cameras' stereo path; null takes it away again.
+void SetVRDeviceForTests(VRDevice* device);
 ClothInterface* GetClothInterface();
 Raycast2DInterface* GetRaycast2DInterface();
 TerrainInterface* GetTerrainInterface();

@@ -14,7 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR\n"
+    "       vorun-datawriter --sample-scene DIR [--splash]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  --dump FILE  print the objects of a serialized file as JSON in the description's form\n"
     "  --sample-scene DIR\n"
     "               write the sample scene's description (DIR/project.json) and its texture\n"
+    "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -89,6 +90,7 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     bool dump = false;
     std::string sampleFolder;
     bool sample = false;
+    bool splash = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
@@ -99,6 +101,8 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         }
         if (argument == "--archive")
             archive = true;
+        else if (argument == "--splash")
+            splash = true;
         else if (argument == "--dump")
         {
             if (dump || i + 1 >= argc)
@@ -123,11 +127,14 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         std::string error;
         if (dump || !positional.empty() || archive)
             return Fail(err, "--sample-scene takes no other arguments\n" + std::string(kUsage));
-        if (!WriteSampleSceneProject(sampleFolder, error))
+        if (!WriteSampleSceneProject(sampleFolder, error, splash))
             return Fail(err, error);
-        std::fprintf(out, "%s/project.json: the sample scene\n", sampleFolder.c_str());
+        std::fprintf(out, "%s/project.json: the sample scene%s\n", sampleFolder.c_str(),
+                     splash ? " with the splash screen" : "");
         return 0;
     }
+    if (splash)
+        return Fail(err, "--splash goes with --sample-scene\n" + std::string(kUsage));
     if (dump)
     {
         if (!positional.empty() || archive)

@@ -283,6 +283,7 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"--frobnicate"}, "unknown option --frobnicate"},
         {"{}", {"--sample-scene"}, "--sample-scene takes one DIR"},
         {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
+        {"{}", {"--splash"}, "--splash goes with --sample-scene"},
     };
     for (const auto& c : cases)
     {
@@ -318,6 +319,26 @@ TEST_F(DataWriterCommandTest, TheSampleSceneIsADescriptionBesideItsTexture)
     // Written again over itself: the same bytes.
     ASSERT_EQ(RunCommand({"--sample-scene", sample}).status, 0);
     EXPECT_EQ(ReadFileBytes(sample + "/checker.png"), png);
+}
+
+TEST_F(DataWriterCommandTest, TheSplashSampleSceneAddsItsLogoImagesAndTheEngineLogo)
+{
+    const std::string sample = m_Folder / "Splash";
+    const CommandResult written = RunCommand({"--sample-scene", sample, "--splash"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, sample + "/project.json: the sample scene with the splash screen\n");
+    EXPECT_EQ(Entries(sample), (std::vector<std::string>{"VorunSplash-cube.png", "checker.png", "project.json",
+                                                         "splash-square-logo.png", "splash-wide-logo.png"}));
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Load(sample + "/project.json", error)) << error;
+    const rapidjson::Value& root = description.Root();
+    const rapidjson::Value& settings = root["managers"][0]["fields"];
+    EXPECT_TRUE(settings["m_ShowVorunSplashScreen"].GetBool());
+    EXPECT_EQ(settings["m_SplashScreenLogos"].Size(), 2u);
+    ASSERT_EQ(root["defaultResources"].Size(), 2u);
+    EXPECT_EQ(root["defaultResources"][1]["id"].GetInt(), 10404) << "the engine logo's sprite at its built-in id";
+    EXPECT_STREQ(root["defaultResources"][1]["fields"]["m_Name"].GetString(), "VorunSplash-cube.png");
 }
 
 TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)

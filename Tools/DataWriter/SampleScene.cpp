@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,17 @@ constexpr int kFirstMesh = 10;
 
 // Local ids of level0.
 constexpr int kSunLight = 22;
+
+// Local ids of the splash screen's logos and shader in sharedassets0.assets (read when the splash
+// begins, after graphics start, so the shader is made for the device) and of the engine logo's
+// texture and sprite in the built-in resource file, at the ids the engine's table gives them.
+constexpr int kWideLogoTexture = 30;
+constexpr int kSquareLogoTexture = 31;
+constexpr int kWideLogoSprite = 32;
+constexpr int kSquareLogoSprite = 33;
+constexpr int kGUITextureShader = 34;
+constexpr int kEngineLogoTexture = 10403;
+constexpr int kEngineLogoSprite = 10404;
 
 std::string Number(double value)
 {
@@ -191,7 +203,7 @@ std::string SceneAssets()
     return assets;
 }
 
-std::string ShaderNames()
+std::string ShaderNames(bool withSplash)
 {
     const std::pair<int, const char*> shaders[] = {{kBlitShader, "Hidden/BlitCopy"},
                                                    {kSkyboxShader, "Skybox/Procedural"},
@@ -201,33 +213,160 @@ std::string ShaderNames()
     for (const auto& [id, name] : shaders)
         list += (list.empty() ? "" : ", ") + std::string(R"({"first": )") + Ref(kSharedAssets, id) +
                 R"(, "second": ")" + name + R"("})";
+    if (withSplash)
+        list +=
+            R"(, {"first": )" + Ref(kSharedAssets, kGUITextureShader) + R"(, "second": "Hidden/Internal-GUITexture"})";
     return list;
+}
+
+std::string SplashTexture(int id, const char* name, const char* file)
+{
+    return R"({"class": "Texture2D", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"("}, "texture": {"image": ")" + file + R"(", "mips": false, "filterMode": 1, "wrap": 1}})";
+}
+
+// A sprite of the whole texture of that size at 100 pixels per unit.
+std::string SplashSprite(int id, const char* name, int texture, int width, int height)
+{
+    const std::string rect =
+        R"({"x": 0, "y": 0, "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) + "}";
+    return R"({"class": "Sprite", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"(", "m_Rect": )" + rect + R"(, "m_PixelsToUnits": 100, "m_RD": {"texture": )" + Ref(texture) +
+           R"(, "textureRect": )" + rect + "}}}";
+}
+
+// The splash settings: two logos of 2 s with the engine logo below, on a dark background
+// lightened a little by the overlay.
+std::string SplashPlayerSettings()
+{
+    return R"({"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": true, "m_ShowVorunSplashLogo": true,
+    "m_SplashScreenLogoStyle": 1, "m_SplashScreenAnimation": 0, "m_SplashScreenOverlayOpacity": 1,
+    "m_SplashScreenBackgroundColor": {"r": 0.12, "g": 0.16, "b": 0.3, "a": 1},
+    "m_SplashScreenLogos": [{"logo": )" +
+           Ref(kSharedAssets, kWideLogoSprite) + R"(, "duration": 2}, {"logo": )" +
+           Ref(kSharedAssets, kSquareLogoSprite) + R"(, "duration": 2}]}})";
+}
+
+std::string SplashSceneAssets()
+{
+    return SplashTexture(kWideLogoTexture, "Wide Logo", kSampleSplashWideLogoFile) + ",\n" +
+           SplashTexture(kSquareLogoTexture, "Square Logo", kSampleSplashSquareLogoFile) + ",\n" +
+           SplashSprite(kWideLogoSprite, "Wide Logo", kWideLogoTexture, kSampleSplashWideLogoSize[0],
+                        kSampleSplashWideLogoSize[1]) +
+           ",\n" +
+           SplashSprite(kSquareLogoSprite, "Square Logo", kSquareLogoTexture, kSampleSplashSquareLogoSize[0],
+                        kSampleSplashSquareLogoSize[1]) +
+           ",\n" + Shader(kGUITextureShader, SampleGUITextureShaderJson());
+}
+
+std::string SplashDefaultResources()
+{
+    return SplashTexture(kEngineLogoTexture, kSampleSplashEngineLogoFile, kSampleSplashEngineLogoFile) + ",\n" +
+           SplashSprite(kEngineLogoSprite, kSampleSplashEngineLogoFile, kEngineLogoTexture,
+                        kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1]);
 }
 } // namespace
 
-std::string SampleSceneDescription()
+std::string SampleSceneDescription(bool withSplash)
 {
-    return R"({
+    const std::string playerSettings =
+        withSplash ? SplashPlayerSettings()
+                   : R"({"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}})";
+    const std::string splashFiles = withSplash ? R"(
+"defaultResources": [
+)" + SplashDefaultResources() + R"(
+],)"
+                                               : std::string();
+    return R"({)" + splashFiles + R"(
 "managers": [
-  {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
+  )" + playerSettings +
+           R"(,
   {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
   {"class": "MonoManager", "fields": {"m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll"],
                                       "m_AssemblyTypes": [0, 2]}},
   {"class": "QualitySettings", "quality": {"levels": [{"name": "Sample", "pixelLightCount": 4, "shadows": 0,
                                                        "antiAliasing": 0, "vSyncCount": 0}]}},
   {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [)" +
-           ShaderNames() + R"(]}}}
+           ShaderNames(withSplash) + R"(]}}}
 ],
 "scenes": [{"path": "Assets/Scenes/Sample.vorun", "objects": [
 )" + SceneObjects() +
            R"(
 ], "assets": [
 )" + SceneAssets() +
+           (withSplash ? ",\n" + SplashSceneAssets() : std::string()) +
            R"(
 ]}]
 }
 )";
 }
+
+namespace
+{
+std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& pixels)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) == 0)
+        return {};
+    std::vector<uint8_t> file(size);
+    if (png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr) == 0)
+        return {};
+    file.resize(size);
+    return file;
+}
+
+// RGBA8 pixels, rows from the top, made by the painter from the pixel centre's coordinates in
+// 0..1 (y upwards).
+template <typename Painter> std::vector<uint8_t> PaintImage(int width, int height, Painter paint)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const uint32_t rgba = paint((x + 0.5) / width, 1.0 - (y + 0.5) / height);
+            const uint8_t bytes[4] = {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
+            std::memcpy(&pixels[(size_t(y) * size_t(width) + size_t(x)) * 4], bytes, 4);
+        }
+    }
+    return pixels;
+}
+
+uint32_t WideLogoPixel(double u, double v)
+{
+    if (v < 0.2 || v > 0.8)
+        return 0;
+    constexpr uint32_t kBars[3] = {0xE8583CFFu, 0xF2C14EFFu, 0x4EA5D9FFu};
+    const double bar = u * 3.0;
+    const int index = std::min(int(bar), 2);
+    return bar - index < 0.85 ? kBars[index] : 0;
+}
+
+uint32_t SquareLogoPixel(double u, double v)
+{
+    const double r = std::hypot(u - 0.5, v - 0.5);
+    return r > 0.28 && r < 0.45 ? 0x9BD770FFu : 0;
+}
+
+// An isometric cube in a hexagon: the top face light, the left mid grey, the right dark.
+uint32_t EngineLogoPixel(double u, double v)
+{
+    const double x = std::fabs((u - 0.5) * 2.0);
+    const double y = (v - 0.5) * 2.0;
+    constexpr double kHalfWidth = 0.78;
+    constexpr double kSlope = 0.45 / kHalfWidth;
+    if (x > kHalfWidth || y > 0.9 - x * kSlope || y < -0.9 + x * kSlope)
+        return 0;
+    if (y >= x * kSlope)
+        return 0xF2F2F2FFu;
+    return u < 0.5 ? 0xB8B8B8FFu : 0x7A7A7AFFu;
+}
+} // namespace
 
 std::vector<uint8_t> SampleSceneTexturePng()
 {
@@ -244,22 +383,25 @@ std::vector<uint8_t> SampleSceneTexturePng()
             std::memcpy(&pixels[(size_t(y) * kSize + x) * 4], rgba, 4);
         }
     }
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kSize;
-    image.height = kSize;
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) == 0)
-        return {};
-    std::vector<uint8_t> file(size);
-    if (png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr) == 0)
-        return {};
-    file.resize(size);
-    return file;
+    return EncodePng(kSize, kSize, pixels);
 }
 
-bool WriteSampleSceneProject(const std::string& folder, std::string& error)
+std::vector<uint8_t> SampleSplashImagePng(const char* file)
+{
+    const std::string name(file);
+    if (name == kSampleSplashWideLogoFile)
+        return EncodePng(kSampleSplashWideLogoSize[0], kSampleSplashWideLogoSize[1],
+                         PaintImage(kSampleSplashWideLogoSize[0], kSampleSplashWideLogoSize[1], &WideLogoPixel));
+    if (name == kSampleSplashSquareLogoFile)
+        return EncodePng(kSampleSplashSquareLogoSize[0], kSampleSplashSquareLogoSize[1],
+                         PaintImage(kSampleSplashSquareLogoSize[0], kSampleSplashSquareLogoSize[1], &SquareLogoPixel));
+    if (name == kSampleSplashEngineLogoFile)
+        return EncodePng(kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1],
+                         PaintImage(kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1], &EngineLogoPixel));
+    return {};
+}
+
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash)
 {
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
@@ -268,19 +410,25 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error)
         error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
         return false;
     }
-    const std::vector<uint8_t> texture = SampleSceneTexturePng();
-    if (texture.empty())
+    const std::string description = SampleSceneDescription(withSplash);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+        {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
+        {kSampleSceneTextureFile, SampleSceneTexturePng()}};
+    if (withSplash)
     {
-        error = "the sample texture could not be encoded";
-        return false;
+        for (const char* image : {kSampleSplashWideLogoFile, kSampleSplashSquareLogoFile, kSampleSplashEngineLogoFile})
+            files.push_back({image, SampleSplashImagePng(image)});
     }
-    const std::pair<std::string, std::string> files[] = {
-        {folder + "/project.json", SampleSceneDescription()},
-        {folder + "/" + kSampleSceneTextureFile, std::string(texture.begin(), texture.end())}};
-    for (const auto& [path, bytes] : files)
+    for (const auto& [name, bytes] : files)
     {
+        const std::string path = folder + "/" + name;
+        if (bytes.empty())
+        {
+            error = path + ": the image could not be encoded";
+            return false;
+        }
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out)
         {
             error = path + ": cannot be written";

@@ -10,11 +10,24 @@
 
 // The texture file the description names, read from the description's folder.
 constexpr const char* kSampleSceneTextureFile = "checker.png";
+// With the splash screen: the images of its two logos and of the engine logo, and their sizes.
+constexpr const char* kSampleSplashWideLogoFile = "splash-wide-logo.png";
+constexpr const char* kSampleSplashSquareLogoFile = "splash-square-logo.png";
+constexpr const char* kSampleSplashEngineLogoFile = "VorunSplash-cube.png";
+constexpr int kSampleSplashWideLogoSize[2] = {128, 64};
+constexpr int kSampleSplashSquareLogoSize[2] = {64, 64};
+constexpr int kSampleSplashEngineLogoSize[2] = {64, 64};
 
-// The project description.
-std::string SampleSceneDescription();
+// The project description. With the splash screen the player settings show it (two logos of
+// 2 s each, the engine logo below, a plain background), the two logo sprites, their textures and
+// "Hidden/Internal-GUITexture" are global assets (the shader listed by the name registry), and the
+// built-in resource file holds the engine logo "VorunSplash-cube.png" as texture and sprite.
+std::string SampleSceneDescription(bool withSplash = false);
 // The PNG file of the 64 x 64 checker texture, 8 x 8 cells of two colours.
 std::vector<uint8_t> SampleSceneTexturePng();
-// Writes "project.json" and the texture file into the folder (made when missing); false with the
+// The PNG files of the splash images: a wide logo of three coloured bars, a square logo of a
+// ring, and the engine logo, a cube of three shaded faces; all on transparent ground.
+std::vector<uint8_t> SampleSplashImagePng(const char* file);
+// Writes "project.json" and the image files into the folder (made when missing); false with the
 // reason.
-bool WriteSampleSceneProject(const std::string& folder, std::string& error);
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash = false);

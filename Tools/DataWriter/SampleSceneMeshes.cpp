@@ -76,6 +76,56 @@ std::string FacesJson(const std::vector<std::vector<Point>>& faces, const Point&
     return R"({"vertices": [)" + vertices + R"(], "normals": [)" + normals + R"(], "uv": [)" + uvs +
            R"(], "subMeshes": [{"topology": 0, "indices": [)" + indices + "]}]}";
 }
+// The twenty faces of the icosahedron with corners on the unit sphere.
+std::vector<std::vector<Point>> IcosahedronFaces()
+{
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    const Point corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                               {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int triangles[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                  {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                                  {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    std::vector<std::vector<Point>> faces;
+    for (const auto& triangle : triangles)
+        faces.push_back(
+            {Normalized(corners[triangle[0]]), Normalized(corners[triangle[1]]), Normalized(corners[triangle[2]])});
+    return faces;
+}
+
+// Each triangle in four, the new corners pushed out onto the unit sphere.
+std::vector<std::vector<Point>> Subdivided(const std::vector<std::vector<Point>>& faces)
+{
+    std::vector<std::vector<Point>> out;
+    for (const std::vector<Point>& f : faces)
+    {
+        const Point ab = Normalized((f[0] + f[1]) * 0.5f);
+        const Point bc = Normalized((f[1] + f[2]) * 0.5f);
+        const Point ca = Normalized((f[2] + f[0]) * 0.5f);
+        out.push_back({f[0], ab, ca});
+        out.push_back({ab, f[1], bc});
+        out.push_back({ca, bc, f[2]});
+        out.push_back({ab, bc, ca});
+    }
+    return out;
+}
+
+// Scaled about the origin so that the nearest face plane lies a unit away.
+std::vector<std::vector<Point>> EnclosingUnitSphere(std::vector<std::vector<Point>> faces)
+{
+    float nearest = 1.0f;
+    for (const std::vector<Point>& f : faces)
+        nearest = std::fmin(nearest, std::fabs(Dot(Normalized(Cross(f[1] - f[0], f[2] - f[0])), f[0])));
+    for (std::vector<Point>& f : faces)
+        for (Point& corner : f)
+            corner = corner * (1.0f / nearest);
+    return faces;
+}
+
+std::string VolumeResource(int id, const char* name, const std::string& mesh)
+{
+    return R"({"class": "Mesh", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"("}, "mesh": )" + mesh + "}";
+}
 } // namespace
 
 std::string SamplePlaneMeshJson(float tiles)
@@ -137,4 +187,29 @@ std::string SamplePrismMeshJson()
     for (int i = 0; i < 3; ++i)
         faces.push_back({front[i], front[(i + 1) % 3], back[(i + 1) % 3], back[i]});
     return FacesJson(faces, {0, y0 + 0.5f * r, 0}, 1.0f);
+}
+
+std::string BuiltinIcosahedronMeshJson() { return FacesJson(EnclosingUnitSphere(IcosahedronFaces()), {0, 0, 0}, 1.0f); }
+
+std::string BuiltinIcosphereMeshJson()
+{
+    return FacesJson(EnclosingUnitSphere(Subdivided(Subdivided(IcosahedronFaces()))), {0, 0, 0}, 1.0f);
+}
+
+std::string BuiltinSpotPyramidMeshJson()
+{
+    const Point apex{0, 0, 0};
+    const Point base[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    std::vector<std::vector<Point>> faces = {{base[0], base[1], base[2], base[3]}};
+    for (int i = 0; i < 4; ++i)
+        faces.push_back({base[i], base[(i + 1) % 4], apex});
+    return FacesJson(faces, {0, 0, 0.75f}, 1.0f);
+}
+
+std::string BuiltinVolumeMeshResourcesJson()
+{
+    return VolumeResource(10202, "Cube", SampleCubeMeshJson()) + ",\n" +
+           VolumeResource(10211, "icosphere", BuiltinIcosphereMeshJson()) + ",\n" +
+           VolumeResource(10212, "icosahedron", BuiltinIcosahedronMeshJson()) + ",\n" +
+           VolumeResource(10213, "pyramid", BuiltinSpotPyramidMeshJson());
 }

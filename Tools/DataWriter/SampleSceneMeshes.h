@@ -13,3 +13,15 @@ std::string SamplePyramidMeshJson();
 std::string SampleOctahedronMeshJson();
 // A triangular prism along Z, unit long, its triangle of unit side standing on y = -0.5.
 std::string SamplePrismMeshJson();
+
+// The light and reflection volumes of the built-in resources, every face at least a unit from
+// the origin so that, scaled by a light's range, they enclose its sphere.
+// An icosahedron.
+std::string BuiltinIcosahedronMeshJson();
+// The icosahedron with each face split in four twice, its corners on a sphere.
+std::string BuiltinIcosphereMeshJson();
+// A spot light's pyramid: the apex at the origin, the square base at z = 1 with corners (+-1, +-1).
+std::string BuiltinSpotPyramidMeshJson();
+// The "defaultResources" entries of "Cube.fbx" (the unit cube), "icosphere.fbx",
+// "icosahedron.fbx" and "pyramid.fbx" at the local ids the engine's built-in table gives them.
+std::string BuiltinVolumeMeshResourcesJson();

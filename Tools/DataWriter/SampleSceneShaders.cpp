@@ -262,3 +262,40 @@ void main()
                   "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], "glsl": )" +
            Quoted(Program("", vertex, fragment)) + "}]}]}]}";
 }
+
+std::string SampleGUITextureShaderJson()
+{
+    constexpr const char* vertex = R"glsl(
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec2 in_TEXCOORD0;
+out lowp vec4 vs_COLOR0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    vs_COLOR0 = in_COLOR0;
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
+}
+)glsl";
+    constexpr const char* fragment = R"glsl(
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+in lowp vec4 vs_COLOR0;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = 2.0 * vs_COLOR0 * texture(_MainTex, vs_TEXCOORD0);
+}
+)glsl";
+    return R"({"name": "Hidden/Internal-GUITexture", "platforms": [9],
+  "properties": [{"name": "_MainTex", "description": "Texture", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
+  "subShaders": [{"passes": [{"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15,
+              "blend": {"src": 5, "dst": 10, "srcAlpha": 0, "dstAlpha": 1}},
+    "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25,
+                  "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], "glsl": )" +
+           Quoted(Program("", vertex, fragment)) + "}]}]}]}";
+}

@@ -15,3 +15,7 @@ std::string SampleLitShaderJson(const std::string& name, bool textured);
 std::string SampleSkyboxShaderJson();
 // "Hidden/BlitCopy": `_MainTex` over the destination, its `_MainTex_ST` applied.
 std::string SampleBlitCopyShaderJson();
+// "Hidden/Internal-GUITexture": `_MainTex` times twice the vertex colour, alpha-blended over the
+// target's colour (its alpha kept) without depth, for quads drawn in pixel coordinates (the
+// splash screen's).
+std::string SampleGUITextureShaderJson();

@@ -223,34 +223,14 @@ void SortPassesJob(void* userData)
         SortForwardTransparentPasses(loop.passes.data(), loop.passes.size(), loop.objects.data(), nodes);
 }
 
-void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
-{
-    int32_t index = -1;
-    if (!FindBuiltinVector(name, index))
-        return;
-    BuiltinParamValues& values = device.GetBuiltinParamValuesForWrite();
-    values.vectors[index] = value;
-    values.changed = 1;
-}
-
-// No shadow maps are rendered by this player: the shadow keywords go off and only the fade values
-// the shaders read are set.
-void RenderShadowMaps(ForwardShaderRenderLoop& loop)
-{
-    ClearShadowKeywords(GetGlobalShaderPassContext());
-    float fade[4];
-    GetShadowFadeCenterAndType(loop.context->shadowCullData, fade, loop.shadowDistance, loop.shadowFadeDistance);
-    SetBuiltinVector(GetGfxDevice(), "vorun_ShadowFadeCenterAndType", Vector4f(fade[0], fade[1], fade[2], fade[3]));
-}
-
 void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDynamicBatching, bool clearFirst,
-            bool opaque)
+            bool opaque, uint32_t setupFlags)
 {
     RenderLoopContext& context = *loop.context;
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& shared = GetGlobalShaderPassContext();
-    RenderShadowMaps(loop);
+    RenderForwardShadowMaps(loop, setupFlags);
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
     {
         shared.properties.SetVector(FastPropertyName("vorun_Lightmap_HDR"), lightmaps->GetLightmapDecodeValues());
@@ -271,7 +251,6 @@ void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDyna
         loop.flags |= kForwardLoopDynamicBatching;
     if (camera.GetCameraType() != kCameraTypePreview)
         loop.flags |= kForwardLoopInstancing;
-    loop.mainShadowLight = nullptr;
     const RenderSettings* settings = GetRenderSettings();
     FillTextureBindingInfo(loop.defaultCookie, settings != nullptr ? settings->GetSpotCookie() : nullptr, true);
     FillTextureBindingInfo(loop.attenuation, static_cast<const Texture*>(GetBuiltinAttenuationTexture()), true);
@@ -324,18 +303,20 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectList& objects, CullResults& cullResults,
                                bool opaque, bool disableDynamicBatching, bool clearFirst, uint32_t setupFlags)
 {
-    // Shadow maps are not rendered by this player, so the culling results' shadow data and the
-    // camera set-up after shadow rendering are not needed.
-    (void)cullResults;
-    (void)setupFlags;
     if (!IsGfxDevice() || context.renderNodeQueue == nullptr || context.perNodeLighting == nullptr ||
         context.renderNodeData == nullptr)
         return;
     ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, objects);
+    if (AreForwardShadowsOn(context, opaque))
+    {
+        CollectForwardShadowReceivers(*loop);
+        PrepareForwardShadowedLights(*loop, cullResults);
+    }
     SortJobData sortData{loop, opaque, IsForwardOpaqueFrontToBack(context.camera->GetOpaqueSortMode())};
     JobFence sortFence;
     ScheduleJob(sortFence, &SortPassesJob, &sortData, 0);
-    Render(*loop, sortFence, disableDynamicBatching, clearFirst, opaque);
+    Render(*loop, sortFence, disableDynamicBatching, clearFirst, opaque, setupFlags);
     CompleteFence(sortFence);
+    CleanupForwardShadows(*loop);
     GetGfxDevice().ReleaseAsyncCommandArg(loop);
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Lighting/LightShaderData.h"
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -159,7 +160,7 @@ void ApplyReflectionProbes(ForwardJobState& state, const RenderLoopContext& cont
 
 void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
                         RenderNodeBatcher& batcher, const ForwardPassEntry& entry, const RenderObjectData& object,
-                        const SharedMaterialData& material, const ForwardLightsBlock& lights)
+                        const SharedMaterialData& material, const ForwardLightsBlock& lights, bool receivesShadows)
 {
     GfxDevice& device = batcher.GetDevice();
     const Rectf viewport(float(loop.context->renderRectangle.x), float(loop.context->renderRectangle.y),
@@ -174,6 +175,12 @@ void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRender
         SetupForwardAddLight(light, scratch.passContext, light.m_CookieBinding, loop.defaultCookie, loop.attenuation,
                              occlusions[k] * fade);
         const bool directional = light.m_Type == kLightDirectional;
+        const ForwardShadowedLight* shadowed =
+            receivesShadows && light.m_Shadows.m_Type != 0 ? FindForwardShadowedLight(loop, &visible) : nullptr;
+        if (shadowed != nullptr)
+            ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed, directional);
+        else
+            ClearShadowKeywords(scratch.passContext);
         const bool scissorWasOn = device.IsScissorEnabled();
         const RectInt savedScissor = device.GetScissorRect();
         if (!directional)
@@ -203,6 +210,24 @@ void SetUpPassLights(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoo
     }
 }
 
+// The main light's shadows for a base pass: the loop's main shadow light takes the screen-space
+// mask; another shadowed main light its own entry.
+void SetUpBaseShadows(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
+                      RenderNodeBatcher& batcher, const ForwardLightsBlock& lights, bool receivesShadows)
+{
+    const VisibleLight* main = lights.mainLight;
+    const ForwardShadowedLight* shadowed = receivesShadows && main != nullptr && main->light->m_Shadows.m_Type != 0
+                                               ? FindForwardShadowedLight(loop, main)
+                                               : nullptr;
+    if (shadowed == nullptr)
+    {
+        ClearShadowKeywords(scratch.passContext);
+        return;
+    }
+    const bool screenSpace = main == loop.mainShadowLight || main->light->m_Type == kLightDirectional;
+    ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed, screenSpace);
+}
+
 void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch, RenderNodeBatcher& batcher,
                ForwardJobState& state, const ForwardPassEntry& entry)
 {
@@ -214,7 +239,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     const int32_t passType = entry.GetPassType();
     const bool additive = passType == kForwardPassForwardAdd;
 
-    const DrawKey key = MakeDrawKey(object, node, entry, material, false);
+    const bool receivesShadows = ReceivesForwardShadows(loop, node);
+    const DrawKey key = MakeDrawKey(object, node, entry, material, receivesShadows);
     bool changed = additive || state.lastWasAdditive || CompareDrawKeys(key, state.lastKey) != 0 ||
                    state.lastLights == nullptr || !AreForwardLightsEqual(lights, *state.lastLights);
     if (!changed)
@@ -255,12 +281,14 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
 
     if (additive)
     {
-        DrawAdditiveLights(loop, scratch, batcher, entry, object, *material, lights);
+        DrawAdditiveLights(loop, scratch, batcher, entry, object, *material, lights, receivesShadows);
         return;
     }
     if (changed)
     {
         SetUpPassLights(loop, scratch, batcher, passType, lights);
+        if (passType == kForwardPassForwardBase)
+            SetUpBaseShadows(loop, scratch, batcher, lights, receivesShadows);
         if (loop.lightmapData != nullptr)
             BindLightmaps(*loop.lightmapData, node.lightmapIndex, node.realtimeLightmapIndex, scratch.passContext);
         batcher.ApplyPass(scratch.passContext, *material, object.shader, *entry.pass, entry.GetPassIndex(),

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
@@ -14,6 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CullResults;
+class RenderTexture;
+class ShadowMapJobHeader;
+struct CachedShadowData;
+struct BuiltinParamValues;
 struct ForwardLightsBlock;
 struct RenderNode;
 struct RenderNodeCustomProps;
@@ -33,6 +39,21 @@ enum ForwardShaderRenderLoopFlags : uint32_t
 constexpr int32_t kForwardOpaqueQueueStart = 0;
 constexpr int32_t kForwardOpaqueQueueEnd = 2501;
 constexpr int32_t kForwardTransparentQueueEnd = 5000;
+
+// One shadow-casting light that shadows at least one object of the list.
+struct ForwardShadowedLight
+{
+    const VisibleLight* light = nullptr;
+    // The light's shadow map, or its screen-space shadow mask.
+    RenderTexture* shadowTexture = nullptr;
+    // What the loop returns to the temporary pool at its end (textures not kept by the cache).
+    RenderTexture* ownedTexture = nullptr;
+    RenderTexture* ownedMask = nullptr;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;
+    MinMaxAABB receiverBounds;
+    const CachedShadowData* cached = nullptr;
+    ShadowMapJobHeader* job = nullptr;
+};
 
 // The device frees a released argument with delete: these come from the temporary-job memory.
 class ForwardRenderArg : public GfxDeviceAsyncCommandArg
@@ -57,6 +78,8 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     RenderLoopContext* context = nullptr;
     const SharedLightmapSettingsData* lightmapData = nullptr;
     const VisibleLight* mainShadowLight = nullptr;
+    ForwardShadowedLight mainShadowedLight;
+    dynamic_array<ForwardShadowedLight> otherShadowedLights{MemLabelId(kMemTempJobAlloc)};
     TextureBindingInfo defaultCookie;
     TextureBindingInfo attenuation;
     dynamic_array<RenderObjectData> objects{MemLabelId(kMemTempJobAlloc)};
@@ -110,5 +133,23 @@ void ScheduleForwardRenderJobs(ForwardShaderRenderLoop& loop, bool opaque, JobFe
 // Stores, for each job's first entry, the queue-callback node to call next and the queue reached.
 void ComputeJobCallbackCursors(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch* const* scratches,
                                int32_t jobCount);
+// The shadow branches (ForwardShaderRenderLoopShadows.cpp). Receivers: per receiving object in
+// the shadow range, its bounds join its shadowed lights'. Then the cache look-ups and shadow jobs,
+// the shadow maps (and screen-space masks) before drawing, and what the loop returns at its end.
+bool AreForwardShadowsOn(const RenderLoopContext& context, bool opaque);
+void CollectForwardShadowReceivers(ForwardShaderRenderLoop& loop);
+void PrepareForwardShadowedLights(ForwardShaderRenderLoop& loop, CullResults& cullResults);
+void RenderForwardShadowMaps(ForwardShaderRenderLoop& loop, uint32_t setupFlags);
+void CleanupForwardShadows(ForwardShaderRenderLoop& loop);
+// The shadowed-light entry of a light, or null.
+const ForwardShadowedLight* FindForwardShadowedLight(const ForwardShaderRenderLoop& loop, const VisibleLight* light);
+// Whether a node's passes receive shadows (the loop has shadowed lights, the node receives, it
+// lies in the shadow range).
+bool ReceivesForwardShadows(const ForwardShaderRenderLoop& loop, const RenderNode& node);
+// The receiver values and keywords of a light's shadows for the next draws; false (keywords off)
+// when the light has no shadow texture.
+bool ApplyLightShadows(const ForwardShaderRenderLoop& loop, ShaderPassContext& passContext, BuiltinParamValues& block,
+                       const ForwardShadowedLight& shadowed, bool screenSpace);
+
 // One job: draws its range of the pass list.
 void ForwardRenderJob(GfxDeviceAsyncCommandArg* arg, const void* loop);

@@ -58,23 +58,9 @@ class ForwardShaderRenderLoopTest : public RenderLoopTest
             DestroyGlobalShaderPassContext();
     }
 
-    // A shader whose sub-shaders have one pass per light mode given (null: no tag).
     Shader& MakePassShader(std::vector<std::vector<const char*>> subShaders, int32_t queue = 2000)
     {
-        SerializedShader parsed;
-        parsed.m_Name = "Test/Forward";
-        for (const std::vector<const char*>& modes : subShaders)
-        {
-            SerializedSubShader sub;
-            int32_t index = 0;
-            for (const char* mode : modes)
-                sub.m_Passes.push_back(ShaderTest::NormalPass(("P" + std::to_string(index++)).c_str(), mode));
-            parsed.m_SubShaders.push_back(sub);
-        }
-        Shader* shader = ShaderTest::BuildShader(parsed);
-        m_Shaders.push_back(shader);
-        shader->GetRuntimeShader()->m_Queue = queue;
-        return *shader;
+        return MakeLightModeShader(subShaders, queue, "Test/Forward");
     }
 
     RenderNode& AddDrawnNode(SharedMaterialData& material, const Vector3f& position = Vector3f(0.0f, 0.0f, -5.0f))

@@ -91,17 +91,6 @@ void WriteMatrix(RenderNodeBatcher& context, int32_t index, const Matrix4x4f& va
     context.GetPendingProperties().SetMatrix(BuiltinPropertyName(FastPropertyName::kBuiltinMatrixTag, index), value);
 }
 
-void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textureID, int32_t dimension)
-{
-    if (index < 0)
-        return;
-    TexEnv env{};
-    std::memcpy(&env, &block.textures[index], sizeof(BuiltinTextureEntry));
-    env.SetTextureInfo(textureID, dimension, 0, 0, BuiltinPropertyName(FastPropertyName::kBuiltinTextureTag, index));
-    std::memcpy(&block.textures[index], &env, sizeof(BuiltinTextureEntry));
-    block.changed = 1;
-}
-
 void WriteTexture(RenderNodeBatcher& context, int32_t index, int32_t textureID, int32_t dimension)
 {
     if (index < 0)
@@ -135,6 +124,17 @@ Vector4f MainLightColor(const ForwardLightsBlock& lights, float factor)
 // probes.
 bool LightProbeSetHasProbes() { return false; }
 } // namespace
+
+void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textureID, int32_t dimension)
+{
+    if (index < 0)
+        return;
+    TexEnv env{};
+    std::memcpy(&env, &block.textures[index], sizeof(BuiltinTextureEntry));
+    env.SetTextureInfo(textureID, dimension, 0, 0, BuiltinPropertyName(FastPropertyName::kBuiltinTextureTag, index));
+    std::memcpy(&block.textures[index], &env, sizeof(BuiltinTextureEntry));
+    block.changed = 1;
+}
 
 float QuantizeLODFade(float fade) { return std::fmin(std::floor(std::fabs(fade) * 16.0f), 15.0f) / 16.0f; }
 

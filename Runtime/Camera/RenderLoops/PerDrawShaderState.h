@@ -22,6 +22,8 @@ struct ShaderPassContext;
 
 // min(floor(|fade| x 16), 15) / 16.
 float QuantizeLODFade(float fade);
+// The built-in texture at the index of the device block (nothing for a negative index).
+void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textureID, int32_t dimension);
 // -1: LOD_FADE_PERCENTAGE, 1: LOD_FADE_CROSSFADE, else neither.
 void SetLODFadeKeywords(ShaderPassContext& passContext, int32_t mode);
 // The keyword mode of a node's LOD fade: 0 for +-0, -1 negative, 1 positive.

@@ -1,17 +1,22 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ImageFiltersRender.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -22,7 +27,16 @@ constexpr int32_t kEventBeforeOpaqueFilters = 12;
 constexpr int32_t kEventAfterOpaqueFilters = 13;
 constexpr int32_t kEventBeforeFinalFilters = 18;
 constexpr int32_t kEventAfterFinalFilters = 19;
+// The forward loop's set-up flags for what a deferred loop left over.
+constexpr uint32_t kLeftoverSetupFlags = 0x80;
 } // namespace
+
+void RenderCameraHalos(Camera& camera, const CullResults& results, ShaderPassContext& passContext)
+{
+    HaloList* halos = HaloManager::GetHaloList();
+    if (HaloManager::HasHalosToRender(halos, &results))
+        HaloManager::RenderHalos(halos, &results, passContext, camera.GetWorldToCameraMatrix());
+}
 
 void RunImageFilterStage(RenderLoopContext& context, bool opaque)
 {
@@ -54,7 +68,23 @@ void SetCameraProjectionForRendering(Camera& camera, bool regular)
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
 }
 
-void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPath path, CullResults& results,
+void RenderDeferredLeftovers(RenderingPath path, RenderLoopContext& context, CullResults& results,
+                             const DeferredLoopOutput& output, const RenderObjectList& leftovers)
+{
+    if (leftovers.empty())
+        return;
+    RenderSettings* settings = GetRenderSettings();
+    const bool fog = settings != nullptr && settings->GetFogEnabled();
+    if (path == kRenderPathDeferredShading && fog)
+        settings->SetFogEnabled(false);
+    DoForwardShaderRenderLoop(context, leftovers, results, true, true, false, kLeftoverSetupFlags);
+    CompleteDepthTextures(context, leftovers, output.depthTexture, output.depthNormalsTexture,
+                          output.depthTextureIsTemporary, true);
+    if (path == kRenderPathDeferredShading && fog)
+        settings->SetFogEnabled(true);
+}
+
+void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResults& results,
                          ShadowMapCache* shadowCache, int32_t flag)
 {
     RenderLoopContext& context = *holder.context;
@@ -71,11 +101,23 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
     context.SetupSortParameters(flag, context.replacementShader != nullptr);
     BuildRenderObjectLists(context);
 
-    // The deferred paths run the forward loop until their own loops exist.
-    DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, true, 0);
+    DeferredLoopOutput deferred;
+    if (path == kRenderPathDeferredShading || path == kRenderPathDeferredLighting)
+    {
+        RenderObjectList leftovers;
+        if (path == kRenderPathDeferredShading)
+            DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, results, deferred);
+        else
+            DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, results, deferred);
+        RenderDeferredLeftovers(path, context, results, deferred, leftovers);
+    }
+    else
+        DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, true, 0);
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     camera.RenderSkybox(passContext, *context.renderNodeQueue);
+    RenderMotionVectors(context);
+    RenderCameraHalos(camera, results, passContext);
 
     camera.SetStereoModeValue();
     RunImageFilterStage(context, true);
@@ -83,7 +125,8 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, [[maybe_unused]] RenderingPat
 
     SetCameraProjectionForRendering(camera, camera.GetRegularProjectionForTransparents());
     DoForwardShaderRenderLoop(context, context.transparentObjects, results, false, false, false, 0);
-    CompleteDepthTextures(context, context.transparentObjects, nullptr, nullptr, false, false);
+    CompleteDepthTextures(context, context.transparentObjects, deferred.depthTexture, deferred.depthNormalsTexture,
+                          deferred.depthTextureIsTemporary, false);
     SetCameraProjectionForRendering(camera, true);
     device.SetWireframe(wireframe);
 }

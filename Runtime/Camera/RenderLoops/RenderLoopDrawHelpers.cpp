@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -75,6 +76,40 @@ void SetWorldTransformSign(GfxDevice& device, bool negative)
     if (index >= 0)
         block.vectors[index].w = negative ? -1.0f : 1.0f;
     block.changed = 1;
+}
+
+void SetBuiltinVectorByName(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int32_t index = -1;
+    if (!FindBuiltinVector(name, index))
+        return;
+    BuiltinParamValues& values = device.GetBuiltinParamValuesForWrite();
+    values.vectors[index] = value;
+    values.changed = 1;
+}
+
+void SetBuiltinMatrixByName(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int32_t index = -1;
+    if (!FindBuiltinMatrix(name, index))
+        return;
+    BuiltinParamValues& values = device.GetBuiltinParamValuesForWrite();
+    values.matrices[index] = value;
+    values.changed = 1;
+}
+
+GfxStencilState MakeTwoSidedStencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t pass,
+                                         uint8_t fail, uint8_t depthFail)
+{
+    GfxStencilState state{};
+    state.stencilEnable = 1;
+    state.readMask = readMask;
+    state.writeMask = writeMask;
+    state.stencilFuncFront = state.stencilFuncBack = compare;
+    state.stencilPassOpFront = state.stencilPassOpBack = pass;
+    state.stencilFailOpFront = state.stencilFailOpBack = fail;
+    state.stencilZFailOpFront = state.stencilZFailOpBack = depthFail;
+    return state;
 }
 
 void LightmapScaleOffsetState::Init(RenderNodeBatcher* owner, BuiltinParamValues* deviceBlock, void* data)

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 class RenderLoopTest : public CameraRenderingTest
@@ -45,6 +46,26 @@ class RenderLoopTest : public CameraRenderingTest
     {
         using namespace ShaderTest;
         Shader* shader = BuildShader(ShaderOf(name, {SubShaderOf({NormalPass("Main", nullptr)})}));
+        m_Shaders.push_back(shader);
+        shader->GetRuntimeShader()->m_Queue = queue;
+        return *shader;
+    }
+
+    // A built shader whose sub-shaders have one pass per light mode given (null: no tag).
+    Shader& MakeLightModeShader(const std::vector<std::vector<const char*>>& subShaders, int32_t queue = 2000,
+                                const char* name = "Test/LightModes")
+    {
+        SerializedShader parsed;
+        parsed.m_Name = name;
+        for (const std::vector<const char*>& modes : subShaders)
+        {
+            SerializedSubShader sub;
+            int32_t index = 0;
+            for (const char* mode : modes)
+                sub.m_Passes.push_back(ShaderTest::NormalPass(("P" + std::to_string(index++)).c_str(), mode));
+            parsed.m_SubShaders.push_back(sub);
+        }
+        Shader* shader = ShaderTest::BuildShader(parsed);
         m_Shaders.push_back(shader);
         shader->GetRuntimeShader()->m_Queue = queue;
         return *shader;

@@ -293,6 +293,24 @@ void RecordingGfxDevice::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVe
                                              argumentOffset);
 }
 
+void RecordingGfxDevice::DeleteAsyncReadbackData(GfxAsyncReadbackData* data)
+{
+    Record("DeleteAsyncReadbackData", std::tie(data));
+    GfxThreadableDevice::DeleteAsyncReadbackData(data);
+}
+
+void RecordingGfxDevice::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
+{
+    Record("UpdateAsyncReadbackData", std::tie(data, wait));
+    GfxThreadableDevice::UpdateAsyncReadbackData(data, wait);
+}
+
+void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Record("ResolveDepthIntoTexture", std::tie(source, destination));
+    GfxThreadableDevice::ResolveDepthIntoTexture(source, destination);
+}
+
 void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
 {
     Record("CopyTexture", std::tie(source.m_ID, destination.m_ID));

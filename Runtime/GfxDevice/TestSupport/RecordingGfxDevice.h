@@ -193,11 +193,15 @@ class RecordingGfxDevice : public GfxThreadableDevice
                              int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                              uint32_t argumentOffset) override;
     void CopyTexture(TextureID source, TextureID destination) override;
+    // Logged with which surfaces were given.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
                             int32_t destinationElement, int32_t destinationMip) override;
     void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
                            TextureID destination, int32_t destinationElement, int32_t destinationMip,
                            int32_t destinationX, int32_t destinationY) override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;

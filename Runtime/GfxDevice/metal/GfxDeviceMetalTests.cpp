@@ -114,6 +114,31 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
     ShellSetPresentCallback(nullptr);
 }
 
+TEST_F(MetalDevice, WithNoDrawableAFrameIsDrawnButNotPresented)
+{
+    Create();
+    g_ShellPresents = 0;
+    ShellSetPresentCallback(&CountShellPresent);
+    CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
+    ASSERT_NE(layer, nullptr);
+    layer->SetWithholdDrawables(true);
+    for (int32_t frame = 0; frame < 2; ++frame)
+    {
+        device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        device->PresentFrame();
+    }
+    MetalCompletionThread::WaitIdle();
+    EXPECT_EQ(layer->PresentCount(), 0);
+    EXPECT_EQ(layer->DrawablesOut(), 0);
+    EXPECT_EQ(g_ShellPresents.load(), 2); // the shell still hears each frame's end
+    layer->SetWithholdDrawables(false);
+    device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    device->PresentFrame();
+    MetalCompletionThread::WaitIdle();
+    EXPECT_EQ(layer->PresentCount(), 1);
+    ShellSetPresentCallback(nullptr);
+}
+
 TEST_F(MetalDevice, FlushCommitsWithoutWaitingAndAFrameWithoutWorkSignalsAtOnce)
 {
     Create();

@@ -3,14 +3,19 @@
 #include "Classes/DeviceQueries.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -21,6 +26,20 @@ constexpr int32_t kColorGamutDisplayP3 = 3;
 // The settings instance the effective gamut was worked out for, and the answer.
 const PlayerSettings* g_GamutSettings = nullptr;
 int32_t g_EffectiveGamut = kColorGamutSRGB;
+
+GfxDeviceGLES* RealDeviceGLES() { return dynamic_cast<GfxDeviceGLES*>(GetUncheckedRealGfxDevice()); }
+
+bool CurrentContextHasExtension(const char* name)
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at != nullptr; at = std::strstr(at + length, name))
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
 } // namespace
 
 int32_t QuerySurfaceMSAASamples(int32_t fallback)
@@ -97,6 +116,12 @@ RenderSurfaceGLES* WrapGLDisplayRenderbuffer(GfxDeviceGLES& device, RenderSurfac
                                              uint32_t renderbuffer, uint32_t glInternalFormat,
                                              const RenderSurfaceDescGLES& request)
 {
+    // A surface that stood for a shell texture until now: that texture is gone, and so is its record.
+    if (surface != nullptr && surface->textureID.IsValid() && surface->renderbuffer == 0)
+    {
+        RemoveGLTextureRecord(surface->textureID);
+        surface->textureID = TextureID();
+    }
     return WrapExternalSurface(device, device.GetCallLayer(), surface, color, kTextureDimension2D, TextureID(),
                                renderbuffer, glInternalFormat, 0, request);
 }
@@ -152,4 +177,68 @@ void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const Re
     // glFinish: nothing may still read the display's buffers.
     device.GetCallLayer().Submit(1);
     Camera::ResetTargetsOfDisplay(displayIndex, targetBuffer);
+}
+
+bool VorunHasGLExtension(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    GfxDeviceGLES* device = RealDeviceGLES();
+    return device != nullptr ? device->GetCallLayer().HasExtension(name) : CurrentContextHasExtension(name);
+}
+
+void VorunRegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (GfxDeviceGLES* device = RealDeviceGLES())
+        RegisterDisplayFramebuffer(*device, color, depth, framebuffer);
+}
+
+void VorunBindFramebuffer(int32_t kind, uint32_t name)
+{
+    if (kind != 0 && kind != 1)
+        return;
+    if (GfxDeviceGLES* device = RealDeviceGLES())
+    {
+        CallLayerGLES& layer = device->GetCallLayer();
+        layer.BindFramebuffer(kind,
+                              name == 0 ? kGLDefaultObjectHandle : GLObjectHandle{name, layer.GetCurrentContext()});
+        return;
+    }
+    glBindFramebuffer(kind == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, name);
+}
+
+void VorunForgetGLTexture(uint32_t name)
+{
+    if (GfxDeviceGLES* device = RealDeviceGLES())
+        device->GetCallLayer().UnbindTextureEverywhere(name);
+}
+
+void VorunSetCurrentGLContext(uint64_t nativeContext)
+{
+    GfxDeviceGLES* device = RealDeviceGLES();
+    if (device == nullptr || nativeContext == kEGLNoContextId || device->GetContextMap() == nullptr)
+        return;
+    const uint64_t key = nativeContext == GetMainGLESContext() ? ContextMapGLES::kMainContext : nativeContext;
+    if (device->GetContextMap()->GetCurrentKey() != key)
+        device->SetActiveContext(reinterpret_cast<void*>(static_cast<uintptr_t>(key)));
+}
+
+float VorunScreenScaleForTargetDPI(double nativeScale, float screenDPI)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || settings->resolutionScalingMode != 1 || settings->targetPixelDensity < 1)
+        return -1.0f;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const bool hasLevel =
+        quality != nullptr && quality->GetCurrentIndex() >= 0 && quality->GetCurrentIndex() < quality->GetLevelCount();
+    const float factor = hasLevel ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.0f;
+    const float target = static_cast<float>(settings->targetPixelDensity) * factor;
+    if (!(screenDPI > target))
+        return -1.0f;
+    return static_cast<float>(target / screenDPI * nativeScale);
+}
+
+float VorunScreenScaleForTargetDPI(double nativeScale)
+{
+    return VorunScreenScaleForTargetDPI(nativeScale, VorunGetScreenDPI());
 }

@@ -32,7 +32,8 @@ bool QuerySurfaceFramebufferOnly();
 RenderSurfaceGLES* WrapGLDisplayBuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color, uint32_t name,
                                        const RenderSurfaceDescGLES& request);
 // Makes or updates the surface for a GL renderbuffer the shell made, of the GL internal format and
-// the request's size; allocated when none is given. Returns the surface.
+// the request's size; allocated when none is given (a surface that stood for a shell texture
+// forgets that texture's record). Returns the surface.
 RenderSurfaceGLES* WrapGLDisplayRenderbuffer(GfxDeviceGLES& device, RenderSurfaceGLES* surface, bool color,
                                              uint32_t renderbuffer, uint32_t glInternalFormat,
                                              const RenderSurfaceDescGLES& request);
@@ -57,3 +58,25 @@ void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, Re
 // A display went away: the device finishes its GL work, then every camera showing on that display
 // or rendering into the buffer goes back to its default target.
 void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer);
+
+// The shell's forwarders into the OpenGL ES device, in the current context. With no OpenGL ES
+// device (the shell's surfaces before graphics start, or in tests of the shell alone) they act on
+// the current context directly, as there is no state cache to keep in step.
+// True when the device (or the current context) reports the extension.
+bool VorunHasGLExtension(const char* name);
+// The framebuffer, made in the current context, renders into the pair.
+void VorunRegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// kind 0 binds the draw framebuffer, 1 the read framebuffer, through the device's state cache.
+void VorunBindFramebuffer(int32_t kind, uint32_t name);
+// A texture name was deleted: the state cache no longer holds it bound.
+void VorunForgetGLTexture(uint32_t name);
+// The calling thread's current context changed to the one of that native id: the device follows
+// (the main context's id selects the device's master record).
+void VorunSetCurrentGLContext(uint64_t nativeContext);
+
+// The content scale that renders a screen of that density (pixels per inch) and native scale at
+// the player settings' target density: target x the quality level's fixed-DPI factor over the
+// density, times the native scale, when the scaling mode is 1 (fixed DPI), the target at least 1
+// and the screen denser than that; -1 otherwise. The one-argument form measures the main screen.
+float VorunScreenScaleForTargetDPI(double nativeScale, float screenDPI);
+float VorunScreenScaleForTargetDPI(double nativeScale);

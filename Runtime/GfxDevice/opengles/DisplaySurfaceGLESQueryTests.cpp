@@ -91,3 +91,36 @@ TEST(DisplaySurfaceQueries, TheFirstAcceptedGamutOfTheListIsTheEffectiveOne)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(DisplaySurfaceQueries, TheTargetDensityScalesDenserScreensDown)
+{
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    EXPECT_EQ(VorunScreenScaleForTargetDPI(3.0, 401.0f), -1.0f) << "no player settings";
+    PlayerSettings settings(kMemBaseObject);
+    settings.resolutionScalingMode = 1;
+    settings.targetPixelDensity = 326;
+    SetManagerPtrInContext(kPlayerSettings, &settings);
+    EXPECT_NEAR(VorunScreenScaleForTargetDPI(3.0, 401.0f), 326.0 / 401.0 * 3.0, 1e-5);
+    EXPECT_NEAR(VorunScreenScaleForTargetDPI(3.0, 401.0f), 2.4389f, 1e-4);
+    EXPECT_EQ(VorunScreenScaleForTargetDPI(2.0, 326.0f), -1.0f) << "not denser than the target";
+
+    // The quality level's factor scales the target.
+    QualitySettings quality(kMemBaseObject);
+    quality.GetLevelsForWrite().push_back(QualitySetting());
+    quality.GetLevelsForWrite()[0].resolutionScalingFixedDPIFactor = 0.5f;
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    EXPECT_NEAR(VorunScreenScaleForTargetDPI(3.0, 401.0f), 163.0 / 401.0 * 3.0, 1e-5);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+
+    for (const auto& [mode, target] : {std::pair{0, 326}, {2, 326}, {1, 0}})
+    {
+        settings.resolutionScalingMode = mode;
+        settings.targetPixelDensity = target;
+        EXPECT_EQ(VorunScreenScaleForTargetDPI(3.0, 401.0f), -1.0f) << mode << " " << target;
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+}
+} // namespace

@@ -702,6 +702,19 @@ void FramebufferGLES::OnDestroySurface(RenderSurfaceGLES& surface, ContextMapGLE
     const bool requestedRefers = MakeFramebufferKeyGLES(m_Requested).RefersTo(surface);
     m_RequestedValid = requestedRefers ? 0 : 1;
     m_BoundValid = MakeFramebufferKeyGLES(m_Bound).RefersTo(surface) ? 0 : 1;
+    // A placeholder has no storage, so no key names it and the set-ups keep pointing at it; the pointer
+    // goes in place (a null colour or depth is a placeholder too) so that no later key reads the freed
+    // surface.
+    for (GfxRenderTargetSetup* setup : {&m_Requested, &m_Bound})
+    {
+        for (int32_t i = 0; i < std::clamp(setup->colorCount, 0, 8); ++i)
+        {
+            if (setup->color[i] == &surface)
+                setup->color[i] = nullptr;
+        }
+        if (setup->depth == &surface)
+            setup->depth = nullptr;
+    }
     if (requestedRefers)
         ErrorString(kDestroyActiveMessage);
     Revalidate();

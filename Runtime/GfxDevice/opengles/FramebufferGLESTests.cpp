@@ -174,6 +174,35 @@ TEST_F(FramebufferGLESTest, DestroyingTheRequestedSurfaceSwitchesToTheBackBuffer
     EXPECT_TRUE(Device().GetCallLayer().CheckErrors("after", "", 0));
 }
 
+TEST_F(FramebufferGLESTest, DestroyingAPlaceholderColourLeavesNoSetUpPointingAtIt)
+{
+    // A depth-only target: its colour is a placeholder, which no framebuffer key names.
+    RenderSurfaceBase* placeholder = Color(0, 2, kSurfaceCreateFailed);
+    RenderSurfaceBase* depth = Depth(560);
+    Framebuffer().SetRenderTargets(Setup(placeholder, depth));
+    Framebuffer().ApplyPendingTargets();
+    ASSERT_EQ(Framebuffer().GetBoundSetup().color[0], placeholder);
+    // Back to the back buffer without drawing: the bound set-up still holds the target.
+    Framebuffer().SetRenderTargets(Setup(&Framebuffer().GetBackBufferColor(), &Framebuffer().GetBackBufferDepth()));
+    ASSERT_EQ(Framebuffer().GetBoundSetup().color[0], placeholder);
+
+    LogCapture log;
+    for (RenderSurfaceBase* surface : {placeholder, depth})
+    {
+        RenderSurfaceHandle handle(surface);
+        Device().DestroyRenderSurface(handle);
+        m_Surfaces.erase(std::remove_if(m_Surfaces.begin(), m_Surfaces.end(),
+                                        [surface](const RenderSurfaceHandle& h) { return h.object == surface; }),
+                         m_Surfaces.end());
+        EXPECT_NE(Framebuffer().GetBoundSetup().color[0], placeholder);
+        EXPECT_NE(Framebuffer().GetRequestedSetup().color[0], placeholder);
+    }
+    EXPECT_FALSE(log.Contains(FramebufferGLES::kDestroyActiveMessage));
+    Framebuffer().ApplyPendingTargets();
+    EXPECT_EQ(Framebuffer().GetBoundHandle(), Framebuffer().GetBackBufferHandle());
+    EXPECT_TRUE(Device().GetCallLayer().CheckErrors("after", "", 0));
+}
+
 TEST_F(FramebufferGLESTest, EndOfFrameDiscardsTheBackBuffersDepthAndStencil)
 {
     Device().BeginFrame();

@@ -434,11 +434,21 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
         caps.npotTextureSupport = ext("GL_OES_texture_npot") ? 2 : 1;
     caps.npotRenderTextureSupport = caps.npotTextureSupport;
     caps.supportsLinearRendering = !es2 || (ext("GL_EXT_sRGB") && ext("GL_EXT_pvrtc_sRGB"));
-    caps.hasShadowComparison = ext("GL_EXT_shadow_samplers");
+    // Depth comparison sampling is core in OpenGL ES 3; OpenGL ES 2 needs the extension.
+    caps.hasShadowComparison = !es2 || ext("GL_EXT_shadow_samplers");
     caps.hasDepthTextures = !es2 ? true
                                  : anyExt({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture", "WEBGL_depth_texture",
                                            "GL_WEBGL_depth_texture", "GL_ARB_depth_texture"});
     caps.hasDepthStencilTextures = caps.hasDepthTextures && !gles.adrenoES2DepthLimits && gles.hasPackedDepthStencil;
+    // Shadow maps: OpenGL ES 3 samples depth textures and depth cube maps with comparison
+    // (sampler2DShadow, samplerCubeShadow) and filters the comparison linearly; OpenGL ES 2 needs
+    // the shadow-sampler extension and encodes cube-map depth in colour.
+    caps.hasNativeShadowMap = caps.hasShadowComparison;
+    caps.hasRenderToDepthCubemap = !es2 || ext("GL_OES_depth_texture_cube_map");
+    caps.hasNativeCubeShadowMap = !es2;
+    caps.requiresColorEncodedCubeShadowMap = es2;
+    caps.hasFilteredShadowMaps = !es2;
+    caps.hasHardShadowsOnly = false;
     // No GPU skinning on this device: meshes are skinned on the CPU.
     caps.hasGPUSkinning = false;
     // Vertex format 1 is half float.

@@ -296,3 +296,29 @@ TEST_F(GLCapabilityProbeTest, ExtensionGroups)
     EXPECT_FALSE(HasMultisampledRenderToTexture(m_Layer, false));
 }
 } // namespace
+
+TEST_F(GLCapabilityProbeTest, ShadowMapsAreNativeOnES3AndColourEncodedCubesOnES2)
+{
+    struct Case
+    {
+        const char* version;
+        GLContextLevel level;
+        bool es3;
+    };
+    for (const Case& c :
+         {Case{"OpenGL ES 3.0", kGLContextLevelES30, true}, Case{"OpenGL ES 2.0", kGLContextLevelES20, false}})
+    {
+        SCOPED_TRACE(c.version);
+        ScriptVersion(c.version, c.es3 ? 3 : 2, 0);
+        m_Driver.SetExtensions({"GL_OES_depth_texture"});
+        Probe(c.level);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.hasShadowComparison, c.es3);
+        EXPECT_EQ(caps.hasNativeShadowMap, c.es3);
+        EXPECT_EQ(caps.hasNativeCubeShadowMap, c.es3);
+        EXPECT_EQ(caps.hasRenderToDepthCubemap, c.es3);
+        EXPECT_EQ(caps.requiresColorEncodedCubeShadowMap, !c.es3);
+        EXPECT_EQ(caps.hasFilteredShadowMaps, c.es3);
+        EXPECT_FALSE(caps.hasHardShadowsOnly);
+    }
+}

@@ -45,6 +45,9 @@ class RecordingPhysics : public IPhysics
     }
     void ReleaseConvexMesh(void*) override { ++released; }
     void ReleaseTriangleMesh(void*) override { ++released; }
+    void SyncTransformsIfAutoSync() override {}
+    bool GetAutoSyncTransforms() const override { return true; }
+    void SetAutoSyncTransforms(bool) override {}
 
     std::vector<Baked> baked;
     int cooked = 0;

@@ -60,6 +60,19 @@ DisplayRecord* GetDisplayRecord(int32_t index)
     return &record;
 }
 
+const void* FindDisplayRecordHandle(int32_t index)
+{
+    return index >= 0 && static_cast<uint32_t>(index) < g_Count ? g_Records[index].handle : nullptr;
+}
+
+int32_t FindDisplayRecordIndex(const void* handle)
+{
+    for (uint32_t i = 0; i < g_Count; ++i)
+        if (handle != nullptr && g_Records[i].handle == handle)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void MarkDisplayForReactivation(const void* handle)
 {
     for (uint32_t i = 0; i < g_Count; ++i)

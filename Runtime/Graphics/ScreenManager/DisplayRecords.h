@@ -21,6 +21,11 @@ uint32_t GetDisplayRecordCount();
 // Null for an index outside the records in use or a free record. The first access after a change
 // has the shell activate the display, which fills the record's size.
 DisplayRecord* GetDisplayRecord(int32_t index);
+// The handle of the record at the index, null for a free record or an index outside the records
+// in use; activates nothing.
+const void* FindDisplayRecordHandle(int32_t index);
+// The index of the record holding the handle, -1 when none does; activates nothing.
+int32_t FindDisplayRecordIndex(const void* handle);
 // The display's next access activates it again (after its surface was recreated).
 void MarkDisplayForReactivation(const void* handle);
 // Back to the empty list of the process start.

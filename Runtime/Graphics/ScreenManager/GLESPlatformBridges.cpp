@@ -102,6 +102,12 @@ bool QueryOptionalFeature(bool* lost)
 
 uint64_t GetCurrentGLESContext() { return EGLGetCurrentContextId(); }
 
+uint64_t GetMainGLESContext()
+{
+    const EGLContextGL* context = MainContext();
+    return context != nullptr ? context->GetNativeId() : kEGLNoContextId;
+}
+
 BackbufferBlitRecord& GetBackbufferBlitRecord() { return g_BlitRecord; }
 
 void DestroyBackbufferBlitProgram()

@@ -30,6 +30,8 @@ bool ClearCurrentContext();
 bool QueryOptionalFeature(bool* lost);
 // The native id of the calling thread's current context; 0xDEADDEADDEADDEAD when none.
 uint64_t GetCurrentGLESContext();
+// The native id of the main display's context; 0xDEADDEADDEADDEAD before one exists.
+uint64_t GetMainGLESContext();
 
 // The GL objects of the device's blit of its back buffer to the screen. The code that builds the
 // record installs `release`, which deletes them.

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/Graphics/ScreenManager/DisplayListScripting.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 
@@ -29,8 +30,11 @@ bool IsResumePending() { return g_ResumePending; }
 
 void DeliverPlatformEvents()
 {
-    // The managed display list is not part of this player's core module yet.
-    g_DisplaysChangedPending = false;
+    if (g_DisplaysChangedPending)
+    {
+        g_DisplaysChangedPending = false;
+        NotifyDisplaysUpdatedInScripting();
+    }
     if (g_PausePending)
     {
         SendPauseToEveryone(true);

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlas.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -12,7 +14,11 @@
 
 IMPLEMENT_OBJECT_CLASS(Sprite, NamedObject, "Core", Sprite::kClassID, kClassFlagsNone)
 
-void RegisterSpriteClass(TypeRegistry& registry) { REGISTER_CLASS(Sprite); }
+void RegisterSpriteClass(TypeRegistry& registry)
+{
+    REGISTER_CLASS(Sprite);
+    REGISTER_CLASS(SpriteAtlas);
+}
 
 namespace
 {
@@ -101,9 +107,29 @@ void Sprite::SetSpriteAtlas(InstanceID atlas)
 
 void Sprite::ApplyAtlasRenderData(bool lookUp)
 {
-    // No sprite-atlas asset exists in this engine yet, so no atlas supplies packed values and the
-    // sprite keeps its own render data.
-    (void)lookUp;
+    Object* object = ResolvePPtr(m_SpriteAtlas);
+    auto* atlas =
+        object != nullptr && object->Is(SpriteAtlas::GetClassType()) ? static_cast<SpriteAtlas*>(object) : nullptr;
+    if (lookUp && atlas == nullptr && !m_AtlasTags.empty())
+    {
+        if (SpriteAtlasManager* manager = GetSpriteAtlasManager())
+            atlas = manager->FindAtlasForSprite(*this);
+        if (atlas != nullptr)
+            m_SpriteAtlas = atlas->GetInstanceID();
+    }
+    const SpriteAtlasRenderValues* values = atlas != nullptr ? GetAtlasRenderData(*atlas, *this) : nullptr;
+    if (values == nullptr)
+        return;
+    m_RD.texture = values->texture;
+    m_RD.alphaTexture = values->alphaTexture;
+    m_RD.textureRect = values->textureRect;
+    m_RD.textureRectOffset = values->textureRectOffset;
+    m_RD.atlasRectOffset = values->atlasRectOffset;
+    m_RD.uvTransform = values->uvTransform;
+    m_RD.downscaleMultiplier = values->downscaleMultiplier;
+    m_RD.settingsRaw = values->settingsRaw;
+    m_RD.isRefreshNeeded = true;
+    m_RD.isAtlasRefreshNeeded = true;
 }
 
 void Sprite::MarkAllSpritesForRefresh()

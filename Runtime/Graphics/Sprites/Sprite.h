@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/ListElement.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Sprite;
@@ -90,6 +91,9 @@ class Sprite : public NamedObject
     Vector4f GetInnerUV() const;
     Vector4f GetPadding() const;
 
+    const std::vector<EngineString>& GetAtlasTags() const { return m_AtlasTags; }
+    void SetAtlasTags(std::vector<EngineString> tags) { m_AtlasTags = std::move(tags); }
+    InstanceID GetSpriteAtlas() const { return m_SpriteAtlas; }
     void SetSpriteAtlas(InstanceID atlas);
     // The atlas's packed values under the render-data key replace the placement values; the
     // mesh stays. Atlases are looked up by tag when lookUp is set.

@@ -58,6 +58,35 @@ bool FindRideAlong(const VertexData& data, int firstChannel, RideAlong& out)
     }
     return stream < 0 || uint32_t(expectedOffset) <= out.stride;
 }
+
+// The draw layout of the last sprite mesh layout drawn: consecutive sprites share one, so the
+// layout is built once for a run of them. Plain data, so no device or cache lifetime matters.
+// One per drawing thread.
+struct SpriteDrawLayout
+{
+    VertexChannelLayout source{};
+    uint32_t channels = 0;
+    VertexChannelLayout layout{};
+    uint32_t stride = 0;
+    bool valid = false;
+};
+thread_local SpriteDrawLayout t_LastSpriteDrawLayout;
+
+const SpriteDrawLayout& DrawLayoutFor(const VertexData& data, uint32_t layoutChannels)
+{
+    SpriteDrawLayout& cached = t_LastSpriteDrawLayout;
+    if (cached.valid && cached.channels == layoutChannels && cached.source == data.GetChannels())
+        return cached;
+    VertexChannelFormats formats;
+    data.GetChannelFormats(formats);
+    formats[kVertexChannelColor] = VertexChannelFormatDimension{kVertexFormatUNorm8, 4};
+    cached.source = data.GetChannels();
+    cached.channels = layoutChannels;
+    cached.layout = VertexChannelLayout{};
+    cached.stride = BuildSingleStreamLayout(cached.layout, formats, layoutChannels, 0);
+    cached.valid = true;
+    return cached;
+}
 } // namespace
 
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int32_t materialIndex)
@@ -82,14 +111,11 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
     if (!FindRideAlong(data, writeColor ? kVertexChannelColor + 1 : kVertexChannelColor, extra))
         return;
 
-    VertexChannelFormats formats;
-    data.GetChannelFormats(formats);
-    formats[kVertexChannelColor] = VertexChannelFormatDimension{kVertexFormatUNorm8, 4};
     const uint32_t layoutChannels =
         (1u << kVertexChannelPosition) | (writeColor ? 1u << kVertexChannelColor : 0u) | extra.channels;
-    VertexChannelLayout layout{};
-    const uint32_t stride = BuildSingleStreamLayout(layout, formats, layoutChannels, 0);
-    VertexDeclaration* declaration = device.GetVertexDeclarationFromCache(layout, kSpriteDeclarationList);
+    const SpriteDrawLayout& drawLayout = DrawLayoutFor(data, layoutChannels);
+    const uint32_t stride = drawLayout.stride;
+    VertexDeclaration* declaration = device.GetVertexDeclarationFromCache(drawLayout.layout, kSpriteDeclarationList);
 
     DynamicVBO& vbo = device.GetCachedDynamicVBO();
     DynamicVBOChunkHandle chunk;

@@ -1,0 +1,672 @@
+// The deferred shading and light pre-pass loops on the recording device: which objects fill the
+// G-buffer or the normals texture and which are left to the forward loop, the targets, clears and
+// stencil, the light buffers, the final passes, and the light pass's per-light choices.
+#include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
+
+#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/ReflectionProbeData.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<uint32_t>& Drawn()
+{
+    static std::vector<uint32_t> s_Drawn;
+    return s_Drawn;
+}
+
+void RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t) { Drawn().push_back(nodeIndex); }
+
+class DeferredShadingRenderLoopTest : public RenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        Drawn().clear();
+        Tier().renderingPath = 3;
+        GetGraphicsCaps().maxRenderTargets = 8;
+        using namespace ShaderTest;
+        m_DeferredShader =
+            BuildShader(ShaderOf("Hidden/Internal-DeferredShading",
+                                 {SubShaderOf({NormalPass("Light", nullptr), NormalPass("Final", nullptr)})}));
+        m_Shaders.push_back(m_DeferredShader);
+        m_Settings->m_Deferred.m_Shader = m_DeferredShader->GetInstanceID();
+        m_Settings->m_DeferredReflections.m_Mode = 0;
+        // Only the OpenGL devices resolve the depth into a texture of its own.
+        m_Device->SetRendererKind(kGfxRendererNull);
+    }
+    void TearDown() override
+    {
+        EndStack();
+        for (int32_t type : {kBuiltinShaderDeferred, kBuiltinShaderDeferredReflections, kBuiltinShaderLegacyDeferred})
+        {
+            if (Material* material = GetBuiltinRenderPathMaterial(type, 1))
+                DestroySingleObject(material);
+        }
+        if (m_Results != nullptr)
+        {
+            for (VisibleLight& light : Data().visibleLights.lights)
+            {
+                if (light.light != nullptr)
+                    light.light->Release();
+                light.light = nullptr;
+            }
+        }
+        RenderLoopTest::TearDown();
+    }
+
+    // The stack's textures go back to the pool; the loop leaves the camera target active.
+    void EndStack()
+    {
+        if (!m_Stack.has_value())
+            return;
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        m_Stack.reset();
+    }
+
+    SharedMaterialData& DeferredMaterial()
+    {
+        return MakeMaterial(MakeLightModeShader({{"DEFERRED"}, {"FORWARDBASE"}}), 1);
+    }
+    SharedMaterialData& ForwardMaterial() { return MakeMaterial(MakeLightModeShader({{"FORWARDBASE"}}), 2); }
+
+    RenderNode& AddDrawnNode(SharedMaterialData& material, uint16_t lightmapIndex = 0xFFFF, int32_t layer = 0,
+                             float z = -5.0f)
+    {
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, z), {RenderNodeMaterial{&material, -1}});
+        node.drawCallback = &RecordDraw;
+        node.lightmapIndex = lightmapIndex;
+        node.realtimeLightmapIndex = 0xFFFF;
+        node.layer = layer;
+        return node;
+    }
+
+    VisibleLight& AddLight(int32_t type, uint32_t cullingMask = ~0u)
+    {
+        VisibleLight& visible = Data().visibleLights.lights.emplace_back();
+        visible.light = LightTestSupport::MakeLightData(type, Vector3f(0.0f, 0.0f, -4.0f), 20.0f);
+        visible.type = type;
+        visible.cullingMask = cullingMask;
+        visible.inView = 1;
+        Data().visibleLights.counts[type == kLightDirectional ? kVisibleDirectionalLights : kVisiblePointLights] += 1;
+        if (type == kLightDirectional && Data().visibleLights.lights.size() == 1)
+            Data().visibleLights.mainLightFlag = 1;
+        return visible;
+    }
+
+    RenderLoopContext& Prepare(Camera& camera)
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
+            lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+        EndStack();
+        m_Stack.emplace(camera);
+        RenderLoopContext& context = MakeContext(camera);
+        context.SetupSortParameters(0, false);
+        BuildRenderObjectLists(context);
+        return context;
+    }
+
+    std::vector<int32_t> Run(RenderLoopContext& context)
+    {
+        RenderObjectList leftovers;
+        if (m_PrePass)
+            DoPrePassRenderLoop(context, context.opaqueObjects, leftovers, *m_Results, m_Output);
+        else
+            DoDeferredShadingRenderLoop(context, context.opaqueObjects, leftovers, *m_Results, m_Output);
+        std::vector<int32_t> nodes;
+        for (const RenderObjectData& object : leftovers)
+            nodes.push_back(object.nodeIndex);
+        std::sort(nodes.begin(), nodes.end());
+        return nodes;
+    }
+
+    // The whole camera loop of the path, as the camera runs it.
+    void Dispatch(Camera& camera, RenderingPath path)
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        while (lighting.lightOffsets.size() < Data().queue.GetNodeCount() + 1)
+            lighting.lightOffsets.push_back(0);
+        m_Stack.emplace(camera);
+        MakeContext(camera);
+        RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
+    }
+
+    // The stencil references the G-buffer draws set, in order.
+    std::vector<std::string> StencilReferences() const
+    {
+        std::vector<std::string> references;
+        for (const RecordingGfxDevice::Call& call : m_Device->GetCallsNamed("SetStencilState"))
+            references.push_back(call.arguments);
+        return references;
+    }
+
+    // The stack's held G-buffer target with that built-in id (held ones are handed out again).
+    RenderTexture* Held(int32_t builtinID)
+    {
+        const int32_t taken = GetRenderBufferManager().GetTakenCount();
+        RenderTexture* texture =
+            m_Stack->GetState().GetTemporaryBuiltinRenderTexture(builtinID, -1, -1, 0, 0, 0, 0, 1, 0);
+        return GetRenderBufferManager().GetTakenCount() == taken ? texture : nullptr;
+    }
+
+    Shader* m_DeferredShader = nullptr;
+    bool m_PrePass = false;
+    std::optional<CameraStackScope> m_Stack;
+    DeferredLoopOutput m_Output;
+};
+
+TEST(DeferredLightLayersTest, TheFirstFourLayersOfTheMaskGetStencilBitsThreeToZero)
+{
+    const uint32_t mask = (1u << 3) | (1u << 8) | (1u << 9) | (1u << 12) | (1u << 20);
+    const LightLayerStencilTable table = BuildLightLayerStencilTable(mask);
+    EXPECT_EQ(table.count, 5);
+    EXPECT_EQ(table.layerMask, mask);
+    const std::pair<int32_t, int32_t> expected[] = {{3, 3}, {8, 2}, {9, 1}, {12, 0}, {20, -1}, {0, -1}, {31, -1}};
+    for (const auto& [layer, bit] : expected)
+        EXPECT_EQ(table.stencilBits[layer], bit) << "layer " << layer;
+
+    // A light that leaves out layers 8 and 20 excludes bit 2 only (20 has no bit); all layers: none.
+    EXPECT_EQ(LightExcludedLayerStencilBits(~((1u << 8) | (1u << 20)), table), 1 << 2);
+    EXPECT_EQ(LightExcludedLayerStencilBits(~0u, table), 0);
+
+    VisibleLights lights;
+    EXPECT_EQ(ComputeLightLayerMask(lights), 0u);
+    lights.lights.emplace_back().cullingMask = ~(1u << 8);
+    lights.lights.emplace_back().cullingMask = 0;
+    lights.lights.emplace_back().cullingMask = ~(1u << 3);
+    EXPECT_EQ(ComputeLightLayerMask(lights), (1u << 8) | (1u << 3)) << "a mask of 0 is skipped";
+}
+
+TEST_F(DeferredShadingRenderLoopTest, ObjectsWithoutADeferredSubShaderAndMixedLitLightmappedOnesAreLeftOver)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& deferred = DeferredMaterial();
+    SharedMaterialData& forward = ForwardMaterial();
+    AddDrawnNode(deferred);
+    AddDrawnNode(forward);
+    AddDrawnNode(deferred, 0);
+    AddLight(kLightDirectional).bakeKind = 1;
+    RenderLoopContext& context = Prepare(camera);
+    ASSERT_EQ(context.opaqueObjects.size(), 3u);
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{0u})) << "only the unlightmapped deferred object fills the G-buffer";
+
+    // Without the mixed main light the lightmapped object stays in the G-buffer too.
+    Data().visibleLights.lights[0].bakeKind = 0;
+    Drawn().clear();
+    RenderLoopContext& again = Prepare(camera);
+    EXPECT_EQ(Run(again), (std::vector<int32_t>{1}));
+    std::vector<uint32_t> drawn = Drawn();
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<uint32_t>{0u, 2u}));
+}
+
+TEST_F(DeferredShadingRenderLoopTest, TheDispatchDrawsTheLeftoversForwardAfterTheGBuffer)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -3.0f);
+    AddDrawnNode(DeferredMaterial(), 0xFFFF, 0, -6.0f);
+    Dispatch(camera, kRenderPathDeferredShading);
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{1u, 0u}));
+}
+
+TEST_F(DeferredShadingRenderLoopTest, GBufferTargetsHaveTheirFormatsAndTheShadowmaskTargetNeedsFiveTargets)
+{
+    struct Case
+    {
+        int32_t maxTargets;
+        bool shadowmaskLight;
+        bool rgb10a2;
+        int32_t expectedTargets;
+        std::vector<int32_t> leftovers;
+    };
+    const Case cases[] = {
+        {8, false, true, 4, {}},
+        {8, true, true, 5, {}},
+        {4, true, false, 4, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().maxRenderTargets = c.maxTargets;
+        uint32_t& word = GetGraphicsCaps().formatCaps[kGraphicsFormatA2B10G10R10];
+        word = c.rgb10a2 ? (word | kGraphicsFormatCapRender) : (word & ~uint32_t(kGraphicsFormatCapRender));
+        Camera& camera = MakeCamera();
+        m_Results.reset();
+        SharedMaterialData& deferred = DeferredMaterial();
+        AddDrawnNode(deferred);
+        AddDrawnNode(deferred, 3);
+        Data().visibleLights.directionalMixed = c.shadowmaskLight;
+        RenderLoopContext& context = Prepare(camera);
+        const int32_t before = GetRenderBufferManager().GetTakenCount();
+        EXPECT_EQ(Run(context), c.leftovers) << c.maxTargets;
+        EXPECT_EQ(GetRenderBufferManager().GetTakenCount() - before, c.expectedTargets) << c.maxTargets;
+        const int32_t wide = c.rgb10a2 ? 8 : 0;
+        const int32_t formats[] = {0, 0, wide, wide};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            RenderTexture* target = Held(10 + i);
+            ASSERT_NE(target, nullptr) << i;
+            EXPECT_STREQ(target->GetName(), "Deferred GBuffer");
+            EXPECT_EQ(target->GetColorFormat(), formats[i]) << i;
+            EXPECT_EQ(target->GetDepthFormat(), 0);
+        }
+        EXPECT_EQ(Held(16) != nullptr, c.expectedTargets == 5);
+        EndStack();
+        GetRenderBufferManager().Cleanup();
+    }
+}
+
+TEST_F(DeferredShadingRenderLoopTest, GBufferDrawsWriteTheirStencilValueWithLayerBitsOfExcludedLayers)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& deferred = DeferredMaterial();
+    // Layers 3, 8 and 9 are left out by the point light; layer 5 is lit by every light.
+    AddDrawnNode(deferred, 0xFFFF, 3, -2.0f);
+    AddDrawnNode(deferred, 0, 8, -4.0f);
+    AddDrawnNode(deferred, 0xFFFF, 5, -6.0f);
+    AddDrawnNode(deferred, 0xFFFF, 9, -8.0f);
+    AddLight(kLightDirectional);
+    AddLight(kLightPoint, ~((1u << 3) | (1u << 8) | (1u << 9)));
+    RenderLoopContext& context = Prepare(camera);
+    m_Device->ClearCalls();
+    EXPECT_TRUE(Run(context).empty());
+    ASSERT_EQ(Drawn().size(), 4u);
+    const std::vector<std::string> references = StencilReferences();
+    // Layer 3 gets bit 3, 8 bit 2 and 9 bit 1; the lightmapped object has no 64.
+    for (const char* expected : {"ptr,200", "ptr,132", "ptr,192", "ptr,194"})
+        EXPECT_NE(std::find(references.begin(), references.end(), expected), references.end()) << expected;
+}
+
+TEST_F(DeferredShadingRenderLoopTest, ClearFlagsNothingClearOnlyColourAndLDRCamerasGetTheFinalPass)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(DeferredMaterial());
+    for (uint32_t flags : {uint32_t(Camera::kClearSolidColor), uint32_t(Camera::kClearNothing)})
+    {
+        camera.SetClearFlags(flags);
+        RenderLoopContext& context = Prepare(camera);
+        m_Device->ClearCalls();
+        Run(context);
+        const std::vector<RecordingGfxDevice::Call> clears = m_Device->GetCallsNamed("Clear");
+        ASSERT_FALSE(clears.empty());
+        const std::string expected = flags == Camera::kClearNothing ? "1,(0 0 0 0),1,0" : "7,(0 0 0 0),1,0";
+        EXPECT_EQ(clears[0].arguments, expected) << flags;
+        EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture())
+            << "the loop ends on the camera target";
+        // Not HDR: the light buffer is a G-buffer target of its own, which the final pass reads.
+        EXPECT_NE(Held(13), nullptr);
+        EXPECT_NE(m_Output.depthTexture, nullptr);
+        EndStack();
+    }
+}
+
+TEST_F(DeferredShadingRenderLoopTest, AnHDRCameraLightsItsOwnTargetAndSkipsTheFinalPass)
+{
+    Tier().useHDR = true;
+    RenderTexture& target = MakeTexture(64, 32);
+    target.SetColorFormat(2);
+    Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f, target.GetInstanceID());
+    camera.m_HDR = true;
+    AddDrawnNode(DeferredMaterial());
+    RenderLoopContext& context = Prepare(camera);
+    camera.SetCurrentTargetTexture(&target);
+    ASSERT_TRUE(context.cameraStackState->GetHDR());
+    const int32_t before = GetRenderBufferManager().GetTakenCount();
+    Run(context);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount() - before, 3) << "targets 0-2; target 3 is the camera's";
+    EXPECT_EQ(Held(13), nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(0), &target);
+}
+
+// A G-buffer target the pool cannot give is never used: the whole opaque list goes forward.
+TEST_F(DeferredShadingRenderLoopTest, AGBufferTargetThePoolCannotGiveLeavesTheWholeListToTheForwardLoop)
+{
+    Camera& camera = MakeCamera();
+    SharedMaterialData& deferred = DeferredMaterial();
+    AddDrawnNode(deferred);
+    AddDrawnNode(ForwardMaterial());
+    AddDrawnNode(deferred);
+    RenderLoopContext& context = Prepare(camera);
+    // Without a current camera the pool cannot size the camera-sized targets.
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(nullptr));
+    LogCapture log;
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(m_Output.depthTexture, nullptr);
+    EXPECT_GE(log.GetCount(), 1u);
+
+    // Without the deferred shading material nothing is drawn and nothing is left over.
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(&camera));
+    m_Settings->m_Deferred.m_Shader = kInstanceIDNone;
+    if (Material* material = GetBuiltinRenderPathMaterial(kBuiltinShaderDeferred, 2))
+        DestroySingleObject(material);
+    EXPECT_TRUE(Run(context).empty());
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(DeferredShadingRenderLoopTest, DepthIsResolvedIntoItsOwnTextureOnlyOnOpenGLDevices)
+{
+    Camera& camera = MakeCamera();
+    Prepare(camera);
+    for (GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererMetal, kGfxRendererOpenGLES3x})
+    {
+        m_Device->SetRendererKind(renderer);
+        m_Device->ClearCalls();
+        RenderTexture* texture = nullptr;
+        int32_t id = 0;
+        bool temporary = false;
+        const bool resolved = ResolveDeferredDepth(GetGfxDevice(), 2, texture, id, temporary);
+        EXPECT_EQ(resolved, renderer == kGfxRendererOpenGLES3x) << renderer;
+        EXPECT_EQ(m_Device->GetCallsNamed("ResolveDepthIntoTexture").size(), resolved ? 1u : 0u);
+        if (!resolved)
+            continue;
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "Deferred Depth");
+        EXPECT_EQ(texture->GetDepthFormat(), 2);
+        EXPECT_EQ(id, texture->GetTextureID());
+        EXPECT_TRUE(temporary);
+    }
+    m_Device->SetRendererKind(kGfxRendererNull);
+}
+
+TEST_F(DeferredShadingRenderLoopTest, ReflectionsGetTheirOwnTextureAndOnlyATwoPassShaderIsComposited)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(DeferredMaterial());
+    const FastPropertyName composited("_CameraReflectionsTexture");
+    for (int32_t passes : {1, 2})
+    {
+        using namespace ShaderTest;
+        Shader* shader =
+            passes == 1 ? BuildShader(ShaderOf("Hidden/Internal-DeferredReflections",
+                                               {SubShaderOf({NormalPass("Reflections", nullptr)})}))
+                        : BuildShader(ShaderOf(
+                              "Hidden/Internal-DeferredReflections",
+                              {SubShaderOf({NormalPass("Reflections", nullptr), NormalPass("Composite", nullptr)})}));
+        m_Shaders.push_back(shader);
+        m_Settings->m_DeferredReflections.m_Shader = shader->GetInstanceID();
+        m_Settings->m_DeferredReflections.m_Mode = 1;
+        RenderLoopContext& context = Prepare(camera);
+        Run(context);
+        // The composite pass alone reads the reflections texture.
+        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+        EXPECT_EQ(globals.FindProperty(kShaderPropTexture, composited) != -1, passes == 2) << passes;
+        RenderTexture* reflections = Held(14);
+        ASSERT_NE(reflections, nullptr) << passes;
+        EXPECT_STREQ(reflections->GetName(), "Deferred Reflections");
+        EXPECT_EQ(reflections->GetColorFormat(), GetCameraTargetColorFormat(false, true, false));
+        EndStack();
+    }
+}
+
+TEST(DeferredReflectionsRulesTest, ProbesGoByImportanceThenSizeAndBoxesAcrossBothPlanesAreQuads)
+{
+    ReflectionProbeComponent large;
+    large.boxSize = Vector3f(20.0f, 20.0f, 20.0f);
+    large.importance = 2;
+    ReflectionProbeComponent small;
+    small.boxSize = Vector3f(-2.0f, 2.0f, 2.0f);
+    small.importance = 1;
+    ReflectionProbeComponent wide;
+    wide.boxSize = Vector3f(8.0f, 8.0f, 8.0f);
+    wide.importance = 1;
+    std::vector<const ReflectionProbeComponent*> probes = {&large, &small, &wide, nullptr};
+    std::stable_sort(probes.begin(), probes.end(), &CompareReflectionProbes);
+    EXPECT_EQ(probes, (std::vector<const ReflectionProbeComponent*>{&wide, &small, nullptr, &large}));
+
+    const Vector3f camera(0.0f, 0.0f, 0.0f);
+    const Vector3f view(0.0f, 0.0f, -1.0f);
+    // A box around the camera reaching past the far plane, one ending before it, one out in front.
+    const ReflectionVolumeCrossing spanning = GetReflectionVolumeCrossing(
+        Vector3f(0.0f, 0.0f, -10.0f), Vector3f(60.0f, 60.0f, 60.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_TRUE(spanning.nearPlane && spanning.farPlane);
+    const ReflectionVolumeCrossing around =
+        GetReflectionVolumeCrossing(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(2.0f, 2.0f, 2.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_TRUE(around.nearPlane);
+    EXPECT_FALSE(around.farPlane);
+    const ReflectionVolumeCrossing ahead = GetReflectionVolumeCrossing(
+        Vector3f(0.0f, 0.0f, -20.0f), Vector3f(1.0f, 1.0f, 1.0f), camera, view, 0.3f, 50.0f);
+    EXPECT_FALSE(ahead.nearPlane || ahead.farPlane);
+}
+
+TEST(DeferredShadingRulesTest, ObjectsGoForwardByLightmapProbesMixedLightAndShadowmaskMode)
+{
+    RenderNode node{};
+    struct Case
+    {
+        uint16_t lightmap;
+        int32_t probeMode;
+        bool mixed;
+        int32_t shadowmaskMode;
+        bool forward;
+    };
+    const Case cases[] = {
+        {0xFFFF, 1, true, 0, false}, {0, 0, true, 0, true},       {0xFFFF, 2, true, 0, true},
+        {0, 0, false, 1, false},     {0xFFFE, 1, false, 2, true}, {0xFFFF, 4, false, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        node.lightmapIndex = c.lightmap;
+        EXPECT_EQ(IsDeferredObjectDrawnForward(node, c.probeMode, c.mixed, c.shadowmaskMode), c.forward)
+            << c.lightmap << " " << c.probeMode << " " << c.mixed << " " << c.shadowmaskMode;
+    }
+    const GfxStencilState stencil = MakeGBufferStencilState();
+    EXPECT_EQ(stencil.writeMask, 0xCF);
+    EXPECT_EQ(stencil.readMask, 0xFF);
+    EXPECT_EQ(stencil.stencilPassOpFront, 2);
+    EXPECT_EQ(stencil.stencilFuncBack, 8);
+}
+
+TEST(DeferredLightPassRulesTest, QuadsVolumesAndStencilTestsFollowTheLightsPlaneCrossingsAndBakeKind)
+{
+    SharedLightData* point = LightTestSupport::MakeLightData(kLightPoint, Vector3f(0.0f, 0.0f, -4.0f), 5.0f);
+    SharedLightData* directional = LightTestSupport::MakeLightData(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 5.0f);
+    VisibleLight light;
+    light.light = point;
+    EXPECT_FALSE(IsDeferredLightDrawnAsQuad(light));
+    EXPECT_TRUE(UsesDeferredLightStencilVolume(light));
+    light.screenRects[0] = Rectf(0.0f, 0.0f, 0.5f, 0.3f);
+    EXPECT_STREQ(GetDeferredLightVolumeMeshName(light), "icosphere.fbx");
+    light.screenRects[0].height = 0.2f;
+    EXPECT_STREQ(GetDeferredLightVolumeMeshName(light), "icosahedron.fbx");
+    light.crossesNearPlane = true;
+    EXPECT_FALSE(IsDeferredLightDrawnAsQuad(light)) << "only the near plane: a volume seen from inside";
+    EXPECT_FALSE(UsesDeferredLightStencilVolume(light));
+    light.crossesFarPlane = true;
+    EXPECT_TRUE(IsDeferredLightDrawnAsQuad(light));
+    light.crossesNearPlane = light.crossesFarPlane = false;
+    light.bakeKind = 1;
+    EXPECT_FALSE(UsesDeferredLightStencilVolume(light));
+    light.light = directional;
+    EXPECT_TRUE(IsDeferredLightDrawnAsQuad(light));
+    EXPECT_EQ(GetDeferredLightVolumeMeshName(light), nullptr);
+
+    // Bake kind 1 lights only pixels with bit 6; a volume tests and clears its 0x10 mark.
+    const DeferredLightStencil baked = GetDeferredLightStencil(1, 0x4, false);
+    EXPECT_EQ(baked.reference, 192);
+    EXPECT_EQ(baked.readMask, 192 | 0x4);
+    EXPECT_EQ(baked.writeMask, 0xFF);
+    const DeferredLightStencil volume = GetDeferredLightStencil(0, 0, true);
+    EXPECT_EQ(volume.reference, 128 | 0x10);
+    EXPECT_EQ(volume.readMask, 128 | 0x10);
+    EXPECT_EQ(volume.writeMask, 0x10);
+
+    // A directional cookie tiles by its size around (0.5, 0.5).
+    directional->m_CookieSize = 4.0f;
+    directional->m_WorldToLocal = Matrix4x4f::identity;
+    const Vector3f uv = GetDeferredLightCookieMatrix(light).MultiplyPoint3(Vector3f(2.0f, -1.0f, 7.0f));
+    EXPECT_FLOAT_EQ(uv.x, 1.0f);
+    EXPECT_FLOAT_EQ(uv.y, 0.25f);
+    EXPECT_FLOAT_EQ(uv.z, 0.0f);
+    point->Release();
+    directional->Release();
+}
+
+class LightPrePassRenderLoopTest : public DeferredShadingRenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        DeferredShadingRenderLoopTest::SetUp();
+        Tier().renderingPath = 2;
+        m_PrePass = true;
+        using namespace ShaderTest;
+        Shader* lighting =
+            BuildShader(ShaderOf("Hidden/Internal-PrePassLighting",
+                                 {SubShaderOf({NormalPass("LDR", nullptr), NormalPass("HDR", nullptr)})}));
+        m_Shaders.push_back(lighting);
+        m_Settings->m_LegacyDeferred.m_Shader = lighting->GetInstanceID();
+    }
+
+    SharedMaterialData& PrePassMaterial()
+    {
+        return MakeMaterial(MakeLightModeShader({{"PREPASSBASE", "PREPASSFINAL"}, {"FORWARDBASE"}}), 3);
+    }
+
+    // The texture id "_LightBuffer" is bound to, 0 when unbound.
+    static int32_t BoundLightBuffer()
+    {
+        const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+        const int32_t offset = globals.GetTextureValueOffset(FastPropertyName("_LightBuffer"));
+        return offset >= 0 ? globals.GetTexEnv(offset).textureID : 0;
+    }
+
+    std::vector<std::string> ClearArguments() const
+    {
+        std::vector<std::string> clears;
+        for (const RecordingGfxDevice::Call& call : m_Device->GetCallsNamed("Clear"))
+            clears.push_back(call.arguments);
+        return clears;
+    }
+};
+
+TEST_F(LightPrePassRenderLoopTest, ObjectsWithoutAPrePassSubShaderAreLeftOverAndTheRestDrawBaseAndFinalPasses)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -3.0f);
+    AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -4.0f);
+    AddDrawnNode(PrePassMaterial(), 0, 0, -6.0f);
+    RenderLoopContext& context = Prepare(camera);
+    ASSERT_EQ(context.opaqueObjects.size(), 3u);
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{1}));
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{0u, 2u, 0u, 2u})) << "base passes, then final passes, near first";
+    RenderTexture* normals = Held(7);
+    ASSERT_NE(normals, nullptr);
+    EXPECT_STREQ(normals->GetName(), "Deferred NormalsSpec");
+    EXPECT_EQ(normals->GetColorFormat(), 0);
+    EXPECT_EQ(m_Output.depthTexture, normals);
+    EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture()) << "the loop ends on the camera target";
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheLightBufferIsClearedWhiteForLDRAndBlackForHDRAndReadByTheFinalPass)
+{
+    for (bool hdr : {false, true})
+    {
+        Tier().useHDR = hdr;
+        RenderTexture& target = MakeTexture(64, 32);
+        target.SetColorFormat(hdr ? 2 : 0);
+        Camera& camera = MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 0.0f, target.GetInstanceID());
+        camera.m_HDR = hdr;
+        m_Results.reset();
+        AddDrawnNode(PrePassMaterial());
+        AddLight(kLightDirectional);
+        RenderLoopContext& context = Prepare(camera);
+        camera.SetCurrentTargetTexture(&target);
+        m_Device->ClearCalls();
+        EXPECT_TRUE(Run(context).empty());
+        RenderTexture* buffer = Held(8);
+        ASSERT_NE(buffer, nullptr) << hdr;
+        EXPECT_STREQ(buffer->GetName(), "Light Buffer");
+        EXPECT_EQ(buffer->GetColorFormat(), hdr ? 2 : 0);
+        const std::vector<std::string> clears = ClearArguments();
+        const std::string expected = hdr ? "1,(0 0 0 0),1,0" : "1,(1 1 1 1),1,0";
+        EXPECT_NE(std::find(clears.begin(), clears.end(), expected), clears.end()) << hdr;
+        EXPECT_EQ(BoundLightBuffer(), int32_t(buffer->GetTextureID())) << hdr;
+        EndStack();
+        GetRenderBufferManager().Cleanup();
+    }
+}
+
+TEST_F(LightPrePassRenderLoopTest, WithoutLightsASmallFakeLightBufferIsReadAndWithoutTheMaterialABuiltinTexture)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial());
+    RenderLoopContext& context = Prepare(camera);
+    Run(context);
+    RenderTexture* fake = Held(8);
+    ASSERT_NE(fake, nullptr);
+    EXPECT_STREQ(fake->GetName(), "Fake Light Buffer");
+    EXPECT_EQ(fake->GetWidth(), 16);
+    EXPECT_EQ(fake->GetHeight(), 16);
+    EXPECT_EQ(BoundLightBuffer(), int32_t(fake->GetTextureID()));
+    EndStack();
+
+    // Without the lighting material no light buffer is made; the final pass reads white (LDR).
+    m_Settings->m_LegacyDeferred.m_Shader = kInstanceIDNone;
+    if (Material* material = GetBuiltinRenderPathMaterial(kBuiltinShaderLegacyDeferred, 2))
+        DestroySingleObject(material);
+    AddLight(kLightDirectional);
+    RenderLoopContext& again = Prepare(camera);
+    EXPECT_TRUE(Run(again).empty());
+    EXPECT_EQ(Held(8), nullptr);
+    const Texture2D* white = GetBuiltinWhiteTexture();
+    EXPECT_EQ(BoundLightBuffer(), white != nullptr ? int32_t(white->GetTextureID()) : 0);
+}
+
+// A pre-pass texture the pool cannot give is never used: the whole opaque list goes forward.
+TEST_F(LightPrePassRenderLoopTest, ANormalsTextureThePoolCannotGiveLeavesTheWholeListToTheForwardLoop)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(PrePassMaterial());
+    AddDrawnNode(ForwardMaterial());
+    RenderLoopContext& context = Prepare(camera);
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(nullptr));
+    m_Device->ClearCalls();
+    LogCapture log;
+    EXPECT_EQ(Run(context), (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_EQ(m_Output.depthTexture, nullptr);
+    EXPECT_FALSE(ClearArguments().empty()) << "the camera target is cleared for the forward loop";
+    EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture());
+    EXPECT_GE(log.GetCount(), 1u);
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(&camera));
+}
+
+TEST_F(LightPrePassRenderLoopTest, TheDispatchDrawsTheLeftoversForwardAfterThePrePass)
+{
+    Camera& camera = MakeCamera();
+    AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -3.0f);
+    AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -6.0f);
+    Dispatch(camera, kRenderPathDeferredLighting);
+    EXPECT_EQ(Drawn(), (std::vector<uint32_t>{1u, 1u, 0u}));
+}
+
+TEST(LightPrePassRulesTest, HardShadowsOnlyQualityDrawsShadowedLightsHard)
+{
+    EXPECT_EQ(ChooseDeferredShadowType(2, 2), 2);
+    EXPECT_EQ(ChooseDeferredShadowType(2, 1), 1);
+    EXPECT_EQ(ChooseDeferredShadowType(1, 2), 1);
+    EXPECT_EQ(ChooseDeferredShadowType(2, 0), 0);
+    EXPECT_EQ(ChooseDeferredShadowType(0, 2), 0);
+}
+} // namespace

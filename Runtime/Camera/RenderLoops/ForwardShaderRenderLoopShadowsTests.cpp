@@ -1,0 +1,121 @@
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
+#include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/Lighting/ShadowMapCache.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace
+{
+const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
+
+class ForwardShadowsTest : public ShadowMapTest
+{
+  protected:
+    void SetUp() override
+    {
+        ShadowMapTest::SetUp();
+        Tier().renderingPath = 1;
+        Tier().useCascadedShadowMaps = false;
+        Level().shadowCascades = 1;
+    }
+    void TearDown() override
+    {
+        m_Cache.Clear();
+        ShadowMapTest::TearDown();
+    }
+
+    // A lit receiver in front of the camera (which looks along +z from (0, 1, 10)).
+    void AddReceiver(Shader& shader)
+    {
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, 20.0f), {Slot(shader)});
+        node.drawCallback = &RecordShadowTestDraw;
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
+        node.rendererFlags |= kRendererReceiveShadows;
+    }
+    // Every node is lit by every visible light.
+    void LightEveryNode()
+    {
+        PerNodeLighting& lighting = Data().perNodeLighting;
+        for (uint32_t n = 0; n < Data().queue.GetNodeCount(); ++n)
+        {
+            lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+            for (size_t l = 0; l < Data().visibleLights.lights.size(); ++l)
+                lighting.lightEntries.push_back(LightImportance{int32_t(l), 1.0f});
+        }
+        lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
+    }
+    void Run()
+    {
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        context.shadowCullData = *Results().shadowCullData;
+        context.shadowCache = &m_Cache;
+        context.SetupSortParameters(0, false);
+        BuildRenderObjectLists(context);
+        m_Device->ClearCalls();
+        DoForwardShaderRenderLoop(context, context.opaqueObjects, Results(), true, false, false, 0);
+    }
+
+    ShadowMapCache m_Cache;
+};
+
+TEST_F(ForwardShadowsTest, ShadowedDirectionalLightRendersItsMapBeforeTheReceiversAndCachesIt)
+{
+    Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
+    Results();
+    VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
+    light.cullingMask = ~0u;
+    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+    Data().visibleLights.lights.push_back(light);
+    Data().visibleLights.mainLightFlag = 1;
+    AddReceiver(shader);
+    LightEveryNode();
+    Run();
+
+    std::vector<std::string> calls;
+    for (const RecordingGfxDevice::Call& call : m_Device->GetCalls())
+    {
+        if (call.name == "Draw" || call.name == "ExecuteAsync" ||
+            (call.name == "Clear" && call.arguments == "7,(1 1 1 1),1,0"))
+            calls.push_back(call.name + "(" + call.arguments + ")");
+    }
+    // The shadow map (its caster batch draws the caster's node 0), then the receiver.
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "Clear(7,(1 1 1 1),1,0)");
+    EXPECT_EQ(calls[1], "ExecuteAsync(1)");
+    EXPECT_EQ(calls[2], "Draw(0,0)");
+    EXPECT_EQ(calls.back(), "Draw(0,0)");
+    EXPECT_EQ(m_Device->GetFrameStats().draw.shadowCasters, 1u);
+
+    const CachedShadowData* cached = m_Cache.Find(int32_t(light.light->m_OwnerInstanceID));
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->shadowMap, nullptr);
+    EXPECT_STREQ(cached->shadowMap->GetName(), "Shadowmap");
+    const Matrix4x4f& receiverMatrix =
+        m_Device->GetBuiltinParamValues().matrices[BuiltinMatrixIndex("vorun_WorldToShadow0")];
+    EXPECT_EQ(receiverMatrix, cached->worldToShadow[0]);
+    EXPECT_FALSE(GetGlobalShaderPassContext().keywords.IsEnabled(kShaderKeywordShadowsDepth));
+}
+
+TEST_F(ForwardShadowsTest, LightsWithoutShadowsRenderNoMap)
+{
+    Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
+    Results();
+    VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown, 0);
+    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+    Data().visibleLights.lights.push_back(light);
+    Data().visibleLights.mainLightFlag = 1;
+    AddReceiver(shader);
+    LightEveryNode();
+    Run();
+    EXPECT_EQ(m_Device->CountCalls("ExecuteAsync"), 1u) << "only the receivers' render job";
+    EXPECT_EQ(m_Cache.GetSize(), 0u);
+}
+} // namespace

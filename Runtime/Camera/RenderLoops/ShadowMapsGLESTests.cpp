@@ -1,0 +1,142 @@
+// Shadow maps on the OpenGL ES device over Mesa, as the main device: with the capabilities the GL
+// ES 3 probe reports, a directional light's map is a native shadow-map depth texture and a point
+// light's a depth cube map, both created and cleared.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
+#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/ShadowCullingParameters.h"
+#include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A node whose material slot is empty: the light has casters but nothing to draw.
+class EmptyCaster : public BaseRenderer
+{
+  public:
+    EmptyCaster() : BaseRenderer(kRendererTypeDefault) {}
+    int32_t FillRenderNode(RenderNodeQueue& queue) override
+    {
+        const int32_t index = int32_t(queue.GetNodeCount());
+        RenderNode& node = queue.AddNode();
+        node.worldBounds = AABB(Vector3f(0.0f, 0.0f, 20.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        return index;
+    }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
+};
+
+class ShadowMapsGLESTest : public CameraTest
+{
+  protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        CreateGlobalShaderPassContext();
+        m_GLES = CreateMainGfxDeviceGLES();
+        ASSERT_NE(m_GLES, nullptr);
+        m_Settings = &Produce<GraphicsSettings>();
+        SetManagerPtrInContext(kGraphicsSettings, m_Settings);
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        GetRenderBufferManager().Cleanup();
+        RenderBufferManager::Destroy();
+        for (SharedLightData* light : m_Lights)
+            light->Release();
+        m_Results.reset();
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        if (m_GLES != nullptr)
+            DestroyMainGfxDeviceGLES();
+        DestroyGlobalShaderPassContext();
+        CameraTest::TearDown();
+    }
+
+    ShadowMapJobHeader* Prepare(int32_t type)
+    {
+        if (m_Results == nullptr)
+        {
+            m_Results = std::make_unique<CullResults>();
+            Camera& camera = MakeCamera(Vector3f(0.0f, 1.0f, 10.0f));
+            m_Results->snapshot = CameraCullingSnapshot::FromCamera(camera, false);
+            ShadowCullData& data = m_Results->AllocateShadowCullData();
+            FillShadowCullingParameters(m_Results->snapshot, uint64_t(1) << 63, 1, 40.0f, data);
+            data.cameraPixelWidth = 256.0f;
+            data.cameraPixelHeight = 128.0f;
+            m_SceneNode.renderer = &m_Caster;
+            m_Results->sceneCullingParameters.renderers[0].nodes = &m_SceneNode;
+        }
+        SharedLightData* light = SharedLightData::Create(MemLabelId(kMemTempJobAlloc));
+        m_Lights.push_back(light);
+        light->m_Type = type;
+        light->m_Range = 5.0f;
+        light->m_Shadows.m_Type = 1;
+        light->m_Shadows.m_CustomResolution = 256;
+        light->m_LocalToWorld.SetTranslate(Vector3f(0.0f, 3.0f, 20.0f));
+        light->m_WorldToLocal.SetTranslate(Vector3f(0.0f, -3.0f, -20.0f));
+        VisibleLight visible;
+        visible.light = light;
+        visible.shadowIndex = int32_t(m_Results->shadowedLights.size());
+        ShadowedLightCulling& shadowed = m_Results->shadowedLights.emplace_back();
+        IndexList::Allocate(shadowed.casters[0], 1);
+        shadowed.casters[0].indices[shadowed.casters[0].size++] = 0;
+        ShadowMapJobHeader* header = PrepareShadowMap(*m_Results, visible, m_Receivers);
+        if (header != nullptr)
+            CompleteFence(header->setupJobFence);
+        return header;
+    }
+
+    GfxDeviceGLES* m_GLES = nullptr;
+    GraphicsSettings* m_Settings = nullptr;
+    std::unique_ptr<CullResults> m_Results;
+    std::vector<SharedLightData*> m_Lights;
+    EmptyCaster m_Caster;
+    SceneNode m_SceneNode;
+    MinMaxAABB m_Receivers{Vector3f(-10.0f, -1.0f, 10.0f), Vector3f(10.0f, 1.0f, 40.0f)};
+};
+
+TEST_F(ShadowMapsGLESTest, DirectionalAndPointMapsAreDepthTexturesOfTheNativeShadowFormat)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ASSERT_TRUE(caps.hasNativeShadowMap);
+    ASSERT_TRUE(caps.hasNativeCubeShadowMap);
+    struct Case
+    {
+        int32_t type;
+        int32_t dimension;
+    };
+    for (const Case& c : {Case{kLightDirectional, 2}, Case{kLightPoint, 4}})
+    {
+        SCOPED_TRACE(c.type);
+        ShadowMapJobHeader* header = Prepare(c.type);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->colorFormat, 3);
+        RenderTexture* map = RenderShadowMap(*header, GetGlobalShaderPassContext(), 0);
+        ASSERT_NE(map, nullptr);
+        EXPECT_STREQ(map->GetName(), "Shadowmap");
+        EXPECT_TRUE(map->IsCreated());
+        EXPECT_TRUE(map->GetDepthSurfaceHandle().IsValid());
+        EXPECT_EQ(map->GetWidth(), 256);
+        EXPECT_EQ(map->GetHeight(), 256);
+        EXPECT_EQ(map->GetDimension(), c.dimension);
+        EXPECT_EQ(m_GLES->GetCallLayer().GL().glGetError(), 0u);
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+        header->Release();
+    }
+}
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The stereo device interface as the cameras use it (GetVRDevice, InterfaceSlots.h): per-eye view
+// and projection matrices, the combined culling view of both eyes, the eye viewports and the
+// eye rendering brackets. No stereo device is registered in this system; tests install one.
+// Main thread.
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+
+class VRDevice
+{
+  public:
+    virtual ~VRDevice() = default;
+
+    virtual bool IsActive() const = 0;
+    // Eye 0 is the left eye, 1 the right.
+    virtual Matrix4x4f GetEyeViewMatrix(int32_t eye) const = 0;
+    virtual Matrix4x4f GetEyeProjectionMatrix(int32_t eye) const = 0;
+    virtual Vector3f GetEyePosition(int32_t eye) const = 0;
+    // Whether one frustum can cull for both eyes, and that frustum's view and projection.
+    virtual bool SupportsCombinedCulling() const = 0;
+    virtual void GetCombinedCullingMatrices(Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    virtual void SetCullingShared(bool shared) = 0;
+    virtual bool SupportsSinglePass() const = 0;
+    // The aspect of the eye images for the viewport, the targeted eyes and the single-pass mode.
+    virtual float GetAspect(const Rectf& viewport, int32_t eyes, int32_t singlePassMode) const = 0;
+    // The eye's rectangle in the eye texture (normalised), and the texture's size.
+    virtual Rectf GetEyeRect(int32_t eye) const = 0;
+    virtual Vector2f GetEyeTextureSize() const = 0;
+    virtual void BeginEye(int32_t eye) = 0;
+    virtual void EndEye(int32_t eye) = 0;
+};
