@@ -69,6 +69,7 @@ set(VORUN_THREADED_TESTS
   RuntimeUtilitiesTests
   ToolsDataWriterTests
   VorunShellThreadTests
+  VorunShellVideoTests
   VorunShellWebRequestsTests
   VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)

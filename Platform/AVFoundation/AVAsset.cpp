@@ -7,11 +7,19 @@ namespace
 {
 constexpr const char kFileScheme[] = "file://";
 
+AVURLAsset::StreamSource& Streams()
+{
+    static AVURLAsset::StreamSource source;
+    return source;
+}
+
 bool IsKnownKey(const std::string& key)
 {
     return key == kAVAssetTracksKey || key == kAVAssetPlayableKey || key == kAVAssetDurationKey;
 }
 } // namespace
+
+void AVURLAsset::SetStreamSource(StreamSource source) { Streams() = std::move(source); }
 
 AVURLAsset::AVURLAsset(std::string url) : m_URL(std::move(url)) {}
 
@@ -40,7 +48,9 @@ void AVURLAsset::Load(std::vector<std::string> keys, std::function<void()> compl
 {
     AVMovieHeader header;
     std::string error;
-    const bool read = IsFileURL() ? ReadAVMovieHeader(FilePath(), header, error) : (error = "not a file URL", false);
+    // The stream source is asked on this thread: it is set before assets load.
+    const std::string path = IsFileURL() ? FilePath() : Streams() ? Streams()(m_URL) : std::string();
+    const bool read = !path.empty() ? ReadAVMovieHeader(path, header, error) : (error = "not a file URL", false);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         for (const std::string& key : keys)

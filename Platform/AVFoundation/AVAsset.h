@@ -1,9 +1,10 @@
 #pragma once
-// A movie asset by its URL and the reader of its frames. Only file URLs ("file://" and a path)
-// of our movie file (`AVMovieFile.h`) load. The keys load asynchronously on a thread of the
-// asset's own: the completion runs there once every asked key is loaded or failed, and the
-// values' statuses may be asked from any thread meanwhile. The reader gives the frames in time
-// order. The asset waits for its loading thread when destroyed.
+// A movie asset by its URL and the reader of its frames. File URLs ("file://" and a path) of our
+// movie file (`AVMovieFile.h`) load; a streaming URL loads only when the stream source set names
+// a movie file of ours for it (this host streams nothing from the network). The keys load asynchronously on a thread of
+// the asset's own: the completion runs there once every asked key is loaded or failed, and the values' statuses may be
+// asked from any thread meanwhile. The reader gives the frames in time order. The asset waits for its loading thread
+// when destroyed.
 #include "Platform/AVFoundation/AVMovieFile.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ inline constexpr const char* kAVAssetDurationKey = "duration";
 class AVURLAsset
 {
   public:
+    // The local movie file served for a streaming URL; empty for none. Null for no streams.
+    using StreamSource = std::function<std::string(const std::string& url)>;
+    static void SetStreamSource(StreamSource source);
+
     explicit AVURLAsset(std::string url);
     ~AVURLAsset();
     AVURLAsset(const AVURLAsset&) = delete;
