@@ -11,6 +11,7 @@
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/ShellSettings.h"
+#include "Classes/TouchViewProcessing.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Video/FullScreenVideo.h"
 #include "Classes/Vorun/DisplayManager.h"
@@ -104,6 +105,7 @@ VorunAppController::~VorunAppController()
     SetFullScreenVideoHost(FullScreenVideoHost());
     VideoPlayer::SetClock(nullptr);
     KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetTouchProcessingRegistrar(nullptr);
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
     SetDebuggerAlertCallback(nullptr);
@@ -140,6 +142,7 @@ bool VorunAppController::DidFinishLaunching()
     // The keyboard places its input in the engine view and hides on the main run loop.
     KeyboardDelegate::Initialize();
     KeyboardDelegate::SetEngineView(m_VorunView.get());
+    KeyboardDelegate::SetTouchProcessingRegistrar(&VorunSetViewTouchProcessing);
     VorunObserveKeyboardNotifications();
     if (UIApplication* application = UIApplication::Shared())
     {
