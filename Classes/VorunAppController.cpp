@@ -11,7 +11,9 @@
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/ShellSettings.h"
+#include "Classes/TouchViewProcessing.h"
 #include "Classes/UI/Keyboard.h"
+#include "Classes/Video/FullScreenVideo.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
@@ -98,7 +100,12 @@ VorunAppController::~VorunAppController()
     g_AppController = nullptr;
     SetOpenURLHandler(nullptr);
     VorunStopObservingKeyboardNotifications();
+    if (AVKitVideoPlayback* playback = CurrentAVKitVideoPlayback())
+        playback->Finish();
+    SetFullScreenVideoHost(FullScreenVideoHost());
+    VideoPlayer::SetClock(nullptr);
     KeyboardDelegate::Destroy();
+    KeyboardDelegate::SetTouchProcessingRegistrar(nullptr);
     KeyboardDelegate::SetEngineView(nullptr);
     KeyboardDelegate::SetScheduler(nullptr);
     SetDebuggerAlertCallback(nullptr);
@@ -135,10 +142,22 @@ bool VorunAppController::DidFinishLaunching()
     // The keyboard places its input in the engine view and hides on the main run loop.
     KeyboardDelegate::Initialize();
     KeyboardDelegate::SetEngineView(m_VorunView.get());
+    KeyboardDelegate::SetTouchProcessingRegistrar(&VorunSetViewTouchProcessing);
     VorunObserveKeyboardNotifications();
     if (UIApplication* application = UIApplication::Shared())
+    {
         KeyboardDelegate::SetScheduler([application](double delay, std::function<void()> task)
                                        { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); });
+        // Full-screen movies pause the engine over the engine view, their player on the run loop's clock.
+        FullScreenVideoHost video;
+        video.pauseEngine = [](bool pause) { VorunPause(pause ? 1 : 0); };
+        video.engineIsPaused = [] { return VorunIsPaused(); };
+        video.performAfterDelay = [application](double delay, std::function<void()> task)
+        { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); };
+        video.rootView = m_VorunView.get();
+        SetFullScreenVideoHost(std::move(video));
+        VideoPlayer::SetClock([application] { return application->MainRunLoop().GetClock().Now(); });
+    }
     if (!m_PngOutputFolder.empty())
         m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
@@ -175,6 +194,9 @@ void VorunAppController::DidBecomeActive()
             VorunWillResume();
             VorunPause(0);
         }
+        // A full-screen movie paused with the app plays on.
+        if (g_PausedBeforeResign && VorunIsFullScreenVideoPlaying())
+            VorunTryResumeFullScreenVideo();
         VorunSetPlayerFocus(1);
     }
     else if (!g_StartRequested && application != nullptr)

@@ -30,6 +30,7 @@ endif()
 set(VORUN_THREADED_TESTS
   ModulesXRTests
   PlatformASTCKitTests
+  PlatformAVFoundationTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
@@ -68,6 +69,7 @@ set(VORUN_THREADED_TESTS
   RuntimeUtilitiesTests
   ToolsDataWriterTests
   VorunShellThreadTests
+  VorunShellVideoTests
   VorunShellWebRequestsTests
   VorunShellTouchesTests)
 if(VORUN_BUILD_TESTS)

@@ -18,6 +18,7 @@ struct KeyboardProcessState
     std::deque<std::function<void()>> scheduled;
     UIView* engineView = nullptr;
     std::function<float()> screenDPI = VorunGetScreenDPI;
+    KeyboardDelegate::TouchProcessingRegistrar touchProcessing;
     std::string textCache;
 };
 
@@ -25,6 +26,13 @@ KeyboardProcessState& Process()
 {
     static KeyboardProcessState s_State;
     return s_State;
+}
+
+// Mode 0: the engine ignores the view's touches; 2: back to the default.
+void RegisterTouchProcessing(UIView* view, int32_t mode)
+{
+    if (Process().touchProcessing)
+        Process().touchProcessing(view, mode);
 }
 
 // The platform's assertion failures that the keyboard reports and survives.
@@ -79,6 +87,11 @@ void KeyboardDelegate::SetEngineView(UIView* view) { Process().engineView = view
 void KeyboardDelegate::SetScreenDPIQuery(std::function<float()> query)
 {
     Process().screenDPI = query ? std::move(query) : VorunGetScreenDPI;
+}
+
+void KeyboardDelegate::SetTouchProcessingRegistrar(TouchProcessingRegistrar registrar)
+{
+    Process().touchProcessing = std::move(registrar);
 }
 
 void KeyboardDelegate::Initialize()
@@ -154,6 +167,8 @@ KeyboardDelegate::~KeyboardDelegate()
     m_FieldToolbar->RemoveFromSuperview();
     // The field goes before its toolbar lets it go.
     m_TextField->RemoveFromSuperview();
+    RegisterTouchProcessing(m_FieldToolbar.get(), 2);
+    RegisterTouchProcessing(m_ViewToolbar.get(), 2);
 }
 
 CreateToolbarResult KeyboardDelegate::CreateToolbarWithView(UIView* view)
@@ -161,6 +176,7 @@ CreateToolbarResult KeyboardDelegate::CreateToolbarWithView(UIView* view)
     CreateToolbarResult result;
     result.toolbar = std::make_unique<UIToolbar>(CGRect{{0, 160}, {320, 40}});
     result.toolbar->hidden = false;
+    RegisterTouchProcessing(result.toolbar.get(), 0);
     if (view != nullptr)
         result.items.push_back({UIBarButtonSystemItemCustomView, view, {}});
     result.items.push_back({UIBarButtonSystemItemDone, nullptr, [this] { TextInputDone(); }});

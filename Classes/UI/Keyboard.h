@@ -57,6 +57,10 @@ class KeyboardDelegate
     static void SetEngineView(UIView* view);
     // The screen's dots per inch, for the text view's height; the device query by default.
     static void SetScreenDPIQuery(std::function<float()> query);
+    // The shell's registration of views whose touches the engine ignores (mode 0) or treats as
+    // by default (2): the toolbars are registered while they exist. None by default.
+    using TouchProcessingRegistrar = std::function<void(UIView* view, int32_t mode)>;
+    static void SetTouchProcessingRegistrar(TouchProcessingRegistrar registrar);
 
     static void Initialize();
     static KeyboardDelegate* Instance();

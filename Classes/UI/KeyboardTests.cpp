@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -258,5 +260,25 @@ TEST(KeyboardText, ConvertsBetweenUtf8AndUtf16)
     EXPECT_EQ(UTF16FromUTF8("\xFF\xC3"), u"\uFFFD\uFFFD");
     EXPECT_EQ(UTF16FromUTF8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "an encoded surrogate";
     EXPECT_EQ(UTF8FromUTF16(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+} // namespace
+
+namespace
+{
+// The toolbars are registered as views whose touches the engine ignores while they exist.
+TEST_F(KeyboardTest, TheToolbarsTouchesAreIgnoredWhileTheyExist)
+{
+    std::vector<std::pair<const UIView*, int32_t>> registered;
+    KeyboardDelegate::SetTouchProcessingRegistrar([&registered](UIView* view, int32_t mode)
+                                                  { registered.emplace_back(view, mode); });
+    VorunKeyboardCreate(0, true, false, false, false, "", nullptr, 0);
+    const std::vector<std::pair<const UIView*, int32_t>> created = {{&Keyboard().ViewToolbar(), 0},
+                                                                    {&Keyboard().FieldToolbar(), 0}};
+    EXPECT_EQ(registered, created);
+    VorunKeyboardDestroyView();
+    const std::vector<std::pair<const UIView*, int32_t>> all = {
+        created[0], created[1], {created[1].first, 2}, {created[0].first, 2}};
+    EXPECT_EQ(registered, all);
+    KeyboardDelegate::SetTouchProcessingRegistrar(nullptr);
 }
 } // namespace
