@@ -1,5 +1,7 @@
 #include "Classes/SystemFonts.h"
 
+#include "Platform/CoreText/FontconfigTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +9,8 @@
 
 namespace
 {
+testing::Environment* const g_FontconfigEnvironment = testing::AddGlobalTestEnvironment(new FontconfigTestEnvironment);
+
 std::vector<std::string> Names(const char* const* list)
 {
     std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,11 @@ class GameCenterModuleTest : public testing::Test
 {
   protected:
     static void SetUpTestSuite() { RegisterAllInternalCalls(); }
-    void SetUp() override { GameCenterBridge::SetForTests(&m_Bridge); }
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        GameCenterBridge::SetForTests(&m_Bridge);
+    }
     void TearDown() override { GameCenterBridge::SetForTests(nullptr); }
 
     static ScriptingArrayPtr Strings(const std::vector<const char*>& texts)
