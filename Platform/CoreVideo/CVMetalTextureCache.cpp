@@ -1,7 +1,5 @@
 #include "Platform/CoreVideo/CVMetalTextureCache.h"
 
-#include "Platform/Metal/MTLDevice.h"
-
 CVReturn CVMetalTextureCacheCreate(MTLDevice* device, CVMetalTextureCacheRef* out)
 {
     if (out == nullptr)

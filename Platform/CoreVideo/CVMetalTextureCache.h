@@ -3,11 +3,10 @@
 // buffer's bytes (the buffer's memory becomes the texture's), so either side's writes show in the
 // other. Thread that renders.
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLTexture.h"
 
 #include <memory>
-
-class MTLDevice;
 
 class CVMetalTextureCache
 {
