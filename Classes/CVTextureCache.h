@@ -14,6 +14,7 @@ class MTLTexture;
 // One of the two kinds, by the API selected when it was made.
 using CVTextureCacheRef = std::variant<std::monostate, CVOpenGLESTextureCacheRef, CVMetalTextureCacheRef>;
 using CVTextureRef = std::variant<std::monostate, CVOpenGLESTextureRef, CVMetalTextureRef>;
+inline bool HasCVTextureCache(const CVTextureCacheRef& cache) { return !std::holds_alternative<std::monostate>(cache); }
 
 // Empty, with the status printed, when the cache cannot be made.
 CVTextureCacheRef CreateCVTextureCache();
