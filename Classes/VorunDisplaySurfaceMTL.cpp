@@ -7,7 +7,10 @@ namespace
 constexpr uint32_t kColorUsage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget; // 5
 constexpr uint32_t kDepthUsage = MTLTextureUsageRenderTarget;                             // 4
 
-VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface) { return static_cast<VorunDisplaySurfaceMTL&>(surface); }
+VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface)
+{
+    return static_cast<VorunDisplaySurfaceMTL&>(surface);
+}
 
 MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextureDescriptor& descriptor)
 {
@@ -19,8 +22,8 @@ MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextur
 MetalRef<MTLTextureDescriptor> TargetDescriptor(const VorunDisplaySurfaceMTL& surface, MTLPixelFormat format,
                                                 uint32_t usage)
 {
-    MetalRef<MTLTextureDescriptor> descriptor =
-        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.targetWidth, surface.targetHeight, false);
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.targetWidth, surface.targetHeight, false);
     descriptor->setDepth(1);
     descriptor->setArrayLength(1);
     descriptor->setMipmapLevelCount(1);
@@ -47,8 +50,8 @@ void StoreRequest(VorunDisplaySurfaceBase& surface, const RenderingSurfaceParams
     AsMTL(surface).framebufferOnly = request.framebufferOnly;
 }
 
-const DisplaySurfaceSteps kStepsMTL{&MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth,
-                                    &NoStep,                 &IsSystemMissing,        &StoreRequest};
+const DisplaySurfaceSteps kStepsMTL{
+    &MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth, &NoStep, &IsSystemMissing, &StoreRequest};
 } // namespace
 
 MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB)
@@ -79,8 +82,8 @@ void MTLSurfaceCreateSystem(VorunDisplaySurfaceBase& base)
         layer.setFramebufferOnly(surface.framebufferOnly != 0);
     }
     surface.colorFormat = static_cast<uint32_t>(format);
-    MetalRef<MTLTextureDescriptor> descriptor =
-        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.systemWidth, surface.systemHeight, false);
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.systemWidth, surface.systemHeight, false);
     descriptor->setUsage(kColorUsage);
     std::unique_lock<std::mutex> lock;
     if (surface.layer)
@@ -96,9 +99,9 @@ void MTLSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
     VorunDisplaySurfaceMTL& surface = AsMTL(base);
     surface.targetColorRT = nullptr;
     surface.targetAAColorRT = nullptr;
-    surface.cvTextureCacheTexture = nullptr;
+    surface.cvTextureCacheTexture = {};
     surface.cvPixelBuffer = nullptr;
-    surface.cvTextureCache = nullptr;
+    surface.cvTextureCache = {};
 }
 
 void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
@@ -109,8 +112,19 @@ void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
     if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
         surface.useTextureCache != 0)
     {
-        // No CoreVideo texture cache on this host: an ordinary texture.
-        surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
+        if (surface.useTextureCache != 0)
+        {
+            surface.cvTextureCache = CreateCVTextureCache();
+            if (HasCVTextureCache(surface.cvTextureCache))
+            {
+                surface.cvTextureCacheTexture = CreatePixelBufferWithTexture(
+                    surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &surface.cvPixelBuffer);
+                surface.targetColorRT =
+                    MetalRef<MTLTexture>(GetMetalTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+            }
+        }
+        if (!surface.targetColorRT)
+            surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
         if (surface.targetColorRT)
             surface.targetColorRT->setLabel("targetColorRT");
     }
