@@ -1,8 +1,9 @@
 // The culling groups' state jobs over 100k spheres (the six planes of a camera, 4 distance
 // thresholds, the clamp on) against a plain scalar loop that computes the same state bytes: on
-// one job, and split across every worker of the job system.
+// one job, and split across every worker of the job system; and the kernel alone on one thread.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/CullingGroupJobs.h"
 #include "Runtime/Camera/CullingGroupList.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
@@ -75,6 +76,29 @@ void BM_PlainStateLoop(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSphereCount);
 }
 
+// The state kernel over all spheres on the calling thread, without the job system: what a job costs
+// apart from its scheduling.
+void BM_CullingGroupKernel(benchmark::State& state)
+{
+    PackedPlaneGroup planes[(kMaxCullingPlanes + 3) / 4];
+    const int32_t padded = PackPlanesForSIMD(g_Scene->parameters.cullingPlanes, 6, planes);
+    CullingGroupJobGroup group{};
+    group.spheres = g_Scene->spheres.data();
+    group.reference = Vector3f(0.0f, 0.0f, 0.0f);
+    group.sphereCount = kSphereCount;
+    group.thresholds = g_Scene->group->GetThresholds();
+    group.thresholdCount = 4;
+    group.clamp = true;
+    group.states = g_Scene->states.data();
+    group.work = kCullingGroupWorkVisibility | kCullingGroupWorkBands;
+    for (auto _ : state)
+    {
+        CullCullingGroupRange(group, planes, padded, 0, kSphereCount);
+        benchmark::DoNotOptimize(g_Scene->states.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSphereCount);
+}
+
 // Argument 0: one job; -1: the job system's split over its workers.
 void BM_CullingGroupStateJobs(benchmark::State& state)
 {
@@ -86,6 +110,7 @@ void BM_CullingGroupStateJobs(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainStateLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CullingGroupKernel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CullingGroupStateJobs)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 bool SetUp()
