@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/SampleSceneDeferred.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
@@ -401,8 +402,13 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
     return {};
 }
 
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash)
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash, bool deferred)
 {
+    if (withSplash && deferred)
+    {
+        error = "the deferred sample scene has no splash screen";
+        return false;
+    }
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
         (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
@@ -410,7 +416,8 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool
         error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
         return false;
     }
-    const std::string description = SampleSceneDescription(withSplash);
+    const std::string description =
+        deferred ? SampleDeferredSceneDescription(SampleSceneDescription()) : SampleSceneDescription(withSplash);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};
