@@ -14,7 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR [--splash | --deferred]\n"
+    "       vorun-datawriter --sample-scene DIR [--splash | --deferred | --prepass]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "               write the sample scene's description (DIR/project.json) and its texture\n"
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --deferred   with --sample-scene: the camera on the deferred shading path\n"
+    "  --prepass    with --sample-scene: the camera on the light pre-pass path\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -92,7 +93,7 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     std::string sampleFolder;
     bool sample = false;
     bool splash = false;
-    bool deferred = false;
+    int renderingPath = 1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
@@ -105,8 +106,12 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             archive = true;
         else if (argument == "--splash")
             splash = true;
-        else if (argument == "--deferred")
-            deferred = true;
+        else if (argument == "--deferred" || argument == "--prepass")
+        {
+            if (renderingPath != 1)
+                return Fail(err, "--deferred and --prepass are one each, and not both\n" + std::string(kUsage));
+            renderingPath = argument == "--deferred" ? 3 : 2;
+        }
         else if (argument == "--dump")
         {
             if (dump || i + 1 >= argc)
@@ -131,18 +136,19 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         std::string error;
         if (dump || !positional.empty() || archive)
             return Fail(err, "--sample-scene takes no other arguments\n" + std::string(kUsage));
-        if (!WriteSampleSceneProject(sampleFolder, error, splash, deferred))
+        if (!WriteSampleSceneProject(sampleFolder, error, splash, renderingPath))
             return Fail(err, error);
         std::fprintf(out, "%s/project.json: the sample scene%s\n", sampleFolder.c_str(),
-                     splash     ? " with the splash screen"
-                     : deferred ? " on the deferred shading path"
-                                : "");
+                     splash               ? " with the splash screen"
+                     : renderingPath == 3 ? " on the deferred shading path"
+                     : renderingPath == 2 ? " on the light pre-pass path"
+                                          : "");
         return 0;
     }
     if (splash)
         return Fail(err, "--splash goes with --sample-scene\n" + std::string(kUsage));
-    if (deferred)
-        return Fail(err, "--deferred goes with --sample-scene\n" + std::string(kUsage));
+    if (renderingPath != 1)
+        return Fail(err, "--deferred and --prepass go with --sample-scene\n" + std::string(kUsage));
     if (dump)
     {
         if (!positional.empty() || archive)

@@ -284,6 +284,13 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"--sample-scene"}, "--sample-scene takes one DIR"},
         {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"--splash"}, "--splash goes with --sample-scene"},
+        {"{}", {"--prepass"}, "--deferred and --prepass go with --sample-scene"},
+        {"{}",
+         {"--sample-scene", m_Folder / "s", "--deferred", "--prepass"},
+         "--deferred and --prepass are one each, and not both"},
+        {"{}",
+         {"--sample-scene", m_Folder / "s", "--deferred", "--splash"},
+         "the sample scene is forward with the splash screen, or deferred or pre-pass without it"},
     };
     for (const auto& c : cases)
     {

@@ -402,11 +402,11 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
     return {};
 }
 
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash, bool deferred)
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash, int renderingPath)
 {
-    if (withSplash && deferred)
+    if (renderingPath < 1 || renderingPath > 3 || (withSplash && renderingPath != 1))
     {
-        error = "the deferred sample scene has no splash screen";
+        error = "the sample scene is forward with the splash screen, or deferred or pre-pass without it";
         return false;
     }
     struct stat info;
@@ -416,8 +416,9 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool
         error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
         return false;
     }
-    const std::string description =
-        deferred ? SampleDeferredSceneDescription(SampleSceneDescription()) : SampleSceneDescription(withSplash);
+    const std::string description = renderingPath == 3   ? SampleDeferredSceneDescription(SampleSceneDescription())
+                                    : renderingPath == 2 ? SampleLightPrePassSceneDescription(SampleSceneDescription())
+                                                         : SampleSceneDescription(withSplash);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

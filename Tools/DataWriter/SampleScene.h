@@ -29,7 +29,7 @@ std::vector<uint8_t> SampleSceneTexturePng();
 // ring, and the engine logo, a cube of three shaded faces; all on transparent ground.
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
-// reason. `deferred` writes the deferred shading variant (SampleDeferredSceneDescription), without
-// the splash screen.
+// reason. A rendering path of 3 writes the deferred shading variant (SampleDeferredSceneDescription),
+// 2 the light pre-pass one, both without the splash screen; 1 is the forward scene.
 bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash = false,
-                             bool deferred = false);
+                             int renderingPath = 1);

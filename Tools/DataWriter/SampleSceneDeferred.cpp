@@ -13,6 +13,7 @@
 namespace
 {
 constexpr const char* kSharedAssets = "sharedassets0.assets";
+constexpr int kRenderingPathLightPrePass = 2;
 constexpr int kRenderingPathDeferred = 3;
 // Local ids of sharedassets0.assets the forward scene gives.
 constexpr int kCheckerMaterial = 3;
@@ -81,7 +82,7 @@ std::string ShaderAsset(int id, const std::string& description)
     return R"({"class": "Shader", "id": )" + std::to_string(id) + R"(, "shader": )" + description + "}";
 }
 
-bool MakeDeferred(rapidjson::Document& root)
+bool MakeDeferred(rapidjson::Document& root, bool prePass)
 {
     Allocator& allocator = root.GetAllocator();
     if (!root.IsObject() || !root.HasMember("scenes") || !root.HasMember("managers") ||
@@ -100,7 +101,7 @@ bool MakeDeferred(rapidjson::Document& root)
         mapper == nullptr)
         return false;
 
-    (*camera)["fields"]["m_RenderingPath"] = kRenderingPathDeferred;
+    (*camera)["fields"]["m_RenderingPath"] = prePass ? kRenderingPathLightPrePass : kRenderingPathDeferred;
     rapidjson::Value forward(*painted, allocator);
     forward["id"] = kForwardMaterial;
     forward["fields"]["m_Name"] = "Forward Lit";
@@ -112,9 +113,11 @@ bool MakeDeferred(rapidjson::Document& root)
     assets.PushBack(forward, allocator);
 
     const std::pair<int, std::string> shaders[] = {
-        {kDeferredTexturedShader, SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true)},
-        {kDeferredPaintedShader, SampleDeferredLitShaderJson("Sample/Lit Color Deferred", false)},
-        {kDeferredShadingShader, SampleDeferredShadingShaderJson()}};
+        {kDeferredTexturedShader, prePass ? SampleLightPrePassLitShaderJson("Sample/Lit Textured Pre-Pass", true)
+                                          : SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true)},
+        {kDeferredPaintedShader, prePass ? SampleLightPrePassLitShaderJson("Sample/Lit Color Pre-Pass", false)
+                                         : SampleDeferredLitShaderJson("Sample/Lit Color Deferred", false)},
+        {kDeferredShadingShader, prePass ? SampleLightPrePassLightingShaderJson() : SampleDeferredShadingShaderJson()}};
     rapidjson::Value& names = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
     rapidjson::Value& preloaded = (*preload)["fields"]["m_Assets"];
     preloaded.PushBack(SharedRef(kForwardMaterial, allocator), allocator);
@@ -136,23 +139,27 @@ bool MakeDeferred(rapidjson::Document& root)
     rapidjson::Value deferred(rapidjson::kObjectType);
     deferred.AddMember("m_Mode", 1, allocator);
     deferred.AddMember("m_Shader", SharedRef(kDeferredShadingShader, allocator), allocator);
-    fields.AddMember("m_Deferred", deferred, allocator);
+    fields.AddMember(rapidjson::StringRef(prePass ? "m_LegacyDeferred" : "m_Deferred"), deferred, allocator);
     fields.AddMember("m_DeferredReflections", Parsed(R"({"m_Mode": 0})", allocator), allocator);
     settings.AddMember("fields", fields, allocator);
     root["managers"].PushBack(settings, allocator);
     root.AddMember("defaultResources", Parsed("[" + BuiltinVolumeMeshResourcesJson() + "]", allocator), allocator);
     return true;
 }
-} // namespace
 
-std::string SampleDeferredSceneDescription(const std::string& forward)
+std::string Described(const std::string& forward, bool prePass)
 {
     rapidjson::Document root;
     root.Parse(forward.c_str());
-    if (root.HasParseError() || !MakeDeferred(root))
+    if (root.HasParseError() || !MakeDeferred(root, prePass))
         return std::string();
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     root.Accept(writer);
     return buffer.GetString();
 }
+} // namespace
+
+std::string SampleDeferredSceneDescription(const std::string& forward) { return Described(forward, false); }
+
+std::string SampleLightPrePassSceneDescription(const std::string& forward) { return Described(forward, true); }

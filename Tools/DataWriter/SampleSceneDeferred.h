@@ -8,3 +8,6 @@
 // The variant made from the forward description `forward` (SampleSceneDescription's, without the
 // splash screen's resources); empty when `forward` is not such a description.
 std::string SampleDeferredSceneDescription(const std::string& forward);
+// The same on the light pre-pass path: the lit shaders get "PREPASSBASE"/"PREPASSFINAL" passes
+// and the graphics settings name "Hidden/Internal-PrePassLighting".
+std::string SampleLightPrePassSceneDescription(const std::string& forward);

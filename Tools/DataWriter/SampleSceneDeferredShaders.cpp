@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -90,8 +91,12 @@ void main()
 constexpr const char* kLightFragment = R"glsl(
 precision mediump float;
 uniform highp sampler2D _CameraDepthTexture;
+#ifdef PREPASS
+uniform lowp sampler2D _CameraNormalsTexture;
+#else
 uniform lowp sampler2D _CameraGBufferTexture0;
 uniform lowp sampler2D _CameraGBufferTexture2;
+#endif
 uniform lowp sampler2D _LightTextureB0;
 uniform highp vec4 _LightPos;
 uniform mediump vec4 _LightDir;
@@ -104,8 +109,13 @@ layout(location = 0) out mediump vec4 SV_Target0;
 void main()
 {
     highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
+#ifdef PREPASS
+    mediump vec3 albedo = vec3(1.0);
+    mediump vec3 n = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+#else
     mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
     mediump vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
+#endif
 #ifdef POINT
     highp float depth = texture(_CameraDepthTexture, uv).r;
     highp float eyeDepth = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
@@ -120,7 +130,50 @@ void main()
     mediump vec3 direction = -_LightDir.xyz;
 #endif
     mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation);
+#ifdef ADDITIVE
+    SV_Target0 = vec4(light, 1.0);
+#else
     SV_Target0 = vec4(exp2(-light), 1.0);
+#endif
+}
+)glsl";
+
+constexpr const char* kPrePassBaseFragment = R"glsl(
+precision mediump float;
+in mediump vec3 vs_NORMAL;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = vec4(normalize(vs_NORMAL) * 0.5 + 0.5, 0.0);
+}
+)glsl";
+
+constexpr const char* kPrePassFinalFragment = R"glsl(
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform lowp sampler2D _MainTex;
+uniform mediump sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+uniform mediump vec4 vorun_AmbientSky;
+uniform mediump vec4 vorun_AmbientEquator;
+uniform mediump vec4 vorun_AmbientGround;
+in mediump vec3 vs_NORMAL;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+#ifdef TEXTURED
+    mediump vec3 albedo = texture(_MainTex, vs_TEXCOORD0).rgb * _Color.rgb;
+#else
+    mediump vec3 albedo = _Color.rgb;
+#endif
+    mediump vec3 n = normalize(vs_NORMAL);
+    mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
+                                      : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
+    mediump vec3 encoded = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+    mediump vec3 light = -log2(max(encoded, vec3(1.0 / 1024.0)));
+    SV_Target0 = vec4(albedo * (ambient + light), 1.0);
 }
 )glsl";
 
@@ -165,29 +218,80 @@ std::string GBufferPass(bool textured)
            Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, kGBufferFragment)) + "}]}";
 }
 
-std::string LightVariant(const char* keyword)
+// `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE).
+std::string LightVariant(const char* keyword, const std::string& defines = std::string())
 {
-    const std::string textures = Texture("_CameraDepthTexture", 0) + ", " + Texture("_CameraGBufferTexture0", 1) +
-                                 ", " + Texture("_CameraGBufferTexture2", 2) + ", " + Texture("_LightTextureB0", 3);
+    const bool prePass = defines.find("PREPASS") != std::string::npos;
+    const std::string textures =
+        prePass ? Texture("_CameraDepthTexture", 0) + ", " + Texture("_CameraNormalsTexture", 1) + ", " +
+                      Texture("_LightTextureB0", 2)
+                : Texture("_CameraDepthTexture", 0) + ", " + Texture("_CameraGBufferTexture0", 1) + ", " +
+                      Texture("_CameraGBufferTexture2", 2) + ", " + Texture("_LightTextureB0", 3);
     return R"({"keywords": [")" + std::string(keyword) + R"("], "channels": [[0, 0]], "sourceMap": 1,
        "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}],
        "textures": [)" +
            textures + R"(], "glsl": )" +
-           Quoted(Program("#define " + std::string(keyword) + " 1\n", kLightVertex, kLightFragment)) + "}";
+           Quoted(Program("#define " + std::string(keyword) + " 1\n" + defines, kLightVertex, kLightFragment)) + "}";
+}
+
+std::string PrePassPass(const char* lightMode, bool textured, const char* fragment)
+{
+    std::string textures = textured ? Texture("_MainTex", 0) : std::string();
+    if (std::string(lightMode) == "PREPASSFINAL")
+        textures += (textures.empty() ? "" : ", ") + Texture("_LightBuffer", textured ? 1 : 0);
+    if (!textures.empty())
+        textures = R"("textures": [)" + textures + "], ";
+    return R"({"name": ")" + std::string(lightMode) + R"(", "tags": {"LIGHTMODE": ")" + lightMode + R"("},
+     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+     "variants": [{"channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
+                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
+           textures + R"("glsl": )" +
+           Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, fragment)) + "}]}";
+}
+
+std::string WithPasses(const std::string& shaderJson, const std::vector<std::string>& passes)
+{
+    rapidjson::Document shader;
+    shader.Parse(shaderJson.c_str());
+    for (const std::string& passJson : passes)
+    {
+        rapidjson::Document pass(&shader.GetAllocator());
+        pass.Parse(passJson.c_str());
+        shader["subShaders"][0]["passes"].PushBack(rapidjson::Value(pass, shader.GetAllocator()),
+                                                   shader.GetAllocator());
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    shader.Accept(writer);
+    return buffer.GetString();
 }
 } // namespace
 
 std::string SampleDeferredLitShaderJson(const std::string& name, bool textured)
 {
-    rapidjson::Document shader;
-    shader.Parse(SampleLitShaderJson(name, textured).c_str());
-    rapidjson::Document pass(&shader.GetAllocator());
-    pass.Parse(GBufferPass(textured).c_str());
-    shader["subShaders"][0]["passes"].PushBack(rapidjson::Value(pass, shader.GetAllocator()), shader.GetAllocator());
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    shader.Accept(writer);
-    return buffer.GetString();
+    return WithPasses(SampleLitShaderJson(name, textured), {GBufferPass(textured)});
+}
+
+std::string SampleLightPrePassLitShaderJson(const std::string& name, bool textured)
+{
+    return WithPasses(SampleLitShaderJson(name, textured),
+                      {PrePassPass("PREPASSBASE", false, kPrePassBaseFragment),
+                       PrePassPass("PREPASSFINAL", textured, kPrePassFinalFragment)});
+}
+
+std::string SampleLightPrePassLightingShaderJson()
+{
+    const auto pass = [](const char* blend, const std::string& defines)
+    {
+        return R"({"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15, "blend": )" + std::string(blend) +
+               R"(}, "variants": [)" + LightVariant("DIRECTIONAL", defines) + ", " + LightVariant("POINT", defines) +
+               "]}";
+    };
+    return R"({"name": "Hidden/Internal-PrePassLighting", "platforms": [9],
+  "properties": [{"name": "_LightTextureB0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
+  "subShaders": [{"passes": [)" +
+           pass(R"({"src": 2, "dst": 0})", "#define PREPASS 1\n") + ",\n" +
+           pass(R"({"src": 1, "dst": 1})", "#define PREPASS 1\n#define ADDITIVE 1\n") + "]}]}";
 }
 
 std::string SampleDeferredShadingShaderJson()

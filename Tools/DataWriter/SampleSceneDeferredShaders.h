@@ -13,3 +13,11 @@ std::string SampleDeferredLitShaderJson(const std::string& name, bool textured);
 // "_CameraDepthTexture", blended by `_SrcBlend`/`_DstBlend` into the light buffer; pass 1 decodes
 // the light buffer into the camera's target where the stencil marks geometry.
 std::string SampleDeferredShadingShaderJson();
+// The forward lit shader of that name with the light pre-pass's passes added: "PREPASSBASE"
+// writes the world normal packed to 0..1 into the normals texture, "PREPASSFINAL" draws the
+// albedo lit by the ambient light and the light buffer (exp2(-light) encoded) read at the pixel.
+std::string SampleLightPrePassLitShaderJson(const std::string& name, bool textured);
+// "Hidden/Internal-PrePassLighting": pass 0 multiplies exp2(-light) of one directional or point
+// light, from "_CameraNormalsTexture" and "_CameraDepthTexture", into the light buffer; pass 1
+// adds the light itself (the high dynamic range buffer).
+std::string SampleLightPrePassLightingShaderJson();
