@@ -231,6 +231,8 @@ class RenderManagerWalkTest : public CameraSceneTest
             EXPECT_EQ(GetRenderManager()->GetCurrentCameraID(), camera.GetInstanceID());
             const CameraStackRenderingState* state = GetRenderManager()->GetCurrentStackState();
             EXPECT_TRUE(state != nullptr && state->GetLastCamera() != nullptr);
+            // The stack's targets follow the camera being rendered (the last one's is the screen).
+            EXPECT_TRUE(state != nullptr && state->GetCurrentCamera() == &camera);
             if (callback != nullptr)
                 callback(camera);
             if (Current()->onRender)

@@ -27,6 +27,9 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ApplyPendingChangesAndRebuild();
     SetCurrentCamera(camera.GetInstanceID(), stackState);
+    // The stack's targets follow its current camera: the last one's final target is the screen.
+    if (stackState != nullptr)
+        stackState->SetCurrentCamera(&camera);
     if (camera.GetStereoEnabled())
     {
         // The stereo path culls and renders the eyes itself.

@@ -14,7 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR [--splash] [--halos]\n"
+    "       vorun-datawriter --sample-scene DIR [--splash | --halos | --deferred | --prepass]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "               write the sample scene's description (DIR/project.json) and its texture\n"
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --halos      with --sample-scene: two lamps that draw halos, and the halo shader\n"
+    "  --deferred   with --sample-scene: the camera on the deferred shading path\n"
+    "  --prepass    with --sample-scene: the camera on the light pre-pass path\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -36,6 +38,29 @@ int Fail(FILE* err, const std::string& message)
 {
     std::fprintf(err, "vorun-datawriter: %s\n", message.c_str());
     return 1;
+}
+
+// The sample scene's variant options, what the report line says of each.
+struct SampleVariantOption
+{
+    const char* flag;
+    SampleSceneVariant variant;
+    const char* says;
+};
+
+constexpr SampleVariantOption kSampleVariantOptions[] = {
+    {"--splash", SampleSceneVariant::Splash, " with the splash screen"},
+    {"--halos", SampleSceneVariant::Halos, " with halos"},
+    {"--deferred", SampleSceneVariant::Deferred, " on the deferred shading path"},
+    {"--prepass", SampleSceneVariant::LightPrePass, " on the light pre-pass path"},
+};
+
+const SampleVariantOption* FindSampleVariantOption(const std::string& flag)
+{
+    for (const SampleVariantOption& option : kSampleVariantOptions)
+        if (flag == option.flag)
+            return &option;
+    return nullptr;
 }
 
 std::string FolderOf(const std::string& path)
@@ -91,8 +116,7 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     bool dump = false;
     std::string sampleFolder;
     bool sample = false;
-    bool splash = false;
-    bool halos = false;
+    const SampleVariantOption* variantOption = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
@@ -103,10 +127,13 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         }
         if (argument == "--archive")
             archive = true;
-        else if (argument == "--splash")
-            splash = true;
-        else if (argument == "--halos")
-            halos = true;
+        else if (const SampleVariantOption* option = FindSampleVariantOption(argument))
+        {
+            if (variantOption != nullptr)
+                return Fail(err, "give one variant of the sample scene, not " + std::string(variantOption->flag) +
+                                     " and " + argument + "\n" + kUsage);
+            variantOption = option;
+        }
         else if (argument == "--dump")
         {
             if (dump || i + 1 >= argc)
@@ -131,16 +158,15 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         std::string error;
         if (dump || !positional.empty() || archive)
             return Fail(err, "--sample-scene takes no other arguments\n" + std::string(kUsage));
-        if (!WriteSampleSceneProject(sampleFolder, error, splash, halos))
+        if (!WriteSampleSceneProject(sampleFolder, error,
+                                     variantOption != nullptr ? variantOption->variant : SampleSceneVariant::Forward))
             return Fail(err, error);
-        std::fprintf(out, "%s/project.json: the sample scene%s%s\n", sampleFolder.c_str(),
-                     splash ? " with the splash screen" : "", halos ? " with halos" : "");
+        std::fprintf(out, "%s/project.json: the sample scene%s\n", sampleFolder.c_str(),
+                     variantOption != nullptr ? variantOption->says : "");
         return 0;
     }
-    if (splash)
-        return Fail(err, "--splash goes with --sample-scene\n" + std::string(kUsage));
-    if (halos)
-        return Fail(err, "--halos goes with --sample-scene\n" + std::string(kUsage));
+    if (variantOption != nullptr)
+        return Fail(err, std::string(variantOption->flag) + " goes with --sample-scene\n" + kUsage);
     if (dump)
     {
         if (!positional.empty() || archive)

@@ -285,6 +285,13 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"--splash"}, "--splash goes with --sample-scene"},
         {"{}", {"--halos"}, "--halos goes with --sample-scene"},
+        {"{}", {"--prepass"}, "--prepass goes with --sample-scene"},
+        {"{}",
+         {"--sample-scene", m_Folder / "s", "--deferred", "--prepass"},
+         "give one variant of the sample scene, not --deferred and --prepass"},
+        {"{}",
+         {"--sample-scene", m_Folder / "s", "--deferred", "--splash"},
+         "give one variant of the sample scene, not --deferred and --splash"},
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/SampleSceneDeferred.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
@@ -421,7 +422,7 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
     return {};
 }
 
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash, bool withHalos)
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, SampleSceneVariant variant)
 {
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
@@ -430,7 +431,12 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool
         error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
         return false;
     }
-    const std::string description = SampleSceneDescription(withSplash, withHalos);
+    const bool withSplash = variant == SampleSceneVariant::Splash;
+    const std::string description = variant == SampleSceneVariant::Deferred
+                                        ? SampleDeferredSceneDescription(SampleSceneDescription())
+                                    : variant == SampleSceneVariant::LightPrePass
+                                        ? SampleLightPrePassSceneDescription(SampleSceneDescription())
+                                        : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

@@ -18,6 +18,16 @@ constexpr int kSampleSplashWideLogoSize[2] = {128, 64};
 constexpr int kSampleSplashSquareLogoSize[2] = {64, 64};
 constexpr int kSampleSplashEngineLogoSize[2] = {64, 64};
 
+// The sample scene's variants; the writer writes one at a time.
+enum class SampleSceneVariant
+{
+    Forward,
+    Splash,
+    Halos,
+    Deferred,
+    LightPrePass,
+};
+
 // The project description. With the splash screen the player settings show it (two logos of
 // 2 s each, the engine logo below, a plain background), the two logo sprites, their textures and
 // "Hidden/Internal-GUITexture" are global assets (the shader listed by the name registry), and the
@@ -31,6 +41,8 @@ std::vector<uint8_t> SampleSceneTexturePng();
 // ring, and the engine logo, a cube of three shaded faces; all on transparent ground.
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
-// reason.
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash = false,
-                             bool withHalos = false);
+// reason. One variant at a time: the forward scene, with the splash screen, with halos, or on the
+// deferred shading or light pre-pass path (SampleDeferredSceneDescription,
+// SampleLightPrePassSceneDescription).
+bool WriteSampleSceneProject(const std::string& folder, std::string& error,
+                             SampleSceneVariant variant = SampleSceneVariant::Forward);

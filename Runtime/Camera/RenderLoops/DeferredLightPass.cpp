@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
@@ -136,7 +137,7 @@ Mesh* GetBuiltinVolumeMesh(const char* name)
 int32_t DrawLightStencilMask(GfxDevice& device, ShaderPassContext& passContext, Material& material,
                              int32_t excludedBits, int32_t reference)
 {
-    const int32_t channels = material.SetPass(kLightPass, passContext, -1);
+    const int32_t channels = SetActiveSubShaderPass(material, kLightPass, passContext);
     SetColorWrites(device, false);
     SetRasterAndDepth(device, kCullNone, kCompareLessEqual);
     const GfxStencilState state =
@@ -217,7 +218,7 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
             material.SetFloat(Names().srcBlend, draw.hdr ? 1.0f : 2.0f);
             material.SetFloat(Names().dstBlend, draw.hdr ? 1.0f : 0.0f);
         }
-        const int32_t channels = material.SetPass(draw.pass, passContext, -1);
+        const int32_t channels = SetActiveSubShaderPass(material, draw.pass, passContext);
         if (channels != -1)
         {
             const DeferredLightStencil stencil = GetDeferredLightStencil(visible.bakeKind, excluded, stencilVolume);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -137,7 +138,7 @@ void DrawProbe(const DeferredReflectionsInputs& inputs, const ReflectionProbeMan
     {
         LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
         passContext.properties.SetFloat(GetNames().lightAsQuad, 1.0f);
-        const int32_t channels = material.SetPass(kReflectionPass, passContext, -1);
+        const int32_t channels = SetActiveSubShaderPass(material, kReflectionPass, passContext);
         if (device.GetUserBackfaceMode())
             device.SetForceCullMode(0);
         if (channels != -1)
@@ -157,7 +158,7 @@ void DrawProbe(const DeferredReflectionsInputs& inputs, const ReflectionProbeMan
             DrawMeshWithMatrix(uint32_t(maskChannels), *cube, -1, volume);
         RestoreLightBlendState(device);
     }
-    const int32_t channels = material.SetPass(kReflectionPass, passContext, -1);
+    const int32_t channels = SetActiveSubShaderPass(material, kReflectionPass, passContext);
     if (channels == -1)
         return;
     if (crossing.nearPlane)
@@ -247,7 +248,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsInputs& inputs
     {
         DeviceMVPMatricesState savedMatrices(device);
         LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
-        const int32_t channels = material.SetPass(kReflectionPass, passContext, -1);
+        const int32_t channels = SetActiveSubShaderPass(material, kReflectionPass, passContext);
         if (channels != -1)
         {
             SetDepthTest(device, kCompareAlways);
@@ -294,7 +295,7 @@ void CompositeDeferredReflections(const DeferredReflectionsInputs& inputs, Rende
     RenderTexture::SetActiveSurfaces(1, &color, *inputs.depthSurface, &target, 0, -1, 0, 0);
     DeviceMVPMatricesState savedMatrices(device);
     LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());
-    const int32_t channels = material.SetPass(kCompositePass, passContext, -1);
+    const int32_t channels = SetActiveSubShaderPass(material, kCompositePass, passContext);
     if (channels != -1)
         DrawFullScreen(device, camera, channels);
 }

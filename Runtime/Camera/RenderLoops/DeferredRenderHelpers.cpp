@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -122,6 +123,12 @@ Vector4f AmbientForShaders()
     if (GetActiveColorSpace() == 1)
         sky = GammaToLinearSpace(sky);
     return Vector4f(sky.r, sky.g, sky.b, sky.a);
+}
+
+int32_t SetActiveSubShaderPass(Material& material, int32_t pass, ShaderPassContext& passContext)
+{
+    const Shader* shader = material.GetShader();
+    return shader != nullptr ? material.SetPass(pass, passContext, shader->GetActiveSubShaderIndex()) : -1;
 }
 
 const Qarn::SubShader* SubShaderAt(const Shader* shader, int32_t index)

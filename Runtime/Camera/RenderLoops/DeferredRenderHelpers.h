@@ -11,12 +11,14 @@
 #include <cstdint>
 
 class Camera;
+class Material;
 class RenderObjectList;
 class RenderTexture;
 class Shader;
 class ShaderPropertySheet;
 class SharedMaterialData;
 struct RenderNode;
+struct ShaderPassContext;
 namespace Qarn
 {
 class SubShader;
@@ -50,6 +52,9 @@ void SetDepthTextureGlobals(int32_t textureID, const RenderTexture* cameraTarget
 void LeaveEverythingOver(RenderLoopContext& context, RenderTexture* cameraTarget, RenderSurfaceHandle depth,
                          const RenderObjectList& opaqueObjects, RenderObjectList& leftovers);
 
+// Sets pass `pass` of the active sub-shader of the material's shader; the vertex channel mask, or
+// -1 when it has no such pass.
+int32_t SetActiveSubShaderPass(Material& material, int32_t pass, ShaderPassContext& passContext);
 // The shader's sub-shader at the index; null for none.
 const Qarn::SubShader* SubShaderAt(const Shader* shader, int32_t index);
 // Whether the material switches off passes of that light mode.
