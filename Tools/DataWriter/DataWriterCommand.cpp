@@ -14,7 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR [--splash | --halos | --deferred | --prepass]\n"
+    "       vorun-datawriter --sample-scene DIR [--splash | --halos | --shadows | --deferred | --prepass]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "               write the sample scene's description (DIR/project.json) and its texture\n"
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --halos      with --sample-scene: two lamps that draw halos, and the halo shader\n"
+    "  --shadows    with --sample-scene: shadowed sun (four cascades), point and spot lights\n"
     "  --deferred   with --sample-scene: the camera on the deferred shading path\n"
     "  --prepass    with --sample-scene: the camera on the light pre-pass path\n"
     "  --help       print this text\n"
@@ -51,6 +52,7 @@ struct SampleVariantOption
 constexpr SampleVariantOption kSampleVariantOptions[] = {
     {"--splash", SampleSceneVariant::Splash, " with the splash screen"},
     {"--halos", SampleSceneVariant::Halos, " with halos"},
+    {"--shadows", SampleSceneVariant::Shadowed, " with shadows"},
     {"--deferred", SampleSceneVariant::Deferred, " on the deferred shading path"},
     {"--prepass", SampleSceneVariant::LightPrePass, " on the light pre-pass path"},
 };

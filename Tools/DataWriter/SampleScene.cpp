@@ -3,6 +3,7 @@
 #include "Tools/DataWriter/SampleSceneDeferred.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
+#include "Tools/DataWriter/SampleShadowedScene.h"
 
 #include <png.h>
 

@@ -24,6 +24,7 @@ enum class SampleSceneVariant
     Forward,
     Splash,
     Halos,
+    Shadowed,
     Deferred,
     LightPrePass,
 };
@@ -41,8 +42,8 @@ std::vector<uint8_t> SampleSceneTexturePng();
 // ring, and the engine logo, a cube of three shaded faces; all on transparent ground.
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
-// reason. One variant at a time: the forward scene, with the splash screen, with halos, or on the
-// deferred shading or light pre-pass path (SampleDeferredSceneDescription,
-// SampleLightPrePassSceneDescription).
+// reason. One variant at a time: the forward scene, with the splash screen, with halos, with shadows
+// (SampleShadowedSceneDescription), or on the deferred shading or light pre-pass path
+// (SampleDeferredSceneDescription, SampleLightPrePassSceneDescription).
 bool WriteSampleSceneProject(const std::string& folder, std::string& error,
                              SampleSceneVariant variant = SampleSceneVariant::Forward);

@@ -37,6 +37,9 @@ uniform highp vec4 vorun_4LightAtten0;
 uniform mediump vec4 vorun_LightColor[8];
 out mediump vec3 vs_VERTEXLIGHT;
 #endif
+#ifdef SHADOWS_SCREEN
+out highp vec4 vs_SCREENPOS;
+#endif
 void main()
 {
     highp vec4 world = vorun_ObjectToWorld * vec4(in_POSITION0, 1.0);
@@ -53,7 +56,11 @@ void main()
     vs_VERTEXLIGHT = vorun_LightColor[0].rgb * lit.x + vorun_LightColor[1].rgb * lit.y +
                      vorun_LightColor[2].rgb * lit.z + vorun_LightColor[3].rgb * lit.w;
 #endif
-    gl_Position = vorun_MatrixVP * world;
+    highp vec4 clip = vorun_MatrixVP * world;
+#ifdef SHADOWS_SCREEN
+    vs_SCREENPOS = clip;
+#endif
+    gl_Position = clip;
 }
 )glsl";
 
@@ -75,6 +82,40 @@ mediump vec3 Albedo()
     return _Color.rgb;
 #endif
 }
+// The received shadow of the light: the screen-space mask of a directional light, a depth compare
+// in the spot light's shadow map, or the distance stored in the point light's cube.
+#if defined(SHADOWS_SCREEN)
+uniform lowp sampler2D _ShadowMapTexture;
+in highp vec4 vs_SCREENPOS;
+mediump float Shadow()
+{
+    return texture(_ShadowMapTexture, vs_SCREENPOS.xy / vs_SCREENPOS.w * 0.5 + 0.5).r;
+}
+#elif defined(SHADOWS_DEPTH)
+uniform highp mat4 vorun_WorldToShadow0;
+uniform mediump vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+mediump float Shadow()
+{
+    highp vec4 coord = vorun_WorldToShadow0 * vec4(vs_WORLDPOS, 1.0);
+    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+}
+#elif defined(SHADOWS_CUBE)
+uniform highp vec4 _LightPositionRange;
+uniform mediump vec4 _LightShadowData;
+uniform highp samplerCube _ShadowMapTexture;
+mediump float Shadow()
+{
+    highp vec3 fromLight = vs_WORLDPOS - _LightPositionRange.xyz;
+    highp float stored = texture(_ShadowMapTexture, fromLight).r;
+    return stored < length(fromLight) * _LightPositionRange.w ? _LightShadowData.x : 1.0;
+}
+#else
+mediump float Shadow()
+{
+    return 1.0;
+}
+#endif
 )glsl";
 
 constexpr const char* kBaseFragment = R"glsl(
@@ -89,7 +130,7 @@ void main()
     mediump vec3 n = normalize(vs_NORMAL);
     mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
                                       : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
-    mediump vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+    mediump vec3 light = ambient + _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * Shadow());
 #ifdef VERTEXLIGHT_ON
     light += vs_VERTEXLIGHT;
 #endif
@@ -98,24 +139,34 @@ void main()
 )glsl";
 
 // A point light's falloff is the attenuation texture at the squared distance in light space; its one
-// channel samples as alpha.
+// channel samples as alpha. A spot light's is its cookie at the projected position times the
+// attenuation texture at the squared distance, nothing behind the light.
 constexpr const char* kAddFragment = R"glsl(
-#ifdef POINT
+#if defined(POINT) || defined(SPOT)
 uniform highp mat4 vorun_WorldToLight;
 uniform lowp sampler2D _LightTexture0;
+#endif
+#ifdef SPOT
+uniform lowp sampler2D _LightTextureB0;
 #endif
 void main()
 {
     mediump vec3 n = normalize(vs_NORMAL);
-#ifdef POINT
+#if defined(POINT)
     highp vec3 lightCoord = (vorun_WorldToLight * vec4(vs_WORLDPOS, 1.0)).xyz;
     mediump float attenuation = texture(_LightTexture0, vec2(dot(lightCoord, lightCoord))).a;
+    mediump vec3 direction = normalize(_WorldSpaceLightPos0.xyz - vs_WORLDPOS);
+#elif defined(SPOT)
+    highp vec4 lightCoord = vorun_WorldToLight * vec4(vs_WORLDPOS, 1.0);
+    mediump float cookie = lightCoord.w > 0.0 ? texture(_LightTexture0, lightCoord.xy / lightCoord.w + 0.5).a : 0.0;
+    mediump float attenuation =
+        cookie * texture(_LightTextureB0, vec2(dot(lightCoord.xyz, lightCoord.xyz))).a;
     mediump vec3 direction = normalize(_WorldSpaceLightPos0.xyz - vs_WORLDPOS);
 #else
     mediump float attenuation = 1.0;
     mediump vec3 direction = _WorldSpaceLightPos0.xyz;
 #endif
-    mediump vec3 light = _LightColor0.rgb * (max(0.0, dot(n, direction)) * attenuation);
+    mediump vec3 light = _LightColor0.rgb * (max(0.0, dot(n, direction)) * attenuation * Shadow());
     SV_Target0 = vec4(Albedo() * light, 1.0);
 }
 )glsl";
@@ -148,14 +199,23 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
     std::string keywordList;
     for (const std::string& keyword : keywords)
         keywordList += (keywordList.empty() ? "" : ", ") + Quoted(keyword);
+    const bool spot = HasKeyword(keywords, "SPOT");
+    const bool shadowMap = HasKeyword(keywords, "SHADOWS_SCREEN") || HasKeyword(keywords, "SHADOWS_DEPTH");
+    const std::pair<const char*, int> samplers[] = {
+        {textured ? "_MainTex" : "", 2},
+        {HasKeyword(keywords, "POINT") || spot ? "_LightTexture0" : "", 2},
+        {spot ? "_LightTextureB0" : "", 2},
+        {shadowMap ? "_ShadowMapTexture" : "", 2},
+        {HasKeyword(keywords, "SHADOWS_CUBE") ? "_ShadowMapTexture" : "", 4}};
     std::string textures;
     int unit = 0;
-    for (const char* sampler : {textured ? "_MainTex" : "", HasKeyword(keywords, "POINT") ? "_LightTexture0" : ""})
+    for (const auto& [sampler, dimension] : samplers)
     {
         if (*sampler == '\0')
             continue;
         textures += (textures.empty() ? "" : ", ") + std::string(R"({"name": ")") + sampler + R"(", "index": )" +
-                    std::to_string(unit) + R"(, "sampler": )" + std::to_string(unit) + R"(, "dim": 2})";
+                    std::to_string(unit) + R"(, "sampler": )" + std::to_string(unit) + R"(, "dim": )" +
+                    std::to_string(dimension) + "}";
         ++unit;
     }
     if (!textures.empty())
@@ -164,14 +224,74 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
            R"("parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" + textures + R"("glsl": )" +
            Quoted(Program(Defines(defines), kLitVertex, std::string(kLitFragmentInputs) + fragment)) + "}";
 }
+// Casters draw depth with the light's bias added in clip space, clamped to the near plane; into a
+// point light's cube they write the distance from the light over its range.
+constexpr const char* kCasterVertex = R"glsl(
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+uniform highp vec4 vorun_LightShadowBias;
+in highp vec3 in_POSITION0;
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+out highp vec3 vs_FROMLIGHT;
+#endif
+void main()
+{
+    highp vec4 world = vorun_ObjectToWorld * vec4(in_POSITION0, 1.0);
+    highp vec4 clip = vorun_MatrixVP * world;
+#ifdef SHADOWS_CUBE
+    vs_FROMLIGHT = world.xyz - _LightPositionRange.xyz;
+#else
+    clip.z = max(clip.z + vorun_LightShadowBias.x * clip.w, -clip.w);
+#endif
+    gl_Position = clip;
+}
+)glsl";
+
+constexpr const char* kCasterFragment = R"glsl(
+precision highp float;
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 vorun_LightShadowBias;
+in highp vec3 vs_FROMLIGHT;
+#endif
+layout(location = 0) out highp vec4 SV_Target0;
+void main()
+{
+#ifdef SHADOWS_CUBE
+    SV_Target0 = vec4(length(vs_FROMLIGHT) * _LightPositionRange.w + vorun_LightShadowBias.x);
+#else
+    SV_Target0 = vec4(0.0);
+#endif
+}
+)glsl";
+
+std::string ShadowCasterPassJson()
+{
+    std::string variants;
+    for (const char* keyword : {"SHADOWS_DEPTH", "SHADOWS_CUBE"})
+        variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": [")") + keyword +
+                    R"("], "channels": [[0, 0]], "sourceMap": 1, "glsl": )" +
+                    Quoted(Program(Defines({keyword}), kCasterVertex, kCasterFragment)) + "}";
+    return R"({"name": "SHADOWCASTER", "tags": {"LIGHTMODE": "SHADOWCASTER"},
+     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15}, "variants": [)" +
+           variants + "]}";
+}
 } // namespace
 
 std::string SampleLitShaderJson(const std::string& name, bool textured)
 {
-    const std::string base = LitVariant({"DIRECTIONAL"}, textured, kBaseFragment) + ", " +
-                             LitVariant({"DIRECTIONAL", "VERTEXLIGHT_ON"}, textured, kBaseFragment);
-    const std::string add =
-        LitVariant({"DIRECTIONAL"}, textured, kAddFragment) + ", " + LitVariant({"POINT"}, textured, kAddFragment);
+    std::string base;
+    for (const std::vector<std::string>& keywords :
+         std::vector<std::vector<std::string>>{{"DIRECTIONAL"},
+                                               {"DIRECTIONAL", "VERTEXLIGHT_ON"},
+                                               {"DIRECTIONAL", "SHADOWS_SCREEN"},
+                                               {"DIRECTIONAL", "SHADOWS_SCREEN", "VERTEXLIGHT_ON"}})
+        base += (base.empty() ? "" : ", ") + LitVariant(keywords, textured, kBaseFragment);
+    std::string add;
+    for (const std::vector<std::string>& keywords : std::vector<std::vector<std::string>>{
+             {"DIRECTIONAL"}, {"POINT"}, {"POINT", "SHADOWS_CUBE"}, {"SPOT"}, {"SPOT", "SHADOWS_DEPTH"}})
+        add += (add.empty() ? "" : ", ") + LitVariant(keywords, textured, kAddFragment);
     return R"({"name": )" + Quoted(name) + R"(, "platforms": [9],
   "properties": [{"name": "_Color", "description": "Color", "type": "Color", "default": [1, 1, 1, 1]},
                  {"name": "_MainTex", "description": "Albedo", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
@@ -182,7 +302,9 @@ std::string SampleLitShaderJson(const std::string& name, bool textured)
     {"name": "FORWARD_DELTA", "tags": {"LIGHTMODE": "FORWARDADD"},
      "state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15, "blend": {"src": 1, "dst": 1}},
      "variants": [)" +
-           add + R"(]}]}]})";
+           add + R"(]},
+    )" + ShadowCasterPassJson() +
+           "]}]}";
 }
 
 std::string SampleSkyboxShaderJson()
@@ -321,4 +443,104 @@ void main()
               "blend": {"src": 1, "dst": 1}},
     "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25, "glsl": )" +
            Quoted(Program("", kScreenQuadVertex, fragment)) + "}]}]}]}";
+}
+
+std::string SampleScreenSpaceShadowsShaderJson()
+{
+    constexpr const char* vertex = R"glsl(
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+in highp vec3 in_TEXCOORD1;
+out highp vec2 vs_TEXCOORD0;
+out highp vec3 vs_RAY;
+void main()
+{
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    vs_RAY = in_TEXCOORD1;
+    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
+}
+)glsl";
+    // The camera-space position is the corner ray (to the far plane, z forward) scaled by the
+    // linear depth; the cascade is the one whose view-depth range holds it.
+    constexpr const char* fragment = R"glsl(
+precision highp float;
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 vorun_CameraToWorld;
+uniform highp mat4 vorun_WorldToShadow0;
+uniform highp mat4 vorun_WorldToShadow1;
+uniform highp mat4 vorun_WorldToShadow2;
+uniform highp mat4 vorun_WorldToShadow3;
+uniform highp vec4 _LightSplitsNear;
+uniform highp vec4 _LightSplitsFar;
+uniform mediump vec4 _LightShadowData;
+in highp vec2 vs_TEXCOORD0;
+in highp vec3 vs_RAY;
+layout(location = 0) out mediump vec4 SV_Target0;
+highp vec3 ShadowCoord(highp vec4 world, highp float viewDepth)
+{
+#ifdef SHADOWS_SINGLE_CASCADE
+    highp vec4 coord = vorun_WorldToShadow0 * world;
+#else
+    highp vec4 weights = vec4(greaterThanEqual(vec4(viewDepth), _LightSplitsNear)) *
+                         vec4(lessThan(vec4(viewDepth), _LightSplitsFar));
+    highp vec4 coord = (vorun_WorldToShadow0 * world) * weights.x + (vorun_WorldToShadow1 * world) * weights.y +
+                       (vorun_WorldToShadow2 * world) * weights.z + (vorun_WorldToShadow3 * world) * weights.w;
+#endif
+    return coord.xyz / coord.w;
+}
+mediump float Sampled(highp vec3 coord)
+{
+#ifdef SOFT
+    highp vec2 texel = 1.0 / vec2(textureSize(_ShadowMapTexture, 0));
+    mediump float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(_ShadowMapTexture, vec3(coord.xy + vec2(x, y) * texel, coord.z));
+    return sum / 9.0;
+#else
+    return texture(_ShadowMapTexture, coord);
+#endif
+}
+void main()
+{
+    highp float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r;
+    highp float linear01 = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);
+    highp vec3 view = vs_RAY * linear01;
+    highp vec4 world = vorun_CameraToWorld * vec4(view, 1.0);
+    mediump float shadow = mix(_LightShadowData.x, 1.0, Sampled(ShadowCoord(world, view.z)));
+    SV_Target0 = vec4(shadow);
+}
+)glsl";
+    const char* const passes[2][2] = {{"HardShadow", ""}, {"PCF_SOFT", "SOFT"}};
+    std::string passList;
+    for (const auto& [filter, define] : passes)
+    {
+        std::string variants;
+        for (const char* keyword : {"", "SHADOWS_SINGLE_CASCADE"})
+        {
+            std::vector<std::string> defines;
+            if (*define != '\0')
+                defines.emplace_back(define);
+            if (*keyword != '\0')
+                defines.emplace_back(keyword);
+            variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": [)") +
+                        (*keyword != '\0' ? Quoted(keyword) : "") +
+                        R"(], "channels": [[0, 0], [4, 4], [5, 5]], "sourceMap": 49, "textures": [)" +
+                        R"({"name": "_CameraDepthTexture", "index": 0, "sampler": 0, "dim": 2}, )" +
+                        R"({"name": "_ShadowMapTexture", "index": 1, "sampler": 1, "dim": 2}], "glsl": )" +
+                        Quoted(Program(Defines(defines), vertex, fragment)) + "}";
+        }
+        passList += (passList.empty() ? "" : ",\n    ") + std::string(R"({"tags": {"ShadowmapFilter": ")") + filter +
+                    R"("}, "state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15}, "variants": [)" + variants +
+                    "]}";
+    }
+    return R"({"name": "Hidden/Internal-ScreenSpaceShadows", "platforms": [9],
+  "properties": [{"name": "_ShadowMapTexture", "description": "Shadow map", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
+  "subShaders": [{"passes": [
+    )" + passList +
+           "]}]}";
 }

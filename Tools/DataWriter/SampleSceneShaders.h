@@ -7,8 +7,11 @@
 #include <string>
 
 // A lit shader of one "FORWARDBASE" pass (the main directional light, the vertex lights when
-// VERTEXLIGHT_ON is set, the ambient gradient) and one additive "FORWARDADD" pass (one
-// directional or point light); the albedo is `_Color`, times `_MainTex` when textured.
+// VERTEXLIGHT_ON is set, the ambient gradient), one additive "FORWARDADD" pass (one directional,
+// point or spot light) and a "SHADOWCASTER" pass (depth, or for SHADOWS_CUBE the distance from the
+// light); the lights' shadows are received with SHADOWS_SCREEN (the directional light's mask),
+// SHADOWS_DEPTH (a spot light's map) and SHADOWS_CUBE (a point light's cube). The albedo is
+// `_Color`, times `_MainTex` when textured.
 std::string SampleLitShaderJson(const std::string& name, bool textured);
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
@@ -22,3 +25,7 @@ std::string SampleGUITextureShaderJson();
 // "Hidden/Internal-Halo": the halo fans, the vertex colour fading with the square of the distance
 // from the fan's centre (uv 0.5), added to the target without writing depth.
 std::string SampleHaloShaderJson();
+// "Hidden/Internal-ScreenSpaceShadows": the directional light's shadow mask from the camera's depth
+// texture and the cascaded shadow map; a "ShadowmapFilter" "HardShadow" pass of one compare and a
+// "PCF_SOFT" pass of nine, each with a four-cascade and a SHADOWS_SINGLE_CASCADE variant.
+std::string SampleScreenSpaceShadowsShaderJson();

@@ -297,6 +297,13 @@ void PrepareForwardShadowedLights(ForwardShaderRenderLoop& loop, CullResults& cu
 void RenderForwardShadowMaps(ForwardShaderRenderLoop& loop, uint32_t setupFlags)
 {
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    // The shadow maps and the mask are drawn into their own textures: the camera's target comes
+    // back afterwards.
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle targetColor = device.GetActiveRenderColorSurface(0);
+    const RenderSurfaceHandle targetDepth = device.GetActiveRenderDepthSurface();
+    RenderTexture* targetTexture = RenderTexture::GetActive(0);
+    const RectInt targetViewport = device.GetViewport();
     ClearShadowKeywords(passContext);
     const BuildSettings* build = GetBuildSettingsPtr();
     const QualitySettings* quality = GetQualitySettingsIfExists();
@@ -323,6 +330,11 @@ void RenderForwardShadowMaps(ForwardShaderRenderLoop& loop, uint32_t setupFlags)
     }
     if ((loop.flags & kForwardLoopAnyShadows) != 0)
     {
+        if (targetColor.IsValid())
+            RenderTexture::SetActiveSurfaces(1, &targetColor, targetDepth, &targetTexture, 0, -1, 0, 0);
+        else
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device.SetViewport(targetViewport);
         Camera& camera = *loop.context->camera;
         Camera::RenderingParams params;
         camera.CalculateRenderingParams(params);

@@ -104,6 +104,26 @@ TEST_F(ForwardShadowsTest, ShadowedDirectionalLightRendersItsMapBeforeTheReceive
     EXPECT_FALSE(GetGlobalShaderPassContext().keywords.IsEnabled(kShaderKeywordShadowsDepth));
 }
 
+TEST_F(ForwardShadowsTest, TheReceiversDrawIntoTheTargetThatWasActiveBeforeTheShadowMaps)
+{
+    Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
+    Results();
+    VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
+    light.cullingMask = ~0u;
+    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+    Data().visibleLights.lights.push_back(light);
+    Data().visibleLights.mainLightFlag = 1;
+    AddReceiver(shader);
+    LightEveryNode();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const RenderSurfaceHandle color = m_Device->GetActiveRenderColorSurface(0);
+    const RenderSurfaceHandle depth = m_Device->GetActiveRenderDepthSurface();
+    Run();
+    ASSERT_EQ(m_Device->GetFrameStats().draw.shadowCasters, 1u) << "the light's map was drawn";
+    EXPECT_EQ(m_Device->GetActiveRenderColorSurface(0).object, color.object);
+    EXPECT_EQ(m_Device->GetActiveRenderDepthSurface().object, depth.object);
+}
+
 TEST_F(ForwardShadowsTest, LightsWithoutShadowsRenderNoMap)
 {
     Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
