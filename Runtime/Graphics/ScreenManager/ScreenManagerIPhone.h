@@ -41,6 +41,10 @@ void SetCurrentResolution(int32_t width, int32_t height);
 // The requested orientation while a request is pending, else the current orientation.
 int32_t GetRequestedOrientation();
 bool IsOrientationRequestPending();
+// The last requested orientation was auto-rotation (5).
+bool VorunIsAutorotating();
+// The screen manager allows auto-rotation to the orientation (1-4).
+bool VorunIsAutorotationAllowed(int32_t orientation);
 void ClearOrientationRequest();
 // The surface size last reported by the view.
 uint32_t GetSurfaceWidth();
