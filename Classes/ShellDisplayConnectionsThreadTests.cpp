@@ -28,8 +28,8 @@ void CreateTurningSystem(VorunDisplaySurfaceBase& surface)
 }
 void NoStep(VorunDisplaySurfaceBase&) {}
 bool TurningSystemMissing(const VorunDisplaySurfaceBase&) { return g_TurningPixels == nullptr; }
-constexpr DisplaySurfaceSteps kTurningSteps{&CreateTurningSystem, &NoStep, &NoStep, &NoStep, &TurningSystemMissing,
-                                            nullptr};
+constexpr DisplaySurfaceSteps kTurningSteps{&CreateTurningSystem,  &NoStep, &NoStep, &NoStep,
+                                            &TurningSystemMissing, nullptr};
 
 // The render thread's present reads the main screen's buffer as the GL ES present does.
 void ReadTurningSurface()
@@ -127,9 +127,8 @@ TEST_F(ShellDisplayConnectionsThreadTest, TheMainSurfaceTurnsBetweenThreadedFram
         device.PresentFrame();
         // Portrait and landscape in turn, as the view's rotation recreates its surface.
         const bool portrait = frame % 2 == 0;
-        const uint32_t recreated =
-            RecreateDisplaySurfaceBetweenFrames(g_TurningSurface, request, portrait ? 72 : 128, portrait ? 128 : 72,
-                                                kTurningSteps);
+        const uint32_t recreated = RecreateDisplaySurfaceBetweenFrames(g_TurningSurface, request, portrait ? 72 : 128,
+                                                                       portrait ? 128 : 72, kTurningSteps);
         EXPECT_TRUE(recreated & kRecreatedSystem);
     }
     WaitForRenderThread();

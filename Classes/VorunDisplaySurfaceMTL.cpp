@@ -7,7 +7,10 @@ namespace
 constexpr uint32_t kColorUsage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget; // 5
 constexpr uint32_t kDepthUsage = MTLTextureUsageRenderTarget;                             // 4
 
-VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface) { return static_cast<VorunDisplaySurfaceMTL&>(surface); }
+VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface)
+{
+    return static_cast<VorunDisplaySurfaceMTL&>(surface);
+}
 
 MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextureDescriptor& descriptor)
 {
@@ -19,8 +22,8 @@ MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextur
 MetalRef<MTLTextureDescriptor> TargetDescriptor(const VorunDisplaySurfaceMTL& surface, MTLPixelFormat format,
                                                 uint32_t usage)
 {
-    MetalRef<MTLTextureDescriptor> descriptor =
-        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.targetWidth, surface.targetHeight, false);
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.targetWidth, surface.targetHeight, false);
     descriptor->setDepth(1);
     descriptor->setArrayLength(1);
     descriptor->setMipmapLevelCount(1);
@@ -47,8 +50,8 @@ void StoreRequest(VorunDisplaySurfaceBase& surface, const RenderingSurfaceParams
     AsMTL(surface).framebufferOnly = request.framebufferOnly;
 }
 
-const DisplaySurfaceSteps kStepsMTL{&MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth,
-                                    &NoStep,                 &IsSystemMissing,        &StoreRequest};
+const DisplaySurfaceSteps kStepsMTL{
+    &MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth, &NoStep, &IsSystemMissing, &StoreRequest};
 } // namespace
 
 MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB)
@@ -79,8 +82,8 @@ void MTLSurfaceCreateSystem(VorunDisplaySurfaceBase& base)
         layer.setFramebufferOnly(surface.framebufferOnly != 0);
     }
     surface.colorFormat = static_cast<uint32_t>(format);
-    MetalRef<MTLTextureDescriptor> descriptor =
-        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface.systemWidth, surface.systemHeight, false);
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.systemWidth, surface.systemHeight, false);
     descriptor->setUsage(kColorUsage);
     std::unique_lock<std::mutex> lock;
     if (surface.layer)

@@ -20,8 +20,8 @@ TEST(CAMetalLayerFrames, EachPresentedDrawableIsAPNGTopRowFirstInRGBA)
     MetalRef<CAMetalDrawable> drawable = layer->nextDrawable();
     ASSERT_TRUE(drawable);
     // BGRA: the top row blue, the bottom row red.
-    const uint8_t bgra[2 * 3 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                                     0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const uint8_t bgra[2 * 3 * 4] = {255, 0, 0,   255, 255, 0, 0,   255, 255, 0, 0,   255,
+                                     0,   0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 255};
     std::memcpy(drawable->texture()->SampleImage(0, 0, 0, 0), bgra, sizeof(bgra)); // framebuffer-only
     drawable->present();
     MetalRef<CAMetalDrawable> second = layer->nextDrawable();
