@@ -40,11 +40,13 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
             {static_cast<double>(PixelsOf(size.width)), static_cast<double>(PixelsOf(size.height))});
 }
 
-void VorunView::ReportSafeArea()
+void VorunView::ReportSafeArea() { ReportViewSafeArea(*this); }
+
+void ReportViewSafeArea(const UIView& view)
 {
-    const CGRect& bounds = GetBounds();
-    const UIEdgeInsets& insets = GetSafeAreaInsets();
-    const float scale = static_cast<float>(contentScaleFactor);
+    const CGRect& bounds = view.GetBounds();
+    const UIEdgeInsets& insets = view.GetSafeAreaInsets();
+    const float scale = static_cast<float>(view.contentScaleFactor);
     SetSafeArea(static_cast<float>(insets.left) * scale, static_cast<float>(insets.bottom) * scale,
                 static_cast<float>(bounds.size.width - insets.left - insets.right) * scale,
                 static_cast<float>(bounds.size.height - insets.top - insets.bottom) * scale);
