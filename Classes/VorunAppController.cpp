@@ -409,6 +409,17 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
         return;
     if (m_VorunView->Present())
         ++m_FramesPresented;
+    // The main connection's requested rendering size takes effect after this present: the
+    // view's next check makes its surface at that size.
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    if (main.needRecreateSurface)
+    {
+        ScreenManager& screen = GetScreenManager();
+        screen.RequestResolution(static_cast<int32_t>(main.requestedRenderingWidth),
+                                 static_cast<int32_t>(main.requestedRenderingHeight),
+                                 screen.GetRequestedFullscreenMode(), screen.GetRequestedRefreshRate());
+        main.needRecreateSurface = false;
+    }
     // The other screens show what they hold; the engine draws display 0 only.
     if (m_DisplayConnections != nullptr)
         m_DisplayConnections->PresentExternalDisplays();

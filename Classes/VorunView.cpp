@@ -137,6 +137,12 @@ void VorunView::RecreateRenderingSurface()
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.renderingWidth = m_Request.renderWidth;
     display.renderingHeight = m_Request.renderHeight;
+    // A size asked for through the connection now reads as the surface's target size.
+    if (display.requestedRenderingWidth >= 0.0)
+    {
+        display.requestedRenderingWidth = m_Surface.targetWidth;
+        display.requestedRenderingHeight = m_Surface.targetHeight;
+    }
     MarkDisplayForReactivation(display.screen);
     SetCurrentResolution(m_Request.renderWidth, m_Request.renderHeight);
     if (IsEngineStarted())
