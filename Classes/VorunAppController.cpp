@@ -4,6 +4,7 @@
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
+#include "Classes/OrientationSupport.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
@@ -18,6 +19,7 @@
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
 #include "Classes/VorunRenderingView.h"
+#include "Classes/VorunRootViewControllers.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -25,6 +27,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -115,6 +118,9 @@ VorunAppController::~VorunAppController()
     ShellSetPresentCallback(nullptr);
     if (m_OrientationObserver != 0)
         NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
+    SetAllowedOrientationsReceiver(nullptr);
+    m_RootControllers.reset();
+    m_Window.reset();
     m_DisplayConnections.reset();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->displaySurface = nullptr;
@@ -174,6 +180,7 @@ bool VorunAppController::DidFinishLaunching()
     m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(
         kUIDeviceOrientationDidChangeNotification,
         [this](const NSNotification&) { DeviceOrientationDidChange(UIDevice::CurrentDevice().orientation); });
+    CreateUI();
     // Over the launch screen until the game's first frame.
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
@@ -224,12 +231,39 @@ void VorunAppController::StartVorun()
     TerminateAtFrameLimit();
 }
 
+void VorunAppController::CreateUI()
+{
+    const UIScreen& screen = UIScreen::MainScreen();
+    m_Window = std::make_unique<UIWindow>(screen.Bounds());
+    m_Window->SetScreen(&UIScreen::MainScreen());
+    RootViewHooks hooks;
+    hooks.willRotate = [this](int32_t to, int32_t from) { m_VorunView->WillRotateToOrientation(to, from); };
+    hooks.didRotate = [this] { m_VorunView->DidRotate(); };
+    hooks.engineStarted = [] { return g_EngineStarted; };
+    hooks.interfaceOrientationChanged = [] { VorunNotifyInterfaceOrientationChanged(); };
+    m_RootControllers = std::make_unique<VorunRootViewControllers>(*m_Window, std::move(hooks));
+    SetAllowedOrientationsReceiver(m_RootControllers.get());
+    VorunViewControllerBase* root = m_RootControllers->CreateRootViewController();
+    m_RootControllers->SetRootController(root);
+    // The view keeps the scale it was made with.
+    const double scale = m_VorunView->contentScaleFactor;
+    m_RootControllers->WillStartWithViewController(root, *m_VorunView);
+    m_VorunView->contentScaleFactor = scale;
+    m_Window->MakeKeyAndVisible();
+    UIView::SetAnimationsEnabled(false);
+    m_RootControllers->UpdateAppOrientation(ClampScreenOrientation(root->InterfaceOrientation()));
+    WarnAboutStatusBarAppearanceSetting();
+}
+
 void VorunAppController::ShowGameUI()
 {
-    if (IsOrientationRequestPending())
-        ClearOrientationRequest();
     DismissLoadingIndicator();
+    m_RootControllers->CheckOrientationRequest();
     m_VorunView->RecreateRenderingSurface();
+    if (m_Window->GetRootViewController() != m_RootControllers->RootController())
+        m_RootControllers->TransitionToViewController(m_RootControllers->RootController());
+    m_RootControllers->UpdateAppOrientation(
+        ClampScreenOrientation(m_RootControllers->RootController()->InterfaceOrientation()));
     g_EngineStarted = true;
     if (!VorunIsPaused())
     {
@@ -239,6 +273,7 @@ void VorunAppController::ShowGameUI()
         g_InsideForcedFrame = false;
     }
     Repaint();
+    UIView::SetAnimationsEnabled(true);
 }
 
 void VorunAppController::WillResignActive()
@@ -355,8 +390,7 @@ void VorunAppController::TerminateAtFrameLimit()
 
 void VorunAppController::Repaint()
 {
-    if (IsOrientationRequestPending())
-        ClearOrientationRequest();
+    m_RootControllers->CheckOrientationRequest();
     // The platform's layout pass before drawing: a view whose size changed reports it.
     m_VorunView->LayoutIfNeeded();
     m_VorunView->RecreateRenderingSurfaceIfNeeded();
