@@ -12,6 +12,7 @@
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/ShellSettings.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/TouchViewProcessing.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Video/FullScreenVideo.h"
@@ -119,6 +120,7 @@ VorunAppController::~VorunAppController()
     if (m_OrientationObserver != 0)
         NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
     SetAllowedOrientationsReceiver(nullptr);
+    HideSplashScreen();
     m_RootControllers.reset();
     m_Window.reset();
     m_DisplayConnections.reset();
@@ -251,6 +253,7 @@ void VorunAppController::CreateUI()
     m_VorunView->contentScaleFactor = scale;
     m_Window->MakeKeyAndVisible();
     UIView::SetAnimationsEnabled(false);
+    ShowSplashScreen(*m_Window, *m_RootControllers);
     m_RootControllers->UpdateAppOrientation(ClampScreenOrientation(root->InterfaceOrientation()));
     WarnAboutStatusBarAppearanceSetting();
 }
@@ -258,6 +261,7 @@ void VorunAppController::CreateUI()
 void VorunAppController::ShowGameUI()
 {
     DismissLoadingIndicator();
+    HideSplashScreen();
     m_RootControllers->CheckOrientationRequest();
     m_VorunView->RecreateRenderingSurface();
     if (m_Window->GetRootViewController() != m_RootControllers->RootController())
