@@ -119,6 +119,7 @@ VorunAppController::~VorunAppController()
     ShellSetPresentCallback(nullptr);
     if (m_OrientationObserver != 0)
         NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
+    SetAllowedOrientationsChangedCallback(nullptr);
     SetAllowedOrientationsReceiver(nullptr);
     HideSplashScreen();
     m_RootControllers.reset();
@@ -245,6 +246,7 @@ void VorunAppController::CreateUI()
     hooks.interfaceOrientationChanged = [] { VorunNotifyInterfaceOrientationChanged(); };
     m_RootControllers = std::make_unique<VorunRootViewControllers>(*m_Window, std::move(hooks));
     SetAllowedOrientationsReceiver(m_RootControllers.get());
+    SetAllowedOrientationsChangedCallback(&RefreshAllowedOrientations);
     VorunViewControllerBase* root = m_RootControllers->CreateRootViewController();
     m_RootControllers->SetRootController(root);
     // The view keeps the scale it was made with.

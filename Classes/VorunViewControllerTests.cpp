@@ -165,14 +165,15 @@ TEST_F(VorunRootViewControllersTest, LosingTheCurrentOrientationSwapsInTheSecond
     Request(5);
     const UIViewController* first = Shown();
     ASSERT_EQ(UIScreen::MainScreen().interfaceOrientation, 3);
-    // Still allowed: UIKit is only asked again.
+    // The screen manager tells the controllers of each change. Still allowed: UIKit is only asked
+    // again.
     SetAllowedOrientationsReceiver(&m_Controllers);
+    SetAllowedOrientationsChangedCallback(&RefreshAllowedOrientations);
     GetScreenManager().SetIsOrientationEnabled(1, false);
-    RefreshAllowedOrientations();
     EXPECT_EQ(Shown(), first);
     // Landscape right (engine orientation 3) no longer allowed: another controller object.
     GetScreenManager().SetIsOrientationEnabled(4, false);
-    RefreshAllowedOrientations();
+    SetAllowedOrientationsChangedCallback(nullptr);
     SetAllowedOrientationsReceiver(nullptr);
     EXPECT_NE(Shown(), first);
     EXPECT_NE(dynamic_cast<const VorunDefaultViewController*>(Shown()), nullptr);
