@@ -50,6 +50,13 @@ void VorunObserveKeyboardNotifications()
                                               if (KeyboardDelegate::Exists() && EndFrame(notification, frame))
                                                   KeyboardDelegate::Instance()->KeyboardDidChangeFrame(frame);
                                           }));
+    // Any field that stops editing ends the request as its Done would.
+    Tokens().push_back(center.AddObserver(kUITextFieldTextDidEndEditingNotification,
+                                          [](const NSNotification&)
+                                          {
+                                              if (KeyboardDelegate::Exists())
+                                                  KeyboardDelegate::Instance()->TextInputDone();
+                                          }));
 }
 
 void VorunStopObservingKeyboardNotifications()

@@ -189,7 +189,7 @@ void ShellDisplayConnections::Present(DisplayConnection& connection, ScreenObjec
                                          surface.useWideColor,
                                          0,
                                          surface.noDepthStencil,
-                                         surface.cvTextureCache != nullptr ? 1 : 0};
+                                         HasCVTextureCache(surface.cvTextureCache) ? 1 : 0};
     RecreateSurface(connection, objects, request);
     connection.needRecreateSurface = false;
     connection.requestedRenderingWidth = surface.targetWidth;

@@ -4,6 +4,7 @@
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
+#include "Classes/MainDisplayContextGLES.h"
 #include "Classes/OrientationSupport.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellApplicationInfo.h"
@@ -129,6 +130,7 @@ VorunAppController::~VorunAppController()
         m_MainDisplay->displaySurface = nullptr;
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(nullptr);
+    VorunSetMainDisplayContextGLES(nullptr);
 }
 
 bool VorunAppController::DidFinishLaunching()
@@ -178,6 +180,7 @@ bool VorunAppController::DidFinishLaunching()
         m_MainDisplayContext = EAGLContext::Create(m_SelectionContext->GetAPI(), m_SelectionContext->GetSharegroup());
     if (m_MainDisplayContext != nullptr)
         SetMainDisplaySurfaceContext(&m_MainDisplayContext->GetEGLContext());
+    VorunSetMainDisplayContextGLES(m_MainDisplayContext.get());
     // The screens connected already, and the engine's display list of them, the main one first.
     m_DisplayConnections = std::make_unique<ShellDisplayConnections>(m_SelectionContext.get(), m_PngOutputFolder);
     m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(

@@ -4,6 +4,8 @@
 // the recreation that works out, from the request and the screen's new size, which of a variant's
 // steps run. The engine always draws into engineColorBuffer/engineDepthBuffer; the shell decides
 // whether those are the screen's own buffers or an off-screen target. Main thread.
+#include "Classes/CVTextureCache.h"
+
 #include <cstdint>
 
 struct RenderSurfaceBase;
@@ -31,9 +33,9 @@ struct VorunDisplaySurfaceBase
     RenderSurfaceBase* systemDepthBuffer = nullptr;
     // The texture cache, its texture and the pixel buffer behind an off-screen target made through
     // a cache; null otherwise.
-    void* cvTextureCache = nullptr;
-    void* cvTextureCacheTexture = nullptr;
-    void* cvPixelBuffer = nullptr;
+    CVTextureCacheRef cvTextureCache;
+    CVTextureRef cvTextureCacheTexture;
+    CVPixelBufferRef cvPixelBuffer;
     uint32_t targetWidth = 0;
     uint32_t targetHeight = 0;
     uint32_t systemWidth = 0;

@@ -193,9 +193,18 @@ void GLESSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
     if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
         surface.useTextureCache != 0)
     {
-        // This host has no texture cache yet: a cache target is a plain texture, which offers no
-        // pixel buffer.
-        glGenTextures(1, &surface.targetColorTexture);
+        if (surface.useTextureCache != 0)
+        {
+            surface.cvTextureCache = CreateCVTextureCache();
+            if (HasCVTextureCache(surface.cvTextureCache))
+            {
+                surface.cvTextureCacheTexture = CreatePixelBufferWithTexture(
+                    surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &surface.cvPixelBuffer);
+                surface.targetColorTexture = GetGLTextureFromCVTextureCache(surface.cvTextureCacheTexture);
+            }
+        }
+        if (surface.targetColorTexture == 0)
+            glGenTextures(1, &surface.targetColorTexture);
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glBindTexture(GL_TEXTURE_2D, surface.targetColorTexture);
@@ -203,7 +212,7 @@ void GLESSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (surface.cvTextureCache == nullptr)
+        if (!HasCVTextureCache(surface.cvTextureCache))
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(surface.targetWidth),
                          static_cast<GLsizei>(surface.targetHeight), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &surface.targetFramebuffer);
@@ -227,7 +236,7 @@ void GLESSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
     VorunDisplaySurfaceGLES& surface = GLES(base);
     EAGLContextGuard guard(surface.context);
     // A texture made through a cache belongs to the cache.
-    if (surface.targetColorTexture != 0 && surface.cvTextureCache == nullptr)
+    if (surface.targetColorTexture != 0 && !HasCVTextureCache(surface.cvTextureCache))
     {
         glDeleteTextures(1, &surface.targetColorTexture);
         VorunForgetGLTexture(surface.targetColorTexture);
@@ -235,9 +244,9 @@ void GLESSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
     surface.targetColorTexture = 0;
     VorunBindFramebuffer(kDrawFramebuffer, 0);
     VorunBindFramebuffer(kReadFramebuffer, 0);
-    surface.cvTextureCacheTexture = nullptr;
+    surface.cvTextureCacheTexture = {};
     surface.cvPixelBuffer = nullptr;
-    surface.cvTextureCache = nullptr;
+    surface.cvTextureCache = {};
     DeleteFramebuffer(surface.targetFramebuffer);
     DeleteRenderbuffer(surface.msaaColorRenderbuffer);
     DeleteFramebuffer(surface.msaaFramebuffer);

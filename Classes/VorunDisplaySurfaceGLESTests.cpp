@@ -4,6 +4,7 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/MainDisplayContextGLES.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
@@ -120,6 +121,34 @@ TEST_P(VorunDisplaySurfaceGLESTest, AnOffScreenTargetOnlyForAnotherSizeOrATextur
     EXPECT_EQ(Recreate(noDepth, 64, 32), kRecreatedDepth);
     EXPECT_EQ(m_Surface.depthRenderbuffer, 0u);
     ASSERT_NE(m_Surface.engineDepthBuffer, nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(VorunDisplaySurfaceGLESTest, ATextureCacheTargetIsReadIntoItsPixelBufferWhenLocked)
+{
+    VorunSetMainDisplayContextGLES(m_Context.get());
+    RenderingSurfaceParams cache;
+    cache.useTextureCache = 1;
+    Recreate(cache, 64, 32);
+    ASSERT_TRUE(HasCVTextureCache(m_Surface.cvTextureCache));
+    ASSERT_NE(m_Surface.cvPixelBuffer, nullptr);
+    const GLuint texture = m_Surface.targetColorTexture;
+    EXPECT_EQ(texture, GetGLTextureFromCVTextureCache(m_Surface.cvTextureCacheTexture));
+    EXPECT_EQ(m_Surface.cvPixelBuffer->Width(), 64u);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Surface.targetFramebuffer);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(m_Surface.cvPixelBuffer->Lock(), kCVReturnSuccess);
+    const uint8_t* bgra = m_Surface.cvPixelBuffer->BaseAddress() + (31 * 64 + 63) * 4;
+    EXPECT_EQ(bgra[0], 255) << "blue";
+    EXPECT_EQ(bgra[2], 0) << "red";
+    m_Surface.cvPixelBuffer->Unlock();
+
+    Recreate({}, 64, 32);
+    EXPECT_FALSE(HasCVTextureCache(m_Surface.cvTextureCache));
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE) << "the cache's texture goes with the cache";
+    VorunSetMainDisplayContextGLES(nullptr);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

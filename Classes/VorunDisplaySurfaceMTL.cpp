@@ -99,9 +99,9 @@ void MTLSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
     VorunDisplaySurfaceMTL& surface = AsMTL(base);
     surface.targetColorRT = nullptr;
     surface.targetAAColorRT = nullptr;
-    surface.cvTextureCacheTexture = nullptr;
+    surface.cvTextureCacheTexture = {};
     surface.cvPixelBuffer = nullptr;
-    surface.cvTextureCache = nullptr;
+    surface.cvTextureCache = {};
 }
 
 void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
@@ -112,8 +112,19 @@ void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
     if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
         surface.useTextureCache != 0)
     {
-        // No CoreVideo texture cache on this host: an ordinary texture.
-        surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
+        if (surface.useTextureCache != 0)
+        {
+            surface.cvTextureCache = CreateCVTextureCache();
+            if (HasCVTextureCache(surface.cvTextureCache))
+            {
+                surface.cvTextureCacheTexture = CreatePixelBufferWithTexture(
+                    surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &surface.cvPixelBuffer);
+                surface.targetColorRT =
+                    MetalRef<MTLTexture>(GetMetalTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+            }
+        }
+        if (!surface.targetColorRT)
+            surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
         if (surface.targetColorRT)
             surface.targetColorRT->setLabel("targetColorRT");
     }

@@ -1,5 +1,6 @@
 #include "Classes/VorunDisplaySurfaceMTL.h"
 
+#include "Classes/RenderingAPI.h"
 #include "Classes/Vorun/VorunMetalShell.h"
 
 #include <gtest/gtest.h>
@@ -190,3 +191,28 @@ TEST_F(MetalDisplaySurface, ADeviceWithTheQueryIsLeftAlone)
     ResetShellMetalObjects();
 }
 } // namespace
+
+TEST_F(MetalDisplaySurface, ATextureCacheTargetSharesItsPixelBuffersBytesAndGoesWithTheTarget)
+{
+    VorunSetSelectedRenderingAPI(apiMetal);
+    RenderingSurfaceParams request;
+    request.useTextureCache = 1;
+    Recreate(request);
+    ASSERT_TRUE(HasCVTextureCache(surface.cvTextureCache));
+    ASSERT_NE(surface.cvPixelBuffer, nullptr);
+    ASSERT_TRUE(surface.targetColorRT) << "at the screen's size too";
+    EXPECT_EQ(surface.targetColorRT.get(), GetMetalTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+    EXPECT_EQ(surface.targetColorRT->width(), 1280u);
+    EXPECT_EQ(surface.targetColorRT->usage(), 5u);
+    EXPECT_EQ(surface.targetColorRT->label(), "targetColorRT");
+    EXPECT_EQ(surface.targetColorRT->SampleImage(0, 0, 0, 0), surface.cvPixelBuffer->BaseAddress());
+    EXPECT_TRUE(surface.cvPixelBuffer->Attributes().metalCompatible);
+
+    request.useTextureCache = 0;
+    Recreate(request);
+    EXPECT_FALSE(HasCVTextureCache(surface.cvTextureCache));
+    EXPECT_EQ(surface.cvPixelBuffer, nullptr);
+    EXPECT_FALSE(surface.targetColorRT) << "equal sizes without a cache: no target";
+    ResetShellMetalObjects();
+    VorunSetSelectedRenderingAPI(apiOpenGLES3);
+}

@@ -3,7 +3,9 @@
 // its presented frames written as PNG files through the view's layer. The child process (a death
 // test) runs three frames on a screen of 80 x 120 points at scale 2; the third frame, the second
 // presented (the start's first is not), is compared with the committed golden image
-// TestImages/sample-scene-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// TestImages/sample-scene-frame3.png; the variant with two halo lamps (the data writer's
+// "--halos") with TestImages/sample-scene-halos-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new
+// image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
@@ -17,11 +19,13 @@
 namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
+constexpr const char* kHalosGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halos-frame3.png";
 
-void RunSampleSceneFrames()
+// The data writer's options of the sample scene's variant.
+void RunSampleSceneFrames(const std::string& options, const char* golden)
 {
     ScopedTemporaryDirectory folder;
-    const std::string bundle = WriteSampleSceneBundleOrExit(folder);
+    const std::string bundle = WriteSampleSceneBundleOrExit(folder, options);
     const std::filesystem::path frames = folder / "png";
     std::filesystem::create_directories(frames);
     const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
@@ -38,18 +42,33 @@ void RunSampleSceneFrames()
         problems.push_back("the third frame is not a 160 x 240 PNG");
     else if (IsSingleColor(pixels))
         problems.push_back("the third frame is one colour: the scene is not drawn");
-    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, kGolden); !matches)
+    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, golden); !matches)
         problems.push_back(matches.message());
     ReportProblemsAndExit(problems, "sample scene frames checked");
 }
 
-TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden)
+// Without the golden (a checkout that left it out) only a rewrite run can make it.
+bool CanCheck(const char* golden)
 {
     const char* rewrite = std::getenv("VORUN_REWRITE_GOLDEN");
-    // Without the golden (a checkout that left it out) only a rewrite run can make it.
-    if (!std::filesystem::exists(kGolden) && (rewrite == nullptr || std::string(rewrite) != "1"))
+    return std::filesystem::exists(golden) || (rewrite != nullptr && std::string(rewrite) == "1");
+}
+
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden)
+{
+    if (!CanCheck(kGolden))
         GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunSampleSceneFrames(), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+    EXPECT_EXIT(RunSampleSceneFrames("", kGolden), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+}
+
+// The two lamps' halos, orange in front of the octahedron and blue above the cube, added over the scene.
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneWithHalosMatchesItsGolden)
+{
+    if (!CanCheck(kHalosGolden))
+        GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunSampleSceneFrames("--halos", kHalosGolden), testing::ExitedWithCode(0),
+                "sample scene frames checked\n$");
 }
 } // namespace

@@ -256,7 +256,7 @@ bool VideoPlayer::PrepareReader()
         return false;
     }
     CleanupCVTextureCache();
-    m_VideoSampling.Init();
+    VideoSamplingInit(&m_VideoSampling);
     return true;
 }
 
@@ -264,7 +264,7 @@ intptr_t VideoPlayer::CurFrameTexture()
 {
     if (!m_Reader)
         return 0;
-    intptr_t result = m_VideoSampling.LastTexture();
+    intptr_t result = VideoSamplingLastTexture(&m_VideoSampling);
     const double now = m_Player ? m_Player->CurrentTime() : 0.0;
     if (g_AudioRouteChanged && m_Player && m_Player->Rate() == 0.0f)
         m_Player->SetRate(1.0f);
@@ -290,7 +290,8 @@ intptr_t VideoPlayer::CurFrameTexture()
         const AVMovieHeader header = m_PlayerItem->Asset()->Header();
         uint32_t width = 0;
         uint32_t height = 0;
-        result = m_VideoSampling.TakeSample(*m_SampleBuffer, header.width, header.height, width, height);
+        result =
+            VideoSamplingTakeSample(&m_VideoSampling, *m_SampleBuffer, header.width, header.height, &width, &height);
         m_VideoSize = {static_cast<double>(width), static_cast<double>(height)};
     }
     return result;
@@ -336,7 +337,7 @@ float VideoPlayer::DurationSeconds() const { return m_DurationValid ? static_cas
 void VideoPlayer::CleanupCVTextureCache()
 {
     m_SampleBuffer.reset();
-    m_VideoSampling.Release();
+    VideoSamplingRelease(&m_VideoSampling);
 }
 
 void VideoPlayer::CleanupAssetReader()

@@ -122,7 +122,7 @@ class VideoPlayer
 
     // The player's work of the frame.
     void Update();
-    const VideoSampling& Sampling() const { return m_VideoSampling; }
+    const CMVideoSampling& Sampling() const { return m_VideoSampling; }
     // Samples read by the texture output so far.
     int32_t SamplesRead() const { return m_SamplesRead; }
 
@@ -134,7 +134,7 @@ class VideoPlayer
     std::unique_ptr<AVPlayer> m_Player;
     std::unique_ptr<AVAssetReader> m_Reader;
     std::unique_ptr<AVMovieFrame> m_SampleBuffer;
-    VideoSampling m_VideoSampling;
+    CMVideoSampling m_VideoSampling;
     bool m_DurationValid = false;
     double m_Duration = 0.0;
     double m_CurTime = 0.0;

@@ -1,5 +1,8 @@
 #include "Classes/Video/VideoPlayer.h"
 
+#include "Classes/MainDisplayContextGLES.h"
+#include "Platform/EAGL/EAGLContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +35,10 @@ class VideoPlayerTest : public testing::Test
         std::string pattern = (std::filesystem::temp_directory_path() / "vorun-video-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
+        m_Context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Context, nullptr);
+        ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context.get()));
+        VorunSetMainDisplayContextGLES(m_Context.get());
         VideoPlayer::SetMainQueue(nullptr);
         VideoPlayer::SetClock([this] { return m_Now; });
         VideoPlayer::ResetAudioRouteChangedForTests();
@@ -43,6 +50,8 @@ class VideoPlayerTest : public testing::Test
         VideoPlayer::SetClock(nullptr);
         AVURLAsset::SetStreamSource(nullptr);
         std::filesystem::remove_all(m_Folder);
+        VorunSetMainDisplayContextGLES(nullptr);
+        EAGLContext::SetCurrentContext(nullptr);
     }
 
     std::string WriteMovie(const char* name, uint32_t frames)
@@ -70,6 +79,7 @@ class VideoPlayerTest : public testing::Test
         ASSERT_TRUE(m_Player.ReadyToPlay());
     }
 
+    std::unique_ptr<EAGLContext> m_Context;
     std::filesystem::path m_Folder;
     double m_Now = 50.0;
     RecordingDelegate m_Delegate;
@@ -161,8 +171,8 @@ TEST_F(VideoPlayerTest, TheTextureReadsPastThePlayerTimeAndUploadsOnlyTheLast)
     const intptr_t texture = m_Player.CurFrameTexture();
     EXPECT_NE(texture, 0);
     EXPECT_EQ(m_Player.SamplesRead(), 4);
-    EXPECT_EQ(m_Player.Sampling().Uploads(), 1);
-    EXPECT_EQ(m_Player.Sampling().LastSample().bgra.front(), 3);
+    EXPECT_EQ(m_Player.Sampling().cvImageBuffer->BaseAddress()[0], 3) << "the last frame read";
+    const CVTextureRef uploaded = m_Player.Sampling().cvTextureCacheTexture;
     EXPECT_EQ(m_Player.VideoSize(), (CGSize{4, 2}));
     // The same player time again: the same texture, nothing read.
     EXPECT_EQ(m_Player.CurFrameTexture(), texture);
@@ -170,7 +180,7 @@ TEST_F(VideoPlayerTest, TheTextureReadsPastThePlayerTimeAndUploadsOnlyTheLast)
     // Still before the frame read: no new upload.
     m_Now += 0.1;
     EXPECT_EQ(m_Player.CurFrameTexture(), texture);
-    EXPECT_EQ(m_Player.Sampling().Uploads(), 1);
+    EXPECT_EQ(m_Player.Sampling().cvTextureCacheTexture, uploaded);
     // Past the last frame the reader runs out: no texture.
     m_Now += 5.0;
     EXPECT_EQ(m_Player.CurFrameTexture(), 0);

@@ -1,5 +1,7 @@
 #include "Modules/XR/XRCallbacks.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -68,7 +70,15 @@ void XRCallbacks::FrameStarted()
 {
     XRCallbacks& hub = Get();
     if (hub.beforeFrameStarted.GetCount() > 0)
+    {
+        // With a render thread its entries use the device from the main thread meanwhile.
+        const bool threaded = GetGfxThreadingMode() == kGfxThreadingModeThreaded;
+        if (threaded)
+            GetGfxDevice().AcquireThreadOwnership();
         hub.beforeFrameStarted.Invoke(0);
+        if (threaded)
+            GetGfxDevice().ReleaseThreadOwnership();
+    }
     hub.frameStarted.Invoke();
 }
 

@@ -1,13 +1,18 @@
 #include "Modules/XR/XRCallbacks.h"
 #include "Modules/XR/XRInputDevices.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -140,6 +145,67 @@ TEST_F(XRInputTest, TheHooksRunTheirEmptyLists)
     EXPECT_TRUE(s_Paused);
     XRCallbacks::Destroy();
     EXPECT_EQ(callbacks.frameStartedCallback, nullptr);
+}
+
+// The main device, recording its thread-ownership calls too.
+class OwnershipRecordingDevice : public RecordingGfxDevice
+{
+  public:
+    void AcquireThreadOwnership() override { Record("AcquireThreadOwnership", std::tie()); }
+    void ReleaseThreadOwnership() override { Record("ReleaseThreadOwnership", std::tie()); }
+};
+
+GfxDevice* CreateOwnershipRecordingDevice(GfxDeviceRenderer renderer)
+{
+    auto* device = VORUN_NEW(OwnershipRecordingDevice, kMemGfxDevice)();
+    device->SetRendererKind(renderer);
+    return device;
+}
+
+GfxDevice* CreateOwnershipRecordingClient(GfxDeviceRenderer renderer, int32_t, bool)
+{
+    return CreateOwnershipRecordingDevice(renderer);
+}
+
+// The list before the frame start runs holding the device's thread ownership only with a render
+// thread, and not at all while it is empty.
+TEST_F(XRInputTest, TheListBeforeTheFrameStartHoldsTheDeviceOnlyWithARenderThread)
+{
+    static size_t s_OwnershipsInside = 0;
+    static int s_Runs = 0;
+    for (const char* option : {"force-gfx-mt", "force-gfx-direct"})
+    {
+        SCOPED_TRACE(option);
+        SetRealGfxDeviceCreator(kGfxRendererMetal, &CreateOwnershipRecordingDevice);
+        SetClientGfxDeviceCreator(&CreateOwnershipRecordingClient);
+        GetBootConfigData().Clear();
+        GetBootConfigData().Set(option, "");
+        ASSERT_NE(CreateGfxDevice(4), nullptr);
+        const bool threaded = GetGfxThreadingMode() == kGfxThreadingModeThreaded;
+        EXPECT_EQ(threaded, option == std::string("force-gfx-mt"));
+        auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+
+        XRCallbacks::FrameStarted();
+        EXPECT_EQ(device.CountCalls("AcquireThreadOwnership"), 0u) << "an empty list takes nothing";
+        s_Runs = 0;
+        XRCallbacks::Get().beforeFrameStarted.Register(
+            [](int32_t)
+            {
+                ++s_Runs;
+                s_OwnershipsInside =
+                    static_cast<RecordingGfxDevice&>(GetGfxDevice()).CountCalls("AcquireThreadOwnership");
+            });
+        XRCallbacks::FrameStarted();
+        EXPECT_EQ(s_Runs, 1);
+        EXPECT_EQ(s_OwnershipsInside, threaded ? 1u : 0u);
+        EXPECT_EQ(device.CountCalls("ReleaseThreadOwnership"), threaded ? 1u : 0u);
+
+        XRCallbacks::Destroy();
+        DestroyGfxDevice();
+        SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
+        SetClientGfxDeviceCreator(nullptr);
+        GetBootConfigData().Clear();
+    }
 }
 
 TEST_F(XRInputTest, ConnectionsPostedFromAnotherThreadArriveOnTheMainThread)

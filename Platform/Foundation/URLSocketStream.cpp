@@ -48,6 +48,23 @@ int32_t ErrnoToURLError(int error)
     default: return NSURLErrorCannotConnectToHost;
     }
 }
+
+// Runs one socket call until it moves bytes or fails; a would-block waits for readiness first.
+template <typename SocketCall, typename WaitForReady> int64_t RetryWhileBlocked(SocketCall call, WaitForReady wait)
+{
+    for (;;)
+    {
+        const ssize_t n = call();
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return ErrnoToURLError(errno);
+        if (const int32_t error = wait())
+            return error;
+    }
+}
 } // namespace
 
 struct URLSocketStream::Tls
@@ -155,34 +172,13 @@ int32_t URLSocketStream::Connect(const std::string& host, int32_t port)
 
 int64_t URLSocketStream::RawRead(uint8_t* bytes, size_t count)
 {
-    for (;;)
-    {
-        const ssize_t n = recv(m_Socket, bytes, count, 0);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return ErrnoToURLError(errno);
-        if (const int32_t error = WaitFor(POLLIN))
-            return error;
-    }
+    return RetryWhileBlocked([&] { return recv(m_Socket, bytes, count, 0); }, [&] { return WaitFor(POLLIN); });
 }
 
 int64_t URLSocketStream::RawWrite(const uint8_t* bytes, size_t count)
 {
-    for (;;)
-    {
-        const ssize_t n = send(m_Socket, bytes, count, MSG_NOSIGNAL);
-        if (n >= 0)
-            return n;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return ErrnoToURLError(errno);
-        if (const int32_t error = WaitFor(POLLOUT))
-            return error;
-    }
+    return RetryWhileBlocked([&] { return send(m_Socket, bytes, count, MSG_NOSIGNAL); },
+                             [&] { return WaitFor(POLLOUT); });
 }
 
 int URLSocketStream::TlsSend(void* context, const unsigned char* bytes, size_t count)

@@ -217,6 +217,7 @@ void UIApplication::OpenURL(const char* url)
 int UIApplication::Run(UIApplicationDelegate& delegate)
 {
     m_Delegate = &delegate;
+    UIPostTextFieldEndEditing();
     if (delegate.WillFinishLaunching() && delegate.DidFinishLaunching())
     {
         // The system activates a launched application once its first run-loop turn starts.

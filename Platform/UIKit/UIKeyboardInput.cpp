@@ -30,6 +30,16 @@ bool ParseKeyboardFrameString(const std::string& text, CGRect& frame)
     return true;
 }
 
+void UIPostTextFieldEndEditing()
+{
+    UITextInputView::SetEndEditingHandler(
+        [](UITextInputView& view)
+        {
+            if (!view.IsMultiline())
+                NSNotificationCenter::DefaultCenter().Post({kUITextFieldTextDidEndEditingNotification, &view, {}});
+        });
+}
+
 namespace
 {
 void PostKeyboardNotification(const char* name, const CGRect* frame)

@@ -17,6 +17,11 @@ inline constexpr const char* kUIKeyboardDidShowNotification = "UIKeyboardDidShow
 inline constexpr const char* kUIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline constexpr const char* kUIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
 inline constexpr const char* kUIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+// Posted, with the field as its object, when a one-line field loses the keyboard focus.
+inline constexpr const char* kUITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+// From now on the one-line fields post their end of editing to the default notification center.
+void UIPostTextFieldEndEditing();
 
 // "{{x, y}, {w, h}}".
 std::string KeyboardFrameString(const CGRect& frame);

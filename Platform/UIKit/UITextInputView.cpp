@@ -112,15 +112,32 @@ bool UITextInputView::ReplaceRange(NSRange range, const std::u16string& replacem
     return true;
 }
 
+UITextInputView::EndEditing& UITextInputView::EndEditingHandler()
+{
+    static EndEditing handler;
+    return handler;
+}
+
+void UITextInputView::EndEditingOf(UITextInputView& view)
+{
+    if (EndEditingHandler())
+        EndEditingHandler()(view);
+}
+
 bool UITextInputView::BecomeFirstResponder()
 {
+    UITextInputView* previous = s_FirstResponder;
     s_FirstResponder = this;
+    if (previous != nullptr && previous != this)
+        EndEditingOf(*previous);
     return true;
 }
 
 bool UITextInputView::ResignFirstResponder()
 {
-    if (s_FirstResponder == this)
-        s_FirstResponder = nullptr;
+    if (s_FirstResponder != this)
+        return true;
+    s_FirstResponder = nullptr;
+    EndEditingOf(*this);
     return true;
 }

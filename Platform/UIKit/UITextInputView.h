@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 struct NSRange
 {
@@ -89,8 +90,15 @@ class UITextInputView : public UIView
     bool BecomeFirstResponder();
     bool ResignFirstResponder();
     static UITextInputView* FirstResponder() { return s_FirstResponder; }
+    // Told of each view that loses the keyboard focus, by resigning it or by another view taking
+    // it, after it lost it; null tells nobody. The application framework announces the one-line
+    // fields' end of editing through it.
+    using EndEditing = std::function<void(UITextInputView& view)>;
+    static void SetEndEditingHandler(EndEditing handler) { EndEditingHandler() = std::move(handler); }
 
   private:
+    static EndEditing& EndEditingHandler();
+    static void EndEditingOf(UITextInputView& view);
     static inline UITextInputView* s_FirstResponder = nullptr;
     bool m_Multiline;
     std::u16string m_Text;

@@ -127,10 +127,15 @@ class CameraGLESTest : public CameraTest
         return texture;
     }
 
-    // A face (-1: none) of the texture's first level, read with glReadPixels (bottom row first).
+    // A face (-1: none) of the texture's first level (or the back buffer), read with glReadPixels (bottom row first).
     std::vector<uint8_t> Read(RenderTexture& texture, int32_t width, int32_t height, int32_t face = -1)
     {
-        RenderTexture::SetActive(&texture, 0, face, 0, 0);
+        return ReadActive(&texture, width, height, face);
+    }
+    std::vector<uint8_t> ReadBackBuffer(int32_t width, int32_t height) { return ReadActive(nullptr, width, height); }
+    std::vector<uint8_t> ReadActive(RenderTexture* texture, int32_t width, int32_t height, int32_t face = -1)
+    {
+        RenderTexture::SetActive(texture, 0, face, 0, 0);
         std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
         EXPECT_TRUE(m_Device->CaptureScreenshot(RectInt{0, 0, width, height}, pixels.data()));
         return pixels;

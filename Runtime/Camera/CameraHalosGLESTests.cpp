@@ -149,9 +149,7 @@ TEST_F(CameraHalosGLESTest, TwoHaloLightsAndATextureOverlayMatchTheirExpectedIma
     ASSERT_NE(halos, nullptr);
     ASSERT_EQ(halos->entries.size(), 2u);
 
-    // Inside the frame the render sequence draws into the active target.
     m_Device->BeginFrame();
-    RenderTexture::SetActive(&target, 0, -1, 0, 0);
     Camera::RenderStandalone(camera, Camera::kRenderKeepDeviceState, nullptr, nullptr);
 
     // A 16 x 16 overlay 4 pixels from the top left (the GUI's pixel coordinates): an 8 x 8 texture, white with a red

@@ -1,4 +1,4 @@
-// What a camera render loads into the device before its passes: the target's viewport, the view
+// What a camera render loads into the device before its passes: its target and viewport, the view
 // and projection, the built-in camera values and the billboard values.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/BillboardShadowScope.h"
@@ -63,8 +63,7 @@ void Camera::SetStereoModeValue() const
 
 void Camera::ApplyViewport()
 {
-    if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated())
-        m_CurrentTargetTexture->CreateWithoutSurfaceReuse();
+    EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
     GetGfxDevice().SetViewport(GetRenderRectangle());
 }
 
@@ -76,6 +75,9 @@ void Camera::SetupRender(Camera& camera, ShaderPassContext& passContext, const R
         passContext.keywords.Enable(kShaderKeywordHDROn);
     else
         passContext.keywords.Disable(kShaderKeywordHDROn);
+    // The passes draw into the camera's current target (or its target buffers, or the back buffer).
+    EnsureRenderTextureIsCreated(camera.m_CurrentTargetTexture);
+    camera.SetRenderTargetsActive();
     if ((flags & kRenderApplyViewport) != 0)
         camera.ApplyViewport();
     GfxDevice& device = GetGfxDevice();

@@ -320,10 +320,13 @@ TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
     {
         GetGraphicsCaps().usesReverseZ = c.reversed;
         camera.SetOrthographic(c.orthographic);
-        m_Device->SetInvertProjectionMatrix(c.inverted);
         Camera::RenderingParams params;
         camera.CalculateRenderingParams(params);
         Camera::SetupRender(camera, passContext, params, Camera::kRenderApplyViewport);
+        // The set-up made the back buffer active, which is not flipped; a flipped target's values.
+        EXPECT_FALSE(m_Device->GetInvertProjectionMatrix());
+        m_Device->SetInvertProjectionMatrix(c.inverted);
+        camera.SetCameraShaderProps(passContext, params);
         const BuiltinParamValues& values = m_Device->GetBuiltinParamValues();
         auto vector = [&](const char* name)
         {

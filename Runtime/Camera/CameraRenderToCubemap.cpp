@@ -165,8 +165,6 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
             if ((faceMask & (1 << face)) == 0)
                 continue;
             camera.m_CurrentTargetTexture = temporary;
-            // The render sequence draws into the active target; the face's render goes to the temporary.
-            RenderTexture::SetActive(temporary, 0, -1, 0, 0);
             const bool stereoEye = eye != kEyeMono;
             if (stereoEye)
                 passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);

@@ -30,7 +30,6 @@ enum LeftOutModule
     kImageConversion,
     kJSONSerialize,
     kVorunWebRequest,
-    kVideo,
     kTLS,
 };
 } // namespace
@@ -47,5 +46,4 @@ void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
 void RegisterImageConversionModule() { RegisterEmptyModule<kImageConversion>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
-void RegisterVideoModule() { RegisterEmptyModule<kVideo>(); }
 void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

@@ -16,5 +16,4 @@ void RegisterIMGUIModule();
 void RegisterImageConversionModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
-void RegisterVideoModule();
 void RegisterTLSModule();

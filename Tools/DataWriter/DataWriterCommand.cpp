@@ -14,7 +14,7 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR [--splash]\n"
+    "       vorun-datawriter --sample-scene DIR [--splash] [--halos]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -27,6 +27,7 @@ constexpr const char* kUsage =
     "  --sample-scene DIR\n"
     "               write the sample scene's description (DIR/project.json) and its texture\n"
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
+    "  --halos      with --sample-scene: two lamps that draw halos, and the halo shader\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -91,6 +92,7 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
     std::string sampleFolder;
     bool sample = false;
     bool splash = false;
+    bool halos = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] != nullptr ? argv[i] : "";
@@ -103,6 +105,8 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
             archive = true;
         else if (argument == "--splash")
             splash = true;
+        else if (argument == "--halos")
+            halos = true;
         else if (argument == "--dump")
         {
             if (dump || i + 1 >= argc)
@@ -127,14 +131,16 @@ int RunDataWriterCommand(int argc, const char* const* argv, FILE* out, FILE* err
         std::string error;
         if (dump || !positional.empty() || archive)
             return Fail(err, "--sample-scene takes no other arguments\n" + std::string(kUsage));
-        if (!WriteSampleSceneProject(sampleFolder, error, splash))
+        if (!WriteSampleSceneProject(sampleFolder, error, splash, halos))
             return Fail(err, error);
-        std::fprintf(out, "%s/project.json: the sample scene%s\n", sampleFolder.c_str(),
-                     splash ? " with the splash screen" : "");
+        std::fprintf(out, "%s/project.json: the sample scene%s%s\n", sampleFolder.c_str(),
+                     splash ? " with the splash screen" : "", halos ? " with halos" : "");
         return 0;
     }
     if (splash)
         return Fail(err, "--splash goes with --sample-scene\n" + std::string(kUsage));
+    if (halos)
+        return Fail(err, "--halos goes with --sample-scene\n" + std::string(kUsage));
     if (dump)
     {
         if (!positional.empty() || archive)

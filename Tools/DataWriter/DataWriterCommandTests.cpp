@@ -284,6 +284,7 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"--sample-scene"}, "--sample-scene takes one DIR"},
         {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"--splash"}, "--splash goes with --sample-scene"},
+        {"{}", {"--halos"}, "--halos goes with --sample-scene"},
     };
     for (const auto& c : cases)
     {

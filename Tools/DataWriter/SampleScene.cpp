@@ -39,6 +39,8 @@ constexpr int kSquareLogoTexture = 31;
 constexpr int kWideLogoSprite = 32;
 constexpr int kSquareLogoSprite = 33;
 constexpr int kGUITextureShader = 34;
+// The halo shader of the variant with halos, in sharedassets0.assets.
+constexpr int kHaloShader = 35;
 constexpr int kEngineLogoTexture = 10403;
 constexpr int kEngineLogoSprite = 10404;
 
@@ -125,7 +127,7 @@ std::string Renderer(int firstId, const Placement& placement)
            Ref(kSharedAssets, placement.material) + "]}}";
 }
 
-std::string SceneObjects()
+std::string SceneObjects(bool withHalos)
 {
     std::string objects;
     const auto add = [&objects](const std::string& object) { objects += (objects.empty() ? "" : ",\n") + object; };
@@ -145,8 +147,17 @@ std::string SceneObjects()
       "m_Color": {"r": 1, "g": 0.96, "b": 0.88, "a": 1}}})");
     add(GameObject(30, "Lamp", {31, 32}));
     add(Transform(31, 30, Vector3(1.2, 1.1, -0.9), Rotation(0, 0, 0), Vector3(1, 1, 1)));
+    const std::string halo = withHalos ? R"(, "m_DrawHalo": true)" : "";
     add(R"({"class": "Light", "id": 32, "fields": {"m_GameObject": {"ref": 30}, "m_Type": 2, "m_Intensity": 1.6,
-      "m_Range": 5, "m_RenderMode": 1, "m_Color": {"r": 1, "g": 0.55, "b": 0.2, "a": 1}}})");
+      "m_Range": 5, "m_RenderMode": 1, "m_Color": {"r": 1, "g": 0.55, "b": 0.2, "a": 1})" +
+        halo + "}}");
+    if (withHalos)
+    {
+        add(GameObject(90, "Blue Lamp", {91, 92}));
+        add(Transform(91, 90, Vector3(-1.6, 1.7, 0.6), Rotation(0, 0, 0), Vector3(1, 1, 1)));
+        add(R"({"class": "Light", "id": 92, "fields": {"m_GameObject": {"ref": 90}, "m_Type": 2, "m_Intensity": 1,
+      "m_Range": 3, "m_RenderMode": 1, "m_Color": {"r": 0.3, "g": 0.55, "b": 1, "a": 1}, "m_DrawHalo": true}})");
+    }
     int id = 40;
     for (const Placement& placement : kPlacements)
     {
@@ -157,6 +168,8 @@ std::string SceneObjects()
     for (int asset : {kCheckerTexture, kCheckerMaterial, kPaintedMaterial, kSkyMaterial, kBlitShader, kSkyboxShader,
                       kTexturedShader, kPaintedShader})
         preload += (preload.empty() ? "" : ", ") + Ref(kSharedAssets, asset);
+    if (withHalos)
+        preload += ", " + Ref(kSharedAssets, kHaloShader);
     for (int mesh = 0; mesh < 5; ++mesh)
         preload += ", " + Ref(kSharedAssets, kFirstMesh + mesh);
     add(R"({"class": "PreloadData", "id": 100, "fields": {"m_Name": "Sample assets", "m_Assets": [)" + preload + "]}}");
@@ -174,7 +187,7 @@ std::string Shader(int id, const std::string& description)
     return R"({"class": "Shader", "id": )" + std::to_string(id) + R"(, "shader": )" + description + "}";
 }
 
-std::string SceneAssets()
+std::string SceneAssets(bool withHalos)
 {
     const std::string checker =
         R"(, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
@@ -195,6 +208,8 @@ std::string SceneAssets()
               Shader(kSkyboxShader, SampleSkyboxShaderJson()) + ",\n" +
               Shader(kTexturedShader, SampleLitShaderJson("Sample/Lit Textured", true)) + ",\n" +
               Shader(kPaintedShader, SampleLitShaderJson("Sample/Lit Color", false));
+    if (withHalos)
+        assets += ",\n" + Shader(kHaloShader, SampleHaloShaderJson());
     const std::string meshes[] = {SamplePlaneMeshJson(3.0f), SamplePyramidMeshJson(), SampleCubeMeshJson(),
                                   SampleOctahedronMeshJson(), SamplePrismMeshJson()};
     for (int mesh = 0; mesh < 5; ++mesh)
@@ -267,7 +282,7 @@ std::string SplashDefaultResources()
 }
 } // namespace
 
-std::string SampleSceneDescription(bool withSplash)
+std::string SampleSceneDescription(bool withSplash, bool withHalos)
 {
     const std::string playerSettings =
         withSplash ? SplashPlayerSettings()
@@ -287,13 +302,18 @@ std::string SampleSceneDescription(bool withSplash)
   {"class": "QualitySettings", "quality": {"levels": [{"name": "Sample", "pixelLightCount": 4, "shadows": 0,
                                                        "antiAliasing": 0, "vSyncCount": 0}]}},
   {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [)" +
-           ShaderNames(withSplash) + R"(]}}}
+           ShaderNames(withSplash) + R"(]}}})" +
+           (withHalos ? R"(,
+  {"class": "GraphicsSettings", "fields": {"m_LightHalo": {"m_Mode": 1, "m_Shader": )" +
+                            Ref(kSharedAssets, kHaloShader) + "}}}"
+                      : std::string()) +
+           R"(
 ],
 "scenes": [{"path": "Assets/Scenes/Sample.vorun", "objects": [
-)" + SceneObjects() +
+)" + SceneObjects(withHalos) +
            R"(
 ], "assets": [
-)" + SceneAssets() +
+)" + SceneAssets(withHalos) +
            (withSplash ? ",\n" + SplashSceneAssets() : std::string()) +
            R"(
 ]}]
@@ -401,7 +421,7 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
     return {};
 }
 
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash)
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash, bool withHalos)
 {
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
@@ -410,7 +430,7 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool
         error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
         return false;
     }
-    const std::string description = SampleSceneDescription(withSplash);
+    const std::string description = SampleSceneDescription(withSplash, withHalos);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

@@ -22,7 +22,9 @@ constexpr int kSampleSplashEngineLogoSize[2] = {64, 64};
 // 2 s each, the engine logo below, a plain background), the two logo sprites, their textures and
 // "Hidden/Internal-GUITexture" are global assets (the shader listed by the name registry), and the
 // built-in resource file holds the engine logo "VorunSplash-cube.png" as texture and sprite.
-std::string SampleSceneDescription(bool withSplash = false);
+// With halos the graphics settings name the halo shader "Hidden/Internal-Halo" (a global asset) and
+// the lamp and a second, blue lamp draw halos.
+std::string SampleSceneDescription(bool withSplash = false, bool withHalos = false);
 // The PNG file of the 64 x 64 checker texture, 8 x 8 cells of two colours.
 std::vector<uint8_t> SampleSceneTexturePng();
 // The PNG files of the splash images: a wide logo of three coloured bars, a square logo of a
@@ -30,4 +32,5 @@ std::vector<uint8_t> SampleSceneTexturePng();
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
 // reason.
-bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash = false);
+bool WriteSampleSceneProject(const std::string& folder, std::string& error, bool withSplash = false,
+                             bool withHalos = false);

@@ -263,9 +263,9 @@ void main()
            Quoted(Program("", vertex, fragment)) + "}]}]}]}";
 }
 
-std::string SampleGUITextureShaderJson()
-{
-    constexpr const char* vertex = R"glsl(
+// The vertex stage of quads in the screen-quad layout (position, colour, one texture coordinate):
+// colour and uv passed on.
+constexpr const char* kScreenQuadVertex = R"glsl(
 uniform highp mat4 vorun_ObjectToWorld;
 uniform highp mat4 vorun_MatrixVP;
 in highp vec3 in_POSITION0;
@@ -280,6 +280,9 @@ void main()
     gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
 }
 )glsl";
+
+std::string SampleGUITextureShaderJson()
+{
     constexpr const char* fragment = R"glsl(
 precision mediump float;
 uniform lowp sampler2D _MainTex;
@@ -297,5 +300,25 @@ void main()
               "blend": {"src": 5, "dst": 10, "srcAlpha": 0, "dstAlpha": 1}},
     "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25,
                   "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], "glsl": )" +
-           Quoted(Program("", vertex, fragment)) + "}]}]}]}";
+           Quoted(Program("", kScreenQuadVertex, fragment)) + "}]}]}]}";
+}
+
+std::string SampleHaloShaderJson()
+{
+    constexpr const char* fragment = R"glsl(
+precision mediump float;
+in lowp vec4 vs_COLOR0;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    float fade = clamp(1.0 - length(vs_TEXCOORD0 - vec2(0.5)) * 2.0, 0.0, 1.0);
+    SV_Target0 = vs_COLOR0 * fade * fade;
+}
+)glsl";
+    return R"({"name": "Hidden/Internal-Halo", "platforms": [9],
+  "subShaders": [{"passes": [{"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15,
+              "blend": {"src": 1, "dst": 1}},
+    "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25, "glsl": )" +
+           Quoted(Program("", kScreenQuadVertex, fragment)) + "}]}]}]}";
 }

@@ -19,3 +19,6 @@ std::string SampleBlitCopyShaderJson();
 // target's colour (its alpha kept) without depth, for quads drawn in pixel coordinates (the
 // splash screen's).
 std::string SampleGUITextureShaderJson();
+// "Hidden/Internal-Halo": the halo fans, the vertex colour fading with the square of the distance
+// from the fan's centre (uv 0.5), added to the target without writing depth.
+std::string SampleHaloShaderJson();

@@ -104,7 +104,8 @@ std::vector<std::pair<std::string, std::string>> WrittenTexts()
         {"sample lit textured", SampleLitShaderJson("Sample/Lit Textured", true)},
         {"sample lit color", SampleLitShaderJson("Sample/Lit Color", false)},
         {"sample skybox", SampleSkyboxShaderJson()},
-        {"sample blit copy", SampleBlitCopyShaderJson()}};
+        {"sample blit copy", SampleBlitCopyShaderJson()},
+        {"sample halo", SampleHaloShaderJson()}};
     for (const BuiltinShaderDescription& builtin : GetBuiltinShaderDescriptions())
         descriptions.emplace_back(builtin.resourceName, builtin.json);
     std::vector<std::pair<std::string, std::string>> texts;
@@ -142,9 +143,9 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     ASSERT_TRUE(mesa.Start(kGLContextLevelES30, 16, 16, error)) << error;
     const GLEntryPointsGLES& gl = mesa.layer.GL();
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
-    // The test description's two variants, the sample shaders' four, four, one and one, the error
-    // shader's one and the clear shader's eight.
-    EXPECT_EQ(texts.size(), 21u);
+    // The test description's two variants, the sample shaders' four, four, one, one and one, the
+    // error shader's one and the clear shader's eight.
+    EXPECT_EQ(texts.size(), 22u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

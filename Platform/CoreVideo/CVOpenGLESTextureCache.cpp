@@ -1,0 +1,150 @@
+#include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <utility>
+
+namespace
+{
+// Makes the cache's context current for the scope and puts the previous one back.
+class CacheContextScope
+{
+  public:
+    explicit CacheContextScope(EAGLContext* context) : m_Previous(EAGLContext::GetCurrentContext())
+    {
+        if (m_Previous != context)
+            EAGLContext::SetCurrentContext(context);
+    }
+    ~CacheContextScope()
+    {
+        if (EAGLContext::GetCurrentContext() != m_Previous)
+            EAGLContext::SetCurrentContext(m_Previous);
+    }
+    CacheContextScope(const CacheContextScope&) = delete;
+    CacheContextScope& operator=(const CacheContextScope&) = delete;
+
+  private:
+    EAGLContext* m_Previous;
+};
+
+// BGRA and RGBA differ by the swap of bytes 0 and 2 of each texel, both ways.
+void SwapRedAndBlue(const uint8_t* source, uint8_t* destination, size_t texels)
+{
+    for (size_t i = 0; i < texels; ++i, source += 4, destination += 4)
+    {
+        const uint8_t blue = source[0];
+        destination[0] = source[2];
+        destination[1] = source[1];
+        destination[2] = blue;
+        destination[3] = source[3];
+    }
+}
+
+void UploadImage(GLuint name, const CVPixelBuffer& image)
+{
+    const size_t texels = static_cast<size_t>(image.Width()) * image.Height();
+    std::vector<uint8_t> rgba(texels * 4);
+    SwapRedAndBlue(image.BaseAddress(), rgba.data(), texels);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()),
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+// Reads level 0 of the texture into the buffer through a temporary framebuffer.
+void ReadBackImage(EAGLContext* context, GLuint name, CVPixelBuffer& image)
+{
+    CacheContextScope scope(context);
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        const size_t texels = static_cast<size_t>(image.Width()) * image.Height();
+        std::vector<uint8_t> rgba(texels * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, static_cast<GLsizei>(image.Width()), static_cast<GLsizei>(image.Height()), GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+        SwapRedAndBlue(rgba.data(), image.BaseAddress(), texels);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+}
+} // namespace
+
+CVOpenGLESTextureCache::~CVOpenGLESTextureCache() { Flush(); }
+
+void CVOpenGLESTextureCache::Flush()
+{
+    if (m_PendingDeletes.empty())
+        return;
+    CacheContextScope scope(m_Context);
+    glDeleteTextures(static_cast<GLsizei>(m_PendingDeletes.size()), m_PendingDeletes.data());
+    m_PendingDeletes.clear();
+}
+
+CVOpenGLESTexture::CVOpenGLESTexture(CVOpenGLESTextureCacheRef cache, CVPixelBufferRef image, uint32_t name)
+    : m_Cache(std::move(cache)), m_Image(std::move(image)), m_Name(name)
+{
+    if (m_Image->Attributes().openGLESCompatible)
+    {
+        EAGLContext* context = m_Cache->Context();
+        m_Image->SetLockSource([context, name](CVPixelBuffer& buffer) { ReadBackImage(context, name, buffer); });
+    }
+}
+
+CVOpenGLESTexture::~CVOpenGLESTexture()
+{
+    if (m_Image->Attributes().openGLESCompatible)
+        m_Image->SetLockSource(nullptr);
+    m_Cache->QueueDelete(m_Name);
+}
+
+CVReturn CVOpenGLESTextureCacheCreate(EAGLContext* context, CVOpenGLESTextureCacheRef* out)
+{
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (context == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = std::make_shared<CVOpenGLESTextureCache>(context);
+    return kCVReturnSuccess;
+}
+
+void CVOpenGLESTextureCacheFlush(const CVOpenGLESTextureCacheRef& cache, uint64_t /*options*/)
+{
+    if (cache)
+        cache->Flush();
+}
+
+CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(const CVOpenGLESTextureCacheRef& cache,
+                                                      const CVImageBufferRef& image, uint32_t target,
+                                                      int32_t internalFormat, uint32_t width, uint32_t height,
+                                                      uint32_t format, uint32_t type, size_t plane,
+                                                      CVOpenGLESTextureRef* out)
+{
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (!cache || !image || target != GL_TEXTURE_2D || internalFormat != GL_RGBA ||
+        (format != GL_BGRA_EXT && format != GL_RGBA) || type != GL_UNSIGNED_BYTE || plane != 0 ||
+        width != image->Width() || height != image->Height())
+        return kCVReturnInvalidArgument;
+    CacheContextScope scope(cache->Context());
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0)
+        return kCVReturnPixelBufferNotOpenGLCompatible;
+    UploadImage(name, *image);
+    *out = std::make_shared<CVOpenGLESTexture>(cache, image, name);
+    return kCVReturnSuccess;
+}

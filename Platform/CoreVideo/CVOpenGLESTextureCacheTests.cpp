@@ -1,0 +1,154 @@
+#include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+// A 3 x 2 BGRA image whose texel i is (B, G, R, A) = (i, 10 + i, 20 + i, 30 + i).
+CVPixelBufferRef MakeFrame(bool openGLESCompatible)
+{
+    CVPixelBufferAttributes attributes;
+    attributes.width = 3;
+    attributes.height = 2;
+    attributes.openGLESCompatible = openGLESCompatible;
+    CVPixelBufferRef buffer;
+    EXPECT_EQ(CVPixelBufferCreate(3, 2, kCVPixelFormatType_32BGRA, attributes, &buffer), kCVReturnSuccess);
+    for (uint8_t i = 0; i < 6; ++i)
+        for (uint8_t c = 0; c < 4; ++c)
+            buffer->BaseAddress()[i * 4 + c] = static_cast<uint8_t>(c * 10 + i);
+    return buffer;
+}
+
+CVReturn MakeTexture(const CVOpenGLESTextureCacheRef& cache, const CVPixelBufferRef& image,
+                     CVOpenGLESTextureRef* texture)
+{
+    return CVOpenGLESTextureCacheCreateTextureFromImage(cache, image, GL_TEXTURE_2D, GL_RGBA, image->Width(),
+                                                        image->Height(), GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, texture);
+}
+
+class CVOpenGLESTextureCacheTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_Context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3);
+        ASSERT_NE(m_Context, nullptr);
+        ASSERT_TRUE(EAGLContext::SetCurrentContext(m_Context.get()));
+        ASSERT_EQ(CVOpenGLESTextureCacheCreate(m_Context.get(), &m_Cache), kCVReturnSuccess);
+    }
+    void TearDown() override
+    {
+        m_Cache.reset();
+        EAGLContext::SetCurrentContext(nullptr);
+    }
+
+    std::unique_ptr<EAGLContext> m_Context;
+    CVOpenGLESTextureCacheRef m_Cache;
+};
+} // namespace
+
+TEST_F(CVOpenGLESTextureCacheTest, AnUploadedFrameReadsBackAsRGBAWithTheTexelsInPlace)
+{
+    const CVPixelBufferRef frame = MakeFrame(false);
+    CVOpenGLESTextureRef texture;
+    ASSERT_EQ(MakeTexture(m_Cache, frame, &texture), kCVReturnSuccess);
+    ASSERT_NE(CVOpenGLESTextureGetName(texture), 0u);
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, CVOpenGLESTextureGetName(texture), 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    uint8_t rgba[3 * 2 * 4] = {};
+    glReadPixels(0, 0, 3, 2, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rgba[i * 4 + 0], 20 + i) << "red";
+        EXPECT_EQ(rgba[i * 4 + 1], 10 + i) << "green";
+        EXPECT_EQ(rgba[i * 4 + 2], i) << "blue";
+        EXPECT_EQ(rgba[i * 4 + 3], 30 + i) << "alpha";
+    }
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, ARenderTargetsBufferIsFilledFromItsTextureWhenLocked)
+{
+    const CVPixelBufferRef target = MakeFrame(true);
+    CVOpenGLESTextureRef texture;
+    ASSERT_EQ(MakeTexture(m_Cache, target, &texture), kCVReturnSuccess);
+    // Draw a clear colour into the texture, as a surface renders into its target.
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, CVOpenGLESTextureGetName(texture), 0);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+
+    EXPECT_EQ(target->BaseAddress()[2], 20) << "not read before the lock";
+    ASSERT_EQ(target->Lock(), kCVReturnSuccess);
+    for (int i = 0; i < 6; ++i)
+    {
+        const uint8_t* bgra = target->BaseAddress() + i * 4;
+        EXPECT_EQ(bgra[0], 0);
+        EXPECT_EQ(bgra[1], 0);
+        EXPECT_EQ(bgra[2], 255);
+        EXPECT_EQ(bgra[3], 255);
+    }
+    EXPECT_EQ(target->Unlock(), kCVReturnSuccess);
+    EXPECT_EQ(target->Unlock(), kCVReturnInvalidArgument) << "not locked";
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, AReleasedTextureIsDeletedAtTheNextFlush)
+{
+    const CVPixelBufferRef frame = MakeFrame(true);
+    CVOpenGLESTextureRef texture;
+    ASSERT_EQ(MakeTexture(m_Cache, frame, &texture), kCVReturnSuccess);
+    const GLuint name = CVOpenGLESTextureGetName(texture);
+    texture.reset();
+    EXPECT_EQ(glIsTexture(name), GL_TRUE);
+    frame->BaseAddress()[0] = 77;
+    ASSERT_EQ(frame->Lock(), kCVReturnSuccess);
+    EXPECT_EQ(frame->BaseAddress()[0], 77) << "no readback once the texture is gone";
+    frame->Unlock();
+    CVOpenGLESTextureCacheFlush(m_Cache, 0);
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+}
+
+TEST_F(CVOpenGLESTextureCacheTest, RequestsOutsideTheBuffersFormatOrSizeAreRefused)
+{
+    const CVPixelBufferRef frame = MakeFrame(false);
+    struct Case
+    {
+        uint32_t target, width, format, type;
+        size_t plane;
+    };
+    const Case cases[] = {
+        {GL_TEXTURE_CUBE_MAP, 3, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0},
+        {GL_TEXTURE_2D, 4, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0},
+        {GL_TEXTURE_2D, 3, GL_LUMINANCE, GL_UNSIGNED_BYTE, 0},
+        {GL_TEXTURE_2D, 3, GL_BGRA_EXT, GL_FLOAT, 0},
+        {GL_TEXTURE_2D, 3, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CVOpenGLESTextureRef texture;
+        EXPECT_EQ(CVOpenGLESTextureCacheCreateTextureFromImage(m_Cache, frame, c.target, GL_RGBA, c.width, 2, c.format,
+                                                               c.type, c.plane, &texture),
+                  kCVReturnInvalidArgument);
+        EXPECT_EQ(texture, nullptr);
+    }
+    CVOpenGLESTextureCacheRef none;
+    EXPECT_EQ(CVOpenGLESTextureCacheCreate(nullptr, &none), kCVReturnInvalidArgument);
+    CVPixelBufferRef buffer;
+    EXPECT_EQ(CVPixelBufferCreate(0, 2, kCVPixelFormatType_32BGRA, {}, &buffer), kCVReturnInvalidSize);
+    EXPECT_EQ(CVPixelBufferCreate(2, 2, 0x20, {}, &buffer), kCVReturnInvalidPixelFormat);
+    EXPECT_EQ(buffer, nullptr);
+}
