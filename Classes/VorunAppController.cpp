@@ -121,6 +121,7 @@ VorunAppController::~VorunAppController()
     if (m_OrientationObserver != 0)
         NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
     SetAllowedOrientationsChangedCallback(nullptr);
+    SetViewControllerRequestReceiver(nullptr);
     SetAllowedOrientationsReceiver(nullptr);
     HideSplashScreen();
     m_RootControllers.reset();
@@ -250,6 +251,7 @@ void VorunAppController::CreateUI()
     m_RootControllers = std::make_unique<VorunRootViewControllers>(*m_Window, std::move(hooks));
     SetAllowedOrientationsReceiver(m_RootControllers.get());
     SetAllowedOrientationsChangedCallback(&RefreshAllowedOrientations);
+    SetViewControllerRequestReceiver(m_RootControllers.get());
     VorunViewControllerBase* root = m_RootControllers->CreateRootViewController();
     m_RootControllers->SetRootController(root);
     // The view keeps the scale it was made with.

@@ -177,12 +177,12 @@ void VorunRootViewControllers::ExecuteForEveryViewController(
         block(*m_SecondaryAutorotatingViewController);
 }
 
-void VorunRootViewControllers::NotifyHideHomeButtonChange() const
+void VorunRootViewControllers::NotifyHideHomeButtonChange()
 {
     ExecuteForEveryViewController([](VorunViewControllerBase& c) { c.SetNeedsUpdateOfHomeIndicatorAutoHidden(); });
 }
 
-void VorunRootViewControllers::NotifyDeferSystemGesturesChange() const
+void VorunRootViewControllers::NotifyDeferSystemGesturesChange()
 {
     ExecuteForEveryViewController([](VorunViewControllerBase& c)
                                   { c.SetNeedsUpdateOfScreenEdgesDeferringSystemGestures(); });

@@ -4,6 +4,7 @@
 // kept, and a second autorotating controller swapped in when UIKit must ask the allowed
 // orientations again. The engine's pending orientation request is applied once per frame
 // (CheckOrientationRequest). Main thread.
+#include "Classes/ViewControllerRequests.h"
 #include "Classes/VorunViewController.h"
 
 #include <array>
@@ -25,7 +26,7 @@ struct RootViewHooks
     std::function<void()> interfaceOrientationChanged;
 };
 
-class VorunRootViewControllers final : public VorunInterfaceOrientationHandler
+class VorunRootViewControllers final : public VorunInterfaceOrientationHandler, public ViewControllerRequestReceiver
 {
   public:
     // The window is borrowed.
@@ -59,8 +60,9 @@ class VorunRootViewControllers final : public VorunInterfaceOrientationHandler
 
     // The kept controllers (autorotating first, then 1-4), then the secondary one.
     void ExecuteForEveryViewController(const std::function<void(VorunViewControllerBase&)>& block) const;
-    void NotifyHideHomeButtonChange() const;
-    void NotifyDeferSystemGesturesChange() const;
+    // Every controller asks the preference again.
+    void NotifyHideHomeButtonChange() override;
+    void NotifyDeferSystemGesturesChange() override;
 
     void UpdateAppOrientation(int32_t orientation) override;
     void InterfaceWillChangeOrientationTo(int32_t orientation) override;

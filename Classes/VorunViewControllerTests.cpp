@@ -192,8 +192,13 @@ TEST_F(VorunRootViewControllersTest, TheTopMostControllerFollowsPresentations)
     EXPECT_EQ(m_Controllers.TopMostController(), &second);
     m_Controllers.RootController()->DismissViewController();
     EXPECT_EQ(m_Controllers.TopMostController(), m_Controllers.RootController());
-    m_Controllers.NotifyHideHomeButtonChange();
+    // The engine's queued requests reach every controller.
+    SetViewControllerRequestReceiver(&m_Controllers);
+    VorunNotifyHideHomeButtonChange();
+    VorunNotifyDeferSystemGesturesChange();
+    SetViewControllerRequestReceiver(nullptr);
     EXPECT_EQ(m_Controllers.RootController()->HomeIndicatorUpdateCount(), 1);
+    EXPECT_EQ(m_Controllers.RootController()->SystemGestureUpdateCount(), 1);
 }
 
 TEST(VorunViewControllerRotation, TheTargetTransformLeadsToTheNewOrientation)
