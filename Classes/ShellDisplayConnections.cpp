@@ -3,6 +3,7 @@
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/RenderThreadWait.h"
 #include "Classes/RenderingAPI.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIScreenList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -112,6 +113,10 @@ const VorunDisplaySurfaceGLES* ShellDisplayConnections::GetSurface(const Display
 
 void ShellDisplayConnections::CreateView(DisplayConnection& connection, ScreenObjects& objects)
 {
+    // The main screen's window and view are the application controller's.
+    if (&connection == &DisplayManager::Instance().mainDisplay())
+        HandleAssertionFailure("CreateView", __FILE__, __LINE__,
+                               "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
     UIScreen& screen = *ScreenOf(connection);
     const CGRect bounds = screen.Bounds();
     objects.window = std::make_unique<UIWindow>(bounds);

@@ -141,6 +141,21 @@ TEST_F(ShellDisplayConnectionsTest, AnExternalScreenConnectsIsActivatedPresented
     EXPECT_EQ(FindDisplayRecordIndex(&projector), 1);
 }
 
+TEST_F(ShellDisplayConnectionsTest, TheMainScreenGetsNoViewOfTheConnections)
+{
+    try
+    {
+        m_Connections->ActivateConnection(DisplayManager::Instance().mainDisplay());
+        ADD_FAILURE() << "no assertion";
+    }
+    catch (const std::exception& failure)
+    {
+        EXPECT_EQ(std::string(failure.what()),
+                  "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+    }
+    EXPECT_EQ(m_Connections->GetWindow(DisplayManager::Instance().mainDisplay()), nullptr);
+}
+
 TEST_F(ShellDisplayConnectionsTest, ANinthScreenDoesNotReachTheEngine)
 {
     std::vector<UIScreen*> screens;

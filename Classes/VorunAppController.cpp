@@ -5,6 +5,7 @@
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
 #include "Classes/MainDisplayContextGLES.h"
+#include "Classes/OrientationSupport.h"
 #include "Classes/PlatformOpenURL.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
@@ -12,6 +13,7 @@
 #include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/ShellSettings.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/TouchViewProcessing.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/Video/FullScreenVideo.h"
@@ -19,6 +21,7 @@
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
 #include "Classes/VorunRenderingView.h"
+#include "Classes/VorunRootViewControllers.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -26,6 +29,7 @@
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -116,6 +120,12 @@ VorunAppController::~VorunAppController()
     ShellSetPresentCallback(nullptr);
     if (m_OrientationObserver != 0)
         NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
+    SetAllowedOrientationsChangedCallback(nullptr);
+    SetViewControllerRequestReceiver(nullptr);
+    SetAllowedOrientationsReceiver(nullptr);
+    HideSplashScreen();
+    m_RootControllers.reset();
+    m_Window.reset();
     m_DisplayConnections.reset();
     if (m_MainDisplay != nullptr)
         m_MainDisplay->displaySurface = nullptr;
@@ -177,6 +187,7 @@ bool VorunAppController::DidFinishLaunching()
     m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(
         kUIDeviceOrientationDidChangeNotification,
         [this](const NSNotification&) { DeviceOrientationDidChange(UIDevice::CurrentDevice().orientation); });
+    CreateUI();
     // Over the launch screen until the game's first frame.
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
@@ -227,12 +238,43 @@ void VorunAppController::StartVorun()
     TerminateAtFrameLimit();
 }
 
+void VorunAppController::CreateUI()
+{
+    const UIScreen& screen = UIScreen::MainScreen();
+    m_Window = std::make_unique<UIWindow>(screen.Bounds());
+    m_Window->SetScreen(&UIScreen::MainScreen());
+    RootViewHooks hooks;
+    hooks.willRotate = [this](int32_t to, int32_t from) { m_VorunView->WillRotateToOrientation(to, from); };
+    hooks.didRotate = [this] { m_VorunView->DidRotate(); };
+    hooks.engineStarted = [] { return g_EngineStarted; };
+    hooks.interfaceOrientationChanged = [] { VorunNotifyInterfaceOrientationChanged(); };
+    m_RootControllers = std::make_unique<VorunRootViewControllers>(*m_Window, std::move(hooks));
+    SetAllowedOrientationsReceiver(m_RootControllers.get());
+    SetAllowedOrientationsChangedCallback(&RefreshAllowedOrientations);
+    SetViewControllerRequestReceiver(m_RootControllers.get());
+    VorunViewControllerBase* root = m_RootControllers->CreateRootViewController();
+    m_RootControllers->SetRootController(root);
+    // The view keeps the scale it was made with.
+    const double scale = m_VorunView->contentScaleFactor;
+    m_RootControllers->WillStartWithViewController(root, *m_VorunView);
+    m_VorunView->contentScaleFactor = scale;
+    m_Window->MakeKeyAndVisible();
+    UIView::SetAnimationsEnabled(false);
+    ShowSplashScreen(*m_Window, *m_RootControllers);
+    m_RootControllers->UpdateAppOrientation(ClampScreenOrientation(root->InterfaceOrientation()));
+    WarnAboutStatusBarAppearanceSetting();
+}
+
 void VorunAppController::ShowGameUI()
 {
-    if (IsOrientationRequestPending())
-        ClearOrientationRequest();
     DismissLoadingIndicator();
+    HideSplashScreen();
+    m_RootControllers->CheckOrientationRequest();
     m_VorunView->RecreateRenderingSurface();
+    if (m_Window->GetRootViewController() != m_RootControllers->RootController())
+        m_RootControllers->TransitionToViewController(m_RootControllers->RootController());
+    m_RootControllers->UpdateAppOrientation(
+        ClampScreenOrientation(m_RootControllers->RootController()->InterfaceOrientation()));
     g_EngineStarted = true;
     if (!VorunIsPaused())
     {
@@ -242,6 +284,7 @@ void VorunAppController::ShowGameUI()
         g_InsideForcedFrame = false;
     }
     Repaint();
+    UIView::SetAnimationsEnabled(true);
 }
 
 void VorunAppController::WillResignActive()
@@ -358,8 +401,7 @@ void VorunAppController::TerminateAtFrameLimit()
 
 void VorunAppController::Repaint()
 {
-    if (IsOrientationRequestPending())
-        ClearOrientationRequest();
+    m_RootControllers->CheckOrientationRequest();
     // The platform's layout pass before drawing: a view whose size changed reports it.
     m_VorunView->LayoutIfNeeded();
     m_VorunView->RecreateRenderingSurfaceIfNeeded();
@@ -412,6 +454,17 @@ void VorunAppController::CallbackPresent(const VorunFrameStats*)
         return;
     if (m_VorunView->Present())
         ++m_FramesPresented;
+    // The main connection's requested rendering size takes effect after this present: the
+    // view's next check makes its surface at that size.
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    if (main.needRecreateSurface)
+    {
+        ScreenManager& screen = GetScreenManager();
+        screen.RequestResolution(static_cast<int32_t>(main.requestedRenderingWidth),
+                                 static_cast<int32_t>(main.requestedRenderingHeight),
+                                 screen.GetRequestedFullscreenMode(), screen.GetRequestedRefreshRate());
+        main.needRecreateSurface = false;
+    }
     // The other screens show what they hold; the engine draws display 0 only.
     if (m_DisplayConnections != nullptr)
         m_DisplayConnections->PresentExternalDisplays();

@@ -16,6 +16,8 @@
 
 struct DisplayConnection;
 class ShellDisplayConnections;
+class UIWindow;
+class VorunRootViewControllers;
 struct VorunFrameStats;
 
 class VorunAppController : public UIApplicationDelegate
@@ -41,6 +43,8 @@ class VorunAppController : public UIApplicationDelegate
     void StartVorun();
     // Hook for subclasses, before the engine's graphics start.
     virtual void PreStartVorun() {}
+    // The window shows the root controller of the requested orientation with the engine's view.
+    void CreateUI();
     void ShowGameUI();
 
     // The device turned: the interface follows when the engine allows that orientation; the view
@@ -61,6 +65,9 @@ class VorunAppController : public UIApplicationDelegate
     int32_t RenderingAPI() const;
 
     VorunView& GetVorunView() { return *m_VorunView; }
+    // The main screen's window and its root controllers; null before launch.
+    UIWindow* GetWindow() const { return m_Window.get(); }
+    VorunRootViewControllers* GetRootControllers() const { return m_RootControllers.get(); }
     // The view's content orientation; 0 before the view exists.
     int32_t GetContentOrientation() const { return m_VorunView != nullptr ? m_VorunView->ContentOrientation() : 0; }
     CADisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
@@ -90,7 +97,10 @@ class VorunAppController : public UIApplicationDelegate
     int64_t GetFramesPresented() const { return m_FramesPresented; }
 
   private:
+    // Declared before the window and the controllers, so that it outlives them.
     std::unique_ptr<VorunView> m_VorunView;
+    std::unique_ptr<UIWindow> m_Window;
+    std::unique_ptr<VorunRootViewControllers> m_RootControllers;
     std::unique_ptr<CADisplayLink> m_DisplayLink;
     std::unique_ptr<EAGLContext> m_SelectionContext;
     std::unique_ptr<EAGLContext> m_MainDisplayContext;

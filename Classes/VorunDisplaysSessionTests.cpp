@@ -1,7 +1,8 @@
 // Displays from start to end: the data writer's sample scene (a camera and its meshes) booted by
 // the application controller on Mesa, drawn at a rendering resolution of 640 x 360 on a screen of
 // 1280 x 720 pixels, while the event file connects an external screen of 1920 x 1080, turns the
-// device to landscape and disconnects the screen. After each step the main screen's PNG frames,
+// device to landscape and disconnects the screen; then the main connection asks for a rendering
+// size of its own. After each step the main screen's PNG frames,
 // the surfaces' sizes and the engine's display list are checked (in a child process, as the
 // engine boots once per process).
 #include "Classes/BundleBootTestSupport.h"
@@ -170,10 +171,24 @@ void RunDisplaysSession()
                 problems.push_back("disconnected: display 1's record is not free");
             CheckNewestFrame(frames, controller.GetFramesPresented(), {720, 1280}, "disconnected", problems);
         });
+    // The main connection asks for a smaller rendering size: the present after the request still
+    // shows the old one, the frames after it the new one.
+    loop.PerformAfterDelay(0.68, [&] { displays.mainDisplay().RequestRenderingResolution(180, 320); });
+    loop.PerformAfterDelay(
+        0.75,
+        [&]
+        {
+            ++stepsChecked;
+            CheckSurface(displays.mainDisplay().displaySurface, {720, 1280}, {180, 320}, "requested", problems);
+            const DisplayConnection& main = displays.mainDisplay();
+            if (main.needRecreateSurface || main.requestedRenderingWidth != 180.0 ||
+                main.requestedRenderingHeight != 320.0)
+                problems.push_back("requested: the main connection does not read 180 x 320");
+        });
     if (application.Run(controller) != 0)
         problems.push_back("the run ended with a failure");
-    if (stepsChecked != 5)
-        problems.push_back("only " + std::to_string(stepsChecked) + " of the 5 steps were checked");
+    if (stepsChecked != 6)
+        problems.push_back("only " + std::to_string(stepsChecked) + " of the 6 steps were checked");
     if (!std::filesystem::exists(frames / "screen-1"))
         problems.push_back("the external screen wrote no frames");
     ReportProblemsAndExit(problems, "displays session checked");

@@ -40,11 +40,13 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
             {static_cast<double>(PixelsOf(size.width)), static_cast<double>(PixelsOf(size.height))});
 }
 
-void VorunView::ReportSafeArea()
+void VorunView::ReportSafeArea() { ReportViewSafeArea(*this); }
+
+void ReportViewSafeArea(const UIView& view)
 {
-    const CGRect& bounds = GetBounds();
-    const UIEdgeInsets& insets = GetSafeAreaInsets();
-    const float scale = static_cast<float>(contentScaleFactor);
+    const CGRect& bounds = view.GetBounds();
+    const UIEdgeInsets& insets = view.GetSafeAreaInsets();
+    const float scale = static_cast<float>(view.contentScaleFactor);
     SetSafeArea(static_cast<float>(insets.left) * scale, static_cast<float>(insets.bottom) * scale,
                 static_cast<float>(bounds.size.width - insets.left - insets.right) * scale,
                 static_cast<float>(bounds.size.height - insets.top - insets.bottom) * scale);
@@ -135,6 +137,12 @@ void VorunView::RecreateRenderingSurface()
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.renderingWidth = m_Request.renderWidth;
     display.renderingHeight = m_Request.renderHeight;
+    // A size asked for through the connection now reads as the surface's target size.
+    if (display.requestedRenderingWidth >= 0.0)
+    {
+        display.requestedRenderingWidth = m_Surface.targetWidth;
+        display.requestedRenderingHeight = m_Surface.targetHeight;
+    }
     MarkDisplayForReactivation(display.screen);
     SetCurrentResolution(m_Request.renderWidth, m_Request.renderHeight);
     if (IsEngineStarted())

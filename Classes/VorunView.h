@@ -88,3 +88,6 @@ class VorunView : public VorunRenderingView
     VorunDisplaySurfaceGLES m_Surface;
     RenderingSurfaceParams m_Request;
 };
+
+// The view's safe area, in pixels from its bottom-left corner, to the engine.
+void ReportViewSafeArea(const UIView& view);

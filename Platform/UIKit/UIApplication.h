@@ -8,6 +8,7 @@
 #include "Platform/UIKit/UIIdleTimer.h"
 #include "Platform/UIKit/UITouchDispatcher.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,6 +49,8 @@ class UIApplication
     // The scripted events, played as input from the main run loop.
     void SetEvents(std::vector<ShellEvent> events);
     bool IsIgnoringInteractionEvents() const { return false; }
+    // The orientation the status bar is drawn in (1-4).
+    int32_t statusBarOrientation = 1;
     // The window the touches go to; null drops them.
     void SetKeyWindow(UIView* window) { m_Touches.SetWindow(window); }
     UITouchDispatcher& GetTouchDispatcher() { return m_Touches; }

@@ -15,6 +15,8 @@ struct UIDevice
     bool generatesDeviceOrientationNotifications = false;
     // 0 unknown, 1 portrait, 2 upside down, 3 landscape left, 4 landscape right.
     int32_t orientation = 0;
+    // 0 phone, 1 pad.
+    int32_t userInterfaceIdiom = 0;
 
     // Empty when the host has no name.
     std::optional<std::string> Name() const;

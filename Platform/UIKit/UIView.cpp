@@ -98,3 +98,11 @@ void UIView::LayoutIfNeeded()
     for (UIView* subview : subviews)
         subview->LayoutIfNeeded();
 }
+
+namespace
+{
+bool g_AnimationsEnabled = true;
+}
+
+void UIView::SetAnimationsEnabled(bool enabled) { g_AnimationsEnabled = enabled; }
+bool UIView::AreAnimationsEnabled() { return g_AnimationsEnabled; }

@@ -62,6 +62,8 @@ class UIView
     bool multipleTouchEnabled = false;
     bool exclusiveTouch = false;
     double contentScaleFactor = 1.0;
+    // UIKit's autoresizing bits (2 flexible width, 16 flexible height); kept, not applied.
+    uint32_t autoresizingMask = 0;
     uint64_t accessibilityTraits = 0;
 
     const UIEdgeInsets& GetSafeAreaInsets() const { return m_SafeAreaInsets; }
@@ -74,6 +76,11 @@ class UIView
     // A pending layout runs LayoutSubviews, then the subviews' pending layouts.
     void LayoutIfNeeded();
     virtual void LayoutSubviews() {}
+
+    // UIKit's view animations; on at start. Nothing is animated on this host: the flag is kept
+    // for the code that turns it off around a rotation.
+    static void SetAnimationsEnabled(bool enabled);
+    static bool AreAnimationsEnabled();
 
     virtual void TouchesBegan(const UITouchSet&, const UIEvent&) {}
     virtual void TouchesMoved(const UITouchSet&, const UIEvent&) {}

@@ -4,10 +4,12 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
 
+class UIViewController;
+
 class UIWindow : public UIView
 {
   public:
-    using UIView::UIView;
+    explicit UIWindow(const CGRect& frame = CGRect());
     ~UIWindow() override;
 
     UIScreen* GetScreen() const { return m_Screen; }
@@ -16,6 +18,14 @@ class UIWindow : public UIView
     void MakeKeyAndVisible();
     bool IsKeyWindow() const { return m_Screen != nullptr && m_Screen->keyWindow == this; }
 
+    // Borrowed. The old root disappears and its view leaves the window; the new one appears
+    // with its view on top.
+    UIViewController* GetRootViewController() const { return m_RootViewController; }
+    void SetRootViewController(UIViewController* controller);
+    // The live window that is the screen's key window; null when none.
+    static UIWindow* KeyWindowOf(const UIScreen& screen);
+
   private:
     UIScreen* m_Screen = nullptr;
+    UIViewController* m_RootViewController = nullptr;
 };

@@ -124,6 +124,22 @@ int32_t GetRequestedOrientation()
     return g_Screen.orientationRequested ? g_Screen.requestedOrientation : g_Screen.orientation;
 }
 bool IsOrientationRequestPending() { return g_Screen.orientationRequested; }
+namespace
+{
+void (*g_AllowedOrientationsChanged)() = nullptr;
+}
+
+void SetAllowedOrientationsChangedCallback(void (*callback)()) { g_AllowedOrientationsChanged = callback; }
+
+void ScreenManagerIPhone::SetIsOrientationEnabled(uint32_t mask, bool enabled)
+{
+    ScreenManager::SetIsOrientationEnabled(mask, enabled);
+    if (g_AllowedOrientationsChanged != nullptr)
+        g_AllowedOrientationsChanged();
+}
+
+bool VorunIsAutorotating() { return g_Screen.autoRotation; }
+bool VorunIsAutorotationAllowed(int32_t orientation) { return GetScreenManager().IsOrientationEnabled(orientation); }
 void ClearOrientationRequest() { g_Screen.orientationRequested = false; }
 uint32_t GetSurfaceWidth() { return g_Screen.surfaceWidth; }
 uint32_t GetSurfaceHeight() { return g_Screen.surfaceHeight; }

@@ -26,6 +26,8 @@ class ScreenManagerIPhone final : public ScreenManager
     // -1 disables the idle timer; any other value enables it.
     void SetSleepTimeout(int32_t value) override;
     void RequestOrientation(int32_t orientation) override;
+    // Then the shell's controllers hear of the new set (SetAllowedOrientationsChangedCallback).
+    void SetIsOrientationEnabled(uint32_t mask, bool enabled) override;
     int32_t GetScreenOrientation() const override;
     // Refused on this platform with a console message: the shell owns the orientation.
     void SetScreenOrientation(int32_t orientation) override;
@@ -41,6 +43,12 @@ void SetCurrentResolution(int32_t width, int32_t height);
 // The requested orientation while a request is pending, else the current orientation.
 int32_t GetRequestedOrientation();
 bool IsOrientationRequestPending();
+// The shell's function run after the allowed auto-rotation orientations changed; null for none.
+void SetAllowedOrientationsChangedCallback(void (*callback)());
+// The last requested orientation was auto-rotation (5).
+bool VorunIsAutorotating();
+// The screen manager allows auto-rotation to the orientation (1-4).
+bool VorunIsAutorotationAllowed(int32_t orientation);
 void ClearOrientationRequest();
 // The surface size last reported by the view.
 uint32_t GetSurfaceWidth();
