@@ -3,9 +3,9 @@
 // its presented frames written as PNG files through the view's layer. The child process (a death
 // test) runs three frames on a screen of 80 x 120 points at scale 2; the third frame, the second
 // presented (the start's first is not), is compared with the committed golden image
-// TestImages/sample-scene-frame3.png; the variant with two halo lamps (the data writer's
-// "--halos") with TestImages/sample-scene-halos-frame3.png. VORUN_REWRITE_GOLDEN=1 accepts a new
-// image.
+// TestImages/sample-scene-frame3.png; the data writer's variants with theirs: two halo lamps
+// ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
+// ("--deferred", "--prepass"). VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
@@ -20,6 +20,9 @@ namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
 constexpr const char* kHalosGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halos-frame3.png";
+constexpr const char* kShadowedGolden = VORUN_SHELL_TEST_IMAGES "/shadowed-scene-frame3.png";
+constexpr const char* kDeferredGolden = VORUN_SHELL_TEST_IMAGES "/deferred-scene-frame3.png";
+constexpr const char* kPrePassGolden = VORUN_SHELL_TEST_IMAGES "/prepass-scene-frame3.png";
 
 // The data writer's options of the sample scene's variant.
 void RunSampleSceneFrames(const std::string& options, const char* golden)
@@ -54,21 +57,41 @@ bool CanCheck(const char* golden)
     return std::filesystem::exists(golden) || (rewrite != nullptr && std::string(rewrite) == "1");
 }
 
-TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden)
+// Runs the variant's frames in a child process and compares its third frame with its golden.
+void CheckSampleSceneFrames(const std::string& options, const char* golden)
 {
-    if (!CanCheck(kGolden))
+    if (!CanCheck(golden))
         GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunSampleSceneFrames("", kGolden), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+    EXPECT_EXIT(RunSampleSceneFrames(options, golden), testing::ExitedWithCode(0), "sample scene frames checked\n$");
 }
+
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden) { CheckSampleSceneFrames("", kGolden); }
 
 // The two lamps' halos, orange in front of the octahedron and blue above the cube, added over the scene.
 TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneWithHalosMatchesItsGolden)
 {
-    if (!CanCheck(kHalosGolden))
-        GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunSampleSceneFrames("--halos", kHalosGolden), testing::ExitedWithCode(0),
-                "sample scene frames checked\n$");
+    CheckSampleSceneFrames("--halos", kHalosGolden);
+}
+
+// Rendered forward: the sun's four-cascade map collected into a screen-space mask, the spot
+// light's map and the point light's cube received by the lit shaders.
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheShadowedSampleSceneMatchesItsGolden)
+{
+    CheckSampleSceneFrames("--shadows", kShadowedGolden);
+}
+
+// The lit meshes drawn into the G-buffer and lit by the light pass, the prism's forward-only
+// material drawn forward over them.
+TEST(VorunSampleSceneFrames, TheThirdFrameOfTheDeferredSampleSceneMatchesItsGolden)
+{
+    CheckSampleSceneFrames("--deferred", kDeferredGolden);
+}
+
+// The lit meshes' normals drawn, lit into the light buffer and the meshes drawn again by their
+// final passes, the prism's forward-only material drawn forward over them.
+TEST(VorunSampleSceneFrames, TheThirdFrameOfThePrePassSampleSceneMatchesItsGolden)
+{
+    CheckSampleSceneFrames("--prepass", kPrePassGolden);
 }
 } // namespace
