@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/CullingGroupJobs.h"
 #include "Runtime/Camera/CullingGroupList.h"
+#include "Runtime/Camera/CullingGroupTestSupport.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Jobs/JobSystem.h"
 
@@ -15,17 +16,6 @@ namespace
 {
 constexpr InstanceID kCamera = 5001;
 constexpr InstanceID kOtherCamera = 5002;
-
-// The box |x|, |y|, |z| <= 10, planes facing inwards.
-SceneCullingParameters BoxParameters()
-{
-    SceneCullingParameters parameters;
-    const Plane planes[6] = {Plane(1, 0, 0, 10),  Plane(-1, 0, 0, 10), Plane(0, 1, 0, 10),
-                             Plane(0, -1, 0, 10), Plane(0, 0, 1, 10),  Plane(0, 0, -1, 10)};
-    std::copy(std::begin(planes), std::end(planes), parameters.cullingPlanes);
-    parameters.cullingPlaneCount = 6;
-    return parameters;
-}
 
 class CullingGroupTest : public testing::Test
 {
@@ -97,7 +87,7 @@ TEST_F(CullingGroupTest, StateBytesCarryVisibilityInBit7AndTheBandBelow)
         SCOPED_TRACE(c.keepBeyondLastBand);
         CullingGroup& group = MakeGroup(spheres, {4.0f, 25.0f});
         group.SetKeepBeyondLastBand(c.keepBeyondLastBand);
-        GetCullingGroupList()->UpdateStates(BoxParameters(), kCamera, JobFence());
+        GetCullingGroupList()->UpdateStates(BoxCullingParameters(), kCamera, JobFence());
         EXPECT_EQ(States(group), c.states);
         CullingGroup::Destroy(&group);
         m_Groups.pop_back();
@@ -108,11 +98,11 @@ TEST_F(CullingGroupTest, AnotherCamerasCullKeepsTheBandsAndClearsTheVisibleBits)
 {
     CullingGroup& banded = MakeGroup({{0, 0, 0, 1}, {6, 0, 0, 0}, {1, 1, 1, 0}}, {4.0f}, kOtherCamera);
     CullingGroup& plain = MakeGroup({{0, 0, 0, 1}, {1, 0, 0, 1}}, {}, kOtherCamera);
-    GetCullingGroupList()->UpdateStates(BoxParameters(), kOtherCamera, JobFence());
+    GetCullingGroupList()->UpdateStates(BoxCullingParameters(), kOtherCamera, JobFence());
     EXPECT_EQ(States(banded), (std::vector<int>{0x80, 0x01, 0x80}));
     EXPECT_EQ(States(plain), (std::vector<int>{0x80, 0x80}));
 
-    GetCullingGroupList()->CullAndSendEvents(BoxParameters(), kCamera, JobFence());
+    GetCullingGroupList()->CullAndSendEvents(BoxCullingParameters(), kCamera, JobFence());
     EXPECT_EQ(States(banded), (std::vector<int>{0x00, 0x01, 0x00})) << "bands again, no visibility";
     EXPECT_EQ(States(plain), (std::vector<int>{0x00, 0x00})) << "work 0: the visible bits are cleared";
     EXPECT_EQ(plain.GetPreviousStates()[0], 0x00) << "no events for a group of another camera";
@@ -161,7 +151,7 @@ TEST_F(CullingGroupTest, ThreeHundredSpheresOnFourWorkersGetTheirStates)
     for (int i = 0; i < 300; ++i)
         spheres.push_back(Vector4f(float(i % 30) - 15.0f, 0.0f, 0.0f, 0.25f));
     CullingGroup& group = MakeGroup(spheres, {9.0f});
-    GetCullingGroupList()->UpdateStates(BoxParameters(), kCamera, JobFence(), 4);
+    GetCullingGroupList()->UpdateStates(BoxCullingParameters(), kCamera, JobFence(), 4);
     for (int i = 0; i < 300; ++i)
     {
         const float x = float(i % 30) - 15.0f;
@@ -195,7 +185,7 @@ TEST_F(CullingGroupTest, AGroupQueuedFromAnotherThreadIsDestroyedOnTheMainThread
     std::thread finaliser([&group] { CullingGroup::QueueDestruction(&group); });
     finaliser.join();
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 1u) << "the finaliser's thread leaves the list alone";
-    GetCullingGroupList()->CullAndSendEvents(BoxParameters(), kCamera, JobFence());
+    GetCullingGroupList()->CullAndSendEvents(BoxCullingParameters(), kCamera, JobFence());
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Camera/CullingGroupList.h"
+#include "Runtime/Camera/CullingGroupTestSupport.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -69,17 +70,6 @@ struct RecordedEvent
     }
 };
 
-// The box |x|, |y|, |z| <= 10.
-SceneCullingParameters BoxParameters()
-{
-    SceneCullingParameters parameters;
-    const Plane planes[6] = {Plane(1, 0, 0, 10),  Plane(-1, 0, 0, 10), Plane(0, 1, 0, 10),
-                             Plane(0, -1, 0, 10), Plane(0, 0, 1, 10),  Plane(0, 0, -1, 10)};
-    std::copy(std::begin(planes), std::end(planes), parameters.cullingPlanes);
-    parameters.cullingPlaneCount = 6;
-    return parameters;
-}
-
 class CullingGroupBindingsTest : public testing::Test
 {
   protected:
@@ -136,7 +126,7 @@ class CullingGroupBindingsTest : public testing::Test
         invocation.Invoke(&exception);
         return exception;
     }
-    static void Cull() { GetCullingGroupList()->CullAndSendEvents(BoxParameters(), kCamera, JobFence()); }
+    static void Cull() { GetCullingGroupList()->CullAndSendEvents(BoxCullingParameters(), kCamera, JobFence()); }
 
     std::vector<RecordedEvent> m_Events;
     std::function<void(void*)> m_OnEvent;
