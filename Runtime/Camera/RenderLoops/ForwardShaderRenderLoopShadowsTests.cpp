@@ -63,20 +63,27 @@ class ForwardShadowsTest : public ShadowMapTest
         DoForwardShaderRenderLoop(context, context.opaqueObjects, Results(), true, false, false, 0);
     }
 
+    // A shadowed main directional light, one caster and one receiver, every node lit by it.
+    VisibleLight AddShadowedSunScene()
+    {
+        Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
+        Results();
+        VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
+        light.cullingMask = ~0u;
+        AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+        Data().visibleLights.lights.push_back(light);
+        Data().visibleLights.mainLightFlag = 1;
+        AddReceiver(shader);
+        LightEveryNode();
+        return light;
+    }
+
     ShadowMapCache m_Cache;
 };
 
 TEST_F(ForwardShadowsTest, ShadowedDirectionalLightRendersItsMapBeforeTheReceiversAndCachesIt)
 {
-    Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
-    Results();
-    VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
-    light.cullingMask = ~0u;
-    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
-    Data().visibleLights.lights.push_back(light);
-    Data().visibleLights.mainLightFlag = 1;
-    AddReceiver(shader);
-    LightEveryNode();
+    const VisibleLight light = AddShadowedSunScene();
     Run();
 
     std::vector<std::string> calls;
@@ -106,15 +113,7 @@ TEST_F(ForwardShadowsTest, ShadowedDirectionalLightRendersItsMapBeforeTheReceive
 
 TEST_F(ForwardShadowsTest, TheReceiversDrawIntoTheTargetThatWasActiveBeforeTheShadowMaps)
 {
-    Shader& shader = MakePassShader({"FORWARDBASE", "SHADOWCASTER"});
-    Results();
-    VisibleLight light = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown);
-    light.cullingMask = ~0u;
-    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
-    Data().visibleLights.lights.push_back(light);
-    Data().visibleLights.mainLightFlag = 1;
-    AddReceiver(shader);
-    LightEveryNode();
+    AddShadowedSunScene();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     const RenderSurfaceHandle color = m_Device->GetActiveRenderColorSurface(0);
     const RenderSurfaceHandle depth = m_Device->GetActiveRenderDepthSurface();
