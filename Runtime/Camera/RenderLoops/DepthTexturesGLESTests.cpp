@@ -1,7 +1,7 @@
 // A camera's depth textures on the OpenGL ES device over Mesa, as the main device: the
 // depth-normals texture reads back with glReadPixels, the depth texture has its depth surface.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CameraGLESTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Culling/CullResults.h"
@@ -19,37 +19,25 @@
 
 namespace
 {
-class DepthTexturesGLESTest : public CameraTest
+class DepthTexturesGLESTest : public CameraGLESTest
 {
   protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        CreateGlobalShaderPassContext();
-        m_GLES = CreateMainGfxDeviceGLES();
-        ASSERT_NE(m_GLES, nullptr);
-        m_Settings = &Produce<GraphicsSettings>();
-        SetManagerPtrInContext(kGraphicsSettings, m_Settings);
+        CameraGLESTest::SetUp();
         using namespace ShaderTest;
         m_DepthNormals = BuildShader(ShaderOf("Hidden/Test-DepthNormals", {SubShaderOf({NormalPass("N", nullptr)})}));
-        m_Settings->m_DepthNormals.m_Shader = m_DepthNormals->GetInstanceID();
+        m_GraphicsSettings->m_DepthNormals.m_Shader = m_DepthNormals->GetInstanceID();
     }
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         GetRenderBufferManager().Cleanup();
-        RenderBufferManager::Destroy();
         if (m_DepthNormals != nullptr)
             ShaderTest::DestroyShader(m_DepthNormals);
-        SetManagerPtrInContext(kGraphicsSettings, nullptr);
-        if (m_GLES != nullptr)
-            DestroyMainGfxDeviceGLES();
-        DestroyGlobalShaderPassContext();
-        CameraTest::TearDown();
+        CameraGLESTest::TearDown();
     }
 
-    GfxDeviceGLES* m_GLES = nullptr;
-    GraphicsSettings* m_Settings = nullptr;
     Shader* m_DepthNormals = nullptr;
 };
 
@@ -79,7 +67,7 @@ TEST_F(DepthTexturesGLESTest, TheCamerasDepthTexturesAreMadeAndTheDepthNormalsRe
     // Nothing is drawn: the texture holds the clear colour (0.5, 0.5, 1, 1).
     RenderTexture::SetActive(normals, 0, -1, 0, 0);
     std::vector<uint8_t> pixels(size_t(kScreenWidth) * kScreenHeight * 4, 0);
-    ASSERT_TRUE(m_GLES->CaptureScreenshot(RectInt{0, 0, kScreenWidth, kScreenHeight}, pixels.data()));
+    ASSERT_TRUE(m_Device->CaptureScreenshot(RectInt{0, 0, kScreenWidth, kScreenHeight}, pixels.data()));
     for (size_t i = 0; i < pixels.size(); i += 4)
     {
         ASSERT_LE(std::abs(int(pixels[i]) - 128), 1) << i / 4;

@@ -2,7 +2,7 @@
 // ES 3 probe reports, a directional light's map is a native shadow-map depth texture and a point
 // light's a depth cube map, both created and cleared.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CameraGLESTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
@@ -40,31 +40,15 @@ class EmptyCaster : public BaseRenderer
     InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
 };
 
-class ShadowMapsGLESTest : public CameraTest
+class ShadowMapsGLESTest : public CameraGLESTest
 {
   protected:
-    void SetUp() override
-    {
-        CameraTest::SetUp();
-        CreateGlobalShaderPassContext();
-        m_GLES = CreateMainGfxDeviceGLES();
-        ASSERT_NE(m_GLES, nullptr);
-        m_Settings = &Produce<GraphicsSettings>();
-        SetManagerPtrInContext(kGraphicsSettings, m_Settings);
-    }
     void TearDown() override
     {
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        GetRenderBufferManager().Cleanup();
-        RenderBufferManager::Destroy();
         for (SharedLightData* light : m_Lights)
             light->Release();
         m_Results.reset();
-        SetManagerPtrInContext(kGraphicsSettings, nullptr);
-        if (m_GLES != nullptr)
-            DestroyMainGfxDeviceGLES();
-        DestroyGlobalShaderPassContext();
-        CameraTest::TearDown();
+        CameraGLESTest::TearDown();
     }
 
     ShadowMapJobHeader* Prepare(int32_t type)
@@ -101,8 +85,6 @@ class ShadowMapsGLESTest : public CameraTest
         return header;
     }
 
-    GfxDeviceGLES* m_GLES = nullptr;
-    GraphicsSettings* m_Settings = nullptr;
     std::unique_ptr<CullResults> m_Results;
     std::vector<SharedLightData*> m_Lights;
     EmptyCaster m_Caster;
@@ -134,7 +116,7 @@ TEST_F(ShadowMapsGLESTest, DirectionalAndPointMapsAreDepthTexturesOfTheNativeSha
         EXPECT_EQ(map->GetWidth(), 256);
         EXPECT_EQ(map->GetHeight(), 256);
         EXPECT_EQ(map->GetDimension(), c.dimension);
-        EXPECT_EQ(m_GLES->GetCallLayer().GL().glGetError(), 0u);
+        EXPECT_EQ(m_Device->GetCallLayer().GL().glGetError(), 0u);
         GetRenderBufferManager().ReleaseTempBuffer(map);
         header->Release();
     }
