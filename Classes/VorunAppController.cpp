@@ -545,12 +545,6 @@ EAGLContext* ShellSelectionEAGLContext()
     return controller != nullptr ? controller->GetSelectionContext() : nullptr;
 }
 
-EAGLContext* ShellMainDisplayEAGLContext()
-{
-    const VorunAppController* controller = CurrentAppController();
-    return controller != nullptr ? controller->GetMainDisplayContext() : nullptr;
-}
-
 void ShellFrameRun()
 {
     if (VorunAppController* controller = CurrentAppController())

@@ -135,7 +135,5 @@ void ShellGraphicsReady();
 void ShellFrameRateChanged(int32_t framesPerSecond);
 void ShellInitMainScreenRendering();
 EAGLContext* ShellSelectionEAGLContext();
-// The current controller's main display surface context (null without one).
-EAGLContext* ShellMainDisplayEAGLContext();
 // Counted by the frame entry.
 void ShellFrameRun();

@@ -1,6 +1,7 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/MainDisplayContextGLES.h"
 #include "Classes/RenderingAPI.h"
 #include "Classes/VorunAppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -384,7 +385,7 @@ void PreparePresentGLES(VorunDisplaySurfaceBase& base)
         VORUN_ASSERT(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0, "");
         if (GfxDeviceGLES* device = RealDeviceGLES())
         {
-            EAGLContextGuard guard(ShellMainDisplayEAGLContext());
+            EAGLContextGuard guard(VorunGetMainDisplayContextGLES());
             PresentDisplayTexture(*device,
                                   surface->resolvedColorBuffer != nullptr ? surface->resolvedColorBuffer
                                                                           : surface->engineColorBuffer,

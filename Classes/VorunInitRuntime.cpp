@@ -2,6 +2,7 @@
 
 #include "Classes/AssetCatalogFileSystemHandler.h"
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/MainDisplayContextGLES.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -147,7 +148,7 @@ void VorunInitApplicationGraphics()
                    static_cast<int32_t>(device->GetRenderer()));
     // What the engine's graphics start-up and the splash make on the device (built-in textures,
     // shaders) is made in the main display's context.
-    EAGLContextGuard context(ShellMainDisplayEAGLContext());
+    EAGLContextGuard context(VorunGetMainDisplayContextGLES());
     if (!PlayerInitEngineGraphics())
         ShellStartupFailed("gfx intialization failed");
     int32_t managers = 0;

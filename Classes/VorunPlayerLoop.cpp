@@ -1,6 +1,7 @@
 #include "Classes/VorunPlayerLoop.h"
 
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/MainDisplayContextGLES.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -80,7 +81,7 @@ void VorunPlayerLoopInternal(bool batchMode)
 
 void VorunRunFrame()
 {
-    EAGLContextGuard context(ShellMainDisplayEAGLContext());
+    EAGLContextGuard context(VorunGetMainDisplayContextGLES());
     ShellFrameRun();
     VorunProcessInput();
     VorunPlayerLoop();
