@@ -5,7 +5,8 @@
 // presented (the start's first is not), is compared with the committed golden image
 // TestImages/sample-scene-frame3.png; the data writer's variants with theirs: two halo lamps
 // ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
-// ("--deferred", "--prepass"). VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// ("--deferred", "--prepass"). The halos scene runs once more with a texture overlay and a mesh
+// canvas batch that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
