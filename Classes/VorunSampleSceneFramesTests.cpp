@@ -5,14 +5,31 @@
 // presented (the start's first is not), is compared with the committed golden image
 // TestImages/sample-scene-frame3.png; the data writer's variants with theirs: two halo lamps
 // ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
-// ("--deferred", "--prepass"). VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// ("--deferred", "--prepass"). The halos scene runs once more with a texture overlay and a mesh
+// canvas batch that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/DrawTexture.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/ComponentAddition.h"
+#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -20,12 +37,14 @@ namespace
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
 constexpr const char* kHalosGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halos-frame3.png";
+constexpr const char* kHalosOverlayGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halos-overlay-frame3.png";
 constexpr const char* kShadowedGolden = VORUN_SHELL_TEST_IMAGES "/shadowed-scene-frame3.png";
 constexpr const char* kDeferredGolden = VORUN_SHELL_TEST_IMAGES "/deferred-scene-frame3.png";
 constexpr const char* kPrePassGolden = VORUN_SHELL_TEST_IMAGES "/prepass-scene-frame3.png";
 
-// The data writer's options of the sample scene's variant.
-void RunSampleSceneFrames(const std::string& options, const char* golden)
+// The data writer's options of the sample scene's variant; `check` adds its problems after the run.
+void RunSampleSceneFrames(const std::string& options, const char* golden,
+                          const std::function<void(std::vector<std::string>&)>& check = {})
 {
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteSampleSceneBundleOrExit(folder, options);
@@ -33,6 +52,8 @@ void RunSampleSceneFrames(const std::string& options, const char* golden)
     std::filesystem::create_directories(frames);
     const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
     std::vector<std::string> problems;
+    if (check)
+        check(problems);
     if (!run.succeeded)
         problems.push_back("the run ended with a failure");
     if (run.framesPresented != 2)
@@ -57,13 +78,154 @@ bool CanCheck(const char* golden)
     return std::filesystem::exists(golden) || (rewrite != nullptr && std::string(rewrite) == "1");
 }
 
-// Runs the variant's frames in a child process and compares its third frame with its golden.
-void CheckSampleSceneFrames(const std::string& options, const char* golden)
+// Runs the variant's frames in a child process and compares its third frame with its golden;
+// `prepare` runs in the child before the boot, `check` after the run.
+void CheckSampleSceneFrames(const std::string& options, const char* golden, void (*prepare)() = nullptr,
+                            void (*check)(std::vector<std::string>&) = nullptr)
 {
     if (!CanCheck(golden))
         GTEST_SKIP() << "no golden image: run with VORUN_REWRITE_GOLDEN=1 to write it";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(RunSampleSceneFrames(options, golden), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+    const auto run = [&]
+    {
+        if (prepare != nullptr)
+            prepare();
+        RunSampleSceneFrames(options, golden, check);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "sample scene frames checked\n$");
+}
+
+// The halos scene's camera carries a GUI layer. This element draws the scene's checker texture in
+// the top-left corner of the camera, in GUI pixels (y down).
+class CheckerOverlayElement : public GUIElement
+{
+    DECLARE_OBJECT_CLASS(CheckerOverlayElement)
+  public:
+    explicit CheckerOverlayElement(MemLabelId label) : GUIElement(label) {}
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    void Render(const float cameraRect[4], ShaderPassContext&) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        DeviceMVPMatricesState saved(device);
+        Matrix4x4f pixels;
+        pixels.SetOrtho(0.0f, cameraRect[2], cameraRect[3], 0.0f, -1.0f, 100.0f);
+        device.SetProjectionMatrix(pixels);
+        device.SetViewMatrix(Matrix4x4f::identity);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        // The shader doubles the colour: grey leaves the texture as it is.
+        DrawTexture(kRect, FindLoadedObject<Texture2D>("Checker"), ColorRGBA32(128, 128, 128, 128), nullptr, -1);
+        ++s_Renders;
+    }
+    Rectf GetScreenRect(const Rectf&) override { return kRect; }
+
+    static inline const Rectf kRect{6.0f, 6.0f, 36.0f, 36.0f};
+    static inline int32_t s_Renders = 0;
+};
+
+IMPLEMENT_OBJECT_CLASS(CheckerOverlayElement, GUIElement, "Core", 931461, kClassFlagsNone)
+
+// The scene's pyramid mesh drawn once more, floating at the front right, as a canvas batch: its
+// positions, normals and first uvs in one stream with 16-bit indices, one sub-batch, the checker
+// material. Submitted for one frame from the canvas module's emission hook, every frame.
+struct PyramidBatchSource
+{
+    static constexpr int32_t kChannels =
+        (1 << kVertexChannelPosition) | (1 << kVertexChannelNormal) | (1 << kVertexChannelTexCoord0);
+    AssetUserList canvas;
+    CanvasMeshBuffers* buffers = nullptr;
+    GfxDrawRange range{};
+    AABB bounds;
+    InstanceID material = kInstanceIDNone;
+    int32_t submitted = 0;
+};
+PyramidBatchSource* g_PyramidBatch = nullptr;
+
+// Null when the scene lacks the mesh or the material, or the mesh its channels.
+PyramidBatchSource* MakePyramidBatchSource()
+{
+    Mesh* mesh = FindLoadedObject<Mesh>("Pyramid");
+    Material* material = FindLoadedObject<Material>("Checker Lit");
+    if (mesh == nullptr || material == nullptr)
+        return nullptr;
+    VertexChannelLayout layout{};
+    const uint32_t stride = BuildDefaultSingleStreamLayout(layout, PyramidBatchSource::kChannels, 0);
+    const uint32_t vertexCount = mesh->GetVertexCount();
+    std::vector<uint8_t> vertices(size_t(stride) * vertexCount);
+    for (const int channel : {kVertexChannelPosition, kVertexChannelNormal, kVertexChannelTexCoord0})
+    {
+        const uint8_t dimension = layout[channel].GetDimension();
+        const StrideIterator from = mesh->GetChannelStrideIterator(channel, kVertexFormatFloat32, dimension);
+        if (from.pointer == nullptr)
+            return nullptr;
+        for (uint32_t v = 0; v < vertexCount; ++v)
+            std::memcpy(&vertices[size_t(v) * stride + layout[channel].offset], from.pointer + size_t(v) * from.stride,
+                        dimension * sizeof(float));
+    }
+    dynamic_array<int32_t> meshIndices(kMemTempAlloc);
+    mesh->GetIndices(meshIndices, 0, true);
+    std::vector<uint16_t> indices(meshIndices.begin(), meshIndices.end());
+
+    auto* source = new PyramidBatchSource();
+    GfxDevice& device = GetGfxDevice();
+    const GfxBufferDesc vertexDesc{vertices.size(), kGfxBufferTargetVertex, 0, 0, int32_t(stride), 0, 0};
+    const GfxBufferDesc indexDesc{indices.size() * sizeof(uint16_t), kGfxBufferTargetIndex, 0, 0, 2, 0, 0};
+    source->buffers = CanvasMeshBuffers::Create(kMemRenderer, device.CreateBuffer(vertexDesc, vertices.data(), 0),
+                                                device.CreateBuffer(indexDesc, indices.data(), 0));
+    source->range.indexCount = uint32_t(indices.size());
+    source->range.vertexCount = vertexCount;
+    source->bounds = mesh->GetBounds();
+    source->material = material->GetInstanceID();
+    return source;
+}
+
+// The canvas module's emission hook in this test: on the first frame the overlay element joins the
+// GUI registry; every frame one batch of the pyramid joins the renderer scene's list.
+void EmitPyramidBatchAndOverlay()
+{
+    if (g_PyramidBatch == nullptr)
+    {
+        g_PyramidBatch = MakePyramidBatchSource();
+        if (g_PyramidBatch == nullptr)
+            return;
+        GameObject& gameObject =
+            CreateGameObject(EngineString("Checker Overlay"), "Transform", "CheckerOverlayElement", nullptr);
+        CheckerOverlayElement* element = gameObject.QueryComponent<CheckerOverlayElement>();
+        if (element == nullptr)
+            return;
+        GUIElementRegistry::Get()->QueueAdd(element->GetInstanceID());
+    }
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(0.8f, 0.8f, -2.8f), Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f),
+                  Vector3f(0.6f, 0.6f, 0.6f));
+    CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
+        g_PyramidBatch->canvas, *g_PyramidBatch->buffers, PyramidBatchSource::kChannels, matrix, 0,
+        g_PyramidBatch->bounds, g_PyramidBatch->material, 0, kInstanceIDNone, false);
+    if (batch == nullptr)
+        return;
+    batch->AddSubBatch(g_PyramidBatch->range, nullptr);
+    ++g_PyramidBatch->submitted;
+}
+
+// Before the boot: the test program has started the runtime, the object model comes with the boot.
+void PrepareOverlayAndBatch()
+{
+    CheckerOverlayElement::RegisterClass(GetTypeRegistry());
+    GetPlayerLoopCallbacks().emitCanvasGeometryCallback1 = &EmitPyramidBatchAndOverlay;
+}
+
+// Three frames: a batch and an overlay each (the element joins before the first frame renders).
+void CheckOverlayAndBatch(std::vector<std::string>& problems)
+{
+    if (g_PyramidBatch == nullptr)
+        problems.push_back("the scene's pyramid mesh or checker material was not found");
+    else if (g_PyramidBatch->submitted != 3)
+        problems.push_back("submitted " + std::to_string(g_PyramidBatch->submitted) + " batches, not 3");
+    if (CheckerOverlayElement::s_Renders != 3)
+        problems.push_back("the overlay element was drawn " + std::to_string(CheckerOverlayElement::s_Renders) +
+                           " times, not 3");
 }
 
 TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden) { CheckSampleSceneFrames("", kGolden); }
@@ -72,6 +234,13 @@ TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneMatchesItsGolden) { Ch
 TEST(VorunSampleSceneFrames, TheThirdFrameOfTheSampleSceneWithHalosMatchesItsGolden)
 {
     CheckSampleSceneFrames("--halos", kHalosGolden);
+}
+
+// The halos scene with a texture overlay drawn by its camera's GUI layer and the pyramid mesh drawn a
+// second time through a canvas batch, the kind of intermediate renderer the UI canvas submits.
+TEST(VorunSampleSceneFrames, TheHalosSceneWithATextureOverlayAndAMeshBatchMatchesItsGolden)
+{
+    CheckSampleSceneFrames("--halos", kHalosOverlayGolden, &PrepareOverlayAndBatch, &CheckOverlayAndBatch);
 }
 
 // Rendered forward: the sun's four-cascade map collected into a screen-space mask, the spot

@@ -34,8 +34,9 @@ constexpr int kFirstMesh = 10;
 constexpr int kSunLight = 22;
 
 // Local ids of the splash screen's logos and shader in sharedassets0.assets (read when the splash
-// begins, after graphics start, so the shader is made for the device) and of the engine logo's
-// texture and sprite in the built-in resource file, at the ids the engine's table gives them.
+// begins, after graphics start, so the shader is made for the device; the halos variant's GUI layer
+// draws through the same shader) and of the engine logo's texture and sprite in the built-in
+// resource file, at the ids the engine's table gives them.
 constexpr int kWideLogoTexture = 30;
 constexpr int kSquareLogoTexture = 31;
 constexpr int kWideLogoSprite = 32;
@@ -139,10 +140,13 @@ std::string SceneObjects(bool withHalos)
       "m_AmbientGroundColor": {"r": 0.16, "g": 0.15, "b": 0.14, "a": 1},
       "m_SkyboxMaterial": )" +
         Ref(kSharedAssets, kSkyMaterial) + R"(, "m_Sun": )" + Ref(kSunLight) + "}}");
-    add(GameObject(10, "Main Camera", {11, 12}));
+    // With halos the camera also draws the GUI layer's elements over its image.
+    add(withHalos ? GameObject(10, "Main Camera", {11, 12, 13}) : GameObject(10, "Main Camera", {11, 12}));
     add(Transform(11, 10, Vector3(0, 2.4, -6), Rotation(15, 0, 0), Vector3(1, 1, 1)));
     add(R"({"class": "Camera", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_ClearFlags": 1,
       "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}})");
+    if (withHalos)
+        add(R"({"class": "GUILayer", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1}})");
     add(GameObject(20, "Sun", {21, kSunLight}));
     add(Transform(21, 20, Vector3(0, 3, 0), Rotation(50, -30, 0), Vector3(1, 1, 1)));
     add(R"({"class": "Light", "id": 22, "fields": {"m_GameObject": {"ref": 20}, "m_Type": 1, "m_Intensity": 1,
@@ -171,7 +175,7 @@ std::string SceneObjects(bool withHalos)
                       kTexturedShader, kPaintedShader})
         preload += (preload.empty() ? "" : ", ") + Ref(kSharedAssets, asset);
     if (withHalos)
-        preload += ", " + Ref(kSharedAssets, kHaloShader);
+        preload += ", " + Ref(kSharedAssets, kHaloShader) + ", " + Ref(kSharedAssets, kGUITextureShader);
     for (int mesh = 0; mesh < 5; ++mesh)
         preload += ", " + Ref(kSharedAssets, kFirstMesh + mesh);
     add(R"({"class": "PreloadData", "id": 100, "fields": {"m_Name": "Sample assets", "m_Assets": [)" + preload + "]}}");
@@ -211,7 +215,8 @@ std::string SceneAssets(bool withHalos)
               Shader(kTexturedShader, SampleLitShaderJson("Sample/Lit Textured", true)) + ",\n" +
               Shader(kPaintedShader, SampleLitShaderJson("Sample/Lit Color", false));
     if (withHalos)
-        assets += ",\n" + Shader(kHaloShader, SampleHaloShaderJson());
+        assets += ",\n" + Shader(kHaloShader, SampleHaloShaderJson()) + ",\n" +
+                  Shader(kGUITextureShader, SampleGUITextureShaderJson());
     const std::string meshes[] = {SamplePlaneMeshJson(3.0f), SamplePyramidMeshJson(), SampleCubeMeshJson(),
                                   SampleOctahedronMeshJson(), SamplePrismMeshJson()};
     for (int mesh = 0; mesh < 5; ++mesh)
@@ -220,7 +225,8 @@ std::string SceneAssets(bool withHalos)
     return assets;
 }
 
-std::string ShaderNames(bool withSplash)
+// The splash and the halos' GUI layer draw screen textures through the GUI texture shader.
+std::string ShaderNames(bool withGUITexture)
 {
     const std::pair<int, const char*> shaders[] = {{kBlitShader, "Hidden/BlitCopy"},
                                                    {kSkyboxShader, "Skybox/Procedural"},
@@ -230,7 +236,7 @@ std::string ShaderNames(bool withSplash)
     for (const auto& [id, name] : shaders)
         list += (list.empty() ? "" : ", ") + std::string(R"({"first": )") + Ref(kSharedAssets, id) +
                 R"(, "second": ")" + name + R"("})";
-    if (withSplash)
+    if (withGUITexture)
         list +=
             R"(, {"first": )" + Ref(kSharedAssets, kGUITextureShader) + R"(, "second": "Hidden/Internal-GUITexture"})";
     return list;
@@ -304,7 +310,7 @@ std::string SampleSceneDescription(bool withSplash, bool withHalos)
   {"class": "QualitySettings", "quality": {"levels": [{"name": "Sample", "pixelLightCount": 4, "shadows": 0,
                                                        "antiAliasing": 0, "vSyncCount": 0}]}},
   {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [)" +
-           ShaderNames(withSplash) + R"(]}}})" +
+           ShaderNames(withSplash || withHalos) + R"(]}}})" +
            (withHalos ? R"(,
   {"class": "GraphicsSettings", "fields": {"m_LightHalo": {"m_Mode": 1, "m_Shader": )" +
                             Ref(kSharedAssets, kHaloShader) + "}}}"

@@ -2,7 +2,7 @@
 // motion-vector shader in GLSL ES whose camera passes write the screen-space motion of a fixed
 // world point from "_PreviousVP" to "_NonJitteredVP"; after the camera moved along +x the point
 // moves left, and "_CameraMotionVectorsTexture" (two half channels, the camera's size) reads back
-// that motion.
+// that motion. Objects drawn with "_ForceNoMotion" 1 write no motion.
 #include "Runtime/Camera/CameraGLESTestFixture.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
@@ -31,11 +31,20 @@ constexpr uint32_t kGLFloat = 0x1406;
 
 // One pass of the built-in, drawn where the depth test always passes: the fragment is the motion
 // of a point in normalised device coordinates, this frame's position (`now`, under "_NonJitteredVP")
-// minus the last one's (`before`, under "_PreviousVP"); `clip` is the vertex's clip position. The
-// vertex stage takes position and normal.
+// minus the last one's (`before`, under "_PreviousVP"), or none under "_ForceNoMotion" 1 when the
+// pass reads it; `clip` is the vertex's clip position. The vertex stage takes position and normal.
 std::string MotionPassJson(const std::string& tags, const std::string& now, const std::string& before,
-                           const std::string& clip)
+                           const std::string& clip, bool readsForceNoMotion)
 {
+    const std::string forceParameter = readsForceNoMotion ? R"json(,
+                     {"name": "_ForceNoMotion", "rows": 1, "columns": 1, "index": 320})json"
+                                                          : "";
+    const std::string forceUniform = readsForceNoMotion ? R"json(
+               "uniform highp float _ForceNoMotion;",)json"
+                                                        : "";
+    const std::string motion = readsForceNoMotion
+                                   ? "_ForceNoMotion > 0.5 ? vec2(0.0) : now.xy / now.w - before.xy / before.w"
+                                   : "now.xy / now.w - before.xy / before.w";
     return R"json({"state": {"cull": 0, "zTest": 8, "zWrite": 0, "colorMask": 15}, )json" + tags + R"json(
     "variants": [{
       "channels": [[0, 0], [1, 1]], "sourceMap": 25,
@@ -43,13 +52,15 @@ std::string MotionPassJson(const std::string& tags, const std::string& now, cons
                      {"name": "vorun_MatrixVP", "rows": 4, "columns": 4, "index": 64},
                      {"name": "_NonJitteredVP", "rows": 4, "columns": 4, "index": 128},
                      {"name": "_PreviousVP", "rows": 4, "columns": 4, "index": 192},
-                     {"name": "_PreviousM", "rows": 4, "columns": 4, "index": 256}],
+                     {"name": "_PreviousM", "rows": 4, "columns": 4, "index": 256})json" +
+           forceParameter + R"json(],
       "glsl": ["#version 300 es",
                "uniform highp mat4 vorun_ObjectToWorld;",
                "uniform highp mat4 vorun_MatrixVP;",
                "uniform highp mat4 _NonJitteredVP;",
                "uniform highp mat4 _PreviousVP;",
-               "uniform highp mat4 _PreviousM;",
+               "uniform highp mat4 _PreviousM;",)json" +
+           forceUniform + R"json(
                "#ifdef VERTEX",
                "in highp vec3 in_POSITION0;",
                "in highp vec3 in_NORMAL0;",
@@ -73,7 +84,8 @@ std::string MotionPassJson(const std::string& tags, const std::string& now, cons
                "layout(location = 0) out highp vec4 SV_Target0;",
                "void main()",
                "{",
-               "    SV_Target0 = vec4(now.xy / now.w - before.xy / before.w, 0.0, 1.0);",
+               "    SV_Target0 = vec4()json" +
+           motion + R"json(, 0.0, 1.0);",
                "}",
                "#endif"]
     }]})json";
@@ -84,9 +96,11 @@ std::string MotionPassJson(const std::string& tags, const std::string& now, cons
 std::string MotionVectorShaderJson()
 {
     const std::string point = "vec4(0.0, 0.0, 10.0, 1.0)";
-    const std::string camera = MotionPassJson("", point, point, "vorun_MatrixVP * (vorun_ObjectToWorld * position)");
-    const std::string object = MotionPassJson(R"("tags": {"LIGHTMODE": "MOTIONVECTORS"},)",
-                                              "(vorun_ObjectToWorld * position)", "(_PreviousM * position)", "now");
+    const std::string camera =
+        MotionPassJson("", point, point, "vorun_MatrixVP * (vorun_ObjectToWorld * position)", false);
+    const std::string object =
+        MotionPassJson(R"("tags": {"LIGHTMODE": "MOTIONVECTORS"},)", "(vorun_ObjectToWorld * position)",
+                       "(_PreviousM * position)", "now", true);
     return R"json({"name": "Hidden/Test-GLESMotionVectors", "platforms": [9], "subShaders": [{"passes": [)json" +
            camera + ", " + camera + ", " + camera + ", " + object + "]}]}";
 }
@@ -178,6 +192,36 @@ class MotionVectorsGLESTest : public CameraGLESTest
         EXPECT_EQ(m_Device->GetCallLayer().GL().glGetError(), 0u);
         return texture;
     }
+    // The camera stood one unit to the left last frame: its previous view-projection is this one's
+    // after a move of +1 along x. Returns this frame's.
+    Matrix4x4f MoveCameraAlongX(Camera& camera)
+    {
+        const Matrix4x4f now = CalculateNonJitteredViewProjection(camera, 2);
+        Matrix4x4f shift = Matrix4x4f::identity;
+        shift.Get(0, 3) = 1.0f;
+        Matrix4x4f before;
+        MultiplyMatrices4x4(&now, &shift, &before);
+        camera.SetCurrentViewProjection(before);
+        camera.StorePreviousViewProjection();
+        return now;
+    }
+    // The square as the context's one opaque object, at x this frame and `previousX` the last, with
+    // that motion-vector mode.
+    void AddSquare(RenderLoopContext& context, float x, float previousX, uint32_t motionVectorMode)
+    {
+        RenderNode& node = Data().queue.AddNode();
+        node.worldBounds = AABB(Vector3f(x, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 0.1f));
+        node.worldMatrix = Matrix4x4f::identity;
+        node.worldMatrix.Get(0, 3) = x;
+        node.secondMatrix = Matrix4x4f::identity;
+        node.secondMatrix.Get(0, 3) = previousX;
+        node.rendererFlags = motionVectorMode << kRendererMotionVectorsShift;
+        node.drawCallback = &DrawSquare;
+        RenderObjectData& object = context.opaqueObjects.Append();
+        object = RenderObjectData{};
+        object.shader = m_Shaders.front();
+        object.nodeIndex = 0;
+    }
     // The two channels of a pixel, read as floats.
     Vector2f ReadMotion(int32_t x, int32_t y)
     {
@@ -198,15 +242,7 @@ TEST_F(MotionVectorsGLESTest, ACameraThatMovedAlongXReadsBackTheLeftwardMotionOf
 {
     Camera& camera = MakeCamera();
     camera.SetDepthTextureMode(kModeDepth | kModeMotionVectors);
-    // The last frame's camera stood one unit to the left: its view-projection is this one's
-    // after a move of +1 along x.
-    const Matrix4x4f now = CalculateNonJitteredViewProjection(camera, 2);
-    Matrix4x4f shift = Matrix4x4f::identity;
-    shift.Get(0, 3) = 1.0f;
-    Matrix4x4f before;
-    MultiplyMatrices4x4(&now, &shift, &before);
-    camera.SetCurrentViewProjection(before);
-    camera.StorePreviousViewProjection();
+    const Matrix4x4f now = MoveCameraAlongX(camera);
 
     RenderTexture* texture = RenderPass(Context(camera));
     ASSERT_NE(texture, nullptr);
@@ -236,17 +272,7 @@ TEST_F(MotionVectorsGLESTest, AnObjectThatMovedRightReadsBackItsMotionWhereItIsD
 
     // A 2 x 2 square at depth 10, half a unit right of where it was last frame.
     RenderLoopContext& context = Context(camera);
-    RenderNode& node = Data().queue.AddNode();
-    node.worldBounds = AABB(Vector3f(0.5f, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 0.1f));
-    node.worldMatrix = Matrix4x4f::identity;
-    node.worldMatrix.Get(0, 3) = 0.5f;
-    node.secondMatrix = Matrix4x4f::identity;
-    node.rendererFlags = 1u << kRendererMotionVectorsShift;
-    node.drawCallback = &DrawSquare;
-    RenderObjectData& object = context.opaqueObjects.Append();
-    object = RenderObjectData{};
-    object.shader = m_Shaders.front();
-    object.nodeIndex = 0;
+    AddSquare(context, 0.5f, 0.0f, 1);
 
     RenderTexture* texture = RenderPass(context);
     ASSERT_NE(texture, nullptr);
@@ -257,6 +283,25 @@ TEST_F(MotionVectorsGLESTest, AnObjectThatMovedRightReadsBackItsMotionWhereItIsD
     EXPECT_NEAR(inside.y, 0.0f, 1e-3f);
     const Vector2f outside = ReadMotion(3, 2);
     EXPECT_NEAR(outside.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(outside.y, 0.0f, 1e-3f);
+}
+// A still object of mode 2 is drawn although it did not move, with "_ForceNoMotion" 1: no motion
+// where it is drawn, while the moved camera's motion shows around it.
+TEST_F(MotionVectorsGLESTest, AStillObjectThatForcesNoMotionReadsBackNoneWhereItIsDrawn)
+{
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kModeDepth | kModeMotionVectors);
+    MoveCameraAlongX(camera);
+    RenderLoopContext& context = Context(camera);
+    AddSquare(context, 0.0f, 0.0f, 2);
+
+    RenderTexture* texture = RenderPass(context);
+    ASSERT_NE(texture, nullptr);
+    const Vector2f inside = ReadMotion(kScreenWidth / 2, kScreenHeight / 2);
+    EXPECT_NEAR(inside.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(inside.y, 0.0f, 1e-3f);
+    const Vector2f outside = ReadMotion(3, 2);
+    EXPECT_NEAR(outside.x, -ExpectedMotionX(1.0f, kAspect), 2e-3f) << "the camera's motion";
     EXPECT_NEAR(outside.y, 0.0f, 1e-3f);
 }
 } // namespace
