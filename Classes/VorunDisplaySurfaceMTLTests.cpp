@@ -158,7 +158,6 @@ TEST_F(MetalDisplaySurface, TheDrawablesTextureReplacesTheProxyOnlyWhenOneIsAvai
     EXPECT_EQ(drawn->pixelFormat(), 80);
     EXPECT_EQ(VorunAcquireDrawableTexture(&surface), drawn); // one drawable per frame
     surface.drawable = nullptr;
-    surface.drawableTexture = nullptr;
 }
 
 TEST_F(MetalDisplaySurface, ADeviceWithoutTheSampleCountQueryIsPatchedToAnswerOneAndFour)

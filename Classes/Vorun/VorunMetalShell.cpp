@@ -1,14 +1,10 @@
 #include "Classes/Vorun/VorunMetalShell.h"
 
-#include <atomic>
-
 namespace
 {
 MetalRef<MTLDevice> g_ShellMetalDevice;
 MetalRef<MetalFrameworkBundle> g_MetalFrameworkBundle;
 bool g_MethodFallbacksInstalled = false;
-std::atomic<MetalFrameCommandBufferAccessor> g_FrameCommandBufferAccessor{nullptr};
-std::atomic<BindMainDisplaySurfacesFunction> g_BindMainDisplaySurfaces{nullptr};
 } // namespace
 
 MTLDevice* GetShellMetalDevice()
@@ -21,6 +17,11 @@ MTLDevice* GetShellMetalDevice()
 void ResetShellMetalObjects()
 {
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+    if (display.displaySurface == &display.surface)
+    {
+        display.displaySurface = nullptr;
+        display.surfaceSteps = nullptr;
+    }
     display.surface = VorunDisplaySurfaceMTL();
     display.renderingInitialised = false;
     g_ShellMetalDevice = nullptr;
@@ -46,12 +47,12 @@ MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
     if (!surface->drawable)
     {
         surface->drawable = surface->layer->nextDrawable();
-        surface->drawableTexture = surface->drawable ? MetalRef<MTLTexture>(surface->drawable->texture()) : nullptr;
+        if (!surface->drawable)
+            return nullptr;
         // The screen's texture is the drawable's from now on in this frame.
-        if (surface->drawableTexture)
-            surface->systemColorTexture = surface->drawableTexture;
+        surface->systemColorTexture = MetalRef<MTLTexture>(surface->drawable->texture());
     }
-    return surface->drawableTexture.get();
+    return surface->drawable->texture();
 }
 
 MetalFrameworkBundle* GetMetalFrameworkBundle()
@@ -64,26 +65,4 @@ MetalFrameworkBundle* GetMetalFrameworkBundle()
 MTLCommandQueue* GetMainDisplayCommandQueue()
 {
     return DisplayManager::Instance().mainDisplay().surface.commandQueue.get();
-}
-
-void SetMetalFrameCommandBufferAccessor(MetalFrameCommandBufferAccessor accessor)
-{
-    g_FrameCommandBufferAccessor = accessor;
-}
-
-MTLCommandBuffer* GetMetalFrameCommandBuffer()
-{
-    const MetalFrameCommandBufferAccessor accessor = g_FrameCommandBufferAccessor.load();
-    return accessor != nullptr ? accessor() : nullptr;
-}
-
-void SetBindMainDisplaySurfacesFunction(BindMainDisplaySurfacesFunction function)
-{
-    g_BindMainDisplaySurfaces = function;
-}
-
-void BindMainDisplaySurfaces()
-{
-    if (const BindMainDisplaySurfacesFunction function = g_BindMainDisplaySurfaces.load())
-        function();
 }

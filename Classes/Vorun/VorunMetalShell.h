@@ -1,7 +1,6 @@
 #pragma once
 // What the shell offers the Metal device: the system device it made, the framework bundle it
-// opened, the main display's queue and drawables, and the hooks through
-// which the device answers the shell (its frame command buffer, binding the display's surfaces).
+// opened, the main display's queue, and the drawables of the screens' surfaces.
 #include "Classes/ShellPresent.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Platform/Metal/MetalFrameworkBundle.h"
@@ -22,12 +21,3 @@ bool MetalCompatibilityPatched();
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface);
 MetalFrameworkBundle* GetMetalFrameworkBundle();
 MTLCommandQueue* GetMainDisplayCommandQueue();
-
-// The device's frame command buffer, through the accessor the device installs.
-using MetalFrameCommandBufferAccessor = MTLCommandBuffer* (*)();
-void SetMetalFrameCommandBufferAccessor(MetalFrameCommandBufferAccessor accessor);
-MTLCommandBuffer* GetMetalFrameCommandBuffer();
-// Makes the main display's surfaces the current render targets (the device installs it).
-using BindMainDisplaySurfacesFunction = void (*)();
-void SetBindMainDisplaySurfacesFunction(BindMainDisplaySurfacesFunction function);
-void BindMainDisplaySurfaces();
