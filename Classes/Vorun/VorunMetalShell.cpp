@@ -32,11 +32,22 @@ void ResetShellMetalObjects()
 void PatchMetalCompatibility(MTLDevice* device)
 {
     g_MethodFallbacksInstalled = device != nullptr;
-    if (device == nullptr || MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
+    if (device == nullptr)
         return;
-    GetMetalSystemConfiguration().addedSupportsTextureSampleCount = [](uint64_t count)
-    { return count == 1 || count == 4; };
-    MetalAddMethod("MTLDevice", "supportsTextureSampleCount:");
+    MetalSystemConfiguration& system = GetMetalSystemConfiguration();
+    if (!MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
+    {
+        system.addedSupportsTextureSampleCount = [](uint64_t count) { return count == 1 || count == 4; };
+        MetalAddMethod("MTLDevice", "supportsTextureSampleCount:");
+    }
+    // Without the descriptor's usage property, setting it does nothing and reading it answers 0.
+    if (!MetalRespondsToSelector("MTLTextureDescriptor", "usage"))
+    {
+        system.addedSetUsage = [](uint64_t) {};
+        system.addedUsage = []() -> uint64_t { return 0; };
+        MetalAddMethod("MTLTextureDescriptor", "setUsage:");
+        MetalAddMethod("MTLTextureDescriptor", "usage");
+    }
 }
 bool MetalCompatibilityPatched() { return g_MethodFallbacksInstalled; }
 

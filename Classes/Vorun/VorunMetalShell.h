@@ -12,8 +12,9 @@ MTLDevice* GetShellMetalDevice();
 // Drops the shell's device and bundle (shutdown, and tests between cases).
 void ResetShellMetalObjects();
 // Once, when the Metal device is made: where the system's device lacks
-// `supportsTextureSampleCount:`, its class gets one that answers true for 1 and 4 samples only.
-// (The texture descriptor's usage exists on every system this host stands for.)
+// `supportsTextureSampleCount:`, its class gets one that answers true for 1 and 4 samples only;
+// where the texture descriptor has no "usage" property, its class gets a `setUsage:` that ignores
+// the value and a `usage` that answers 0.
 void PatchMetalCompatibility(MTLDevice* device);
 bool MetalCompatibilityPatched();
 // The layer's next drawable when the surface holds none; its texture (now also the surface's
