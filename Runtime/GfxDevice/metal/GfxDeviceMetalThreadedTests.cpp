@@ -60,8 +60,9 @@ class ThreadedMetalDevice : public ::testing::Test
 
     void TearDown() override
     {
-        ShellSetPresentCallback(nullptr);
+        // The render thread is joined first: it reads the callback when it presents.
         DestroyGfxDevice();
+        ShellSetPresentCallback(nullptr);
         SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
         MetalCompletionThread::Resume();
         MetalCompletionThread::WaitIdle();
