@@ -50,7 +50,7 @@ struct DisplayConnection
     int32_t renderingWidth = 0;
     int32_t renderingHeight = 0;
     bool renderingInitialised = false;
-    // The main screen's Metal surface record, set up by InitRendering.
+    // The screen's Metal surface record on Metal, set up by InitRendering.
     VorunDisplaySurfaceMTL surface;
     // The rendering surface record of the screen once it has one (the Metal record above, or one
     // the shell's view or delegate owns), and the steps of its variant (null: the owner runs them).
