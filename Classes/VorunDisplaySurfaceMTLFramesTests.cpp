@@ -208,6 +208,36 @@ TEST_F(MetalSurfaceFrames, AResolvedTargetOfTheScreensSizeIsCopiedOntoTheDrawabl
     EXPECT_EQ(copy->objects[1], shown.get());
 }
 
+TEST_F(MetalSurfaceFrames, ARequestedRenderingSizeAppliesAfterTheNextPresent)
+{
+    Create();
+    VorunDisplaySurfaceMTL& surface = MainSurface();
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    RenderSurfaceBase* const engineColor = surface.engineColorBuffer;
+    main.RequestRenderingResolution(4, 2);
+    EXPECT_EQ(ClearAndPresent(ColorRGBAf(1, 0, 0, 1)), 1);
+    // That frame was still drawn at the screen's size, straight into the drawable.
+    const MetalRef<MTLTexture> shown = surface.layer->LastPresentedTexture();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(PixelOf(*shown, 7, 7), (std::vector<uint8_t>{0, 0, 255, 255}));
+    // Then the surface was made again at the requested size, its handles reused.
+    EXPECT_FALSE(main.needRecreateSurface);
+    EXPECT_EQ(main.requestedRenderingWidth, 4.0);
+    EXPECT_EQ(main.requestedRenderingHeight, 2.0);
+    EXPECT_EQ(surface.targetWidth, 4u);
+    EXPECT_EQ(surface.targetHeight, 2u);
+    EXPECT_EQ(surface.systemWidth, 8u);
+    ASSERT_TRUE(surface.targetColorRT);
+    EXPECT_EQ(surface.engineColorBuffer, engineColor);
+    // The next frame draws into the 4 x 2 target, which the present puts on the screen.
+    const RenderSurfaceBase* backBuffer = device->GetBackBufferColorSurface().object;
+    EXPECT_EQ(AsMetal(const_cast<RenderSurfaceBase*>(backBuffer))->texture, surface.targetColorRT.get());
+    EXPECT_EQ(backBuffer->width, 4);
+    EXPECT_EQ(backBuffer->height, 2);
+    EXPECT_EQ(ClearAndPresent(ColorRGBAf(0, 1, 0, 1)), 2);
+    EXPECT_EQ(PixelOf(*surface.targetColorRT, 3, 1), (std::vector<uint8_t>{0, 255, 0, 255}));
+}
+
 TEST_F(MetalSurfaceFrames, AnOffScreenTargetIsDrawnScaledOntoTheDrawableAndNotAtAllWithoutOne)
 {
     Create();

@@ -22,6 +22,30 @@ void DisplayConnection::RequestRenderingResolution(double width, double height)
     needRecreateSurface = true;
 }
 
+RenderingSurfaceParams DisplayConnection::RequestedSurfaceParams() const
+{
+    const VorunDisplaySurfaceBase& record = *displaySurface;
+    return RenderingSurfaceParams{record.sampleCount,
+                                  static_cast<int32_t>(requestedRenderingWidth),
+                                  static_cast<int32_t>(requestedRenderingHeight),
+                                  record.useSRGB,
+                                  record.useWideColor,
+                                  0,
+                                  record.noDepthStencil,
+                                  HasCVTextureCache(record.cvTextureCache) ? 1 : 0};
+}
+
+void DisplayConnection::ApplyRequestedRenderingSize()
+{
+    if (!needRecreateSurface || displaySurface == nullptr || surfaceSteps == nullptr)
+        return;
+    RecreateDisplaySurface(*displaySurface, RequestedSurfaceParams(), displaySurface->systemWidth,
+                           displaySurface->systemHeight, *surfaceSteps);
+    needRecreateSurface = false;
+    requestedRenderingWidth = displaySurface->targetWidth;
+    requestedRenderingHeight = displaySurface->targetHeight;
+}
+
 void DisplayManager::ScreenDidConnect(UIScreen* screen)
 {
     if (screen == nullptr || Find(screen) != nullptr)
@@ -101,6 +125,7 @@ void DisplayManager::present()
             {
                 steps->preparePresent(*connection.displaySurface);
                 steps->present(*connection.displaySurface);
+                connection.ApplyRequestedRenderingSize();
             }
         });
 }

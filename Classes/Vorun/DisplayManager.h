@@ -63,6 +63,12 @@ struct DisplayConnection
     double requestedRenderingHeight = -1.0;
 
     void RequestRenderingResolution(double width, double height);
+    // What the surface is made again from once a requested rendering size applies: the surface's
+    // own settings at the requested size (a texture cache when it has one, framebufferOnly 0).
+    RenderingSurfaceParams RequestedSurfaceParams() const;
+    // After a present: a requested size is applied through the surface's steps at the screen's
+    // system size, and the request then reads the new target size. Nothing without a request.
+    void ApplyRequestedRenderingSize();
 
     // Once: the Metal record takes the layer (made here, with drawables of the rendering size, or
     // the system size before one is known, when none was given), the shell's Metal device and two
@@ -103,8 +109,8 @@ class DisplayManager
     // Test support: the external connections go without the delegate.
     void ForgetExternalScreensForTesting() { m_Others.clear(); }
     // Inside the graphics device's present, for every connection whose surface has its steps:
-    // the before-present and present steps; the end-of-frame steps (before the device commits the
-    // frame); the start-of-frame steps (after it).
+    // the before-present and present steps, then a requested rendering size; the end-of-frame
+    // steps (before the device commits the frame); the start-of-frame steps (after it).
     void present();
     void endFrameRendering();
     void startFrameRendering();
