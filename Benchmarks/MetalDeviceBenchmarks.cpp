@@ -6,6 +6,7 @@
 // 10,000 drawIndexedPrimitives called directly on the stand-in's render encoder.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/VorunDisplaySurfaceMTL.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -167,7 +168,7 @@ bool SetUpDevice()
     g_Device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
     if (g_Device == nullptr)
         return false;
-    CreateMainDisplaySurfaces(8, 8);
+    RecreateDisplayConnectionSurfaceMTL(display, RenderingSurfaceParams());
     std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
     TextureUploadDesc upload;
     upload.data = pixels.data();
@@ -190,10 +191,7 @@ void TearDownDevice()
 {
     if (g_Device != nullptr)
     {
-        VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-        g_Device->DeallocRenderSurface(display.colorSurface);
-        g_Device->DeallocRenderSurface(display.depthSurface);
-        display.colorSurface = display.depthSurface = nullptr;
+        MTLSurfaceDestroyEngineBuffers(DisplayManager::Instance().mainDisplay().surface);
         VORUN_DELETE(g_Device, kMemGfxDevice);
     }
     DestroyTextureIdMap();

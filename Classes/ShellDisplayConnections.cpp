@@ -182,15 +182,7 @@ void ShellDisplayConnections::Present(DisplayConnection& connection, ScreenObjec
     if (!connection.needRecreateSurface)
         return;
     const VorunDisplaySurfaceGLES& surface = objects.surface;
-    const RenderingSurfaceParams request{surface.sampleCount,
-                                         static_cast<int32_t>(connection.requestedRenderingWidth),
-                                         static_cast<int32_t>(connection.requestedRenderingHeight),
-                                         surface.useSRGB,
-                                         surface.useWideColor,
-                                         0,
-                                         surface.noDepthStencil,
-                                         HasCVTextureCache(surface.cvTextureCache) ? 1 : 0};
-    RecreateSurface(connection, objects, request);
+    RecreateSurface(connection, objects, connection.RequestedSurfaceParams());
     connection.needRecreateSurface = false;
     connection.requestedRenderingWidth = surface.targetWidth;
     connection.requestedRenderingHeight = surface.targetHeight;

@@ -28,8 +28,16 @@ void CreateTurningSystem(VorunDisplaySurfaceBase& surface)
 }
 void NoStep(VorunDisplaySurfaceBase&) {}
 bool TurningSystemMissing(const VorunDisplaySurfaceBase&) { return g_TurningPixels == nullptr; }
-constexpr DisplaySurfaceSteps kTurningSteps{&CreateTurningSystem,  &NoStep, &NoStep, &NoStep,
-                                            &TurningSystemMissing, nullptr};
+constexpr DisplaySurfaceSteps kTurningSteps{&CreateTurningSystem,
+                                            &NoStep,
+                                            &NoStep,
+                                            &NoStep,
+                                            &TurningSystemMissing,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr,
+                                            nullptr};
 
 // The render thread's present reads the main screen's buffer as the GL ES present does.
 void ReadTurningSurface()

@@ -171,8 +171,11 @@ bool VorunAppController::DidFinishLaunching()
         VideoPlayer::SetClock([application] { return application->MainRunLoop().GetClock().Now(); });
     }
     if (!m_PngOutputFolder.empty())
-        m_VorunView->GetLayer().SetFrameWriter(std::make_unique<PNGFrameWriter>(m_PngOutputFolder));
+        m_VorunView->WriteFramesTo(m_PngOutputFolder);
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
+    // On Metal the main display's surface renders into the view's layer.
+    if (CAMetalLayer* metalLayer = m_VorunView->GetMetalLayer())
+        m_MainDisplay->surface.layer = MetalRef<CAMetalLayer>(metalLayer);
     m_MainDisplay->systemWidth = static_cast<int32_t>(screen.PixelWidth());
     m_MainDisplay->systemHeight = static_cast<int32_t>(screen.PixelHeight());
     // The main display's OpenGL ES surface: its context renders into the view's layer, and the

@@ -424,9 +424,12 @@ bool GLESSurfacePresent(VorunDisplaySurfaceBase& base)
 
 const DisplaySurfaceSteps& GetDisplaySurfaceStepsGLES()
 {
-    static const DisplaySurfaceSteps s_Steps{GLESSurfaceCreateSystem, GLESSurfaceCreateTarget,
-                                             GLESSurfaceCreateDepth,  GLESSurfaceCreateEngineBuffers,
-                                             IsSystemMissingGLES,     nullptr};
+    static const DisplaySurfaceSteps s_Steps{
+        GLESSurfaceCreateSystem, GLESSurfaceCreateTarget,
+        GLESSurfaceCreateDepth,  GLESSurfaceCreateEngineBuffers,
+        IsSystemMissingGLES,     nullptr,
+        GLESSurfaceStartFrame,   GLESSurfaceEndFrame,
+        PreparePresentGLES,      [](VorunDisplaySurfaceBase& surface) { GLESSurfacePresent(surface); }};
     return s_Steps;
 }
 

@@ -1,5 +1,9 @@
 #include "Classes/VorunDisplaySurfaceMTL.h"
 
+#include "Classes/Vorun/VorunMetalShell.h"
+#include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
+
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -38,7 +42,15 @@ void Multisample(const VorunDisplaySurfaceMTL& surface, MTLTextureDescriptor& de
                                              : static_cast<uint64_t>(surface.sampleCount));
 }
 
-void NoStep(VorunDisplaySurfaceBase&) {}
+DisplayRenderSurfaceDesc TargetDesc(const VorunDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.targetWidth), static_cast<int32_t>(surface.targetHeight), 1,
+            surface.sampleCount, 1};
+}
+DisplayRenderSurfaceDesc SystemDesc(const VorunDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.systemWidth), static_cast<int32_t>(surface.systemHeight), 1, 1, 1};
+}
 
 bool IsSystemMissing(const VorunDisplaySurfaceBase& surface)
 {
@@ -51,7 +63,9 @@ void StoreRequest(VorunDisplaySurfaceBase& surface, const RenderingSurfaceParams
 }
 
 const DisplaySurfaceSteps kStepsMTL{
-    &MTLSurfaceCreateSystem, &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth, &NoStep, &IsSystemMissing, &StoreRequest};
+    &MTLSurfaceCreateSystem,   &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth, &MTLSurfaceCreateEngineBuffers,
+    &IsSystemMissing,          &StoreRequest,           &MTLSurfaceStartFrame,  &MTLSurfaceEndFrame,
+    &MTLSurfacePreparePresent, &MTLSurfacePresent};
 } // namespace
 
 MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB)
@@ -169,6 +183,105 @@ void MTLSurfaceCreateDepth(VorunDisplaySurfaceBase& base)
     surface.stencilTexture = NewTexture(surface, *stencil);
 }
 
+void MTLSurfaceCreateEngineBuffers(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    const DisplayRenderSurfaceDesc target = TargetDesc(surface);
+    const DisplayRenderSurfaceDesc system = SystemDesc(surface);
+    if (surface.targetAAColorRT)
+        surface.engineColorBuffer =
+            WrapMetalDisplayColor(*device, surface.engineColorBuffer, surface.targetAAColorRT.get(),
+                                  surface.targetColorRT.get(), target, nullptr);
+    else if (surface.targetColorRT)
+        surface.engineColorBuffer = WrapMetalDisplayColor(*device, surface.engineColorBuffer,
+                                                          surface.targetColorRT.get(), nullptr, target, nullptr);
+    else // the start of each frame gives it the screen's texture
+        surface.engineColorBuffer = InitPlaceholderSurface(*device, surface.engineColorBuffer, true, system);
+    surface.engineDepthBuffer = WrapMetalDisplayDepth(*device, surface.engineDepthBuffer, surface.depthTexture.get(),
+                                                      surface.stencilTexture.get(), target);
+    surface.systemColorBuffer = InitPlaceholderSurface(*device, surface.systemColorBuffer, true, system);
+    surface.systemDepthBuffer = InitPlaceholderSurface(*device, surface.systemDepthBuffer, false, system);
+}
+
+void MTLSurfaceDestroyEngineBuffers(VorunDisplaySurfaceBase& surface)
+{
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    for (RenderSurfaceBase** handle : {&surface.engineColorBuffer, &surface.systemColorBuffer,
+                                       &surface.engineDepthBuffer, &surface.systemDepthBuffer})
+    {
+        ReleaseDisplaySurface(*device, *handle);
+        *handle = nullptr;
+    }
+}
+
+void MTLSurfaceStartFrame(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.drawable = nullptr;
+    surface.systemColorTexture = surface.proxyTextures[surface.frameIndex % 3];
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    MTLTexture* screen = surface.systemColorTexture.get();
+    surface.systemColorBuffer =
+        WrapMetalDisplayColor(*device, surface.systemColorBuffer, screen, nullptr, SystemDesc(surface), &surface);
+    if (surface.targetColorRT)
+        return;
+    // The engine draws straight into the screen's texture (or resolves into it).
+    surface.engineColorBuffer =
+        surface.targetAAColorRT
+            ? WrapMetalDisplayColor(*device, surface.engineColorBuffer, surface.targetAAColorRT.get(), screen,
+                                    TargetDesc(surface), &surface)
+            : WrapMetalDisplayColor(*device, surface.engineColorBuffer, screen, nullptr, TargetDesc(surface), &surface);
+}
+
+void MTLSurfaceEndFrame(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.systemColorTexture = nullptr;
+    surface.drawable = nullptr;
+}
+
+void MTLSurfacePreparePresent(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    if (surface.targetColorRT && gGfxDeviceMetal != nullptr)
+        PresentDisplayTexture(*gGfxDeviceMetal, surface.engineColorBuffer, surface.systemColorBuffer,
+                              surface.systemDepthBuffer);
+}
+
+void MTLSurfacePresent(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    if (!surface.drawable || gGfxDeviceMetal == nullptr)
+        return;
+    if (MTLCommandBuffer* commandBuffer = GetCurrentCommandBufferMTL(*gGfxDeviceMetal))
+        commandBuffer->presentDrawable(surface.drawable.get());
+}
+
 const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL() { return kStepsMTL; }
+
+void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const RenderingSurfaceParams& request)
+{
+    connection.InitRendering();
+    VorunDisplaySurfaceMTL& surface = connection.surface;
+    const auto width = static_cast<uint32_t>(std::max(connection.systemWidth, 1));
+    const auto height = static_cast<uint32_t>(std::max(connection.systemHeight, 1));
+    if (surface.layer)
+        surface.layer->setDrawableSize({static_cast<double>(width), static_cast<double>(height)});
+    RecreateDisplaySurface(surface, request, width, height, kStepsMTL);
+    connection.displaySurface = &surface;
+    connection.surfaceSteps = &kStepsMTL;
+    if (&connection != &DisplayManager::Instance().mainDisplay())
+        return;
+    MTLSurfaceStartFrame(surface);
+    if (gGfxDeviceMetal != nullptr)
+        gGfxDeviceMetal->RefreshBackBuffer(surface.engineColorBuffer, surface.engineDepthBuffer);
+}
 
 void EnableMetalMultisampling() { SetDisplayMultisampleSupported(true); }

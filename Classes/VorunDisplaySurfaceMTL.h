@@ -3,11 +3,14 @@
 // head of VorunDisplaySurface.h grown with the Metal textures, in DisplayManager.h): the layer
 // configured in the colour format the record asks for (80, 81, 554 or 555), three placeholder
 // screen textures replaced under the layer's lock, an off-screen colour target only when the
-// sizes differ (or a texture cache is asked for: without CoreVideo here it is an ordinary
-// texture), a multisample colour target for 2 or more samples (4 when the device does not
-// support the count, while the record keeps the request), and depth (252) and stencil (253)
-// textures even with `noDepthStencil`. The engine's handles are the Metal device's and are not
-// made by these steps yet (createEngineBuffers does nothing). Main thread.
+// sizes differ (or a texture cache is asked for), a multisample colour target for 2 or more
+// samples (4 when the device does not support the count, while the record keeps the request),
+// and depth (252) and stencil (253) textures even with `noDepthStencil`. The engine's handles
+// are the Metal device's render surfaces for them. Each frame the screen's handle wraps a proxy
+// texture, linked so that the device takes the layer's drawable at its first draw; before the
+// present an off-screen target is copied onto the drawable, which is then presented on the
+// device's command buffer, and the end of the frame drops both. Recreation on the main thread;
+// the frame steps on the thread that owns the device.
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunDisplaySurface.h"
 
@@ -21,7 +24,20 @@ void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& surface);
 void MTLSurfaceDestroyTarget(VorunDisplaySurfaceBase& surface);
 void MTLSurfaceCreateDepth(VorunDisplaySurfaceBase& surface);
 void MTLSurfaceDestroyDepth(VorunDisplaySurfaceBase& surface);
+// The engine's handles need the Metal device; each is made on first use and reset in place later.
+void MTLSurfaceCreateEngineBuffers(VorunDisplaySurfaceBase& surface);
+void MTLSurfaceDestroyEngineBuffers(VorunDisplaySurfaceBase& surface);
+void MTLSurfaceStartFrame(VorunDisplaySurfaceBase& surface);
+void MTLSurfaceEndFrame(VorunDisplaySurfaceBase& surface);
+void MTLSurfacePreparePresent(VorunDisplaySurfaceBase& surface);
+void MTLSurfacePresent(VorunDisplaySurfaceBase& surface);
 const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL();
+
+// The connection's Metal surface at its system size (its layer's drawables that size), made
+// from the request: rendering initialised first, then the recreation; the connection names the
+// record and these steps. On the main connection the frame restarts on the new handles, which
+// become the device's back buffer.
+void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const RenderingSurfaceParams& request);
 
 // Graphics start on Metal: surfaces may multisample.
 void EnableMetalMultisampling();

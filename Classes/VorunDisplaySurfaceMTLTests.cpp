@@ -158,7 +158,6 @@ TEST_F(MetalDisplaySurface, TheDrawablesTextureReplacesTheProxyOnlyWhenOneIsAvai
     EXPECT_EQ(drawn->pixelFormat(), 80);
     EXPECT_EQ(VorunAcquireDrawableTexture(&surface), drawn); // one drawable per frame
     surface.drawable = nullptr;
-    surface.drawableTexture = nullptr;
 }
 
 TEST_F(MetalDisplaySurface, ADeviceWithoutTheSampleCountQueryIsPatchedToAnswerOneAndFour)
@@ -182,12 +181,45 @@ TEST_F(MetalDisplaySurface, ADeviceWithoutTheSampleCountQueryIsPatchedToAnswerOn
     ResetShellMetalObjects();
 }
 
+TEST_F(MetalDisplaySurface, ADescriptorClassWithoutUsageIsPatchedToIgnoreItAndAnswerZero)
+{
+    MetalSystemConfiguration& configuration = GetMetalSystemConfiguration();
+    configuration.missingMethods.insert("MTLTextureDescriptor usage");
+    configuration.missingMethods.insert("MTLTextureDescriptor setUsage:");
+    MetalResetValidationErrors();
+    MetalRef<MTLTextureDescriptor> descriptor =
+        MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 4, 4, false);
+    // Unpatched, the system has no such selectors.
+    descriptor->setUsage(5);
+    EXPECT_EQ(MetalValidationErrorCount(), 1);
+    MetalResetValidationErrors();
+
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    PatchMetalCompatibility(device.get());
+    EXPECT_TRUE(MetalRespondsToSelector("MTLTextureDescriptor", "setUsage:"));
+    EXPECT_TRUE(MetalRespondsToSelector("MTLTextureDescriptor", "usage"));
+    descriptor->setUsage(5);
+    EXPECT_EQ(descriptor->usage(), 0u);
+    // The surfaces are made without a complaint.
+    surface.device = device;
+    RenderingSurfaceParams request;
+    request.sampleCount = 4;
+    request.renderWidth = 640;
+    request.renderHeight = 360;
+    Recreate(request);
+    EXPECT_TRUE(surface.targetAAColorRT);
+    EXPECT_TRUE(surface.depthTexture);
+    EXPECT_EQ(MetalValidationErrorCount(), 0) << MetalLastValidationError();
+    ResetShellMetalObjects();
+}
+
 TEST_F(MetalDisplaySurface, ADeviceWithTheQueryIsLeftAlone)
 {
     MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
     PatchMetalCompatibility(device.get());
     EXPECT_EQ(GetMetalSystemConfiguration().addedSupportsTextureSampleCount, nullptr);
     EXPECT_FALSE(device->supportsTextureSampleCount(2)); // this fixture's system: 1 and 4
+    EXPECT_EQ(GetMetalSystemConfiguration().addedUsage, nullptr);
     ResetShellMetalObjects();
 }
 } // namespace

@@ -24,6 +24,10 @@ const DisplaySurfaceSteps kRecordingSteps{
     [](VorunDisplaySurfaceBase&) { Log("engine"); },
     [](const VorunDisplaySurfaceBase&) { return !g_SystemExists; },
     nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 struct RecordBefore

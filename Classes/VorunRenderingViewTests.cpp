@@ -2,11 +2,15 @@
 
 #include "Classes/RenderingAPI.h"
 #include "Classes/VorunView.h"
+#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -92,5 +96,31 @@ TEST_F(VorunRenderingViewTest, AMetalViewsLayerIsReadableAndFollowsTheSurfaceInP
     view.LayoutIfNeeded();
     EXPECT_EQ(view.GetMetalLayer()->drawableSize().width, 2436.0);
     EXPECT_EQ(view.GetMetalLayer()->drawableSize().height, 1125.0);
+}
+
+TEST_F(VorunRenderingViewTest, AMetalViewWritesEachDrawableItsLayerPresentsAsTheNextPNG)
+{
+    VorunRenderingView::InitializeForAPI(apiMetal);
+    VorunView view(CGRect{{0, 0}, {2, 1}}, 1.0);
+    ScopedTemporaryDirectory folder;
+    view.WriteFramesTo(folder / "frames");
+    CAMetalLayer& layer = *view.GetMetalLayer();
+    MetalRef<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    layer.setDevice(device.get());
+    for (const uint8_t blue : {uint8_t{40}, uint8_t{200}})
+    {
+        MetalRef<CAMetalDrawable> drawable = layer.nextDrawable();
+        ASSERT_TRUE(drawable);
+        const uint8_t bgra[8] = {blue, 0, 0, 255, blue, 0, 0, 255};
+        drawable->texture()->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, 0, bgra, 8, 8);
+        drawable->present();
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(ReadPNG(folder / "frames/frame-000001.png", width, height, pixels));
+    EXPECT_EQ(width, 2u);
+    EXPECT_EQ(height, 1u);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 0, 200, 255, 0, 0, 200, 255}));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunPlayerLoop.h"
+#include "Platform/QuartzCore/CAMetalLayerFrames.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
@@ -41,6 +42,13 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
 }
 
 void VorunView::ReportSafeArea() { ReportViewSafeArea(*this); }
+
+void VorunView::WriteFramesTo(const std::string& folder)
+{
+    m_Layer.SetFrameWriter(std::make_unique<PNGFrameWriter>(folder));
+    if (m_MetalLayer)
+        AttachMetalLayerFrameWriter(*m_MetalLayer, std::make_shared<PNGFrameWriter>(folder));
+}
 
 void ReportViewSafeArea(const UIView& view)
 {

@@ -10,6 +10,7 @@
 #include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>
+#include <string>
 
 // A subview that wants to hear of the engine view's layout passes.
 class VorunViewLayoutListener
@@ -61,6 +62,9 @@ class VorunView : public VorunRenderingView
     // size in pixels, readable), else null.
     CAMetalLayer* GetMetalLayer() const { return m_MetalLayer.get(); }
     CAEAGLLayer& GetLayer() { return m_Layer; }
+    // Each frame the screen shows becomes the next PNG file in the folder, whichever of the view's
+    // layers presents it (the GL layer, or the Metal layer when the view has one).
+    void WriteFramesTo(const std::string& folder);
     // Graphics exist: the main display's surface takes its context and this view's layer.
     void InitRendering(EAGLContext* context);
     const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }

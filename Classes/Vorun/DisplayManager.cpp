@@ -1,5 +1,6 @@
 #include "Classes/Vorun/DisplayManager.h"
 
+#include "Classes/RenderingAPI.h"
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Classes/VorunDisplaySurface.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -19,6 +20,30 @@ void DisplayConnection::RequestRenderingResolution(double width, double height)
     requestedRenderingWidth = width;
     requestedRenderingHeight = height;
     needRecreateSurface = true;
+}
+
+RenderingSurfaceParams DisplayConnection::RequestedSurfaceParams() const
+{
+    const VorunDisplaySurfaceBase& record = *displaySurface;
+    return RenderingSurfaceParams{record.sampleCount,
+                                  static_cast<int32_t>(requestedRenderingWidth),
+                                  static_cast<int32_t>(requestedRenderingHeight),
+                                  record.useSRGB,
+                                  record.useWideColor,
+                                  0,
+                                  record.noDepthStencil,
+                                  HasCVTextureCache(record.cvTextureCache) ? 1 : 0};
+}
+
+void DisplayConnection::ApplyRequestedRenderingSize()
+{
+    if (!needRecreateSurface || displaySurface == nullptr || surfaceSteps == nullptr)
+        return;
+    RecreateDisplaySurface(*displaySurface, RequestedSurfaceParams(), displaySurface->systemWidth,
+                           displaySurface->systemHeight, *surfaceSteps);
+    needRecreateSurface = false;
+    requestedRenderingWidth = displaySurface->targetWidth;
+    requestedRenderingHeight = displaySurface->targetHeight;
 }
 
 void DisplayManager::ScreenDidConnect(UIScreen* screen)
@@ -74,30 +99,56 @@ void DisplayConnection::InitRendering()
 {
     renderingInitialised = true;
     MTLDevice* device = GetShellMetalDevice();
-    if (device == nullptr || surface.layer)
+    if (device == nullptr || surface.device)
         return;
-    surface.layer = MetalNew<CAMetalLayer>();
-    surface.layer->setDevice(device);
-    const int32_t width = renderingWidth > 0 ? renderingWidth : systemWidth;
-    const int32_t height = renderingHeight > 0 ? renderingHeight : systemHeight;
-    surface.layer->setDrawableSize(
-        {static_cast<double>(width > 0 ? width : 1), static_cast<double>(height > 0 ? height : 1)});
+    if (!surface.layer)
+    {
+        surface.layer = MetalNew<CAMetalLayer>();
+        const int32_t width = renderingWidth > 0 ? renderingWidth : systemWidth;
+        const int32_t height = renderingHeight > 0 ? renderingHeight : systemHeight;
+        surface.layer->setDrawableSize(
+            {static_cast<double>(width > 0 ? width : 1), static_cast<double>(height > 0 ? height : 1)});
+    }
+    surface.frameIndex = 0;
+    surface.device = MetalRef<MTLDevice>(device);
     surface.commandQueue = device->newCommandQueue();
+    surface.drawableCommandQueue = device->newCommandQueue();
+    surface.api = apiMetal;
+}
+
+void DisplayManager::present()
+{
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (const DisplaySurfaceSteps* steps = connection.surfaceSteps)
+            {
+                steps->preparePresent(*connection.displaySurface);
+                steps->present(*connection.displaySurface);
+                connection.ApplyRequestedRenderingSize();
+            }
+        });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    VorunDisplaySurfaceMTL& surface = m_Main.surface;
-    if (surface.drawable)
-    {
-        if (MTLCommandBuffer* commandBuffer = GetMetalFrameCommandBuffer())
-            commandBuffer->presentDrawable(surface.drawable.get());
-    }
-    surface.drawable = nullptr;
-    surface.drawableTexture = nullptr;
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (connection.surfaceSteps != nullptr)
+                connection.surfaceSteps->endFrame(*connection.displaySurface);
+        });
 }
 
-void DisplayManager::startFrameRendering() {}
+void DisplayManager::startFrameRendering()
+{
+    EnumerateDisplays(
+        [](DisplayConnection& connection)
+        {
+            if (connection.surfaceSteps != nullptr)
+                connection.surfaceSteps->startFrame(*connection.displaySurface);
+        });
+}
 
 DisplayConnection* DisplayManager::Find(const void* screen)
 {
@@ -151,3 +202,5 @@ void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height)
         *height = surface != nullptr ? static_cast<int32_t>(surface->targetHeight) : display->renderingHeight;
     }
 }
+
+void VorunStartFrameRendering() { DisplayManager::Instance().startFrameRendering(); }

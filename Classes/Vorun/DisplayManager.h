@@ -3,7 +3,7 @@
 // start-up, and one for each external screen from its connection to its disconnection. The main
 // connection keeps the screen's system size and the size its rendering surface renders at, which
 // the view writes when its surface is made; initialising its rendering prepares the display's
-// Metal surface: the layer, the command queue and, frame by frame, the drawable. Another screen's
+// Metal surface record: the layer, the device and the command queues. Another screen's
 // view, window and surface are made by the shell's connection delegate when the engine first
 // activates the screen. Main thread, or the render thread that owns the Metal device.
 #include "Classes/VorunDisplaySurface.h"
@@ -18,19 +18,16 @@
 struct RenderSurfaceBase;
 struct UIScreen;
 
-// A screen's Metal surface: the record head every surface shares, the device's back-buffer
-// handles and, for the surface steps of VorunDisplaySurfaceMTL.h, the Metal textures.
+// A screen's Metal surface: the record head every surface shares and the Metal objects the
+// surface steps of VorunDisplaySurfaceMTL.h make.
 struct VorunDisplaySurfaceMTL : VorunDisplaySurfaceBase
 {
-    RenderSurfaceBase* colorSurface = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
     MetalRef<CAMetalLayer> layer;
-    MetalRef<MTLCommandQueue> commandQueue;
-    // The drawable of the frame, taken at the first pass into the back buffer until presented.
-    MetalRef<CAMetalDrawable> drawable;
-    MetalRef<MTLTexture> drawableTexture;
     MetalRef<MTLDevice> device;
+    MetalRef<MTLCommandQueue> commandQueue;
     MetalRef<MTLCommandQueue> drawableCommandQueue;
+    // The drawable taken this frame; nil until taken and after the frame.
+    MetalRef<CAMetalDrawable> drawable;
     // Placeholder screen textures of the system size and the layer's format.
     MetalRef<MTLTexture> proxyTextures[3];
     int32_t frameIndex = 0;
@@ -53,9 +50,12 @@ struct DisplayConnection
     int32_t renderingWidth = 0;
     int32_t renderingHeight = 0;
     bool renderingInitialised = false;
+    // The screen's Metal surface record on Metal, set up by InitRendering.
     VorunDisplaySurfaceMTL surface;
-    // The rendering surface record of the screen once it has one (the shell's delegate owns it).
+    // The rendering surface record of the screen once it has one (the Metal record above, or one
+    // the shell's view or delegate owns), and the steps of its variant (null: the owner runs them).
     VorunDisplaySurfaceBase* displaySurface = nullptr;
+    const DisplaySurfaceSteps* surfaceSteps = nullptr;
     // A rendering size asked for by requestRenderingResolution:, applied after the next present;
     // (-1, -1) until one is, then the surface's target size.
     bool needRecreateSurface = false;
@@ -63,9 +63,16 @@ struct DisplayConnection
     double requestedRenderingHeight = -1.0;
 
     void RequestRenderingResolution(double width, double height);
+    // What the surface is made again from once a requested rendering size applies: the surface's
+    // own settings at the requested size (a texture cache when it has one, framebufferOnly 0).
+    RenderingSurfaceParams RequestedSurfaceParams() const;
+    // After a present: a requested size is applied through the surface's steps at the screen's
+    // system size, and the request then reads the new target size. Nothing without a request.
+    void ApplyRequestedRenderingSize();
 
-    // Makes the layer (drawables of the rendering size, or the system size before one is known)
-    // and the command queue on the shell's Metal device.
+    // Once: the Metal record takes the layer (made here, with drawables of the rendering size, or
+    // the system size before one is known, when none was given), the shell's Metal device and two
+    // command queues of it; its api is Metal.
     void InitRendering();
 };
 
@@ -101,8 +108,10 @@ class DisplayManager
     void EnumerateDisplays(const std::function<void(DisplayConnection&)>& block);
     // Test support: the external connections go without the delegate.
     void ForgetExternalScreensForTesting() { m_Others.clear(); }
-    // Around the Metal device's commit of a frame: the end presents the frame's drawable on the
-    // device's frame command buffer; the start lets the next frame take a new drawable.
+    // Inside the graphics device's present, for every connection whose surface has its steps:
+    // the before-present and present steps, then a requested rendering size; the end-of-frame
+    // steps (before the device commits the frame); the start-of-frame steps (after it).
+    void present();
     void endFrameRendering();
     void startFrameRendering();
     // Null for a screen that has no connection (and for null).
@@ -121,3 +130,5 @@ void VorunGetDisplaySystemSize(const void* screen, int32_t* width, int32_t* heig
 void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height);
 // The main screen is display 0 of the engine's list.
 inline int32_t VorunMainDisplayIndex() { return 0; }
+// The start-of-frame step of every screen (the graphics device, after committing a frame).
+void VorunStartFrameRendering();

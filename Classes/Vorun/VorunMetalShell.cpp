@@ -1,14 +1,10 @@
 #include "Classes/Vorun/VorunMetalShell.h"
 
-#include <atomic>
-
 namespace
 {
 MetalRef<MTLDevice> g_ShellMetalDevice;
 MetalRef<MetalFrameworkBundle> g_MetalFrameworkBundle;
 bool g_MethodFallbacksInstalled = false;
-std::atomic<MetalFrameCommandBufferAccessor> g_FrameCommandBufferAccessor{nullptr};
-std::atomic<BindMainDisplaySurfacesFunction> g_BindMainDisplaySurfaces{nullptr};
 } // namespace
 
 MTLDevice* GetShellMetalDevice()
@@ -21,6 +17,11 @@ MTLDevice* GetShellMetalDevice()
 void ResetShellMetalObjects()
 {
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
+    if (display.displaySurface == &display.surface)
+    {
+        display.displaySurface = nullptr;
+        display.surfaceSteps = nullptr;
+    }
     display.surface = VorunDisplaySurfaceMTL();
     display.renderingInitialised = false;
     g_ShellMetalDevice = nullptr;
@@ -31,11 +32,22 @@ void ResetShellMetalObjects()
 void PatchMetalCompatibility(MTLDevice* device)
 {
     g_MethodFallbacksInstalled = device != nullptr;
-    if (device == nullptr || MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
+    if (device == nullptr)
         return;
-    GetMetalSystemConfiguration().addedSupportsTextureSampleCount = [](uint64_t count)
-    { return count == 1 || count == 4; };
-    MetalAddMethod("MTLDevice", "supportsTextureSampleCount:");
+    MetalSystemConfiguration& system = GetMetalSystemConfiguration();
+    if (!MetalRespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
+    {
+        system.addedSupportsTextureSampleCount = [](uint64_t count) { return count == 1 || count == 4; };
+        MetalAddMethod("MTLDevice", "supportsTextureSampleCount:");
+    }
+    // Without the descriptor's usage property, setting it does nothing and reading it answers 0.
+    if (!MetalRespondsToSelector("MTLTextureDescriptor", "usage"))
+    {
+        system.addedSetUsage = [](uint64_t) {};
+        system.addedUsage = []() -> uint64_t { return 0; };
+        MetalAddMethod("MTLTextureDescriptor", "setUsage:");
+        MetalAddMethod("MTLTextureDescriptor", "usage");
+    }
 }
 bool MetalCompatibilityPatched() { return g_MethodFallbacksInstalled; }
 
@@ -46,12 +58,12 @@ MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
     if (!surface->drawable)
     {
         surface->drawable = surface->layer->nextDrawable();
-        surface->drawableTexture = surface->drawable ? MetalRef<MTLTexture>(surface->drawable->texture()) : nullptr;
+        if (!surface->drawable)
+            return nullptr;
         // The screen's texture is the drawable's from now on in this frame.
-        if (surface->drawableTexture)
-            surface->systemColorTexture = surface->drawableTexture;
+        surface->systemColorTexture = MetalRef<MTLTexture>(surface->drawable->texture());
     }
-    return surface->drawableTexture.get();
+    return surface->drawable->texture();
 }
 
 MetalFrameworkBundle* GetMetalFrameworkBundle()
@@ -64,26 +76,4 @@ MetalFrameworkBundle* GetMetalFrameworkBundle()
 MTLCommandQueue* GetMainDisplayCommandQueue()
 {
     return DisplayManager::Instance().mainDisplay().surface.commandQueue.get();
-}
-
-void SetMetalFrameCommandBufferAccessor(MetalFrameCommandBufferAccessor accessor)
-{
-    g_FrameCommandBufferAccessor = accessor;
-}
-
-MTLCommandBuffer* GetMetalFrameCommandBuffer()
-{
-    const MetalFrameCommandBufferAccessor accessor = g_FrameCommandBufferAccessor.load();
-    return accessor != nullptr ? accessor() : nullptr;
-}
-
-void SetBindMainDisplaySurfacesFunction(BindMainDisplaySurfacesFunction function)
-{
-    g_BindMainDisplaySurfaces = function;
-}
-
-void BindMainDisplaySurfaces()
-{
-    if (const BindMainDisplaySurfacesFunction function = g_BindMainDisplaySurfaces.load())
-        function();
 }

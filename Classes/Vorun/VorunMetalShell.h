@@ -1,7 +1,6 @@
 #pragma once
 // What the shell offers the Metal device: the system device it made, the framework bundle it
-// opened, the main display's queue and drawables, and the hooks through
-// which the device answers the shell (its frame command buffer, binding the display's surfaces).
+// opened, the main display's queue, and the drawables of the screens' surfaces.
 #include "Classes/ShellPresent.h"
 #include "Classes/Vorun/DisplayManager.h"
 #include "Platform/Metal/MetalFrameworkBundle.h"
@@ -13,8 +12,9 @@ MTLDevice* GetShellMetalDevice();
 // Drops the shell's device and bundle (shutdown, and tests between cases).
 void ResetShellMetalObjects();
 // Once, when the Metal device is made: where the system's device lacks
-// `supportsTextureSampleCount:`, its class gets one that answers true for 1 and 4 samples only.
-// (The texture descriptor's usage exists on every system this host stands for.)
+// `supportsTextureSampleCount:`, its class gets one that answers true for 1 and 4 samples only;
+// where the texture descriptor has no "usage" property, its class gets a `setUsage:` that ignores
+// the value and a `usage` that answers 0.
 void PatchMetalCompatibility(MTLDevice* device);
 bool MetalCompatibilityPatched();
 // The layer's next drawable when the surface holds none; its texture (now also the surface's
@@ -22,12 +22,3 @@ bool MetalCompatibilityPatched();
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface);
 MetalFrameworkBundle* GetMetalFrameworkBundle();
 MTLCommandQueue* GetMainDisplayCommandQueue();
-
-// The device's frame command buffer, through the accessor the device installs.
-using MetalFrameCommandBufferAccessor = MTLCommandBuffer* (*)();
-void SetMetalFrameCommandBufferAccessor(MetalFrameCommandBufferAccessor accessor);
-MTLCommandBuffer* GetMetalFrameCommandBuffer();
-// Makes the main display's surfaces the current render targets (the device installs it).
-using BindMainDisplaySurfacesFunction = void (*)();
-void SetBindMainDisplaySurfacesFunction(BindMainDisplaySurfacesFunction function);
-void BindMainDisplaySurfaces();

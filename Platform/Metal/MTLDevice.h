@@ -31,6 +31,11 @@ struct MetalSystemConfiguration
     // An implementation of supportsTextureSampleCount: the shell gave the device class where the
     // system lacked one; null otherwise.
     bool (*addedSupportsTextureSampleCount)(uint64_t count) = nullptr;
+    // The texture descriptor's usage accessors the shell gave the class where the system lacked
+    // the property ("MTLTextureDescriptor usage" and "MTLTextureDescriptor setUsage:" missing);
+    // null otherwise.
+    void (*addedSetUsage)(uint64_t usage) = nullptr;
+    uint64_t (*addedUsage)() = nullptr;
 };
 
 // The configuration the next MTLCreateSystemDefaultDevice uses and the protocol look-ups answer.

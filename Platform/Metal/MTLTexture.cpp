@@ -1,5 +1,7 @@
 #include "Platform/Metal/MTLTexture.h"
 
+#include "Platform/Metal/MTLDevice.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -32,9 +34,36 @@ MetalRef<MTLTextureDescriptor> MTLTextureDescriptor::copy() const
     copied->mipmapLevelCount = mipmapLevelCount;
     copied->arrayLength = arrayLength;
     copied->sampleCount = sampleCount;
-    copied->usage = usage;
+    copied->m_Usage = m_Usage;
     copied->storageMode = storageMode;
     return copied;
+}
+
+void MTLTextureDescriptor::setUsage(uint64_t value)
+{
+    if (!MetalRespondsToSelector("MTLTextureDescriptor", "setUsage:"))
+    {
+        MetalReportValidationError("-[MTLTextureDescriptor setUsage:]: unrecognized selector sent to instance");
+        return;
+    }
+    if (const auto added = GetMetalSystemConfiguration().addedSetUsage)
+    {
+        added(value);
+        return;
+    }
+    m_Usage = static_cast<uint32_t>(value);
+}
+
+uint64_t MTLTextureDescriptor::usage() const
+{
+    if (!MetalRespondsToSelector("MTLTextureDescriptor", "usage"))
+    {
+        MetalReportValidationError("-[MTLTextureDescriptor usage]: unrecognized selector sent to instance");
+        return 0;
+    }
+    if (const auto added = GetMetalSystemConfiguration().addedUsage)
+        return added();
+    return m_Usage;
 }
 
 MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor)
@@ -43,7 +72,7 @@ MTLTexture::MTLTexture(const MTLTextureDescriptor& descriptor)
       m_Depth(std::max<uint64_t>(1, descriptor.depth)),
       m_LevelCount(std::max<uint64_t>(1, descriptor.mipmapLevelCount)),
       m_ArrayLength(std::max<uint64_t>(1, descriptor.arrayLength)),
-      m_SampleCount(std::max<uint64_t>(1, descriptor.sampleCount)), m_Usage(descriptor.usage),
+      m_SampleCount(std::max<uint64_t>(1, descriptor.sampleCount)), m_Usage(descriptor.m_Usage),
       m_StorageMode(descriptor.storageMode), m_Storage(std::make_shared<Storage>())
 {
     const bool cube = m_Type == MTLTextureTypeCube || m_Type == MTLTextureTypeCubeArray;

@@ -70,7 +70,6 @@ class MTLTextureDescriptor : public MetalObject
     uint64_t mipmapLevelCount = 1;
     uint64_t arrayLength = 1;
     uint64_t sampleCount = 1;
-    uint32_t usage = MTLTextureUsageShaderRead;
     MTLStorageMode storageMode = MTLStorageModeShared;
 
     void setTextureType(MTLTextureType value) { textureType = value; }
@@ -81,8 +80,15 @@ class MTLTextureDescriptor : public MetalObject
     void setMipmapLevelCount(uint64_t value) { mipmapLevelCount = value; }
     void setArrayLength(uint64_t value) { arrayLength = value; }
     void setSampleCount(uint64_t value) { sampleCount = value; }
-    void setUsage(uint32_t value) { usage = value; }
     void setStorageMode(MTLStorageMode value) { storageMode = value; }
+    // The usage property: on a system without it both selectors are unknown (a validation error)
+    // until the shell adds accessors to the class (MetalSystemConfiguration), which then answer.
+    void setUsage(uint64_t value);
+    uint64_t usage() const;
+
+  private:
+    friend class MTLTexture;
+    uint32_t m_Usage = MTLTextureUsageShaderRead;
 };
 
 class MTLTexture : public MTLResource

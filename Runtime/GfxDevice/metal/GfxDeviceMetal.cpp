@@ -137,26 +137,6 @@ void FillMetalCaps(const MTLDevice& device)
     FillMetalFormatWords(caps, device, featureSet1);
 }
 
-MTLCommandBuffer* FrameCommandBufferForShell()
-{
-    if (gGfxDeviceMetal == nullptr)
-        return nullptr;
-    return MetalRetainAutorelease(gGfxDeviceMetal->GetEncoderState().frameCommandBuffer);
-}
-
-void BindMainDisplaySurfacesOnDevice()
-{
-    if (gGfxDeviceMetal == nullptr)
-        return;
-    VorunDisplaySurfaceMTL& surface = DisplayManager::Instance().mainDisplay().surface;
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = gGfxDeviceMetal->GetBackBufferColorSurface().object;
-    setup.depth = gGfxDeviceMetal->GetBackBufferDepthSurface().object;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    if (setup.color[0] != nullptr && surface.colorSurface != nullptr)
-        gGfxDeviceMetal->SetRenderTargets(setup);
-}
 } // namespace
 
 MetalClass* GetMetalClass(const char* name)
@@ -215,8 +195,6 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
     CreateDefaultVertexBuffers();
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
-    SetMetalFrameCommandBufferAccessor(&FrameCommandBufferForShell);
-    SetBindMainDisplaySurfacesFunction(&BindMainDisplaySurfacesOnDevice);
     NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
 }
 
@@ -255,8 +233,6 @@ GfxDeviceMetal::~GfxDeviceMetal()
     else
         delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
-    SetMetalFrameCommandBufferAccessor(nullptr);
-    SetBindMainDisplaySurfacesFunction(nullptr);
     SetMetalGpuProgramMaker(nullptr);
     gGfxDeviceMetal = nullptr;
 }
@@ -278,32 +254,6 @@ GfxDevice* CreateMetalGfxDevice()
 void InstallMetalGfxDeviceCreator()
 {
     SetRealGfxDeviceCreator(kGfxRendererMetal, [](GfxDeviceRenderer) { return CreateMetalGfxDevice(); });
-}
-
-void CreateMainDisplaySurfaces(int32_t width, int32_t height)
-{
-    GfxDeviceMetal* device = gGfxDeviceMetal;
-    if (device == nullptr)
-        return;
-    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-    if (display.colorSurface == nullptr)
-    {
-        RenderSurfaceMetal* color = AsMetal(device->AllocRenderSurface(true));
-        color->width = width;
-        color->height = height;
-        color->dim = 2;
-        color->backBuffer = 1;
-        color->displaySurface = &display;
-        display.colorSurface = color;
-        RenderSurfaceBase* depth = device->AllocRenderSurface(false);
-        depth->width = width;
-        depth->height = height;
-        depth->dim = 2;
-        depth->backBuffer = 1;
-        device->CreateDepthRenderSurfacePlatform(depth, 2);
-        display.depthSurface = depth;
-    }
-    device->StartMetalFrame(display.colorSurface, display.depthSurface);
 }
 
 // Frames and the command context
@@ -420,8 +370,11 @@ void GfxDeviceMetalBase::PresentFrame()
     stats.screenHeight = GetFrameStats().screen.height;
     stats.bufferUploads = GetFrameStats().bufferUploads;
     stats.textureUploads = GetFrameStats().textureUploads;
+    // The shell presents every screen (each before-present and present step) on this frame's
+    // command buffer, then every screen ends its frame.
     ShellPresentFrame(&stats);
-    DisplayManager::Instance().endFrameRendering();
+    DisplayManager& displays = DisplayManager::Instance();
+    displays.endFrameRendering();
     m_FrameSemaphore.Wait();
     if (m_Encoder.frameCommandBuffer)
     {
@@ -437,16 +390,37 @@ void GfxDeviceMetalBase::PresentFrame()
     else
         m_FrameSemaphore.Signal();
     CommitCommandBuffer(0);
-    DisplayManager::Instance().startFrameRendering();
-    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-    StartMetalFrame(display.colorSurface, display.depthSurface);
+    VorunStartFrameRendering();
+    // The main screen's engine handles are the next frame's back buffer.
+    const VorunDisplaySurfaceBase* main = displays.mainDisplay().displaySurface;
+    StartMetalFrame(main != nullptr ? main->engineColorBuffer : nullptr,
+                    main != nullptr ? main->engineDepthBuffer : nullptr);
+}
+
+void GfxDeviceMetalBase::RefreshBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    // The first frame starts on the first surfaces the device is given.
+    if (!m_FrameStarted)
+    {
+        StartMetalFrame(color, depth);
+        return;
+    }
+    SetBackBufferColorDepthSurface(GetRealRenderSurface(color), GetRealRenderSurface(depth));
+    BindBackBuffer();
 }
 
 void GfxDeviceMetalBase::StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    m_FrameStarted = true;
     IncrementMetalCurrentFrame();
     EnsureCommandBuffer();
     SetBackBufferColorDepthSurface(GetRealRenderSurface(color), GetRealRenderSurface(depth));
+    BindBackBuffer();
+    StartFrameAllocators();
+}
+
+void GfxDeviceMetalBase::BindBackBuffer()
+{
     m_BackBufferColor->loadAction = kLoadActionClear;
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.depthMSAAResolve)
@@ -462,7 +436,6 @@ void GfxDeviceMetalBase::StartMetalFrame(RenderSurfaceBase* color, RenderSurface
     setup.colorLoadAction[0] = kLoadActionClear;
     setup.depthLoadAction = kLoadActionClear;
     SetRenderTargets(setup);
-    StartFrameAllocators();
 }
 
 void GfxDeviceMetal::StartFrameAllocators()

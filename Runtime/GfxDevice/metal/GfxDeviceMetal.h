@@ -205,6 +205,9 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     int32_t GetRenderTargetChanges() const { return m_RenderTargetChanges; }
     // Starts a frame on the display's surfaces: counter, command buffer, back buffer bound.
     void StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // After the main screen's surface was made again: its handles are the back buffer and the
+    // render target (the first call starts the first frame on them).
+    void RefreshBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
   protected:
     struct StateCaches;
@@ -257,6 +260,8 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void ResetResolveFlagsOfChangedTargets(const GfxRenderTargetSetup& outgoing, const GfxRenderTargetSetup& incoming,
                                            bool force);
     static void ReleaseSurfaceTextures(RenderSurfaceBase* surface);
+    // The back buffer as the render target, cleared when first drawn.
+    void BindBackBuffer();
 
     MetalRef<MTLDevice> m_Device;
     MetalEncoderState m_Encoder;
@@ -265,6 +270,8 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     RectInt m_Scissor{};
     bool m_ScissorEnabled = false;
     bool m_PassOpen = false;
+    // A frame has been started on the display's surfaces.
+    bool m_FrameStarted = false;
     uint16_t m_AttachmentFormatId = 0xFFFF;
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
@@ -490,5 +497,3 @@ GfxDevice* CreateMetalGfxDevice();
 MetalClass* GetMetalClass(const char* name);
 // Installs CreateMetalGfxDevice as the real-device creator of renderer 16.
 void InstallMetalGfxDeviceCreator();
-// Makes the main display's colour (drawable-backed) and depth surfaces and starts the first frame.
-void CreateMainDisplaySurfaces(int32_t width, int32_t height);

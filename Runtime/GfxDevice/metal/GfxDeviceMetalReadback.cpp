@@ -117,7 +117,17 @@ bool GfxDeviceMetalBase::ReadbackImage(ImageReference& image, const RectInt& sou
 
 bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
 {
-    BindMainDisplaySurfaces();
+    // The screen is read from the main display's surfaces, bound as the back buffer.
+    const VorunDisplaySurfaceBase* main = DisplayManager::Instance().mainDisplay().displaySurface;
+    if (main != nullptr && main->engineColorBuffer != nullptr)
+    {
+        GfxRenderTargetSetup setup{};
+        setup.color[0] = m_BackBufferColor;
+        setup.depth = m_BackBufferDepth;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        SetRenderTargets(setup);
+    }
     RenderSurfaceMetal* surface = AsMetal(m_BackBufferColor);
     if (surface == nullptr || rgba32 == nullptr)
         return false;

@@ -1,8 +1,11 @@
 #pragma once
 // The fixture of the Metal device's tests: a shell with an 8 x 8 main display, the device made
-// through CreateMetalGfxDevice with its display surfaces, and checks that no Metal validation
-// error was reported.
+// through CreateMetalGfxDevice with the main display's surface, a present callback that presents
+// every display as the application controller does, and checks that no Metal validation error
+// was reported.
+#include "Classes/ShellPresent.h"
 #include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/VorunDisplaySurfaceMTL.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -37,6 +40,21 @@ inline TextureUploadDesc FlatRGBAUpload(const std::vector<uint8_t>& pixels, int3
     return upload;
 }
 
+// The application controller's present callback on Metal: every display presents.
+inline void PresentMetalDisplays(const VorunFrameStats*) { DisplayManager::Instance().present(); }
+
+// The main display's surface (made again) at its system size with the request.
+inline void RecreateMainMetalSurface(const RenderingSurfaceParams& request = RenderingSurfaceParams())
+{
+    RecreateDisplayConnectionSurfaceMTL(DisplayManager::Instance().mainDisplay(), request);
+}
+
+// The main display's engine handles go, with the device still there.
+inline void DestroyMainMetalSurfaceHandles()
+{
+    MTLSurfaceDestroyEngineBuffers(DisplayManager::Instance().mainDisplay().surface);
+}
+
 class MetalDevice : public ::testing::Test
 {
   protected:
@@ -58,20 +76,18 @@ class MetalDevice : public ::testing::Test
         device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
         ASSERT_NE(device, nullptr);
         creationText = console.GetText();
-        DisplayManager::Instance().mainDisplay().surface.layer->setFramebufferOnly(false);
-        CreateMainDisplaySurfaces(8, 8);
+        RecreateMainMetalSurface();
+        ShellSetPresentCallback(&PresentMetalDisplays);
     }
 
     void TearDown() override
     {
         MetalCompletionThread::Resume();
         MetalCompletionThread::WaitIdle();
+        ShellSetPresentCallback(nullptr);
         if (device != nullptr)
         {
-            VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-            device->DeallocRenderSurface(display.colorSurface);
-            device->DeallocRenderSurface(display.depthSurface);
-            display.colorSurface = display.depthSurface = nullptr;
+            DestroyMainMetalSurfaceHandles();
             VORUN_DELETE(device, kMemGfxDevice);
         }
         DestroyTextureIdMap();

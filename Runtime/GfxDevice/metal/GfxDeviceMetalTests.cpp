@@ -20,7 +20,11 @@ namespace
 std::vector<int32_t> g_DeviceEvents;
 void RecordDeviceEvent(int32_t eventType) { g_DeviceEvents.push_back(eventType); }
 std::atomic<int32_t> g_ShellPresents{0};
-void CountShellPresent(const VorunFrameStats*) { g_ShellPresents.fetch_add(1); }
+void CountShellPresent(const VorunFrameStats* stats)
+{
+    g_ShellPresents.fetch_add(1);
+    PresentMetalDisplays(stats);
+}
 } // namespace
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
@@ -180,7 +184,7 @@ TEST_F(MetalDevice, AClearBeforeThePassBecomesItsLoadActionAndReachesTheDrawable
     EXPECT_EQ(pass.depthAttachment.clearDepth, 0.0); // depth 1 is far; the device runs reversed
     MTLTexture* drawable = pass.colorAttachments[0].texture.get();
     ASSERT_NE(drawable, nullptr);
-    EXPECT_EQ(drawable, DisplayManager::Instance().mainDisplay().surface.drawableTexture.get());
+    EXPECT_EQ(drawable, DisplayManager::Instance().mainDisplay().surface.systemColorTexture.get());
     uint8_t pixel[4] = {};
     drawable->getBytes(pixel, 4, MTLRegionMake2D(3, 3, 1, 1), 0);
     EXPECT_EQ(pixel[2], 255); // BGRA: red

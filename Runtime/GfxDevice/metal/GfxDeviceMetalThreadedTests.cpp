@@ -34,7 +34,11 @@
 namespace
 {
 std::atomic<int32_t> g_ShellPresents{0};
-void CountShellPresent(const VorunFrameStats*) { g_ShellPresents.fetch_add(1); }
+void CountShellPresent(const VorunFrameStats* stats)
+{
+    g_ShellPresents.fetch_add(1);
+    PresentMetalDisplays(stats);
+}
 
 class ThreadedMetalDevice : public ::testing::Test
 {
@@ -51,11 +55,14 @@ class ThreadedMetalDevice : public ::testing::Test
         display.systemWidth = 8;
         display.systemHeight = 8;
         InstallMetalGfxDeviceCreator();
+        ShellSetPresentCallback(&PresentMetalDisplays);
     }
 
     void TearDown() override
     {
+        // The render thread is joined first: it reads the callback when it presents.
         DestroyGfxDevice();
+        ShellSetPresentCallback(nullptr);
         SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
         MetalCompletionThread::Resume();
         MetalCompletionThread::WaitIdle();
@@ -91,8 +98,7 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
 
     // Resources: a 4-sample target, a texture from data, a dynamic buffer the worker creates.
     Hold();
-    CreateMainDisplaySurfaces(8, 8);
-    layer->setFramebufferOnly(false);
+    RecreateMainMetalSurface();
     RenderSurfaceHandle target = client->CreateRenderColorSurface(TextureID(0), 4, 4, 4, 1, 2, 7, 0);
     ASSERT_NE(target.object, nullptr);
     const std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
@@ -162,11 +168,8 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     ShellSetPresentCallback(nullptr);
     client->DeleteTexture(texture);
     client->DestroyRenderSurface(target);
-    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
-    // The display surfaces are the Metal device's own records, not the client's.
-    client->GetRealDevice()->DeallocRenderSurface(display.colorSurface);
-    client->GetRealDevice()->DeallocRenderSurface(display.depthSurface);
-    display.colorSurface = display.depthSurface = nullptr;
+    // The display's handles are the Metal device's own records, not the client's.
+    DestroyMainMetalSurfaceHandles();
     HandBack();
     client->DeleteBuffer(buffer);
 
@@ -260,8 +263,7 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
 
     Hold();
-    CreateMainDisplaySurfaces(8, 8);
-    layer->setFramebufferOnly(false);
+    RecreateMainMetalSurface();
     // An 8 x 4 target in BGRA8, read back and blitted letterboxed into the 8 x 8 drawable.
     RenderSurfaceHandle target = client->CreateRenderColorSurface(TextureID(0), 8, 4, 1, 1, 2, 0, 0);
     ASSERT_NE(target.object, nullptr);
@@ -395,14 +397,11 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     };
     EXPECT_EQ(RecordedFrame(*frame), expected);
     EXPECT_EQ(layer->PresentCount(), 1);
-    VorunDisplaySurfaceMTL& display = DisplayManager::Instance().mainDisplay().surface;
     client->DestroyComputeProgram(compute);
     client->DeleteTexture(copySource);
     client->DeleteTexture(copyDestination);
     client->DestroyRenderSurface(target);
-    client->GetRealDevice()->DeallocRenderSurface(display.colorSurface);
-    client->GetRealDevice()->DeallocRenderSurface(display.depthSurface);
-    display.colorSurface = display.depthSurface = nullptr;
+    DestroyMainMetalSurfaceHandles();
     HandBack();
     client->DestroyGpuProgram(vertex);
     client->DestroyGpuProgram(fragment);

@@ -85,11 +85,16 @@ void RegisterMetalPluginInterfaces()
     registry.AddInterface(&kMetalPluginInterfaceV2ID, &g_Tables[1]);
 }
 
-void AcquirePendingDrawable(RenderSurfaceMetal* surface)
+MTLTexture* AcquirePendingDrawable(RenderSurfaceMetal* surface)
 {
-    if (surface == nullptr || !surface->colorSurface || !surface->backBuffer || surface->displaySurface == nullptr)
-        return;
-    if (MTLTexture* drawable = VorunAcquireDrawableTexture(surface->displaySurface))
-        SetRetainedTexture(surface->secondary != nullptr ? surface->secondary : surface->texture, drawable);
+    if (surface == nullptr || !surface->colorSurface)
+        return nullptr;
+    MTLTexture*& screen = surface->secondary != nullptr ? surface->secondary : surface->texture;
+    if (!surface->backBuffer || surface->displaySurface == nullptr)
+        return screen;
+    MTLTexture* drawable = VorunAcquireDrawableTexture(surface->displaySurface);
+    if (drawable != nullptr)
+        SetRetainedTexture(screen, drawable);
     surface->displaySurface = nullptr;
+    return drawable;
 }

@@ -40,6 +40,8 @@ const MetalPluginInterface& GetMetalPluginInterface(int32_t version);
 // Registers both versions' tables with the registry.
 void RegisterMetalPluginInterfaces();
 // Takes the display's next drawable for a back-buffer colour surface that still waits for one: it
-// becomes the resolve texture of a multisampled surface, else the main texture. Nothing without a
-// pending display.
-void AcquirePendingDrawable(RenderSurfaceMetal* surface);
+// becomes the resolve texture of a multisampled surface, else the main texture, and the link to the
+// display is dropped. Answers the texture the surface now draws to the screen through (the
+// drawable's, or the one it already had when no display was pending), or null when the display
+// had no drawable to give.
+MTLTexture* AcquirePendingDrawable(RenderSurfaceMetal* surface);

@@ -59,7 +59,7 @@ TEST_F(MetalDevice, PluginTexturesOfSurfacesTakeThePendingDrawableFirst)
     AsMetal(color)->displaySurface = &display;
     MTLTexture* resolve = table.ResolveTexture(color);
     ASSERT_NE(resolve, nullptr);
-    EXPECT_EQ(resolve, display.drawableTexture.get());
+    EXPECT_EQ(resolve, display.systemColorTexture.get());
     EXPECT_EQ(AsMetal(color)->displaySurface, nullptr);
     EXPECT_EQ(table.MainTexture(color)->sampleCount(), 4u);
     EXPECT_EQ(table.StencilTexture(color), nullptr);
