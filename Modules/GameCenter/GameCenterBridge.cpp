@@ -1,6 +1,7 @@
 #include "Modules/GameCenter/GameCenterBridge.h"
 
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
+#include "Modules/GameCenter/GameCenterUserImage.h"
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
 
 #include <memory>
@@ -31,7 +32,14 @@ class UnavailableGameCenterBridge : public GameCenterBridge
     std::string LocalUserName() override { return {}; }
     std::string LocalUserID() override { return {}; }
     bool IsUnderage() override { return false; }
-    Object* UserImage() override { return nullptr; }
+    // Never authenticated here, so each call makes a new placeholder.
+    ScriptingObjectPtr UserImage() override
+    {
+        if (IsAuthenticated() && m_UserImage != nullptr)
+            return m_UserImage;
+        m_UserImage = GameCenter::CreateBlankUserImage();
+        return m_UserImage;
+    }
     void LoadFriends(ScriptingObjectPtr) override {}
     void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
     void LoadAchievementDescriptions(ScriptingObjectPtr) override {}
@@ -50,6 +58,10 @@ class UnavailableGameCenterBridge : public GameCenterBridge
     }
     bool IsLeaderboardLoading(GcLeaderboardHandle*) override { return false; }
     void ReleaseLeaderboard(GcLeaderboardHandle*) override {}
+
+  private:
+    // The image last handed out.
+    ScriptingObjectPtr m_UserImage = nullptr;
 };
 
 GameCenterBridge* g_TestBridge = nullptr;
