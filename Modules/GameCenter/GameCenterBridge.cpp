@@ -3,6 +3,7 @@
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
 #include "Modules/GameCenter/GameCenterUserImage.h"
 #include "Runtime/Scripting/ScriptingClassTableInvoker.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <memory>
 
@@ -35,10 +36,11 @@ class UnavailableGameCenterBridge : public GameCenterBridge
     // Never authenticated here, so each call makes a new placeholder.
     ScriptingObjectPtr UserImage() override
     {
-        if (IsAuthenticated() && m_UserImage != nullptr)
-            return m_UserImage;
-        m_UserImage = GameCenter::CreateBlankUserImage();
-        return m_UserImage;
+        if (IsAuthenticated() && m_UserImage != 0)
+            return ScriptingWrapperForInstanceID(m_UserImage);
+        const ScriptingObjectPtr image = GameCenter::CreateBlankUserImage();
+        m_UserImage = image != nullptr ? GetInstanceIDFromScriptingWrapper(image) : 0;
+        return image;
     }
     void LoadFriends(ScriptingObjectPtr) override {}
     void LoadUsers(const std::vector<std::string>&, ScriptingObjectPtr) override {}
@@ -60,8 +62,8 @@ class UnavailableGameCenterBridge : public GameCenterBridge
     void ReleaseLeaderboard(GcLeaderboardHandle*) override {}
 
   private:
-    // The image last handed out.
-    ScriptingObjectPtr m_UserImage = nullptr;
+    // The texture last handed out, by its instance id: the texture may be destroyed meanwhile.
+    int32_t m_UserImage = 0;
 };
 
 GameCenterBridge* g_TestBridge = nullptr;
