@@ -80,13 +80,16 @@ void MPVideoPlayback::ActuallyStartTheMovie(const std::string& url)
         {kMPMovieMediaTypesAvailableNotification, &MPVideoPlayback::MoviePlayBackMediaTypesAvailable},
         {kMPMovieNaturalSizeAvailableNotification, &MPVideoPlayback::MoviePlayBackNaturalSizeAvailable},
     };
-    for (const auto& [name, member] : observed)
-        m_NotificationTokens.push_back(center.AddObserver(name,
-                                                          [self, player, member](const NSNotification& notification)
+    for (const auto& entry : observed)
+    {
+        const std::function<void()> handler = WhileAlive(self, entry.second);
+        m_NotificationTokens.push_back(center.AddObserver(entry.first,
+                                                          [player, handler](const NSNotification& notification)
                                                           {
                                                               if (notification.object == player)
-                                                                  WhileAlive(self, member)();
+                                                                  handler();
                                                           }));
+    }
     m_RouteToken =
         AVAudioSession::SharedInstance().AddRouteChangeObserver(WhileAlive(self, &MPVideoPlayback::AudioRouteChanged));
 
