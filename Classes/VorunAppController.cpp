@@ -167,6 +167,10 @@ bool VorunAppController::DidFinishLaunching()
         video.performAfterDelay = [application](double delay, std::function<void()> task)
         { application->MainRunLoop().PerformAfterDelay(delay, std::move(task)); };
         video.rootView = m_VorunView.get();
+        video.rootViewController = [this]() -> UIViewController*
+        { return m_Window != nullptr ? m_Window->GetRootViewController() : nullptr; };
+        video.topMostController = [this]() -> UIViewController*
+        { return m_RootControllers != nullptr ? m_RootControllers->TopMostController() : nullptr; };
         SetFullScreenVideoHost(std::move(video));
         VideoPlayer::SetClock([application] { return application->MainRunLoop().GetClock().Now(); });
     }

@@ -4,19 +4,10 @@
 // the status-bar preferences from the main bundle's information dictionary, the home-indicator
 // and system-gesture preferences from the player settings, post the view-controller
 // notifications, and hand a rotation the engine allows to their orientation handler. Main thread.
+#include "Classes/ViewControllerNotifications.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <cstdint>
-
-inline constexpr const char* kVorunViewWillLayoutSubviews = "kVorunViewWillLayoutSubviews";
-inline constexpr const char* kVorunViewDidLayoutSubviews = "kVorunViewDidLayoutSubviews";
-inline constexpr const char* kVorunViewWillDisappear = "kVorunViewWillDisappear";
-inline constexpr const char* kVorunViewDidDisappear = "kVorunViewDidDisappear";
-inline constexpr const char* kVorunViewWillAppear = "kVorunViewWillAppear";
-inline constexpr const char* kVorunViewDidAppear = "kVorunViewDidAppear";
-// Defined for listeners; nothing posts them.
-inline constexpr const char* kVorunInterfaceWillChangeOrientation = "kVorunInterfaceWillChangeOrientation";
-inline constexpr const char* kVorunInterfaceDidChangeOrientation = "kVorunInterfaceDidChangeOrientation";
 
 // The mask bits (1 << orientation) of the orientations auto-rotation may reach.
 uint32_t VorunAutorotationMask();

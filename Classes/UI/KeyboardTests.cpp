@@ -251,6 +251,14 @@ TEST_F(KeyboardTest, SelectionAndASecondInstance)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[KeyboardDelegate Initialize] called after creating keyboard"), std::string::npos);
     EXPECT_EQ(KeyboardDelegate::Instance(), existing);
+    testing::internal::CaptureStderr();
+    {
+        KeyboardDelegate second;
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "-[KeyboardDelegate init]: You can have only one instance of KeyboardDelegate"),
+              std::string::npos);
+    EXPECT_EQ(KeyboardDelegate::Instance(), existing);
 }
 
 TEST(KeyboardText, ConvertsBetweenUtf8AndUtf16)

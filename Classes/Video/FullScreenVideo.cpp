@@ -1,5 +1,8 @@
 #include "Classes/Video/FullScreenVideo.h"
 
+#include "Classes/Video/MPVideoPlayback.h"
+#include "Platform/MediaPlayer/MPMoviePlayerController.h"
+
 #include <utility>
 
 namespace
@@ -19,36 +22,59 @@ std::unique_ptr<AVKitVideoPlayback>& Owned()
     return owned;
 }
 
-void PerformAfterDelay(double delay, std::function<void()> task)
+UIViewController* RootViewController() { return Host().rootViewController ? Host().rootViewController() : nullptr; }
+UIViewController* TopMostController() { return Host().topMostController ? Host().topMostController() : nullptr; }
+
+// The player view controller's class, set up for the playbacks; null without AVKit.
+AVPlayerViewControllerClass* PlayerViewControllerClass()
 {
-    if (Host().performAfterDelay)
-        Host().performAfterDelay(delay, std::move(task));
+    AVPlayerViewControllerClass* klass = AVKitBundleClassNamed(kAVKitFrameworkPath, "AVPlayerViewController");
+    if (klass == nullptr)
+        return nullptr;
+    if (!klass->setAllowsPictureInPicturePlayback)
+        klass->setAllowsPictureInPicturePlayback = [](AVPlayerViewController&, bool) {};
+    klass->supportedInterfaceOrientations = [](const AVPlayerViewController&)
+    {
+        const UIViewController* root = RootViewController();
+        return root != nullptr ? root->SupportedInterfaceOrientations() : kUIInterfaceOrientationMaskAll;
+    };
+    klass->prefersStatusBarHidden = [](const AVPlayerViewController&)
+    {
+        if (g_Current != nullptr && g_Current->Controller() != nullptr)
+            return !g_Current->Controller()->showsPlaybackControls;
+        const UIViewController* root = RootViewController();
+        return root != nullptr && root->PrefersStatusBarHidden();
+    };
+    return klass;
+}
+
+int64_t ScalingModeOfGravity(const std::string& gravity)
+{
+    if (gravity == kAVLayerVideoGravityResizeAspectFill)
+        return MPMovieScalingModeAspectFill;
+    if (gravity == kAVLayerVideoGravityResize)
+        return MPMovieScalingModeFill;
+    return MPMovieScalingModeAspectFit;
 }
 } // namespace
 
 void SetFullScreenVideoHost(FullScreenVideoHost host) { Host() = std::move(host); }
 
-void AVPlayerViewController::PresentOver(UIView& rootView)
+const FullScreenVideoHost& GetFullScreenVideoHost() { return Host(); }
+
+void PerformFullScreenVideoTask(double delay, std::function<void()> task)
 {
-    view.SetFrame(rootView.GetBounds());
-    rootView.AddSubview(&view);
-    m_Presented = true;
+    if (Host().performAfterDelay)
+        Host().performAfterDelay(delay, std::move(task));
 }
 
-void AVPlayerViewController::Dismiss()
+void ResumeEngineAfterFullScreenVideo()
 {
-    view.RemoveFromSuperview();
-    m_Presented = false;
+    if (Host().engineIsPaused && Host().engineIsPaused() && Host().pauseEngine)
+        Host().pauseEngine(false);
 }
 
-void AVPlayerViewController::DismissByUser()
-{
-    if (!m_Presented)
-        return;
-    if (transitioningDelegate != nullptr)
-        transitioningDelegate->AnimationControllerForDismissedController(this);
-    Dismiss();
-}
+bool AVKitVideoPlayback::IsSupported() { return PlayerViewControllerClass() != nullptr; }
 
 AVKitVideoPlayback::AVKitVideoPlayback(const std::string& url, uint32_t backgroundColor, bool showControls,
                                        std::string videoGravity, bool cancelOnTouch)
@@ -58,12 +84,12 @@ AVKitVideoPlayback::AVKitVideoPlayback(const std::string& url, uint32_t backgrou
     if (Host().pauseEngine)
         Host().pauseEngine(true);
     std::shared_ptr<AVKitVideoPlayback*> self = m_Self;
-    PerformAfterDelay(0.0,
-                      [self, url]
-                      {
-                          if (*self != nullptr)
-                              (*self)->ActuallyStartTheMovie(url);
-                      });
+    PerformFullScreenVideoTask(0.0,
+                               [self, url]
+                               {
+                                   if (*self != nullptr)
+                                       (*self)->ActuallyStartTheMovie(url);
+                               });
 }
 
 AVKitVideoPlayback::~AVKitVideoPlayback()
@@ -74,14 +100,14 @@ AVKitVideoPlayback::~AVKitVideoPlayback()
 
 void AVKitVideoPlayback::ActuallyStartTheMovie(const std::string& url)
 {
-    if (m_Finished)
+    if (m_Finished || PlayerViewControllerClass() == nullptr)
         return;
     m_Controller = std::make_unique<AVPlayerViewController>();
     m_Controller->showsPlaybackControls = m_ShowControls;
     m_Controller->backgroundColor = m_BackgroundColor;
     m_Controller->videoGravity = m_VideoGravity;
     m_Controller->transitioningDelegate = this;
-    m_Controller->allowsPictureInPicturePlayback = false;
+    m_Controller->SetAllowsPictureInPicturePlayback(false);
     m_Controller->hasCancelRecognizer = m_CancelOnTouch;
     m_VideoPlayer = std::make_unique<VideoPlayer>();
     m_VideoPlayer->delegate = this;
@@ -99,12 +125,12 @@ void AVKitVideoPlayback::Tick()
     if (m_Finished)
         return;
     std::shared_ptr<AVKitVideoPlayback*> self = m_Self;
-    PerformAfterDelay(kTickInterval,
-                      [self]
-                      {
-                          if (*self != nullptr)
-                              (*self)->Tick();
-                      });
+    PerformFullScreenVideoTask(kTickInterval,
+                               [self]
+                               {
+                                   if (*self != nullptr)
+                                       (*self)->Tick();
+                               });
 }
 
 void AVKitVideoPlayback::OnPlayerReady()
@@ -116,8 +142,9 @@ void AVKitVideoPlayback::OnPlayerReady()
         m_Controller->videoGravity = kAVLayerVideoGravityResizeAspectFill;
     m_VideoGravity = m_Controller->videoGravity;
     m_VideoPlayer->PlayVideoPlayer();
-    if (root != nullptr && !m_Controller->IsPresented())
-        m_Controller->PresentOver(*root);
+    UIViewController* top = TopMostController();
+    if (root != nullptr && top != nullptr && top != m_Controller.get() && !m_Controller->IsPresented())
+        m_Controller->PresentFrom(*top, *root);
 }
 
 void AVKitVideoPlayback::HandleTap(int32_t state)
@@ -133,7 +160,7 @@ void AVKitVideoPlayback::OnPlayerTryResume()
         m_VideoPlayer->Resume();
 }
 
-void AVKitVideoPlayback::AnimationControllerForDismissedController(const AVPlayerViewController* controller)
+void AVKitVideoPlayback::AnimationControllerForDismissedController(const UIViewController* controller)
 {
     if (controller != nullptr && controller == m_Controller.get())
         Finish();
@@ -145,7 +172,7 @@ void AVKitVideoPlayback::Finish()
     if (m_Finished)
         return;
     m_Finished = true;
-    if (m_Controller && m_Controller->IsPresented())
+    if (m_Controller && TopMostController() == m_Controller.get() && !m_Controller->IsBeingDismissed())
         m_Controller->Dismiss();
     // The delegate's calls end here. The player is unloaded and dropped with the controller on
     // the next run-loop turn: this may run inside the player's own report.
@@ -166,22 +193,27 @@ void AVKitVideoPlayback::Finish()
         m_Retired.push_back(retired);
     if (g_Current == this)
         g_Current = nullptr;
-    if (Host().engineIsPaused && Host().engineIsPaused() && Host().pauseEngine)
-        Host().pauseEngine(false);
+    ResumeEngineAfterFullScreenVideo();
 }
 
 void VorunPlayFullScreenMovie(const std::string& url, uint32_t backgroundColor, bool showControls,
                               const std::string& videoGravity, bool cancelOnTouch)
 {
-    if (g_Current != nullptr)
-        g_Current->Finish();
-    Owned() = std::make_unique<AVKitVideoPlayback>(url, backgroundColor, showControls, videoGravity, cancelOnTouch);
-    g_Current = Owned().get();
+    if (AVKitVideoPlayback::IsSupported())
+    {
+        if (g_Current != nullptr)
+            g_Current->Finish();
+        Owned() = std::make_unique<AVKitVideoPlayback>(url, backgroundColor, showControls, videoGravity, cancelOnTouch);
+        g_Current = Owned().get();
+    }
+    else if (IsMediaPlayerFrameworkPresent())
+        StartMPVideoPlayback(url, backgroundColor, showControls ? 3 : 0, ScalingModeOfGravity(videoGravity),
+                             cancelOnTouch);
 }
 
 AVKitVideoPlayback* CurrentAVKitVideoPlayback() { return g_Current; }
 
-bool VorunIsFullScreenVideoPlaying() { return g_Current != nullptr; }
+bool VorunIsFullScreenVideoPlaying() { return g_Current != nullptr || CurrentMPVideoPlayback() != nullptr; }
 
 void VorunTryResumeFullScreenVideo()
 {

@@ -1,12 +1,15 @@
 #pragma once
-// Full-screen movie playback over the whole app with the video player: the engine is paused, a
-// player view controller's view is shown on top of the root view with optional controls and an
-// optional cancel-by-tap, and when the movie ends, fails, is tapped away or dismissed, the
-// controller goes away and the engine resumes (unless someone else resumed it already). The
-// host (set by the application controller; tests give their own) pauses and resumes the engine,
-// runs tasks on the main run loop and names the root view. This host has no MediaPlayer framework:
-// only the AVKit kind is built, over the player view controller stand-in below. Main thread.
+// Full-screen movie playback over the whole app: the engine is paused, the movie is shown on top
+// of the root view with optional controls and an optional cancel-by-tap, and when the movie ends,
+// fails, is tapped away or dismissed, the player goes away and the engine resumes (unless someone
+// else resumed it already). Two kinds: AVKitVideoPlayback, the AVKit framework's player view
+// controller (its class looked up at run time) over the video player, presented by the top-most
+// view controller; and MPVideoPlayback (MPVideoPlayback.h), the MediaPlayer framework's movie
+// player. At most one playback of each kind is current. The host (set by the application
+// controller; tests give their own) pauses and resumes the engine, runs tasks on the main run
+// loop and names the root view, the root view controller and the top-most one. Main thread.
 #include "Classes/Video/VideoPlayer.h"
+#include "Platform/AVKit/AVPlayerViewController.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +18,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* kAVLayerVideoGravityResizeAspect = "AVLayerVideoGravityResizeAspect";
-inline constexpr const char* kAVLayerVideoGravityResizeAspectFill = "AVLayerVideoGravityResizeAspectFill";
-inline constexpr const char* kAVLayerVideoGravityResize = "AVLayerVideoGravityResize";
-
 struct FullScreenVideoHost
 {
     // true pauses the engine, false resumes it.
@@ -26,41 +25,24 @@ struct FullScreenVideoHost
     std::function<bool()> engineIsPaused;
     std::function<void(double delay, std::function<void()> task)> performAfterDelay;
     UIView* rootView = nullptr;
+    std::function<UIViewController*()> rootViewController;
+    // The root view controller followed through its presented controllers.
+    std::function<UIViewController*()> topMostController;
 };
 void SetFullScreenVideoHost(FullScreenVideoHost host);
+const FullScreenVideoHost& GetFullScreenVideoHost();
+// Runs the task on the host's main run loop after the delay; nothing without a host.
+void PerformFullScreenVideoTask(double delay, std::function<void()> task);
+// Resumes the engine when it is paused.
+void ResumeEngineAfterFullScreenVideo();
 
-class AVKitVideoPlayback;
-
-// The player view controller of this host: its view shows the player; presenting adds the view
-// over the root view, dismissing removes it. A dismissal by the user (the platform's own
-// gesture) asks the transitioning delegate first.
-class AVPlayerViewController
+class AVKitVideoPlayback : public VideoPlayerDelegate, public UIViewControllerTransitioningDelegate
 {
   public:
-    UIView view;
-    AVPlayer* player = nullptr;
-    bool showsPlaybackControls = true;
-    std::string videoGravity = kAVLayerVideoGravityResizeAspect;
-    uint32_t backgroundColor = 0;
-    bool allowsPictureInPicturePlayback = true;
-    AVKitVideoPlayback* transitioningDelegate = nullptr;
-    // A tap recogniser that ends on touch down; present only with cancel-by-tap.
-    bool hasCancelRecognizer = false;
-
-    bool IsPresented() const { return m_Presented; }
-    void PresentOver(UIView& rootView);
-    void Dismiss();
-    // The user's dismissal: the delegate is told, then the controller goes.
-    void DismissByUser();
-
-  private:
-    bool m_Presented = false;
-};
-
-class AVKitVideoPlayback : public VideoPlayerDelegate
-{
-  public:
-    static bool IsSupported() { return true; }
+    // The player view controller's class was found in AVKit's bundle (and set up for the
+    // playbacks: a do-nothing picture-in-picture setter where it lacks one, the root view
+    // controller's orientations, the status bar hidden with the controls).
+    static bool IsSupported();
 
     // Pauses the engine and starts the movie on the next run-loop turn.
     AVKitVideoPlayback(const std::string& url, uint32_t backgroundColor, bool showControls, std::string videoGravity,
@@ -77,7 +59,7 @@ class AVKitVideoPlayback : public VideoPlayerDelegate
     void OnPlayerError(const VideoPlayerError*) override { Finish(); }
     void OnPlayerTryResume();
     // The transitioning delegate's dismissal: finishes when it is this playback's controller.
-    void AnimationControllerForDismissedController(const AVPlayerViewController* controller);
+    void AnimationControllerForDismissedController(const UIViewController* controller) override;
 
     AVPlayerViewController* Controller() const { return m_Controller.get(); }
     VideoPlayer* Player() const { return m_VideoPlayer.get(); }
@@ -99,7 +81,9 @@ class AVKitVideoPlayback : public VideoPlayerDelegate
     std::vector<std::shared_ptr<void>> m_Retired;
 };
 
-// Starts a full-screen movie as the current playback (a current one finishes first).
+// Starts a full-screen movie as the current playback of its kind (a current one finishes first):
+// the AVKit kind where it is supported, else the MediaPlayer kind (the controls' style 3 or 0,
+// the gravity's scaling mode); nothing without either framework.
 void VorunPlayFullScreenMovie(const std::string& url, uint32_t backgroundColor, bool showControls,
                               const std::string& videoGravity, bool cancelOnTouch);
 AVKitVideoPlayback* CurrentAVKitVideoPlayback();

@@ -1,101 +1,14 @@
 #include "Classes/Video/FullScreenVideo.h"
 
+#include "Classes/Video/FullScreenVideoTestFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace
 {
-// A root view of 1334 x 750 points, an engine whose pauses are recorded and a run loop the test
-// turns; movies of 2 x 1 frames, 0.25 s each, of the size the test asks for in their header.
-class FullScreenVideoTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorun-fullscreen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
-        VideoPlayer::SetMainQueue(nullptr);
-        VideoPlayer::SetClock([this] { return m_Now; });
-        FullScreenVideoHost host;
-        host.pauseEngine = [this](bool pause)
-        {
-            m_Pauses.push_back(pause);
-            m_Paused = pause;
-        };
-        host.engineIsPaused = [this] { return m_Paused; };
-        host.performAfterDelay = [this](double delay, std::function<void()> task)
-        { m_Tasks.emplace_back(m_Now + delay, std::move(task)); };
-        host.rootView = &m_Root;
-        SetFullScreenVideoHost(std::move(host));
-    }
-    void TearDown() override
-    {
-        if (AVKitVideoPlayback* playback = CurrentAVKitVideoPlayback())
-            playback->Finish();
-        RunLoopFor(0.0);
-        SetFullScreenVideoHost(FullScreenVideoHost());
-        VideoPlayer::SetClock(nullptr);
-        std::filesystem::remove_all(m_Folder);
-    }
-
-    std::string WriteMovie(uint32_t width, uint32_t height, uint32_t frames)
-    {
-        std::vector<AVMovieFrame> written;
-        for (uint32_t i = 0; i < frames; ++i)
-            written.push_back({i * 0.25, std::vector<uint8_t>(size_t{width} * height * 4, 0)});
-        const std::string path = (m_Folder / ("movie" + std::to_string(m_Movies++) + ".vmov")).string();
-        EXPECT_TRUE(WriteAVMovieFile(path, {width, height, frames, frames * 0.25}, written));
-        return "file://" + path;
-    }
-
-    // Turns the run loop: the due tasks run, the clock moves on by the seconds in 1/60 s steps.
-    void RunLoopFor(double seconds)
-    {
-        const double end = m_Now + seconds;
-        do
-        {
-            std::vector<std::pair<double, std::function<void()>>> due;
-            for (auto it = m_Tasks.begin(); it != m_Tasks.end();)
-                if (it->first <= m_Now)
-                {
-                    due.push_back(std::move(*it));
-                    it = m_Tasks.erase(it);
-                }
-                else
-                    ++it;
-            for (auto& task : due)
-                task.second();
-            m_Now += 1.0 / 60.0;
-        } while (m_Now < end);
-    }
-
-    // Turns the run loop until the playback shows (its asset loads on another thread).
-    void RunUntilPresented()
-    {
-        for (int i = 0; i < 2000 && m_Root.GetSubviews().empty(); ++i)
-        {
-            RunLoopFor(0.0);
-            usleep(500);
-        }
-        ASSERT_FALSE(m_Root.GetSubviews().empty());
-    }
-
-    std::filesystem::path m_Folder;
-    int m_Movies = 0;
-    double m_Now = 10.0;
-    UIView m_Root{CGRect{{0, 0}, {1334, 750}}};
-    std::vector<bool> m_Pauses;
-    bool m_Paused = false;
-    std::vector<std::pair<double, std::function<void()>>> m_Tasks;
-};
-
 TEST_F(FullScreenVideoTest, TheEnginePausesForTheMovieAndResumesAtItsEnd)
 {
     EXPECT_TRUE(AVKitVideoPlayback::IsSupported());
@@ -107,7 +20,8 @@ TEST_F(FullScreenVideoTest, TheEnginePausesForTheMovieAndResumesAtItsEnd)
     AVKitVideoPlayback& playback = *CurrentAVKitVideoPlayback();
     ASSERT_NE(playback.Controller(), nullptr);
     EXPECT_EQ(playback.Controller()->player, playback.Player()->Player());
-    EXPECT_FALSE(playback.Controller()->allowsPictureInPicturePlayback);
+    EXPECT_FALSE(playback.Controller()->AllowsPictureInPicturePlayback());
+    EXPECT_EQ(m_RootController.GetPresentedViewController(), playback.Controller()) << "the top-most presents it";
     EXPECT_EQ(playback.Controller()->view.GetFrame(), m_Root.GetBounds());
     EXPECT_EQ(playback.VideoGravity(), kAVLayerVideoGravityResizeAspectFill) << "1920 x 1080 on 1334 x 750";
     EXPECT_TRUE(playback.Player()->IsPlaying());
@@ -188,5 +102,79 @@ TEST_F(FullScreenVideoTest, ALoadErrorFinishesAtOnceAndTryResumePlaysAgain)
     CurrentAVKitVideoPlayback()->Player()->Pause();
     VorunTryResumeFullScreenVideo();
     EXPECT_TRUE(CurrentAVKitVideoPlayback()->Player()->IsPlaying());
+}
+// A root view controller allowing portrait only, with the status bar shown.
+class PortraitController : public UIViewController
+{
+  public:
+    uint32_t SupportedInterfaceOrientations() const override { return 2; }
+};
+
+// The player view controller's class is set up for the playbacks: a setter where systems without
+// picture in picture lack one, the root controller's orientations, and the status bar hidden
+// while the current playback hides its controls.
+TEST_F(FullScreenVideoTest, ThePlayerControllersClassTakesTheRootControllersPreferences)
+{
+    SetAVKitPictureInPictureSupported(false);
+    PortraitController root;
+    FullScreenVideoHost host = GetFullScreenVideoHost();
+    host.rootViewController = [&root] { return &root; };
+    host.topMostController = [&root]
+    { return root.GetPresentedViewController() != nullptr ? root.GetPresentedViewController() : &root; };
+    SetFullScreenVideoHost(host);
+    ASSERT_TRUE(AVKitVideoPlayback::IsSupported());
+    VorunPlayFullScreenMovie(WriteMovie(2, 1, 40), 0, false, kAVLayerVideoGravityResize, false);
+    RunUntilPresented();
+    AVPlayerViewController* controller = CurrentAVKitVideoPlayback()->Controller();
+    EXPECT_EQ(root.GetPresentedViewController(), controller);
+    EXPECT_TRUE(controller->SetAllowsPictureInPicturePlayback(true)) << "the class was given a setter";
+    EXPECT_EQ(controller->SupportedInterfaceOrientations(), 2u);
+    EXPECT_TRUE(controller->PrefersStatusBarHidden()) << "no controls";
+    AVPlayerViewController other;
+    CurrentAVKitVideoPlayback()->Finish();
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr) << "the top-most was this controller";
+    EXPECT_FALSE(other.PrefersStatusBarHidden()) << "no current playback: the root controller's";
+}
+
+// Another controller presented over the root one presents the movie, and the finish dismisses
+// only the movie's controller.
+TEST_F(FullScreenVideoTest, TheTopMostControllerPresentsTheMovie)
+{
+    UIViewController shown;
+    m_RootController.PresentViewController(&shown);
+    VorunPlayFullScreenMovie(WriteMovie(2, 1, 40), 0, true, kAVLayerVideoGravityResize, false);
+    RunUntilPresented();
+    AVPlayerViewController* controller = CurrentAVKitVideoPlayback()->Controller();
+    EXPECT_EQ(shown.GetPresentedViewController(), controller);
+    EXPECT_EQ(controller->GetPresentingViewController(), &shown);
+    CurrentAVKitVideoPlayback()->Finish();
+    EXPECT_EQ(shown.GetPresentedViewController(), nullptr);
+    EXPECT_EQ(m_RootController.GetPresentedViewController(), &shown);
+    EXPECT_TRUE(m_Root.GetSubviews().empty());
+    m_RootController.DismissViewController();
+}
+
+// Without AVKit the MediaPlayer kind plays the movie; without either framework nothing starts.
+TEST_F(FullScreenVideoTest, WithoutAVKitTheMediaPlayerKindPlays)
+{
+    SetAVKitFrameworkPresent(false);
+    EXPECT_FALSE(AVKitVideoPlayback::IsSupported());
+    VorunPlayFullScreenMovie(WriteMovie(1920, 1080, 4), 0, true, kAVLayerVideoGravityResizeAspect, true);
+    EXPECT_EQ(CurrentAVKitVideoPlayback(), nullptr);
+    MPVideoPlayback* playback = CurrentMPVideoPlayback();
+    ASSERT_NE(playback, nullptr);
+    EXPECT_TRUE(VorunIsFullScreenVideoPlaying());
+    RunLoopFor(0.0);
+    ASSERT_NE(playback->MoviePlayer(), nullptr);
+    EXPECT_EQ(playback->MoviePlayer()->controlStyle, 3);
+    EXPECT_TRUE(playback->HasCancelRecognizer());
+    playback->Finish();
+    EXPECT_FALSE(VorunIsFullScreenVideoPlaying());
+
+    SetMediaPlayerFrameworkPresent(false);
+    m_Pauses.clear();
+    VorunPlayFullScreenMovie(WriteMovie(2, 1, 4), 0, true, kAVLayerVideoGravityResize, false);
+    EXPECT_FALSE(VorunIsFullScreenVideoPlaying());
+    EXPECT_TRUE(m_Pauses.empty());
 }
 } // namespace

@@ -74,6 +74,8 @@ void VideoPlayer::RunMainQueue()
 
 void VideoPlayer::SetClock(AVPlayer::Clock clock) { PlayerClock() = std::move(clock); }
 
+double VideoPlayer::Now() { return ClockNow(); }
+
 bool VideoPlayer::AudioRouteChanged() { return g_AudioRouteChanged; }
 
 void VideoPlayer::ResetAudioRouteChangedForTests() { g_AudioRouteChanged = false; }

@@ -66,6 +66,8 @@ class VideoPlayer
     static void RunMainQueue();
     // The players' clock; null for the host's steady clock.
     static void SetClock(AVPlayer::Clock clock);
+    // The players' clock, in seconds.
+    static double Now();
     // True when any player saw an audio route change since the start.
     static bool AudioRouteChanged();
     static void ResetAudioRouteChangedForTests();

@@ -1,161 +1,20 @@
 #include "Classes/Vorun/WWWConnection.h"
 
-#include "Modules/VorunWebRequest/TransportiPhone.h"
-#include "Platform/Foundation/LoopbackHttpServer.h"
+#include "Classes/Vorun/WWWConnectionTestSupport.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/NSURLError.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <future>
-#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace
 {
-// A transport record that writes down every callback, serves an upload body in the pieces asked
-// for and answers certificate checks as set.
-class RecordingTransport : public TransportiPhone
-{
-  public:
-    std::vector<uint8_t> upload;
-    bool acceptCertificate = true;
-    std::function<void()> onData;
-
-    void ReportStatus(int64_t status) override { Add("status " + std::to_string(status)); }
-    void ReportResponseHeader(const char* name, const char* value) override
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        headers[name] = value;
-    }
-    void ReportReceivedResponse(uint32_t expectedLength) override { Add("response " + std::to_string(expectedLength)); }
-    void ReportReceivedData(const void* bytes, uint32_t count, uint32_t expectedLength) override
-    {
-        if (onData)
-            onData();
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        body.append(static_cast<const char*>(bytes), count);
-        dataExpectedLength = expectedLength;
-    }
-    void ReportNetworkError(int64_t code) override { Add("error " + std::to_string(code)); }
-    void ReportFinishedLoadingData() override
-    {
-        Add("finished");
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Finished = true;
-        m_Changed.notify_all();
-    }
-    void ReportSentBytes(uint64_t total) override { Add("sent " + std::to_string(total)); }
-    bool ValidateCertificate(const uint8_t* der, size_t count) override
-    {
-        Add("certificate");
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        certificate.assign(der, der + count);
-        return acceptCertificate;
-    }
-    const void* GetUploadData(size_t* count) override
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        asked.push_back(*count);
-        *count = std::min(*count, upload.size() - m_UploadOffset);
-        return upload.data() + m_UploadOffset;
-    }
-    void ConsumeUploadData(size_t count) override
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        consumed.push_back(count);
-        m_UploadOffset += count;
-    }
-
-    void WaitForFinish()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        // A bound only against a hang.
-        EXPECT_TRUE(m_Changed.wait_for(lock, 60s, [&] { return m_Finished; }));
-    }
-    void WaitForEvent(const std::string& event)
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        EXPECT_TRUE(m_Changed.wait_for(lock, 60s,
-                                       [&] { return std::find(events.begin(), events.end(), event) != events.end(); }));
-    }
-
-    std::vector<std::string> events;
-    std::map<std::string, std::string> headers;
-    std::string body;
-    uint32_t dataExpectedLength = 0;
-    std::vector<uint8_t> certificate;
-    std::vector<size_t> asked;
-    std::vector<size_t> consumed;
-
-  private:
-    void Add(std::string event)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        events.push_back(std::move(event));
-        m_Changed.notify_all();
-    }
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Finished = false;
-    size_t m_UploadOffset = 0;
-};
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
-
-LoopbackResponse Ok(const std::string& body)
-{
-    return {LoopbackHttpServer::Head(200, "OK", {"Content-Length: " + std::to_string(body.size())}), Bytes(body), 0};
-}
-
-// The server of the bridge's tests: "/moved" redirects to "/target"; "/private" wants the user
-// "user" with the password "secret"; "/chunked" answers without a length; others echo.
-LoopbackResponse Answer(const LoopbackRequest& request)
-{
-    if (request.target.rfind("/moved", 0) == 0)
-        return {LoopbackHttpServer::Head(302, "Found", {"Location: /target?b=2", "Content-Length: 4"}), Bytes("gone"),
-                0};
-    if (request.target.rfind("/private", 0) == 0)
-    {
-        const std::string* authorization = request.Find("Authorization");
-        // "user:secret"
-        if (authorization == nullptr || *authorization != "Basic dXNlcjpzZWNyZXQ=")
-            return {LoopbackHttpServer::Head(401, "Unauthorized",
-                                             {"WWW-Authenticate: Basic realm=\"vorun\"", "Content-Length: 0"}),
-                    {},
-                    0};
-        return Ok("welcome");
-    }
-    if (request.target == "/chunked")
-        return {LoopbackHttpServer::Head(200, "OK", {"Transfer-Encoding: chunked"}), Bytes("5\r\nhello\r\n0\r\n\r\n"),
-                0};
-    return Ok("body of " + std::to_string(request.body.size()));
-}
-
-struct Fixture
-{
-    explicit Fixture(bool tls) : server(tls, Answer) {}
-    // Creates and sends a request of the fixture's transport.
-    VorunWWWConnectionDelegate* Run(const std::string& method, const std::string& url, const void* body,
-                                    uint64_t length, bool certificate = false)
-    {
-        VorunWWWConnectionDelegate* connection =
-            VorunCreateWebRequest(&transport, method.c_str(), nullptr, url.c_str());
-        VorunSendWebRequest(connection, body, length, 30, certificate);
-        return connection;
-    }
-    std::string Url(const std::string& userInfo, const std::string& path) const
-    {
-        std::string base = server.BaseUrl();
-        return base.insert(base.find("//") + 2, userInfo) + path;
-    }
-    LoopbackHttpServer server;
-    RecordingTransport transport;
-};
+using Fixture = BridgeTestFixture;
 } // namespace
 
 TEST(WWWConnection, TakesCredentialsOutOfTheUrlAndOffersThemOnce)
@@ -172,7 +31,7 @@ TEST(WWWConnection, TakesCredentialsOutOfTheUrlAndOffersThemOnce)
     EXPECT_EQ(c->Request()->url, c->Url());
     EXPECT_EQ(c->Request()->cachePolicy, NSURLRequestReloadIgnoringLocalCacheData);
     VorunSendWebRequest(c, nullptr, 0, 30, false);
-    f.transport.WaitForFinish();
+    EXPECT_TRUE(f.transport.WaitForFinish());
     VorunDestroyWebRequest(c);
     EXPECT_EQ(f.transport.events, (std::vector<std::string>{"status 200", "response 7", "finished"}));
     EXPECT_EQ(f.transport.body, "welcome");
@@ -189,7 +48,7 @@ TEST(WWWConnection, TakesCredentialsOutOfTheUrlAndOffersThemOnce)
         VorunWWWConnectionDelegate* refused =
             VorunCreateWebRequest(&transport, "GET", nullptr, f.Url(userInfo, "/private").c_str());
         VorunSendWebRequest(refused, nullptr, 0, 30, false);
-        transport.WaitForFinish();
+        EXPECT_TRUE(transport.WaitForFinish());
         EXPECT_EQ(refused->RetryCount(), std::string(userInfo) == "user:wrong@" ? 2 : 1) << userInfo;
         VorunDestroyWebRequest(refused);
         EXPECT_EQ(transport.events, (std::vector<std::string>{
@@ -216,7 +75,7 @@ TEST(WWWConnection, ReportsARedirectWithAnAbsoluteLocationAndCancels)
 {
     Fixture f(false);
     VorunWWWConnectionDelegate* c = f.Run("GET", f.server.BaseUrl() + "/moved", nullptr, 0);
-    f.transport.WaitForEvent("response 0");
+    EXPECT_TRUE(f.transport.WaitForEvent("response 0"));
     // The bridge cancels right after the report, in the same callback.
     while (!c->ConnectionCancelled())
         std::this_thread::yield();
@@ -232,7 +91,7 @@ TEST(WWWConnection, ReportsAnUnknownLengthAsZero)
 {
     Fixture f(false);
     VorunWWWConnectionDelegate* c = f.Run("GET", f.server.BaseUrl() + "/chunked", nullptr, 0);
-    f.transport.WaitForFinish();
+    EXPECT_TRUE(f.transport.WaitForFinish());
     VorunDestroyWebRequest(c);
     EXPECT_EQ(f.transport.events, (std::vector<std::string>{"status 200", "response 0", "finished"}));
     EXPECT_EQ(f.transport.body, "hello");
@@ -244,7 +103,7 @@ TEST(WWWConnection, SendsWholeAndStreamedBodies)
     Fixture f(false);
     const std::vector<uint8_t> whole = Bytes("0123456789");
     VorunWWWConnectionDelegate* c = f.Run("POST", f.server.BaseUrl() + "/whole", whole.data(), whole.size());
-    f.transport.WaitForFinish();
+    EXPECT_TRUE(f.transport.WaitForFinish());
     VorunDestroyWebRequest(c);
     EXPECT_EQ(f.transport.events, (std::vector<std::string>{"sent 10", "status 200", "response 10", "finished"}));
 
@@ -264,7 +123,7 @@ TEST(WWWConnection, SendsWholeAndStreamedBodies)
             VorunCreateWebRequest(&transport, "PUT", nullptr, (f.server.BaseUrl() + "/streamed").c_str());
         // A length without a body pointer streams from the upload handler.
         VorunSendWebRequest(streamed, nullptr, 5000, 30, false);
-        transport.WaitForFinish();
+        EXPECT_TRUE(transport.WaitForFinish());
         EXPECT_EQ(transport.asked.size(), test.asks) << test.size;
         VorunDestroyWebRequest(streamed);
         const LoopbackRequest request = f.server.Requests().back();
@@ -296,7 +155,7 @@ TEST(WWWConnection, AFailedStreamWriteConsumesNothing)
     // The connection fails at once (no such scheme to load), leaving the stream open.
     VorunWWWConnectionDelegate* c = VorunCreateWebRequest(&transport, "PUT", nullptr, "ftp://127.0.0.1/");
     VorunSendWebRequest(c, nullptr, 4096, 30, false);
-    transport.WaitForFinish();
+    EXPECT_TRUE(transport.WaitForFinish());
     ASSERT_TRUE(c->HasOutputStream());
     // The cancel closes the read end: the next write fails.
     VorunCancelWebRequest(c);
@@ -370,7 +229,7 @@ TEST(WWWConnection, HandlesServerTrustByTheCertificateFlag)
     Fixture f(true);
     // Without the flag the system checks the chain: a self-signed server fails.
     VorunWWWConnectionDelegate* c = f.Run("GET", f.server.BaseUrl() + "/", nullptr, 0, false);
-    f.transport.WaitForFinish();
+    EXPECT_TRUE(f.transport.WaitForFinish());
     VorunDestroyWebRequest(c);
     EXPECT_EQ(f.transport.events,
               (std::vector<std::string>{"error " + std::to_string(NSURLErrorServerCertificateUntrusted), "finished"}));
@@ -382,7 +241,7 @@ TEST(WWWConnection, HandlesServerTrustByTheCertificateFlag)
         VorunWWWConnectionDelegate* checked =
             VorunCreateWebRequest(&transport, "GET", nullptr, (f.server.BaseUrl() + "/").c_str());
         VorunSendWebRequest(checked, nullptr, 0, 30, true);
-        transport.WaitForFinish();
+        EXPECT_TRUE(transport.WaitForFinish());
         VorunDestroyWebRequest(checked);
         EXPECT_EQ(transport.certificate, f.server.CertificateDer());
         if (accept)
@@ -448,49 +307,4 @@ TEST(WWWConnection, MisconfiguredClassNamesFailTheAssertion)
     EXPECT_EQ(VorunCreateWebRequestQueue().MaxConcurrentOperationCount(),
               5 * std::max(1u, std::thread::hardware_concurrency()));
     EXPECT_NE(VorunCreateWebRequestQueue().Name().find(".WebOperationQueue"), std::string::npos);
-}
-
-// The whole path over TLS with user information in the URL: the redirect is reported and not
-// followed, the next request's 401 is answered once with the URL's credentials, a 3000-byte body
-// is streamed in 1024-byte chunks, and the certificate callback sees the server's leaf.
-TEST(WWWConnection, EndToEndOverTls)
-{
-    Fixture f(true);
-    VorunWWWConnectionDelegate* moved = f.Run("GET", f.Url("user:secret@", "/moved?a=1"), nullptr, 0, true);
-    f.transport.WaitForEvent("response 0");
-    VorunDestroyWebRequest(moved);
-    EXPECT_EQ(f.transport.events, (std::vector<std::string>{"certificate", "status 302", "response 0"}));
-    const std::string location = f.transport.headers["Location"];
-    EXPECT_EQ(location, f.server.BaseUrl() + "/target?b=2");
-    EXPECT_EQ(f.transport.certificate, f.server.CertificateDer());
-
-    RecordingTransport authorized;
-    VorunWWWConnectionDelegate* next =
-        VorunCreateWebRequest(&authorized, "GET", nullptr, f.Url("user:secret@", "/private").c_str());
-    VorunSendWebRequest(next, nullptr, 0, 30, true);
-    authorized.WaitForFinish();
-    EXPECT_EQ(next->RetryCount(), 1);
-    VorunDestroyWebRequest(next);
-    // Each connection's handshake is checked: the 401's and its answer's.
-    EXPECT_EQ(authorized.events,
-              (std::vector<std::string>{"certificate", "certificate", "status 200", "response 7", "finished"}));
-
-    RecordingTransport uploading;
-    uploading.upload.resize(3000);
-    for (size_t i = 0; i < uploading.upload.size(); ++i)
-        uploading.upload[i] = static_cast<uint8_t>(i * 7);
-    VorunWWWConnectionDelegate* upload =
-        VorunCreateWebRequest(&uploading, "PUT", nullptr, f.Url("user:secret@", "/upload").c_str());
-    VorunSendWebRequest(upload, nullptr, 3000, 30, true);
-    uploading.WaitForFinish();
-    VorunDestroyWebRequest(upload);
-    EXPECT_EQ(uploading.events, (std::vector<std::string>{"certificate", "sent 1024", "sent 2048", "sent 3000",
-                                                          "status 200", "response 12", "finished"}));
-    const std::vector<LoopbackRequest> requests = f.server.Requests();
-    ASSERT_EQ(requests.size(), 4u) << "302, 401, its answer, the upload";
-    EXPECT_EQ(requests[0].target, "/moved?a=1");
-    EXPECT_EQ(requests[1].Find("Authorization"), nullptr);
-    EXPECT_EQ(*requests[2].Find("Authorization"), "Basic dXNlcjpzZWNyZXQ=");
-    EXPECT_EQ(requests[3].chunkSizes, (std::vector<size_t>{1024, 1024, 952}));
-    EXPECT_EQ(requests[3].body, uploading.upload);
 }

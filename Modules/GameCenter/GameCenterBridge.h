@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-class Object;
-
 struct GcLeaderboardHandle
 {
     // The platform leaderboard (retained); null until the bridge has made it.
@@ -36,8 +34,8 @@ class GameCenterBridge
     virtual std::string LocalUserName() = 0;
     virtual std::string LocalUserID() = 0;
     virtual bool IsUnderage() = 0;
-    // The local player's photo as an engine texture; null when there is none.
-    virtual Object* UserImage() = 0;
+    // The managed wrapper of the local player's image texture; null when there is none.
+    virtual ScriptingObjectPtr UserImage() = 0;
     virtual void LoadFriends(ScriptingObjectPtr callback) = 0;
     virtual void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback) = 0;
     virtual void LoadAchievementDescriptions(ScriptingObjectPtr callback) = 0;

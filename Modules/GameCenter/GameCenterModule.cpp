@@ -44,11 +44,7 @@ bool GetAuthenticated() { return Bridge().IsAuthenticated(); }
 ScriptingStringPtr InternalUserName() { return ManagedString(Bridge().LocalUserName()); }
 ScriptingStringPtr InternalUserID() { return ManagedString(Bridge().LocalUserID()); }
 bool GetIsUnderage() { return Bridge().IsUnderage(); }
-ScriptingObjectPtr GetUserImage()
-{
-    Object* texture = Bridge().UserImage();
-    return texture != nullptr ? ScriptingWrapperForObject(texture) : nullptr;
-}
+ScriptingObjectPtr GetUserImage() { return Bridge().UserImage(); }
 void LoadFriends(ScriptingObjectPtr callback) { Bridge().LoadFriends(callback); }
 void InternalLoadAchievementDescriptions(ScriptingObjectPtr callback)
 {

@@ -2,16 +2,33 @@
 
 #include "Modules/GameCenter/GameCenterBridge.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <vector>
+
+namespace Managed::GameCenterTests
+{
+// The managed texture class the script manager would map to Texture2D.
+struct Texture2D : System::Object
+{
+    void* m_CachedPtr;
+};
+TORVIC_CLASS("GameCenterTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
+{
+    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
+}
+} // namespace Managed::GameCenterTests
 
 namespace
 {
@@ -34,7 +51,7 @@ class RecordingBridge : public GameCenterBridge
     std::string LocalUserName() override { return calls.push_back("LocalUserName"), "Player \xC3\xA9"; }
     std::string LocalUserID() override { return calls.push_back("LocalUserID"), "G:1"; }
     bool IsUnderage() override { return calls.push_back("IsUnderage"), true; }
-    Object* UserImage() override { return calls.push_back("UserImage"), nullptr; }
+    ScriptingObjectPtr UserImage() override { return calls.push_back("UserImage"), nullptr; }
     void LoadFriends(ScriptingObjectPtr c) override
     {
         calls.push_back(std::string("LoadFriends ") + (c ? "cb" : "null"));
@@ -208,11 +225,65 @@ TEST(GameCenterBridgeTest, WithoutGameCenterAuthenticationReportsItsFailure)
     GameCenterBridge& bridge = GameCenterBridge::Get();
     EXPECT_FALSE(bridge.IsAuthenticated());
     EXPECT_EQ(bridge.LocalUserName(), "");
-    EXPECT_EQ(bridge.UserImage(), nullptr);
     const size_t queued = bridge.QueuedResultCount();
     bridge.Authenticate();
     EXPECT_EQ(bridge.QueuedResultCount(), queued + 1) << "the failure goes to the authentication callback";
     while (bridge.QueuedResultCount() > 0)
         bridge.DeliverQueuedResults();
+}
+// The object model with the texture classes, and the managed class of Texture2D known as the
+// script manager knows it.
+class GameCenterUserImageTest : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { RegisterAllInternalCalls(); }
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        InitializeObjectModel(&RegisterTextureClasses);
+        SetScriptingClassForNativeTypeLookup(
+            [](const RuntimeType* type) -> ScriptingClassPtr {
+                return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::GameCenterTests::Texture2D>()
+                                                         : nullptr;
+            });
+    }
+    void TearDown() override
+    {
+        SetScriptingClassForNativeTypeLookup(nullptr);
+        CleanupObjectModel();
+    }
+    ScopedMainRecordingDevice m_Device;
+};
+
+// Without Game Center the player is never authenticated: each call makes a new 76 x 76 placeholder
+// texture and hands out its wrapper.
+TEST_F(GameCenterUserImageTest, EachCallBeforeAuthenticationMakesANewPlaceholder)
+{
+    std::vector<Texture2D*> textures;
+    for (int call = 0; call < 2; ++call)
+    {
+        SCOPED_TRACE(call);
+        const ScriptingObjectPtr image = Call<ScriptingObjectPtr()>(GC "GetUserImage()")();
+        ASSERT_NE(image, nullptr);
+        auto* texture = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(image));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(ScriptingWrapperForObject(texture), image) << "the texture's one wrapper";
+        EXPECT_EQ(texture->GetDataWidth(), 76);
+        EXPECT_EQ(texture->GetDataHeight(), 76);
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
+        EXPECT_EQ(texture->GetMipCount(), 1);
+        EXPECT_EQ(texture->GetImageCount(), 1);
+        EXPECT_EQ(texture->GetDimension(), 2);
+        EXPECT_EQ(texture->GetMemoryLabel(), MemLabelId(kMemBaseObject));
+        EXPECT_NE(texture->GetTextureData(), nullptr) << "the pixels are left as initialised";
+        for (Texture2D* earlier : textures)
+            EXPECT_NE(texture, earlier);
+        textures.push_back(texture);
+    }
+    for (Texture2D* texture : textures)
+    {
+        texture->CleanupOnMainThread();
+        DestroySingleObject(texture);
+    }
 }
 } // namespace

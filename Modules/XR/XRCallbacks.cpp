@@ -1,17 +1,17 @@
 #include "Modules/XR/XRCallbacks.h"
 
+#include "Modules/XR/XRObjectAllocation.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
-#include <memory>
-
 namespace
 {
-std::unique_ptr<XRCallbacks>& Hub()
+XRObjectPtr<XRCallbacks>& Hub()
 {
-    static std::unique_ptr<XRCallbacks> s_Hub;
+    static XRObjectPtr<XRCallbacks> s_Hub;
     return s_Hub;
 }
 } // namespace
@@ -20,7 +20,7 @@ XRCallbacks& XRCallbacks::Get()
 {
     if (!Hub())
     {
-        Hub() = std::make_unique<XRCallbacks>();
+        Hub() = MakeXRObject<XRCallbacks>();
         Hub()->InstallHooks();
     }
     return *Hub();

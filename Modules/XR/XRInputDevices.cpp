@@ -16,9 +16,9 @@ void DeleteQueueNodes(AtomicQueue& queue)
     delete queue.GetDummy();
 }
 
-std::unique_ptr<XRInputDevices>& Registry()
+XRObjectPtr<XRInputDevices>& Registry()
 {
-    static std::unique_ptr<XRInputDevices> s_Registry;
+    static XRObjectPtr<XRInputDevices> s_Registry;
     return s_Registry;
 }
 } // namespace
@@ -74,7 +74,7 @@ void XRInputSubsystem::Connect(uint32_t deviceNumber)
     XRInputDeviceDefinition definition;
     definition.m_Id = (static_cast<uint64_t>(static_cast<uint32_t>(m_Index)) << 32) | deviceNumber;
     m_Provider.FillDeviceDefinition(deviceNumber, definition);
-    m_Devices.push_back(std::make_unique<XRInputDevice>(definition));
+    m_Devices.push_back(MakeXRObject<XRInputDevice>(definition));
     XRInputDevices::Get().DeviceConnected(*m_Devices.back());
 }
 
@@ -99,7 +99,7 @@ XRInputDevices& XRInputDevices::Get()
 {
     if (!Registry())
     {
-        Registry() = std::make_unique<XRInputDevices>();
+        Registry() = MakeXRObject<XRInputDevices>();
         XRCallbacks& hub = XRCallbacks::Get();
         if (!hub.update.IsRegistered(&UpdateAll))
             hub.update.Register(&UpdateAll);

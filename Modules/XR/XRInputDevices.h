@@ -7,6 +7,7 @@
 // device number in its low 32. Made on first use, which adds UpdateAll to the XR update and
 // frame-started lists. Main thread, except PostConnectionEvent.
 #include "Modules/XR/XRInputDevice.h"
+#include "Modules/XR/XRObjectAllocation.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
 #include <cstdint>
@@ -45,12 +46,12 @@ class XRInputSubsystem
     void UpdateStates();
     XRInputDevice* FindDevice(uint32_t deviceNumber) const;
     int32_t Index() const { return m_Index; }
-    const std::vector<std::unique_ptr<XRInputDevice>>& Devices() const { return m_Devices; }
+    const std::vector<XRObjectPtr<XRInputDevice>>& Devices() const { return m_Devices; }
 
   private:
     IVorunXRInputProvider& m_Provider;
     int32_t m_Index;
-    std::vector<std::unique_ptr<XRInputDevice>> m_Devices;
+    std::vector<XRObjectPtr<XRInputDevice>> m_Devices;
     AtomicQueue m_Pending;
     AtomicQueue m_Used;
 };

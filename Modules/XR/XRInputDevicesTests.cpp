@@ -1,5 +1,7 @@
 #include "Modules/XR/XRCallbacks.h"
 #include "Modules/XR/XRInputDevices.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
@@ -233,6 +235,8 @@ TEST_F(XRInputTest, ConnectionsPostedFromAnotherThreadArriveOnTheMainThread)
     const uint64_t id = (2ull << 32) | 7;
     EXPECT_EQ(devices.DeviceIds(), std::vector<uint64_t>{id});
     ASSERT_NE(devices.FindDevice(id), nullptr);
+    EXPECT_TRUE(GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemVR))->Owns(devices.FindDevice(id)))
+        << "the device is one block under the VR label";
     EXPECT_EQ(devices.FindDevice(id)->state.m_Buffer[0], 1) << "the state was updated";
     EXPECT_EQ(devices.FindDevice((5ull << 32) | 7), nullptr);
 

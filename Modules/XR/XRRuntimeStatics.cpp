@@ -2,20 +2,19 @@
 
 #include "Modules/XR/XRCallbacks.h"
 #include "Modules/XR/XRInputDevices.h"
+#include "Modules/XR/XRObjectAllocation.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-
-#include <memory>
 
 namespace
 {
 struct XRObjects
 {
-    std::unique_ptr<XRSubsystemManager> subsystemManager;
-    std::unique_ptr<DefaultXRCameraProvider> cameraProvider;
-    std::unique_ptr<DefaultXRExampleProvider> exampleProvider;
-    std::unique_ptr<DefaultXRInputProvider> inputProvider;
-    std::unique_ptr<XRInputTracking> tracking;
+    XRObjectPtr<XRSubsystemManager> subsystemManager;
+    XRObjectPtr<DefaultXRCameraProvider> cameraProvider;
+    XRObjectPtr<DefaultXRExampleProvider> exampleProvider;
+    XRObjectPtr<DefaultXRInputProvider> inputProvider;
+    XRObjectPtr<XRInputTracking> tracking;
 };
 
 XRObjects& Objects()
@@ -27,11 +26,11 @@ XRObjects& Objects()
 void CreateObjects(void*)
 {
     XRObjects& objects = Objects();
-    objects.subsystemManager = std::make_unique<XRSubsystemManager>();
-    objects.cameraProvider = std::make_unique<DefaultXRCameraProvider>();
-    objects.exampleProvider = std::make_unique<DefaultXRExampleProvider>();
-    objects.inputProvider = std::make_unique<DefaultXRInputProvider>();
-    objects.tracking = std::make_unique<XRInputTracking>();
+    objects.subsystemManager = MakeXRObject<XRSubsystemManager>();
+    objects.cameraProvider = MakeXRObject<DefaultXRCameraProvider>();
+    objects.exampleProvider = MakeXRObject<DefaultXRExampleProvider>();
+    objects.inputProvider = MakeXRObject<DefaultXRInputProvider>();
+    objects.tracking = MakeXRObject<XRInputTracking>();
 }
 
 void DestroyObjects(void*)

@@ -5,6 +5,8 @@
 #include "Modules/XR/XRRuntimeStatics.h"
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -80,10 +82,22 @@ TEST(XRSubsystemManager, ClearsTheManagedInstancesFirstAndTheManagedDescriptorsL
     EXPECT_EQ(log.GetCount(), 0u);
 }
 
+// The block lies with the VR label's allocator (not the new-and-delete one of the plain
+// allocations) on a 16-byte boundary.
+bool LivesUnderTheVRLabel(const void* object)
+{
+    const BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemVR));
+    return object != nullptr && allocator != nullptr && allocator->Owns(object) &&
+           reinterpret_cast<uintptr_t>(object) % 16 == 0;
+}
+
 // The runtime's start-up (the test executable's) makes the hub, the registry and the order-0
-// objects; its clean-up takes them down again with the hooks, and a new start-up makes them anew.
+// objects under the VR label; its clean-up takes them down again with the hooks, and a new
+// start-up makes them anew.
 TEST(XRRuntimeStatics, StartUpMakesTheObjectsAndCleanUpDestroysThem)
 {
+    ASSERT_NE(GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemVR)),
+              GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemNewDelete)));
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round);
@@ -92,6 +106,12 @@ TEST(XRRuntimeStatics, StartUpMakesTheObjectsAndCleanUpDestroysThem)
         EXPECT_NE(GetDefaultXRExampleProvider(), nullptr);
         EXPECT_NE(GetDefaultXRInputProvider(), nullptr);
         ASSERT_NE(GetXRInputTracking(), nullptr);
+        for (const void* object :
+             {static_cast<const void*>(&XRCallbacks::Get()), static_cast<const void*>(&XRInputDevices::Get()),
+              static_cast<const void*>(GetXRSubsystemManager()), static_cast<const void*>(GetDefaultXRCameraProvider()),
+              static_cast<const void*>(GetDefaultXRExampleProvider()),
+              static_cast<const void*>(GetDefaultXRInputProvider()), static_cast<const void*>(GetXRInputTracking())})
+            EXPECT_TRUE(LivesUnderTheVRLabel(object));
         EXPECT_EQ(GetPlayerLoopCallbacks().frameStartedCallback, &XRCallbacks::FrameStarted);
         EXPECT_TRUE(XRCallbacks::Get().update.IsRegistered(&XRInputDevices::UpdateAll));
         EXPECT_EQ(GetXRInputTracking()->GetSlot(0), XRInputTracking::Slot());

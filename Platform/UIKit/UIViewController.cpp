@@ -42,6 +42,37 @@ CGAffineTransform InterfaceRotationTransform(int32_t from, int32_t to)
     return CGAffineTransformMakeRotation(kAngles[(b - a + 4) % 4]);
 }
 
+UIViewController::~UIViewController()
+{
+    // Neither side of a presentation keeps a pointer to a controller that is gone.
+    if (m_Presented != nullptr && m_Presented->m_Presenting == this)
+        m_Presented->m_Presenting = nullptr;
+    if (m_Presenting != nullptr && m_Presenting->m_Presented == this)
+        m_Presenting->m_Presented = nullptr;
+}
+
+void UIViewController::PresentViewController(UIViewController* controller)
+{
+    if (m_Presented != nullptr && m_Presented->m_Presenting == this)
+        m_Presented->m_Presenting = nullptr;
+    m_Presented = controller;
+    if (controller != nullptr)
+        controller->m_Presenting = this;
+}
+
+void UIViewController::DismissViewController()
+{
+    if (m_Presented == nullptr)
+    {
+        if (m_Presenting != nullptr)
+            m_Presenting->DismissViewController();
+        return;
+    }
+    if (m_Presented->m_Presenting == this)
+        m_Presented->m_Presenting = nullptr;
+    m_Presented = nullptr;
+}
+
 int32_t UIViewController::InterfaceOrientation() const { return UIScreen::MainScreen().interfaceOrientation; }
 
 bool UIViewController::AttemptRotationToDeviceOrientation()

@@ -49,7 +49,7 @@ class UIViewController
 {
   public:
     UIViewController() = default;
-    virtual ~UIViewController() = default;
+    virtual ~UIViewController();
     UIViewController(const UIViewController&) = delete;
     UIViewController& operator=(const UIViewController&) = delete;
 
@@ -77,10 +77,14 @@ class UIViewController
     // The coordinator may be null.
     virtual void ViewWillTransitionToSize(const CGSize&, UIViewControllerTransitionCoordinator*) {}
 
-    // Borrowed; a second presentation replaces the first.
-    void PresentViewController(UIViewController* controller) { m_Presented = controller; }
-    void DismissViewController() { m_Presented = nullptr; }
+    // Borrowed; a second presentation replaces the first. The presented controller knows its
+    // presenter until it is dismissed.
+    void PresentViewController(UIViewController* controller);
+    // Dismisses the controller this one presented; a presented controller without one of its own
+    // asks its presenter, as the system does.
+    void DismissViewController();
     UIViewController* GetPresentedViewController() const { return m_Presented; }
+    UIViewController* GetPresentingViewController() const { return m_Presenting; }
 
     // The system asks the preferences again.
     void SetNeedsUpdateOfHomeIndicatorAutoHidden() { ++m_HomeIndicatorUpdates; }
@@ -97,6 +101,7 @@ class UIViewController
   private:
     UIView* m_View = nullptr;
     UIViewController* m_Presented = nullptr;
+    UIViewController* m_Presenting = nullptr;
     int32_t m_HomeIndicatorUpdates = 0;
     int32_t m_SystemGestureUpdates = 0;
 };

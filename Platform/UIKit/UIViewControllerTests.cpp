@@ -122,4 +122,38 @@ TEST(UIViewControllerRotation, TheTargetTransformTurnsByQuarterTurns)
         EXPECT_NEAR(t.b, c.b, 1e-9) << c.from << "->" << c.to;
     }
 }
+// A presented controller knows its presenter until it is dismissed, from either side; a
+// controller that goes leaves no pointer to itself behind.
+TEST(UIViewControllerPresentation, BothSidesKnowEachOtherUntilTheDismissal)
+{
+    UIViewController root;
+    UIViewController first;
+    root.PresentViewController(&first);
+    EXPECT_EQ(root.GetPresentedViewController(), &first);
+    EXPECT_EQ(first.GetPresentingViewController(), &root);
+    first.DismissViewController();
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr) << "the presented one asks its presenter";
+    EXPECT_EQ(first.GetPresentingViewController(), nullptr);
+
+    UIViewController second;
+    root.PresentViewController(&first);
+    root.PresentViewController(&second);
+    EXPECT_EQ(first.GetPresentingViewController(), nullptr) << "replaced";
+    EXPECT_EQ(second.GetPresentingViewController(), &root);
+    root.DismissViewController();
+    EXPECT_EQ(second.GetPresentingViewController(), nullptr);
+    first.DismissViewController();
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr) << "nothing to dismiss";
+
+    {
+        UIViewController gone;
+        root.PresentViewController(&gone);
+    }
+    EXPECT_EQ(root.GetPresentedViewController(), nullptr);
+    {
+        UIViewController presenter;
+        presenter.PresentViewController(&first);
+    }
+    EXPECT_EQ(first.GetPresentingViewController(), nullptr);
+}
 } // namespace

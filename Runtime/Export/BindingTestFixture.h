@@ -3,6 +3,7 @@
 // engine's GameObject and Transform, and a helper that runs an internal call as compiled managed
 // code does, resolved by its full signature.
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Export/InternalCallTestSupport.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 
 #include <atomic>
@@ -30,14 +31,6 @@ ScriptingClassPtr MarkedScriptClass();
 ScriptingClassPtr DerivedScriptClass();
 // "Game.SettingsAsset", a scriptable object class.
 ScriptingClassPtr SettingsAssetClass();
-
-// The function behind the signature, resolved once per call site as compiled code does.
-template <class Fn> Fn* Icall(const char* signature)
-{
-    static std::atomic<Fn*> slot{nullptr};
-    slot.store(nullptr);
-    return TorvicInternalCall(slot, signature);
-}
 
 // Runs the body as a managed method; the managed exception that left it, or null.
 ScriptingObjectPtr RaisedBy(std::function<void()> body);

@@ -1,6 +1,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Platform/UIKit/UIKeyboardInput.h"
 #include "Runtime/Export/BindingTestFixture.h"
+#include "Runtime/Export/TouchScreenKeyboardTestSupport.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -10,29 +11,6 @@
 
 namespace
 {
-// The managed keyboard: its handle field first after the header.
-struct ManagedKeyboard : Managed::System::Object
-{
-    void* m_KeyboardWrapper;
-};
-
-struct ConstructorArguments
-{
-    int32_t keyboardType, autocorrection, multiline, secure, alert, characterLimit;
-};
-
-ScriptingClassPtr KeyboardClass()
-{
-    static ScriptingClassPtr s_Class = nullptr;
-    if (s_Class != nullptr)
-        return s_Class;
-    s_Class = torvic_class_define(torvic_image_create("TouchScreenKeyboardTests.dll"), "VorunEngine",
-                                  "TouchScreenKeyboard", nullptr, kTorvicTypePublic);
-    TorvicClassBuilder<ManagedKeyboard>(s_Class).Field("m_KeyboardWrapper", &ManagedKeyboard::m_KeyboardWrapper);
-    s_Class->instanceSize = static_cast<int32_t>(sizeof(ManagedKeyboard));
-    return s_Class;
-}
-
 std::string Text(ScriptingStringPtr string) { return ScriptingStringToCore(string).c_str(); }
 
 class TouchScreenKeyboardBindingsTest : public BindingTest
@@ -41,7 +19,7 @@ class TouchScreenKeyboardBindingsTest : public BindingTest
     void SetUp() override
     {
         BindingTest::SetUp();
-        m_Keyboard = ScriptingObjectNew(KeyboardClass());
+        m_Keyboard = ScriptingObjectNew(ManagedKeyboardClass());
     }
     void TearDown() override
     {
@@ -50,14 +28,7 @@ class TouchScreenKeyboardBindingsTest : public BindingTest
         BindingTest::TearDown();
     }
 
-    void Open(const char* text, int32_t characterLimit)
-    {
-        ConstructorArguments arguments = {1, 1, 0, 0, 0, characterLimit};
-        Icall<void(ScriptingObjectPtr, ConstructorArguments*, ScriptingStringPtr, ScriptingStringPtr)>(
-            "VorunEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
-            "VorunEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")(
-            m_Keyboard, &arguments, ScriptingStringNew(text), ScriptingStringNew("hint"));
-    }
+    void Open(const char* text, int32_t characterLimit) { OpenManagedKeyboard(m_Keyboard, text, characterLimit); }
     int32_t Status()
     {
         return Icall<int32_t(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_status()")(m_Keyboard);
@@ -141,26 +112,5 @@ TEST_F(TouchScreenKeyboardBindingsTest, TextAndLimitGoThroughTheRecord)
     // The keyboard goes down after the hide's delay.
     KeyboardDelegate::RunScheduledTasks();
     EXPECT_FALSE(VorunKeyboardIsActive());
-}
-
-// Typing from the event file into a keyboard the engine object opened: past the limit the text
-// stops at it, and Done closes the keyboard with status 1.
-TEST_F(TouchScreenKeyboardBindingsTest, ScriptedTypingPastTheLimitThenDone)
-{
-    Open("ab", 5);
-    VorunProcessPendingShellRequests();
-    std::vector<ShellEvent> events;
-    std::string error;
-    ASSERT_TRUE(ParseShellEvents("0.1 keyboard-type cdefgh\n0.2 keyboard-type more\n0.3 keyboard-toolbar done\n",
-                                 events, error))
-        << error;
-    for (const ShellEvent& event : events)
-        EXPECT_TRUE(DeliverKeyboardEvent(event));
-    EXPECT_EQ(
-        Text(Icall<ScriptingStringPtr(ScriptingObjectPtr)>("VorunEngine.TouchScreenKeyboard::get_text()")(m_Keyboard)),
-        "abcde");
-    EXPECT_TRUE(Flag("VorunEngine.TouchScreenKeyboard::get_done()"));
-    EXPECT_FALSE(Flag("VorunEngine.TouchScreenKeyboard::get_wasCanceled()"));
-    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardDone);
 }
 } // namespace

@@ -200,7 +200,8 @@ template <typename T> void Remember(BuiltinTexture kind, T* texture) { g_Texture
 Texture2D* CreateGeneratedTexture2D(const char* name, int32_t width, int32_t height, TextureFormat format,
                                     TexturePixelGenerator generator, int32_t colorSpace, bool mipChain)
 {
-    Texture2D* texture = NewTexture<Texture2D>(kHideFlagsGenerated);
+    Texture2D* texture = NewTexture2DObject(kTextureCreatedFromCode, kMemBaseObject);
+    texture->SetHideFlags(kHideFlagsGenerated);
     texture->InitTexture(width, height, format, mipChain ? kTexture2DInitMipMaps : 0u, 1, -1);
     texture->SetStoredColorSpaceNoDirty(colorSpace);
     texture->SetName(name);

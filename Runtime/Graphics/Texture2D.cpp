@@ -110,6 +110,15 @@ int32_t GetGPUSize(int32_t size, bool hasMips, TextureFormat format)
     }
 }
 
+Texture2D* NewTexture2DObject(int32_t mode, MemLabelId label)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(nullptr, Texture2D::GetClassType(), kInstanceIDNone, label, kCreateObjectDefault));
+    texture->Reset();
+    texture->OnCreatedOrLoaded(mode);
+    return texture;
+}
+
 Texture2D::Texture2D(MemLabelId label) : Texture(label)
 {
     if (IsGfxDevice())

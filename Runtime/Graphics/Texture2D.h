@@ -150,3 +150,10 @@ class Texture2D : public Texture
 
     template <typename TransferFunction> friend void TransferTexture2DLayout(Texture2D&, TransferFunction&);
 };
+
+// The creation mode of textures made from code.
+inline constexpr int32_t kTextureCreatedFromCode = 4;
+
+// A Texture2D made from code: allocated under the label, given an instance id, reset, and told it
+// was created with the mode (OnCreatedOrLoaded). Main thread.
+Texture2D* NewTexture2DObject(int32_t mode, MemLabelId label);

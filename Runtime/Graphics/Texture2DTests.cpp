@@ -42,6 +42,24 @@ TEST_F(Texture2DTest, NewPixelsAreFilledWithCDUnlessAsked)
     EXPECT_EQ(texture.GetTextureData()->imageSize, 20);
 }
 
+// A texture made from code is registered under an instance id and the label asked for, with no
+// pixels yet.
+TEST_F(Texture2DTest, ATextureMadeFromCodeIsRegisteredUnderItsLabel)
+{
+    for (MemLabelIdentifier label : {kMemBaseObject, kMemTextureCache})
+    {
+        Texture2D* texture = NewTexture2DObject(kTextureCreatedFromCode, MemLabelId(label));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_NE(texture->GetInstanceID(), kInstanceIDNone);
+        EXPECT_EQ(Object::IDToPointerThreadSafe(texture->GetInstanceID(), 0), texture);
+        EXPECT_EQ(texture->GetMemoryLabel().identifier, MemLabelId(label).identifier);
+        EXPECT_EQ(texture->GetTextureData(), nullptr);
+        EXPECT_FALSE(texture->IsUploaded());
+        texture->CleanupOnMainThread();
+        DestroySingleObject(texture);
+    }
+}
+
 TEST(Texture2DGPUSize, FollowsTheDevicesNonPowerOfTwoSupport)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
