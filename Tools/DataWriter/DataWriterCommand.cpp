@@ -29,8 +29,8 @@ constexpr const char* kUsage =
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --halos      with --sample-scene: two lamps that draw halos, and the halo shader\n"
     "  --shadows    with --sample-scene: shadowed sun (four cascades), point and spot lights\n"
-    "  --deferred   with --sample-scene: the camera on the deferred shading path\n"
-    "  --prepass    with --sample-scene: the camera on the light pre-pass path\n"
+    "  --deferred   with --sample-scene: the shadowed scene on the deferred shading path\n"
+    "  --prepass    with --sample-scene: the shadowed scene on the light pre-pass path\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";

@@ -401,6 +401,43 @@ TEST_F(DataWriterCommandTest, TheShadowedSampleSceneCastsShadowsInCascades)
     EXPECT_EQ((*graphics)["m_ScreenSpaceShadows"]["m_Mode"].GetInt(), 1);
 }
 
+// The deferred variants light the shadowed scene: its shadowed lights and spot, and one graphics
+// settings manager naming both the shadow collector and the path's light shader.
+TEST_F(DataWriterCommandTest, TheDeferredSampleScenesCarryTheShadowedLights)
+{
+    const struct
+    {
+        const char* option;
+        const char* lightShaderField;
+    } cases[] = {{"--deferred", "m_Deferred"}, {"--prepass", "m_LegacyDeferred"}};
+    for (const auto& c : cases)
+    {
+        const std::string sample = m_Folder / (std::string("Sample") + c.option);
+        const CommandResult written = RunCommand({"--sample-scene", sample, c.option});
+        ASSERT_EQ(written.status, 0) << c.option << written.err;
+        DescriptionDocument description;
+        std::string error;
+        ASSERT_TRUE(description.Load(sample + "/project.json", error)) << error;
+        const rapidjson::Value& root = description.Root();
+        int graphicsSettings = 0;
+        for (const rapidjson::Value& manager : root["managers"].GetArray())
+        {
+            if (std::string(manager["class"].GetString()) != "GraphicsSettings")
+                continue;
+            ++graphicsSettings;
+            EXPECT_TRUE(manager["fields"].HasMember("m_ScreenSpaceShadows")) << c.option;
+            EXPECT_TRUE(manager["fields"].HasMember(c.lightShaderField)) << c.option;
+        }
+        EXPECT_EQ(graphicsSettings, 1) << c.option;
+        int shadowedLights = 0;
+        for (const rapidjson::Value& object : root["scenes"][0]["objects"].GetArray())
+            if (std::string(object["class"].GetString()) == "Light" && object["fields"].HasMember("m_Shadows") &&
+                object["fields"]["m_Shadows"]["m_Type"].GetInt() != 0)
+                ++shadowedLights;
+        EXPECT_EQ(shadowedLights, 3) << c.option << ": the sun, the point light and the spot";
+    }
+}
+
 TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)
 {
     if (geteuid() == 0)

@@ -43,7 +43,7 @@ std::vector<uint8_t> SampleSceneTexturePng();
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
 // reason. One variant at a time: the forward scene, with the splash screen, with halos, with shadows
-// (SampleShadowedSceneDescription), or on the deferred shading or light pre-pass path
-// (SampleDeferredSceneDescription, SampleLightPrePassSceneDescription).
+// (SampleShadowedSceneDescription), or, with those shadows, on the deferred shading or light
+// pre-pass path (SampleDeferredSceneDescription, SampleLightPrePassSceneDescription).
 bool WriteSampleSceneProject(const std::string& folder, std::string& error,
                              SampleSceneVariant variant = SampleSceneVariant::Forward);

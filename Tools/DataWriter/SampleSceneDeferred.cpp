@@ -133,16 +133,19 @@ bool MakeDeferred(rapidjson::Document& root, bool prePass)
         names.PushBack(entry, allocator);
     }
 
-    rapidjson::Value settings(rapidjson::kObjectType);
-    settings.AddMember("class", "GraphicsSettings", allocator);
-    rapidjson::Value fields(rapidjson::kObjectType);
+    // One graphics settings manager: the shadowed scene's (naming the shadow collector) when there.
+    rapidjson::Value* settings = FindByClass(root["managers"], "GraphicsSettings");
+    if (settings == nullptr)
+    {
+        root["managers"].PushBack(Parsed(R"({"class": "GraphicsSettings", "fields": {}})", allocator), allocator);
+        settings = &root["managers"][root["managers"].Size() - 1];
+    }
+    rapidjson::Value& fields = (*settings)["fields"];
     rapidjson::Value deferred(rapidjson::kObjectType);
     deferred.AddMember("m_Mode", 1, allocator);
     deferred.AddMember("m_Shader", SharedRef(kDeferredShadingShader, allocator), allocator);
     fields.AddMember(rapidjson::StringRef(prePass ? "m_LegacyDeferred" : "m_Deferred"), deferred, allocator);
     fields.AddMember("m_DeferredReflections", Parsed(R"({"m_Mode": 0})", allocator), allocator);
-    settings.AddMember("fields", fields, allocator);
-    root["managers"].PushBack(settings, allocator);
     root.AddMember("defaultResources", Parsed("[" + BuiltinVolumeMeshResourcesJson() + "]", allocator), allocator);
     return true;
 }
