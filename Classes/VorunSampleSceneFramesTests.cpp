@@ -5,7 +5,8 @@
 // presented (the start's first is not), is compared with the committed golden image
 // TestImages/sample-scene-frame3.png; the data writer's variants with theirs: two halo lamps
 // ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
-// ("--deferred", "--prepass"). VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// ("--deferred", "--prepass"), also with the camera in high dynamic range ("--deferred-hdr",
+// "--prepass-hdr"). VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
@@ -23,6 +24,8 @@ constexpr const char* kHalosGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halo
 constexpr const char* kShadowedGolden = VORUN_SHELL_TEST_IMAGES "/shadowed-scene-frame3.png";
 constexpr const char* kDeferredGolden = VORUN_SHELL_TEST_IMAGES "/deferred-scene-frame3.png";
 constexpr const char* kPrePassGolden = VORUN_SHELL_TEST_IMAGES "/prepass-scene-frame3.png";
+constexpr const char* kDeferredHDRGolden = VORUN_SHELL_TEST_IMAGES "/deferred-hdr-scene-frame3.png";
+constexpr const char* kPrePassHDRGolden = VORUN_SHELL_TEST_IMAGES "/prepass-hdr-scene-frame3.png";
 
 // The data writer's options of the sample scene's variant.
 void RunSampleSceneFrames(const std::string& options, const char* golden)
@@ -93,5 +96,14 @@ TEST(VorunSampleSceneFrames, TheThirdFrameOfTheDeferredSampleSceneMatchesItsGold
 TEST(VorunSampleSceneFrames, TheThirdFrameOfThePrePassSampleSceneMatchesItsGolden)
 {
     CheckSampleSceneFrames("--prepass", kPrePassGolden);
+}
+
+// In high dynamic range the lights add into the camera's own half-float target (the G-buffer's
+// light buffer), which the camera stack copies to the screen; the pre-pass lights add into a black
+// half-float light buffer.
+TEST(VorunSampleSceneFrames, TheHighDynamicRangeDeferredSampleScenesMatchTheirGoldens)
+{
+    CheckSampleSceneFrames("--deferred-hdr", kDeferredHDRGolden);
+    CheckSampleSceneFrames("--prepass-hdr", kPrePassHDRGolden);
 }
 } // namespace

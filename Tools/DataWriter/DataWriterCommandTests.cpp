@@ -355,7 +355,8 @@ TEST_F(DataWriterCommandTest, EverySampleSceneVariantWritesItsOwnDescription)
     const std::string plain = m_Folder / "Plain";
     ASSERT_EQ(RunCommand({"--sample-scene", plain}).status, 0);
     const std::vector<uint8_t> plainBytes = ReadFileBytes(plain + "/project.json");
-    for (const char* option : {"--splash", "--halos", "--shadows", "--deferred", "--prepass"})
+    for (const char* option :
+         {"--splash", "--halos", "--shadows", "--deferred", "--prepass", "--deferred-hdr", "--prepass-hdr"})
     {
         SCOPED_TRACE(option);
         const std::string sample = m_Folder / (std::string("Variant") + option);
@@ -402,14 +403,19 @@ TEST_F(DataWriterCommandTest, TheShadowedSampleSceneCastsShadowsInCascades)
 }
 
 // The deferred variants light the shadowed scene: its shadowed lights and spot, and one graphics
-// settings manager naming both the shadow collector and the path's light shader.
+// settings manager naming both the shadow collector and the path's light shader; the HDR ones also
+// let every tier render in high dynamic range and turn it on for the camera.
 TEST_F(DataWriterCommandTest, TheDeferredSampleScenesCarryTheShadowedLights)
 {
     const struct
     {
         const char* option;
         const char* lightShaderField;
-    } cases[] = {{"--deferred", "m_Deferred"}, {"--prepass", "m_LegacyDeferred"}};
+        bool hdr;
+    } cases[] = {{"--deferred", "m_Deferred", false},
+                 {"--prepass", "m_LegacyDeferred", false},
+                 {"--deferred-hdr", "m_Deferred", true},
+                 {"--prepass-hdr", "m_LegacyDeferred", true}};
     for (const auto& c : cases)
     {
         const std::string sample = m_Folder / (std::string("Sample") + c.option);
@@ -427,13 +433,28 @@ TEST_F(DataWriterCommandTest, TheDeferredSampleScenesCarryTheShadowedLights)
             ++graphicsSettings;
             EXPECT_TRUE(manager["fields"].HasMember("m_ScreenSpaceShadows")) << c.option;
             EXPECT_TRUE(manager["fields"].HasMember(c.lightShaderField)) << c.option;
+            for (const char* tier : {"m_TierSettings_Tier1", "m_TierSettings_Tier2", "m_TierSettings_Tier3"})
+            {
+                const rapidjson::Value& fields = manager["fields"];
+                EXPECT_EQ(fields.HasMember(tier) && fields[tier].HasMember("useHDR") &&
+                              fields[tier]["useHDR"].GetBool(),
+                          c.hdr)
+                    << c.option << " " << tier;
+            }
         }
         EXPECT_EQ(graphicsSettings, 1) << c.option;
         int shadowedLights = 0;
         for (const rapidjson::Value& object : root["scenes"][0]["objects"].GetArray())
-            if (std::string(object["class"].GetString()) == "Light" && object["fields"].HasMember("m_Shadows") &&
+        {
+            const std::string type = object["class"].GetString();
+            if (type == "Camera")
+            {
+                EXPECT_EQ(object["fields"]["m_HDR"].GetBool(), c.hdr) << c.option;
+            }
+            if (type == "Light" && object["fields"].HasMember("m_Shadows") &&
                 object["fields"]["m_Shadows"]["m_Type"].GetInt() != 0)
                 ++shadowedLights;
+        }
         EXPECT_EQ(shadowedLights, 3) << c.option << ": the sun, the point light and the spot";
     }
 }

@@ -8,8 +8,9 @@
 
 // The variant made from the forward description `forward` (SampleSceneDescription's without the
 // splash screen's resources, or SampleShadowedSceneDescription's); empty when `forward` is not
-// such a description.
-std::string SampleDeferredSceneDescription(const std::string& forward);
+// such a description. With `hdr` the camera renders in high dynamic range, which every graphics
+// tier allows.
+std::string SampleDeferredSceneDescription(const std::string& forward, bool hdr = false);
 // The same on the light pre-pass path: the lit shaders get "PREPASSBASE"/"PREPASSFINAL" passes
 // and the graphics settings name "Hidden/Internal-PrePassLighting".
-std::string SampleLightPrePassSceneDescription(const std::string& forward);
+std::string SampleLightPrePassSceneDescription(const std::string& forward, bool hdr = false);

@@ -68,7 +68,11 @@ void main()
     SV_Target0 = vec4(albedo, 1.0);
     SV_Target1 = vec4(0.0);
     SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);
+#ifdef VORUN_HDR_ON
+    SV_Target3 = vec4(albedo * ambient, 1.0);
+#else
     SV_Target3 = vec4(exp2(-(albedo * ambient)), 1.0);
+#endif
 }
 )glsl";
 
@@ -181,7 +185,7 @@ void main()
     attenuation *= inside ? texture(_LightTexture0, cookieUV).a : 0.0;
 #endif
     mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation * Shadow(uv, world));
-#ifdef ADDITIVE
+#if defined(ADDITIVE) || defined(VORUN_HDR_ON)
     SV_Target0 = vec4(light, 1.0);
 #else
     SV_Target0 = vec4(exp2(-light), 1.0);
@@ -223,7 +227,11 @@ void main()
     mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
                                       : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
     mediump vec3 encoded = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+#ifdef VORUN_HDR_ON
+    mediump vec3 light = encoded;
+#else
     mediump vec3 light = -log2(max(encoded, vec3(1.0 / 1024.0)));
+#endif
     SV_Target0 = vec4(albedo * (ambient + light), 1.0);
 }
 )glsl";
@@ -259,15 +267,31 @@ std::string Texture(const char* name, int unit, int dimension = 2)
            std::to_string(unit) + R"(, "dim": )" + std::to_string(dimension) + "}";
 }
 
+// A lit pass's variant, without and with VORUN_HDR_ON (the camera's own high dynamic range target
+// holds the light, unencoded).
+std::string LitPassVariant(bool hdr, const std::string& textures, const std::string& defines, const char* fragment)
+{
+    return std::string(R"({"keywords": [)") + (hdr ? R"("VORUN_HDR_ON")" : "") +
+           R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
+                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
+           textures + R"("glsl": )" +
+           Quoted(Program((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, kGBufferVertex, fragment)) + "}";
+}
+
+std::string LitPass(const char* lightMode, const std::string& textures, bool textured, const char* fragment)
+{
+    const std::string defines = textured ? "#define TEXTURED 1\n" : "";
+    return R"({"name": ")" + std::string(lightMode) + R"(", "tags": {"LIGHTMODE": ")" + lightMode + R"("},
+     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+     "variants": [)" +
+           LitPassVariant(false, textures, defines, fragment) + ", " +
+           LitPassVariant(true, textures, defines, fragment) + "]}";
+}
+
 std::string GBufferPass(bool textured)
 {
     const std::string textures = textured ? R"("textures": [)" + Texture("_MainTex", 0) + "], " : std::string();
-    return R"({"name": "DEFERRED", "tags": {"LIGHTMODE": "DEFERRED"},
-     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-     "variants": [{"channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
-                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
-           textures + R"("glsl": )" +
-           Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, kGBufferFragment)) + "}]}";
+    return LitPass("DEFERRED", textures, textured, kGBufferFragment);
 }
 
 // The light pass's variants: each light type, unshadowed and with the shadow keyword the loop sets
@@ -316,11 +340,19 @@ std::string LightVariant(const std::vector<const char*>& keywords, const std::st
            textures + R"(], "glsl": )" + Quoted(Program(keywordDefines + defines, kLightVertex, kLightFragment)) + "}";
 }
 
-std::string LightVariants(const std::string& defines = std::string())
+// With `hdr` also each with VORUN_HDR_ON, adding the light unencoded.
+std::string LightVariants(const std::string& defines, bool hdr)
 {
     std::string variants;
     for (const std::vector<const char*>& keywords : kLightKeywordSets)
+    {
         variants += (variants.empty() ? "" : ", ") + LightVariant(keywords, defines);
+        if (!hdr)
+            continue;
+        std::vector<const char*> withHDR = keywords;
+        withHDR.push_back("VORUN_HDR_ON");
+        variants += ", " + LightVariant(withHDR, defines);
+    }
     return variants;
 }
 
@@ -331,12 +363,7 @@ std::string PrePassPass(const char* lightMode, bool textured, const char* fragme
         textures += (textures.empty() ? "" : ", ") + Texture("_LightBuffer", textured ? 1 : 0);
     if (!textures.empty())
         textures = R"("textures": [)" + textures + "], ";
-    return R"({"name": ")" + std::string(lightMode) + R"(", "tags": {"LIGHTMODE": ")" + lightMode + R"("},
-     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-     "variants": [{"channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
-                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
-           textures + R"("glsl": )" +
-           Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, fragment)) + "}]}";
+    return LitPass(lightMode, textures, textured, fragment);
 }
 
 std::string WithPasses(const std::string& shaderJson, const std::vector<std::string>& passes)
@@ -374,7 +401,7 @@ std::string SampleLightPrePassLightingShaderJson()
     const auto pass = [](const char* blend, const std::string& defines)
     {
         return R"({"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15, "blend": )" + std::string(blend) +
-               R"(}, "variants": [)" + LightVariants(defines) + "]}";
+               R"(}, "variants": [)" + LightVariants(defines, false) + "]}";
     };
     return R"({"name": "Hidden/Internal-PrePassLighting", "platforms": [9],
   "properties": [{"name": "_LightTextureB0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}},
@@ -396,7 +423,7 @@ std::string SampleDeferredShadingShaderJson()
     {"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15,
                "blend": {"src": "[_SrcBlend]", "dst": "[_DstBlend]"}},
      "variants": [)" +
-           LightVariants() + R"(]},
+           LightVariants(std::string(), true) + R"(]},
     {"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15,
                "stencil": {"ref": "[_StencilNonBackground]", "readMask": "[_StencilNonBackground]", "writeMask": 0,
                            "comp": 3, "pass": 0, "fail": 0, "zFail": 0}},
