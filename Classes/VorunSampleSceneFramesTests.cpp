@@ -5,8 +5,9 @@
 // presented (the start's first is not), is compared with the committed golden image
 // TestImages/sample-scene-frame3.png; the data writer's variants with theirs: two halo lamps
 // ("--halos"), shadowed lights ("--shadows"), the deferred shading and the light pre-pass paths
-// ("--deferred", "--prepass"). The halos scene runs once more with a texture overlay and a mesh
-// canvas batch that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
+// ("--deferred", "--prepass"), also with the camera in high dynamic range ("--deferred-hdr",
+// "--prepass-hdr"). The halos scene runs once more with a texture overlay and a mesh canvas batch
+// that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
 #include "Platform/QuartzCore/PNGFrameWriter.h"
@@ -41,6 +42,8 @@ constexpr const char* kHalosOverlayGolden = VORUN_SHELL_TEST_IMAGES "/sample-sce
 constexpr const char* kShadowedGolden = VORUN_SHELL_TEST_IMAGES "/shadowed-scene-frame3.png";
 constexpr const char* kDeferredGolden = VORUN_SHELL_TEST_IMAGES "/deferred-scene-frame3.png";
 constexpr const char* kPrePassGolden = VORUN_SHELL_TEST_IMAGES "/prepass-scene-frame3.png";
+constexpr const char* kDeferredHDRGolden = VORUN_SHELL_TEST_IMAGES "/deferred-hdr-scene-frame3.png";
+constexpr const char* kPrePassHDRGolden = VORUN_SHELL_TEST_IMAGES "/prepass-hdr-scene-frame3.png";
 
 // The data writer's options of the sample scene's variant; `check` adds its problems after the run.
 void RunSampleSceneFrames(const std::string& options, const char* golden,
@@ -262,5 +265,14 @@ TEST(VorunSampleSceneFrames, TheThirdFrameOfTheDeferredSampleSceneMatchesItsGold
 TEST(VorunSampleSceneFrames, TheThirdFrameOfThePrePassSampleSceneMatchesItsGolden)
 {
     CheckSampleSceneFrames("--prepass", kPrePassGolden);
+}
+
+// In high dynamic range the lights add into the camera's own half-float target (the G-buffer's
+// light buffer), which the camera stack copies to the screen; the pre-pass lights add into a black
+// half-float light buffer.
+TEST(VorunSampleSceneFrames, TheHighDynamicRangeDeferredSampleScenesMatchTheirGoldens)
+{
+    CheckSampleSceneFrames("--deferred-hdr", kDeferredHDRGolden);
+    CheckSampleSceneFrames("--prepass-hdr", kPrePassHDRGolden);
 }
 } // namespace

@@ -14,7 +14,8 @@ namespace
 constexpr const char* kUsage =
     "usage: vorun-datawriter DESCRIPTION.json OUT_DIR [--archive]\n"
     "       vorun-datawriter --dump FILE\n"
-    "       vorun-datawriter --sample-scene DIR [--splash | --halos | --shadows | --deferred | --prepass]\n"
+    "       vorun-datawriter --sample-scene DIR [--splash | --halos | --shadows | --deferred | --prepass |\n"
+    "                                            --deferred-hdr | --prepass-hdr]\n"
     "       vorun-datawriter --help\n"
     "\n"
     "Writes the data bundle OUT_DIR from a project description: OUT_DIR/Data holds\n"
@@ -29,8 +30,10 @@ constexpr const char* kUsage =
     "  --splash     with --sample-scene: the splash screen on, with its logo images\n"
     "  --halos      with --sample-scene: two lamps that draw halos, and the halo shader\n"
     "  --shadows    with --sample-scene: shadowed sun (four cascades), point and spot lights\n"
-    "  --deferred   with --sample-scene: the camera on the deferred shading path\n"
-    "  --prepass    with --sample-scene: the camera on the light pre-pass path\n"
+    "  --deferred   with --sample-scene: the shadowed scene on the deferred shading path\n"
+    "  --prepass    with --sample-scene: the shadowed scene on the light pre-pass path\n"
+    "  --deferred-hdr, --prepass-hdr\n"
+    "               the same with the camera in high dynamic range\n"
     "  --help       print this text\n"
     "\n"
     "Exit status 0 on success, 1 on any error (nothing is written then).\n";
@@ -55,6 +58,8 @@ constexpr SampleVariantOption kSampleVariantOptions[] = {
     {"--shadows", SampleSceneVariant::Shadowed, " with shadows"},
     {"--deferred", SampleSceneVariant::Deferred, " on the deferred shading path"},
     {"--prepass", SampleSceneVariant::LightPrePass, " on the light pre-pass path"},
+    {"--deferred-hdr", SampleSceneVariant::DeferredHDR, " on the deferred shading path in high dynamic range"},
+    {"--prepass-hdr", SampleSceneVariant::LightPrePassHDR, " on the light pre-pass path in high dynamic range"},
 };
 
 const SampleVariantOption* FindSampleVariantOption(const std::string& flag)

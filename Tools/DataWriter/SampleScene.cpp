@@ -439,11 +439,15 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         return false;
     }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    const std::string description = variant == SampleSceneVariant::Deferred
-                                        ? SampleDeferredSceneDescription(SampleSceneDescription())
-                                    : variant == SampleSceneVariant::LightPrePass
-                                        ? SampleLightPrePassSceneDescription(SampleSceneDescription())
-                                        : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
+    const bool hdr = variant == SampleSceneVariant::DeferredHDR || variant == SampleSceneVariant::LightPrePassHDR;
+    const std::string description =
+        variant == SampleSceneVariant::Deferred || variant == SampleSceneVariant::DeferredHDR
+            ? SampleDeferredSceneDescription(SampleShadowedSceneDescription(), hdr)
+        : variant == SampleSceneVariant::LightPrePass || variant == SampleSceneVariant::LightPrePassHDR
+            ? SampleLightPrePassSceneDescription(SampleShadowedSceneDescription(), hdr)
+        : variant == SampleSceneVariant::Shadowed
+            ? SampleShadowedSceneDescription()
+            : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

@@ -27,6 +27,8 @@ enum class SampleSceneVariant
     Shadowed,
     Deferred,
     LightPrePass,
+    DeferredHDR,
+    LightPrePassHDR,
 };
 
 // The project description. With the splash screen the player settings show it (two logos of
@@ -43,7 +45,8 @@ std::vector<uint8_t> SampleSceneTexturePng();
 std::vector<uint8_t> SampleSplashImagePng(const char* file);
 // Writes "project.json" and the image files into the folder (made when missing); false with the
 // reason. One variant at a time: the forward scene, with the splash screen, with halos, with shadows
-// (SampleShadowedSceneDescription), or on the deferred shading or light pre-pass path
-// (SampleDeferredSceneDescription, SampleLightPrePassSceneDescription).
+// (SampleShadowedSceneDescription), or, with those shadows, on the deferred shading or light
+// pre-pass path (SampleDeferredSceneDescription, SampleLightPrePassSceneDescription), also with the
+// camera in high dynamic range.
 bool WriteSampleSceneProject(const std::string& folder, std::string& error,
                              SampleSceneVariant variant = SampleSceneVariant::Forward);

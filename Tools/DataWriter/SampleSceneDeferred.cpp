@@ -82,7 +82,7 @@ std::string ShaderAsset(int id, const std::string& description)
     return R"({"class": "Shader", "id": )" + std::to_string(id) + R"(, "shader": )" + description + "}";
 }
 
-bool MakeDeferred(rapidjson::Document& root, bool prePass)
+bool MakeDeferred(rapidjson::Document& root, bool prePass, bool hdr)
 {
     Allocator& allocator = root.GetAllocator();
     if (!root.IsObject() || !root.HasMember("scenes") || !root.HasMember("managers") ||
@@ -102,6 +102,7 @@ bool MakeDeferred(rapidjson::Document& root, bool prePass)
         return false;
 
     (*camera)["fields"]["m_RenderingPath"] = prePass ? kRenderingPathLightPrePass : kRenderingPathDeferred;
+    (*camera)["fields"]["m_HDR"] = hdr;
     rapidjson::Value forward(*painted, allocator);
     forward["id"] = kForwardMaterial;
     forward["fields"]["m_Name"] = "Forward Lit";
@@ -133,25 +134,37 @@ bool MakeDeferred(rapidjson::Document& root, bool prePass)
         names.PushBack(entry, allocator);
     }
 
-    rapidjson::Value settings(rapidjson::kObjectType);
-    settings.AddMember("class", "GraphicsSettings", allocator);
-    rapidjson::Value fields(rapidjson::kObjectType);
+    // One graphics settings manager: the shadowed scene's (naming the shadow collector) when there.
+    rapidjson::Value* settings = FindByClass(root["managers"], "GraphicsSettings");
+    if (settings == nullptr)
+    {
+        root["managers"].PushBack(Parsed(R"({"class": "GraphicsSettings", "fields": {}})", allocator), allocator);
+        settings = &root["managers"][root["managers"].Size() - 1];
+    }
+    rapidjson::Value& fields = (*settings)["fields"];
     rapidjson::Value deferred(rapidjson::kObjectType);
     deferred.AddMember("m_Mode", 1, allocator);
     deferred.AddMember("m_Shader", SharedRef(kDeferredShadingShader, allocator), allocator);
     fields.AddMember(rapidjson::StringRef(prePass ? "m_LegacyDeferred" : "m_Deferred"), deferred, allocator);
     fields.AddMember("m_DeferredReflections", Parsed(R"({"m_Mode": 0})", allocator), allocator);
-    settings.AddMember("fields", fields, allocator);
-    root["managers"].PushBack(settings, allocator);
+    if (hdr)
+    {
+        for (const char* tier : {"m_TierSettings_Tier1", "m_TierSettings_Tier2", "m_TierSettings_Tier3"})
+        {
+            if (!fields.HasMember(tier))
+                fields.AddMember(rapidjson::StringRef(tier), rapidjson::Value(rapidjson::kObjectType), allocator);
+            fields[tier].AddMember("useHDR", true, allocator);
+        }
+    }
     root.AddMember("defaultResources", Parsed("[" + BuiltinVolumeMeshResourcesJson() + "]", allocator), allocator);
     return true;
 }
 
-std::string Described(const std::string& forward, bool prePass)
+std::string Described(const std::string& forward, bool prePass, bool hdr)
 {
     rapidjson::Document root;
     root.Parse(forward.c_str());
-    if (root.HasParseError() || !MakeDeferred(root, prePass))
+    if (root.HasParseError() || !MakeDeferred(root, prePass, hdr))
         return std::string();
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
@@ -160,6 +173,12 @@ std::string Described(const std::string& forward, bool prePass)
 }
 } // namespace
 
-std::string SampleDeferredSceneDescription(const std::string& forward) { return Described(forward, false); }
+std::string SampleDeferredSceneDescription(const std::string& forward, bool hdr)
+{
+    return Described(forward, false, hdr);
+}
 
-std::string SampleLightPrePassSceneDescription(const std::string& forward) { return Described(forward, true); }
+std::string SampleLightPrePassSceneDescription(const std::string& forward, bool hdr)
+{
+    return Described(forward, true, hdr);
+}

@@ -68,7 +68,11 @@ void main()
     SV_Target0 = vec4(albedo, 1.0);
     SV_Target1 = vec4(0.0);
     SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);
+#ifdef VORUN_HDR_ON
+    SV_Target3 = vec4(albedo * ambient, 1.0);
+#else
     SV_Target3 = vec4(exp2(-(albedo * ambient)), 1.0);
+#endif
 }
 )glsl";
 
@@ -88,6 +92,12 @@ void main()
 }
 )glsl";
 
+// A point light falls off with the attenuation texture at the squared distance over the squared
+// range; a spot light also by its cookie at the projected position, nothing outside it or behind
+// the light (against its direction). The received shadow: the screen-space mask at the pixel for a directional light, a
+// depth compare in the spot light's map, or one in the point light's depth cube, at the depth the
+// face projection (near and far from `_LightProjectionParams`) gives the distance along the
+// dominant axis, shortened by the bias and scaled by its w.
 constexpr const char* kLightFragment = R"glsl(
 precision mediump float;
 uniform highp sampler2D _CameraDepthTexture;
@@ -101,9 +111,47 @@ uniform lowp sampler2D _LightTextureB0;
 uniform highp vec4 _LightPos;
 uniform mediump vec4 _LightDir;
 uniform mediump vec4 _LightColor;
+uniform mediump vec4 _LightShadowData;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _ScreenParams;
 uniform highp mat4 vorun_MatrixInvV;
+#ifdef SPOT
+uniform highp mat4 vorun_WorldToLight;
+uniform lowp sampler2D _LightTexture0;
+#endif
+#if defined(SHADOWS_SCREEN)
+uniform lowp sampler2D _ShadowMapTexture;
+mediump float Shadow(highp vec2 uv, highp vec3 world)
+{
+    return texture(_ShadowMapTexture, uv).r;
+}
+#elif defined(SHADOWS_DEPTH)
+uniform highp mat4 vorun_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+mediump float Shadow(highp vec2 uv, highp vec3 world)
+{
+    highp vec4 coord = vorun_WorldToShadow0 * vec4(world, 1.0);
+    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+}
+#elif defined(SHADOWS_CUBE)
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightProjectionParams;
+uniform highp samplerCubeShadow _ShadowMapTexture;
+mediump float Shadow(highp vec2 uv, highp vec3 world)
+{
+    highp vec3 fromLight = world - _LightPositionRange.xyz;
+    highp vec3 axes = abs(fromLight);
+    highp float distance = max(max(axes.x, axes.y), axes.z);
+    distance = max(distance - _LightProjectionParams.z, 1e-5) * _LightProjectionParams.w;
+    highp float depth = -_LightProjectionParams.x + _LightProjectionParams.y / distance;
+    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, vec4(fromLight, depth)));
+}
+#else
+mediump float Shadow(highp vec2 uv, highp vec3 world)
+{
+    return 1.0;
+}
+#endif
 in highp vec3 vs_VIEWRAY;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
@@ -116,11 +164,11 @@ void main()
     mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
     mediump vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
 #endif
-#ifdef POINT
     highp float depth = texture(_CameraDepthTexture, uv).r;
     highp float eyeDepth = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
     highp vec3 view = vs_VIEWRAY * (eyeDepth / max(abs(vs_VIEWRAY.z), 1e-5));
     highp vec3 world = (vorun_MatrixInvV * vec4(view, 1.0)).xyz;
+#if defined(POINT) || defined(SPOT)
     highp vec3 toLight = _LightPos.xyz - world;
     highp float distanceSq = dot(toLight, toLight);
     mediump float attenuation = texture(_LightTextureB0, vec2(distanceSq * _LightPos.w)).a;
@@ -129,8 +177,15 @@ void main()
     mediump float attenuation = 1.0;
     mediump vec3 direction = -_LightDir.xyz;
 #endif
-    mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation);
-#ifdef ADDITIVE
+#ifdef SPOT
+    highp vec4 lightCoord = vorun_WorldToLight * vec4(world, 1.0);
+    highp vec2 cookieUV = lightCoord.xy / lightCoord.w;
+    bool inside = dot(toLight, _LightDir.xyz) < 0.0 && all(greaterThanEqual(cookieUV, vec2(0.0))) &&
+                  all(lessThanEqual(cookieUV, vec2(1.0)));
+    attenuation *= inside ? texture(_LightTexture0, cookieUV).a : 0.0;
+#endif
+    mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation * Shadow(uv, world));
+#if defined(ADDITIVE) || defined(VORUN_HDR_ON)
     SV_Target0 = vec4(light, 1.0);
 #else
     SV_Target0 = vec4(exp2(-light), 1.0);
@@ -172,7 +227,11 @@ void main()
     mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
                                       : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
     mediump vec3 encoded = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+#ifdef VORUN_HDR_ON
+    mediump vec3 light = encoded;
+#else
     mediump vec3 light = -log2(max(encoded, vec3(1.0 / 1024.0)));
+#endif
     SV_Target0 = vec4(albedo * (ambient + light), 1.0);
 }
 )glsl";
@@ -201,37 +260,100 @@ void main()
 }
 )glsl";
 
-std::string Texture(const char* name, int unit)
+// `dimension` 2 for a 2D texture, 4 for a cube.
+std::string Texture(const char* name, int unit, int dimension = 2)
 {
     return R"({"name": ")" + std::string(name) + R"(", "index": )" + std::to_string(unit) + R"(, "sampler": )" +
-           std::to_string(unit) + R"(, "dim": 2})";
+           std::to_string(unit) + R"(, "dim": )" + std::to_string(dimension) + "}";
+}
+
+// A lit pass's variant, without and with VORUN_HDR_ON (the camera's own high dynamic range target
+// holds the light, unencoded).
+std::string LitPassVariant(bool hdr, const std::string& textures, const std::string& defines, const char* fragment)
+{
+    return std::string(R"({"keywords": [)") + (hdr ? R"("VORUN_HDR_ON")" : "") +
+           R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
+                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
+           textures + R"("glsl": )" +
+           Quoted(Program((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, kGBufferVertex, fragment)) + "}";
+}
+
+std::string LitPass(const char* lightMode, const std::string& textures, bool textured, const char* fragment)
+{
+    const std::string defines = textured ? "#define TEXTURED 1\n" : "";
+    return R"({"name": ")" + std::string(lightMode) + R"(", "tags": {"LIGHTMODE": ")" + lightMode + R"("},
+     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
+     "variants": [)" +
+           LitPassVariant(false, textures, defines, fragment) + ", " +
+           LitPassVariant(true, textures, defines, fragment) + "]}";
 }
 
 std::string GBufferPass(bool textured)
 {
     const std::string textures = textured ? R"("textures": [)" + Texture("_MainTex", 0) + "], " : std::string();
-    return R"({"name": "DEFERRED", "tags": {"LIGHTMODE": "DEFERRED"},
-     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-     "variants": [{"channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
-                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
-           textures + R"("glsl": )" +
-           Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, kGBufferFragment)) + "}]}";
+    return LitPass("DEFERRED", textures, textured, kGBufferFragment);
+}
+
+// The light pass's variants: each light type, unshadowed and with the shadow keyword the loop sets
+// for it.
+const std::vector<std::vector<const char*>> kLightKeywordSets = {{"DIRECTIONAL"}, {"DIRECTIONAL", "SHADOWS_SCREEN"},
+                                                                 {"POINT"},       {"POINT", "SHADOWS_CUBE"},
+                                                                 {"SPOT"},        {"SPOT", "SHADOWS_DEPTH"}};
+
+bool Has(const std::vector<const char*>& keywords, const std::string& keyword)
+{
+    for (const char* each : keywords)
+        if (keyword == each)
+            return true;
+    return false;
 }
 
 // `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE).
-std::string LightVariant(const char* keyword, const std::string& defines = std::string())
+std::string LightVariant(const std::vector<const char*>& keywords, const std::string& defines)
 {
     const bool prePass = defines.find("PREPASS") != std::string::npos;
-    const std::string textures =
-        prePass ? Texture("_CameraDepthTexture", 0) + ", " + Texture("_CameraNormalsTexture", 1) + ", " +
-                      Texture("_LightTextureB0", 2)
-                : Texture("_CameraDepthTexture", 0) + ", " + Texture("_CameraGBufferTexture0", 1) + ", " +
-                      Texture("_CameraGBufferTexture2", 2) + ", " + Texture("_LightTextureB0", 3);
-    return R"({"keywords": [")" + std::string(keyword) + R"("], "channels": [[0, 0]], "sourceMap": 1,
-       "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}],
+    std::vector<const char*> inputs = {"_CameraDepthTexture"};
+    if (prePass)
+        inputs.push_back("_CameraNormalsTexture");
+    else
+        inputs.insert(inputs.end(), {"_CameraGBufferTexture0", "_CameraGBufferTexture2"});
+    inputs.push_back("_LightTextureB0");
+    if (Has(keywords, "SPOT"))
+        inputs.push_back("_LightTexture0");
+    std::string textures;
+    for (size_t unit = 0; unit < inputs.size(); ++unit)
+        textures += (unit == 0 ? "" : ", ") + Texture(inputs[unit], int(unit));
+    const bool shadowed =
+        Has(keywords, "SHADOWS_SCREEN") || Has(keywords, "SHADOWS_DEPTH") || Has(keywords, "SHADOWS_CUBE");
+    if (shadowed)
+        textures += ", " + Texture("_ShadowMapTexture", int(inputs.size()), Has(keywords, "SHADOWS_CUBE") ? 4 : 2);
+    std::string keywordList;
+    std::string keywordDefines;
+    for (const char* keyword : keywords)
+    {
+        keywordList += (keywordList.empty() ? "" : ", ") + Quoted(keyword);
+        keywordDefines += "#define " + std::string(keyword) + " 1\n";
+    }
+    return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0]], "sourceMap": 1,
+       "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}, {"name": "_LightShadowData"}],
        "textures": [)" +
-           textures + R"(], "glsl": )" +
-           Quoted(Program("#define " + std::string(keyword) + " 1\n" + defines, kLightVertex, kLightFragment)) + "}";
+           textures + R"(], "glsl": )" + Quoted(Program(keywordDefines + defines, kLightVertex, kLightFragment)) + "}";
+}
+
+// With `hdr` also each with VORUN_HDR_ON, adding the light unencoded.
+std::string LightVariants(const std::string& defines, bool hdr)
+{
+    std::string variants;
+    for (const std::vector<const char*>& keywords : kLightKeywordSets)
+    {
+        variants += (variants.empty() ? "" : ", ") + LightVariant(keywords, defines);
+        if (!hdr)
+            continue;
+        std::vector<const char*> withHDR = keywords;
+        withHDR.push_back("VORUN_HDR_ON");
+        variants += ", " + LightVariant(withHDR, defines);
+    }
+    return variants;
 }
 
 std::string PrePassPass(const char* lightMode, bool textured, const char* fragment)
@@ -241,12 +363,7 @@ std::string PrePassPass(const char* lightMode, bool textured, const char* fragme
         textures += (textures.empty() ? "" : ", ") + Texture("_LightBuffer", textured ? 1 : 0);
     if (!textures.empty())
         textures = R"("textures": [)" + textures + "], ";
-    return R"({"name": ")" + std::string(lightMode) + R"(", "tags": {"LIGHTMODE": ")" + lightMode + R"("},
-     "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15},
-     "variants": [{"channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
-                   "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
-           textures + R"("glsl": )" +
-           Quoted(Program(textured ? "#define TEXTURED 1\n" : "", kGBufferVertex, fragment)) + "}]}";
+    return LitPass(lightMode, textures, textured, fragment);
 }
 
 std::string WithPasses(const std::string& shaderJson, const std::vector<std::string>& passes)
@@ -284,11 +401,11 @@ std::string SampleLightPrePassLightingShaderJson()
     const auto pass = [](const char* blend, const std::string& defines)
     {
         return R"({"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15, "blend": )" + std::string(blend) +
-               R"(}, "variants": [)" + LightVariant("DIRECTIONAL", defines) + ", " + LightVariant("POINT", defines) +
-               "]}";
+               R"(}, "variants": [)" + LightVariants(defines, false) + "]}";
     };
     return R"({"name": "Hidden/Internal-PrePassLighting", "platforms": [9],
-  "properties": [{"name": "_LightTextureB0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
+  "properties": [{"name": "_LightTextureB0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}},
+                 {"name": "_LightTexture0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
   "subShaders": [{"passes": [)" +
            pass(R"({"src": 2, "dst": 0})", "#define PREPASS 1\n") + ",\n" +
            pass(R"({"src": 1, "dst": 1})", "#define PREPASS 1\n#define ADDITIVE 1\n") + "]}]}";
@@ -299,13 +416,14 @@ std::string SampleDeferredShadingShaderJson()
     // The stencil compare of the final pass: equal, on the geometry bit the loop gives.
     return R"({"name": "Hidden/Internal-DeferredShading", "platforms": [9],
   "properties": [{"name": "_LightTextureB0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}},
+                 {"name": "_LightTexture0", "description": "", "type": "Texture", "texture": {"default": "white", "dimension": 2}},
                  {"name": "_SrcBlend", "description": "", "type": "Float", "default": [1]},
                  {"name": "_DstBlend", "description": "", "type": "Float", "default": [1]}],
   "subShaders": [{"passes": [
     {"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15,
                "blend": {"src": "[_SrcBlend]", "dst": "[_DstBlend]"}},
      "variants": [)" +
-           LightVariant("DIRECTIONAL") + ", " + LightVariant("POINT") + R"(]},
+           LightVariants(std::string(), true) + R"(]},
     {"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15,
                "stencil": {"ref": "[_StencilNonBackground]", "readMask": "[_StencilNonBackground]", "writeMask": 0,
                            "comp": 3, "pass": 0, "fail": 0, "zFail": 0}},

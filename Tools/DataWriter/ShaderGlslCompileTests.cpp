@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderSourceBlocks.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaCallLayerGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Tools/DataWriter/SampleSceneDeferredShaders.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/ShaderDescription.h"
 #include "Tools/DataWriter/ShaderDescriptionTestData.h"
@@ -106,7 +107,11 @@ std::vector<std::pair<std::string, std::string>> WrittenTexts()
         {"sample skybox", SampleSkyboxShaderJson()},
         {"sample blit copy", SampleBlitCopyShaderJson()},
         {"sample halo", SampleHaloShaderJson()},
-        {"sample screen-space shadows", SampleScreenSpaceShadowsShaderJson()}};
+        {"sample screen-space shadows", SampleScreenSpaceShadowsShaderJson()},
+        {"sample deferred lit textured", SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true)},
+        {"sample deferred shading", SampleDeferredShadingShaderJson()},
+        {"sample pre-pass lit color", SampleLightPrePassLitShaderJson("Sample/Lit Color Pre-Pass", false)},
+        {"sample pre-pass lighting", SampleLightPrePassLightingShaderJson()}};
     for (const BuiltinShaderDescription& builtin : GetBuiltinShaderDescriptions())
         descriptions.emplace_back(builtin.resourceName, builtin.json);
     std::vector<std::pair<std::string, std::string>> texts;
@@ -145,8 +150,9 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     const GLEntryPointsGLES& gl = mesa.layer.GL();
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
     // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
-    // four, the error shader's one and the clear shader's eight.
-    EXPECT_EQ(texts.size(), 40u);
+    // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one and
+    // the clear shader's eight.
+    EXPECT_EQ(texts.size(), 93u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

@@ -432,6 +432,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     }
     else
         RenderDeferredFinalPass(*material, cameraTarget, targets[kGBufferLightBufferTarget], depth, context);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        output.depthNormalsTexture = CombineDepthNormals(context);
 
     BindColorAndDepth(cameraTarget, depth);
     device.SetViewMatrix(context.viewMatrix);

@@ -40,6 +40,14 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
 // passes.
 Material* GetBuiltinRenderPathMaterial(int32_t type, int32_t minimumPassCount);
 
+// The depth and the G-buffer normals combined by pass 0 of "Hidden/Internal-CombineDepthNormals"
+// into the stack's "Camera DepthNormals" texture (cleared to (0.5, 0.5, 1, 1) first), set as
+// "_CameraDepthNormalsTexture" and "_LastCameraDepthNormalsTexture" and left current; null
+// without the shader or when the stack cannot give the texture.
+RenderTexture* CombineDepthNormals(RenderLoopContext& context);
+// The combination material, made once from that shader (hide flags 61); null without the shader.
+Material* GetCombineDepthNormalsMaterial();
+
 constexpr int32_t kGBufferMaxTargets = 5;
 constexpr int32_t kGBufferLightBufferTarget = 3;
 constexpr int32_t kGBufferShadowmaskTarget = 4;

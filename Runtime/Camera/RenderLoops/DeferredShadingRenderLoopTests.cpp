@@ -3,9 +3,11 @@
 // stencil, the light buffers, the final passes, and the light pass's per-light choices.
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
+#include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <algorithm>
@@ -659,6 +662,106 @@ TEST_F(LightPrePassRenderLoopTest, TheDispatchDrawsTheLeftoversForwardAfterThePr
     AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -6.0f);
     Dispatch(camera, kRenderPathDeferredLighting);
     EXPECT_EQ(Drawn(), (std::vector<uint32_t>{1u, 1u, 0u}));
+}
+
+// OpenGL ES 2 draws the base passes once more into a depth texture of their own; others do not.
+TEST_F(LightPrePassRenderLoopTest, OnOpenGLES2TheBasePassesDrawTheirOwnDepthTexture)
+{
+    for (const GfxDeviceRenderer renderer : {kGfxRendererNull, kGfxRendererOpenGLES20})
+    {
+        m_Device->SetRendererKind(renderer);
+        Drawn().clear();
+        Camera& camera = MakeCamera();
+        m_Results.reset();
+        AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -3.0f);
+        AddDrawnNode(ForwardMaterial(), 0xFFFF, 0, -4.0f);
+        AddDrawnNode(PrePassMaterial(), 0xFFFF, 0, -6.0f);
+        RenderLoopContext& context = Prepare(camera);
+        EXPECT_EQ(Run(context), (std::vector<int32_t>{1})) << renderer;
+        RenderTexture* depth = Held(6);
+        if (renderer != kGfxRendererOpenGLES20)
+        {
+            EXPECT_EQ(Drawn(), (std::vector<uint32_t>{0u, 2u, 0u, 2u}));
+            EXPECT_EQ(depth, nullptr);
+            EXPECT_EQ(m_Output.depthTexture, Held(7));
+            EXPECT_FALSE(m_Output.depthTextureIsTemporary);
+            EndStack();
+            continue;
+        }
+        EXPECT_EQ(Drawn(), (std::vector<uint32_t>{0u, 2u, 0u, 2u, 0u, 2u}))
+            << "base passes, their depth, then final passes; the leftover in none";
+        ASSERT_NE(depth, nullptr);
+        EXPECT_STREQ(depth->GetName(), "Deferred BasePassDepth");
+        EXPECT_EQ(depth->GetDepthFormat(), 2);
+        EXPECT_EQ(depth->GetColorFormat(), 1);
+        EXPECT_EQ(m_Output.depthTexture, depth);
+        EXPECT_TRUE(m_Output.depthTextureIsTemporary);
+        EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture())
+            << "the loop ends on the camera target";
+        EndStack();
+        GetRenderBufferManager().Cleanup();
+    }
+    m_Device->SetRendererKind(kGfxRendererNull);
+}
+
+// Both loops combine depth and normals when the camera asks for them, and only with the shader.
+TEST_F(LightPrePassRenderLoopTest, ADepthNormalsRequestCombinesDepthAndNormalsWhenTheShaderIsThere)
+{
+    auto* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    GameManager* savedMapper = GetManagerFromContext(kScriptMapper);
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    using namespace ShaderTest;
+    Shader* combine =
+        BuildShader(ShaderOf("Hidden/Internal-CombineDepthNormals", {SubShaderOf({NormalPass("Combine", nullptr)})}));
+    m_Shaders.push_back(combine);
+    const FastPropertyName global("_CameraDepthNormalsTexture");
+    for (const bool registered : {false, true})
+    {
+        if (registered)
+        {
+            mapper->GetShaders().Add(combine->GetInstanceID(), EngineString("Hidden/Internal-CombineDepthNormals"));
+            mapper->GetShaders().RebuildIndex();
+        }
+        for (const bool prePass : {false, true})
+        {
+            m_PrePass = prePass;
+            Camera& camera = MakeCamera();
+            camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+            m_Results.reset();
+            AddDrawnNode(prePass ? PrePassMaterial() : DeferredMaterial());
+            RenderLoopContext& context = Prepare(camera);
+            GetGlobalShaderPassContext().properties.Clear(false);
+            m_Device->ClearCalls();
+            EXPECT_TRUE(Run(context).empty());
+            const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+            EXPECT_EQ(RenderTexture::GetActive(0), camera.GetCurrentTargetTexture()) << prePass << registered;
+            if (!registered)
+            {
+                EXPECT_EQ(m_Output.depthNormalsTexture, nullptr) << prePass;
+                EXPECT_EQ(globals.FindProperty(kShaderPropTexture, global), -1) << prePass;
+                continue;
+            }
+            RenderTexture* combined = m_Output.depthNormalsTexture;
+            ASSERT_NE(combined, nullptr) << prePass;
+            EXPECT_EQ(combined, Held(4));
+            EXPECT_STREQ(combined->GetName(), "Camera DepthNormals");
+            const std::vector<std::string> clears = ClearArguments();
+            EXPECT_NE(std::find(clears.begin(), clears.end(), "1,(0.5 0.5 1 1),1,0"), clears.end()) << prePass;
+            for (const FastPropertyName& name : {global, FastPropertyName("_LastCameraDepthNormalsTexture")})
+            {
+                const int32_t offset = globals.GetTextureValueOffset(name);
+                ASSERT_GE(offset, 0) << prePass;
+                EXPECT_EQ(globals.GetTexEnv(offset).textureID, combined->GetTextureID()) << prePass;
+            }
+            EndStack();
+            GetRenderBufferManager().Cleanup();
+        }
+    }
+    if (Material* material = GetCombineDepthNormalsMaterial())
+        DestroySingleObject(material);
+    SetManagerPtrInContext(kScriptMapper, savedMapper);
+    DestroySingleObject(mapper);
 }
 
 TEST(LightPrePassRulesTest, HardShadowsOnlyQualityDrawsShadowedLightsHard)

@@ -31,6 +31,7 @@
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/MaterialPassApplication.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -49,6 +50,9 @@ constexpr int32_t kSubShaderPathPrePass = 3;
 constexpr int32_t kPassTypePrePassBase = 6;
 constexpr int32_t kPassTypePrePassFinal = 7;
 constexpr int32_t kBuiltinNormalsSpec = 7;
+constexpr int32_t kBuiltinBasePassDepth = 6;
+constexpr int32_t kDepthFormat24 = 2;
+constexpr int32_t kColorFormatDepth = 1;
 
 struct PrePassState
 {
@@ -287,6 +291,44 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
 }
 } // namespace
 
+RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                                   ShaderPassContext& passContext)
+{
+    RenderTexture* texture = TakeBuiltinTexture(context, kBuiltinBasePassDepth, kDepthFormat24, kColorFormatDepth, 0, 0,
+                                                "Deferred BasePassDepth");
+    if (texture == nullptr)
+        return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(texture, 0, -1, 0, 0);
+    device.Clear(Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit,
+                 ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.SetViewMatrix(context.viewMatrix);
+    const RenderNodeQueue& nodes = *context.renderNodeQueue;
+    for (const RenderObjectData& object : objects)
+    {
+        const Qarn::SubShader* sub = SubShaderAt(object.shader, PrePassSubShader(object));
+        const RenderNode& node = nodes.GetNode(uint32_t(object.nodeIndex));
+        const SharedMaterialData* material = node.materials[object.materialIndex].sharedMaterialData;
+        if (sub == nullptr || material == nullptr)
+            continue;
+        SetLODFadeDirect(device, passContext, node.lodFade);
+        SetWorldTransformSign(device, (node.transformType & kRenderNodeOddNegativeScale) != 0);
+        for (size_t i = 0; i < sub->m_Passes.size(); ++i)
+        {
+            Qarn::Pass& pass = *sub->m_Passes[i];
+            if (pass.m_State.m_LightModeIndex != kPassTypePrePassBase)
+                continue;
+            const int32_t channels =
+                ApplyPassWithMaterialKeywords(*material, passContext, object.shader, pass, int32_t(i));
+            if (channels == -1 || node.drawCallback == nullptr)
+                continue;
+            SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            node.drawCallback(nodes, uint32_t(object.nodeIndex), uint32_t(channels), int32_t(object.subMeshIndex));
+        }
+    }
+    return texture;
+}
+
 void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opaqueObjects, RenderObjectList& leftovers,
                          CullResults& cullResults, DeferredLoopOutput& output)
 {
@@ -343,8 +385,23 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
         output.depthTexture = normals;
         dynamic_array<DeferredShadowedLight> shadowedLights{MemLabelId(kMemTempAlloc)};
         PrepareDeferredShadowedLights(shadowedLights, lights, cullResults, context.shadowCache, receiverBounds);
-        const int32_t depthTextureID =
-            PrepareDeferredDepth(context, normals, cameraTarget, leftovers, depth, false, output);
+        // OpenGL ES 2 cannot sample the depth buffer: the base passes draw depth once more into a
+        // texture of its own, which the leftovers' depth joins.
+        RenderTexture* basePassDepth = device.GetRenderer() == kGfxRendererOpenGLES20
+                                           ? RenderBasePassDepth(context, state.objects, shared)
+                                           : nullptr;
+        if (basePassDepth != nullptr)
+        {
+            output.depthTexture = basePassDepth;
+            output.depthTextureIsTemporary = true;
+        }
+        int32_t depthTextureID =
+            basePassDepth != nullptr
+                ? PrepareDeferredDepth(context, basePassDepth, cameraTarget, leftovers,
+                                       basePassDepth->GetDepthSurfaceHandle(), false, output)
+                : PrepareDeferredDepth(context, normals, cameraTarget, leftovers, depth, false, output);
+        if (basePassDepth != nullptr)
+            depthTextureID = basePassDepth->GetTextureID();
         PrePassLightingInputs inputs;
         inputs.context = &context;
         inputs.cameraTarget = cameraTarget;
@@ -367,6 +424,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
         return;
     }
     RenderPrePassFinal(state, cameraTarget, lighting.lightBuffer, CameraRendersHDR(context));
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        output.depthNormalsTexture = CombineDepthNormals(context);
     BindColorAndDepth(cameraTarget, depth);
     device.SetViewMatrix(context.viewMatrix);
     device.SetBackfaceMode(false);

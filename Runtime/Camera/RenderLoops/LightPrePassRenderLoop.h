@@ -8,18 +8,26 @@
 // Main thread.
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 
 #include <cstdint>
 
 class RenderObjectList;
 class RenderTexture;
 struct CullResults;
+struct ShaderPassContext;
 struct RenderLoopContext;
 
 // When "Deferred NormalsSpec" or "Light Buffer" cannot be had, the camera target is cleared and
 // the whole opaque list is left over, so the forward loop still draws the frame.
 void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opaqueObjects, RenderObjectList& leftovers,
                          CullResults& cullResults, DeferredLoopOutput& output);
+
+// The OpenGL ES 2 path's depth texture: the "PREPASSBASE" passes of the objects with a pre-pass
+// sub-shader, in the order given, drawn into the stack's "Deferred BasePassDepth" (24-bit depth,
+// cleared to depth 1), which stays current; null when the stack or the pool cannot give it.
+RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                                   ShaderPassContext& passContext);
 
 struct PrePassLightingInputs
 {
