@@ -349,6 +349,58 @@ TEST_F(DataWriterCommandTest, TheSplashSampleSceneAddsItsLogoImagesAndTheEngineL
     EXPECT_STREQ(root["defaultResources"][1]["fields"]["m_Name"].GetString(), "VorunSplash-cube.png");
 }
 
+// Each variant option writes its own scene, not the plain one.
+TEST_F(DataWriterCommandTest, EverySampleSceneVariantWritesItsOwnDescription)
+{
+    const std::string plain = m_Folder / "Plain";
+    ASSERT_EQ(RunCommand({"--sample-scene", plain}).status, 0);
+    const std::vector<uint8_t> plainBytes = ReadFileBytes(plain + "/project.json");
+    for (const char* option : {"--splash", "--halos", "--shadows", "--deferred", "--prepass"})
+    {
+        SCOPED_TRACE(option);
+        const std::string sample = m_Folder / (std::string("Variant") + option);
+        ASSERT_EQ(RunCommand({"--sample-scene", sample, option}).status, 0);
+        EXPECT_NE(ReadFileBytes(sample + "/project.json"), plainBytes);
+    }
+}
+
+// The sun, the point and the spot light cast hard shadows onto every renderer, and every tier
+// draws the sun's shadows in cascades collected into the screen-space mask.
+TEST_F(DataWriterCommandTest, TheShadowedSampleSceneCastsShadowsInCascades)
+{
+    const std::string sample = m_Folder / "Shadowed";
+    ASSERT_EQ(RunCommand({"--sample-scene", sample, "--shadows"}).status, 0);
+    DescriptionDocument description;
+    std::string error;
+    ASSERT_TRUE(description.Load(sample + "/project.json", error)) << error;
+    const rapidjson::Value& root = description.Root();
+    int shadowedLights = 0;
+    int renderers = 0;
+    for (const rapidjson::Value& object : root["scenes"][0]["objects"].GetArray())
+    {
+        const std::string type = object["class"].GetString();
+        const rapidjson::Value& fields = object["fields"];
+        if (type == "Light" && fields.HasMember("m_Shadows") && fields["m_Shadows"]["m_Type"].GetInt() == 1)
+            ++shadowedLights;
+        if (type == "MeshRenderer")
+        {
+            ++renderers;
+            EXPECT_EQ(fields["m_CastShadows"].GetInt(), 1);
+            EXPECT_EQ(fields["m_ReceiveShadows"].GetInt(), 1);
+        }
+    }
+    EXPECT_EQ(shadowedLights, 3);
+    EXPECT_GT(renderers, 0);
+    const rapidjson::Value* graphics = nullptr;
+    for (const rapidjson::Value& manager : root["managers"].GetArray())
+        if (std::string(manager["class"].GetString()) == "GraphicsSettings")
+            graphics = &manager["fields"];
+    ASSERT_NE(graphics, nullptr);
+    for (const char* tier : {"m_TierSettings_Tier1", "m_TierSettings_Tier2", "m_TierSettings_Tier3"})
+        EXPECT_TRUE((*graphics)[tier]["useCascadedShadowMaps"].GetBool()) << tier;
+    EXPECT_EQ((*graphics)["m_ScreenSpaceShadows"]["m_Mode"].GetInt(), 1);
+}
+
 TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)
 {
     if (geteuid() == 0)

@@ -433,11 +433,12 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         return false;
     }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    const std::string description = variant == SampleSceneVariant::Deferred
-                                        ? SampleDeferredSceneDescription(SampleSceneDescription())
-                                    : variant == SampleSceneVariant::LightPrePass
-                                        ? SampleLightPrePassSceneDescription(SampleSceneDescription())
-                                        : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
+    const std::string description =
+        variant == SampleSceneVariant::Deferred       ? SampleDeferredSceneDescription(SampleSceneDescription())
+        : variant == SampleSceneVariant::LightPrePass ? SampleLightPrePassSceneDescription(SampleSceneDescription())
+        : variant == SampleSceneVariant::Shadowed
+            ? SampleShadowedSceneDescription()
+            : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

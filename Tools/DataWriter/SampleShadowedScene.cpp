@@ -83,8 +83,11 @@ void AddShadowManagers(rapidjson::Document& project)
             manager["fields"]["m_Shaders"]["m_ObjectToName"].PushBack(entry, allocator);
         }
     }
-    JsonValue graphics =
-        Parsed(R"({"class": "GraphicsSettings", "fields": {"m_ScreenSpaceShadows": {"m_Mode": 1}}})", allocator);
+    // Every tier casts the sun's shadows in cascades collected into the screen-space mask.
+    JsonValue graphics = Parsed(R"({"class": "GraphicsSettings", "fields": {"m_ScreenSpaceShadows": {"m_Mode": 1},
+  "m_TierSettings_Tier1": {"useCascadedShadowMaps": true}, "m_TierSettings_Tier2": {"useCascadedShadowMaps": true},
+  "m_TierSettings_Tier3": {"useCascadedShadowMaps": true}}})",
+                                allocator);
     graphics["fields"]["m_ScreenSpaceShadows"].AddMember("m_Shader", SharedAssetRef(kCollectorShader, allocator),
                                                          allocator);
     project["managers"].PushBack(graphics, allocator);
