@@ -402,8 +402,9 @@ class Camera : public Behaviour, public CameraState
     void RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext, uint32_t flags);
     void RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
                                    uint32_t flags);
-    // Clears the active target to the colour, renders every node with the replacement shader's
-    // "RenderType" sub-shaders and binds the target to both properties between the events.
+    // Sets the camera up, makes the target active and clears it to the colour, renders every node
+    // with the replacement shader's "RenderType" sub-shaders and binds the target to both
+    // properties between the events.
     void RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
                                       uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
                                       const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,

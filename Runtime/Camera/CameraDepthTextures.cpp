@@ -62,7 +62,7 @@ void ReleaseTexture(RenderTexture*& texture)
     texture = nullptr;
 }
 
-// A temporary texture of the camera's pixel size, named, point-filtered and made active.
+// A temporary texture of the camera's pixel size, named and point-filtered.
 RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int32_t colorFormat, const char* name)
 {
     const RectInt rect = camera.GetScreenViewportRectInt();
@@ -73,15 +73,17 @@ RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int3
         return nullptr;
     texture->SetName(name);
     texture->SetFilterMode(0);
-    RenderTexture::SetActive(texture, 0, -1, 0, 0);
     return texture;
 }
 
-void SetupCamera(Camera& camera, ShaderPassContext& passContext)
+// The camera set up for rendering into the texture: the set-up makes the camera's own target
+// active, so the texture becomes active after it.
+void SetupCameraInto(Camera& camera, ShaderPassContext& passContext, RenderTexture& texture)
 {
     Camera::RenderingParams params;
     camera.CalculateRenderingParams(params);
     Camera::SetupRender(camera, passContext, params, 0);
+    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
 }
 } // namespace
 
@@ -140,9 +142,9 @@ void Camera::RenderDepthTexture(CullResults& results, RenderNodeData& data, Shad
     m_DepthTexture = TakeCameraTexture(*this, kDepthFormat24, kRTFormatDepth, "Camera DepthTexture");
     if (m_DepthTexture == nullptr)
         return;
+    SetupCameraInto(*this, passContext, *m_DepthTexture);
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
-    SetupCamera(*this, passContext);
     SetupStereo(passContext, flags, true);
     InvokeRenderEvent(kEventBeforeDepthTexture, passContext, data.queue);
     RenderDepthPass(data, ResolveShaderInstance(results.replacementShader), results.replacementTag, true, passContext);
@@ -174,9 +176,9 @@ void Camera::RenderTextureWithReplacement(CullResults& results, RenderNodeData& 
                                           const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
                                           int32_t afterEvent)
 {
+    SetupCameraInto(*this, passContext, *target);
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearAllBits, clearColor, 1.0f, 0);
-    SetupCamera(*this, passContext);
     SetupStereo(passContext, flags, false);
     InvokeRenderEvent(beforeEvent, passContext, data.queue);
     RenderReplacementPass(data, shader, "RenderType", passContext);

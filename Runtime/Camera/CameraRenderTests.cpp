@@ -8,9 +8,11 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -225,6 +227,31 @@ TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRend
         EXPECT_STREQ(texture->GetName(), "Camera DepthTexture");
     }
     EXPECT_EQ(camera.GetDepthTexture(), nullptr) << "released with the render";
+}
+
+// The depth surface active when a node is drawn.
+const RenderSurfaceBase* g_DepthSurfaceAtDraw = nullptr;
+void RecordDepthSurfaceAtDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
+{
+    g_DepthSurfaceAtDraw = GetGfxDevice().GetActiveRenderDepthSurface().object;
+}
+
+// The camera's set-up makes its own target active: the depth pass still draws into the depth texture.
+TEST_F(CameraRenderTest, TheDepthPassDrawsIntoTheDepthTexture)
+{
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth);
+    Shader& shader = MakeLightModeShader({{"SHADOWCASTER"}});
+    RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, 5.0f), {RenderNodeMaterial{&MakeMaterial(shader), -1}});
+    node.drawCallback = &RecordDepthSurfaceAtDraw;
+    g_DepthSurfaceAtDraw = nullptr;
+    CullResults results;
+    Camera::RenderDepthTextures(camera, results, Data(), GetGlobalShaderPassContext(), 0);
+    RenderTexture* depth = camera.GetDepthTexture();
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(g_DepthSurfaceAtDraw, nullptr) << "the node was drawn";
+    EXPECT_EQ(g_DepthSurfaceAtDraw, depth->GetDepthSurfaceHandle().object);
+    camera.ReleaseDepthTextures();
 }
 
 TEST_F(CameraRenderTest, TheCamerasReplacementShaderIsCulledWithItsTagUnlessTheCullBringsOne)
