@@ -35,9 +35,12 @@ constexpr int32_t kSideBySideStereo = 1;
 Material* g_CollectorMaterial = nullptr;
 // Tells at clean-up whether the material still exists.
 InstanceID g_CollectorMaterialID = kInstanceIDNone;
+// Once per run: clean-up ends the run.
 bool g_DisabledWarningGiven = false;
 
-RegisterRuntimeInitializeAndCleanup g_CollectorCleanup(nullptr, [](void*) { CleanupScreenSpaceShadowCollector(); });
+// Above the object tables' order: the material is destroyed while objects can still be looked up.
+RegisterRuntimeInitializeAndCleanup g_CollectorCleanup(
+    nullptr, [](void*) { CleanupScreenSpaceShadowCollector(); }, 1);
 
 void WriteMatrix(BuiltinParamValues& block, const char* name, const Matrix4x4f& value)
 {
@@ -322,4 +325,5 @@ void CleanupScreenSpaceShadowCollector()
         DestroySingleObject(g_CollectorMaterial);
     g_CollectorMaterial = nullptr;
     g_CollectorMaterialID = kInstanceIDNone;
+    g_DisabledWarningGiven = false;
 }

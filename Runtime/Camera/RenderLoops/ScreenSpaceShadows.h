@@ -31,5 +31,6 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, SharedLightData& light,
 // "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS", "HardShadow_FORCE_INV_PROJECTION_IN_PS"); 0 when none fits.
 int32_t ChooseScreenSpaceShadowPass(const Shader& shader, bool soft, bool inverseProjection);
 
-// Destroys the collector material when it still exists (shutdown).
+// Destroys the collector material when it still exists and ends the run's once-only warning
+// (shutdown).
 void CleanupScreenSpaceShadowCollector();
