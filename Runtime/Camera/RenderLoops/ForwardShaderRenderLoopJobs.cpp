@@ -178,7 +178,7 @@ void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRender
         const ForwardShadowedLight* shadowed =
             receivesShadows && light.m_Shadows.m_Type != 0 ? FindForwardShadowedLight(loop, &visible) : nullptr;
         if (shadowed != nullptr)
-            ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed, directional);
+            ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed);
         else
             ClearShadowKeywords(scratch.passContext);
         const bool scissorWasOn = device.IsScissorEnabled();
@@ -210,8 +210,9 @@ void SetUpPassLights(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoo
     }
 }
 
-// The main light's shadows for a base pass: the loop's main shadow light takes the screen-space
-// mask; another shadowed main light its own entry.
+// The main light's shadows for a base pass: the loop's main shadow light, or another shadowed main
+// light its own entry. A cascaded directional light's entry holds its screen-space mask; without
+// cascades its shadow map is sampled as it is.
 void SetUpBaseShadows(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
                       RenderNodeBatcher& batcher, const ForwardLightsBlock& lights, bool receivesShadows)
 {
@@ -224,8 +225,7 @@ void SetUpBaseShadows(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLo
         ClearShadowKeywords(scratch.passContext);
         return;
     }
-    const bool screenSpace = main == loop.mainShadowLight || main->light->m_Type == kLightDirectional;
-    ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed, screenSpace);
+    ApplyLightShadows(loop, scratch.passContext, batcher.GetDeviceBlock(), *shadowed);
 }
 
 void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch, RenderNodeBatcher& batcher,

@@ -76,6 +76,12 @@ void AddShadowReceiverBounds(ForwardShaderRenderLoop& loop, const AABB& bounds, 
     Merge(entry.receiverBounds, bounds);
 }
 
+bool UsesCascadedShadowMaps()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr && settings->GetCurrentTierSettings().useCascadedShadowMaps;
+}
+
 void PrepareLight(ForwardShaderRenderLoop& loop, CullResults& cullResults, ForwardShadowedLight& entry)
 {
     if (loop.context->shadowCache != nullptr)
@@ -84,6 +90,8 @@ void PrepareLight(ForwardShaderRenderLoop& loop, CullResults& cullResults, Forwa
     {
         entry.shadowTexture = entry.cached->shadowMap;
         entry.worldToShadow = entry.cached->worldToShadow[0];
+        // A directional light's cascades are cached as the mask collected from them.
+        entry.screenSpaceMask = entry.light->light->m_Type == kLightDirectional && UsesCascadedShadowMaps();
         return;
     }
     const Vector3f growth(kReceiverBoundsGrowth, kReceiverBoundsGrowth, kReceiverBoundsGrowth);
@@ -148,12 +156,6 @@ bool SetShadowReceiverConstants(const ForwardShaderRenderLoop& loop, ShaderPassC
     return true;
 }
 
-bool UsesCascadedShadowMaps()
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr && settings->GetCurrentTierSettings().useCascadedShadowMaps;
-}
-
 RenderTexture* CollectDirectionalShadows(ForwardShaderRenderLoop& loop, ForwardShadowedLight& entry,
                                          RenderTexture* shadowMap, const Matrix4x4f worldToShadow[4],
                                          int32_t cascadeCount, const float splitDistances[5],
@@ -201,6 +203,7 @@ void RenderLightShadows(ForwardShaderRenderLoop& loop, ForwardShadowedLight& ent
         // The collector returned the cascaded map to the pool; the mask takes its place.
         result.shadowMap = mask;
         entry.shadowTexture = mask;
+        entry.screenSpaceMask = mask != nullptr;
     }
     else
         ClearShadowKeywords(passContext);
@@ -371,7 +374,7 @@ bool ReceivesForwardShadows(const ForwardShaderRenderLoop& loop, const RenderNod
 }
 
 bool ApplyLightShadows(const ForwardShaderRenderLoop& loop, ShaderPassContext& passContext, BuiltinParamValues& block,
-                       const ForwardShadowedLight& shadowed, bool screenSpace)
+                       const ForwardShadowedLight& shadowed)
 {
     if (!SetShadowReceiverConstants(loop, passContext, block, shadowed))
     {
@@ -379,7 +382,7 @@ bool ApplyLightShadows(const ForwardShaderRenderLoop& loop, ShaderPassContext& p
         return false;
     }
     const SharedLightData& light = *shadowed.light->light;
-    SetShadowKeywords(passContext, light.m_Type, light.m_Shadows.m_Type, loop.shadowProjection, screenSpace,
-                      (loop.flags & kForwardLoopSoftShadows) != 0);
+    SetShadowKeywords(passContext, light.m_Type, light.m_Shadows.m_Type, loop.shadowProjection,
+                      shadowed.screenSpaceMask, (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;
 }

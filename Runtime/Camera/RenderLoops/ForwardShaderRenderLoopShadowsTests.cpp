@@ -3,9 +3,13 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
+#include "Runtime/Camera/RenderLoops/ScreenSpaceShadows.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +140,56 @@ TEST_F(ForwardShadowsTest, LightsWithoutShadowsRenderNoMap)
     Run();
     EXPECT_EQ(m_Device->CountCalls("ExecuteAsync"), 1u) << "only the receivers' render job";
     EXPECT_EQ(m_Cache.GetSize(), 0u);
+}
+
+// The main light's receivers sample its screen-space mask only when the cascades were collected
+// into one; without cascades they compare against its shadow map, and without a mask (collector
+// disabled) they get no shadows.
+TEST_F(ForwardShadowsTest, TheMainLightsReceiversSampleTheMaskOnlyWhenOneWasCollected)
+{
+    struct Case
+    {
+        const char* name;
+        bool cascades;
+        int32_t collectorMode;
+        bool applied;
+        bool screen;
+        bool depth;
+    };
+    const Case cases[] = {{"no cascades", false, 1, true, false, true},
+                          {"collected cascades", true, 1, true, true, false},
+                          {"collector disabled", true, 0, false, false, false}};
+    LogCapture log;
+    AddShadowedSunScene();
+    m_Settings->m_ScreenSpaceShadows.m_Shader = MakePassShader({"ALWAYS"}).GetInstanceID();
+    GetRenderManager()->SetCurrentCamera(m_Camera);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Tier().useCascadedShadowMaps = c.cascades;
+        m_Settings->m_ScreenSpaceShadows.m_Mode = c.collectorMode;
+        RenderLoopContext& context = MakeContext(*m_Camera);
+        context.shadowCullData = *Results().shadowCullData;
+        context.SetupSortParameters(0, false);
+        BuildRenderObjectLists(context);
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, context.opaqueObjects);
+        CollectForwardShadowReceivers(*loop);
+        PrepareForwardShadowedLights(*loop, Results());
+        RenderForwardShadowMaps(*loop, 0);
+
+        ShaderPassContext passContext;
+        passContext.keywords.Enable(kShaderKeywordShadowsCube);
+        EXPECT_EQ(
+            ApplyLightShadows(*loop, passContext, m_Device->GetBuiltinParamValuesForWrite(), loop->mainShadowedLight),
+            c.applied);
+        EXPECT_EQ(passContext.keywords.IsEnabled(kShaderKeywordShadowsScreen), c.screen);
+        EXPECT_EQ(passContext.keywords.IsEnabled(kShaderKeywordShadowsDepth), c.depth);
+        EXPECT_FALSE(passContext.keywords.IsEnabled(kShaderKeywordShadowsCube));
+        CleanupForwardShadows(*loop);
+        GetGfxDevice().ReleaseAsyncCommandArg(loop);
+        CleanupScreenSpaceShadowCollector();
+    }
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    EXPECT_EQ(log.CountMessage("Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
 }
 } // namespace

@@ -46,6 +46,8 @@ struct ForwardShadowedLight
     const VisibleLight* light = nullptr;
     // The light's shadow map, or its screen-space shadow mask.
     RenderTexture* shadowTexture = nullptr;
+    // Whether shadowTexture is the mask: the receivers sample it in screen space.
+    bool screenSpaceMask = false;
     // What the loop returns to the temporary pool at its end (textures not kept by the cache).
     RenderTexture* ownedTexture = nullptr;
     RenderTexture* ownedMask = nullptr;
@@ -146,10 +148,10 @@ const ForwardShadowedLight* FindForwardShadowedLight(const ForwardShaderRenderLo
 // Whether a node's passes receive shadows (the loop has shadowed lights, the node receives, it
 // lies in the shadow range).
 bool ReceivesForwardShadows(const ForwardShaderRenderLoop& loop, const RenderNode& node);
-// The receiver values and keywords of a light's shadows for the next draws; false (keywords off)
-// when the light has no shadow texture.
+// The receiver values and keywords of a light's shadows for the next draws (SHADOWS_SCREEN when
+// its texture is a screen-space mask); false (keywords off) when the light has no shadow texture.
 bool ApplyLightShadows(const ForwardShaderRenderLoop& loop, ShaderPassContext& passContext, BuiltinParamValues& block,
-                       const ForwardShadowedLight& shadowed, bool screenSpace);
+                       const ForwardShadowedLight& shadowed);
 
 // One job: draws its range of the pass list.
 void ForwardRenderJob(GfxDeviceAsyncCommandArg* arg, const void* loop);
