@@ -192,4 +192,29 @@ TEST_F(ForwardShadowsTest, TheMainLightsReceiversSampleTheMaskOnlyWhenOneWasColl
     GetRenderManager()->SetCurrentCamera(nullptr);
     EXPECT_EQ(log.CountMessage("Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
 }
+
+// A shadowed point light 10 from the camera with a range of 5 lies well inside the shadow distance
+// of 40: its receivers collect it as a shadowed light.
+TEST_F(ForwardShadowsTest, APointLightFartherThanItsRangeInsideTheShadowDistanceCastsShadows)
+{
+    Level().pixelLightCount = 4;
+    Shader& shader = MakePassShader({"FORWARDBASE", "FORWARDADD", "SHADOWCASTER"});
+    Results();
+    VisibleLight light = MakeLight(kLightPoint, Vector3f(0.0f, 3.0f, 20.0f), Quaternionf::identity);
+    light.cullingMask = ~0u;
+    light.shadowsVisible = 1;
+    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+    Data().visibleLights.lights.push_back(light);
+    AddReceiver(shader);
+    LightEveryNode();
+    RenderLoopContext& context = MakeContext(*m_Camera);
+    context.shadowCullData = *Results().shadowCullData;
+    context.SetupSortParameters(0, false);
+    BuildRenderObjectLists(context);
+    ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, context.opaqueObjects);
+    CollectForwardShadowReceivers(*loop);
+    ASSERT_EQ(loop->otherShadowedLights.size(), 1u);
+    EXPECT_EQ(loop->otherShadowedLights[0].light->light, light.light);
+    GetGfxDevice().ReleaseAsyncCommandArg(loop);
+}
 } // namespace
