@@ -7,153 +7,38 @@
 // same GLSL text, the same cube and the same target. Both end the frame with glFinish, so the
 // rasteriser's work is in both. The bundle holds 10,000 renderers; the 1,000 case deactivates the
 // game objects past the first 1,000.
-#include "Classes/ShellProcess.h"
+#include "Benchmarks/CubeGridScene.h"
 #include "Classes/VorunAppController.h"
-#include "Classes/VorunInitRuntime.h"
-#include "Platform/Foundation/NSBundle.h"
-#include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/RunLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Tools/DataWriter/SampleSceneMeshes.h"
-#include "Tools/DataWriter/SampleSceneShaders.h"
-#include "Tools/DataWriter/ShaderDescription.h"
 
-#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
-#include <rapidjson/document.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr int kMaxRenderers = 10000;
-constexpr int kGridSide = 100;
-constexpr float kSpacing = 0.9f;
-constexpr float kCubeScale = 0.5f;
-
-struct Placement
-{
-    float x, z;
-};
-
-Placement PlacementOf(int renderer)
-{
-    const float half = 0.5f * kSpacing * float(kGridSide - 1);
-    return {float(renderer % kGridSide) * kSpacing - half, float(renderer / kGridSide) * kSpacing - half};
-}
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
-}
-
-// Camera 80 above the grid looking straight down; the renderers' game objects are ids 100 + 4i.
-std::string Description()
-{
-    std::string objects = R"(
-  {"class": "GameObject", "id": 1, "fields": {"m_Name": "Camera", "m_IsActive": true,
-   "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
-  {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"ref": 1}, "m_LocalPosition": {"x": 0, "y": 80, "z": 0},
-   "m_LocalRotation": {"x": 0.7071068, "y": 0, "z": 0, "w": 0.7071068}}},
-  {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}, "m_Enabled": 1, "m_ClearFlags": 2,
-   "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "far clip plane": 200}},
-  {"class": "GameObject", "id": 4, "fields": {"m_Name": "Sun", "m_IsActive": true,
-   "m_Component": [{"component": {"ref": 5}}, {"component": {"ref": 6}}]}},
-  {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"ref": 4},
-   "m_LocalRotation": {"x": 0.4545195, "y": -0.1227878, "z": 0.2353872, "w": 0.8500562}}},
-  {"class": "Light", "id": 6, "fields": {"m_GameObject": {"ref": 4}, "m_Type": 1}})";
-    for (int i = 0; i < kMaxRenderers; ++i)
-    {
-        const int id = 100 + 4 * i;
-        const Placement at = PlacementOf(i);
-        const std::string ids[4] = {std::to_string(id), std::to_string(id + 1), std::to_string(id + 2),
-                                    std::to_string(id + 3)};
-        objects += R"(,
-  {"class": "GameObject", "id": )" +
-                   ids[0] +
-                   R"(, "fields": {"m_Name": "Cube", "m_IsActive": true, "m_Component": [{"component": {"ref": )" +
-                   ids[1] + R"(}}, {"component": {"ref": )" + ids[2] + R"(}}, {"component": {"ref": )" + ids[3] +
-                   R"(}}]}},
-  {"class": "Transform", "id": )" +
-                   ids[1] + R"(, "fields": {"m_GameObject": {"ref": )" + ids[0] + R"(}, "m_LocalPosition": {"x": )" +
-                   Number(at.x) + R"(, "y": 0, "z": )" + Number(at.z) + R"(}, "m_LocalScale": {"x": )" +
-                   Number(kCubeScale) + R"(, "y": )" + Number(kCubeScale) + R"(, "z": )" + Number(kCubeScale) +
-                   R"(}}},
-  {"class": "MeshFilter", "id": )" +
-                   ids[2] + R"(, "fields": {"m_GameObject": {"ref": )" + ids[0] +
-                   R"(}, "m_Mesh": {"file": "sharedassets0.assets", "ref": 2}}},
-  {"class": "MeshRenderer", "id": )" +
-                   ids[3] + R"(, "fields": {"m_GameObject": {"ref": )" + ids[0] +
-                   R"(}, "m_Enabled": true, "m_CastShadows": 0, "m_ReceiveShadows": 0,
-   "m_Materials": [{"file": "sharedassets0.assets", "ref": 4}]}})";
-    }
-    return R"({
-"managers": [
-  {"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}},
-  {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-  {"class": "MonoManager", "fields": {"m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll"],
-                                      "m_AssemblyTypes": [0, 2]}},
-  {"class": "QualitySettings", "quality": {"levels": [{"name": "Bench", "pixelLightCount": 1, "shadows": 0,
-                                                       "antiAliasing": 0, "vSyncCount": 0}]}}
-],
-"scenes": [{"path": "Assets/Scenes/Cubes.vorun", "objects": [)" +
-           objects + R"(,
-  {"class": "PreloadData", "id": 99, "fields": {"m_Name": "Cube assets",
-   "m_Assets": [{"file": "sharedassets0.assets", "ref": 2}, {"file": "sharedassets0.assets", "ref": 3},
-                {"file": "sharedassets0.assets", "ref": 4}]}}],
- "assets": [
-  {"class": "Mesh", "id": 2, "fields": {"m_Name": "Cube"}, "mesh": )" +
-           SampleCubeMeshJson() + R"(},
-  {"class": "Shader", "id": 3, "shader": )" +
-           SampleLitShaderJson("Sample/Lit Color", false) + R"(},
-  {"class": "Material", "id": 4, "fields": {"m_Name": "Cubes", "m_Shader": {"ref": 3}},
-   "material": {"colors": {"_Color": [0.86, 0.36, 0.24, 1]}}}]}]
-})";
-}
-
-std::string WriteBundle()
-{
-    char folder[] = "/tmp/vorun-frame-time-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return {};
-    const std::string description = std::string(folder) + "/project.json";
-    std::ofstream(description) << Description();
-    const std::string bundle = std::string(folder) + "/bundle";
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + description + " " + bundle + " >/dev/null";
-    return std::system(command.c_str()) == 0 ? bundle : std::string();
-}
-
-RunLoop* g_RunLoop = nullptr;
-VorunAppController* g_Controller = nullptr;
-std::vector<GameObject*> g_Cubes;
+CubeGridShell* g_Shell = nullptr;
 
 void SetActiveRenderers(int count)
 {
-    for (size_t i = 0; i < g_Cubes.size(); ++i)
-        g_Cubes[i]->SetActive(int(i) < count);
+    const std::vector<GameObject*>& cubes = g_Shell->Cubes();
+    for (size_t i = 0; i < cubes.size(); ++i)
+        cubes[i]->SetActive(int(i) < count);
 }
 
 void BM_FullPathFrame(benchmark::State& state)
 {
     SetActiveRenderers(int(state.range(0)));
     // The activation's own work stays out of the measured frames.
-    g_RunLoop->RunOneTurn();
+    g_Shell->Loop().RunOneTurn();
     glFinish();
     for (auto _ : state)
     {
-        g_RunLoop->RunOneTurn();
+        g_Shell->Loop().RunOneTurn();
         glFinish();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
@@ -163,39 +48,17 @@ BENCHMARK(BM_FullPathFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond
 // The limit's program: the base pass of the shader's first variant, split as the device splits it.
 struct RawScene
 {
-    GLuint program = 0, vao = 0, buffers[2] = {};
+    GLuint program = 0;
+    RawCubeMesh cube;
     GLint objectToWorld = -1, worldToObject = -1, matrixVP = -1, lightPos = -1, lightColor = -1, color = -1;
     GLuint framebuffer = 0;
-    GLsizei indexCount = 0;
     std::vector<float> worlds, inverses;
 
     bool Build()
     {
-        rapidjson::Document shader;
-        shader.Parse(SampleLitShaderJson("Sample/Lit Color", false).c_str());
-        std::vector<std::string> texts;
-        std::string error;
-        if (shader.HasParseError() || !CollectShaderGlslTexts(shader, texts, error) || texts.empty())
-            return false;
-        const GlslProgramStages stages = SplitGlslProgramStages(EngineString(texts[0].c_str()));
-        program = glCreateProgram();
-        for (const auto& [type, stage] : {std::pair{GLenum(GL_VERTEX_SHADER), kGlslStageVertex},
-                                          std::pair{GLenum(GL_FRAGMENT_SHADER), kGlslStageFragment}})
-        {
-            const GLuint object = glCreateShader(type);
-            const char* source = stages.stages[stage].c_str();
-            glShaderSource(object, 1, &source, nullptr);
-            glCompileShader(object);
-            glAttachShader(program, object);
-            glDeleteShader(object);
-        }
-        glBindAttribLocation(program, 0, "in_POSITION0");
-        glBindAttribLocation(program, 1, "in_NORMAL0");
-        glBindAttribLocation(program, 2, "in_TEXCOORD0");
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked != GL_TRUE)
+        const std::vector<std::string> texts = SampleLitColorGlslTexts();
+        program = texts.empty() ? 0 : BuildRawGlslProgram(texts[0]);
+        if (program == 0)
             return false;
         objectToWorld = glGetUniformLocation(program, "vorun_ObjectToWorld");
         worldToObject = glGetUniformLocation(program, "vorun_WorldToObject");
@@ -203,61 +66,11 @@ struct RawScene
         lightPos = glGetUniformLocation(program, "_WorldSpaceLightPos0");
         lightColor = glGetUniformLocation(program, "_LightColor0");
         color = glGetUniformLocation(program, "_Color");
-        return BuildCube() && BuildMatrices();
-    }
-
-    bool BuildCube()
-    {
-        rapidjson::Document mesh;
-        mesh.Parse(SampleCubeMeshJson().c_str());
-        if (mesh.HasParseError())
-            return false;
-        std::vector<float> vertices;
-        const rapidjson::Value& positions = mesh["vertices"];
-        for (rapidjson::SizeType v = 0; v < positions.Size(); ++v)
-        {
-            for (int k = 0; k < 3; ++k)
-                vertices.push_back(positions[v][k].GetFloat());
-            for (int k = 0; k < 3; ++k)
-                vertices.push_back(mesh["normals"][v][k].GetFloat());
-            for (int k = 0; k < 2; ++k)
-                vertices.push_back(mesh["uv"][v][k].GetFloat());
-        }
-        std::vector<uint16_t> indices;
-        for (const rapidjson::Value& index : mesh["subMeshes"][0]["indices"].GetArray())
-            indices.push_back(uint16_t(index.GetUint()));
-        indexCount = GLsizei(indices.size());
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glGenBuffers(2, buffers);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = 8 * sizeof(float);
-        for (GLuint attribute = 0; attribute < 3; ++attribute)
-        {
-            glEnableVertexAttribArray(attribute);
-            glVertexAttribPointer(attribute, attribute == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(uintptr_t(attribute * 3 * sizeof(float))));
-        }
-        glBindVertexArray(0);
-        return glGetError() == GL_NO_ERROR;
-    }
-
-    // Column-major object-to-world (scale then translate) and its inverse per renderer.
-    bool BuildMatrices()
-    {
-        for (int i = 0; i < kMaxRenderers; ++i)
-        {
-            const Placement at = PlacementOf(i);
-            const float s = kCubeScale, r = 1.0f / kCubeScale;
-            const float world[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, s, 0, at.x, 0, at.z, 1};
-            const float inverse[16] = {r, 0, 0, 0, 0, r, 0, 0, 0, 0, r, 0, -at.x * r, 0, -at.z * r, 1};
-            worlds.insert(worlds.end(), world, world + 16);
-            inverses.insert(inverses.end(), inverse, inverse + 16);
-        }
-        return true;
+        worlds.resize(size_t(kCubeGridRenderers) * 16);
+        inverses.resize(size_t(kCubeGridRenderers) * 16);
+        for (int i = 0; i < kCubeGridRenderers; ++i)
+            CubeGridObjectToWorld(i, &worlds[size_t(i) * 16], &inverses[size_t(i) * 16]);
+        return cube.Build();
     }
 };
 
@@ -297,7 +110,7 @@ void BM_RawGLESFrame(benchmark::State& state)
         glClearColor(0.19f, 0.3f, 0.47f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(g_Raw.program);
-        glBindVertexArray(g_Raw.vao);
+        glBindVertexArray(g_Raw.cube.vao);
         glUniformMatrix4fv(g_Raw.matrixVP, 1, GL_FALSE, viewProjection);
         glUniform4f(g_Raw.lightPos, 0.3f, 0.8f, -0.5f, 0.0f);
         glUniform4f(g_Raw.lightColor, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -306,7 +119,7 @@ void BM_RawGLESFrame(benchmark::State& state)
         {
             glUniformMatrix4fv(g_Raw.objectToWorld, 1, GL_FALSE, &g_Raw.worlds[size_t(i) * 16]);
             glUniformMatrix4fv(g_Raw.worldToObject, 1, GL_FALSE, &g_Raw.inverses[size_t(i) * 16]);
-            glDrawElements(GL_TRIANGLES, g_Raw.indexCount, GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, g_Raw.cube.indexCount, GL_UNSIGNED_SHORT, nullptr);
         }
         glFinish();
     }
@@ -321,53 +134,27 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const std::string bundle = WriteBundle();
+    const std::string bundle = WriteCubeGridBundle(CubeGridOptions{});
     if (bundle.empty())
     {
         std::fprintf(stderr, "the bundle was not written\n");
         return 1;
     }
-    SetMainBundlePath(bundle);
-    // 128 x 128 points at scale 2: a 256 x 256 layer.
-    UIScreen::MainScreen().widthPoints = 128.0f;
-    UIScreen::MainScreen().heightPoints = 128.0f;
-    UIScreen::MainScreen().scale = 2.0f;
-    const char* arguments[] = {"FrameTimeBenchmarks", "-force-gfx-direct"};
-    VorunInitRuntime(2, arguments);
-    RegisterGfxDeviceGLES();
-
-    ScriptedShellClock clock;
-    UIApplication application(clock);
-    VorunAppController controller;
-    g_RunLoop = &application.MainRunLoop();
-    g_Controller = &controller;
-    controller.DidFinishLaunching();
-    controller.DidBecomeActive();
-    for (int turn = 0; turn < 60 && (controller.GetDisplayLink() == nullptr || GetFirstSceneLoad() != nullptr); ++turn)
-        g_RunLoop->RunOneTurn();
-    if (controller.GetDisplayLink() == nullptr || GetFirstSceneLoad() != nullptr)
-    {
-        std::fprintf(stderr, "the shell did not start its frames\n");
+    CubeGridShell shell;
+    g_Shell = &shell;
+    if (!shell.Boot(bundle, "FrameTimeBenchmarks"))
         return 1;
-    }
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(GameObject::GetClassType(), objects, false);
-    for (Object* object : objects)
-        if (std::string(static_cast<GameObject*>(object)->GetName()) == "Cube")
-            g_Cubes.push_back(static_cast<GameObject*>(object));
-    g_Raw.framebuffer = controller.GetVorunView().GetSurface().systemFramebuffer;
-    if (g_Cubes.size() != size_t(kMaxRenderers) || !g_Raw.Build())
+    g_Raw.framebuffer = shell.Controller().GetVorunView().GetSurface().systemFramebuffer;
+    if (!g_Raw.Build())
     {
-        std::fprintf(stderr, "%zu cubes loaded; the raw program %s\n", g_Cubes.size(),
-                     g_Raw.program != 0 ? "was built" : "failed");
+        std::fprintf(stderr, "the raw program failed\n");
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The raw loop changed GL state behind the device's cache.
-    GetGfxDevice().InvalidateState();
-    controller.WillTerminate();
-    std::filesystem::remove_all(std::filesystem::path(bundle).parent_path());
+    shell.Terminate();
+    RemoveCubeGridBundle(bundle);
     return 0;
 }
 

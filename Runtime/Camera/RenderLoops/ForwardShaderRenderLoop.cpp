@@ -289,6 +289,9 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     loop->lightBuffer.reserve(objects.size() * ForwardLightsBlock::GetBlockSize(kReservedLightsPerObject));
     if (const QualitySettings* quality = GetQualitySettingsIfExists())
         loop->shadowProjection = quality->GetCurrent().shadowProjection;
+    // The receivers' collection culls local lights by the shadow distance.
+    float fade[4];
+    GetShadowFadeCenterAndType(context.shadowCullData, fade, loop->shadowDistance, loop->shadowFadeDistance);
     FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);

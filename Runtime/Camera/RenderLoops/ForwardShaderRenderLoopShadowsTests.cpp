@@ -56,15 +56,29 @@ class ForwardShadowsTest : public ShadowMapTest
         }
         lighting.lightOffsets.push_back(uint32_t(lighting.lightEntries.size()));
     }
-    void Run()
+    // The camera's render-loop context with its shadow-culling data and object lists.
+    RenderLoopContext& MakeShadowedContext(ShadowMapCache* cache)
     {
         RenderLoopContext& context = MakeContext(*m_Camera);
         context.shadowCullData = *Results().shadowCullData;
-        context.shadowCache = &m_Cache;
+        context.shadowCache = cache;
         context.SetupSortParameters(0, false);
         BuildRenderObjectLists(context);
+        return context;
+    }
+    void Run()
+    {
+        RenderLoopContext& context = MakeShadowedContext(&m_Cache);
         m_Device->ClearCalls();
         DoForwardShaderRenderLoop(context, context.opaqueObjects, Results(), true, false, false, 0);
+    }
+    // The forward loop of the opaque objects, its shadow receivers collected (the caller releases it).
+    ForwardShaderRenderLoop* PrepareLoopWithReceivers()
+    {
+        RenderLoopContext& context = MakeShadowedContext(nullptr);
+        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, context.opaqueObjects);
+        CollectForwardShadowReceivers(*loop);
+        return loop;
     }
 
     // A shadowed main directional light, one caster and one receiver, every node lit by it.
@@ -168,12 +182,7 @@ TEST_F(ForwardShadowsTest, TheMainLightsReceiversSampleTheMaskOnlyWhenOneWasColl
         SCOPED_TRACE(c.name);
         Tier().useCascadedShadowMaps = c.cascades;
         m_Settings->m_ScreenSpaceShadows.m_Mode = c.collectorMode;
-        RenderLoopContext& context = MakeContext(*m_Camera);
-        context.shadowCullData = *Results().shadowCullData;
-        context.SetupSortParameters(0, false);
-        BuildRenderObjectLists(context);
-        ForwardShaderRenderLoop* loop = PrepareForwardShaderRenderLoop(context, context.opaqueObjects);
-        CollectForwardShadowReceivers(*loop);
+        ForwardShaderRenderLoop* loop = PrepareLoopWithReceivers();
         PrepareForwardShadowedLights(*loop, Results());
         RenderForwardShadowMaps(*loop, 0);
 
@@ -191,5 +200,25 @@ TEST_F(ForwardShadowsTest, TheMainLightsReceiversSampleTheMaskOnlyWhenOneWasColl
     }
     GetRenderManager()->SetCurrentCamera(nullptr);
     EXPECT_EQ(log.CountMessage("Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
+}
+
+// A shadowed point light 10 from the camera with a range of 5 lies well inside the shadow distance
+// of 40: its receivers collect it as a shadowed light.
+TEST_F(ForwardShadowsTest, APointLightFartherThanItsRangeInsideTheShadowDistanceCastsShadows)
+{
+    Level().pixelLightCount = 4;
+    Shader& shader = MakePassShader({"FORWARDBASE", "FORWARDADD", "SHADOWCASTER"});
+    Results();
+    VisibleLight light = MakeLight(kLightPoint, Vector3f(0.0f, 3.0f, 20.0f), Quaternionf::identity);
+    light.cullingMask = ~0u;
+    light.shadowsVisible = 1;
+    AddCaster(light, AABB(Vector3f(0.0f, 1.0f, 20.0f), Vector3f(0.5f, 0.5f, 0.5f)), {Slot(shader)});
+    Data().visibleLights.lights.push_back(light);
+    AddReceiver(shader);
+    LightEveryNode();
+    ForwardShaderRenderLoop* loop = PrepareLoopWithReceivers();
+    ASSERT_EQ(loop->otherShadowedLights.size(), 1u);
+    EXPECT_EQ(loop->otherShadowedLights[0].light->light, light.light);
+    GetGfxDevice().ReleaseAsyncCommandArg(loop);
 }
 } // namespace

@@ -85,6 +85,25 @@ class ShadowMapsGLESTest : public CameraGLESTest
         return header;
     }
 
+    // The map's GL texture compares against the reference depth (what sampler2DShadow and
+    // samplerCubeShadow sample).
+    void ExpectDepthComparison(RenderTexture& map)
+    {
+        const GLEntryPointsGLES& gl = m_Device->GetCallLayer().GL();
+        const GLuint name = GLuint(
+            reinterpret_cast<uintptr_t>(m_Device->GetNativeTexturePointer(TextureID(map.GetInstanceTextureID()))));
+        ASSERT_NE(name, 0u);
+        const GLenum target = map.GetDimension() == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+        gl.glBindTexture(target, name);
+        GLint mode = 0;
+        GLint function = 0;
+        gl.glGetTexParameteriv(target, GL_TEXTURE_COMPARE_MODE, &mode);
+        gl.glGetTexParameteriv(target, GL_TEXTURE_COMPARE_FUNC, &function);
+        m_Device->InvalidateState();
+        EXPECT_EQ(mode, GLint(GL_COMPARE_REF_TO_TEXTURE));
+        EXPECT_EQ(function, GLint(GL_LEQUAL));
+    }
+
     std::unique_ptr<CullResults> m_Results;
     std::vector<SharedLightData*> m_Lights;
     EmptyCaster m_Caster;
@@ -117,6 +136,7 @@ TEST_F(ShadowMapsGLESTest, DirectionalAndPointMapsAreDepthTexturesOfTheNativeSha
         EXPECT_EQ(map->GetHeight(), 256);
         EXPECT_EQ(map->GetDimension(), c.dimension);
         EXPECT_EQ(m_Device->GetCallLayer().GL().glGetError(), 0u);
+        ExpectDepthComparison(*map);
         GetRenderBufferManager().ReleaseTempBuffer(map);
         header->Release();
     }
