@@ -4,9 +4,11 @@
 // the status-bar preferences from the main bundle's information dictionary, the home-indicator
 // and system-gesture preferences from the player settings, post the view-controller
 // notifications, and hand a rotation the engine allows to their orientation handler. Main thread.
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <cstdint>
+#include <functional>
 
 inline constexpr const char* kVorunViewWillLayoutSubviews = "kVorunViewWillLayoutSubviews";
 inline constexpr const char* kVorunViewDidLayoutSubviews = "kVorunViewDidLayoutSubviews";
@@ -20,6 +22,27 @@ inline constexpr const char* kVorunInterfaceDidChangeOrientation = "kVorunInterf
 
 // The mask bits (1 << orientation) of the orientations auto-rotation may reach.
 uint32_t VorunAutorotationMask();
+
+// A listener of the view-controller notifications (the video views). Every handler is optional:
+// AddViewControllerObserver observes only the names whose handler is set, from any sender. A
+// listener is removed before it goes.
+struct VorunViewControllerListener
+{
+    using Handler = std::function<void(const NSNotification& notification)>;
+    Handler viewWillLayoutSubviews;
+    Handler viewDidLayoutSubviews;
+    Handler viewWillDisappear;
+    Handler viewDidDisappear;
+    Handler viewWillAppear;
+    Handler viewDidAppear;
+    Handler interfaceWillChangeOrientation;
+    Handler interfaceDidChangeOrientation;
+};
+
+// On the default notification centre; main thread.
+void AddViewControllerObserver(VorunViewControllerListener& listener);
+// Every name the listener observes.
+void RemoveViewControllerObserver(VorunViewControllerListener& listener);
 
 // What the controllers tell the application side.
 class VorunInterfaceOrientationHandler
