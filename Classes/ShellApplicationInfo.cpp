@@ -48,15 +48,28 @@ std::unique_ptr<NSPropertyList> ReadMainBundleInfoDictionary()
 
 void InstallApplicationInfoSource() { SetApplicationInfoSource(&kSource); }
 
+namespace
+{
+// Read on first use; empty until then.
+std::optional<std::optional<std::string>>& CachedLaunchStoryboardName()
+{
+    static std::optional<std::optional<std::string>> s_Name;
+    return s_Name;
+}
+} // namespace
+
 const char* VorunLaunchStoryboardName()
 {
-    static const std::optional<std::string> s_Name = []() -> std::optional<std::string>
+    std::optional<std::optional<std::string>>& cached = CachedLaunchStoryboardName();
+    if (!cached)
     {
         const std::unique_ptr<NSPropertyList> info = ReadMainBundleInfoDictionary();
         const NSPropertyList* name = info != nullptr ? info->Find("UILaunchStoryboardName") : nullptr;
-        if (name == nullptr || name->GetKind() != NSPropertyList::Kind::String)
-            return std::nullopt;
-        return name->StringValue();
-    }();
-    return s_Name.has_value() ? s_Name->c_str() : nullptr;
+        cached.emplace(name != nullptr && name->GetKind() == NSPropertyList::Kind::String
+                           ? std::optional<std::string>(name->StringValue())
+                           : std::nullopt);
+    }
+    return cached->has_value() ? (*cached)->c_str() : nullptr;
 }
+
+void ResetLaunchStoryboardNameForTesting() { CachedLaunchStoryboardName().reset(); }

@@ -12,3 +12,5 @@ std::unique_ptr<NSPropertyList> ReadMainBundleInfoDictionary();
 void InstallApplicationInfoSource();
 // "UILaunchStoryboardName" of the information dictionary, read once; null when absent.
 const char* VorunLaunchStoryboardName();
+// Forgets the name read (tests change the information dictionary).
+void ResetLaunchStoryboardNameForTesting();

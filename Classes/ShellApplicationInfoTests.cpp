@@ -35,6 +35,7 @@ TEST(ShellApplicationInfo, TheBundlesInformationAndItsProfileReachTheEngine)
     WriteFile(folder / "embedded.mobileprovision",
               "\x30\x82" + Plist("<key>ProvisionedDevices</key><array><string>A</string><string>B</string></array>"));
     InstallApplicationInfoSource();
+    ResetLaunchStoryboardNameForTesting();
     EXPECT_EQ(std::string(GetBundleIdentifier().c_str()), "com.example.vorun");
     EXPECT_EQ(std::string(GetApplicationVersion().c_str()), "42") << "the bundle version without a short version";
     EXPECT_EQ(GetInstallMode(), 3);
@@ -43,5 +44,6 @@ TEST(ShellApplicationInfo, TheBundlesInformationAndItsProfileReachTheEngine)
     EXPECT_EQ(std::string(VorunLaunchStoryboardName()), "LaunchScreen");
     SetApplicationInfoSource(nullptr);
     SetMainBundlePath(previous);
+    ResetLaunchStoryboardNameForTesting();
 }
 } // namespace

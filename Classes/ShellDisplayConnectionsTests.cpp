@@ -5,6 +5,7 @@
 
 #include "Platform/QuartzCore/PNGFrameWriter.h"
 #include "Platform/UIKit/UIScreenList.h"
+#include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +51,7 @@ class ShellDisplayConnectionsTest : public testing::Test
     }
     static DisplayConnection& ConnectionOf(const UIScreen& screen)
     {
-        DisplayConnection* connection = DisplayManager::Instance().Find(&screen);
+        DisplayConnection* connection = DisplayManager::Instance()[&screen];
         EXPECT_NE(connection, nullptr);
         return *connection;
     }
@@ -154,6 +156,44 @@ TEST_F(ShellDisplayConnectionsTest, TheMainScreenGetsNoViewOfTheConnections)
                   "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
     }
     EXPECT_EQ(m_Connections->GetWindow(DisplayManager::Instance().mainDisplay()), nullptr);
+}
+
+TEST(DisplayManager, ItsAssertionsNameTheMisuse)
+{
+    struct Case
+    {
+        const char* misuse;
+        std::function<void()> call;
+        const char* text;
+    } const cases[] = {
+        {"a window as key",
+         []
+         {
+             const UIWindow window;
+             DisplayManager::Instance()[&window];
+         },
+         "DisplayManager allows only UIScreen as subscript"},
+        {"no key", [] { DisplayManager::Instance()[nullptr]; }, "DisplayManager allows only UIScreen as subscript"},
+        {"made twice", [] { DisplayManager::Initialize(); },
+         "[DisplayManager Initialize] called after creating handler"},
+    };
+    DisplayManager& first = DisplayManager::Instance();
+    for (const Case& c : cases)
+    {
+        try
+        {
+            c.call();
+            ADD_FAILURE() << "no assertion: " << c.misuse;
+        }
+        catch (const std::exception& failure)
+        {
+            EXPECT_EQ(std::string(failure.what()), c.text) << c.misuse;
+        }
+    }
+    EXPECT_EQ(&DisplayManager::Instance(), &first) << "the first manager is kept";
+    EXPECT_EQ(DisplayManager::Instance()[&UIScreen::MainScreen()], &first.mainDisplay());
+    const UIScreen unconnected;
+    EXPECT_EQ(DisplayManager::Instance()[&unconnected], nullptr) << "a screen without a connection";
 }
 
 TEST_F(ShellDisplayConnectionsTest, ANinthScreenDoesNotReachTheEngine)

@@ -5,8 +5,10 @@
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/VorunView.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/UIStoryboard.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
@@ -30,6 +32,13 @@ bool BundleHas(const std::string& name)
 
 bool BundleHasLaunchStoryboard() { return BundleHas("LaunchScreen.storyboardc"); }
 
+double LaunchImageScale(const std::string& name)
+{
+    if (name.find("@3x") != std::string::npos)
+        return 3.0;
+    return name.find("@2x") != std::string::npos ? 2.0 : 1.0;
+}
+
 SplashScreen::SplashScreen(const CGRect& frame, double scale) : UIView(frame) { contentScaleFactor = scale; }
 
 SplashScreen::~SplashScreen() { FreeSubviews(); }
@@ -51,30 +60,46 @@ void SplashScreen::UpdateOrientation(int32_t o)
     const char* nibName = IsPad() ? "LaunchScreen-iPad" : "LaunchScreen-iPhone";
     if (settings.useLaunchNib && BundleHas(std::string(nibName) + ".nib"))
     {
-        // The nib's top view; this host reads no nib contents, so it shows as an empty view.
         if (m_XibView == nullptr)
         {
-            m_XibView = std::make_unique<UIView>(GetBounds());
-            AddSubview(m_XibView.get());
+            const std::unique_ptr<UINib> nib = UINib::NibWithName(nibName, MainBundlePath());
+            std::string error = "it cannot be read";
+            m_XibView = nib != nullptr ? nib->InstantiateWithOwner(error) : nullptr;
+            if (m_XibView != nullptr && !m_XibView->topLevelObjects.empty())
+                AddSubview(m_XibView->topLevelObjects[0]);
+            else
+                NSLog("The launch nib \"%s\" shows nothing: %s", nibName,
+                      m_XibView != nullptr ? "it holds no view" : error.c_str());
         }
         return;
     }
     const UIScreen& screen = UIScreen::MainScreen();
     const std::vector<std::string> names = LaunchImageNames(!IsPad(), screen.Bounds().size.width,
                                                             screen.Bounds().size.height, scale, o, settings.supported);
-    m_ImageName = LoadLaunchImage(names, m_ImageWidth, m_ImageHeight, m_ImagePixels);
+    auto image = std::make_shared<UIImage>();
+    m_ImageName = LoadLaunchImage(names, image->width, image->height, image->pixels);
     if (m_ImageName.empty())
         return;
+    image->scale = LaunchImageScale(m_ImageName);
     if (m_ImageView == nullptr)
     {
-        m_ImageView = std::make_unique<UIView>(GetBounds());
+        m_ImageView = std::make_unique<UIImageView>(std::move(image));
+        m_ImageView->SetFrame(GetBounds());
         AddSubview(m_ImageView.get());
     }
+    else
+        m_ImageView->SetImage(std::move(image));
+}
+
+UIView* SplashScreen::XibView() const
+{
+    return m_XibView != nullptr && !m_XibView->topLevelObjects.empty() ? m_XibView->topLevelObjects[0] : nullptr;
 }
 
 void SplashScreen::LayoutSubviews()
 {
-    if (UIView* content = m_XibView != nullptr ? m_XibView.get() : m_ImageView.get())
+    UIView* nibView = XibView();
+    if (UIView* content = nibView != nullptr ? nibView : m_ImageView.get())
         content->SetFrame(GetBounds());
     UIView::LayoutSubviews();
 }
@@ -129,8 +154,20 @@ void SplashScreenController::ViewWillTransitionToSize(const CGSize&, UIViewContr
 void ShowSplashScreen(UIWindow& window, VorunInterfaceOrientationHandler& handler)
 {
     g_Controller = std::make_unique<SplashScreenController>(handler);
-    // A compiled storyboard's own controller: this host instantiates no storyboard contents.
-    g_Controller->m_FromStoryboard = BundleHasLaunchStoryboard();
+    if (BundleHasLaunchStoryboard())
+    {
+        // The storyboard's controller shows the view of its nib.
+        g_Controller->m_FromStoryboard = true;
+        const std::unique_ptr<UIStoryboard> storyboard =
+            UIStoryboard::StoryboardWithName("LaunchScreen", MainBundlePath());
+        std::string error = "its \"Info.plist\" cannot be read";
+        if (storyboard != nullptr)
+            g_Controller->m_StoryboardView = storyboard->InstantiateViewWithIdentifier("vorunSplashStoryboard", error);
+        if (g_Controller->m_StoryboardView != nullptr)
+            g_Controller->SetView(g_Controller->m_StoryboardView->topLevelObjects[0]);
+        else
+            NSLog("The launch storyboard shows nothing: %s", error.c_str());
+    }
     g_Controller->Create(window);
     window.MakeKeyAndVisible();
 }
@@ -147,6 +184,8 @@ void HideSplashScreen()
         UIWindow* window = g_Controller->Window();
         if (window != nullptr && window->GetRootViewController() == g_Controller.get())
             window->SetRootViewController(nullptr);
+        if (UIView* view = g_Controller->GetView())
+            view->RemoveFromSuperview();
         g_Controller->SetView(nullptr);
         g_Controller.reset();
     }

@@ -6,12 +6,13 @@
 // ShowSplashScreen and released by HideSplashScreen. Main thread.
 #include "Classes/SplashScreenSettings.h"
 #include "Classes/VorunViewController.h"
+#include "Platform/UIKit/UIImageView.h"
+#include "Platform/UIKit/UINib.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class UIWindow;
 
@@ -29,22 +30,16 @@ class SplashScreen final : public UIView
     void LayoutSubviews() override;
     void FreeSubviews();
 
-    // The nib's top view and the image view; null until chosen.
-    UIView* XibView() const { return m_XibView.get(); }
-    UIView* ImageView() const { return m_ImageView.get(); }
+    // The nib's top view (the views it holds are the nib's) and the image view; null until chosen.
+    UIView* XibView() const;
+    UIImageView* ImageView() const { return m_ImageView.get(); }
     // The launch image shown; empty for none.
     const std::string& ImageName() const { return m_ImageName; }
-    uint32_t ImageWidth() const { return m_ImageWidth; }
-    uint32_t ImageHeight() const { return m_ImageHeight; }
-    const std::vector<uint8_t>& ImagePixels() const { return m_ImagePixels; }
 
   private:
-    std::unique_ptr<UIView> m_ImageView;
-    std::unique_ptr<UIView> m_XibView;
+    std::unique_ptr<UIImageView> m_ImageView;
+    std::unique_ptr<UINibObjects> m_XibView;
     std::string m_ImageName;
-    uint32_t m_ImageWidth = 0;
-    uint32_t m_ImageHeight = 0;
-    std::vector<uint8_t> m_ImagePixels;
 };
 
 class SplashScreenController final : public VorunViewControllerBase
@@ -61,7 +56,7 @@ class SplashScreenController final : public VorunViewControllerBase
     // Turns the splash with the device, or keeps it in its fixed orientation once the turn ends.
     void ViewWillTransitionToSize(const CGSize& size, UIViewControllerTransitionCoordinator* coordinator) override;
     const SplashSettings& Settings() const { return m_Settings; }
-    // Whether it was made from the bundle's compiled storyboard.
+    // Whether it was made from the bundle's compiled storyboard, whose view it then shows.
     bool FromStoryboard() const { return m_FromStoryboard; }
     // The window it was created in; null before.
     UIWindow* Window() const { return m_Window; }
@@ -70,11 +65,14 @@ class SplashScreenController final : public VorunViewControllerBase
     friend void ShowSplashScreen(UIWindow& window, VorunInterfaceOrientationHandler& handler);
     SplashSettings m_Settings;
     bool m_FromStoryboard = false;
+    std::unique_ptr<UINibObjects> m_StoryboardView;
     UIWindow* m_Window = nullptr;
 };
 
 // The main bundle holds the compiled "LaunchScreen" storyboard ("LaunchScreen.storyboardc").
 bool BundleHasLaunchStoryboard();
+// The pixels per point of a launch image by its name's suffix ("@2x", "@3x"; 1 without).
+double LaunchImageScale(const std::string& name);
 // Makes the controller (the handler is borrowed) and the view; the window becomes key and visible.
 void ShowSplashScreen(UIWindow& window, VorunInterfaceOrientationHandler& handler);
 // Takes the splash off its window and releases both.

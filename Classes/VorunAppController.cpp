@@ -25,7 +25,6 @@
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
-#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -36,7 +35,6 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/DebuggerWaits.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
@@ -118,8 +116,6 @@ VorunAppController::~VorunAppController()
     if (UIApplication* application = UIApplication::Shared())
         application->SetKeyWindow(nullptr);
     ShellSetPresentCallback(nullptr);
-    if (m_OrientationObserver != 0)
-        NSNotificationCenter::DefaultCenter().RemoveObserver(m_OrientationObserver);
     SetAllowedOrientationsChangedCallback(nullptr);
     SetViewControllerRequestReceiver(nullptr);
     SetAllowedOrientationsReceiver(nullptr);
@@ -137,6 +133,7 @@ VorunAppController::~VorunAppController()
 bool VorunAppController::DidFinishLaunching()
 {
     Print("-> applicationDidFinishLaunching()");
+    DisplayManager::Initialize();
     InstallApplicationInfoSource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
@@ -191,13 +188,9 @@ bool VorunAppController::DidFinishLaunching()
     VorunSetMainDisplayContextGLES(m_MainDisplayContext.get());
     // The screens connected already, and the engine's display list of them, the main one first.
     m_DisplayConnections = std::make_unique<ShellDisplayConnections>(m_SelectionContext.get(), m_PngOutputFolder);
-    m_OrientationObserver = NSNotificationCenter::DefaultCenter().AddObserver(
-        kUIDeviceOrientationDidChangeNotification,
-        [this](const NSNotification&) { DeviceOrientationDidChange(UIDevice::CurrentDevice().orientation); });
+    m_Window = std::make_unique<UIWindow>(screen.Bounds());
+    m_Window->SetScreen(&UIScreen::MainScreen());
     CreateUI();
-    // Over the launch screen until the game's first frame.
-    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-        PresentLoadingIndicator(m_VorunView.get(), settings->iosShowActivityIndicatorOnLoading);
     PreStartVorun();
     return true;
 }
@@ -247,9 +240,10 @@ void VorunAppController::StartVorun()
 
 void VorunAppController::CreateUI()
 {
-    const UIScreen& screen = UIScreen::MainScreen();
-    m_Window = std::make_unique<UIWindow>(screen.Bounds());
-    m_Window->SetScreen(&UIScreen::MainScreen());
+    if (m_VorunView == nullptr)
+        HandleAssertionFailure("CreateUI", __FILE__, __LINE__, "_vorunView should be inited at this point");
+    if (m_Window == nullptr)
+        HandleAssertionFailure("CreateUI", __FILE__, __LINE__, "_window should be inited at this point");
     RootViewHooks hooks;
     hooks.willRotate = [this](int32_t to, int32_t from) { m_VorunView->WillRotateToOrientation(to, from); };
     hooks.didRotate = [this] { m_VorunView->DidRotate(); };
@@ -265,10 +259,17 @@ void VorunAppController::CreateUI()
     const double scale = m_VorunView->contentScaleFactor;
     m_RootControllers->WillStartWithViewController(root, *m_VorunView);
     m_VorunView->contentScaleFactor = scale;
+    if (m_RootControllers->RootView() == nullptr)
+        HandleAssertionFailure("CreateUI", __FILE__, __LINE__, "_rootView  should be inited at this point");
+    if (m_RootControllers->RootController() == nullptr)
+        HandleAssertionFailure("CreateUI", __FILE__, __LINE__, "_rootController should be inited at this point");
     m_Window->MakeKeyAndVisible();
     UIView::SetAnimationsEnabled(false);
     ShowSplashScreen(*m_Window, *m_RootControllers);
-    m_RootControllers->UpdateAppOrientation(ClampScreenOrientation(root->InterfaceOrientation()));
+    m_RootControllers->UpdateAppOrientation(
+        ClampScreenOrientation(m_Window->GetRootViewController()->InterfaceOrientation()));
+    // Over the launch screen until the game's first frame.
+    PresentLoadingIndicator(SplashScreen::Instance(), VorunLoadingActivityIndicatorStyle());
     WarnAboutStatusBarAppearanceSetting();
 }
 
@@ -415,22 +416,6 @@ void VorunAppController::Repaint()
     VorunProcessPendingShellRequests();
     if (!VorunIsPaused())
         VorunRunFrame();
-}
-
-void VorunAppController::DeviceOrientationDidChange(int32_t deviceOrientation)
-{
-    // A device orientation and the interface orientation that shows it upright share a number.
-    const int32_t orientation = deviceOrientation;
-    UIScreen& screen = UIScreen::MainScreen();
-    const int32_t from = screen.interfaceOrientation;
-    if (m_VorunView == nullptr || orientation < 1 || orientation > 4 || orientation == from ||
-        !GetScreenManager().IsOrientationEnabled(orientation))
-        return;
-    m_VorunView->WillRotateToOrientation(orientation, from);
-    screen.interfaceOrientation = orientation;
-    m_VorunView->SetFrame(screen.Bounds());
-    m_VorunView->LayoutIfNeeded();
-    m_VorunView->DidRotate();
 }
 
 void VorunAppController::ProcessTouchEvents()

@@ -43,13 +43,10 @@ class VorunAppController : public UIApplicationDelegate
     void StartVorun();
     // Hook for subclasses, before the engine's graphics start.
     virtual void PreStartVorun() {}
-    // The window shows the root controller of the requested orientation with the engine's view.
+    // The window shows the root controller of the requested orientation with the engine's view,
+    // under the launch screen and its loading indicator; the view and the window exist before.
     void CreateUI();
     void ShowGameUI();
-
-    // The device turned: the interface follows when the engine allows that orientation; the view
-    // takes the screen's new bounds and its surface is made again.
-    void DeviceOrientationDidChange(int32_t deviceOrientation);
 
     // Rendering.
     void CreateDisplayLink();
@@ -106,7 +103,6 @@ class VorunAppController : public UIApplicationDelegate
     std::unique_ptr<EAGLContext> m_MainDisplayContext;
     DisplayConnection* m_MainDisplay = nullptr;
     std::unique_ptr<ShellDisplayConnections> m_DisplayConnections;
-    int m_OrientationObserver = 0;
     QuitHandler m_QuitHandler;
     int32_t m_SelectedRenderingAPI = 0;
     bool m_ProcessTouchEventsEnabled = false;

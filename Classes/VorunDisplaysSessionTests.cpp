@@ -104,7 +104,8 @@ void RunDisplaysSession()
     controller.SetPngOutputFolder(frames.string());
     controller.SetFrameLimit(48);
     std::vector<std::string> problems;
-    DisplayManager& displays = DisplayManager::Instance();
+    // The application controller makes the display manager at launch.
+    const auto displays = [] { return &DisplayManager::Instance(); };
     RunLoop& loop = application.MainRunLoop();
     int stepsChecked = 0;
 
@@ -114,7 +115,7 @@ void RunDisplaysSession()
         {
             ++stepsChecked;
             CheckNewestFrame(frames, controller.GetFramesPresented(), {1280, 720}, "before", problems);
-            CheckSurface(displays.mainDisplay().displaySurface, {1280, 720}, {640, 360}, "before", problems);
+            CheckSurface(displays()->mainDisplay().displaySurface, {1280, 720}, {640, 360}, "before", problems);
             if (GetDisplayRecordCount() != 1)
                 problems.push_back("before: the engine lists " + std::to_string(GetDisplayRecordCount()) + " displays");
         });
@@ -129,7 +130,7 @@ void RunDisplaysSession()
                 problems.push_back("connected: the engine's list is not the main screen, then the external one");
                 return;
             }
-            DisplayConnection* external = displays.Find(screens[1]);
+            DisplayConnection* external = (*displays())[screens[1]];
             if (external == nullptr || external->displaySurface != nullptr)
                 problems.push_back("connected: the external screen has a surface before the engine touches it");
             // The engine touches display 1 (as a script activating it does).
@@ -156,7 +157,7 @@ void RunDisplaysSession()
         {
             ++stepsChecked;
             CheckNewestFrame(frames, controller.GetFramesPresented(), {720, 1280}, "rotated", problems);
-            CheckSurface(displays.mainDisplay().displaySurface, {720, 1280}, {360, 640}, "rotated", problems);
+            CheckSurface(displays()->mainDisplay().displaySurface, {720, 1280}, {360, 640}, "rotated", problems);
             if (GetDisplayRecordCount() != 2)
                 problems.push_back("rotated: the engine's list changed");
         });
@@ -165,7 +166,7 @@ void RunDisplaysSession()
         [&]
         {
             ++stepsChecked;
-            if (UIScreenScreens().size() != 1 || displays.displayCount() != 1)
+            if (UIScreenScreens().size() != 1 || displays()->displayCount() != 1)
                 problems.push_back("disconnected: the external screen is still known");
             if (GetDisplayRecordCount() != 2 || GetDisplayRecord(1) != nullptr)
                 problems.push_back("disconnected: display 1's record is not free");
@@ -173,14 +174,14 @@ void RunDisplaysSession()
         });
     // The main connection asks for a smaller rendering size: the present after the request still
     // shows the old one, the frames after it the new one.
-    loop.PerformAfterDelay(0.68, [&] { displays.mainDisplay().RequestRenderingResolution(180, 320); });
+    loop.PerformAfterDelay(0.68, [&] { displays()->mainDisplay().RequestRenderingResolution(180, 320); });
     loop.PerformAfterDelay(
         0.75,
         [&]
         {
             ++stepsChecked;
-            CheckSurface(displays.mainDisplay().displaySurface, {720, 1280}, {180, 320}, "requested", problems);
-            const DisplayConnection& main = displays.mainDisplay();
+            CheckSurface(displays()->mainDisplay().displaySurface, {720, 1280}, {180, 320}, "requested", problems);
+            const DisplayConnection& main = displays()->mainDisplay();
             if (main.needRecreateSurface || main.requestedRenderingWidth != 180.0 ||
                 main.requestedRenderingHeight != 320.0)
                 problems.push_back("requested: the main connection does not read 180 x 320");

@@ -5,6 +5,7 @@
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/UI/Keyboard.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/QuartzCore/CATransaction.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
@@ -156,6 +157,8 @@ void VorunRootViewControllers::OrientInterface(int32_t orientation)
     if (m_Hooks.engineStarted && m_Hooks.engineStarted() && m_Hooks.interfaceOrientationChanged)
         m_Hooks.interfaceOrientationChanged();
     KeyboardDelegate::StartReorientation();
+    // The turn, the controller swap and the status bar's new orientation are one layer commit.
+    CATransaction::Begin();
     const int32_t previous = m_CurOrientation;
     InterfaceWillChangeOrientationTo(orientation);
     // The locked controller's screen shows its orientation.
@@ -164,6 +167,7 @@ void VorunRootViewControllers::OrientInterface(int32_t orientation)
     InterfaceDidChangeOrientationFrom(previous);
     if (UIApplication* application = UIApplication::Shared())
         application->statusBarOrientation = orientation;
+    CATransaction::Commit();
     KeyboardDelegate::FinishReorientation();
 }
 

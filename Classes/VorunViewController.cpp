@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
+#include <map>
 #include <optional>
 
 namespace

@@ -1,8 +1,10 @@
 #include "Classes/VorunRootViewControllers.h"
 
 #include "Classes/OrientationSupport.h"
+#include "Classes/VorunAppController.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/QuartzCore/CATransaction.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -46,6 +48,7 @@ class VorunRootViewControllersTest : public testing::Test
         m_Controllers.WillStartWithViewController(m_Controllers.CreateRootViewControllerForOrientation(1), m_View);
         m_Controllers.TransitionToViewController(m_Controllers.CreateRootViewControllerForOrientation(1));
         m_Rotations.clear();
+        m_TransactionDepths.clear();
     }
     void TearDown() override
     {
@@ -66,10 +69,16 @@ class VorunRootViewControllersTest : public testing::Test
     UIWindow m_Window;
     UIView m_View;
     std::vector<std::string> m_Rotations;
-    VorunRootViewControllers m_Controllers{
-        m_Window,
-        {[this](int32_t to, int32_t from) { m_Rotations.push_back(std::to_string(from) + "->" + std::to_string(to)); },
-         [this] { m_Rotations.push_back("did"); }, [] { return true; }, [this] { m_Rotations.push_back("engine"); }}};
+    // The open layer transactions at each turn of the view.
+    std::vector<int32_t> m_TransactionDepths;
+    VorunRootViewControllers m_Controllers{m_Window,
+                                           {[this](int32_t to, int32_t from)
+                                            {
+                                                m_Rotations.push_back(std::to_string(from) + "->" + std::to_string(to));
+                                                m_TransactionDepths.push_back(CATransaction::Depth());
+                                            },
+                                            [this] { m_Rotations.push_back("did"); }, [] { return true; },
+                                            [this] { m_Rotations.push_back("engine"); }}};
 };
 
 TEST_F(VorunRootViewControllersTest, EachOrientationHasItsOwnKeptControllerAndMask)
@@ -115,8 +124,13 @@ TEST_F(VorunRootViewControllersTest, AFixedOrientationRequestLocksTheInterfaceOn
                                                                             ++posted;
                                                                             object = notification.object;
                                                                         });
+    const int64_t commits = CATransaction::CommitCount();
     Request(2);
     NSNotificationCenter::DefaultCenter().RemoveObserver(token);
+    // The turn and the controller swap happen inside one layer transaction.
+    EXPECT_EQ(m_TransactionDepths, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(CATransaction::Depth(), 0);
+    EXPECT_EQ(CATransaction::CommitCount(), commits + 1);
     EXPECT_NE(dynamic_cast<const VorunPortraitUpsideDownOnlyViewController*>(Shown()), nullptr);
     EXPECT_EQ(m_View.GetSuperview(), &m_Window);
     EXPECT_EQ(m_Controllers.CurrentOrientation(), 2);
@@ -133,6 +147,7 @@ TEST_F(VorunRootViewControllersTest, AFixedOrientationRequestLocksTheInterfaceOn
     m_Rotations.clear();
     Request(2);
     EXPECT_TRUE(m_Rotations.empty()) << "the current orientation again changes nothing";
+    EXPECT_EQ(CATransaction::CommitCount(), commits + 1);
     m_Controllers.CheckOrientationRequest();
     EXPECT_TRUE(m_Rotations.empty()) << "nothing pending";
 }
@@ -199,6 +214,38 @@ TEST_F(VorunRootViewControllersTest, TheTopMostControllerFollowsPresentations)
     SetViewControllerRequestReceiver(nullptr);
     EXPECT_EQ(m_Controllers.RootController()->HomeIndicatorUpdateCount(), 1);
     EXPECT_EQ(m_Controllers.RootController()->SystemGestureUpdateCount(), 1);
+}
+
+TEST_F(VorunRootViewControllersTest, ListenersHearTheNotificationsTheyAnswerUntilRemoved)
+{
+    std::vector<std::string> heard;
+    VorunViewControllerListener listener;
+    listener.viewWillAppear = [&](const NSNotification& n) { heard.push_back(n.name); };
+    listener.viewDidDisappear = [&](const NSNotification& n) { heard.push_back(n.name); };
+    listener.interfaceDidChangeOrientation = [&](const NSNotification& n) { heard.push_back(n.name); };
+    AddViewControllerObserver(listener);
+    // A handler set after the listener was added is not observed.
+    listener.viewDidAppear = [&](const NSNotification& n) { heard.push_back(n.name); };
+    Request(3);
+    // From any sender, names that nothing in the shell posts included.
+    NSNotificationCenter::DefaultCenter().Post({kVorunInterfaceDidChangeOrientation, &heard, {}});
+    NSNotificationCenter::DefaultCenter().Post({kVorunInterfaceWillChangeOrientation, nullptr, {}});
+    EXPECT_EQ(heard, (std::vector<std::string>{kVorunViewDidDisappear, kVorunViewWillAppear,
+                                               kVorunInterfaceDidChangeOrientation}));
+    RemoveViewControllerObserver(listener);
+    heard.clear();
+    Request(4);
+    NSNotificationCenter::DefaultCenter().Post({kVorunInterfaceDidChangeOrientation, nullptr, {}});
+    EXPECT_TRUE(heard.empty()) << "removed from every name";
+    RemoveViewControllerObserver(listener);
+}
+
+TEST(VorunAppControllerUI, CreateUIWantsTheViewAndTheWindowFirst)
+{
+    VorunAppController controller;
+    ExpectAssertion([&] { controller.CreateUI(); }, "_vorunView should be inited at this point");
+    EXPECT_EQ(controller.GetWindow(), nullptr);
+    EXPECT_EQ(controller.GetRootControllers(), nullptr);
 }
 
 TEST(VorunViewControllerRotation, TheTargetTransformLeadsToTheNewOrientation)

@@ -2,7 +2,6 @@
 
 #include "Classes/Video/FullScreenVideo.h"
 #include "Classes/Video/VideoPlayer.h"
-#include "Classes/ViewControllerNotifications.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
@@ -40,9 +39,9 @@ MPVideoPlayback::MPVideoPlayback(const std::string& url, uint32_t backgroundColo
     if (host.pauseEngine)
         host.pauseEngine(true);
     std::shared_ptr<MPVideoPlayback*> self = m_Self;
-    m_ListenerToken = NSNotificationCenter::DefaultCenter().AddObserver(
-        kVorunViewDidLayoutSubviews,
-        [self](const NSNotification&) { WhileAlive(self, &MPVideoPlayback::ViewDidLayoutSubviews)(); });
+    m_Listener.viewDidLayoutSubviews = [self](const NSNotification&)
+    { WhileAlive(self, &MPVideoPlayback::ViewDidLayoutSubviews)(); };
+    AddViewControllerObserver(m_Listener);
     PerformFullScreenVideoTask(0.0,
                                [self, url]
                                {
@@ -188,9 +187,7 @@ void MPVideoPlayback::Finish()
         else
             m_Retired.push_back(std::move(retired));
     }
-    if (m_ListenerToken != 0)
-        NSNotificationCenter::DefaultCenter().RemoveObserver(m_ListenerToken);
-    m_ListenerToken = 0;
+    RemoveViewControllerObserver(m_Listener);
     if (g_Current == this)
         g_Current = nullptr;
     ResumeEngineAfterFullScreenVideo();

@@ -4,6 +4,7 @@
 // the root view controllers' views), its end, an exit from full screen, an undetermined source
 // or no media finishing it, aspect fit turned to aspect fill where the movie's shape asks for
 // it, and playback going on after an audio route change. Main thread.
+#include "Classes/ViewControllerNotifications.h"
 #include "Platform/MediaPlayer/MPMoviePlayerController.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ class MPVideoPlayback
     bool m_Finished = false;
     std::vector<int> m_NotificationTokens;
     int m_RouteToken = 0;
-    int m_ListenerToken = 0;
+    VorunViewControllerListener m_Listener;
     std::shared_ptr<MPVideoPlayback*> m_Self;
     // Finished players kept until the playback goes, without a run loop to drop them on.
     std::vector<std::shared_ptr<MPMoviePlayerController>> m_Retired;

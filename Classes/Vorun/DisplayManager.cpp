@@ -3,14 +3,36 @@
 #include "Classes/RenderingAPI.h"
 #include "Classes/Vorun/VorunMetalShell.h"
 #include "Classes/VorunDisplaySurface.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/UIKit/UIScreen.h"
 
 #include <algorithm>
+#include <memory>
+
+namespace
+{
+std::unique_ptr<DisplayManager>& TheManager()
+{
+    static std::unique_ptr<DisplayManager> s_Manager;
+    return s_Manager;
+}
+} // namespace
+
+void DisplayManager::Initialize()
+{
+    std::unique_ptr<DisplayManager>& manager = TheManager();
+    if (manager != nullptr)
+        HandleAssertionFailure("Initialize", __FILE__, __LINE__,
+                               "[DisplayManager Initialize] called after creating handler");
+    manager.reset(new DisplayManager());
+}
 
 DisplayManager& DisplayManager::Instance()
 {
-    static DisplayManager s_Instance;
-    return s_Instance;
+    std::unique_ptr<DisplayManager>& manager = TheManager();
+    if (manager == nullptr)
+        manager.reset(new DisplayManager());
+    return *manager;
 }
 
 DisplayManager::DisplayManager() { m_Main.screen = &UIScreen::MainScreen(); }
@@ -160,6 +182,14 @@ DisplayConnection* DisplayManager::Find(const void* screen)
         if (connection->screen == screen)
             return connection.get();
     return nullptr;
+}
+
+DisplayConnection* DisplayManager::operator[](const void* screen)
+{
+    if (!UIScreen::IsScreen(screen))
+        HandleAssertionFailure("objectForKeyedSubscript:", __FILE__, __LINE__,
+                               "DisplayManager allows only UIScreen as subscript");
+    return Find(screen);
 }
 
 namespace

@@ -91,6 +91,10 @@ class DisplayConnectionDelegate
 class DisplayManager
 {
   public:
+    // Makes the process-wide manager, once, at launch; a manager made already (Instance made it)
+    // is kept, and the second making is an assertion failure.
+    static void Initialize();
+    // Made on first use when Initialize has not run.
     static DisplayManager& Instance();
 
     DisplayConnection& mainDisplay() { return m_Main; }
@@ -114,8 +118,12 @@ class DisplayManager
     void present();
     void endFrameRendering();
     void startFrameRendering();
-    // Null for a screen that has no connection (and for null).
+    // Null for a screen that has no connection (and for null): the engine's handles, which scripts
+    // can make up, are looked up here.
     DisplayConnection* Find(const void* screen);
+    // The shell's lookup by a platform object: the connection of the screen, or null; an object
+    // that is not a screen (null included) is an assertion failure.
+    DisplayConnection* operator[](const void* screen);
 
   private:
     DisplayManager();

@@ -37,6 +37,7 @@ class NSPropertyList
     // Missing values read as false, 0 or empty.
     bool BoolValue() const { return m_Kind == Kind::Boolean && m_Integer != 0; }
     int64_t IntegerValue() const { return m_Kind == Kind::Integer ? m_Integer : 0; }
+    double RealValue() const { return m_Kind == Kind::Real ? m_Real : 0.0; }
     // The text of a string, or the bytes of data.
     const std::string& StringValue() const { return m_Text; }
     // An array's items, or a dictionary's values in key order.

@@ -8,6 +8,7 @@
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreenList.h"
+#include "Platform/UIKit/UIViewController.h"
 
 #include <cstdio>
 
@@ -98,6 +99,8 @@ void UIApplication::Deliver(const ShellEvent& event)
         if (device.generatesDeviceOrientationNotifications)
             NSNotificationCenter::DefaultCenter().Post(
                 NSNotification{kUIDeviceOrientationDidChangeNotification, &device, {}});
+        // The interface follows where the key window's root controller lets it.
+        UIViewController::RotateKeyWindowToDeviceOrientation();
         break;
     }
     case ShellEventKind::KeyboardType:

@@ -1,7 +1,11 @@
 #include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/UIWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -125,5 +129,60 @@ TEST(UIApplication, OpeningAURLWritesItToTheLog)
     application.OpenURL("vorun://open?a=1");
     application.OpenURL(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "openURL: vorun://open?a=1\nopenURL: (null)\n");
+}
+
+TEST(UIApplication, ADeviceTurnTurnsTheKeyWindowWhereItsRootAllows)
+{
+    // Portrait and landscape right only: the upside-down turn is refused, the landscape one taken.
+    struct LandscapeOrPortrait : UIViewController
+    {
+        uint32_t SupportedInterfaceOrientations() const override { return 2u | 8u; }
+        void ViewWillTransitionToSize(const CGSize& size, UIViewControllerTransitionCoordinator* coordinator) override
+        {
+            turns.push_back(std::to_string(static_cast<int>(size.width)) + "x" +
+                            std::to_string(static_cast<int>(size.height)));
+            coordinator->AnimateAlongsideTransition(
+                [this] { turns.push_back("view " + std::to_string(static_cast<int>(view.GetBounds().size.width))); });
+        }
+        UIView view;
+        std::vector<std::string> turns;
+    };
+    UIScreen& screen = UIScreen::MainScreen();
+    screen.interfaceOrientation = 1;
+    UIDevice& device = UIDevice::CurrentDevice();
+    device.generatesDeviceOrientationNotifications = true;
+    const CGRect portrait = screen.Bounds();
+    UIWindow window(portrait);
+    window.SetScreen(&screen);
+    window.MakeKeyAndVisible();
+    LandscapeOrPortrait root;
+    root.view.SetFrame(portrait);
+    root.view.autoresizingMask = 2u | 16u;
+    root.SetView(&root.view);
+    window.SetRootViewController(&root);
+    std::vector<int32_t> notified;
+    const int token = NSNotificationCenter::DefaultCenter().AddObserver(kUIDeviceOrientationDidChangeNotification,
+                                                                        [&](const NSNotification&)
+                                                                        { notified.push_back(device.orientation); });
+    const int32_t attempts = UIViewController::RotationAttemptCount();
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(Parse("0.1 device-orientation 2\n0.2 device-orientation 3\n0.3 terminate\n"));
+    QuietDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+    NSNotificationCenter::DefaultCenter().RemoveObserver(token);
+    const std::string landscape = std::to_string(static_cast<int>(portrait.size.height)) + "x" +
+                                  std::to_string(static_cast<int>(portrait.size.width));
+    EXPECT_EQ(notified, (std::vector<int32_t>{2, 3}));
+    // The root's view follows the window's new size before the transition completes.
+    EXPECT_EQ(root.turns,
+              (std::vector<std::string>{landscape, "view " + std::to_string(static_cast<int>(portrait.size.height))}));
+    EXPECT_EQ(screen.interfaceOrientation, 3);
+    EXPECT_EQ(UIViewController::RotationAttemptCount(), attempts) << "the system's own turns are no attempts";
+    window.SetRootViewController(nullptr);
+    window.SetScreen(nullptr);
+    screen.interfaceOrientation = 1;
+    device.orientation = 0;
+    device.generatesDeviceOrientationNotifications = false;
 }
 } // namespace

@@ -1,5 +1,32 @@
 #include "Platform/UIKit/UIScreen.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Main thread, as the screens. Never destroyed: screens held by other statics go after it.
+std::vector<const UIScreenIdentity*>& LiveScreens()
+{
+    static auto* s_Screens = new std::vector<const UIScreenIdentity*>();
+    return *s_Screens;
+}
+} // namespace
+
+UIScreenIdentity::UIScreenIdentity() { LiveScreens().push_back(this); }
+
+UIScreenIdentity::UIScreenIdentity(const UIScreenIdentity&) { LiveScreens().push_back(this); }
+
+UIScreenIdentity::~UIScreenIdentity() { std::erase(LiveScreens(), this); }
+
+bool UIScreen::IsScreen(const void* object)
+{
+    const std::vector<const UIScreenIdentity*>& screens = LiveScreens();
+    return object != nullptr && std::any_of(screens.begin(), screens.end(),
+                                            [object](const UIScreenIdentity* identity)
+                                            { return static_cast<const UIScreen*>(identity) == object; });
+}
+
 CGRect UIScreen::Bounds() const
 {
     const bool landscape = interfaceOrientation == 3 || interfaceOrientation == 4;

@@ -22,7 +22,18 @@ struct UIScreenMode
     friend bool operator==(const UIScreenMode&, const UIScreenMode&) = default;
 };
 
-struct UIScreen
+// Every screen object registers itself while it lives, so that code handed an untyped object can
+// ask whether it is a screen (UIScreen::IsScreen), as the platform's class check does.
+class UIScreenIdentity
+{
+  protected:
+    UIScreenIdentity();
+    UIScreenIdentity(const UIScreenIdentity&);
+    UIScreenIdentity& operator=(const UIScreenIdentity&) { return *this; }
+    ~UIScreenIdentity();
+};
+
+struct UIScreen : UIScreenIdentity
 {
     float widthPoints = 320.0f;
     float heightPoints = 480.0f;
@@ -50,4 +61,6 @@ struct UIScreen
     // A point of the interface-oriented coordinate space in the fixed (portrait) one.
     CGPoint ConvertPointToFixedCoordinateSpace(const CGPoint& point) const;
     static UIScreen& MainScreen();
+    // Whether the object is a screen that exists now; false for null.
+    static bool IsScreen(const void* object);
 };

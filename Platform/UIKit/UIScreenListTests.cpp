@@ -104,4 +104,20 @@ TEST(ShellEventScriptScreens, ScreenLinesTakeAnIdAWholeSizeAndAScale)
     EXPECT_FALSE(ParseShellEvents("1 device-orientation 5\n", events, error));
     EXPECT_EQ(error, "line 1: device-orientation takes 1, 2, 3 or 4");
 }
+TEST_F(UIScreenListTest, OnlyLiveScreensAnswerAsScreens)
+{
+    UIScreen& external = UIScreenConnect(1280, 720, 1.0f);
+    const void* externalAddress = &external;
+    EXPECT_TRUE(UIScreen::IsScreen(&UIScreen::MainScreen()));
+    EXPECT_TRUE(UIScreen::IsScreen(externalAddress));
+    {
+        const UIScreen copy = external;
+        EXPECT_TRUE(UIScreen::IsScreen(&copy));
+    }
+    const UIWindow window;
+    EXPECT_FALSE(UIScreen::IsScreen(&window));
+    EXPECT_FALSE(UIScreen::IsScreen(nullptr));
+    ASSERT_TRUE(UIScreenDisconnect(&external));
+    EXPECT_FALSE(UIScreen::IsScreen(externalAddress)) << "freed with its disconnection";
+}
 } // namespace

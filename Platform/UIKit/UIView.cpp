@@ -11,20 +11,41 @@ UIView::~UIView()
         subview->m_Superview = nullptr;
 }
 
+namespace
+{
+constexpr uint32_t kFlexibleWidth = 2;
+constexpr uint32_t kFlexibleHeight = 16;
+} // namespace
+
 void UIView::SetFrame(const CGRect& frame)
 {
-    if (!(frame.size == m_Frame.size))
-        m_NeedsLayout = true;
-    m_Frame = frame;
-    m_Bounds.size = frame.size;
+    m_Frame.origin = frame.origin;
+    Resize(frame.size);
 }
 
 void UIView::SetBounds(const CGRect& bounds)
 {
-    if (!(bounds.size == m_Bounds.size))
-        m_NeedsLayout = true;
-    m_Bounds = bounds;
-    m_Frame.size = bounds.size;
+    m_Bounds.origin = bounds.origin;
+    Resize(bounds.size);
+}
+
+void UIView::Resize(const CGSize& size)
+{
+    const CGSize old = m_Bounds.size;
+    m_Frame.size = size;
+    m_Bounds.size = size;
+    if (size == old)
+        return;
+    m_NeedsLayout = true;
+    for (UIView* subview : m_Subviews)
+    {
+        CGSize resized = subview->m_Frame.size;
+        if ((subview->autoresizingMask & kFlexibleWidth) != 0)
+            resized.width += size.width - old.width;
+        if ((subview->autoresizingMask & kFlexibleHeight) != 0)
+            resized.height += size.height - old.height;
+        subview->Resize(resized);
+    }
 }
 
 void UIView::AddSubview(UIView* view)

@@ -35,10 +35,11 @@ class UIView
     UIView(const UIView&) = delete;
     UIView& operator=(const UIView&) = delete;
 
-    // In the superview's coordinates; the bounds' size follows.
+    // In the superview's coordinates; the bounds' size follows. A new size asks for a layout and
+    // resizes the subviews that have flexible width or height by as much.
     const CGRect& GetFrame() const { return m_Frame; }
     void SetFrame(const CGRect& frame);
-    // In the view's own coordinates; the frame's size follows. A new size asks for a layout.
+    // In the view's own coordinates; the frame's size follows, as with SetFrame.
     const CGRect& GetBounds() const { return m_Bounds; }
     void SetBounds(const CGRect& bounds);
     const CGAffineTransform& GetTransform() const { return m_Transform; }
@@ -62,7 +63,8 @@ class UIView
     bool multipleTouchEnabled = false;
     bool exclusiveTouch = false;
     double contentScaleFactor = 1.0;
-    // UIKit's autoresizing bits (2 flexible width, 16 flexible height); kept, not applied.
+    // UIKit's autoresizing bits: 2 flexible width and 16 flexible height follow the superview's
+    // size; the margin bits (1, 4, 8, 32) are kept, not applied.
     uint32_t autoresizingMask = 0;
     uint64_t accessibilityTraits = 0;
 
@@ -88,6 +90,7 @@ class UIView
     virtual void TouchesCancelled(const UITouchSet&, const UIEvent&) {}
 
   private:
+    void Resize(const CGSize& size);
     CGRect m_Frame;
     CGRect m_Bounds;
     CGAffineTransform m_Transform;

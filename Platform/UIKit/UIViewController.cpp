@@ -78,6 +78,11 @@ int32_t UIViewController::InterfaceOrientation() const { return UIScreen::MainSc
 bool UIViewController::AttemptRotationToDeviceOrientation()
 {
     ++g_RotationAttempts;
+    return RotateKeyWindowToDeviceOrientation();
+}
+
+bool UIViewController::RotateKeyWindowToDeviceOrientation()
+{
     UIScreen& screen = UIScreen::MainScreen();
     UIWindow* window = UIWindow::KeyWindowOf(screen);
     UIViewController* root = window != nullptr ? window->GetRootViewController() : nullptr;
@@ -93,6 +98,7 @@ bool UIViewController::AttemptRotationToDeviceOrientation()
     root->ViewWillTransitionToSize(bounds.size, &coordinator);
     screen.interfaceOrientation = to;
     window->SetFrame(bounds);
+    window->LayoutIfNeeded();
     coordinator.Finish();
     return true;
 }

@@ -97,6 +97,10 @@ class UIViewController
     static bool AttemptRotationToDeviceOrientation();
     // How many times the system was asked to (tests and the shell's logs).
     static int32_t RotationAttemptCount();
+    // What the system does when the device turns: the same turn, not counted as an attempt. The
+    // root controller is asked first, the window takes the screen's new bounds and lays out, then
+    // the transition's completions run.
+    static bool RotateKeyWindowToDeviceOrientation();
 
   private:
     UIView* m_View = nullptr;

@@ -29,5 +29,7 @@ void PresentDisplayTexture(GfxDeviceGLES& device, RenderSurfaceBase* target, Ren
     if (!blitter.Init(device.GetCallLayer(), device, false, linearToSRGB ? 1 : 0))
         return;
     blitter.Blit(device.GetCallLayer(), device, source->textureID);
-    device.InvalidateState();
+    // The blit's state went through the device's caches; only the framebuffer binding is the
+    // shell's next (its discards), so the device binds its own again when it next draws.
+    framebuffer.InvalidateBinding();
 }

@@ -2,6 +2,7 @@
 // per change: the handles of the records in use (null for a freed one), then the update event.
 #include "Runtime/Graphics/ScreenManager/DisplayListScripting.h"
 
+#include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -84,5 +85,21 @@ TEST(DisplayListScripting, TheNextPlatformEventStepRebuildsTheManagedListOncePer
     ResetDisplayRecords();
     core.Display_RecreateDisplayList = previousRecreate;
     core.Display_FireDisplaysUpdated = previousFire;
+}
+
+TEST(DisplayListScripting, TheEnginesDisplayClassReceivesTheList)
+{
+    using Managed::VorunEngine::Display;
+    EnsureTestScriptingRuntime();
+    ResetDisplayRecords();
+    torvic_class_init(TorvicClassOf<Display>());
+    SyncDisplayRecords(kHandles, 2);
+    DeliverPlatformEvents();
+    ASSERT_EQ(TorvicArrayLength(Display::s_Displays), 2);
+    EXPECT_EQ(TorvicArrayAt(Display::s_Displays, 0)->nativeDisplay, kHandles[0]);
+    EXPECT_EQ(TorvicArrayAt(Display::s_Displays, 1)->nativeDisplay, kHandles[1]);
+    EXPECT_EQ(Display::s_MainDisplay, TorvicArrayAt(Display::s_Displays, 0));
+    ResetDisplayRecords();
+    Display::InitializeStatics();
 }
 } // namespace
