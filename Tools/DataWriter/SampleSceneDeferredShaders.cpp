@@ -19,7 +19,7 @@ std::string Quoted(const std::string& text)
     return buffer.GetString();
 }
 
-std::string Program(const std::string& defines, const char* vertex, const char* fragment)
+std::string Program(const std::string& defines, const char* vertex, const std::string& fragment)
 {
     return "#version 300 es\n" + defines + "#ifdef VERTEX" + vertex + "#endif\n#ifdef FRAGMENT" + fragment + "#endif\n";
 }
@@ -94,11 +94,8 @@ void main()
 
 // A point light falls off with the attenuation texture at the squared distance over the squared
 // range; a spot light also by its cookie at the projected position, nothing outside it or behind
-// the light (against its direction). The received shadow: the screen-space mask at the pixel for a directional light, a
-// depth compare in the spot light's map, or one in the point light's depth cube, at the depth the
-// face projection (near and far from `_LightProjectionParams`) gives the distance along the
-// dominant axis, shortened by the bias and scaled by its w.
-constexpr const char* kLightFragment = R"glsl(
+// the light (against its direction). The received shadow follows the inputs.
+constexpr const char* kLightFragmentInputs = R"glsl(
 precision mediump float;
 uniform highp sampler2D _CameraDepthTexture;
 #ifdef PREPASS
@@ -111,7 +108,6 @@ uniform lowp sampler2D _LightTextureB0;
 uniform highp vec4 _LightPos;
 uniform mediump vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-uniform mediump vec4 _LightShadowData;
 uniform highp vec4 _ZBufferParams;
 uniform highp vec4 _ScreenParams;
 uniform highp mat4 vorun_MatrixInvV;
@@ -119,39 +115,9 @@ uniform highp mat4 vorun_MatrixInvV;
 uniform highp mat4 vorun_WorldToLight;
 uniform lowp sampler2D _LightTexture0;
 #endif
-#if defined(SHADOWS_SCREEN)
-uniform lowp sampler2D _ShadowMapTexture;
-mediump float Shadow(highp vec2 uv, highp vec3 world)
-{
-    return texture(_ShadowMapTexture, uv).r;
-}
-#elif defined(SHADOWS_DEPTH)
-uniform highp mat4 vorun_WorldToShadow0;
-uniform highp sampler2DShadow _ShadowMapTexture;
-mediump float Shadow(highp vec2 uv, highp vec3 world)
-{
-    highp vec4 coord = vorun_WorldToShadow0 * vec4(world, 1.0);
-    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
-}
-#elif defined(SHADOWS_CUBE)
-uniform highp vec4 _LightPositionRange;
-uniform highp vec4 _LightProjectionParams;
-uniform highp samplerCubeShadow _ShadowMapTexture;
-mediump float Shadow(highp vec2 uv, highp vec3 world)
-{
-    highp vec3 fromLight = world - _LightPositionRange.xyz;
-    highp vec3 axes = abs(fromLight);
-    highp float distance = max(max(axes.x, axes.y), axes.z);
-    distance = max(distance - _LightProjectionParams.z, 1e-5) * _LightProjectionParams.w;
-    highp float depth = -_LightProjectionParams.x + _LightProjectionParams.y / distance;
-    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, vec4(fromLight, depth)));
-}
-#else
-mediump float Shadow(highp vec2 uv, highp vec3 world)
-{
-    return 1.0;
-}
-#endif
+)glsl";
+
+constexpr const char* kLightFragmentMain = R"glsl(
 in highp vec3 vs_VIEWRAY;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main()
@@ -184,7 +150,7 @@ void main()
                   all(lessThanEqual(cookieUV, vec2(1.0)));
     attenuation *= inside ? texture(_LightTexture0, cookieUV).a : 0.0;
 #endif
-    mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation * Shadow(uv, world));
+    mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation * ReceivedShadow(uv, world));
 #if defined(ADDITIVE) || defined(VORUN_HDR_ON)
     SV_Target0 = vec4(light, 1.0);
 #else
@@ -337,7 +303,10 @@ std::string LightVariant(const std::vector<const char*>& keywords, const std::st
     return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0]], "sourceMap": 1,
        "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}, {"name": "_LightShadowData"}],
        "textures": [)" +
-           textures + R"(], "glsl": )" + Quoted(Program(keywordDefines + defines, kLightVertex, kLightFragment)) + "}";
+           textures + R"(], "glsl": )" +
+           Quoted(Program(keywordDefines + defines, kLightVertex,
+                          std::string(kLightFragmentInputs) + SampleShadowReceiverGlsl() + kLightFragmentMain)) +
+           "}";
 }
 
 // With `hdr` also each with VORUN_HDR_ON, adding the light unencoded.

@@ -37,9 +37,7 @@ uniform highp vec4 vorun_4LightAtten0;
 uniform mediump vec4 vorun_LightColor[8];
 out mediump vec3 vs_VERTEXLIGHT;
 #endif
-#ifdef SHADOWS_SCREEN
 out highp vec4 vs_SCREENPOS;
-#endif
 void main()
 {
     highp vec4 world = vorun_ObjectToWorld * vec4(in_POSITION0, 1.0);
@@ -57,11 +55,51 @@ void main()
                      vorun_LightColor[2].rgb * lit.z + vorun_LightColor[3].rgb * lit.w;
 #endif
     highp vec4 clip = vorun_MatrixVP * world;
-#ifdef SHADOWS_SCREEN
     vs_SCREENPOS = clip;
-#endif
     gl_Position = clip;
 }
+)glsl";
+
+// The received shadow at a pixel (its uv on the screen and its world position): the directional
+// light's screen-space mask, a depth compare in the spot light's map, or one in the point light's
+// depth cube at the depth the face projection (near and far from `_LightProjectionParams`) gives
+// the distance along the dominant axis, shortened by the bias and scaled by its w.
+constexpr const char* kShadowReceiver = R"glsl(
+#if defined(SHADOWS_SCREEN)
+uniform lowp sampler2D _ShadowMapTexture;
+mediump float ReceivedShadow(highp vec2 screenUV, highp vec3 world)
+{
+    return texture(_ShadowMapTexture, screenUV).r;
+}
+#elif defined(SHADOWS_DEPTH)
+uniform highp mat4 vorun_WorldToShadow0;
+uniform mediump vec4 _LightShadowData;
+uniform highp sampler2DShadow _ShadowMapTexture;
+mediump float ReceivedShadow(highp vec2 screenUV, highp vec3 world)
+{
+    highp vec4 coord = vorun_WorldToShadow0 * vec4(world, 1.0);
+    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+}
+#elif defined(SHADOWS_CUBE)
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightProjectionParams;
+uniform mediump vec4 _LightShadowData;
+uniform highp samplerCubeShadow _ShadowMapTexture;
+mediump float ReceivedShadow(highp vec2 screenUV, highp vec3 world)
+{
+    highp vec3 fromLight = world - _LightPositionRange.xyz;
+    highp vec3 axes = abs(fromLight);
+    highp float distance = max(max(axes.x, axes.y), axes.z);
+    distance = max(distance - _LightProjectionParams.z, 1e-5) * _LightProjectionParams.w;
+    highp float depth = -_LightProjectionParams.x + _LightProjectionParams.y / distance;
+    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, vec4(fromLight, depth)));
+}
+#else
+mediump float ReceivedShadow(highp vec2 screenUV, highp vec3 world)
+{
+    return 1.0;
+}
+#endif
 )glsl";
 
 constexpr const char* kLitFragmentInputs = R"glsl(
@@ -82,40 +120,15 @@ mediump vec3 Albedo()
     return _Color.rgb;
 #endif
 }
-// The received shadow of the light: the screen-space mask of a directional light, a depth compare
-// in the spot light's shadow map, or the distance stored in the point light's cube.
-#if defined(SHADOWS_SCREEN)
-uniform lowp sampler2D _ShadowMapTexture;
 in highp vec4 vs_SCREENPOS;
+)glsl";
+
+// After the received shadow: the light's shadow at the fragment.
+constexpr const char* kLitShadow = R"glsl(
 mediump float Shadow()
 {
-    return texture(_ShadowMapTexture, vs_SCREENPOS.xy / vs_SCREENPOS.w * 0.5 + 0.5).r;
+    return ReceivedShadow(vs_SCREENPOS.xy / vs_SCREENPOS.w * 0.5 + 0.5, vs_WORLDPOS);
 }
-#elif defined(SHADOWS_DEPTH)
-uniform highp mat4 vorun_WorldToShadow0;
-uniform mediump vec4 _LightShadowData;
-uniform highp sampler2DShadow _ShadowMapTexture;
-mediump float Shadow()
-{
-    highp vec4 coord = vorun_WorldToShadow0 * vec4(vs_WORLDPOS, 1.0);
-    return mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
-}
-#elif defined(SHADOWS_CUBE)
-uniform highp vec4 _LightPositionRange;
-uniform mediump vec4 _LightShadowData;
-uniform highp samplerCube _ShadowMapTexture;
-mediump float Shadow()
-{
-    highp vec3 fromLight = vs_WORLDPOS - _LightPositionRange.xyz;
-    highp float stored = texture(_ShadowMapTexture, fromLight).r;
-    return stored < length(fromLight) * _LightPositionRange.w ? _LightShadowData.x : 1.0;
-}
-#else
-mediump float Shadow()
-{
-    return 1.0;
-}
-#endif
 )glsl";
 
 constexpr const char* kBaseFragment = R"glsl(
@@ -140,7 +153,7 @@ void main()
 
 // A point light's falloff is the attenuation texture at the squared distance in light space; its one
 // channel samples as alpha. A spot light's is its cookie at the projected position times the
-// attenuation texture at the squared distance, nothing behind the light.
+// attenuation texture at the squared distance, nothing outside the cookie or behind the light.
 constexpr const char* kAddFragment = R"glsl(
 #if defined(POINT) || defined(SPOT)
 uniform highp mat4 vorun_WorldToLight;
@@ -158,7 +171,10 @@ void main()
     mediump vec3 direction = normalize(_WorldSpaceLightPos0.xyz - vs_WORLDPOS);
 #elif defined(SPOT)
     highp vec4 lightCoord = vorun_WorldToLight * vec4(vs_WORLDPOS, 1.0);
-    mediump float cookie = lightCoord.w > 0.0 ? texture(_LightTexture0, lightCoord.xy / lightCoord.w + 0.5).a : 0.0;
+    highp vec2 cookieUV = lightCoord.xy / lightCoord.w + 0.5;
+    bool inside = lightCoord.w > 0.0 && all(greaterThanEqual(cookieUV, vec2(0.0))) &&
+                  all(lessThanEqual(cookieUV, vec2(1.0)));
+    mediump float cookie = inside ? texture(_LightTexture0, cookieUV).a : 0.0;
     mediump float attenuation =
         cookie * texture(_LightTextureB0, vec2(dot(lightCoord.xyz, lightCoord.xyz))).a;
     mediump vec3 direction = normalize(_WorldSpaceLightPos0.xyz - vs_WORLDPOS);
@@ -222,14 +238,20 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
         textures = R"("textures": [)" + textures + "], ";
     return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19, )" +
            R"("parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" + textures + R"("glsl": )" +
-           Quoted(Program(Defines(defines), kLitVertex, std::string(kLitFragmentInputs) + fragment)) + "}";
+           Quoted(Program(Defines(defines), kLitVertex,
+                          std::string(kLitFragmentInputs) + kShadowReceiver + kLitShadow + fragment)) +
+           "}";
 }
-// Casters draw depth with the light's bias added in clip space, clamped to the near plane; into a
-// point light's cube they write the distance from the light over its range.
+// Casters draw depth clamped to the near plane. A directional light's bias is a depth offset in
+// clip space; a spot light's (its position in `_WorldSpaceLightPos0`) moves the caster that far
+// along its ray from the light, the same point of the perspective map at the depth a bias further
+// away, whatever its distance. Into a point light's cube they write the distance from the light
+// over its range.
 constexpr const char* kCasterVertex = R"glsl(
 uniform highp mat4 vorun_ObjectToWorld;
 uniform highp mat4 vorun_MatrixVP;
 uniform highp vec4 vorun_LightShadowBias;
+uniform highp vec4 _WorldSpaceLightPos0;
 in highp vec3 in_POSITION0;
 #ifdef SHADOWS_CUBE
 uniform highp vec4 _LightPositionRange;
@@ -238,11 +260,19 @@ out highp vec3 vs_FROMLIGHT;
 void main()
 {
     highp vec4 world = vorun_ObjectToWorld * vec4(in_POSITION0, 1.0);
-    highp vec4 clip = vorun_MatrixVP * world;
 #ifdef SHADOWS_CUBE
+    highp vec4 clip = vorun_MatrixVP * world;
     vs_FROMLIGHT = world.xyz - _LightPositionRange.xyz;
 #else
-    clip.z = max(clip.z + vorun_LightShadowBias.x * clip.w, -clip.w);
+    highp float bias = vorun_LightShadowBias.x;
+    if (_WorldSpaceLightPos0.w > 0.0)
+    {
+        highp vec3 ray = world.xyz - _WorldSpaceLightPos0.xyz;
+        world.xyz += ray * (abs(bias) / max(length(ray), 1e-5));
+        bias = 0.0;
+    }
+    highp vec4 clip = vorun_MatrixVP * world;
+    clip.z = max(clip.z + bias * clip.w, -clip.w);
 #endif
     gl_Position = clip;
 }
@@ -278,6 +308,8 @@ std::string ShadowCasterPassJson()
            variants + "]}";
 }
 } // namespace
+
+const char* SampleShadowReceiverGlsl() { return kShadowReceiver; }
 
 std::string SampleLitShaderJson(const std::string& name, bool textured)
 {

@@ -13,6 +13,10 @@
 // SHADOWS_DEPTH (a spot light's map) and SHADOWS_CUBE (a point light's cube). The albedo is
 // `_Color`, times `_MainTex` when textured.
 std::string SampleLitShaderJson(const std::string& name, bool textured);
+// The GLSL of the lit shaders' and the deferred light shaders' received shadow, after the fragment
+// stage's precision: `ReceivedShadow(screenUV, world)` for the shadow keyword defined, with its
+// uniforms and "_ShadowMapTexture" (the mask, the spot light's map or the point light's depth cube).
+const char* SampleShadowReceiverGlsl();
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
 std::string SampleSkyboxShaderJson();

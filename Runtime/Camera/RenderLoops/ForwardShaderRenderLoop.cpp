@@ -252,7 +252,10 @@ void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDyna
     if (camera.GetCameraType() != kCameraTypePreview)
         loop.flags |= kForwardLoopInstancing;
     const RenderSettings* settings = GetRenderSettings();
-    FillTextureBindingInfo(loop.defaultCookie, settings != nullptr ? settings->GetSpotCookie() : nullptr, true);
+    // Without a default cookie a spot light without its own is lit by white, as the global default
+    // of "_LightTexture0" is.
+    const Texture* spotCookie = settings != nullptr ? settings->GetSpotCookie() : nullptr;
+    FillTextureBindingInfo(loop.defaultCookie, spotCookie != nullptr ? spotCookie : GetBuiltinWhiteTexture(), true);
     FillTextureBindingInfo(loop.attenuation, static_cast<const Texture*>(GetBuiltinAttenuationTexture()), true);
 
     ScheduleForwardRenderJobs(loop, opaque, sortFence);
