@@ -1,12 +1,18 @@
 // The Metal surface's frame steps on the Metal device: the engine handles each request makes, the
 // device's present running present, end of frame, commit and start of frame in that order, the
-// copy of an off-screen target onto the drawable, and the bytes the screen shows.
+// copy of an off-screen target onto the drawable, the screen manager's display texture it goes
+// through, and the bytes the screen shows.
 #include "Classes/VorunDisplaySurfaceMTL.h"
 
 #include "Platform/QuartzCore/CAMetalLayerFrames.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
+#include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,16 @@
 
 namespace
 {
+// The screen manager's display texture is an engine object.
+class MetalSurfaceFramesEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override { InitializeObjectModel(&RegisterTextureClasses); }
+    void TearDown() override { CleanupObjectModel(); }
+};
+testing::Environment* const g_MetalSurfaceFramesEnvironment =
+    testing::AddGlobalTestEnvironment(new MetalSurfaceFramesEnvironment);
+
 VorunDisplaySurfaceMTL& MainSurface() { return DisplayManager::Instance().mainDisplay().surface; }
 
 // What the present callback saw, in the order it happened.
@@ -267,5 +283,41 @@ TEST_F(MetalSurfaceFrames, AnOffScreenTargetIsDrawnScaledOntoTheDrawableAndNotAt
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->PassDescriptor().colorAttachments[0].texture.get(), surface.targetColorRT.get());
     surface.layer->SetWithholdDrawables(false);
+}
+
+TEST_F(MetalSurfaceFrames, TheDisplayTextureIsThePresentedTargetWithItsSizeAndAnUpsideDownTexelSize)
+{
+    Create();
+    struct Case
+    {
+        int32_t renderWidth;
+        int32_t renderHeight;
+        int32_t sampleCount;
+        int32_t width;
+        int32_t height;
+    };
+    // A smaller target, then one of the screen's size resolved from 4 samples.
+    for (const Case& c : {Case{4, 2, 1, 4, 2}, Case{0, 0, 4, 8, 8}})
+    {
+        RenderingSurfaceParams request;
+        request.renderWidth = c.renderWidth;
+        request.renderHeight = c.renderHeight;
+        request.sampleCount = c.sampleCount;
+        RecreateMainMetalSurface(request);
+        VorunDisplaySurfaceMTL& surface = MainSurface();
+        ASSERT_TRUE(surface.targetColorRT);
+        const int32_t presented = surface.layer->PresentCount();
+        EXPECT_EQ(ClearAndPresent(ColorRGBAf(0, 1, 0, 1)), presented + 1);
+        LowerResBlitTexture* display = GetScreenManager().GetLowerResBlitTexture();
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->GetDataWidth(), c.width);
+        EXPECT_EQ(display->GetDataHeight(), c.height);
+        EXPECT_FLOAT_EQ(display->GetTexelSizeX(), 1.0f / static_cast<float>(c.width));
+        EXPECT_FLOAT_EQ(display->GetTexelSizeY(), -1.0f / static_cast<float>(c.height));
+        const MetalTextureRecord* record = GetMetalTextureRecord(display->GetDeviceTextureID());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->texture, surface.targetColorRT.get());
+    }
+    RemoveTextureId(GetScreenManager().GetLowerResBlitTexture()->GetDeviceTextureID());
 }
 } // namespace

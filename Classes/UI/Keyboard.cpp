@@ -1,9 +1,9 @@
 #include "Classes/UI/Keyboard.h"
 
 #include "Classes/DeviceQueries.h"
+#include "Platform/Foundation/NSAssertionHandler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 
 namespace
@@ -33,12 +33,6 @@ void RegisterTouchProcessing(UIView* view, int32_t mode)
 {
     if (Process().touchProcessing)
         Process().touchProcessing(view, mode);
-}
-
-// The platform's assertion failures that the keyboard reports and survives.
-void ReportAssertion(const char* method, const char* description)
-{
-    std::fprintf(stderr, "*** Assertion failure in %s: %s\n", method, description);
 }
 
 void PerformAfterDelay(double delay, std::function<void()> task)
@@ -98,9 +92,8 @@ void KeyboardDelegate::Initialize()
 {
     if (Exists())
     {
-        ReportAssertion("+[KeyboardDelegate Initialize]",
-                        "[KeyboardDelegate Initialize] called after creating keyboard");
-        return;
+        HandleAssertionFailure("Initialize", __FILE__, __LINE__,
+                               "[KeyboardDelegate Initialize] called after creating keyboard");
     }
     Process().instance = std::make_unique<KeyboardDelegate>();
 }
@@ -138,7 +131,7 @@ void KeyboardDelegate::Destroy()
 KeyboardDelegate::KeyboardDelegate()
 {
     if (Exists())
-        ReportAssertion("-[KeyboardDelegate init]", "You can have only one instance of KeyboardDelegate");
+        HandleAssertionFailure("init", __FILE__, __LINE__, "You can have only one instance of KeyboardDelegate");
     m_TextView = std::make_unique<UITextView>(CGRect{{0, 480}, {480, 30}});
     m_TextView->fontSize = 18.0;
     m_TextView->hidden = true;

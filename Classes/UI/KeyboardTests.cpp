@@ -1,7 +1,10 @@
 #include "Classes/UI/Keyboard.h"
 
+#include "Platform/Foundation/NSAssertionHandler.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,20 +248,26 @@ TEST_F(KeyboardTest, SelectionAndASecondInstance)
     EXPECT_EQ(start, 0);
     EXPECT_EQ(length, 6);
 
+    // Both are assertion failures of the shell's handler; the existing keyboard stays.
     KeyboardDelegate* existing = KeyboardDelegate::Instance();
-    testing::internal::CaptureStderr();
-    KeyboardDelegate::Initialize();
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[KeyboardDelegate Initialize] called after creating keyboard"), std::string::npos);
-    EXPECT_EQ(KeyboardDelegate::Instance(), existing);
-    testing::internal::CaptureStderr();
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"[KeyboardDelegate Initialize] called after creating keyboard", [] { KeyboardDelegate::Initialize(); }},
+        {"You can have only one instance of KeyboardDelegate", [] { KeyboardDelegate second; }},
+    };
+    for (const auto& [reason, call] : failures)
     {
-        KeyboardDelegate second;
+        try
+        {
+            call();
+            ADD_FAILURE() << reason;
+        }
+        catch (const NSException& e)
+        {
+            EXPECT_EQ(e.Name(), "NSInternalInconsistencyException");
+            EXPECT_STREQ(e.Reason(), reason);
+        }
+        EXPECT_EQ(KeyboardDelegate::Instance(), existing) << reason;
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "-[KeyboardDelegate init]: You can have only one instance of KeyboardDelegate"),
-              std::string::npos);
-    EXPECT_EQ(KeyboardDelegate::Instance(), existing);
 }
 
 TEST(KeyboardText, ConvertsBetweenUtf8AndUtf16)

@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,6 +112,10 @@ void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, Re
     MTLTexture* image = source->samples >= 2 && source->secondary != nullptr ? source->secondary : source->texture;
     if (image == nullptr)
         return;
+    // The screen manager's display texture is the image, sampled upside down.
+    if (LowerResBlitTexture* display =
+            GetScreenManager().PrepareLowerResBlitTexture(device, source->width, source->height, true))
+        RegisterMetalNativeTexture(device, display->GetDeviceTextureID(), image);
     GfxRenderTargetSetup setup{};
     setup.color[0] = color;
     setup.depth = device.GetRealRenderSurface(systemDepth);

@@ -25,10 +25,11 @@ RenderSurfaceBase* InitPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceB
                                           const DisplayRenderSurfaceDesc& desc);
 // Releases the surface's textures and frees the record (the device's own).
 void ReleaseDisplaySurface(GfxDeviceMetal& device, RenderSurfaceBase* surface);
-// The copy to the screen: the system pair becomes the render target, the drawable is taken through
-// the colour surface's link, and the target's image (the resolved one of a multisampled target)
-// is copied into it: byte for byte when sizes and formats agree and the drawable is readable,
-// else drawn scaled. Nothing without a drawable.
+// The copy to the screen: the screen manager's display texture takes the target's image (the
+// resolved one of a multisampled target), its size and texel size (negative vertically), the
+// system pair becomes the render target, the drawable is taken through the colour surface's link,
+// and the image is copied into it: byte for byte when sizes and formats agree and the drawable is
+// readable, else drawn scaled. Nothing without a drawable.
 void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, RenderSurfaceBase* systemColor,
                            RenderSurfaceBase* systemDepth);
 // The command buffer the frame is recorded into (made when none is open).

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
 
@@ -135,4 +136,16 @@ LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
     if (m_LowerResBlitTexture == nullptr)
         m_LowerResBlitTexture = LowerResBlitTexture::Create();
     return m_LowerResBlitTexture;
+}
+
+LowerResBlitTexture* ScreenManager::PrepareLowerResBlitTexture(GfxDevice& device, int32_t width, int32_t height,
+                                                               bool flipVertically)
+{
+    LowerResBlitTexture* texture = GetLowerResBlitTexture();
+    if (texture == nullptr)
+        return nullptr;
+    if (texture->GetInstanceTextureID() == 0)
+        texture->SetInstanceTextureID(device.CreateTextureID().m_ID);
+    texture->SetSize(width, height, flipVertically);
+    return texture;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class LowerResBlitTexture;
 
 // The managed VorunEngine.Resolution: three int32.
@@ -144,6 +145,11 @@ class ScreenManager
     Rectf GetDisplayRect(int32_t displayIndex) const;
     // Made on first use (hidden, hide flags 61) and kept while the screen manager lives.
     LowerResBlitTexture* GetLowerResBlitTexture();
+    // The present code: the blit texture sized to the surface it shows, with texel size
+    // (1/width, +-1/height), and given an id by the device when it was made before there was one.
+    // Null when the texture cannot be made.
+    LowerResBlitTexture* PrepareLowerResBlitTexture(GfxDevice& device, int32_t width, int32_t height,
+                                                    bool flipVertically);
 
   protected:
     static bool IsFullscreenMode(int32_t mode) { return mode >= -1 && mode <= 2; }
