@@ -20,8 +20,8 @@ TEST(PresentDisplayTextureRecordGLES, TheDisplayTextureTakesEachTargetsTextureSi
 {
     GfxDeviceGLES* device = CreateMainGfxDeviceGLES();
     ASSERT_NE(device, nullptr);
-    RenderSurfaceHandle system = device->CreateRenderColorSurface(TextureID(971), kScreenSize, kScreenSize, 1, 1, 2,
-                                                                  kFormatRGBA8, 0);
+    RenderSurfaceHandle system =
+        device->CreateRenderColorSurface(TextureID(971), kScreenSize, kScreenSize, 1, 1, 2, kFormatRGBA8, 0);
     ASSERT_TRUE(system.IsValid());
     struct Case
     {
