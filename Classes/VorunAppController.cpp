@@ -230,7 +230,14 @@ void VorunAppController::StartVorun()
     // The device left the surface's context current; the frames find it so.
     if (m_MainDisplayContext != nullptr)
         EAGLContext::SetCurrentContext(m_MainDisplayContext.get());
-    VorunLoadApplication();
+    if (!VorunLoadApplication())
+    {
+        // Nothing to show: the application terminates as usual, and the process fails.
+        m_ExitStatus = 1;
+        if (UIApplication* application = UIApplication::Shared())
+            application->Terminate();
+        return;
+    }
     ShowGameUI();
     CreateDisplayLink();
     VorunSetPlayerFocus(1);

@@ -163,7 +163,7 @@ void VorunInitApplicationGraphics()
         BeginSplashScreen();
 }
 
-void VorunLoadApplication()
+bool VorunLoadApplication()
 {
     if (IsSplashScreenEnabled())
     {
@@ -174,14 +174,21 @@ void VorunLoadApplication()
     }
     else
     {
-        LoadFirstScene(false);
+        bool levelFileFailed = false;
+        LoadFirstScene(false, &levelFileFailed);
+        const SceneRecord* scene = GetRuntimeSceneManager().GetActiveScene();
+        const char* scenePath = scene != nullptr ? scene->GetPath().c_str() : "(none)";
+        if (levelFileFailed)
+        {
+            PrintToConsole("vorun-player: first scene %s could not be loaded, quitting player!\n", scenePath);
+            return false;
+        }
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         Object::FindObjectsOfType(GameObject::GetClassType(), gameObjects, false);
-        const SceneRecord* scene = GetRuntimeSceneManager().GetActiveScene();
-        PrintToConsole("vorun-player: first scene %s, %zu game objects\n",
-                       scene != nullptr ? scene->GetPath().c_str() : "(none)", gameObjects.size());
+        PrintToConsole("vorun-player: first scene %s, %zu game objects\n", scenePath, gameObjects.size());
     }
     GetGfxDevice().BeginFrameStats();
+    return true;
 }
 
 void VorunCleanup()

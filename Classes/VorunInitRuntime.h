@@ -22,7 +22,9 @@ inline constexpr const char* kVorunScriptingBackend = "torvic";
 void VorunInitRuntime(int argc, const char* const* argv);
 void VorunInitApplicationNoGraphics(const char* bundlePath);
 void VorunInitApplicationGraphics();
-void VorunLoadApplication();
+// False when the first scene could not be loaded at all (its level file is missing or damaged);
+// the message is printed. Behind the splash screen the load completes later: true.
+bool VorunLoadApplication();
 // Only the first call does anything (later calls find the engine cleaned up).
 void VorunCleanup();
 
