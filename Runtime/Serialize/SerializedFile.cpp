@@ -50,8 +50,8 @@ const RuntimeType* FindTypeForClassID(int32_t classID)
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Label(label), m_Types(label), m_Objects(label), m_ScriptTypes(label), m_Externals(label), m_VersionString(label),
-      m_OpenProblem(label)
+    : m_Label(label), m_Types(label), m_Objects(label), m_ScriptTypes(label), m_Externals(label),
+      m_VersionString(label), m_OpenProblem(label)
 {
 }
 
@@ -138,7 +138,7 @@ int32_t SerializedFile::ReadHeader()
     if (version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ||
         version > static_cast<uint32_t>(SerializedFileVersion::kCurrent))
         return Refuse(version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ? kOpenInvalid
-                                                                                               : kOpenVersionTooNew,
+                                                                                              : kOpenVersionTooNew,
                       FormatString("The serialized file '%s' has format version %u; this player reads versions %d "
                                    "to %d.",
                                    path.c_str(), version, SerializedFileVersion::kOldestReadable,
@@ -199,9 +199,10 @@ int32_t SerializedFile::ReadHeader()
     if (!parsed && m_MetadataFailureNamedFile)
         return kOpenInvalid;
     if (!parsed)
-        return Refuse(kOpenInvalid, FormatString("The serialized file '%s' has damaged metadata (format version %u, "
-                                                 "%llu bytes).",
-                                                 path.c_str(), version, static_cast<unsigned long long>(metadataLength)));
+        return Refuse(kOpenInvalid,
+                      FormatString("The serialized file '%s' has damaged metadata (format version %u, "
+                                   "%llu bytes).",
+                                   path.c_str(), version, static_cast<unsigned long long>(metadataLength)));
     ApplyClassReplacements();
     m_OpenProblem.clear();
     return kOpenSucceeded;
