@@ -200,7 +200,7 @@ int32_t SerializedFile::ReadHeader()
         return kOpenInvalid;
     if (!parsed)
         return Refuse(kOpenInvalid,
-                      FormatString("The serialized file '%s' has damaged metadata (format version %u, "
+                      FormatString("The serialized file '%s' has metadata this player cannot read (format version %u, "
                                    "%llu bytes).",
                                    path.c_str(), version, static_cast<unsigned long long>(metadataLength)));
     ApplyClassReplacements();
