@@ -1,10 +1,11 @@
 // Damaged data files: one file of the data writer's sample bundle replaced by 30 KB of garbage,
-// cut to half its size, emptied, or given a format version newer than the player reads. Each case
+// cut to half its size, cut in its object data with a header that agrees, emptied, or given a
+// format version newer than the player reads. Each case
 // boots the damaged bundle through the application controller in a child process (a death test),
 // as the player runs it, and checks the log line that names the file and what is wrong with it,
 // what start-up makes of it, and the player's exit status: 0 where the run goes on without the
 // file's objects, 1 where start-up or the first scene fails. With VORUN_FUZZ_SEED_DIRECTORY set,
-// the damaged files of up to 16 KiB are also written there as seeds of the serialized-file fuzz
+// the damaged files of 1 byte to 16 KiB are also written there as seeds of the serialized-file fuzz
 // target.
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
@@ -27,6 +28,9 @@ enum class Damage
 {
     Garbage,
     Truncated,
+    // Half of the object data cut off, the header's file size made to agree: the metadata then
+    // lists objects past the end.
+    ObjectDataCut,
     Empty,
     NewerVersion,
 };
@@ -46,6 +50,9 @@ const DamageKind kDamageKinds[] = {
      "Failed to load 'level0' because its serialized file version is higher than what this version of Vorun "
      "supports\\."},
     {Damage::Truncated, "Truncated", "is truncated: its header gives [0-9]+ bytes, the file holds [0-9]+\\.",
+     "Unknown error occurred while loading 'level0'\\."},
+    {Damage::ObjectDataCut, "ObjectDataCut",
+     "has metadata this player cannot read \\(format version 17, [0-9]+ bytes\\)\\.",
      "Unknown error occurred while loading 'level0'\\."},
     {Damage::Empty, "Empty", "is empty\\.", "Unknown error occurred while loading 'level0'\\."},
     {Damage::NewerVersion, "NewerVersion", "has format version 99; this player reads versions 2 to 17\\.",
@@ -113,6 +120,21 @@ std::string ExpectedLog(const Case& c)
     return std::string("The serialized file '[^']*/Data/") + c.file->name + "' " + c.kind->problem + "\n.*" + outcome;
 }
 
+// The header's integers are big-endian.
+uint32_t ReadBigEndian(const std::vector<char>& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
+    return value;
+}
+
+void WriteBigEndian(std::vector<char>& bytes, size_t offset, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+}
+
 std::vector<char> Damaged(std::vector<char> bytes, Damage damage)
 {
     switch (damage)
@@ -126,14 +148,18 @@ std::vector<char> Damaged(std::vector<char> bytes, Damage damage)
         break;
     }
     case Damage::Truncated: bytes.resize(bytes.size() / 2); break;
+    case Damage::ObjectDataCut:
+        if (bytes.size() >= SerializedFileHeader::kSize)
+        {
+            const uint32_t dataOffset = ReadBigEndian(bytes, SerializedFileHeader::kDataOffsetOffset);
+            bytes.resize(dataOffset + (bytes.size() - dataOffset) / 2);
+            WriteBigEndian(bytes, SerializedFileHeader::kFileSizeOffset, static_cast<uint32_t>(bytes.size()));
+        }
+        break;
     case Damage::Empty: bytes.clear(); break;
     case Damage::NewerVersion:
         if (bytes.size() >= SerializedFileHeader::kSize)
-        {
-            // The big-endian format version.
-            const char version[4] = {0, 0, 0, 99};
-            std::copy(version, version + 4, bytes.begin() + SerializedFileHeader::kVersionOffset);
-        }
+            WriteBigEndian(bytes, SerializedFileHeader::kVersionOffset, 99);
         break;
     }
     return bytes;
@@ -143,7 +169,7 @@ void WriteFuzzSeedOf(const Case& c, const std::vector<char>& bytes)
 {
     constexpr size_t kMaxSeedSize = 16 * 1024;
     const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
-    if (seeds == nullptr || bytes.size() > kMaxSeedSize)
+    if (seeds == nullptr || bytes.empty() || bytes.size() > kMaxSeedSize)
         return;
     std::ofstream(std::string(seeds) + "/DamagedBundle" + CaseName(c), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
