@@ -230,12 +230,10 @@ void VorunAppController::StartVorun()
     // The device left the surface's context current; the frames find it so.
     if (m_MainDisplayContext != nullptr)
         EAGLContext::SetCurrentContext(m_MainDisplayContext.get());
-    if (!VorunLoadApplication())
+    VorunLoadApplication();
+    if (VorunFirstSceneFailed())
     {
-        // Nothing to show: the application terminates as usual, and the process fails.
-        m_ExitStatus = 1;
-        if (UIApplication* application = UIApplication::Shared())
-            application->Terminate();
+        TerminateAfterFirstSceneFailed();
         return;
     }
     ShowGameUI();
@@ -401,10 +399,23 @@ void VorunAppController::RepaintDisplayLink()
         Repaint();
         ProcessTouchEvents();
     }
+    if (VorunFirstSceneFailed())
+    {
+        TerminateAfterFirstSceneFailed();
+        return;
+    }
     // The frame may have stopped the link (player stop) or ended the run.
     if (m_DisplayLink.get() == link)
         link->SetPaused(false);
     TerminateAtFrameLimit();
+}
+
+void VorunAppController::TerminateAfterFirstSceneFailed()
+{
+    // The application terminates as usual; the process fails.
+    m_ExitStatus = 1;
+    if (UIApplication* application = UIApplication::Shared())
+        application->Terminate();
 }
 
 void VorunAppController::TerminateAtFrameLimit()

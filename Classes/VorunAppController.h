@@ -87,6 +87,8 @@ class VorunAppController : public UIApplicationDelegate
     // This host's options: after this many frames the application terminates (0: no limit).
     void SetFrameLimit(int64_t frames) { m_FrameLimit = frames; }
     void TerminateAtFrameLimit();
+    // With exit status 1 (GetExitStatus).
+    void TerminateAfterFirstSceneFailed();
     // Presented frames are written there as PNG files (none when empty).
     void SetPngOutputFolder(std::string folder) { m_PngOutputFolder = std::move(folder); }
     int64_t GetFramesRun() const { return m_FramesRun; }

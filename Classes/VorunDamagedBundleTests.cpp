@@ -14,9 +14,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -71,9 +71,11 @@ struct DamagedFile
     // What follows the problem in the log, up to the process end or, where the run goes on, up to
     // the first scene; "@LEVEL@" stands for the level file's open error text.
     const char* outcome;
+    // The run's frames, enough for the first scene to load.
+    int64_t frameLimit = 3;
 };
 
-// Where the run goes on, up to the end of the run.
+// Where the run goes on: the first scene, up to the end of the run.
 constexpr const char* kSceneRunsOn = "vorun-player: first scene [^\n]*, [0-9]+ game objects\n.*"
                                      "-> applicationWillTerminate\\(\\)\nvorun-player: 3 frames run, 2 presented";
 
@@ -87,6 +89,11 @@ const DamagedFile kDamagedFiles[] = {
     {"level0", "Level0", "", 1,
      "@LEVEL@.*vorun-player: first scene [^\n]* could not be loaded, quitting player!\n"
      "-> applicationWillTerminate\\(\\)\n$"},
+    // Behind the splash screen the load ends in a frame, once the logos have shown.
+    {"level0", "Level0BehindTheSplash", "--splash", 1,
+     "@LEVEL@.*vorun-player: first scene [^\n]* could not be loaded, quitting player!\n.*"
+     "-> applicationWillTerminate\\(\\)\nvorun-player: [0-9]+ frames run, [0-9]+ presented\n$",
+     200},
     {"sharedassets0.assets", "SharedAssets0", "", 0, ""},
     // The deferred sample's bundle holds built-in volume meshes in the resource file.
     {"vorun default resources", "DefaultResources", "--deferred", 0,
@@ -109,6 +116,8 @@ std::vector<Case> AllCases()
 }
 
 std::string CaseName(const Case& c) { return std::string(c.file->key) + c.kind->name; }
+
+void PrintTo(const Case& c, std::ostream* out) { *out << CaseName(c); }
 
 std::string ExpectedLog(const Case& c)
 {
@@ -192,9 +201,8 @@ void WriteFuzzSeedOf(const Case& c, const std::vector<char>& bytes)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     WriteFuzzSeedOf(c, bytes);
     dup2(STDERR_FILENO, STDOUT_FILENO);
-    const std::string frames = folder / "png";
-    std::filesystem::create_directories(frames);
-    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames, 3);
+    // No frame is written.
+    const BundleFramesRun run = RunBundleFramesOnGLES(bundle, "", c.file->frameLimit);
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(run.exitStatus);

@@ -56,6 +56,7 @@ struct BootState
     bool pauseMessageSent = false;
     bool inputInitialised = false;
     bool cleanedUp = false;
+    bool firstSceneFailed = false;
 };
 
 BootState g_Boot;
@@ -163,7 +164,7 @@ void VorunInitApplicationGraphics()
         BeginSplashScreen();
 }
 
-bool VorunLoadApplication()
+void VorunLoadApplication()
 {
     if (IsSplashScreenEnabled())
     {
@@ -180,15 +181,22 @@ bool VorunLoadApplication()
         const char* scenePath = scene != nullptr ? scene->GetPath().c_str() : "(none)";
         if (levelFileFailed)
         {
-            PrintToConsole("vorun-player: first scene %s could not be loaded, quitting player!\n", scenePath);
-            return false;
+            ReportFirstSceneFailed(scenePath);
+            return;
         }
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         Object::FindObjectsOfType(GameObject::GetClassType(), gameObjects, false);
         PrintToConsole("vorun-player: first scene %s, %zu game objects\n", scenePath, gameObjects.size());
     }
     GetGfxDevice().BeginFrameStats();
-    return true;
+}
+
+bool VorunFirstSceneFailed() { return g_Boot.firstSceneFailed; }
+
+void ReportFirstSceneFailed(const char* scenePath)
+{
+    PrintToConsole("vorun-player: first scene %s could not be loaded, quitting player!\n", scenePath);
+    g_Boot.firstSceneFailed = true;
 }
 
 void VorunCleanup()

@@ -117,7 +117,9 @@ int32_t SerializedFile::ReadHeader()
     using namespace SerializedFileHeader;
     const EngineString path = GetPathName();
     const uint64_t streamSize = m_Cacher->GetFileSize();
-    const uint64_t held = std::min(m_AvailableSize, streamSize > m_StartOffset ? streamSize - m_StartOffset : 0);
+    // The bytes of this file that the stream holds; the available size counts from the stream's start.
+    const uint64_t end = std::min(m_AvailableSize, streamSize);
+    const uint64_t held = end > m_StartOffset ? end - m_StartOffset : 0;
     if (held == 0)
         return Refuse(kOpenInvalid, FormatString("The serialized file '%s' is empty.", path.c_str()));
     if (held < kSize)
@@ -130,11 +132,14 @@ int32_t SerializedFile::ReadHeader()
     const uint32_t fileSize = ReadBigEndian32(header + kFileSizeOffset);
     const uint32_t version = ReadBigEndian32(header + kVersionOffset);
     const uint32_t dataOffset = ReadBigEndian32(header + kDataOffsetOffset);
-    const EngineString damaged = FormatString("The serialized file '%s' has a damaged header (format version %u, file "
-                                              "size %u, metadata size %u, data offset %u).",
-                                              path.c_str(), version, fileSize, metadataSize, dataOffset);
+    const auto damaged = [&]
+    {
+        return FormatString("The serialized file '%s' has a damaged header (format version %u, file "
+                            "size %u, metadata size %u, data offset %u).",
+                            path.c_str(), version, fileSize, metadataSize, dataOffset);
+    };
     if (metadataSize == kInvalidSize)
-        return Refuse(kOpenInvalid, damaged);
+        return Refuse(kOpenInvalid, damaged());
     if (version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ||
         version > static_cast<uint32_t>(SerializedFileVersion::kCurrent))
         return Refuse(version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ? kOpenInvalid
@@ -143,9 +148,11 @@ int32_t SerializedFile::ReadHeader()
                                    "to %d.",
                                    path.c_str(), version, SerializedFileVersion::kOldestReadable,
                                    SerializedFileVersion::kCurrent));
-    const EngineString truncated =
-        FormatString("The serialized file '%s' is truncated: its header gives %u bytes, the file holds %llu.",
-                     path.c_str(), fileSize, static_cast<unsigned long long>(held));
+    const auto truncated = [&]
+    {
+        return FormatString("The serialized file '%s' is truncated: its header gives %u bytes, the file holds %llu.",
+                            path.c_str(), fileSize, static_cast<unsigned long long>(held));
+    };
 
     uint64_t metadataStart;
     uint64_t metadataLength;
@@ -154,9 +161,9 @@ int32_t SerializedFile::ReadHeader()
     if (version >= static_cast<uint32_t>(SerializedFileVersion::kMetadataAfterHeader))
     {
         if (dataOffset > fileSize || fileSize == 0 || fileSize == kInvalidSize)
-            return Refuse(kOpenInvalid, damaged);
+            return Refuse(kOpenInvalid, damaged());
         if (m_StartOffset + fileSize > m_AvailableSize)
-            return Refuse(kOpenInvalid, truncated);
+            return Refuse(kOpenInvalid, truncated());
         m_BigEndian = header[kEndiannessOffset];
         metadataStart = kSize;
         metadataLength = metadataSize;
@@ -167,9 +174,9 @@ int32_t SerializedFile::ReadHeader()
     {
         // The endianness byte is the first of the metadata-size bytes that end the file.
         if (metadataSize == 0 || fileSize < metadataSize)
-            return Refuse(kOpenInvalid, damaged);
+            return Refuse(kOpenInvalid, damaged());
         if (m_StartOffset + fileSize > m_AvailableSize)
-            return Refuse(kOpenInvalid, truncated);
+            return Refuse(kOpenInvalid, truncated());
         const uint64_t endiannessPosition = fileSize - metadataSize;
         ReadCacherRange(*m_Cacher, &m_BigEndian, m_StartOffset + endiannessPosition, 1);
         metadataStart = endiannessPosition + 1;
@@ -178,12 +185,12 @@ int32_t SerializedFile::ReadHeader()
         dataEnd = fileSize - metadataSize;
     }
     if (m_BigEndian > 1)
-        return Refuse(kOpenInvalid, damaged);
+        return Refuse(kOpenInvalid, damaged());
     // The metadata must lie inside the stream; the cacher would deliver zeros past its end.
     if (metadataStart + metadataLength > fileSize)
-        return Refuse(kOpenInvalid, damaged);
+        return Refuse(kOpenInvalid, damaged());
     if (m_StartOffset + metadataStart + metadataLength > streamSize)
-        return Refuse(kOpenInvalid, truncated);
+        return Refuse(kOpenInvalid, truncated());
 
     dynamic_array<uint8_t> metadata{MemLabelId(kMemSerialization)};
     metadata.resize_uninitialized(static_cast<size_t>(metadataLength));
