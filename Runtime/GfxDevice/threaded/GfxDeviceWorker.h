@@ -8,6 +8,7 @@
 // for commands, so a caller blocked on a creation is never held up by an idle stream.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -89,8 +90,27 @@ class GfxDeviceWorker : public NonCopyable
     static void ServeGpuProgramCreationsTask(ThreadedStreamBuffer& stream);
     static void* ThreadEntry(void* worker);
 
-    bool RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream);
-    bool RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream);
+    // The commands that steer the stream; any other id is reported as not handled.
+    bool RunStreamCommand(int32_t command, ThreadedStreamBuffer& stream);
+    // One per command the list marks Record or RecordAs, named after the command.
+#define VORUN_WORKER_HANDLER_Record(name, id) void Run##name(ThreadedStreamBuffer& stream);
+#define VORUN_WORKER_HANDLER_RecordAs(name, id, command) void Run##command(ThreadedStreamBuffer& stream);
+#define VORUN_WORKER_HANDLER_Plain(name, id)
+#define VORUN_WORKER_HANDLER_Client(name, id)
+#define VORUN_WORKER_HANDLER_Direct(name, id)
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
+    VORUN_GFX_THREAD(VORUN_WORKER_HANDLER_, name, thread)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+#undef VORUN_WORKER_HANDLER_Direct
+#undef VORUN_WORKER_HANDLER_Client
+#undef VORUN_WORKER_HANDLER_Plain
+#undef VORUN_WORKER_HANDLER_RecordAs
+#undef VORUN_WORKER_HANDLER_Record
+    // The helpers of commands that share one body.
+    void CreateSurfacePlatform(int32_t command, ThreadedStreamBuffer& stream);
+    void SetObjectName(int32_t command, ThreadedStreamBuffer& stream);
+    void GPUFenceRecordCommand(int32_t command, ThreadedStreamBuffer& stream);
     void EndBufferWrite(ThreadedStreamBuffer& stream);
     void BeginRenderPass(ThreadedStreamBuffer& stream);
     void DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream);
