@@ -3,7 +3,7 @@
 // the stream. The device operations' commands come from the operation list; the few below steer
 // the stream itself. Ids inside the range that are not commands, and any id outside it, the worker
 // reports as not handled.
-#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
+#include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 
 #include <cstdint>
 

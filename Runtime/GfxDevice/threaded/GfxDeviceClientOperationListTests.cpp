@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
+#include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,16 @@ bool IsUnhandledId(int32_t id)
 TEST(GfxDeviceOperationThreadTest, TheRecordedOperationsAndTheStreamCommandsFillTheCommandRange)
 {
     std::map<int32_t, std::string> owners;
-    for (const GfxOperationInfo& info : kGfxOperationInfo)
+    for (int32_t i = 0; i < static_cast<int32_t>(GfxOperation::Count); ++i)
     {
+        const GfxOperationThreadInfo& info = kGfxOperationThreadInfo[i];
+        const char* name = kGfxOperationInfo[i].name;
         if (info.thread != GfxOperationThread::Record)
         {
-            EXPECT_EQ(info.command, 0) << info.name;
+            EXPECT_EQ(info.command, 0) << name;
             continue;
         }
-        EXPECT_TRUE(owners.emplace(info.command, info.name).second) << info.name << " shares " << info.command;
+        EXPECT_TRUE(owners.emplace(info.command, name).second) << name << " shares " << info.command;
     }
     for (int32_t id : {kGfxCmd_Quit, kGfxCmd_DynamicVBOReleaseChunk, kGfxCmd_DynamicVBODrawChunk,
                        kGfxCmd_CallDisplayList, kGfxCmd_EndDisplayList, kGfxCmd_RunStream, kGfxCmd_EndStream})
@@ -51,10 +52,11 @@ TEST(GfxDeviceOperationThreadTest, TheRecordedOperationsAndTheStreamCommandsFill
 TEST(GfxDeviceOperationThreadTest, AnOperationWithoutAResultIsDirectOnlyForTheSurfaceHook)
 {
     std::vector<std::string> directWithoutResult;
-    for (const GfxOperationInfo& info : kGfxOperationInfo)
+    for (int32_t i = 0; i < static_cast<int32_t>(GfxOperation::Count); ++i)
     {
-        if (info.thread == GfxOperationThread::Direct && info.call == GfxOperationCall::Async)
-            directWithoutResult.push_back(info.name);
+        if (kGfxOperationThreadInfo[i].thread == GfxOperationThread::Direct &&
+            kGfxOperationInfo[i].call == GfxOperationCall::Async)
+            directWithoutResult.push_back(kGfxOperationInfo[i].name);
     }
     EXPECT_EQ(directWithoutResult, (std::vector<std::string>{"BeforeRenderSurfaceCreation"}));
 }

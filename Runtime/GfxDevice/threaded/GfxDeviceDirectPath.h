@@ -3,7 +3,7 @@
 // the calling thread; every other operation is left for the client to override, so an operation
 // the client forgets does not build instead of reaching the real device from the wrong thread.
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
+#include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 
 class GfxDeviceDirectPath : public GfxDevice
 {

@@ -8,8 +8,8 @@
 // for commands, so a caller blocked on a creation is never held up by an idle stream.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDeviceOperationList.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
