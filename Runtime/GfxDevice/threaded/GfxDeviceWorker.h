@@ -143,6 +143,10 @@ class GfxDeviceWorker : public NonCopyable
     std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicVBOChunks;
 };
 
+// The handler of a command whose body it shares with others: the body takes the command's id.
+#define VORUN_WORKER_SHARED_BODY(command, body)                                                                        \
+    void GfxDeviceWorker::Run##command(ThreadedStreamBuffer& stream) { body(kGfxCmd_##command, stream); }
+
 // The CPU fence after the given one: fence values skip 0 when they wrap, so 0 never names a fence.
 inline uint32_t CPUFenceAfter(uint32_t fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1u; }
 

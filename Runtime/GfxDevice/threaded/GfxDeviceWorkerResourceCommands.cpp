@@ -1,5 +1,6 @@
-// The worker's commands 10100 to 10204: immediate mode, readback, statistics, buffers, draws,
-// render surfaces, thread ownership, plug-in events, compute, streams, programs and names.
+// The worker's hand-written command bodies for ids 10100 to 10204, and the commands that steer the
+// stream: immediate mode, readback, statistics, buffers, draws, render surfaces, thread ownership,
+// plug-in events, compute, streams, programs and names.
 #include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
@@ -197,53 +198,43 @@ void GfxDeviceWorker::ComputeConstantBufferCommand(int32_t command, ThreadedStre
 
 void GfxDeviceWorker::RunImmediateNormal(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const float* v = ReadArray<float>(stream, 3);
-    device.ImmediateNormal(v[0], v[1], v[2]);
+    m_RealDevice->ImmediateNormal(v[0], v[1], v[2]);
 }
 
 void GfxDeviceWorker::RunImmediateColor(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const float* v = ReadArray<float>(stream, 4);
-    device.ImmediateColor(v[0], v[1], v[2], v[3]);
+    m_RealDevice->ImmediateColor(v[0], v[1], v[2], v[3]);
 }
 
 void GfxDeviceWorker::RunImmediateTexCoordAll(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const float* v = ReadArray<float>(stream, 3);
-    device.ImmediateTexCoordAll(v[0], v[1], v[2]);
+    m_RealDevice->ImmediateTexCoordAll(v[0], v[1], v[2]);
 }
 
 void GfxDeviceWorker::RunImmediateTexCoord(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t unit = static_cast<int32_t>(Read<uint32_t>(stream));
     const float* v = ReadArray<float>(stream, 3);
-    device.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+    m_RealDevice->ImmediateTexCoord(unit, v[0], v[1], v[2]);
 }
 
 void GfxDeviceWorker::RunImmediateBegin(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t topology = Read<int32_t>(stream);
-    device.ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
+    m_RealDevice->ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
 }
 
-void GfxDeviceWorker::RunImmediateEnd(ThreadedStreamBuffer& stream)
-{
-    GfxDevice& device = *m_RealDevice;
-    device.ImmediateEnd();
-}
+void GfxDeviceWorker::RunImmediateEnd(ThreadedStreamBuffer& stream) { m_RealDevice->ImmediateEnd(); }
 
 void GfxDeviceWorker::RunCaptureScreenshot(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const ScreenshotArgs args = Read<ScreenshotArgs>(stream);
     const RectInt region{static_cast<int32_t>(args.x), static_cast<int32_t>(args.y), static_cast<int32_t>(args.width),
                          static_cast<int32_t>(args.height)};
-    const bool done = device.CaptureScreenshot(region, args.destination);
+    const bool done = m_RealDevice->CaptureScreenshot(region, args.destination);
     if (args.result != nullptr)
         *args.result = done ? 1 : 0;
     m_CommandDone.Signal();
@@ -251,10 +242,9 @@ void GfxDeviceWorker::RunCaptureScreenshot(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunReadbackImage(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const ReadbackImageArgs args = Read<ReadbackImageArgs>(stream);
     const auto* v = reinterpret_cast<const int32_t*>(args.values);
-    const bool done = device.ReadbackImage(*args.image, RectInt{v[0], v[1], v[2], v[3]}, v[4], v[5]);
+    const bool done = m_RealDevice->ReadbackImage(*args.image, RectInt{v[0], v[1], v[2], v[3]}, v[4], v[5]);
     if (args.result != nullptr)
         *args.result = done ? 1 : 0;
     m_CommandDone.Signal();
@@ -262,10 +252,9 @@ void GfxDeviceWorker::RunReadbackImage(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunGrabIntoRenderTexture(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const GrabArgs args = Read<GrabArgs>(stream);
     const auto* r = reinterpret_cast<const int32_t*>(args.rect);
-    device.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(args.color)), RectInt{r[0], r[1], r[2], r[3]});
+    m_RealDevice->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(args.color)), RectInt{r[0], r[1], r[2], r[3]});
 }
 
 void GfxDeviceWorker::RunSetActiveContext(ThreadedStreamBuffer& stream)
@@ -282,80 +271,58 @@ void GfxDeviceWorker::RunSetActiveContext(ThreadedStreamBuffer& stream)
     m_CommandDone.Signal();
 }
 
-void GfxDeviceWorker::RunResetFrameStats(ThreadedStreamBuffer& stream)
-{
-    GfxDevice& device = *m_RealDevice;
-    device.ResetFrameStats();
-}
+void GfxDeviceWorker::RunResetFrameStats(ThreadedStreamBuffer& stream) { m_RealDevice->ResetFrameStats(); }
 
 void GfxDeviceWorker::RunBeginFrameStats(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.GfxDevice::BeginFrameStats();
+    m_RealDevice->GfxDevice::BeginFrameStats();
     ResetRenderThreadWaitTicks();
 }
 
 void GfxDeviceWorker::RunEndFrameStats(ThreadedStreamBuffer& stream) { EndFrameStats(); }
 
-void GfxDeviceWorker::RunSaveDrawStats(ThreadedStreamBuffer& stream)
-{
-    GfxDevice& device = *m_RealDevice;
-    device.SaveDrawStats();
-}
+void GfxDeviceWorker::RunSaveDrawStats(ThreadedStreamBuffer& stream) { m_RealDevice->SaveDrawStats(); }
 
-void GfxDeviceWorker::RunRestoreDrawStats(ThreadedStreamBuffer& stream)
-{
-    GfxDevice& device = *m_RealDevice;
-    device.RestoreDrawStats();
-}
+void GfxDeviceWorker::RunRestoreDrawStats(ThreadedStreamBuffer& stream) { m_RealDevice->RestoreDrawStats(); }
 
 void GfxDeviceWorker::RunSynchronizeStats(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     Mutex::AutoLock lock(m_StatsMutex);
-    m_StatsSnapshot = device.GetFrameStats();
+    m_StatsSnapshot = m_RealDevice->GetFrameStats();
 }
 
 void GfxDeviceWorker::RunSetGlobalDepthBias(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const float bias = Read<float>(stream);
-    device.SetGlobalDepthBias(bias, Read<float>(stream));
+    m_RealDevice->SetGlobalDepthBias(bias, Read<float>(stream));
 }
 
-void GfxDeviceWorker::RunSetWireframe(ThreadedStreamBuffer& stream)
-{
-    GfxDevice& device = *m_RealDevice;
-    device.SetWireframe(ReadFlag(stream));
-}
+void GfxDeviceWorker::RunSetWireframe(ThreadedStreamBuffer& stream) { m_RealDevice->SetWireframe(ReadFlag(stream)); }
 
 void GfxDeviceWorker::RunCreateBuffer(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedBuffer*>(stream);
     const bool hasData = ReadByte(stream);
     const uint32_t flags = Read<uint32_t>(stream);
     const void* data = hasData ? ReadDataBlock(stream, proxy->desc.size, (flags & 1) != 0) : nullptr;
-    proxy->realBuffer = device.CreateBuffer(proxy->desc, data, flags);
+    proxy->realBuffer = m_RealDevice->CreateBuffer(proxy->desc, data, flags);
     EndDataBlock(stream);
 }
 
 void GfxDeviceWorker::RunDeleteBuffer(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedBuffer*>(stream);
     if (proxy->realBuffer != nullptr)
-        device.DeleteBuffer(proxy->realBuffer);
+        m_RealDevice->DeleteBuffer(proxy->realBuffer);
     VORUN_DELETE(proxy, kMemGfxThread);
 }
 
 void GfxDeviceWorker::RunUpdateBuffer(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const UpdateBufferArgs args = Read<UpdateBufferArgs>(stream);
     const void* data =
         args.hasData != 0 ? ReadDataBlock(stream, args.buffer->desc.size, (args.flags & 1) != 0) : nullptr;
-    device.UpdateBuffer(RealBuffer(args.buffer), data, args.flags);
+    m_RealDevice->UpdateBuffer(RealBuffer(args.buffer), data, args.flags);
     EndDataBlock(stream);
 }
 
@@ -363,7 +330,6 @@ void GfxDeviceWorker::RunEndBufferWrite(ThreadedStreamBuffer& stream) { EndBuffe
 
 void GfxDeviceWorker::RunDrawBuffers(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const DrawBuffersArgs args = Read<DrawBuffersArgs>(stream);
     const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
     const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
@@ -372,13 +338,12 @@ void GfxDeviceWorker::RunDrawBuffers(ThreadedStreamBuffer& stream)
         args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
     if (streams != nullptr)
         ResolveVertexStreams(streams, streamCount, real);
-    device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount), ranges,
-                       static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
+    m_RealDevice->DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
+                              ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
 }
 
 void GfxDeviceWorker::RunDrawBuffersIndirect(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const DrawIndirectArgs args = Read<DrawIndirectArgs>(stream);
     const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
     GfxVertexStream real[kMaxVertexStreams] = {};
@@ -386,168 +351,150 @@ void GfxDeviceWorker::RunDrawBuffersIndirect(ThreadedStreamBuffer& stream)
         args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
     if (streams != nullptr)
         ResolveVertexStreams(streams, streamCount, real);
-    device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
-                               static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
-                               RealBuffer(args.argumentBuffer), args.argumentOffset);
+    m_RealDevice->DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
+                                      static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
+                                      RealBuffer(args.argumentBuffer), args.argumentOffset);
     Publish(stream);
 }
 
 void GfxDeviceWorker::RunBeginDynamicVBOFrame(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     m_DynamicVBOChunks.clear();
-    device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+    m_RealDevice->BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
 }
 
 void GfxDeviceWorker::RunAllocRenderSurface(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-    surface->m_RealSurface = device.AllocRenderSurface(ReadByte(stream));
+    surface->m_RealSurface = m_RealDevice->AllocRenderSurface(ReadByte(stream));
 }
 
 void GfxDeviceWorker::RunCopyRenderSurfaceDesc(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* destination = Read<ClientDeviceRenderSurface*>(stream);
     auto* source = Read<ClientDeviceRenderSurface*>(stream);
-    device.CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
+    m_RealDevice->CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
 }
 
 void GfxDeviceWorker::RunDeallocRenderSurface(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-    device.DeallocRenderSurface(RealSurface(surface));
+    m_RealDevice->DeallocRenderSurface(RealSurface(surface));
     VORUN_DELETE(surface, kMemGfxThread);
 }
 
 void GfxDeviceWorker::RunReleaseThreadOwnership(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.AcquireThreadOwnership();
+    m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     m_CommandDone.Signal();
 }
 
 void GfxDeviceWorker::RunAcquireThreadOwnership(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.ReleaseThreadOwnership();
+    m_RealDevice->ReleaseThreadOwnership();
     m_CommandDone.Signal();
 }
 
 void GfxDeviceWorker::RunNotifyNativePlugins(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.NotifyNativePlugins(Read<int32_t>(stream));
+    m_RealDevice->NotifyNativePlugins(Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunUpdateTextureFromCallback(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const auto callback = Read<VorunRenderingEventAndData>(stream);
     auto params = Read<VorunRenderingExtTextureUpdateParams>(stream);
-    device.UpdateTextureFromCallback(callback, &params);
+    m_RealDevice->UpdateTextureFromCallback(callback, &params);
 }
 
 void GfxDeviceWorker::RunInsertPluginDataEventCallback(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const auto callback = Read<VorunRenderingEventAndData>(stream);
     PluginEventRecord record = Read<PluginEventRecord>(stream);
     if (record.surface != nullptr)
         record.surface = reinterpret_cast<ClientDeviceRenderSurface*>(record.surface->m_RealSurface);
-    device.InsertPluginDataEventCallback(callback, &record);
+    m_RealDevice->InsertPluginDataEventCallback(callback, &record);
 }
 
 void GfxDeviceWorker::RunInsertCustomMarkerCallbackAndData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const auto callback = Read<VorunRenderingEventAndData>(stream);
     const int32_t eventId = Read<int32_t>(stream);
     const uint64_t size = Read<uint64_t>(stream);
     void* data = size != 0 ? const_cast<uint8_t*>(ReadArray<uint8_t>(stream, size)) : Read<void*>(stream);
-    device.InsertCustomMarkerCallbackAndData(callback, eventId, data, 0);
+    m_RealDevice->InsertCustomMarkerCallbackAndData(callback, eventId, data, 0);
 }
 
 void GfxDeviceWorker::RunInsertCustomMarkerCallback(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const auto callback = Read<VorunRenderingEvent>(stream);
-    device.InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
+    m_RealDevice->InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunSetComputeBufferData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* buffer = Read<ThreadedBuffer*>(stream);
     const uint64_t size = Read<uint64_t>(stream);
     const uint64_t offset = Read<uint64_t>(stream);
     const void* data = ReadDataBlock(stream, size, false);
-    device.SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size), static_cast<uint32_t>(offset));
+    m_RealDevice->SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size),
+                                       static_cast<uint32_t>(offset));
     EndDataBlock(stream);
 }
 
 void GfxDeviceWorker::RunGetComputeBufferData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* buffer = Read<ThreadedBuffer*>(stream);
     const uint64_t size = Read<uint64_t>(stream);
     const uint64_t offset = Read<uint64_t>(stream);
     void* destination = Read<void*>(stream);
-    device.GetComputeBufferData(RealBuffer(buffer), destination, static_cast<size_t>(size),
-                                static_cast<uint32_t>(offset));
+    m_RealDevice->GetComputeBufferData(RealBuffer(buffer), destination, static_cast<size_t>(size),
+                                       static_cast<uint32_t>(offset));
     m_CommandDone.Signal();
 }
 
 void GfxDeviceWorker::RunSetComputeBufferCounterValue(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* buffer = Read<ThreadedBuffer*>(stream);
-    device.SetComputeBufferCounterValue(RealBuffer(buffer), Read<uint32_t>(stream));
+    m_RealDevice->SetComputeBufferCounterValue(RealBuffer(buffer), Read<uint32_t>(stream));
 }
 
 void GfxDeviceWorker::RunCopyComputeBufferCount(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* source = Read<ThreadedBuffer*>(stream);
     auto* destination = Read<ThreadedBuffer*>(stream);
-    device.CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), Read<uint32_t>(stream));
+    m_RealDevice->CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), Read<uint32_t>(stream));
 }
 
 void GfxDeviceWorker::RunCreateAsyncReadbackData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-    proxy->realRecord = device.CreateAsyncReadbackData();
+    proxy->realRecord = m_RealDevice->CreateAsyncReadbackData();
 }
 
 void GfxDeviceWorker::RunDeleteAsyncReadbackData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-    device.DeleteAsyncReadbackData(proxy->realRecord);
+    m_RealDevice->DeleteAsyncReadbackData(proxy->realRecord);
     VORUN_DELETE(proxy, kMemGfxThread);
 }
 
 void GfxDeviceWorker::RunQueueAsyncReadback(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
     const AsyncReadbackRequest request = Read<AsyncReadbackRequest>(stream);
     const int32_t sequence = Read<int32_t>(stream);
-    device.QueueAsyncReadback(proxy->realRecord, request);
+    m_RealDevice->QueueAsyncReadback(proxy->realRecord, request);
     PublishReadback(*proxy, sequence);
 }
 
 void GfxDeviceWorker::RunUpdateAsyncReadbackData(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
     const bool force = ReadByte(stream);
     const int32_t sequence = Read<int32_t>(stream);
-    device.UpdateAsyncReadbackData(proxy->realRecord, force);
+    m_RealDevice->UpdateAsyncReadbackData(proxy->realRecord, force);
     PublishReadback(*proxy, sequence);
     if (force)
         m_CommandDone.Signal();
@@ -555,32 +502,28 @@ void GfxDeviceWorker::RunUpdateAsyncReadbackData(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunSetRandomWriteTargetTexture(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t index = Read<int32_t>(stream);
-    device.SetRandomWriteTargetTexture(index, TextureID(Read<int32_t>(stream)));
+    m_RealDevice->SetRandomWriteTargetTexture(index, TextureID(Read<int32_t>(stream)));
 }
 
 void GfxDeviceWorker::RunSetRandomWriteTargetBuffer(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t index = Read<int32_t>(stream);
-    device.SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
+    m_RealDevice->SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
 }
 
 void GfxDeviceWorker::RunClearRandomWriteTargets(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.ClearRandomWriteTargets();
+    m_RealDevice->ClearRandomWriteTargets();
 }
 
 void GfxDeviceWorker::RunCreateComputeProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const ComputeProgramArgs args = Read<ComputeProgramArgs>(stream);
     const char* name = args.nameLength != 0 ? ReadName(stream, static_cast<uint32_t>(args.nameLength)) : nullptr;
     const void* code = ReadDataBlock(stream, args.codeSize, false);
     const ComputeProgramHandle handle =
-        device.CreateComputeProgram(name, static_cast<const uint8_t*>(code), static_cast<size_t>(args.codeSize));
+        m_RealDevice->CreateComputeProgram(name, static_cast<const uint8_t*>(code), static_cast<size_t>(args.codeSize));
     if (args.program != nullptr)
         args.program->realProgram = handle.object;
     EndDataBlock(stream);
@@ -588,136 +531,113 @@ void GfxDeviceWorker::RunCreateComputeProgram(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunDestroyComputeProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* program = Read<ClientComputeProgram*>(stream);
     ComputeProgramHandle handle = RealProgram(program);
-    device.DestroyComputeProgram(handle);
+    m_RealDevice->DestroyComputeProgram(handle);
     VORUN_DELETE(program, kMemGfxThread);
 }
 
 void GfxDeviceWorker::RunReflectComputeProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const ReflectArgs args = Read<ReflectArgs>(stream);
-    device.ReflectComputeProgram(
+    m_RealDevice->ReflectComputeProgram(
         RealProgram(args.program), *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
         *static_cast<ComputeShaderKernelParameters*>(args.parameters),
         *reinterpret_cast<ComputeShaderKernelParameters*>(static_cast<uintptr_t>(args.constants)), args.flags);
     m_CommandDone.Signal();
 }
 
-void GfxDeviceWorker::RunCreateComputeConstantBuffers(ThreadedStreamBuffer& stream)
-{
-    ComputeConstantBufferCommand(kGfxCmd_CreateComputeConstantBuffers, stream);
-}
-void GfxDeviceWorker::RunDestroyComputeConstantBuffers(ThreadedStreamBuffer& stream)
-{
-    ComputeConstantBufferCommand(kGfxCmd_DestroyComputeConstantBuffers, stream);
-}
-void GfxDeviceWorker::RunUpdateComputeConstantBuffers(ThreadedStreamBuffer& stream)
-{
-    ComputeConstantBufferCommand(kGfxCmd_UpdateComputeConstantBuffers, stream);
-}
+VORUN_WORKER_SHARED_BODY(CreateComputeConstantBuffers, ComputeConstantBufferCommand)
+VORUN_WORKER_SHARED_BODY(DestroyComputeConstantBuffers, ComputeConstantBufferCommand)
+VORUN_WORKER_SHARED_BODY(UpdateComputeConstantBuffers, ComputeConstantBufferCommand)
 
 void GfxDeviceWorker::RunUpdateComputeResources(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     ComputeShaderResources resources;
     ReadComputeResourceList(stream, resources);
-    device.UpdateComputeResources(resources);
+    m_RealDevice->UpdateComputeResources(resources);
 }
 
 void GfxDeviceWorker::RunSetActiveComputeProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
+    m_RealDevice->SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
 }
 
 void GfxDeviceWorker::RunDispatchComputeProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* program = Read<ClientComputeProgram*>(stream);
     const uint32_t* groups = ReadArray<uint32_t>(stream, 3);
-    device.DispatchComputeProgram(RealProgram(program), groups[0], groups[1], groups[2]);
+    m_RealDevice->DispatchComputeProgram(RealProgram(program), groups[0], groups[1], groups[2]);
 }
 
 void GfxDeviceWorker::RunDispatchComputeProgramIndirect(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     auto* program = Read<ClientComputeProgram*>(stream);
     // The argument buffer travels as its proxy, whole.
     auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-    device.DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer), Read<uint32_t>(stream));
+    m_RealDevice->DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer),
+                                                 Read<uint32_t>(stream));
 }
 
 void GfxDeviceWorker::RunDrawNullGeometry(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t* v = ReadArray<int32_t>(stream, 3);
-    device.DrawNullGeometry(v[0], v[1], v[2]);
+    m_RealDevice->DrawNullGeometry(v[0], v[1], v[2]);
 }
 
 void GfxDeviceWorker::RunDrawNullGeometryIndirect(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t topology = Read<int32_t>(stream);
     // Buffers travel as their proxies, whole.
     auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-    device.DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
+    m_RealDevice->DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
 }
 
 void GfxDeviceWorker::RunDrawIndexedNullGeometry(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
     auto* buffer = Read<ThreadedBuffer*>(stream);
     const int32_t* v = ReadArray<int32_t>(stream, 3);
-    device.DrawIndexedNullGeometry(topology, RealBuffer(buffer), v[0], v[1], v[2]);
+    m_RealDevice->DrawIndexedNullGeometry(topology, RealBuffer(buffer), v[0], v[1], v[2]);
 }
 
 void GfxDeviceWorker::RunDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
     auto* buffer = Read<ThreadedBuffer*>(stream);
     auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-    device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
-                                           Read<uint32_t>(stream));
+    m_RealDevice->DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
+                                                  Read<uint32_t>(stream));
 }
 
 void GfxDeviceWorker::RunDestroyGpuProgram(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.DestroyGpuProgram(Read<GpuProgram*>(stream));
+    m_RealDevice->DestroyGpuProgram(Read<GpuProgram*>(stream));
 }
 
 void GfxDeviceWorker::RunSetSinglePassStereo(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.SetSinglePassStereo(Read<int32_t>(stream));
+    m_RealDevice->SetSinglePassStereo(Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunNotifyOptionalDisplayModule(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const uint32_t first = Read<uint32_t>(stream);
     const uint32_t second = Read<uint32_t>(stream);
-    device.NotifyOptionalDisplayModule(static_cast<int32_t>(first), static_cast<int32_t>(second));
+    m_RealDevice->NotifyOptionalDisplayModule(static_cast<int32_t>(first), static_cast<int32_t>(second));
 }
 
 void GfxDeviceWorker::RunBeginRenderPass(ThreadedStreamBuffer& stream) { BeginRenderPass(stream); }
 
 void GfxDeviceWorker::RunNextSubPass(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.NextSubPass();
+    m_RealDevice->NextSubPass();
     Publish(stream);
 }
 
 void GfxDeviceWorker::RunEndRenderPass(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
-    device.EndRenderPass();
+    m_RealDevice->EndRenderPass();
     Publish(stream);
 }
 
@@ -729,10 +649,9 @@ void GfxDeviceWorker::RunCreateGpuProgram(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunSetTextureName(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
     const uint32_t length = Read<uint32_t>(stream);
-    device.SetTextureName(texture, ReadName(stream, length));
+    m_RealDevice->SetTextureName(texture, ReadName(stream, length));
 }
 
 void GfxDeviceWorker::SetObjectName(int32_t command, ThreadedStreamBuffer& stream)
@@ -748,15 +667,9 @@ void GfxDeviceWorker::SetObjectName(int32_t command, ThreadedStreamBuffer& strea
         device.SetGpuProgramName(static_cast<GpuProgram*>(args.object), name);
 }
 
-void GfxDeviceWorker::RunSetRenderSurfaceName(ThreadedStreamBuffer& stream)
-{
-    SetObjectName(kGfxCmd_SetRenderSurfaceName, stream);
-}
-void GfxDeviceWorker::RunSetBufferName(ThreadedStreamBuffer& stream) { SetObjectName(kGfxCmd_SetBufferName, stream); }
-void GfxDeviceWorker::RunSetGpuProgramName(ThreadedStreamBuffer& stream)
-{
-    SetObjectName(kGfxCmd_SetGpuProgramName, stream);
-}
+VORUN_WORKER_SHARED_BODY(SetRenderSurfaceName, SetObjectName)
+VORUN_WORKER_SHARED_BODY(SetBufferName, SetObjectName)
+VORUN_WORKER_SHARED_BODY(SetGpuProgramName, SetObjectName)
 
 void GfxDeviceWorker::RunSetActiveDisplay(ThreadedStreamBuffer& stream)
 {
@@ -773,18 +686,16 @@ void GfxDeviceWorker::RunSetActiveDisplay(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunProcessAsyncUploads(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const int32_t mode = Read<int32_t>(stream);
     const int32_t timeSlice = Read<int32_t>(stream);
-    device.ProcessAsyncUploads(mode, timeSlice, static_cast<int32_t>(Read<uint32_t>(stream)));
+    m_RealDevice->ProcessAsyncUploads(mode, timeSlice, static_cast<int32_t>(Read<uint32_t>(stream)));
 }
 
 void GfxDeviceWorker::RunWaitForAsyncUpload(ThreadedStreamBuffer& stream)
 {
-    GfxDevice& device = *m_RealDevice;
     const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
     const AsyncUploadArgs args = Read<AsyncUploadArgs>(stream);
-    device.WaitForAsyncUpload(texture, args.upload, args.sequence, static_cast<int32_t>(Read<uint32_t>(stream)));
+    m_RealDevice->WaitForAsyncUpload(texture, args.upload, args.sequence, static_cast<int32_t>(Read<uint32_t>(stream)));
 }
 
 void GfxDeviceWorker::GPUFenceRecordCommand(int32_t command, ThreadedStreamBuffer& stream)
@@ -800,14 +711,8 @@ void GfxDeviceWorker::GPUFenceRecordCommand(int32_t command, ThreadedStreamBuffe
     Publish(stream);
 }
 
-void GfxDeviceWorker::RunInsertGPUFenceRecord(ThreadedStreamBuffer& stream)
-{
-    GPUFenceRecordCommand(kGfxCmd_InsertGPUFenceRecord, stream);
-}
-void GfxDeviceWorker::RunWaitOnGPUFenceRecord(ThreadedStreamBuffer& stream)
-{
-    GPUFenceRecordCommand(kGfxCmd_WaitOnGPUFenceRecord, stream);
-}
+VORUN_WORKER_SHARED_BODY(InsertGPUFenceRecord, GPUFenceRecordCommand)
+VORUN_WORKER_SHARED_BODY(WaitOnGPUFenceRecord, GPUFenceRecordCommand)
 
 bool GfxDeviceWorker::RunStreamCommand(int32_t command, ThreadedStreamBuffer& stream)
 {
