@@ -10,6 +10,7 @@
 enum GfxCommand : int32_t
 {
 #define VORUN_GFX_COMMAND_Plain(name, id) kGfxCmd_##name = id,
+#define VORUN_GFX_COMMAND_PlainWorker(name, id) kGfxCmd_##name = id,
 #define VORUN_GFX_COMMAND_Record(name, id) kGfxCmd_##name = id,
 #define VORUN_GFX_COMMAND_RecordAs(name, id, command) kGfxCmd_##command = id,
 #define VORUN_GFX_COMMAND_Client(name, id)
@@ -22,6 +23,7 @@ enum GfxCommand : int32_t
 #undef VORUN_GFX_COMMAND_Client
 #undef VORUN_GFX_COMMAND_RecordAs
 #undef VORUN_GFX_COMMAND_Record
+#undef VORUN_GFX_COMMAND_PlainWorker
 #undef VORUN_GFX_COMMAND_Plain
     // Commands of the stream, not of a device operation.
     kGfxCmd_DynamicVBOReleaseChunk = 10126,

@@ -92,6 +92,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // The operations the list marks Plain: each writes its command and its arguments as they are,
     // or calls the real device when nothing is streamed.
 #define VORUN_CLIENT_PLAIN_Plain(name, id) VORUN_CLIENT_PLAIN_DECLARE
+#define VORUN_CLIENT_PLAIN_PlainWorker(name, id) VORUN_CLIENT_PLAIN_NONE
 #define VORUN_CLIENT_PLAIN_Record(name, id) VORUN_CLIENT_PLAIN_NONE
 #define VORUN_CLIENT_PLAIN_RecordAs(name, id, command) VORUN_CLIENT_PLAIN_NONE
 #define VORUN_CLIENT_PLAIN_Client(name, id) VORUN_CLIENT_PLAIN_NONE
@@ -108,6 +109,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
 #undef VORUN_CLIENT_PLAIN_Client
 #undef VORUN_CLIENT_PLAIN_RecordAs
 #undef VORUN_CLIENT_PLAIN_Record
+#undef VORUN_CLIENT_PLAIN_PlainWorker
 #undef VORUN_CLIENT_PLAIN_Plain
 
     // The tier is a capability of the process, which the main thread reads.

@@ -4,20 +4,10 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
-#include <type_traits>
-
-namespace
-{
-// Values that travel as their bytes. A bool has two encodings in the stream and a pointer needs a
-// proxy translated, so those operations are recorded by hand.
-template <typename T>
-constexpr bool kIsPlainArgument = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T> && !std::is_same_v<T, bool>;
-} // namespace
-
 template <int32_t Command, auto Operation, typename... Arguments>
 void GfxDeviceClient::RecordPlain(const Arguments&... arguments)
 {
-    static_assert((kIsPlainArgument<Arguments> && ...), "a Plain operation takes only plain values");
+    static_assert((GfxCommandStream::kIsPlainArgument<Arguments> && ...), "a Plain operation takes only plain values");
     if (!m_Serialize)
         return (m_RealDevice->*Operation)(arguments...);
     WriteCommand(Command);
@@ -25,6 +15,7 @@ void GfxDeviceClient::RecordPlain(const Arguments&... arguments)
 }
 
 #define VORUN_CLIENT_RECORDER_Plain(name, id) VORUN_CLIENT_RECORDER_DEFINE
+#define VORUN_CLIENT_RECORDER_PlainWorker(name, id) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_Record(name, id) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_RecordAs(name, id, command) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_Client(name, id) VORUN_CLIENT_RECORDER_NONE

@@ -12,6 +12,7 @@ class GfxDeviceDirectPath : public GfxDevice
 
 #define VORUN_DIRECT_PATH_Direct(name, id) VORUN_DIRECT_PATH_FORWARD
 #define VORUN_DIRECT_PATH_Client(name, id) VORUN_DIRECT_PATH_CLIENT
+#define VORUN_DIRECT_PATH_PlainWorker(name, id) VORUN_DIRECT_PATH_CLIENT
 #define VORUN_DIRECT_PATH_Record(name, id) VORUN_DIRECT_PATH_CLIENT
 #define VORUN_DIRECT_PATH_RecordAs(name, id, command) VORUN_DIRECT_PATH_CLIENT
 // Plain operations are declared by the client's generated recorders.
@@ -28,6 +29,7 @@ class GfxDeviceDirectPath : public GfxDevice
 #undef VORUN_DIRECT_PATH_Plain
 #undef VORUN_DIRECT_PATH_RecordAs
 #undef VORUN_DIRECT_PATH_Record
+#undef VORUN_DIRECT_PATH_PlainWorker
 #undef VORUN_DIRECT_PATH_Client
 #undef VORUN_DIRECT_PATH_Direct
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -21,6 +22,8 @@ namespace
 template <typename Operation> struct PlainCommandArguments;
 template <typename... Parameters> struct PlainCommandArguments<void (GfxDevice::*)(Parameters...)>
 {
+    static_assert((GfxCommandStream::kIsPlainArgument<std::decay_t<Parameters>> && ...),
+                  "a generated worker body takes only plain values");
     using Values = std::tuple<std::decay_t<Parameters>...>;
 };
 
@@ -222,6 +225,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
     case kGfxCmd_##name:                                                                                               \
         RunPlainCommand<&GfxDevice::name>(*m_RealDevice, stream);                                                      \
         break;
+#define VORUN_WORKER_DISPATCH_PlainWorker(name, id) VORUN_WORKER_DISPATCH_Plain(name, id)
 #define VORUN_WORKER_DISPATCH_Record(name, id)                                                                         \
     case kGfxCmd_##name:                                                                                               \
         Run##name(stream);                                                                                             \
@@ -240,6 +244,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 #undef VORUN_WORKER_DISPATCH_Client
 #undef VORUN_WORKER_DISPATCH_RecordAs
 #undef VORUN_WORKER_DISPATCH_Record
+#undef VORUN_WORKER_DISPATCH_PlainWorker
 #undef VORUN_WORKER_DISPATCH_Plain
     default: ended = RunStreamCommand(command, stream); break;
     }

@@ -93,6 +93,7 @@ class GfxDeviceWorker : public NonCopyable
     // The commands that steer the stream; any other id is reported as not handled.
     bool RunStreamCommand(int32_t command, ThreadedStreamBuffer& stream);
     // One per command the list marks Record or RecordAs, named after the command.
+#define VORUN_WORKER_HANDLER_PlainWorker(name, id)
 #define VORUN_WORKER_HANDLER_Record(name, id) void Run##name(ThreadedStreamBuffer& stream);
 #define VORUN_WORKER_HANDLER_RecordAs(name, id, command) void Run##command(ThreadedStreamBuffer& stream);
 #define VORUN_WORKER_HANDLER_Plain(name, id)
@@ -107,6 +108,7 @@ class GfxDeviceWorker : public NonCopyable
 #undef VORUN_WORKER_HANDLER_Plain
 #undef VORUN_WORKER_HANDLER_RecordAs
 #undef VORUN_WORKER_HANDLER_Record
+#undef VORUN_WORKER_HANDLER_PlainWorker
     // The helpers of commands that share one body.
     void CreateSurfacePlatform(int32_t command, ThreadedStreamBuffer& stream);
     void SetObjectName(int32_t command, ThreadedStreamBuffer& stream);

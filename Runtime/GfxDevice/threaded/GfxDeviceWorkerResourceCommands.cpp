@@ -227,8 +227,6 @@ void GfxDeviceWorker::RunImmediateBegin(ThreadedStreamBuffer& stream)
     m_RealDevice->ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
 }
 
-void GfxDeviceWorker::RunImmediateEnd(ThreadedStreamBuffer& stream) { m_RealDevice->ImmediateEnd(); }
-
 void GfxDeviceWorker::RunCaptureScreenshot(ThreadedStreamBuffer& stream)
 {
     const ScreenshotArgs args = Read<ScreenshotArgs>(stream);
@@ -271,8 +269,6 @@ void GfxDeviceWorker::RunSetActiveContext(ThreadedStreamBuffer& stream)
     m_CommandDone.Signal();
 }
 
-void GfxDeviceWorker::RunResetFrameStats(ThreadedStreamBuffer& stream) { m_RealDevice->ResetFrameStats(); }
-
 void GfxDeviceWorker::RunBeginFrameStats(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->GfxDevice::BeginFrameStats();
@@ -280,10 +276,6 @@ void GfxDeviceWorker::RunBeginFrameStats(ThreadedStreamBuffer& stream)
 }
 
 void GfxDeviceWorker::RunEndFrameStats(ThreadedStreamBuffer& stream) { EndFrameStats(); }
-
-void GfxDeviceWorker::RunSaveDrawStats(ThreadedStreamBuffer& stream) { m_RealDevice->SaveDrawStats(); }
-
-void GfxDeviceWorker::RunRestoreDrawStats(ThreadedStreamBuffer& stream) { m_RealDevice->RestoreDrawStats(); }
 
 void GfxDeviceWorker::RunSynchronizeStats(ThreadedStreamBuffer& stream)
 {
@@ -394,11 +386,6 @@ void GfxDeviceWorker::RunAcquireThreadOwnership(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->ReleaseThreadOwnership();
     m_CommandDone.Signal();
-}
-
-void GfxDeviceWorker::RunNotifyNativePlugins(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->NotifyNativePlugins(Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunUpdateTextureFromCallback(ThreadedStreamBuffer& stream)
@@ -512,11 +499,6 @@ void GfxDeviceWorker::RunSetRandomWriteTargetBuffer(ThreadedStreamBuffer& stream
     m_RealDevice->SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
 }
 
-void GfxDeviceWorker::RunClearRandomWriteTargets(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->ClearRandomWriteTargets();
-}
-
 void GfxDeviceWorker::RunCreateComputeProgram(ThreadedStreamBuffer& stream)
 {
     const ComputeProgramArgs args = Read<ComputeProgramArgs>(stream);
@@ -613,11 +595,6 @@ void GfxDeviceWorker::RunDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& s
 void GfxDeviceWorker::RunDestroyGpuProgram(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->DestroyGpuProgram(Read<GpuProgram*>(stream));
-}
-
-void GfxDeviceWorker::RunSetSinglePassStereo(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetSinglePassStereo(Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunNotifyOptionalDisplayModule(ThreadedStreamBuffer& stream)

@@ -130,13 +130,6 @@ void GfxDeviceWorker::SetRenderTargets(ThreadedStreamBuffer& stream)
     m_RealDevice->SetRenderTargets(setup);
 }
 
-void GfxDeviceWorker::RunInvalidateState(ThreadedStreamBuffer& stream) { m_RealDevice->InvalidateState(); }
-
-void GfxDeviceWorker::RunSetMaxFramesInFlight(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetMaxFramesInFlight(Read<int32_t>(stream));
-}
-
 void GfxDeviceWorker::RunClear(ThreadedStreamBuffer& stream)
 {
     const ClearArgs args = Read<ClearArgs>(stream);
@@ -146,11 +139,6 @@ void GfxDeviceWorker::RunClear(ThreadedStreamBuffer& stream)
 void GfxDeviceWorker::RunSetUserBackfaceMode(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->SetUserBackfaceMode(ReadFlag(stream));
-}
-
-void GfxDeviceWorker::RunSetForceCullMode(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetForceCullMode(Read<int32_t>(stream));
 }
 
 void GfxDeviceWorker::RunSetInvertProjectionMatrix(ThreadedStreamBuffer& stream)
@@ -205,31 +193,6 @@ void GfxDeviceWorker::RunSetRasterState(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunSetSRGBWrite(ThreadedStreamBuffer& stream) { m_RealDevice->SetSRGBWrite(ReadFlag(stream)); }
 
-void GfxDeviceWorker::RunSetWorldMatrix(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetWorldMatrix(Read<Matrix4x4f>(stream));
-}
-
-void GfxDeviceWorker::RunSetViewMatrix(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetViewMatrix(Read<Matrix4x4f>(stream));
-}
-
-void GfxDeviceWorker::RunSetProjectionMatrix(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetProjectionMatrix(Read<Matrix4x4f>(stream));
-}
-
-void GfxDeviceWorker::RunRestoreTransformState(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->RestoreTransformState(Read<GfxTransformState>(stream));
-}
-
-void GfxDeviceWorker::RunUpdateViewProjectionMatrix(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->UpdateViewProjectionMatrix();
-}
-
 void GfxDeviceWorker::RunSetStereoMatrix(ThreadedStreamBuffer& stream)
 {
     const int32_t eye = Read<int32_t>(stream);
@@ -237,22 +200,10 @@ void GfxDeviceWorker::RunSetStereoMatrix(ThreadedStreamBuffer& stream)
     m_RealDevice->SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
 }
 
-void GfxDeviceWorker::RunUpdateStereoViewProjectionMatrix(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->UpdateStereoViewProjectionMatrix(Read<int32_t>(stream));
-}
-
-void GfxDeviceWorker::RunSetStereoEyeMask(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetStereoEyeMask(Read<int32_t>(stream));
-}
-
 void GfxDeviceWorker::RunSetBackfaceMode(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->SetBackfaceMode(ReadByte(stream));
 }
-
-void GfxDeviceWorker::RunSetViewport(ThreadedStreamBuffer& stream) { m_RealDevice->SetViewport(Read<RectInt>(stream)); }
 
 void GfxDeviceWorker::RunSetStereoViewport(ThreadedStreamBuffer& stream)
 {
@@ -264,13 +215,6 @@ void GfxDeviceWorker::RunSetStereoScissorRects(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->SetStereoScissorRects(ReadArray<RectInt>(stream, 2));
 }
-
-void GfxDeviceWorker::RunSetScissorRect(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->SetScissorRect(Read<RectInt>(stream));
-}
-
-void GfxDeviceWorker::RunDisableScissor(ThreadedStreamBuffer& stream) { m_RealDevice->DisableScissor(); }
 
 void GfxDeviceWorker::RunSetTextures(ThreadedStreamBuffer& stream)
 {
@@ -336,8 +280,6 @@ void GfxDeviceWorker::RunLinkStereoConstantBuffers(ThreadedStreamBuffer& stream)
                                             static_cast<int32_t>(args.size));
 }
 
-void GfxDeviceWorker::RunEndAllGeometryJobs(ThreadedStreamBuffer& stream) { m_RealDevice->EndAllGeometryJobs(); }
-
 void GfxDeviceWorker::RunEndGeometryJob(ThreadedStreamBuffer& stream)
 {
     m_RealDevice->EndGeometryJob(static_cast<uint32_t>(Read<int32_t>(stream)));
@@ -392,13 +334,6 @@ void GfxDeviceWorker::RunDynamicBatchMesh(ThreadedStreamBuffer& stream)
                                    args.indexCount, args.channels, args.stride);
     Publish(stream);
 }
-
-void GfxDeviceWorker::RunEndDynamicBatching(ThreadedStreamBuffer& stream)
-{
-    m_RealDevice->EndDynamicBatching(Read<int32_t>(stream));
-}
-
-void GfxDeviceWorker::RunIncrementSetPassCalls(ThreadedStreamBuffer& stream) { m_RealDevice->IncrementSetPassCalls(); }
 
 void GfxDeviceWorker::RunReleaseSharedMeshData(ThreadedStreamBuffer& stream)
 {
@@ -645,10 +580,6 @@ void GfxDeviceWorker::RunCopyTextureRegion(ThreadedStreamBuffer& stream)
     m_RealDevice->CopyTextureRegion(TextureID(v[0]), v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, TextureID(v[7]), v[8],
                                     v[9], v[10], v[11]);
 }
-
-void GfxDeviceWorker::RunBeginFrame(ThreadedStreamBuffer& stream) { m_RealDevice->BeginFrame(); }
-
-void GfxDeviceWorker::RunEndFrame(ThreadedStreamBuffer& stream) { m_RealDevice->EndFrame(); }
 
 void GfxDeviceWorker::RunPresentFrameWithParam(ThreadedStreamBuffer& stream)
 {
