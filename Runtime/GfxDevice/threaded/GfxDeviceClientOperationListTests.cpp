@@ -97,13 +97,18 @@ class ThreadNotingDevice : public RecordingGfxDevice
         Note("DrawNullGeometry " + std::to_string(vertexCount));
     }
 
-    void Note(const std::string& operation) { threads[operation] = Platform::GetCurrentThreadId(); }
+    void Note(const std::string& operation)
+    {
+        threads[operation] = Platform::GetCurrentThreadId();
+        ++counts[operation];
+    }
 
     const Platform::ThreadId mainThread = Platform::GetCurrentThreadId();
     Platform::ThreadId renderThread{};
     std::vector<Platform::ThreadId> owners;
     // Written by the render thread; read by the test after the client's drain.
     std::map<std::string, Platform::ThreadId> threads;
+    std::map<std::string, int32_t> counts;
 };
 
 class GfxDeviceClientOperationThreadTest : public GfxDeviceClientTest
@@ -186,6 +191,22 @@ TEST_F(GfxDeviceClientOperationThreadTest, ExecuteAsyncRunsTheFunctionsOverTheCl
     ASSERT_EQ(real.threads.count("DrawNullGeometry 3"), 1u);
     ASSERT_NE(real.renderThread, Platform::ThreadId{});
     EXPECT_EQ(real.threads.at("DrawNullGeometry 3"), real.renderThread);
+    Resume();
+}
+// Freeing an id twice would hand it out twice: a recording that frees one runs once and gives no
+// list.
+TEST_F(GfxDeviceClientOperationThreadTest, AFreedIdMakesARecordingRunOnce)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    ASSERT_TRUE(device.BeginRecording());
+    device.FreeTextureID(TextureID(4));
+    device.FreeBufferID(5);
+    GfxDisplayList* list = nullptr;
+    EXPECT_FALSE(device.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    Drain();
+    EXPECT_EQ(Noting().counts, (std::map<std::string, int32_t>{{"FreeBufferID", 1}, {"FreeTextureID", 1}}));
+    EXPECT_EQ(Noting().threads.at("FreeTextureID"), Noting().renderThread);
     Resume();
 }
 } // namespace
