@@ -34,10 +34,6 @@ ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass)
     return klass == nullptr ? nullptr : &klass->byValType;
 }
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass) { return torvic_class_get_system_type(klass); }
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
-{
-    return torvic_class_from_system_type(systemType);
-}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type) { return torvic_class_from_type(type); }
 bool ScriptingClassIsValueType(ScriptingClassPtr klass) { return klass != nullptr && klass->valueType; }
 bool ScriptingClassIsEnum(ScriptingClassPtr klass) { return klass != nullptr && klass->enumType; }
