@@ -28,6 +28,9 @@ struct Enum : ValueType
 struct Void
 {
 };
+
+// System.Single's equality: NaN equals NaN, and 0 equals -0.
+inline bool SingleEquals(float a, float b) { return a == b || (a != a && b != b); }
 struct IntPtr
 {
     void* m_value;
