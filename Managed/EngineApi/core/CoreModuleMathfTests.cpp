@@ -1,7 +1,6 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 
-#include "Platform/Torvic/TorvicException.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +14,12 @@
 using Managed::VorunEngine::FloatLimits;
 using Managed::VorunEngine::Mathf;
 using Managed::VorunEngine::Random;
+using namespace CoreModuleValueTests;
 
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 
 // The engine's side, recording what the wrappers pass.
 int32_t g_LastPowerArgument;
@@ -53,16 +51,12 @@ struct FloatCase
     float expected;
 };
 
-// Bit-exact, except that any NaN matches a NaN.
 void ExpectFloatCases(const std::vector<FloatCase>& cases)
 {
     for (const FloatCase& c : cases)
     {
         const float actual = c.call();
-        if (std::isnan(c.expected))
-            EXPECT_TRUE(std::isnan(actual)) << c.what << " gave " << actual;
-        else
-            EXPECT_EQ(Bits(actual), Bits(c.expected)) << c.what << " gave " << actual << ", expected " << c.expected;
+        EXPECT_TRUE(SameBits(actual, c.expected)) << c.what << " gave " << actual << ", expected " << c.expected;
     }
 }
 

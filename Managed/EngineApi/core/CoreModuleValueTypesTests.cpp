@@ -1,8 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 
-#include "Platform/Torvic/TorvicException.h"
-#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,42 +12,11 @@
 #include <vector>
 
 using namespace Managed::VorunEngine;
-using Managed::System::Object;
+using namespace CoreModuleValueTests;
 
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
-
-template <class T> Object* Box(T value)
-{
-    return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
-}
-
-// Equals and GetHashCode as a script reaches them on a boxed value: through the virtual slot.
-template <class T> bool BoxedEquals(T a, Object* other) { return TorvicCallVirtual<&Object::Equals>(Box(a), other); }
-template <class T> int32_t BoxedHash(T a) { return TorvicCallVirtual<&Object::GetHashCode>(Box(a)); }
-
-// The managed exception's class name, or "" when the call returns.
-template <class F> std::string ThrownClass(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const TorvicManagedException& e)
-    {
-        return ManagedExceptionClassName(reinterpret_cast<ScriptingObjectPtr>(e.GetObject()));
-    }
-    return "";
-}
-
-// Bit-exact, except that any NaN matches a NaN.
-bool SameBits(float actual, float expected)
-{
-    return std::isnan(expected) ? std::isnan(actual) : Bits(actual) == Bits(expected);
-}
 
 void ExpectBits(Vector3 actual, float x, float y, float z, const char* what)
 {
