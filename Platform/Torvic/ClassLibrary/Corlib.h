@@ -46,6 +46,19 @@ struct DateTime
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
 };
 
+// System.String's static members. The string record itself is the runtime's (TorvicString).
+struct StringMethods
+{
+    // Composite formatting: "{index[,alignment][:format]}", "{{" and "}}" for braces. Numbers
+    // take the standard numeric formats; other arguments their ToString, null ones nothing.
+    // System.ArgumentNullException for a null format or array, System.FormatException for a
+    // malformed item, an index past the arguments or a bad numeric format.
+    static TorvicString* Format(TorvicString* format, TorvicArrayOf<Object*>* args);
+    static TorvicString* Format(TorvicString* format, Object* arg0);
+    static TorvicString* Format(TorvicString* format, Object* arg0, Object* arg1);
+    static TorvicString* Format(TorvicString* format, Object* arg0, Object* arg1, Object* arg2);
+};
+
 struct Array : Object
 {
     int32_t get_Length() { return static_cast<int32_t>(reinterpret_cast<TorvicArray*>(this)->length); }
@@ -168,6 +181,9 @@ struct NotSupportedException : SystemException
 {
 };
 struct NotImplementedException : SystemException
+{
+};
+struct FormatException : SystemException
 {
 };
 struct OutOfMemoryException : SystemException
