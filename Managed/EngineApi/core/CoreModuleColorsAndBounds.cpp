@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Color.h"
@@ -99,6 +100,8 @@ bool Color::Equals(System::Object* other)
            System::SingleEquals(b, c->b) && System::SingleEquals(a, c->a);
 }
 
+TorvicString* Color::ToString() { return FormatBoxed("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", r, g, b, a); }
+
 Color Color::get_red() { return {1.0f, 0.0f, 0.0f, 1.0f}; }
 Color Color::get_green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
 Color Color::get_blue() { return {0.0f, 0.0f, 1.0f, 1.0f}; }
@@ -118,6 +121,8 @@ Color Color32::op_Implicit(Color32 c)
     return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f, static_cast<float>(c.b) / 255.0f,
             static_cast<float>(c.a) / 255.0f};
 }
+
+TorvicString* Color32::ToString() { return FormatBoxed("RGBA({0}, {1}, {2}, {3})", r, g, b, a); }
 
 void Rect::set_xMin(float value)
 {
@@ -193,6 +198,11 @@ bool Rect::Equals(System::Object* other)
            System::SingleEquals(width, o->width) && System::SingleEquals(height, o->height);
 }
 
+TorvicString* Rect::ToString()
+{
+    return FormatBoxed("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})", x, y, width, height);
+}
+
 Vector3 Bounds::get_size() { return Vector3::op_Multiply(extents, 2.0f); }
 void Bounds::set_size(Vector3 value) { extents = Vector3::op_Multiply(value, 0.5f); }
 Vector3 Bounds::get_min() { return Vector3::op_Subtraction(center, extents); }
@@ -221,6 +231,8 @@ bool Bounds::op_Equality(Bounds lhs, Bounds rhs)
 
 bool Bounds::op_Inequality(Bounds lhs, Bounds rhs) { return !op_Equality(lhs, rhs); }
 
+TorvicString* Bounds::ToString() { return FormatBoxed("Center: {0}, Extents: {1}", center, extents); }
+
 void Ray::Construct(Vector3 inOrigin, Vector3 inDirection)
 {
     origin = inOrigin;
@@ -228,6 +240,8 @@ void Ray::Construct(Vector3 inOrigin, Vector3 inDirection)
 }
 
 Vector3 Ray::PointAt(float distance) { return Vector3::op_Addition(origin, Vector3::op_Multiply(direction, distance)); }
+
+TorvicString* Ray::ToString() { return FormatBoxed("Origin: {0}, Dir: {1}", origin, direction); }
 
 TORVIC_CLASS(kCoreModuleAssembly, Color, System::ValueType, "VorunEngine", "Color", kCoreModuleStruct)
 {
@@ -246,6 +260,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Color, System::ValueType, "VorunEngine", "Colo
     Method<&Color::Lerp>("Lerp");
     Virtual<&Color::GetHashCode>("GetHashCode");
     Virtual<&Color::Equals>("Equals");
+    Virtual<&Color::ToString>("ToString");
     Method<&Color::get_red>("get_red");
     Method<&Color::get_green>("get_green");
     Method<&Color::get_blue>("get_blue");
@@ -265,6 +280,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Color32, System::ValueType, "VorunEngine", "Co
     Constructor<&Color32::Construct>();
     Method<static_cast<Color32 (*)(Color)>(&Color32::op_Implicit)>("op_Implicit");
     Method<static_cast<Color (*)(Color32)>(&Color32::op_Implicit)>("op_Implicit");
+    Virtual<&Color32::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Rect, System::ValueType, "VorunEngine", "Rect", kCoreModuleStruct)
@@ -306,6 +322,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Rect, System::ValueType, "VorunEngine", "Rect"
     Method<&Rect::op_Inequality>("op_Inequality");
     Virtual<&Rect::GetHashCode>("GetHashCode");
     Virtual<&Rect::Equals>("Equals");
+    Virtual<&Rect::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Bounds, System::ValueType, "VorunEngine", "Bounds", kCoreModuleStruct)
@@ -327,6 +344,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Bounds, System::ValueType, "VorunEngine", "Bou
     Method<&Bounds::op_Inequality>("op_Inequality");
     Virtual<&Bounds::GetHashCode>("GetHashCode");
     Virtual<&Bounds::Equals>("Equals");
+    Virtual<&Bounds::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Ray, System::ValueType, "VorunEngine", "Ray", kCoreModuleStruct)
@@ -337,5 +355,6 @@ TORVIC_CLASS(kCoreModuleAssembly, Ray, System::ValueType, "VorunEngine", "Ray", 
     Method<&Ray::get_origin>("get_origin");
     Method<&Ray::get_direction>("get_direction");
     Method<&Ray::PointAt>("PointAt");
+    Virtual<&Ray::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine

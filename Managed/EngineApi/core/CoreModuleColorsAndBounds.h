@@ -21,6 +21,7 @@ struct Color
     void ConstructOpaque(float inR, float inG, float inB);
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static Vector4 op_Implicit(Color c);
     static Color op_Implicit(Vector4 v);
@@ -48,6 +49,7 @@ struct Color32
     uint8_t a;
 
     void Construct(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA);
+    TorvicString* ToString();
 
     // Clamped to [0, 1], scaled by 255 and truncated, without rounding; NaN gives 0.
     static Color32 op_Implicit(Color c);
@@ -95,6 +97,7 @@ struct Rect
     bool Overlaps(Rect other, bool allowInverse);
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static Rect get_zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     // Swaps the corners of a negative width or height.
@@ -122,6 +125,7 @@ struct Bounds
     void GrowToInclude(Vector3 point);
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static bool op_Equality(Bounds lhs, Bounds rhs);
     static bool op_Inequality(Bounds lhs, Bounds rhs);
@@ -137,5 +141,6 @@ struct Ray
     Vector3 get_origin() { return origin; }
     Vector3 get_direction() { return direction; }
     Vector3 PointAt(float distance);
+    TorvicString* ToString();
 };
 } // namespace Managed::VorunEngine

@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Managed/EngineApi/core/CoreModuleRanges.h"
 
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
@@ -147,6 +148,37 @@ TEST_F(CoreModuleColorsAndBoundsTest, RaysNormaliseTheirDirection)
     ray.Construct({1, 2, 3}, {0, 0, 1e-6f});
     EXPECT_TRUE(SameVector(ray.get_direction(), 0, 0, 0));
     EXPECT_TRUE(SameVector(ray.PointAt(1000), 1, 2, 3));
+}
+
+TEST_F(CoreModuleColorsAndBoundsTest, TextFormsFormatEveryComponent)
+{
+    Bounds box{};
+    box.Construct({1, 2, 3}, {2, 4, 6});
+    Ray ray{};
+    ray.Construct({0, 0, 0}, {0, 0, 2});
+    struct Case
+    {
+        std::string actual;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {BoxedText(Vector2{1, -2.25f}), "(1.0, -2.3)"},
+        {BoxedText(Vector3{0.04f, -0.04f, 1e6f}), "(0.0, 0.0, 1000000.0)"},
+        {BoxedText(Vector4{1, 2, 3, kNaN}), "(1.0, 2.0, 3.0, NaN)"},
+        {BoxedText(Quaternion{0, 0, 0, 1}), "(0.0, 0.0, 0.0, 1.0)"},
+        {BoxedText(Color{1, 0.5f, 0.25f, 1}), "RGBA(1.000, 0.500, 0.250, 1.000)"},
+        {BoxedText(Color32{255, 128, 0, 7}), "RGBA(255, 128, 0, 7)"},
+        {BoxedText(Rect{1, 2, 3.5f, -4}), "(x:1.00, y:2.00, width:3.50, height:-4.00)"},
+        {BoxedText(box), "Center: (1.0, 2.0, 3.0), Extents: (1.0, 2.0, 3.0)"},
+        {BoxedText(ray), "Origin: (0.0, 0.0, 0.0), Dir: (0.0, 0.0, 1.0)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+    Matrix4x4 identity{};
+    identity.e00 = identity.e11 = identity.e22 = identity.e33 = 1;
+    identity.e03 = 5;
+    EXPECT_EQ(BoxedText(identity), "1.00000\t0.00000\t0.00000\t5.00000\n0.00000\t1.00000\t0.00000\t0.00000\n"
+                                   "0.00000\t0.00000\t1.00000\t0.00000\n0.00000\t0.00000\t0.00000\t1.00000\n");
 }
 
 TEST_F(CoreModuleColorsAndBoundsTest, IntRangesWrapAndBootConfigurationsNeedAPointer)

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -148,6 +149,8 @@ bool Quaternion::Equals(System::Object* other)
            System::SingleEquals(z, q->z) && System::SingleEquals(w, q->w);
 }
 
+TorvicString* Quaternion::ToString() { return FormatBoxed(kVector4Format, x, y, z, w); }
+
 // The injected form: value arguments copied into locals, the result local cleared, addresses
 // passed.
 Quaternion Quaternion::Inverse(Quaternion rotation)
@@ -264,6 +267,14 @@ int32_t Matrix4x4::GetHashCode()
            (GetColumn(2).GetHashCode() >> 2) ^ (GetColumn(3).GetHashCode() >> 1);
 }
 
+// Row by row, one row a line.
+TorvicString* Matrix4x4::ToString()
+{
+    return FormatBoxed("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n{8:F5}\t{9:F5}\t{10:F5}\t{"
+                       "11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n",
+                       e00, e01, e02, e03, e10, e11, e12, e13, e20, e21, e22, e23, e30, e31, e32, e33);
+}
+
 bool Matrix4x4::Equals(System::Object* other)
 {
     Matrix4x4* m = Unboxed<Matrix4x4>(other);
@@ -306,6 +317,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
     Method<&Quaternion::Internal_ToEulerRad>("Internal_ToEulerRad", kTorvicMethodPrivate);
     Virtual<&Quaternion::GetHashCode>("GetHashCode");
     Virtual<&Quaternion::Equals>("Equals");
+    Virtual<&Quaternion::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "Matrix4x4", kCoreModuleStruct)
@@ -342,5 +354,6 @@ TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "
     Method<&Matrix4x4::SetTRS>("SetTRS");
     Virtual<&Matrix4x4::GetHashCode>("GetHashCode");
     Virtual<&Matrix4x4::Equals>("Equals");
+    Virtual<&Matrix4x4::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine

@@ -17,6 +17,7 @@ struct Quaternion
     Vector3 get_eulerAngles();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     // The Hamilton product: b applied first, then a.
     static Quaternion op_Multiply(Quaternion rotation, Quaternion other);
@@ -67,6 +68,7 @@ struct Matrix4x4
     void SetTRS(Vector3 pos, Quaternion q, Vector3 s);
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
     static Matrix4x4 TRS(Vector3 pos, Quaternion q, Vector3 s);
 
     // Written once by the class constructor, in this order.

@@ -3,6 +3,7 @@
 // GetHashCode of a boxed value, and the class of a managed exception a call raises.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicException.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 #include <bit>
@@ -30,6 +31,11 @@ template <class T> bool BoxedEquals(T a, Managed::System::Object* other)
 }
 
 template <class T> int32_t BoxedHash(T a) { return TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Box(a)); }
+
+template <class T> std::string BoxedText(T a)
+{
+    return TorvicStringToUtf8(TorvicCallVirtual<&Managed::System::Object::ToString>(Box(a)));
+}
 
 // The managed exception's class name, or "" when the call returns.
 template <class F> std::string ThrownClass(F&& call)

@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
+#include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -139,6 +140,8 @@ bool Vector2::Equals(System::Object* other)
     return v != nullptr && System::SingleEquals(x, v->x) && System::SingleEquals(y, v->y);
 }
 
+TorvicString* Vector2::ToString() { return FormatBoxed("({0:F1}, {1:F1})", x, y); }
+
 Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t)
 {
     t = Mathf::Clamp01(t);
@@ -210,6 +213,8 @@ bool Vector3::Equals(System::Object* other)
     return v != nullptr && System::SingleEquals(x, v->x) && System::SingleEquals(y, v->y) &&
            System::SingleEquals(z, v->z);
 }
+
+TorvicString* Vector3::ToString() { return FormatBoxed("({0:F1}, {1:F1}, {2:F1})", x, y, z); }
 
 Vector3 Vector3::Lerp(Vector3 a, Vector3 b, float t)
 {
@@ -345,6 +350,8 @@ bool Vector4::Equals(System::Object* other)
            System::SingleEquals(z, v->z) && System::SingleEquals(w, v->w);
 }
 
+TorvicString* Vector4::ToString() { return FormatBoxed(kVector4Format, x, y, z, w); }
+
 float Vector4::Dot(Vector4 a, Vector4 b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
 float Vector4::SquaredMagnitude(Vector4 vector) { return Dot(vector, vector); }
 Vector4 Vector4::op_Subtraction(Vector4 a, Vector4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
@@ -388,6 +395,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector2, System::ValueType, "VorunEngine", "Ve
     Method<static_cast<Vector3 (*)(Vector2)>(&Vector2::op_Implicit)>("op_Implicit");
     Virtual<&Vector2::GetHashCode>("GetHashCode");
     Virtual<&Vector2::Equals>("Equals");
+    Virtual<&Vector2::ToString>("ToString");
     Method<&Vector2::get_zero>("get_zero");
     Method<&Vector2::get_one>("get_one");
     Method<&Vector2::get_up>("get_up");
@@ -441,6 +449,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector3, System::ValueType, "VorunEngine", "Ve
     Method<&Vector3::op_Inequality>("op_Inequality");
     Virtual<&Vector3::GetHashCode>("GetHashCode");
     Virtual<&Vector3::Equals>("Equals");
+    Virtual<&Vector3::ToString>("ToString");
     Method<&Vector3::get_zero>("get_zero");
     Method<&Vector3::get_one>("get_one");
     Method<&Vector3::get_up>("get_up");
@@ -477,6 +486,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector4, System::ValueType, "VorunEngine", "Ve
     Method<static_cast<Vector3 (*)(Vector4)>(&Vector4::op_Implicit)>("op_Implicit");
     Virtual<&Vector4::GetHashCode>("GetHashCode");
     Virtual<&Vector4::Equals>("Equals");
+    Virtual<&Vector4::ToString>("ToString");
     Method<&Vector4::get_zero>("get_zero");
 }
 } // namespace Managed::VorunEngine

@@ -12,6 +12,9 @@ namespace Managed::VorunEngine
 {
 struct Vector3;
 
+// The text form of Vector4, which the quaternion shares.
+inline constexpr char kVector4Format[] = "({0:F1}, {1:F1}, {2:F1}, {3:F1})";
+
 // The bits of v read as a signed integer (so 0 and -0 differ).
 inline int32_t HashBits(float v) { return std::bit_cast<int32_t>(v); }
 // The left shift of a hash term drops the high bits.
@@ -29,6 +32,7 @@ struct Vector2
     float get_squaredMagnitude();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static Vector2 Lerp(Vector2 a, Vector2 b, float t);
     static Vector2 Scale(Vector2 a, Vector2 b);
@@ -70,6 +74,7 @@ struct Vector3
     void Normalize();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static Vector3 Lerp(Vector3 a, Vector3 b, float t);
     static Vector3 StepTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
@@ -122,6 +127,7 @@ struct Vector4
     float get_squaredMagnitude();
     int32_t GetHashCode();
     bool Equals(System::Object* other);
+    TorvicString* ToString();
 
     static float Dot(Vector4 a, Vector4 b);
     static float SquaredMagnitude(Vector4 vector);
