@@ -228,24 +228,24 @@ std::string Hex(uint64_t value, bool lower, int precision)
 
 std::optional<std::string> FormatIntegral(bool negative, uint64_t magnitude, uint64_t bits, std::string_view format)
 {
-    const std::optional<Specifier> spec = ParseSpecifier(format);
-    if (!spec)
+    const std::optional<Specifier> specifier = ParseSpecifier(format);
+    if (!specifier)
         return std::nullopt;
     const DecimalDigits d = IntegerDigits(negative, magnitude);
-    switch (spec->kind)
+    switch (specifier->kind)
     {
-    case 'G': return General(d, spec->precision <= 0 ? 20 : spec->precision, spec->lower);
+    case 'G': return General(d, specifier->precision <= 0 ? 20 : specifier->precision, specifier->lower);
     case 'D':
     {
         std::string digits = Fixed(d, 0, false);
         const size_t sign = negative ? 1 : 0;
-        if (spec->precision > static_cast<int>(digits.size() - sign))
-            digits.insert(sign, static_cast<size_t>(spec->precision) - (digits.size() - sign), '0');
+        if (specifier->precision > static_cast<int>(digits.size() - sign))
+            digits.insert(sign, static_cast<size_t>(specifier->precision) - (digits.size() - sign), '0');
         return digits;
     }
-    case 'X': return Hex(bits, spec->lower, spec->precision);
-    case 'E': return Scientific(d, spec->precision < 0 ? 6 : spec->precision, spec->lower);
-    default: return Fixed(d, spec->precision < 0 ? 2 : spec->precision, spec->kind == 'N');
+    case 'X': return Hex(bits, specifier->lower, specifier->precision);
+    case 'E': return Scientific(d, specifier->precision < 0 ? 6 : specifier->precision, specifier->lower);
+    default: return Fixed(d, specifier->precision < 0 ? 2 : specifier->precision, specifier->kind == 'N');
     }
 }
 } // namespace
@@ -266,27 +266,28 @@ std::optional<std::string> FormatUnsigned(uint64_t value, std::string_view forma
 
 std::optional<std::string> FormatFloating(double value, bool single, std::string_view format)
 {
-    const std::optional<Specifier> spec = ParseSpecifier(format);
-    if (!spec || spec->kind == 'D' || spec->kind == 'X')
+    const std::optional<Specifier> specifier = ParseSpecifier(format);
+    if (!specifier || specifier->kind == 'D' || specifier->kind == 'X')
         return std::nullopt;
     if (std::isnan(value))
         return std::string("NaN");
     if (std::isinf(value))
         return std::string(value < 0 ? "-Infinity" : "Infinity");
     const int defaultDigits = single ? kSingleDigits : kDoubleDigits;
-    switch (spec->kind)
+    switch (specifier->kind)
     {
     case 'G':
     {
-        const int precision = spec->precision <= 0 ? defaultDigits : spec->precision;
+        const int precision = specifier->precision <= 0 ? defaultDigits : specifier->precision;
         const int source = std::min(std::max(precision, defaultDigits), single ? kSingleMaxDigits : kDoubleMaxDigits);
-        return General(FloatingDigits(value, source), precision, spec->lower);
+        return General(FloatingDigits(value, source), precision, specifier->lower);
     }
     case 'E':
-        return Scientific(FloatingDigits(value, defaultDigits), spec->precision < 0 ? 6 : spec->precision, spec->lower);
+        return Scientific(FloatingDigits(value, defaultDigits), specifier->precision < 0 ? 6 : specifier->precision,
+                          specifier->lower);
     default:
-        return Fixed(FloatingDigits(value, defaultDigits), spec->precision < 0 ? 2 : spec->precision,
-                     spec->kind == 'N');
+        return Fixed(FloatingDigits(value, defaultDigits), specifier->precision < 0 ? 2 : specifier->precision,
+                     specifier->kind == 'N');
     }
 }
 } // namespace Managed::System
