@@ -58,13 +58,6 @@ void Bounds::Construct(Vector3 inCenter, Vector3 size)
 }
 namespace
 {
-template <class T> T* Unboxed(System::Object* other)
-{
-    if (other == nullptr || other->klass != TorvicClassOf<T>())
-        return nullptr;
-    return static_cast<T*>(torvic_object_unbox(other));
-}
-
 uint8_t ChannelByte(float channel)
 {
     const float scaled = Mathf::Clamp01(channel) * 255.0f;
@@ -95,7 +88,7 @@ int32_t Color::GetHashCode() { return op_Implicit(*this).GetHashCode(); }
 
 bool Color::Equals(System::Object* other)
 {
-    const Color* c = Unboxed<Color>(other);
+    const Color* c = UnboxedValue<Color>(other);
     return c != nullptr && System::SingleEquals(r, c->r) && System::SingleEquals(g, c->g) &&
            System::SingleEquals(b, c->b) && System::SingleEquals(a, c->a);
 }
@@ -193,7 +186,7 @@ int32_t Rect::GetHashCode()
 
 bool Rect::Equals(System::Object* other)
 {
-    const Rect* o = Unboxed<Rect>(other);
+    const Rect* o = UnboxedValue<Rect>(other);
     return o != nullptr && System::SingleEquals(x, o->x) && System::SingleEquals(y, o->y) &&
            System::SingleEquals(width, o->width) && System::SingleEquals(height, o->height);
 }
@@ -220,7 +213,7 @@ int32_t Bounds::GetHashCode() { return center.GetHashCode() ^ HashShiftLeft(exte
 
 bool Bounds::Equals(System::Object* other)
 {
-    const Bounds* o = Unboxed<Bounds>(other);
+    const Bounds* o = UnboxedValue<Bounds>(other);
     return o != nullptr && center.Equals(Box(o->center)) && extents.Equals(Box(o->extents));
 }
 

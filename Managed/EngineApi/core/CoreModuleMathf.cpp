@@ -36,6 +36,14 @@ constexpr float kDampCubeFactor = 0.235f;
 constexpr float kRelativeTolerance = 1e-6f;
 } // namespace
 
+DampCoefficients DampCoefficientsFor(float smoothTime, float deltaTime)
+{
+    smoothTime = Mathf::Max(kMinimumSmoothTime, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    return {smoothTime, omega, 1.0f / (((x + 1.0f) + x * (x * kDampSquareFactor)) + x * (x * (x * kDampCubeFactor)))};
+}
+
 void FloatLimits::InitializeStatics()
 {
     VolatileStore(s_SmallestNormal, std::bit_cast<float>(0x00800000u));
@@ -154,10 +162,10 @@ float Mathf::AngleDifference(float current, float target)
 float Mathf::DampTowards(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                          float deltaTime)
 {
-    smoothTime = Max(kMinimumSmoothTime, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float k = 1.0f / (((x + 1.0f) + x * (x * kDampSquareFactor)) + x * (x * (x * kDampCubeFactor)));
+    const DampCoefficients c = DampCoefficientsFor(smoothTime, deltaTime);
+    smoothTime = c.smoothTime;
+    const float omega = c.omega;
+    const float k = c.decay;
     float change = current - target;
     const float goal = target;
     const float maxChange = maxSpeed * smoothTime;

@@ -17,6 +17,16 @@ struct FloatLimits : System::Object
     static void InitializeStatics();
 };
 
+// The start that the scalar and vector damping share: the smooth time floored at 0.0001,
+// omega = 2 / smoothTime and the decay factor k of the critically damped spring.
+struct DampCoefficients
+{
+    float smoothTime;
+    float omega;
+    float decay;
+};
+DampCoefficients DampCoefficientsFor(float smoothTime, float deltaTime);
+
 // Static class. Single precision throughout unless a member says double; comparisons with NaN
 // are false, which several members rely on.
 struct Mathf : System::Object

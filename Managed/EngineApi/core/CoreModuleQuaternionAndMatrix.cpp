@@ -72,12 +72,6 @@ float WrapDegrees(float degrees)
     return degrees;
 }
 
-template <class T> T* Unboxed(System::Object* other)
-{
-    if (other == nullptr || other->klass != TorvicClassOf<T>())
-        return nullptr;
-    return static_cast<T*>(torvic_object_unbox(other));
-}
 } // namespace
 
 Quaternion Quaternion::op_Multiply(Quaternion a, Quaternion b)
@@ -144,7 +138,7 @@ int32_t Quaternion::GetHashCode()
 
 bool Quaternion::Equals(System::Object* other)
 {
-    const Quaternion* q = Unboxed<Quaternion>(other);
+    const Quaternion* q = UnboxedValue<Quaternion>(other);
     return q != nullptr && System::SingleEquals(x, q->x) && System::SingleEquals(y, q->y) &&
            System::SingleEquals(z, q->z) && System::SingleEquals(w, q->w);
 }
@@ -277,7 +271,7 @@ TorvicString* Matrix4x4::ToString()
 
 bool Matrix4x4::Equals(System::Object* other)
 {
-    Matrix4x4* m = Unboxed<Matrix4x4>(other);
+    Matrix4x4* m = UnboxedValue<Matrix4x4>(other);
     if (m == nullptr)
         return false;
     for (int32_t i = 0; i < 4; ++i)

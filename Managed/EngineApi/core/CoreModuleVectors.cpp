@@ -92,43 +92,20 @@ namespace
 constexpr float kEqualityTolerance = 9.99999944e-11f;
 constexpr float kNormalizeThreshold = 1e-5f;
 constexpr float kSmallestPositive = 1.40129846e-45f;
-constexpr float kMinimumSmoothTime = 0.0001f;
-constexpr float kDampSquareFactor = 0.48f;
-constexpr float kDampCubeFactor = 0.235f;
 
-// The boxed value of `other` when it is a boxed T, else null.
-template <class T> T* Unboxed(System::Object* other)
+// Component `index` of a vector whose N float fields start at x; any other index raises.
+template <int N, class V> float& Component(V& vector, int32_t index, const char* message)
 {
-    if (other == nullptr || other->klass != TorvicClassOf<T>())
-        return nullptr;
-    return static_cast<T*>(torvic_object_unbox(other));
-}
-
-[[noreturn]] void ThrowIndex(const char* message)
-{
-    TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), message);
+    static_assert(sizeof(V) == N * sizeof(float));
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(N))
+        TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), message);
+    return (&vector.x)[index];
 }
 } // namespace
 
-float Vector2::get_Item(int32_t index)
-{
-    switch (index)
-    {
-    case 0: return x;
-    case 1: return y;
-    default: ThrowIndex("Invalid Vector2 index!");
-    }
-}
+float Vector2::get_Item(int32_t index) { return Component<2>(*this, index, "Invalid Vector2 index!"); }
 
-void Vector2::set_Item(int32_t index, float value)
-{
-    switch (index)
-    {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    default: ThrowIndex("Invalid Vector2 index!");
-    }
-}
+void Vector2::set_Item(int32_t index, float value) { Component<2>(*this, index, "Invalid Vector2 index!") = value; }
 
 float Vector2::get_squaredMagnitude() { return x * x + y * y; }
 float Vector2::get_magnitude() { return std::sqrt(get_squaredMagnitude()); }
@@ -136,7 +113,7 @@ int32_t Vector2::GetHashCode() { return HashBits(x) ^ HashShiftLeft(HashBits(y),
 
 bool Vector2::Equals(System::Object* other)
 {
-    const Vector2* v = Unboxed<Vector2>(other);
+    const Vector2* v = UnboxedValue<Vector2>(other);
     return v != nullptr && System::SingleEquals(x, v->x) && System::SingleEquals(y, v->y);
 }
 
@@ -178,27 +155,9 @@ Vector2 Vector2::get_one() { return StaticValue(s_One); }
 Vector2 Vector2::get_up() { return StaticValue(s_Up); }
 Vector2 Vector2::get_right() { return StaticValue(s_Right); }
 
-float Vector3::get_Item(int32_t index)
-{
-    switch (index)
-    {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    default: ThrowIndex("Invalid Vector3 index!");
-    }
-}
+float Vector3::get_Item(int32_t index) { return Component<3>(*this, index, "Invalid Vector3 index!"); }
 
-void Vector3::set_Item(int32_t index, float value)
-{
-    switch (index)
-    {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    default: ThrowIndex("Invalid Vector3 index!");
-    }
-}
+void Vector3::set_Item(int32_t index, float value) { Component<3>(*this, index, "Invalid Vector3 index!") = value; }
 
 float Vector3::get_squaredMagnitude() { return SquaredMagnitude(*this); }
 float Vector3::get_magnitude() { return Magnitude(*this); }
@@ -209,7 +168,7 @@ int32_t Vector3::GetHashCode() { return HashBits(x) ^ HashShiftLeft(HashBits(y),
 
 bool Vector3::Equals(System::Object* other)
 {
-    const Vector3* v = Unboxed<Vector3>(other);
+    const Vector3* v = UnboxedValue<Vector3>(other);
     return v != nullptr && System::SingleEquals(x, v->x) && System::SingleEquals(y, v->y) &&
            System::SingleEquals(z, v->z);
 }
@@ -235,10 +194,10 @@ Vector3 Vector3::StepTowards(Vector3 current, Vector3 target, float maxDistanceD
 Vector3 Vector3::DampTowards(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                              float maxSpeed, float deltaTime)
 {
-    smoothTime = Mathf::Max(kMinimumSmoothTime, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float k = 1.0f / (((x + 1.0f) + x * (x * kDampSquareFactor)) + x * (x * (x * kDampCubeFactor)));
+    const DampCoefficients c = DampCoefficientsFor(smoothTime, deltaTime);
+    smoothTime = c.smoothTime;
+    const float omega = c.omega;
+    const float k = c.decay;
     Vector3 change = op_Subtraction(current, target);
     const Vector3 goal = target;
     change = ClampMagnitude(change, maxSpeed * smoothTime);
@@ -312,29 +271,9 @@ Vector3 Vector3::get_right() { return StaticValue(s_Right); }
 Vector3 Vector3::get_forward() { return StaticValue(s_Forward); }
 Vector3 Vector3::get_back() { return StaticValue(s_Back); }
 
-float Vector4::get_Item(int32_t index)
-{
-    switch (index)
-    {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return w;
-    default: ThrowIndex("Invalid Vector4 index!");
-    }
-}
+float Vector4::get_Item(int32_t index) { return Component<4>(*this, index, "Invalid Vector4 index!"); }
 
-void Vector4::set_Item(int32_t index, float value)
-{
-    switch (index)
-    {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    case 3: w = value; break;
-    default: ThrowIndex("Invalid Vector4 index!");
-    }
-}
+void Vector4::set_Item(int32_t index, float value) { Component<4>(*this, index, "Invalid Vector4 index!") = value; }
 
 float Vector4::get_squaredMagnitude() { return SquaredMagnitude(*this); }
 
@@ -345,7 +284,7 @@ int32_t Vector4::GetHashCode()
 
 bool Vector4::Equals(System::Object* other)
 {
-    const Vector4* v = Unboxed<Vector4>(other);
+    const Vector4* v = UnboxedValue<Vector4>(other);
     return v != nullptr && System::SingleEquals(x, v->x) && System::SingleEquals(y, v->y) &&
            System::SingleEquals(z, v->z) && System::SingleEquals(w, v->w);
 }

@@ -19,6 +19,13 @@ inline constexpr char kVector4Format[] = "({0:F1}, {1:F1}, {2:F1}, {3:F1})";
 inline int32_t HashBits(float v) { return std::bit_cast<int32_t>(v); }
 // The left shift of a hash term drops the high bits.
 inline int32_t HashShiftLeft(int32_t v, int shift) { return static_cast<int32_t>(static_cast<uint32_t>(v) << shift); }
+// The value inside `other` when it is a boxed T, else null (Equals of the value types).
+template <class T> T* UnboxedValue(System::Object* other)
+{
+    if (other == nullptr || other->klass != TorvicClassOf<T>())
+        return nullptr;
+    return static_cast<T*>(torvic_object_unbox(other));
+}
 
 struct Vector2
 {
