@@ -90,7 +90,6 @@ void Vector4::Construct(float inX, float inY, float inZ, float inW)
 namespace
 {
 constexpr float kEqualityTolerance = 9.99999944e-11f;
-constexpr float kNormalizeThreshold = 1e-5f;
 constexpr float kSmallestPositive = 1.40129846e-45f;
 
 // Component `index` of a vector whose N float fields start at x; any other index raises.
@@ -227,7 +226,6 @@ Vector3 Vector3::ClampMagnitude(Vector3 vector, float maxLength)
     return vector;
 }
 
-float Vector3::Dot(Vector3 a, Vector3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 Vector3 Vector3::Cross(Vector3 a, Vector3 b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -242,21 +240,8 @@ Vector3 Vector3::Max(Vector3 a, Vector3 b)
     return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)};
 }
 float Vector3::Distance(Vector3 a, Vector3 b) { return Magnitude(op_Subtraction(a, b)); }
-float Vector3::SquaredMagnitude(Vector3 vector) { return Dot(vector, vector); }
-float Vector3::Magnitude(Vector3 vector) { return std::sqrt(SquaredMagnitude(vector)); }
 
-Vector3 Vector3::Normalize(Vector3 value)
-{
-    const float m = Magnitude(value);
-    if (m > kNormalizeThreshold)
-        return {value.x / m, value.y / m, value.z / m};
-    return {0.0f, 0.0f, 0.0f};
-}
-
-Vector3 Vector3::op_Addition(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Vector3::op_UnaryNegation(Vector3 a) { return {-a.x, -a.y, -a.z}; }
-Vector3 Vector3::op_Multiply(Vector3 a, float d) { return {a.x * d, a.y * d, a.z * d}; }
 Vector3 Vector3::op_Multiply(float d, Vector3 a) { return {a.x * d, a.y * d, a.z * d}; }
 Vector3 Vector3::op_Division(Vector3 a, float d) { return {a.x / d, a.y / d, a.z / d}; }
 bool Vector3::op_Equality(Vector3 a, Vector3 b) { return SquaredMagnitude(op_Subtraction(a, b)) < kEqualityTolerance; }

@@ -4,6 +4,7 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <bit>
+#include <cmath>
 
 // Sums of products run from the first component to the last, each step in single precision;
 // op_Equality tests the squared difference against 1e-5 squared; Equals is the class library's
@@ -151,4 +152,20 @@ struct Vector4
     static Vector4 s_Zero, s_One, s_PositiveInfinity, s_NegativeInfinity;
     static void InitializeStatics();
 };
+
+// The operations scripts use most, defined here so that compiled code inlines them.
+inline float Vector3::Dot(Vector3 a, Vector3 b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+inline float Vector3::SquaredMagnitude(Vector3 vector) { return Dot(vector, vector); }
+inline float Vector3::Magnitude(Vector3 vector) { return std::sqrt(SquaredMagnitude(vector)); }
+inline Vector3 Vector3::op_Addition(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 Vector3::op_Subtraction(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 Vector3::op_Multiply(Vector3 a, float d) { return {a.x * d, a.y * d, a.z * d}; }
+
+inline Vector3 Vector3::Normalize(Vector3 value)
+{
+    const float m = Magnitude(value);
+    if (m > 1e-5f)
+        return {value.x / m, value.y / m, value.z / m};
+    return {0.0f, 0.0f, 0.0f};
+}
 } // namespace Managed::VorunEngine
