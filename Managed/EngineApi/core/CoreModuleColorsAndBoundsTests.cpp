@@ -189,7 +189,7 @@ TEST_F(CoreModuleColorsAndBoundsTest, IntRangesWrapAndBootConfigurationsNeedAPoi
     range.Construct(2147483647, 1);
     EXPECT_EQ(range.get_end(), -2147483647 - 1);
 
-    EXPECT_EQ(ThrownClass([] { BootConfigData::WrapBootConfigData(nullptr); }), "System.ArgumentException");
+    EXPECT_EQ(ThrownClass([] { BootConfigData::WrapBootConfigData(nullptr); }), "ArgumentException");
     int configuration = 0;
     BootConfigData* wrapped = BootConfigData::WrapBootConfigData(&configuration);
     EXPECT_EQ(wrapped->klass, TorvicClassOf<BootConfigData>());

@@ -1,8 +1,8 @@
 #pragma once
-// Calls that the value-type tests make as scripts do: boxing, the virtual Equals and
-// GetHashCode of a boxed value, and the class of a managed exception a call raises.
+// Calls that the value-type tests make as scripts do: boxing, the virtual Equals, GetHashCode
+// and ToString of a boxed value, and the class of a managed exception a call raises.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Platform/Torvic/TorvicException.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
@@ -37,17 +37,6 @@ template <class T> std::string BoxedText(T a)
     return TorvicStringToUtf8(TorvicCallVirtual<&Managed::System::Object::ToString>(Box(a)));
 }
 
-// The managed exception's class name, or "" when the call returns.
-template <class F> std::string ThrownClass(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const TorvicManagedException& e)
-    {
-        return ManagedExceptionClassName(reinterpret_cast<ScriptingObjectPtr>(e.GetObject()));
-    }
-    return "";
-}
+// The class name of the managed exception the call raises, or "".
+template <class F> std::string ThrownClass(F&& call) { return CorlibRaisedClassName(call); }
 } // namespace CoreModuleValueTests

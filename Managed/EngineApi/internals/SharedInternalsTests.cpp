@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Platform/Torvic/TorvicTestEnvironment.h"
 
@@ -28,19 +29,7 @@ class SharedInternalsTest : public testing::Test
 
     template <class T> static T* New() { return reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>())); }
     static TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
-    // The exception's class name, or "" when the call returns.
-    static std::string Raised(const std::function<void()>& body)
-    {
-        try
-        {
-            body();
-        }
-        catch (const TorvicManagedException& exception)
-        {
-            return exception.GetObject()->klass->name;
-        }
-        return "";
-    }
+    static std::string Raised(const std::function<void()>& body) { return CorlibRaisedClassName(body); }
 };
 
 TEST_F(SharedInternalsTest, CheckedConstructorsRejectNullAndEmptyTexts)

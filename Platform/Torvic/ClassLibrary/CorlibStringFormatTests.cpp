@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,7 @@ class CorlibStringFormat : public ::testing::Test
             TorvicArrayAt(array, static_cast<int64_t>(i)) = args[i];
         return TorvicStringToUtf8(StringMethods::Format(Text(format), array));
     }
-    // The exception's class name, or "" when the call returns.
-    template <class F> static std::string Raised(F body)
-    {
-        try
-        {
-            body();
-        }
-        catch (const TorvicManagedException& exception)
-        {
-            return exception.GetObject()->klass->name;
-        }
-        return "";
-    }
+    template <class F> static std::string Raised(F body) { return CorlibRaisedClassName(body); }
 };
 
 TEST_F(CorlibStringFormat, ItemsTakeIndexAlignmentAndNumericFormat)
