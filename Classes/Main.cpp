@@ -89,7 +89,9 @@ int main(int argc, char** argv)
     VorunAppController controller;
     controller.SetFrameLimit(options.frames);
     controller.SetPngOutputFolder(options.pngOut);
-    const int status = application.Run(controller);
+    int status = application.Run(controller);
+    if (status == 0)
+        status = controller.GetExitStatus();
 
     // The log is the player's only output; losing it is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
