@@ -1,9 +1,10 @@
 #include "Modules/ImageConversion/ImageTestFiles.h"
-#include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,27 +12,45 @@
 #include <cstring>
 #include <vector>
 
+namespace Managed::ImageConversionTests
+{
+// The managed texture class the script manager would map to Texture2D.
+struct Texture2D : System::Object
+{
+    void* m_CachedPtr;
+};
+TORVIC_CLASS("ImageConversionTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
+{
+    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
+}
+} // namespace Managed::ImageConversionTests
+
 namespace
 {
-using Obj = ScriptingObjectPtr;
+using LoadImageCall = bool(ScriptingObjectPtr, ScriptingArrayPtr, bool);
 
-class TextureBindingsTest : public BindingTest
+class ImageConversionBindingsTest : public TextureTest
 {
   protected:
+    static void SetUpTestSuite() { RegisterAllInternalCalls(); }
     void SetUp() override
     {
-        BindingTest::SetUp();
-        // The managed texture classes arrive with the script API; until then they are declared here.
-        TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-        if (torvic_class_from_name(image, "VorunEngine", "Texture") == nullptr)
-            torvic_class_define(image, "VorunEngine", "Texture", GetCoreScriptingClasses()->Object, kTorvicTypePublic);
-        if (torvic_class_from_name(image, "VorunEngine", "Texture2D") == nullptr)
-            torvic_class_define(image, "VorunEngine", "Texture2D",
-                                torvic_class_from_name(image, "VorunEngine", "Texture"), kTorvicTypePublic);
-        m_Manager->RebuildClassIDToScriptingClass();
+        EnsureTestScriptingRuntime();
+        SetScriptingClassForNativeTypeLookup(
+            [](const RuntimeType* type) -> ScriptingClassPtr {
+                return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::ImageConversionTests::Texture2D>()
+                                                         : nullptr;
+            });
     }
+    void TearDown() override { SetScriptingClassForNativeTypeLookup(nullptr); }
 
-    ScriptingArrayPtr ByteArray(const std::vector<uint8_t>& bytes)
+    // Resolved by the full signature, as the managed class resolves it.
+    static LoadImageCall* LoadImage()
+    {
+        return reinterpret_cast<LoadImageCall*>(const_cast<void*>(torvic_resolve_icall(
+            "VorunEngine.ImageConversion::LoadImage(VorunEngine.Texture2D,System.Byte[],System.Boolean)")));
+    }
+    static ScriptingArrayPtr ByteArray(const std::vector<uint8_t>& bytes)
     {
         ScriptingClassPtr byteClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Byte");
         ScriptingArrayPtr array = ScriptingArrayNew(byteClass, 1, bytes.size());
@@ -41,26 +60,28 @@ class TextureBindingsTest : public BindingTest
     }
 };
 
-TEST_F(TextureBindingsTest, LoadImageIsReachedThroughTheRegistry)
+TEST_F(ImageConversionBindingsTest, LoadImageIsReachedThroughTheRegistry)
 {
-    using Load = bool(Obj, ScriptingArrayPtr, bool);
-    auto* load =
-        Icall<Load>("VorunEngine.ImageConversion::LoadImage(VorunEngine.Texture2D,System.Byte[],System.Boolean)");
+    LoadImageCall* load = LoadImage();
     ASSERT_NE(load, nullptr);
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(texture.InitTexture(2, 2, kTexFormatRGBA32, 0));
+    const ScriptingObjectPtr wrapper = ScriptingWrapperForObject(&texture);
     const std::vector<uint8_t> png = WriteTestPng(5, 3, MakeTestPattern(5, 3, 4), PNG_COLOR_TYPE_RGBA);
-    EXPECT_TRUE(load(Wrapper(texture), ByteArray(png), false));
+    EXPECT_TRUE(load(wrapper, ByteArray(png), false));
     EXPECT_EQ(texture.GetDataWidth(), 5);
     EXPECT_EQ(texture.GetTextureFormat(), kTexFormatARGB32);
     EXPECT_TRUE(texture.IsReadable());
 
-    // Garbage still loads (the placeholder), and markNonReadable takes the pixels away.
-    EXPECT_TRUE(load(Wrapper(texture), ByteArray({1, 2, 3}), true));
+    // Garbage still loads (the placeholder), and markNonReadable takes the pixels away; so does a
+    // null byte array.
+    EXPECT_TRUE(load(wrapper, ByteArray({1, 2, 3}), true));
     EXPECT_EQ(texture.GetDataWidth(), 8);
     EXPECT_FALSE(texture.IsReadable());
+    EXPECT_TRUE(load(wrapper, nullptr, false));
+    EXPECT_EQ(texture.GetDataWidth(), 8);
 
-    const Obj raised = RaisedBy([&] { load(nullptr, ByteArray(png), false); });
-    EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
+    const ScriptingObjectPtr raised = ExceptionRaisedBy([&] { load(nullptr, ByteArray(png), false); });
+    EXPECT_EQ(ManagedExceptionClassName(raised), "System.NullReferenceException");
 }
 } // namespace
