@@ -1,6 +1,7 @@
 #include "Modules/ImageConversion/ImageTestFiles.h"
-#include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -12,21 +13,18 @@
 #include <cstring>
 #include <vector>
 
-namespace Managed::ImageConversionTests
-{
-// The managed texture class the script manager would map to Texture2D.
-struct Texture2D : System::Object
-{
-    void* m_CachedPtr;
-};
-TORVIC_CLASS("ImageConversionTests.dll", Texture2D, System::Object, "VorunEngine", "Texture2D", kTorvicTypePublic)
-{
-    Field("m_CachedPtr", &Texture2D::m_CachedPtr, kTorvicFieldPrivate);
-}
-} // namespace Managed::ImageConversionTests
-
 namespace
 {
+// The managed Texture2D arrives with the script API; until then it is declared here, in the core
+// module, as a plain engine object.
+ScriptingClassPtr ManagedTexture2D()
+{
+    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
+    if (TorvicClass* existing = torvic_class_from_name(image, "VorunEngine", "Texture2D"))
+        return existing;
+    return torvic_class_define(image, "VorunEngine", "Texture2D", GetCoreScriptingClasses()->Object, kTorvicTypePublic);
+}
+
 using LoadImageCall = bool(ScriptingObjectPtr, ScriptingArrayPtr, bool);
 
 class ImageConversionBindingsTest : public TextureTest
@@ -37,10 +35,8 @@ class ImageConversionBindingsTest : public TextureTest
     {
         EnsureTestScriptingRuntime();
         SetScriptingClassForNativeTypeLookup(
-            [](const RuntimeType* type) -> ScriptingClassPtr {
-                return type == Texture2D::GetClassType() ? TorvicClassOf<Managed::ImageConversionTests::Texture2D>()
-                                                         : nullptr;
-            });
+            [](const RuntimeType* type) -> ScriptingClassPtr
+            { return type == Texture2D::GetClassType() ? ManagedTexture2D() : nullptr; });
     }
     void TearDown() override { SetScriptingClassForNativeTypeLookup(nullptr); }
 
