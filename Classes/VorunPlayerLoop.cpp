@@ -1,17 +1,17 @@
 #include "Classes/VorunPlayerLoop.h"
 
 #include "Classes/EAGLContextGuard.h"
-#include "Classes/MainDisplayContextGLES.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/ShellProcess.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
-#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/AsyncOperation.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Misc/PlayerStartup/PlayerPause.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace

@@ -1,6 +1,6 @@
-#include "Classes/SystemFonts.h"
+#include "Classes/Fonts/SystemFonts.h"
 
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 #include "Platform/CoreText/CTFontDescriptor.h"
 
 #include <cstring>

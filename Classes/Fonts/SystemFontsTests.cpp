@@ -1,4 +1,4 @@
-#include "Classes/SystemFonts.h"
+#include "Classes/Fonts/SystemFonts.h"
 
 #include "Platform/CoreText/FontconfigTestEnvironment.h"
 

@@ -1,6 +1,6 @@
-#include "Classes/VorunDisplaySurfaceMTL.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
 
 #include <algorithm>

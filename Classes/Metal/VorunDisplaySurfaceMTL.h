@@ -11,8 +11,8 @@
 // present an off-screen target is copied onto the drawable, which is then presented on the
 // device's command buffer, and the end of the frame drops both. Recreation on the main thread;
 // the frame steps on the thread that owns the device.
-#include "Classes/Vorun/DisplayManager.h"
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/DisplayManager.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 
 // The layer's format for the record's wide-colour and sRGB wishes.
 MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB);

@@ -2,17 +2,17 @@
 // device's present running present, end of frame, commit and start of frame in that order, the
 // copy of an off-screen target onto the drawable, the screen manager's display texture it goes
 // through, and the bytes the screen shows.
-#include "Classes/VorunDisplaySurfaceMTL.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
-#include "Platform/QuartzCore/CAMetalLayerFrames.h"
+#include "Platform/QuartzCore/GL/CAMetalLayerFrames.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
-#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 

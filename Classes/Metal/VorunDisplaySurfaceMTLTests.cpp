@@ -1,7 +1,7 @@
-#include "Classes/VorunDisplaySurfaceMTL.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
-#include "Classes/RenderingAPI.h"
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunMetalShell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Classes/CVTextureCache.h"
+#include "Classes/Services/CVTextureCache.h"
 
-#include "Classes/MainDisplayContextGLES.h"
-#include "Classes/RenderingAPI.h"
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Primitives/VorunAssert.h"
 
 #include <GLES2/gl2.h>

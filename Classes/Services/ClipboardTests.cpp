@@ -1,6 +1,6 @@
-#include "Classes/Clipboard.h"
+#include "Classes/Services/Clipboard.h"
 
-#include "Platform/UIKit/UIPasteboard.h"
+#include "Platform/UIKit/Views/UIPasteboard.h"
 
 #include <gtest/gtest.h>
 

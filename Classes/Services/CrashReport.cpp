@@ -1,6 +1,6 @@
-#include "Classes/CrashReport.h"
+#include "Classes/Services/CrashReport.h"
 
-#include "Classes/VorunCrashNow.h"
+#include "Classes/Services/VorunCrashNow.h"
 
 namespace
 {

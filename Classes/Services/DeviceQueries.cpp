@@ -1,4 +1,4 @@
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 
 #include "Platform/System/PlatformExecutablePath.h"
 #include "Platform/System/PlatformLoadedImages.h"
@@ -7,9 +7,9 @@
 #include "Platform/System/PlatformSystemInfo.h"
 #include "Platform/System/PlatformSystemThread.h"
 #include "Platform/System/PlatformVendorIdentifier.h"
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIIdleTimer.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIIdleTimer.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 
 #include "Platform/System/PlatformNetworkReachability.h"
-#include "Platform/UIKit/UIIdleTimer.h"
+#include "Platform/UIKit/Views/UIIdleTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 
-#include "Classes/RenderingAPI.h"
-#include "Classes/Vorun/VorunMetalShell.h"
-#include "Classes/VorunDisplaySurface.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunDisplaySurface.h"
+#include "Classes/Services/VorunMetalShell.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <algorithm>
 #include <memory>

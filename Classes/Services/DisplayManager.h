@@ -6,7 +6,7 @@
 // Metal surface record: the layer, the device and the command queues. Another screen's
 // view, window and surface are made by the shell's connection delegate when the engine first
 // activates the screen. Main thread, or the render thread that owns the Metal device.
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Services/Keyboard.h"
 
-#include "Classes/DeviceQueries.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Classes/Services/DeviceQueries.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 
 #include <algorithm>
 #include <deque>

@@ -10,8 +10,8 @@
 // engine view) as the system's did-show notification would, and the input giving the focus up
 // reports it hidden. The keyboard notifications' handlers are public for the shell's event lines
 // and tests. Delayed hides go through the scheduler the shell sets (its run loop). Main thread.
-#include "Platform/UIKit/UITextInputView.h"
-#include "Platform/UIKit/UIToolbar.h"
+#include "Platform/UIKit/Views/UITextInputView.h"
+#include "Platform/UIKit/Views/UIToolbar.h"
 
 #include <cstdint>
 #include <functional>

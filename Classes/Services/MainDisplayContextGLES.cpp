@@ -1,4 +1,4 @@
-#include "Classes/MainDisplayContextGLES.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/NotificationRecords.h"
+#include "Classes/Services/NotificationRecords.h"
 
 void ReleaseNotificationRecord(LocalNotificationRecord& record)
 {

@@ -1,4 +1,4 @@
-#include "Classes/PlatformOpenURL.h"
+#include "Classes/Services/PlatformOpenURL.h"
 
 namespace
 {

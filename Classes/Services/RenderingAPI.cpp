@@ -1,4 +1,4 @@
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/ShellPresent.h"
+#include "Classes/Services/ShellPresent.h"
 
 namespace
 {

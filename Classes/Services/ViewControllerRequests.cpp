@@ -1,4 +1,4 @@
-#include "Classes/ViewControllerRequests.h"
+#include "Classes/Services/ViewControllerRequests.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/VorunCrashNow.h"
+#include "Classes/Services/VorunCrashNow.h"
 
 #include <atomic>
 

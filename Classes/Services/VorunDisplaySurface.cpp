@@ -1,4 +1,4 @@
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // the recreation that works out, from the request and the screen's new size, which of a variant's
 // steps run. The engine always draws into engineColorBuffer/engineDepthBuffer; the shell decides
 // whether those are the screen's own buffers or an off-screen target. Main thread.
-#include "Classes/CVTextureCache.h"
+#include "Classes/Services/CVTextureCache.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The recreation's decisions: from the record as it was and the request, which steps run and what
 // the record keeps.
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 
 #include <gtest/gtest.h>
 

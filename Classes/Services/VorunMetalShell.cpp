@@ -1,4 +1,4 @@
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 
 namespace
 {

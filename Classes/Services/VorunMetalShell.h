@@ -1,8 +1,8 @@
 #pragma once
 // What the shell offers the Metal device: the system device it made, the framework bundle it
 // opened, the main display's queue, and the drawables of the screens' surfaces.
-#include "Classes/ShellPresent.h"
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Platform/Metal/MetalFrameworkBundle.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Classes/AccelerationEvents.h"
+#include "Classes/Touches/AccelerationEvents.h"
 
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/TouchInput.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "Classes/ShellEngineView.h"
+#include "Classes/Touches/ShellEngineView.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/TouchInput.h"
 
-#include "Classes/AccelerationEvents.h"
-#include "Classes/DeviceQueries.h"
-#include "Classes/ShellEngineView.h"
-#include "Classes/TouchViewProcessing.h"
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Classes/Services/DeviceQueries.h"
+#include "Classes/Touches/AccelerationEvents.h"
+#include "Classes/Touches/ShellEngineView.h"
+#include "Classes/Touches/TouchViewProcessing.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <memory>

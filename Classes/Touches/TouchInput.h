@@ -5,7 +5,7 @@
 // that came in the frame of its beginning waits for the next frame), the movement and time summed
 // since the last frame, and an Ended or Canceled touch in exactly one frame. Locations are engine
 // screen pixels, origin at the bottom left. Main thread; no locks.
-#include "Platform/UIKit/UITouch.h"
+#include "Platform/UIKit/Views/UITouch.h"
 
 #include <cstdint>
 

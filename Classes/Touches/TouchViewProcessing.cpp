@@ -1,4 +1,4 @@
-#include "Classes/TouchViewProcessing.h"
+#include "Classes/Touches/TouchViewProcessing.h"
 
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 

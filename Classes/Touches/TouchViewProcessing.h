@@ -4,8 +4,8 @@
 // toolbar), or measured in the engine view's coordinates instead of its own. Views stay
 // registered until they are registered with another mode; the registrar keeps them alive. Main
 // thread.
-#include "Classes/TouchInput.h"
-#include "Platform/UIKit/UIView.h"
+#include "Classes/Touches/TouchInput.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 

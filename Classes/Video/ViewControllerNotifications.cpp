@@ -1,4 +1,4 @@
-#include "Classes/ViewControllerNotifications.h"
+#include "Classes/Video/ViewControllerNotifications.h"
 
 #include <map>
 

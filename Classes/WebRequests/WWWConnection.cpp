@@ -1,10 +1,10 @@
-#include "Classes/Vorun/WWWConnection.h"
+#include "Classes/WebRequests/WWWConnection.h"
 
-#include "Modules/VorunWebRequest/TransportiPhone.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
-#include "Platform/Foundation/NSLog.h"
-#include "Platform/Foundation/NSOperationQueue.h"
-#include "Platform/Foundation/NSURLComponents.h"
+#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
+#include "Platform/Foundation/URLLoading/NSOperationQueue.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
 
 #include <algorithm>
 #include <mutex>

@@ -6,7 +6,7 @@
 // redirects instead of following them, offers the URL's user and password once, hands a server's
 // leaf certificate to the engine when asked, and streams a body from the engine's upload handler
 // in chunks of at most 1024 bytes.
-#include "Platform/Foundation/NSURLConnection.h"
+#include "Platform/Foundation/URLLoading/NSURLConnection.h"
 
 #include <atomic>
 #include <cstddef>

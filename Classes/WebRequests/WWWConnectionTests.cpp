@@ -1,9 +1,9 @@
-#include "Classes/Vorun/WWWConnection.h"
+#include "Classes/WebRequests/WWWConnection.h"
 
-#include "Classes/Vorun/WWWConnectionTestSupport.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
-#include "Platform/Foundation/NSOperationQueue.h"
-#include "Platform/Foundation/NSURLError.h"
+#include "Classes/WebRequests/TestSupport/WWWConnectionTestSupport.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
+#include "Platform/Foundation/URLLoading/NSOperationQueue.h"
+#include "Platform/Foundation/URLLoading/NSURLError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ExecutionOrderTable.h"
+#include "Runtime/BaseClasses/ExecutionOrderTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"

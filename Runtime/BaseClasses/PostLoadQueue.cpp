@@ -1,13 +1,13 @@
-#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ExecutionOrderTable.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Mono/ExecutionOrderTable.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 

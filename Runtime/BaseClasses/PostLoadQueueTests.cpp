@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -9,10 +9,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Modules/ImageConversion/ImageTestFiles.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

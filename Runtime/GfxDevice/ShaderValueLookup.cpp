@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderValueLookup.h"
+#include "Runtime/GfxDevice/ShaderValueLookup.h"
 
 #include "Runtime/Shaders/DefaultTextures.h"
 

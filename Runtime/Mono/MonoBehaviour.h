@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

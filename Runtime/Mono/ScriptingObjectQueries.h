@@ -2,7 +2,7 @@
 // The native side of the script API's object searches and messages: component queries by
 // managed type (engine type, script class or interface), searches over all live objects, script
 // messages and the creation of scriptable objects. Main thread; the script manager must be loaded.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // Managed wrappers of native engine objects: each Object has at most one, bound through its
 // ScriptingGCHandle (strong) and pointing back through m_CachedPtr. Binding runs under the
 // object-creation lock, so racing creators end up with one bound wrapper.
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Classes/Vorun/WWWConnectionTestSupport.h"
+#include "Classes/WebRequests/TestSupport/WWWConnectionTestSupport.h"
 
-#include "Classes/Vorun/WWWConnection.h"
+#include "Classes/WebRequests/WWWConnection.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,8 +2,8 @@
 // Test-only: what the web-connection bridge's tests share. A transport record that writes down
 // every callback (from the bridge's worker threads, under its own lock), and the loopback server's
 // answers of those tests.
-#include "Modules/VorunWebRequest/TransportiPhone.h"
-#include "Platform/Foundation/LoopbackHttpServer.h"
+#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
 #include <condition_variable>
 #include <cstddef>

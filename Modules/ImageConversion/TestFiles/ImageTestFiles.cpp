@@ -1,4 +1,4 @@
-#include "Modules/ImageConversion/ImageTestFiles.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 
 #include <csetjmp>
 #include <cstdio>

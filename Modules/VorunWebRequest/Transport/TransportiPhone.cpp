@@ -1,4 +1,4 @@
-#include "Modules/VorunWebRequest/TransportiPhone.h"
+#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
 
 namespace
 {

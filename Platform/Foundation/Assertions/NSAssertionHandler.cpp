@@ -1,6 +1,6 @@
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 
-#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
 
 void HandleAssertionFailure(const char* method, const char* file, int line, const std::string& description)
 {

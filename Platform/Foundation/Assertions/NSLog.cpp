@@ -1,4 +1,4 @@
-#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/CFStreamBoundPair.h"
+#include "Platform/Foundation/URLLoading/CFStreamBoundPair.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Platform/Foundation/HttpResponseParser.h"
+#include "Platform/Foundation/URLLoading/HttpResponseParser.h"
 
-#include "Platform/Foundation/NSURLComponents.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
 
 #include <algorithm>
 #include <cctype>

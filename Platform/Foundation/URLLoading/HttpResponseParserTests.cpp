@@ -1,4 +1,4 @@
-#include "Platform/Foundation/HttpResponseParser.h"
+#include "Platform/Foundation/URLLoading/HttpResponseParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/NSOperationQueue.h"
+#include "Platform/Foundation/URLLoading/NSOperationQueue.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A challenge the URL loading system meets while loading (a server's certificate chain to trust,
 // or a server asking for a user name and password) and the delegate's answer to it: a
 // credential, default handling, going on without a credential, or cancelling.
-#include "Platform/Foundation/SecTrust.h"
+#include "Platform/Foundation/URLLoading/SecTrust.h"
 
 #include <cstdint>
 #include <string>

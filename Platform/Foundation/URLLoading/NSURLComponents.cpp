@@ -1,4 +1,4 @@
-#include "Platform/Foundation/NSURLComponents.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
 
 #include <cctype>
 #include <charconv>

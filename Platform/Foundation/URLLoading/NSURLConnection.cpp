@@ -1,10 +1,10 @@
-#include "Platform/Foundation/NSURLConnection.h"
+#include "Platform/Foundation/URLLoading/NSURLConnection.h"
 
-#include "Platform/Foundation/HttpResponseParser.h"
-#include "Platform/Foundation/NSOperationQueue.h"
-#include "Platform/Foundation/NSURLComponents.h"
-#include "Platform/Foundation/NSURLError.h"
-#include "Platform/Foundation/URLSocketStream.h"
+#include "Platform/Foundation/URLLoading/HttpResponseParser.h"
+#include "Platform/Foundation/URLLoading/NSOperationQueue.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
+#include "Platform/Foundation/URLLoading/NSURLError.h"
+#include "Platform/Foundation/URLLoading/URLSocketStream.h"
 
 #include <mbedtls/base64.h>
 

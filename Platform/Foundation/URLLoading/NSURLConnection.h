@@ -10,8 +10,8 @@
 // returns once no callback runs, and after it no callback starts. The delegate must outlive the
 // connection's callbacks, which Cancel ensures. The destructor cancels and waits for the load to
 // end (a load still queued ends as soon as a worker takes it).
-#include "Platform/Foundation/NSURLAuthenticationChallenge.h"
-#include "Platform/Foundation/NSURLRequest.h"
+#include "Platform/Foundation/URLLoading/NSURLAuthenticationChallenge.h"
+#include "Platform/Foundation/URLLoading/NSURLRequest.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "Platform/Foundation/NSURLConnection.h"
+#include "Platform/Foundation/URLLoading/NSURLConnection.h"
 
-#include "Platform/Foundation/LoopbackHttpServer.h"
-#include "Platform/Foundation/NSOperationQueue.h"
-#include "Platform/Foundation/NSURLError.h"
+#include "Platform/Foundation/URLLoading/NSOperationQueue.h"
+#include "Platform/Foundation/URLLoading/NSURLError.h"
+#include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Platform/Foundation/NSURLRequest.h"
+#include "Platform/Foundation/URLLoading/NSURLRequest.h"
 
-#include "Platform/Foundation/NSURLComponents.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A URL request (method, URL, header fields, a body given whole or as a stream, cache policy and
 // time-out) and the HTTP response to one. Header names keep their letter case; lookups ignore it.
-#include "Platform/Foundation/CFStreamBoundPair.h"
+#include "Platform/Foundation/URLLoading/CFStreamBoundPair.h"
 
 #include <cstdint>
 #include <map>

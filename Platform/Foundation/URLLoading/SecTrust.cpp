@@ -1,4 +1,4 @@
-#include "Platform/Foundation/SecTrust.h"
+#include "Platform/Foundation/URLLoading/SecTrust.h"
 
 #include <mbedtls/x509.h>
 

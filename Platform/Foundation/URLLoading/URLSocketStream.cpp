@@ -1,6 +1,6 @@
-#include "Platform/Foundation/URLSocketStream.h"
+#include "Platform/Foundation/URLLoading/URLSocketStream.h"
 
-#include "Platform/Foundation/NSURLError.h"
+#include "Platform/Foundation/URLLoading/NSURLError.h"
 
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/entropy.h>

@@ -3,7 +3,7 @@
 // host's CA bundle "/etc/ssl/certs/ca-certificates.crt"), with a time-out on every wait and a
 // cancel descriptor: once that descriptor is readable every call fails with NSURLErrorCancelled.
 // Failures are URL error codes. One thread at a time.
-#include "Platform/Foundation/SecTrust.h"
+#include "Platform/Foundation/URLLoading/SecTrust.h"
 
 #include <chrono>
 #include <cstddef>

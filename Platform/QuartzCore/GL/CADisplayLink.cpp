@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/QuartzCore/GL/CADisplayLink.h"
 
 CADisplayLink::CADisplayLink(Callback callback, int32_t maximumFramesPerSecond)
     : m_Callback(std::move(callback)),

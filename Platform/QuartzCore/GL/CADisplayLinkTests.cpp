@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/QuartzCore/GL/CADisplayLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/GL/CAEAGLLayer.h"
 
 #include <GLES3/gl3.h>
 

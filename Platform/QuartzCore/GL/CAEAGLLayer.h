@@ -5,7 +5,7 @@
 // layer shows that renderbuffer from then on. Presenting reads the renderbuffer back and hands
 // the pixels to the layer's frame writer (a PNG per frame). Main thread, with the context current
 // that made the storage (or one of its share group).
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <cstdint>
 #include <memory>

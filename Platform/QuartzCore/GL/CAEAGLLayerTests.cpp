@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/GL/CAEAGLLayer.h"
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/Files/FilesTestHelpers.h"

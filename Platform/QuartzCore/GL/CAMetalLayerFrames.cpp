@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/CAMetalLayerFrames.h"
+#include "Platform/QuartzCore/GL/CAMetalLayerFrames.h"
 
 #include <mutex>
 

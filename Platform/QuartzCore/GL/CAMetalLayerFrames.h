@@ -5,7 +5,7 @@
 // present observer, which may run on the command buffers' completion thread, so writes are
 // serialised.
 #include "Platform/QuartzCore/CAMetalLayer.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIIdleTimer.h"
+#include "Platform/UIKit/Views/UIIdleTimer.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // An image and the view that shows it. An image is RGBA pixels, top row first, at a scale (pixels
 // per point); the view shows its image scaled into its bounds and, made with one, takes the
 // image's size in points. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIPasteboard.h"
+#include "Platform/UIKit/Views/UIPasteboard.h"
 
 UIPasteboard& UIPasteboard::General()
 {

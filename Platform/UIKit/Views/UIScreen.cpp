@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <algorithm>
 #include <vector>

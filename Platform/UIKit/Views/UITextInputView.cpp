@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UITextInputView.h"
+#include "Platform/UIKit/Views/UITextInputView.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // a time holds the keyboard focus). Typed text replaces the selection after the delegate's
 // should-change check, which may refuse it; a range outside the text is clamped to it. The
 // one-line `UITextField` and the multi-line `UITextView` are this view. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIToolbar.h"
+#include "Platform/UIKit/Views/UIToolbar.h"
 
 void UIToolbar::SetItems(std::vector<UIBarButtonItem> items)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A bar of items: a view wrapped as an item, or a system button (Done, Cancel) with its action.
 // Tapping an item runs its action. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 // One finger (or stylus) on the screen for the length of its contact, and the event that
 // delivers a set of changed touches together with every touch of the moment. Locations are kept
 // in window coordinates and asked for in a view's. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UITouchDispatcher.h"
+#include "Platform/UIKit/Views/UITouchDispatcher.h"
 
 #include <vector>
 

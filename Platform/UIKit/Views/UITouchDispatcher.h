@@ -4,7 +4,7 @@
 // lifts and cancels reach the same view, each with an event holding every touch of the moment.
 // A contact that hits no view, a second contact on a view without multiple touch, and a change
 // of an identity that is not in contact are ignored. Main thread.
-#include "Platform/UIKit/UITouch.h"
+#include "Platform/UIKit/Views/UITouch.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
-#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // A window: the root view shown on one screen. Making it key and visible shows it on its screen
 // and makes it that screen's key window; hiding it takes it off. Main thread.
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 class UIViewController;
 

@@ -1,16 +1,16 @@
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
-#include "Runtime/Transform/RectTransformLayout.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/BaseClasses/Transform/RectTransformLayout.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <cstdlib>
 #include <cstring>

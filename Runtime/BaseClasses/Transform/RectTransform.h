@@ -5,9 +5,9 @@
 // positions written by others come back through the change dispatch and are turned into an
 // anchored position on the next access or in the per-frame update. Size changes reach the child
 // rectangles before "OnRectTransformDimensionsChange" is sent. Main thread.
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Transform/Transform.h"
 
 class RectTransform : public Transform
 {

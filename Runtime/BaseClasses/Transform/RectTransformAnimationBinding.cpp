@@ -1,8 +1,8 @@
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/BaseClasses/Transform/RectTransformAnimationBinding.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 namespace
 {

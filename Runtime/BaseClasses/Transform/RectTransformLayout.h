@@ -3,8 +3,8 @@
 // "m_AnchorMin", "m_AnchorMax", "m_AnchoredPosition", "m_SizeDelta" and "m_Pivot", each a
 // Vector2f. Older data keeps the anchored position as "m_Position" (a renamed field the class
 // registers). Every read makes the rectangle dirty.
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 constexpr const char* kRectTransformFormerAnchoredPositionName = "m_Position";
 

@@ -1,9 +1,9 @@
-#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 #include "Runtime/Animation/RecordingAnimation.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Transform/RectTransformAnimationBinding.h"
-#include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/BaseClasses/Transform/RectTransformAnimationBinding.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

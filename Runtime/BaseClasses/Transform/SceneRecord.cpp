@@ -1,9 +1,9 @@
-#include "Runtime/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -3,7 +3,7 @@
 // four level managers and the list of its root transforms. Main thread. Records are reference
 // counted; the scene manager (Runtime/SceneManager) keeps the list of them and installs the
 // queries by which new roots find their scene.
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"

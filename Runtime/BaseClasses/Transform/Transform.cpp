@@ -1,16 +1,16 @@
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformLayout.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRecord.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Transform/TransformLayout.h"
-#include "Runtime/Transform/TransformMath.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 IMPLEMENT_OBJECT_CLASS_FULL(Transform, Vorun::Component, "Transform", "", "Core", 4, kClassFlagsNone,
                             (TypeCallbacks{&Transform::InitializeClass, nullptr, &Transform::CleanupClass}))

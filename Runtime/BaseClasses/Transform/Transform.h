@@ -5,9 +5,9 @@
 // fence first. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class SceneRecord;

@@ -3,8 +3,8 @@
 // the transform's storage moves, each holder gets the new access and its dirty flag is set; when
 // the transform is destroyed, each gets a null access and the entries go. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 class TransformAccessRegistry
 {

@@ -5,7 +5,7 @@
 // thread; the collection callbacks run on job threads, several at once.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 
 class JobQueue;

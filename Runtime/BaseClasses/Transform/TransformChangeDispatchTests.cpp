@@ -1,10 +1,10 @@
-#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 
+#include "Runtime/BaseClasses/Transform/TransformAccessRegistry.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/TransformAccessRegistry.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

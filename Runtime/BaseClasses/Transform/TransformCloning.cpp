@@ -1,4 +1,4 @@
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 void Transform::RebuildClonedTransforms(TransformHierarchy& hierarchy, Transform* const* sources,
                                         const int32_t* sourceToCopy, int32_t firstSlot)

@@ -1,5 +1,5 @@
 // Repairs of a loaded transform's serialized values and child links.
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

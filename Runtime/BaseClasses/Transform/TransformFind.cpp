@@ -1,6 +1,6 @@
 // Lookup of transforms by slash-separated name paths, and the reverse.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include <cstring>
 #include <string_view>

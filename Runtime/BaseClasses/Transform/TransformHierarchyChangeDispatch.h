@@ -1,7 +1,7 @@
 #pragma once
 // Up to 31 systems called back at once when the structure of a hierarchy changes, with the
 // affected transforms that opted in through their slot's hierarchyInterestMask. Main thread.
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 #include <cstdint>
 

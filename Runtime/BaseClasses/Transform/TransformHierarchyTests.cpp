@@ -1,7 +1,7 @@
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/TestSupport/AssertDeathTest.h"
-#include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 // The serialized fields of Transform after the Vorun::Component fields, for every transfer kind
-// (Runtime/Serialize/SerializeTraits.h): "m_LocalRotation" (Quaternionf), "m_LocalPosition" and
+// (Runtime/Serialize/Transfer/SerializeTraits.h): "m_LocalRotation" (Quaternionf), "m_LocalPosition" and
 // "m_LocalScale" (Vector3f), then the "m_Children" vector of "PPtr<Transform>" and the "m_Father"
 // reference; the last two are left out with the option that leaves out component links. A read
 // stores the values and links without notifying anyone (CheckConsistency repairs them); a
 // transform that already has storage takes the read values into it. A write first refreshes the
 // fields from the storage.
 #include "Runtime/BaseClasses/GameObjectLayout.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 // Children are owned through the hierarchy, so collecting a transform reaches its subtree.
 constexpr uint32_t kTransformChildrenMetaFlags = kTransferMetaHideInEditor | kTransferMetaStrongReference;

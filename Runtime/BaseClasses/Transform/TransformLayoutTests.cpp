@@ -1,7 +1,7 @@
+#include "Runtime/BaseClasses/Transform/RectTransformLayout.h"
+#include "Runtime/BaseClasses/Transform/TransformLayout.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Transform/RectTransformLayout.h"
-#include "Runtime/Transform/TransformLayout.h"
-#include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

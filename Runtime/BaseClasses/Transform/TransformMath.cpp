@@ -1,4 +1,4 @@
-#include "Runtime/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
 

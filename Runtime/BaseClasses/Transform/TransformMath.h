@@ -3,9 +3,9 @@
 // cached. A negative scale component mirrors the rotations of everything below it (the mirror
 // rule), so world rotations agree with the matrices. Scale components below 1e-9 in magnitude
 // invert to 0, never to infinity.
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Transform/TransformHierarchy.h"
 
 Vector3f CalculateGlobalPosition(const TransformHierarchy& hierarchy, int32_t index);
 Quaternionf CalculateGlobalRotation(const TransformHierarchy& hierarchy, int32_t index);

@@ -2,12 +2,12 @@
 // removal, and the tree queries.
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/SceneRecord.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Transform/TransformMath.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/SceneRecord.h"
-#include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A game object's transform replaced by one of another class, and two transforms merged.
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

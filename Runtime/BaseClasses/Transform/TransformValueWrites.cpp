@@ -1,7 +1,7 @@
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Transform/TransformMath.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-#include "Runtime/Transform/TransformMath.h"
-#include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
-#include "Runtime/Camera/CameraStack.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"

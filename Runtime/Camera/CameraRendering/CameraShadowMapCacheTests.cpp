@@ -1,5 +1,5 @@
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // intermediate texture the first camera sets up when one is needed, and the temporary built-in
 // textures the render paths borrow for the stack. The render manager points at the current one;
 // CameraStackScope renders one camera outside the render manager's stack loop. Main thread.
-#include "Runtime/Camera/CameraStack.h"
-#include "Runtime/Graphics/RenderTextureDesc.h"
-#include "Runtime/Graphics/StereoRenderTexture.h"
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 
 #include <cstdint>
 

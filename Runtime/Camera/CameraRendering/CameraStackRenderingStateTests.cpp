@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 

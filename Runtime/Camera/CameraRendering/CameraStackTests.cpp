@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
 
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 

@@ -1,5 +1,5 @@
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

@@ -2,12 +2,12 @@
 
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/GUIPixelSnapping.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/MaterialTestSupport.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <cstring>
 #include <string>

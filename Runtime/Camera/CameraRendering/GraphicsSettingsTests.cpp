@@ -1,11 +1,11 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
-#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
 #include <cstdlib>
 #include <fstream>

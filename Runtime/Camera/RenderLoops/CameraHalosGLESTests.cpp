@@ -6,8 +6,8 @@
 // with their units, as in the player.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/CameraGLESTestFixture.h"
 #include "Runtime/Camera/DrawTexture.h"
+#include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ExpectedImageGLES.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/Light.h"

@@ -4,7 +4,7 @@
 // The faces, read back with glReadPixels, side by side from +x to -z, match the expected image
 // TestImages/cubemap-six-faces.png; a mismatch writes the pixels beside the test's temporaries.
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Camera/CameraGLESTestFixture.h"
+#include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ExpectedImageGLES.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

@@ -2,6 +2,7 @@
 // one single pass or each eye in turn, and the single-pass set-up around each render. Everything
 // here needs a stereo device, which the player never has; tests install one.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
@@ -11,11 +12,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/MatrixKernels.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>

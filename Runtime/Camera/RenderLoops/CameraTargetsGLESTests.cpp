@@ -2,7 +2,7 @@
 // sequence makes the texture the active target, so the camera's clear lands in the texture (read
 // back with glReadPixels) and the back buffer, active before the render, keeps its pixels. The back
 // buffer is a GL texture made the way the shell makes its display buffer.
-#include "Runtime/Camera/CameraGLESTestFixture.h"
+#include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 
 #include <GLES3/gl3.h>

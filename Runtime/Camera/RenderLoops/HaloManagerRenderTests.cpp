@@ -1,9 +1,9 @@
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Lighting/HaloManager.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 
 #include "Runtime/Jobs/JobSystem.h"
 

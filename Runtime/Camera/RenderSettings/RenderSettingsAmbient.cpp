@@ -1,10 +1,10 @@
 // The render settings' ambient lighting: the rendering ambient probe derived from the ambient
 // fields, the indirect specular colour, the fog built-ins and the per-pass device built-ins.
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/ProjectCubemapFaceToSH.h"
+#include "Runtime/Graphics/Texture/ProjectCubemapFaceToSH.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/CubemapFaceAxes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

@@ -1,10 +1,10 @@
 // The stored form of RenderSettings, version 9, the upgrades of older data and the class start-up.
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/AssetUser.h"
+#include "Runtime/Camera/RendererScene/AssetUser.h"
 
 AssetUserList::~AssetUserList()
 {

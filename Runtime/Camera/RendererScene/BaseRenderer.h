@@ -3,11 +3,11 @@
 // touching its component (transform, bounds, sub-mesh range, sorting, lightmaps and flags), and
 // the helpers that write the base part of a render node from it. Main thread; filled nodes are
 // read by render jobs.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

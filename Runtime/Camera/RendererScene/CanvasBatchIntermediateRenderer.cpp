@@ -1,13 +1,13 @@
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

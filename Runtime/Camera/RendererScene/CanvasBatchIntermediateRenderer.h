@@ -6,8 +6,8 @@
 // loop draws.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/AssetUser.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/AssetUser.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A renderer without a component: one material, a layer and an optional property block, living
 // in an intermediate-renderer list until the list is cleared. Main thread.
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
 class ShaderPropertySheet;
 

@@ -1,7 +1,7 @@
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

@@ -5,9 +5,9 @@
 // the scene. A list owns its renderers: clearing deletes them. Main thread only; while culling
 // results that include a list are in use its lock count is raised and additions are refused.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

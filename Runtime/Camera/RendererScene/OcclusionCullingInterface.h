@@ -3,7 +3,7 @@
 // occlusion data's runtime handle, its objects and their user indices, the instance ids of the
 // static renderers the loaded scenes list for it, and the per-scene visibility buffer. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 // and its world position. Positions are refreshed through the transform change dispatch; anchors
 // that are not loaded yet, or whose hierarchy changed, wait in a pending set until the next
 // Update resolves them. Main thread (the position refresh runs as job batches inside Update).
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineHashSet.h"
 

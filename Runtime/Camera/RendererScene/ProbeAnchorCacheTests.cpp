@@ -1,11 +1,11 @@
-#include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ProbeVolumeManager.h"
+#include "Runtime/Camera/RendererScene/ProbeVolumeManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/OcclusionCullingInterface.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/OcclusionCullingInterface.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

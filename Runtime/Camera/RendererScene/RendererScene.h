@@ -5,9 +5,9 @@
 // renderers follow. While the table is iterated (locked), additions and removals are queued and
 // applied afterwards. Main thread; the lock is a deferral counter, not a thread lock.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

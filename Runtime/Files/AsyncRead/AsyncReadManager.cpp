@@ -1,4 +1,4 @@
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/FormatString.h"

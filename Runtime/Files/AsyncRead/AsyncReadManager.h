@@ -7,7 +7,7 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities/File.h"
 #include <atomic>
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Files/AsyncRead/StreamedResource.h"
 
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/AsyncReadbackManager.h"
+#include "Runtime/Graphics/AsyncReadback/AsyncReadbackManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 namespace
 {

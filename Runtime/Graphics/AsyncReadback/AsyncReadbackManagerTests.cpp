@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/AsyncReadbackManager.h"
+#include "Runtime/Graphics/AsyncReadback/AsyncReadbackManager.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
 

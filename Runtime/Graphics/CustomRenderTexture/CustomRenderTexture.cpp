@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/CustomRenderTexture.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 

@@ -5,7 +5,7 @@
 // initialisations and updates. No stored form or loader exists in this engine: textures are made
 // in code and handed to the manager. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Graphics/CustomRenderTexture.h"
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

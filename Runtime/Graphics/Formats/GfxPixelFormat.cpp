@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include "Runtime/Utilities/NumberConversion.h"
 

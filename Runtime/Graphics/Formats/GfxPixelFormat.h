@@ -2,7 +2,7 @@
 // The graphics devices' pixel formats, one constant descriptor row each. The rows are fixed for
 // the life of the process and may be read from any thread. The accessors do not range-check:
 // a format must be below kGfxPixelFormatCount and a texture format below kTexFormatPublicEnd.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

@@ -1,3 +1,3 @@
-#include "Runtime/Graphics/TextureBindingSource.h"
+#include "Runtime/Graphics/Formats/TextureBindingSource.h"
 
 TextureBindingSource::~TextureBindingSource() = default;

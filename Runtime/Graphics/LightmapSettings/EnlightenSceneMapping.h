@@ -7,7 +7,7 @@
 // m_Renderers. Indices are -1 when not found; hashes compare all 16 bytes. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>

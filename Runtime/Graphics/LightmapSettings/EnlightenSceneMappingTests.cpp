@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightmapSettings/EnlightenSceneMapping.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
 #include <gtest/gtest.h>
 

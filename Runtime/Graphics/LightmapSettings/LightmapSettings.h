@@ -8,8 +8,8 @@
 // (readers of the shared record on any thread).
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Graphics/EnlightenSceneMapping.h"
-#include "Runtime/Graphics/RendererLightmapIndexAccess.h"
+#include "Runtime/Graphics/LightmapSettings/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/RendererLightmapIndexAccess/RendererLightmapIndexAccess.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/Hash128.h"
 

@@ -1,7 +1,7 @@
 // The stored form of LightmapSettings, version 11, and the upgrades of older data.
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/ConvertTexture.h"
+#include "Runtime/Graphics/RenderTexture/ConvertTexture.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/CubemapArray.h"
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/CopyTexture.h"
+#include "Runtime/Graphics/Texture/CopyTexture.h"
 
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 
 namespace
 {

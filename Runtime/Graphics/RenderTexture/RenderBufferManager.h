@@ -5,8 +5,8 @@
 // someone else simply stops matching. Entries come from a fixed-size block pool, so taking and
 // returning a pooled texture does not touch the general heap. Main thread, no lock.
 #include "Runtime/Allocator/MemoryPool.h"
-#include "Runtime/Graphics/RenderTextureDesc.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // active render target: SetActive and SetActiveSurfaces bind surfaces and set the viewport,
 // GetActive maps the device's bound surface back to its render texture. Main thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/RenderTextureDesc.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 class ShaderPropertySheet;

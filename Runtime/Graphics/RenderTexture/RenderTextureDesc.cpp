@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 
 #include <iterator>
 

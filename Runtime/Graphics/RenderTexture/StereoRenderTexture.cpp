@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/StereoRenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 StereoRenderTexture::~StereoRenderTexture()

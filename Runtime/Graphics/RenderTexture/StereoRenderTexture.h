@@ -2,7 +2,7 @@
 // A pair of temporary render textures for the two eyes (VR usage 1), or one texture both eyes
 // share, taken from and given back to the temporary pool. Cameras use it for their stereo
 // intermediate targets. Main thread.
-#include "Runtime/Graphics/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 
 class RenderTexture;
 

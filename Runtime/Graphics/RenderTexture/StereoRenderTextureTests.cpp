@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/StereoRenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // Test-only: a render texture made as an object, loaded (awake state 4) and sized, kept in `made`
 // for the fixture to destroy.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/LODGroup.h"
+#include "Runtime/Graphics/Renderer/LODGroup.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/LODGroup.h"
+#include "Runtime/Graphics/Renderer/LODGroup.h"
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

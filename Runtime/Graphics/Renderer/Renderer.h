@@ -5,7 +5,7 @@
 // "OnBecameVisible"/"OnBecameInvisible" messages; it fills its part of a render node. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
 #include <cstdint>
 

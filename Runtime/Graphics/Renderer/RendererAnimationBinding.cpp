@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/GenericPropertyBinding.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/IEnlighten.h"
 

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/IEnlighten.h"
 

@@ -1,11 +1,11 @@
 // The renderer's scene culling mask, apart from the other renderer tests because the scene record
 // and the material headers cannot share a translation unit.
 #include "Runtime/BaseClasses/EngineMessages.h"
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Transform/SceneRecord.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/RendererSortingGroup.h"
+#include "Runtime/Graphics/Renderer/RendererSortingGroup.h"
 
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/SortingGroupManager.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 
 void OnRendererSortingChanged(Renderer& renderer)
 {

@@ -2,7 +2,7 @@
 // Test-only: game objects with transforms and components for the renderer tests, a component
 // that records the renderer messages its game object receives, and a plain renderer class.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/SortingGroupManager.h"
+#include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <new>

@@ -6,7 +6,7 @@
 // the objects below, made in code, so without them the group array stays empty and the update
 // returns at once. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/ListElement.h"
 

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/SortingGroupManager.h"
+#include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 
-#include "Runtime/Graphics/RendererSortingGroup.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Renderer/RendererSortingGroup.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/RendererLightmapIndexAccess.h"
+#include "Runtime/Graphics/RendererLightmapIndexAccess/RendererLightmapIndexAccess.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 // the file reader reads its bytes straight into a ring buffer through 32 read slots completed in
 // order, a job decrunches crunched data, and the thread that owns the device uploads the
 // results in bounded time slices. Every step runs on the device thread.
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/AtomicQueue.h"

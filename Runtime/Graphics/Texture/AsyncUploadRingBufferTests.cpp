@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/AsyncUploadRingBuffer.h"
+#include "Runtime/Graphics/Texture/AsyncUploadRingBuffer.h"
 
 #include <gtest/gtest.h>
 

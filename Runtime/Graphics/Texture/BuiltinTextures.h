@@ -4,7 +4,7 @@
 // specular lookup table and one default texture per dimension; the default texture slots and
 // values they fill, and the device's built-in texture values. Made once by the render settings'
 // graphics start-up callback, forgotten by its clean-up. Main thread.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 

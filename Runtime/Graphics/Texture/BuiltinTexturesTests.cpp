@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/CubemapArray.h"
-#include "Runtime/Graphics/Texture2DArray.h"
-#include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/ConvertTextureDataJob.h"
+#include "Runtime/Graphics/Texture/ConvertTextureDataJob.h"
 
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
 #include "Runtime/Image/ImagePadding.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureDecompression.h"

@@ -4,7 +4,7 @@
 // larger level and padded (block rows padded with zeros, plain pixels by repeating the edges);
 // the second is scaled onto its whole level with bilinear filtering (skipped for usage mode 6).
 // Runs on a job worker (or at once without workers); touches only its command's memory.
-#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 
 // Fills command.converted[0] and [1] from command.data; userData is the AsyncUploadCommand.
 void ConvertTextureDataJob(void* userData);

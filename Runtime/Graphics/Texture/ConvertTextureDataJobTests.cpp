@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ConvertTextureDataJob.h"
+#include "Runtime/Graphics/Texture/ConvertTextureDataJob.h"
 
 #include <gtest/gtest.h>
 

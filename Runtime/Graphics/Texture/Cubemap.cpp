@@ -1,13 +1,13 @@
-#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/TextureDataBlock.h"
-#include "Runtime/Graphics/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
 #include "Runtime/Image/BuildMipMaps.h"
-#include "Runtime/Serialize/PPtrArrayTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 

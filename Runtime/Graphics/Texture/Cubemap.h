@@ -2,8 +2,8 @@
 // A six-faced texture: a Texture2D whose image data holds faces 0-5, each with its full mip chain,
 // uploaded as one cube. Faces are square. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

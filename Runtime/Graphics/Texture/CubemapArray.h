@@ -2,7 +2,7 @@
 // Any number of cube maps in one array texture, kept in one plain byte block: every face with its
 // full mip chain, face after face, cube after cube. Made only from code (no stored class id);
 // its stored form serves the transfers. Main thread.
-#include "Runtime/Graphics/DataBlockTexture.h"
+#include "Runtime/Graphics/Texture/DataBlockTexture.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/CubemapArray.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/DataBlockTexture.h"
+#include "Runtime/Graphics/Texture/DataBlockTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/TextureDataBlock.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
 
 DataBlockTexture::~DataBlockTexture()
 {

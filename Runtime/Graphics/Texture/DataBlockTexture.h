@@ -3,7 +3,7 @@
 // block (2D arrays, volumes, cube-map arrays): the block and the device texture go with the
 // object, loading uploads (or awaits the asynchronous upload), and a texture kept on the device
 // is neither unloaded without force nor uploaded again. Main thread.
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 
 #include <cstdint>
 

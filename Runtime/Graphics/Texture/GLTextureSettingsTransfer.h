@@ -1,8 +1,8 @@
 #pragma once
 // The stored form of the sampler settings, version 2 (version 1 stored one "m_WrapMode" for all
 // three axes). Shared by every texture class's transfer.
-#include "Runtime/Graphics/GLTextureSettings.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"

@@ -3,7 +3,7 @@
 // the game renders below the screen resolution: no pixels of its own, only an id and a size that
 // the platform's present code fills in and maps to the surface's native texture. The screen
 // manager owns the one instance. Main thread.
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 
 class LowerResBlitTexture final : public Texture
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ProjectCubemapFaceToSH.h"
+#include "Runtime/Graphics/Texture/ProjectCubemapFaceToSH.h"
 
 #include <cmath>
 #include <cstring>

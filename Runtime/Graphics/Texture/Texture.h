@@ -5,11 +5,11 @@
 // to texture, the master texture limit and the anisotropic-filtering mode. Main thread.
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
-#include "Runtime/Graphics/GLTextureSettings.h"
-#include "Runtime/Graphics/TextureBindingSource.h"
-#include "Runtime/Graphics/TextureFormat.h"
-#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Graphics/Formats/TextureBindingSource.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // its upload to the device under the texture id (and a second, scaled device texture when the
 // device needs another size), and the pixel access the managed class reaches. Main thread.
 #include "Runtime/GfxDevice/SharedGfxData.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
 
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/TextureDataBlock.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

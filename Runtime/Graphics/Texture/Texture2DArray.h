@@ -1,7 +1,7 @@
 #pragma once
 // An array of equally sized 2D slices, each with its own mip chain, kept in one plain byte block
 // (slice 0 with all its mips, then slice 1, ...) and uploaded in one device call. Main thread.
-#include "Runtime/Graphics/DataBlockTexture.h"
+#include "Runtime/Graphics/Texture/DataBlockTexture.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The serialized form of Texture2DArray, version 1.
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Graphics/GLTextureSettingsTransfer.h"
-#include "Runtime/Graphics/Texture2DArray.h"
-#include "Runtime/Graphics/TextureDataBlockTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Graphics/Texture/GLTextureSettingsTransfer.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/TextureDataBlockTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The pixel access of Texture2D that scripts reach: single pixels, blocks and whole mips. Each
 // call first checks that the pixels can be reached; its message is logged once per text.
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
-#include "Runtime/Graphics/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
 #include "Runtime/Image/ImagePixels.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureDecompression.h"

@@ -2,9 +2,9 @@
 // Reading checks the stored sizes against the sizes, format, mips and count; a texture whose
 // stored sizes disagree keeps no data.
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Graphics/GLTextureSettingsTransfer.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Graphics/Texture/GLTextureSettingsTransfer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

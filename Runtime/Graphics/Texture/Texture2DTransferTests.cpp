@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
-#include "Runtime/Graphics/GLTextureSettingsTransfer.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/GLTextureSettingsTransfer.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

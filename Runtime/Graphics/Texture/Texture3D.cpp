@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/TextureDataBlock.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"

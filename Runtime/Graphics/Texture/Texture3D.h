@@ -2,7 +2,7 @@
 // A volume texture kept in one plain byte block: mip 0 with all its depth slices, then mip 1,
 // each of max(w >> i, 1) x max(h >> i, 1) x max(d >> i, 1) pixels, uploaded in one device call.
 // Uncompressed formats only. Main thread.
-#include "Runtime/Graphics/DataBlockTexture.h"
+#include "Runtime/Graphics/Texture/DataBlockTexture.h"
 
 #include <cstdint>
 

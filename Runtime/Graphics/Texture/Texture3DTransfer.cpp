@@ -1,9 +1,9 @@
 // The serialized form of Texture3D, version 2 (version 1 stored `m_MipMap` for the mip count).
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Graphics/GLTextureSettingsTransfer.h"
-#include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Graphics/TextureDataBlockTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Graphics/Texture/GLTextureSettingsTransfer.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureDataBlockTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

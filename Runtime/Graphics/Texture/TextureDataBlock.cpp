@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/TextureDataBlock.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
 #include <limits>

@@ -2,7 +2,7 @@
 // The pixel block of the textures that keep their data in one plain byte buffer (2D arrays,
 // volumes, cube-map arrays) rather than in a shared image record: 32-byte aligned under the
 // texture label. Main thread.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // Reading frees the old block first; the stored byte count must be the size computed from the
 // texture's sizes, format and mips (and agree with its stored data size), or 0 with the pixels
 // in the stream file. Anything else is logged, its bytes skipped, and the texture keeps no data.
-#include "Runtime/Graphics/TextureDataBlock.h"
-#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Graphics/Texture/TextureDataBlock.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

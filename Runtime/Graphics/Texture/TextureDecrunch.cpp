@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
 
 #include "Platform/Crunch/Crunch.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"

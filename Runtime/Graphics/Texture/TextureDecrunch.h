@@ -2,7 +2,7 @@
 // Decrunching: crunched texture data (formats 28, 29, 64, 65 in a Crunch container) into the
 // plain DXT or ETC blocks of every image's mip chain, image after image. Any thread.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
 
 #include "Platform/Crunch/Crunch.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Test-only: the seeds of the texture fuzz target that tests write.
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>

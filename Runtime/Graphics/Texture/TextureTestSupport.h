@@ -2,10 +2,10 @@
 // Test-only: a fixture with a recording main device that makes textures and destroys them again.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-#include "Runtime/Graphics/TextureTestFuzzSeeds.h"
+#include "Runtime/Graphics/Texture/TextureTestFuzzSeeds.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 
 #include "Runtime/Math/ColorSpaceConversion.h"
 

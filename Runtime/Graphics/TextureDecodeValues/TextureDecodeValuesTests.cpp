@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

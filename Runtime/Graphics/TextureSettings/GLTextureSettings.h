@@ -2,7 +2,7 @@
 // A texture's sampler settings and how they reach the device: Apply clamps them to what the
 // current device supports and calls GfxDevice::SetTextureParams. Main thread.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstdint>
 

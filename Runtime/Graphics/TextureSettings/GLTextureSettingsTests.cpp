@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/TextureDecompressionSupport.h"
+#include "Runtime/Graphics/TextureSettings/TextureDecompressionSupport.h"
 
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 

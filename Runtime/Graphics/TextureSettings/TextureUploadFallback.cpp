@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TextureUploadFallback.h"
+#include "Runtime/Graphics/TextureSettings/TextureUploadFallback.h"
 
 #include "Runtime/Image/GfxPixelFormatConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

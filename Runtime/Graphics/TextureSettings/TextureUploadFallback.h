@@ -2,7 +2,7 @@
 // The upload fallback of devices that cannot sample a stored format: the format to upload
 // instead, and each level converted into it. Render thread (or main thread without one).
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include <cstdint>
 

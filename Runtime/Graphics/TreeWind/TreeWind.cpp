@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/TreeWind.h"
+#include "Runtime/Graphics/TreeWind/TreeWind.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 
 void ShadowMapCache::Clear()
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Utilities/PathNameUtility.h"

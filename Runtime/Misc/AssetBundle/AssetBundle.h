@@ -6,7 +6,7 @@
 // or the loading thread while the object is being read.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Misc/AssetInfo.h"
+#include "Runtime/Misc/AssetBundle/AssetInfo.h"
 #include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineString.h"

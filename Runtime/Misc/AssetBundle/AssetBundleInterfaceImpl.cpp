@@ -1,11 +1,11 @@
-#include "Runtime/Misc/AssetBundleInterfaceImpl.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/ArchiveStorageReader.h"
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Misc/AssetBundleManager.h"
-#include "Runtime/Misc/SortObjectIDsForLoading.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleManager.h"
+#include "Runtime/Misc/AssetBundle/SortObjectIDsForLoading.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 

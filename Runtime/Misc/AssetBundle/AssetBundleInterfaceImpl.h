@@ -1,7 +1,7 @@
 #pragma once
 // The asset-bundle module's one implementation of IAssetBundle. It has no state of its own: the
 // queries search the bundle manager and the bundle objects they are given.
-#include "Runtime/Misc/IAssetBundle.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 
 class AssetBundleInterfaceImpl : public IAssetBundle
 {

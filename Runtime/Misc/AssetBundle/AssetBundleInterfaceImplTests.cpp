@@ -1,9 +1,9 @@
-#include "Runtime/Misc/AssetBundleInterfaceImpl.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Files/ArchiveTestSupport.h"
-#include "Runtime/Misc/AssetBundleManager.h"
-#include "Runtime/Misc/AssetBundleTestClasses.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleManager.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleTestClasses.h"
 
 #include <gtest/gtest.h>
 

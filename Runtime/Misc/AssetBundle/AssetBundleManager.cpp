@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AssetBundleManager.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleManager.h"
 
 #include "Runtime/Utilities/StaticObjectSlot.h"
 

@@ -4,7 +4,7 @@
 // reader lock (GetLock) while they use the tables; additions take the writer lock themselves.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/ReadWriteLock.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/StringHashPolicy.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/AssetBundleModule.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 
-#include "Runtime/Misc/AssetBundleInterfaceImpl.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The asset-bundle module's registration with the module registry.
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 // The module's class requirements: none.
 const ModuleClassPairTable& GetAssetBundleModuleClassPairTable();

@@ -1,6 +1,6 @@
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Misc/AssetBundleTestClasses.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AssetBundleTestClasses.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleTestClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"

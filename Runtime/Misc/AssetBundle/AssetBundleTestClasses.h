@@ -1,8 +1,8 @@
 #pragma once
 // Test-only: a class derived from AssetBundle, the stored layout of class version 1, and the registration of the
 // classes the asset-bundle tests produce (done once per test executable, before the first test).
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Serialize/StoredValueRecords.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
+#include "Runtime/Serialize/Transfer/StoredValueRecords.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
 
-#include "Runtime/Misc/AssetBundleTestClasses.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The serialized layout of AssetBundle (class version 3), one template for every transfer kind.
 // Version 1 data (a container of plain references and a main-asset reference) is read by the
 // checked read only; version 2 data has no m_RuntimeCompatibility.
-#include "Runtime/Misc/AssetBundle.h"
-#include "Runtime/Serialize/PPtrArrayTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
+#include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <vector>
 

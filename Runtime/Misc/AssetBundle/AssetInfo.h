@@ -1,8 +1,8 @@
 #pragma once
 // One asset-bundle container entry's value ("AssetInfo"): the asset and the slice of the
 // bundle's preload table that lists the objects to load with it.
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // object is a bundle, the preload lists of bundle assets and scenes, and the files that hold a
 // scene inside a mounted bundle archive. Any thread may call it.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/EngineString.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/SortObjectIDsForLoading.h"
+#include "Runtime/Misc/AssetBundle/SortObjectIDsForLoading.h"
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Misc/SortObjectIDsForLoading.h"
+#include "Runtime/Misc/AssetBundle/SortObjectIDsForLoading.h"
 
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetBundle/AssetBundle.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"

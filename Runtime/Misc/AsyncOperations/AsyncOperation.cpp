@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

@@ -10,8 +10,8 @@
 // Ownership: created with one reference, the creator's. A managed wrapper, once bound, takes
 // over the creator's reference and gives it back from its finaliser; the operation holds the
 // wrapper alive until completion.
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 
 #include "Managed/EngineApi/core/AsyncOperationTestCallbacks.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"

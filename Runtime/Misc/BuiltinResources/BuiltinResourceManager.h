@@ -3,8 +3,8 @@
 // default font, primitive meshes, GUI skin textures ...), resolved by class and name to objects of
 // the built-in resource file, loaded on first use. One per process; main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 

@@ -4,7 +4,7 @@
 // duplicate, abstract and broken script classes and lists the required components, deepest
 // first; the adder then creates them in that order. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdarg>

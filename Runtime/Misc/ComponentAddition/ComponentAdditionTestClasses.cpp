@@ -1,11 +1,11 @@
-#include "Runtime/Misc/ComponentAdditionTestClasses.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAdditionTestClasses.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "Runtime/Misc/ComponentAddition.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/ComponentAdditionTestClasses.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAdditionTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/ComponentClassSets.h"
 
-#include "Runtime/Misc/ComponentAdditionTestClasses.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAdditionTestClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The core module's registration with the module registry.
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 // The core classes' requirements (a camera, a light, a renderer ... needs a transform; a flare
 // layer and a GUI layer need a camera); a pair joins the table with the class it names.

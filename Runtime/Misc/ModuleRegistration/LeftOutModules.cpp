@@ -1,6 +1,6 @@
-#include "Runtime/Misc/LeftOutModules.h"
+#include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"
 
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 namespace
 {

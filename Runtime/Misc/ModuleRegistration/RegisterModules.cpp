@@ -1,12 +1,12 @@
-#include "Runtime/Misc/RegisterModules.h"
+#include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/Video/VideoModule.h"
-#include "Runtime/Misc/AssetBundleModule.h"
-#include "Runtime/Misc/CoreModule.h"
-#include "Runtime/Misc/GridModule.h"
-#include "Runtime/Misc/LeftOutModules.h"
-#include "Runtime/Misc/Physics2DModule.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
+#include "Runtime/Misc/ModuleRegistration/CoreModule.h"
+#include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"
+#include "Runtime/Misc/ModuleStubs/GridModule.h"
+#include "Runtime/Misc/ModuleStubs/Physics2DModule.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 void RegisterModulesOnce(ModuleRegistry& registry)

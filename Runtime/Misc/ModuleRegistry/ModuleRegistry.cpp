@@ -1,4 +1,4 @@
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

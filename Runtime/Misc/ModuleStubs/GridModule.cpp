@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GridModule.h"
+#include "Runtime/Misc/ModuleStubs/GridModule.h"
 
 namespace
 {

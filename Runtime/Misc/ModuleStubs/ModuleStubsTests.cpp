@@ -1,5 +1,5 @@
-#include "Runtime/Misc/GridModule.h"
-#include "Runtime/Misc/Physics2DModule.h"
+#include "Runtime/Misc/ModuleStubs/GridModule.h"
+#include "Runtime/Misc/ModuleStubs/Physics2DModule.h"
 
 #include <gtest/gtest.h>
 

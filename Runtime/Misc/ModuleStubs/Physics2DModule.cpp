@@ -1,3 +1,3 @@
-#include "Runtime/Misc/Physics2DModule.h"
+#include "Runtime/Misc/ModuleStubs/Physics2DModule.h"
 
 void RegisterPhysics2DModule() {}

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/NativeMessageQueue.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageQueue.h"
 
 #include "Runtime/Primitives/VorunAssert.h"
 

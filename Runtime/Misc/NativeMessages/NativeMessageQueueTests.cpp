@@ -1,4 +1,4 @@
-#include "Runtime/Misc/NativeMessageQueue.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageQueue.h"
 
 #include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Threads/Thread.h"

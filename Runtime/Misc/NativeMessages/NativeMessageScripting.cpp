@@ -1,6 +1,6 @@
-#include "Runtime/Misc/NativeMessageScripting.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 
-#include "Runtime/Misc/NativeMessageQueue.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageQueue.h"
 #include "Runtime/Primitives/VorunAssert.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // What native messages need of the scripting runtime: managed values for their arguments and the
 // send to a game object's scripts. The scripting bridge installs its functions at start-up; until
 // then no script receives a native message.
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include <cstdint>
 

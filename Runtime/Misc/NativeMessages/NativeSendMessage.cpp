@@ -1,9 +1,9 @@
-#include "Runtime/Misc/NativeSendMessage.h"
+#include "Runtime/Misc/NativeMessages/NativeSendMessage.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/NativeMessageQueue.h"
-#include "Runtime/Misc/NativeMessageScripting.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageQueue.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace

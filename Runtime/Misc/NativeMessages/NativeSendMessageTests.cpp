@@ -1,14 +1,14 @@
-#include "Runtime/Misc/NativeSendMessage.h"
+#include "Runtime/Misc/NativeMessages/NativeSendMessage.h"
 
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/NativeMessageQueue.h"
-#include "Runtime/Misc/NativeMessageScripting.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageQueue.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

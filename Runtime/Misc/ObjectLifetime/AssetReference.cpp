@@ -1,6 +1,6 @@
-#include "Runtime/Misc/AssetReference.h"
+#include "Runtime/Misc/ObjectLifetime/AssetReference.h"
 
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/StaticObjectSlot.h"

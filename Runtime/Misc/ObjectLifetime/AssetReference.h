@@ -3,7 +3,7 @@
 // unused assets treats the object with that id as reachable. The counts live in one process-wide
 // table from runtime start-up to shutdown; outside that time references count nothing. Main
 // thread.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"

@@ -9,7 +9,7 @@
 // already out of the instance-id map and the per-type sets, with no instance id, when the worker
 // frees them. While no worker runs (before StartBatchDelete, after StopBatchDelete), a batch is
 // deleted at once on the calling thread.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstddef>
 #include <cstdint>

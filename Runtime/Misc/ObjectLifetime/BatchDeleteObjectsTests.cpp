@@ -1,7 +1,7 @@
-#include "Runtime/Misc/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>

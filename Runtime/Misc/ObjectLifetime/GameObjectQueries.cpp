@@ -1,14 +1,14 @@
-#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 
 namespace

@@ -3,7 +3,7 @@
 // component searches through the hierarchy, tag names and the texts that name objects in messages.
 // Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

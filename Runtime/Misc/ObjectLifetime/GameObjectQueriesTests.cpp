@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -6,12 +6,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

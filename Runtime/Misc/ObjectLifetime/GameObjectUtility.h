@@ -4,7 +4,7 @@
 // with an error naming the object, where it would break the engine: inside physics, animation-
 // event or validation callbacks, during activation, twice, for a component that others need, for
 // a transform on its own and for asset bundles. Main thread.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class GameObject;

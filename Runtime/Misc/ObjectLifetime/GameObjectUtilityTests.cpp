@@ -1,4 +1,4 @@
-#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -7,12 +7,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/TimeSource.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // Main thread; objects it unloads are freed on the deletion thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingReachabilityWalk.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 
 #include <atomic>

@@ -1,17 +1,17 @@
-#include "Runtime/Misc/ObjectLifetimeTestClasses.h"
+#include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>

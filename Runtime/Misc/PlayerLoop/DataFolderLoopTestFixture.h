@@ -5,7 +5,7 @@
 // assembly, and the real player loop on a scripted clock, with no graphics device.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 

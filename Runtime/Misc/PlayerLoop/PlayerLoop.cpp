@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TimeManager.h"

@@ -4,8 +4,8 @@
 // their 115 systems; each system points at its slot of PlayerLoopCallbacks and calls whatever the
 // slot holds at that moment. Main thread only; nothing here locks.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

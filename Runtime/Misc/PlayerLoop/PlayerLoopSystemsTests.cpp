@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/DeferredMainThreadCallbacks.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Misc/PlayerRendering.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

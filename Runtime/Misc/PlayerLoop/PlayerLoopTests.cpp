@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 

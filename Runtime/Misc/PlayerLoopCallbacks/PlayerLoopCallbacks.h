@@ -5,7 +5,7 @@
 // systems call. The loop reads a slot at every call, so filling or clearing it needs no rebuild.
 // Main thread: written at module initialise and clean-up and by the engine objects that own a
 // slot, read by the frame.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

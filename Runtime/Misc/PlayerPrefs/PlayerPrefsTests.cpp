@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 
 #include "Platform/Foundation/UserDefaults.h"
 #include "Runtime/Files/FilesTestHelpers.h"

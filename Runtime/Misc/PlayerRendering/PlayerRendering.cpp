@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerRendering.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerRendering.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"

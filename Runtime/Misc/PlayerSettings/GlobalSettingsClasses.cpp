@@ -1,13 +1,13 @@
-#include "Runtime/Misc/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 void RegisterGlobalSettingsClasses(TypeRegistry& registry)
 {

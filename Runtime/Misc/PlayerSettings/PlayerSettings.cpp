@@ -1,11 +1,11 @@
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/DefaultCursor.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

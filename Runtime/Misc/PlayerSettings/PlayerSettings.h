@@ -8,8 +8,8 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Misc/SplashScreenSettings.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Misc/PlayerSettings/SplashScreenSettings.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 

@@ -2,9 +2,9 @@
 // The serialized layout of PlayerSettings, one template for every transfer kind. The kinds
 // differ only at mobileMTRenderingBaked: the type tree leaves it out, the plain writer writes
 // padding in its place, the two readers read it.
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/PPtrArrayTransfer.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
 
 template <typename Transfer> void TransferMobileMTRenderingBaked(PlayerSettings& settings, Transfer& transfer)
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -8,8 +8,8 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Input/DefaultCursor.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/ConversionTable.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The transfer kinds' entry points of the player settings.
-#include "Runtime/Misc/PlayerSettingsLayout.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettingsLayout.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 IMPLEMENT_TRANSFER_FIELDS(PlayerSettings, GlobalGameManager, TransferPlayerSettingsLayout)

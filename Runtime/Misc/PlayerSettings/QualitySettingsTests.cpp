@@ -1,14 +1,14 @@
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <gtest/gtest.h>
 

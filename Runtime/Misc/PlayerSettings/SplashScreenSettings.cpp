@@ -1,4 +1,4 @@
-#include "Runtime/Misc/SplashScreenSettings.h"
+#include "Runtime/Misc/PlayerSettings/SplashScreenSettings.h"
 
 SplashScreenSettings::SplashScreenSettings(PlayerSettings* owner) : m_Owner(owner) {}
 

@@ -7,9 +7,9 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <algorithm>
 #include <cstdint>

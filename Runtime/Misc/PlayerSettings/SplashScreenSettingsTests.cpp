@@ -1,6 +1,6 @@
-#include "Runtime/Misc/SplashScreenSettings.h"
+#include "Runtime/Misc/PlayerSettings/SplashScreenSettings.h"
 
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/DebuggerWaits.h"
+#include "Runtime/Misc/PlayerStartup/DebuggerWaits.h"
 
 #include "Runtime/Utilities/BootConfigData.h"
 

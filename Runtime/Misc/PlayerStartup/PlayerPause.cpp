@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerStartup/PlayerPause.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/GameObjectQueries.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

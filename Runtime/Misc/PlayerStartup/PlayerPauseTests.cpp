@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Misc/PlayerStartup/PlayerPause.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"

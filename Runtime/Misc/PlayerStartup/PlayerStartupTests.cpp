@@ -1,4 +1,4 @@
-#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"

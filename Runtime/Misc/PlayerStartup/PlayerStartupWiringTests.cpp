@@ -4,13 +4,13 @@
 // executable: the start registers every player class, once per
 // process.
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Misc/LoadIntegrationQueues.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Misc/PlayerStartup.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
+#include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/LoadIntegrationQueues.h"
+#include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -2,9 +2,9 @@
 // The objects a load operation hands to the main thread while it still loads: the loading
 // thread pushes the ids of objects read, the main thread integrates them within its budget,
 // never waiting for the loading thread (the integration mutex is only tried).
-#include "Runtime/Misc/MachTime.h"
-#include "Runtime/Misc/SingleProducerQueue.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
+#include "Runtime/Misc/PreloadManager/SingleProducerQueue.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/LoadOperation.h"
+#include "Runtime/Misc/PreloadManager/LoadOperation.h"
 
 #include "Runtime/Serialize/PersistentManager.h"
 

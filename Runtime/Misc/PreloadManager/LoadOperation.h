@@ -3,8 +3,8 @@
 // loading thread and queues every object read for integration; the main thread integrates them
 // a budget at a time.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Misc/LoadIntegrationQueues.h"
-#include "Runtime/Misc/PreloadManagerOperation.h"
+#include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 class PersistentManager;
 

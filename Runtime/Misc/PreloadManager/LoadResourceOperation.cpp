@@ -1,8 +1,8 @@
-#include "Runtime/Misc/LoadResourceOperation.h"
+#include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 LoadResourceOperation::LoadResourceOperation(MemLabelId label, PersistentManager& manager, const EngineString& path)

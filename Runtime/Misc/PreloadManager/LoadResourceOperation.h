@@ -1,7 +1,7 @@
 #pragma once
 // The asynchronous load of the resources listed under one path: every entry's asset and its
 // recorded dependencies are read by the loading thread in file order and integrated as any load.
-#include "Runtime/Misc/LoadOperation.h"
+#include "Runtime/Misc/PreloadManager/LoadOperation.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class LoadResourceOperation : public LoadOperation

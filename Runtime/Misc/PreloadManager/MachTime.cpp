@@ -1,4 +1,4 @@
-#include "Runtime/Misc/MachTime.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 
 #include <atomic>
 #include <time.h>

@@ -1,7 +1,7 @@
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/PreloadManagerOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

@@ -4,9 +4,9 @@
 // the thread took them, within a per-frame budget that follows the thread's priority. The
 // manager holds one reference on every queued operation.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Misc/MachTime.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Primitives/Mutex.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 

@@ -3,7 +3,7 @@
 // the main thread IntegrateTimeSliced a few milliseconds per frame and IntegrateMainThread once.
 // The state moves 0 (queued) -> 1 (performed, set by the loading thread after everything Perform
 // wrote is published) -> 2 (done, main thread). Times are mach time stamps (MachTime.h).
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
-#include "Runtime/Misc/PreloadManagerOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 #include <gtest/gtest.h>
 

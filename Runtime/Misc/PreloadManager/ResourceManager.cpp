@@ -1,10 +1,10 @@
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Serialize/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>

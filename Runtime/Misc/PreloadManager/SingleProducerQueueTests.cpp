@@ -1,4 +1,4 @@
-#include "Runtime/Misc/SingleProducerQueue.h"
+#include "Runtime/Misc/PreloadManager/SingleProducerQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Misc/VRDeviceDescriptorRegistry.h"
+#include "Runtime/Misc/VRDevices/VRDeviceDescriptorRegistry.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistrationList.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Misc/TreeWindManager.h"
+#include "Runtime/Misc/Wind/TreeWindManager.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Misc/WindZoneList.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

@@ -5,7 +5,7 @@
 // runtime initialisation. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Graphics/TreeWind.h"
+#include "Runtime/Graphics/TreeWind/TreeWind.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "Runtime/Misc/TreeWindManager.h"
+#include "Runtime/Misc/Wind/TreeWindManager.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Misc/WindTestZones.h"
+#include "Runtime/Misc/Wind/WindTestZones.h"
 
 #include <gtest/gtest.h>
 

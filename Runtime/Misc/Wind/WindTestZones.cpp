@@ -1,10 +1,10 @@
-#include "Runtime/Misc/WindTestZones.h"
+#include "Runtime/Misc/Wind/WindTestZones.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: wind zones on game objects of their own, linked into a zone list while they exist.
 // Its unit also starts the object model for the wind tests.
-#include "Runtime/Misc/WindZoneList.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 
 #include "Runtime/Math/Quaternion.h"
 

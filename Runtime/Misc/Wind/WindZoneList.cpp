@@ -1,10 +1,10 @@
-#include "Runtime/Misc/WindZoneList.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <new>

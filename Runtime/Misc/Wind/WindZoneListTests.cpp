@@ -1,6 +1,6 @@
-#include "Runtime/Misc/WindZoneList.h"
+#include "Runtime/Misc/Wind/WindZoneList.h"
 
-#include "Runtime/Misc/WindTestZones.h"
+#include "Runtime/Misc/Wind/WindTestZones.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include "Platform/Torvic/TorvicApi.h"
 

@@ -2,7 +2,7 @@
 // The record by which native code holds a managed object: embedded in every engine Object for
 // its wrapper and used by other native records that own a managed object. A strong handle pins
 // its object and caches it; a weak handle does not keep its object and is resolved on each use.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

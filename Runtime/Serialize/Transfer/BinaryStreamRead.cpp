@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
 
 #include <cstdint>
 

@@ -3,11 +3,11 @@
 // where the transfer code asks, through the block-cached reader. Used when the stored layout
 // equals the current class (and by cloning). Counts read from the stream are checked against
 // the bytes left in the object before anything is resized.
-#include "Runtime/Serialize/BlockCachedReader.h"
-#include "Runtime/Serialize/ObjectPersistence.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StreamingInfo.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/BlockCachedReader.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <cstddef>
 #include <cstdint>

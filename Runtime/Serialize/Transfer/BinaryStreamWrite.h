@@ -1,11 +1,11 @@
 #pragma once
 // The fast write kind: fields in declaration order as raw little-endian values through the
 // block-cached writer, zero padding to 4 where the transfer code aligns.
-#include "Runtime/Serialize/BlockCachedWriter.h"
-#include "Runtime/Serialize/ObjectPersistence.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StreamingInfo.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/BlockCachedWriter.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The stored form of a layer mask: a "BitField" (version 2) of one "m_Bits" word.
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/BlockCachedReader.h"
+#include "Runtime/Serialize/Transfer/BlockCachedReader.h"
 
 #include "Runtime/Utilities/LogAssert.h"
 

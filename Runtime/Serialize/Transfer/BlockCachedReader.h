@@ -3,7 +3,7 @@
 // an inlined read is a compare against the block end and a copy. Slow-path accesses are checked
 // against the source's size and the opened range; the first violation logs the corruption
 // message once and every later slow-path read of this cursor yields zeros.
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

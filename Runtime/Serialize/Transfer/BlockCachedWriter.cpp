@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/BlockCachedWriter.h"
+#include "Runtime/Serialize/Transfer/BlockCachedWriter.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The write cursor of every binary transfer: one locked block of a CacheWriterBase at a time.
 // A write that would exactly fill the block takes the slow path, which moves on to the next
 // block, so the cursor never rests on a block's end.
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Serialize/Transfer/CacheWriterBase.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

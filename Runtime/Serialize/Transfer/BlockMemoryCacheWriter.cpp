@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"

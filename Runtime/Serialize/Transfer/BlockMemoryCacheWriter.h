@@ -4,7 +4,7 @@
 // writes and trimmed by each FinishWriting.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Serialize/Transfer/CacheWriterBase.h"
 
 class BlockMemoryCacheWriter final : public CacheWriterBase
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 
 #include <cstring>
 #include <map>

@@ -2,7 +2,7 @@
 // The two global tables that widen what a checked read matches: converters between basic
 // types (stored type, requested type) and former names of renamed fields. Filled during
 // start-up on the main thread, read-only while loading.
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
-#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/Transfer/FileCacherRead.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -3,8 +3,8 @@
 // serialized file is opened through one. One thread at a time; the read manager's thread only
 // touches the read commands, whose status words are the hand-over.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
 
 class FileCacherRead final : public CacheReaderBase
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Blocks that are already in memory, for example those of a BlockMemoryCacheWriter. Owns
 // nothing.
-#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
 
 class MemoryCacherReadBlocks final : public CacheReaderBase
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
 
 namespace
 {

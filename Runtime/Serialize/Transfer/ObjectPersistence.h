@@ -2,7 +2,7 @@
 // What the object model and the transfers need of the persistent manager: the mapping between
 // instance ids and serialized identities, and loading by id. The persistent manager installs
 // itself here; until then nothing has a serialized identity and nothing can be loaded.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/OffsetBlobWriter.h"
+#include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
 
 OffsetBlobWriter::OffsetBlobWriter(Buffer& output, uint32_t options, int32_t targetPlatform)
     : m_Output(output), m_TargetPlatform(targetPlatform), m_WideOffsets(HasWideOffsets(targetPlatform)),

@@ -4,7 +4,7 @@
 // other through offsets relative to the offset field (0 for null). Offsets are 8 bytes on
 // 64-bit targets, else 4; the swap option writes big-endian values. A stack object of one thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstdint>

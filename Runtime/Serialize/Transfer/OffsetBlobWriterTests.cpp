@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/OffsetBlobWriter.h"
+#include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
 
 #include <gtest/gtest.h>
 

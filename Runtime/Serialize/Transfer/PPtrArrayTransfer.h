@@ -4,8 +4,8 @@
 // transfer, then alignment. A read checks the count against the bytes left before resizing; new
 // entries are none.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 #include <cstddef>
 

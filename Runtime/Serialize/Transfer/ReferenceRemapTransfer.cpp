@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 
 ReferenceRemapTransfer::ReferenceRemapTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor,
                                                void* userData)

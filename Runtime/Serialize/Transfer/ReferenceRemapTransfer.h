@@ -3,10 +3,10 @@
 // meta flags of the fields around it, and with write-back the reference becomes the id the
 // functor returns. Basic values, strings and typeless data are not visited. A stack object.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StreamingInfo.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Transfer/ResourceImage.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 
 namespace
 {

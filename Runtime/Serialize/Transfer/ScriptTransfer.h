@@ -4,7 +4,7 @@
 // manager's load sequence); until then, and for kinds it leaves out, a script object has no
 // managed fields: nothing is written, read, visited or added to a type tree.
 // Back-ends are installed on the main thread before any load and only read afterwards.
-#include "Runtime/Serialize/TransferKindList.h"
+#include "Runtime/Serialize/Transfer/TransferKindList.h"
 
 // The managed records stay opaque here (they are the scripting bridge's ScriptingObjectPtr and
 // ScriptingClassPtr); the transfer layer only passes them on.

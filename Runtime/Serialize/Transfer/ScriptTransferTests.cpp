@@ -1,7 +1,7 @@
-#include "Runtime/Serialize/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/TestSupport/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -7,7 +7,7 @@
 // afterwards, so iterators over a finished tree may be used from any thread.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
 #include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/CommonStringTable.h"
 

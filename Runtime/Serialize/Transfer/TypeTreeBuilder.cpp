@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 
 TypeTreeBuilder::TypeTreeBuilder(TypeTree& tree, uint32_t options, const void* object, size_t objectSize)
     : m_Tree(tree), m_Options(options), m_ObjectStart(static_cast<const char*>(object)), m_ObjectSize(objectSize)

@@ -2,11 +2,11 @@
 // The transfer kind that builds a TypeTree instead of moving data: every visited field becomes a
 // node, byte sizes are summed bottom-up and alignment requests are recorded in the meta flags.
 // A stack object of one thread.
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StreamingInfo.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
-#include "Runtime/Serialize/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>

@@ -4,12 +4,12 @@
 // former name) among the stored children of the enclosing field, read at its stored position,
 // converted when the stored basic type differs, and left untouched when the file lacks it.
 // All reads use absolute positions in the object's byte range. A stack object of one thread.
-#include "Runtime/Serialize/BlockCachedReader.h"
-#include "Runtime/Serialize/ObjectPersistence.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StreamingInfo.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/BlockCachedReader.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // one render job that draws a list with a grab pass.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

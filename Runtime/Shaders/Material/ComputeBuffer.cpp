@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

@@ -5,7 +5,7 @@
 // one here; code builds the variants. Main thread.
 #include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/Shaders/VorunPropertySheet.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/Material/VorunPropertySheet.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/MaterialPassApplication.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
 
-#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 
 int32_t ApplyPassWithMaterialKeywords(const SharedMaterialData& block, ShaderPassContext& passContext, Shader* shader,
                                       Qarn::Pass& pass, int32_t passIndex,

@@ -1,7 +1,7 @@
 #pragma once
 // Applying a shader pass for a material's shared data, with the material's keywords merged into
 // the pass context for the duration of the call.
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 
 class Shader;
 struct ShaderPassContext;

@@ -1,7 +1,7 @@
 // The object model with the shader and material classes, for the material tests.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <gtest/gtest.h>
 

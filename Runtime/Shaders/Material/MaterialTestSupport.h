@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: a built shader with a float, a colour and a texture property and two variants of
 // one pass, for the material tests.
-#include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
 namespace MaterialTestData
 {

@@ -1,11 +1,11 @@
 // The serialized form of Material, version 6, with its saved properties (VorunPropertySheet,
 // version 3). Tags and disabled passes are stored by name, saved properties by property name,
 // each map written sorted by name so the bytes do not depend on the order ids were assigned.
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // A list of shader variants (a shader, a light mode, a keyword set) to make ready before they are
 // needed: warming up applies each listed pass variant once and draws one invisible triangle with
 // it, so that the device creates its programs and states. Main thread.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
 #include <cstdint>

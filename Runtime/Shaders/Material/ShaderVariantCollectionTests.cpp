@@ -1,8 +1,8 @@
-#include "Runtime/Shaders/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Shaders/MaterialTestSupport.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Material/MaterialTestSupport.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"

@@ -3,7 +3,7 @@
 // A holder never writes to a block; the material writes only to a block it holds alone and
 // copies it otherwise (copy on write).
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"

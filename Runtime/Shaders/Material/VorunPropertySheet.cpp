@@ -1,7 +1,7 @@
-#include "Runtime/Shaders/VorunPropertySheet.h"
+#include "Runtime/Shaders/Material/VorunPropertySheet.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

@@ -3,7 +3,7 @@
 // colours, as stored in files. Maps ordered by the id compared as a signed integer.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 #include <map>

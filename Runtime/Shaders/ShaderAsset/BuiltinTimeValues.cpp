@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
 
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

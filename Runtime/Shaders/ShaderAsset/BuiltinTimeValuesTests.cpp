@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
 
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"

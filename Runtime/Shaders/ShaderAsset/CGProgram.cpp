@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ShaderAsset/CGProgram.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"

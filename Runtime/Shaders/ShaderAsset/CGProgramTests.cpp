@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ShaderAsset/CGProgram.h"
 
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"

@@ -4,9 +4,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Primitives/CurrentThread.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
-#include "Runtime/Shaders/RenderStateOverride.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RenderStateOverride.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <typeinfo>

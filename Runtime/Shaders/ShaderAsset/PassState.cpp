@@ -1,14 +1,14 @@
-#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ShaderAsset/PassState.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/GfxDevice/ShaderValueLookup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderValueLookup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ShaderAsset/PassState.h"
 
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
-#include "Runtime/Shaders/RenderStateOverride.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RenderStateOverride.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
 
 #include <gtest/gtest.h>
 

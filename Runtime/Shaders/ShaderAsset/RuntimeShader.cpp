@@ -1,8 +1,8 @@
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/RenderQueue.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

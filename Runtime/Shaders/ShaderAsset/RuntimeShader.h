@@ -5,7 +5,7 @@
 // PostLoad. Passes are shared by reference between subshaders (fallback copies, use-passes).
 // Main thread, except ApplyPass, which runs on the thread that records rendering.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ShaderAsset/PassState.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/EngineString.h"
 

@@ -2,7 +2,7 @@
 // Builds a runtime shader from a shader asset's parsed form: default properties, subshaders and
 // passes with render state and program variants, use-passes resolved against other shaders,
 // then the fallback and dependency steps. Main thread.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // removal of passes and subshaders the device cannot run, with their console messages.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <set>

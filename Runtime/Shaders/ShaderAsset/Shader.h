@@ -5,7 +5,7 @@
 // shader). Reading and the loading-thread hook may run on a loading thread; everything else,
 // the process-wide fallbacks and the error queues are main-thread only.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstdint>

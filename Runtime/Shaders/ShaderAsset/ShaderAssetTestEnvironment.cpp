@@ -1,8 +1,8 @@
 // The object model with the shader classes and the program text asset, for the shader asset tests.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Shaders/CGProgram.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/CGProgram.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // build with its name and answers look-ups, with the table of old shader names. Main thread;
 // look-ups resolve references lazily and may load a shader.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <map>

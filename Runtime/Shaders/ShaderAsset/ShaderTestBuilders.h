@@ -1,8 +1,8 @@
 #pragma once
 // Test-only: parsed-form pieces and shader objects for the shader asset tests.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Shaders/SerializedShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/SerializedPassNames.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedPassNames.h"
 
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <string>

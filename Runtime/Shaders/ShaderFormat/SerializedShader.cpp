@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
 SerializedShaderRTBlendState::SerializedShaderRTBlendState()
 {

@@ -4,7 +4,7 @@
 // each, visited in the stored order by every transfer kind. Names are held as property-name ids,
 // tags as tag ids; the strings exist only in the stream.
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/SerializedSubProgram.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedSubProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstdint>
@@ -210,4 +210,4 @@ struct SerializedShader
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-#include "Runtime/Shaders/SerializedShaderTransfer.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShaderTransfer.h"

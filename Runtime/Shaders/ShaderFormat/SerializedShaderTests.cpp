@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // The transfer templates of the parsed-form records, in their stored order. Included by
 // SerializedShader.h; the pass's name resolution runs after every read and its name table is
 // rebuilt before every binary write (SerializedPassNames.h).
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Shaders/SerializedPassNames.h"
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedPassNames.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderPlatformBlob.h"
+#include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
 
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

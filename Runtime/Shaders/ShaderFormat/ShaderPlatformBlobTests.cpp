@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderPlatformBlob.h"
+#include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
 
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"

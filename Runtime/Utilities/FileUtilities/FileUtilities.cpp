@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEnumeration.h"

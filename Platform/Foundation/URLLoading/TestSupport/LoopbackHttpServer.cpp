@@ -1,6 +1,6 @@
-#include "Platform/Foundation/LoopbackHttpServer.h"
+#include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
-#include "Platform/Foundation/NSURLComponents.h"
+#include "Platform/Foundation/URLLoading/NSURLComponents.h"
 
 #include <mbedtls/bignum.h>
 #include <mbedtls/ctr_drbg.h>

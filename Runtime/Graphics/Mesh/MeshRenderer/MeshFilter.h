@@ -3,7 +3,7 @@
 // its mesh id into the renderer when it is loaded, when a component is added, when the mesh is
 // set and when the filter goes, and tells the game object "OnMeshFilterChanged". Main thread.
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 class MeshFilter : public Vorun::Component
 {

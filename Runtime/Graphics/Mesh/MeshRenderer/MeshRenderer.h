@@ -4,7 +4,7 @@
 // from the mesh, registers as renderer type 1 with the update manager (world matrix and bounds
 // in job batches) and fills render nodes that carry a MeshRenderingData. Main thread, except the
 // transform update.
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BlendShapePropertyBinding.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "Runtime/Graphics/Mesh/BlendShapePropertyBinding.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BlendShapePropertyBinding.h"
 
 #include "Runtime/Animation/RecordingAnimation.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>

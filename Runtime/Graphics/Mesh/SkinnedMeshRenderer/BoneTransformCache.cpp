@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Mesh/BoneTransformCache.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BoneTransformCache.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
-#include "Runtime/Transform/TransformHierarchy.h"
 
 #include <cstring>
 

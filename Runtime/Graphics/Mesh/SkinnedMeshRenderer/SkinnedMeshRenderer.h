@@ -8,7 +8,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Quaternion.h"
 

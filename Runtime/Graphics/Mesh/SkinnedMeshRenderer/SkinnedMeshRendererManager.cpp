@@ -1,15 +1,15 @@
-#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
-#include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BoneTransformCache.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 #include "Runtime/Utilities/EngineHashPolicy.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
-#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererManager.h"
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
-#include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BoneTransformCache.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 
 #include <gtest/gtest.h>
 

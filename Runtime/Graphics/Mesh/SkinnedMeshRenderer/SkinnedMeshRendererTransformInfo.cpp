@@ -1,13 +1,13 @@
 // A skinned mesh renderer's world matrix, bounds and transform type, from its root bone and,
 // when it updates offscreen, from its bones.
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
-#include "Runtime/Graphics/Mesh/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformMath.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BoneTransformCache.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererManager.h"
 
 SkinnedRootPose SkinnedRootPose::FromHierarchy(const TransformHierarchy& hierarchy, uint32_t index)
 {

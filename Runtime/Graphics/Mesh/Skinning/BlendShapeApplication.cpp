@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/BlendShapeApplication.h"
+#include "Runtime/Graphics/Mesh/Skinning/BlendShapeApplication.h"
 
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
+#include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
-#include "Runtime/Graphics/Mesh/BlendShapeApplication.h"
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
+#include "Runtime/Graphics/Mesh/Skinning/BlendShapeApplication.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/VertexTransformKernels.h"
 

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
+#include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
 
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

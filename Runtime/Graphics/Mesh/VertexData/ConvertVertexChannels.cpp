@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/ConvertVertexChannels.h"
+#include "Runtime/Graphics/Mesh/VertexData/ConvertVertexChannels.h"
 
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/FormatString.h"

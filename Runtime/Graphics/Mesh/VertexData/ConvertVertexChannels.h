@@ -3,7 +3,7 @@
 // from the source channel's format and dimension to the destination's. Allocates nothing and
 // keeps no state; an unsupported pair of formats is logged and leaves its destination untouched.
 // Both blocks must hold `count` vertices in their layouts.
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 
 #include <cstdint>
 

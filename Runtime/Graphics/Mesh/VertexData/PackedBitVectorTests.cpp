@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/PackedBitVector.h"
+#include "Runtime/Graphics/Mesh/VertexData/PackedBitVector.h"
 
 #include <gtest/gtest.h>
 

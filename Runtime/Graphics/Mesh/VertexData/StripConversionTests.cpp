@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/StripConversion.h"
+#include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 
 const uint8_t kVertexFormatComponentSize[kVertexFormatCount] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4, 4};
 

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/ConvertVertexChannels.h"
-#include "Runtime/Graphics/Mesh/VertexLayoutBatchable.h"
+#include "Runtime/Graphics/Mesh/VertexData/ConvertVertexChannels.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexLayoutBatchable.h"
 #include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -5,8 +5,8 @@
 // (m_DataSize + 16 bytes, 32-aligned, vertex-data label) except for external single-channel views,
 // which only serve as conversion sources and destinations. Not locked: the owner serialises use.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelLayout.h"
 
 #include <array>
 #include <cstddef>

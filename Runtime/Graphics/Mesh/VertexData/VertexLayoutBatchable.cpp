@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/Mesh/VertexLayoutBatchable.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexLayoutBatchable.h"
 
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 
 bool IsVertexLayoutBatchable(const VertexChannelLayout& layout)
 {

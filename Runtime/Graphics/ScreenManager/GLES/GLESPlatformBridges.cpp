@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
-#include "Classes/ShellPresent.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/ConsoleOutput.h"

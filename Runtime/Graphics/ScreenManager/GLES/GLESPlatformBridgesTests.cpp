@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
 #include "Platform/EGL/EGLContextGL.h"
 

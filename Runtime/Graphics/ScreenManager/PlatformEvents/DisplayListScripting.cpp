@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/ScreenManager/DisplayListScripting.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayListScripting.h"
 
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"

@@ -1,10 +1,10 @@
 // The frame's platform-event step hands a changed display list to the managed Display class once
 // per change: the handles of the records in use (null for a freed one), then the update event.
-#include "Runtime/Graphics/ScreenManager/DisplayListScripting.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayListScripting.h"
 
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
-#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 

@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 
-#include "Classes/Vorun/DisplayManager.h"
-#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
+#include "Classes/Services/DisplayManager.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "Runtime/Graphics/ScreenManager/PlatformEvents.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/Graphics/ScreenManager/DisplayListScripting.h"
-#include "Runtime/Misc/GameObjectQueries.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayListScripting.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 namespace
 {

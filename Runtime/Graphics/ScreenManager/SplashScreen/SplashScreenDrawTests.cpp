@@ -1,7 +1,7 @@
-#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
 
-#include "Runtime/Graphics/ScreenManager/SplashScreenTestFixture.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreenTestFixture.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include <cstring>
 #include <string>

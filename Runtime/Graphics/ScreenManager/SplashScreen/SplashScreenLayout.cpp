@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ScreenManager/SplashScreenLayout.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreenLayout.h"
 
 #include "Runtime/Math/ColorSpaceConversion.h"
 

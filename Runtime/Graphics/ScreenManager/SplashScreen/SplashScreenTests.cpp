@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
 
-#include "Runtime/Graphics/ScreenManager/SplashScreenTestFixture.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreenTestFixture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"

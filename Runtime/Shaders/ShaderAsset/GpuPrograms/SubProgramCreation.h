@@ -3,7 +3,7 @@
 // tier, lacking device features or of a program type the device cannot use are dropped; each
 // variant takes its code and parameter layout from its compiled entry when it has one, maps its
 // vertex inputs, fills its parameter table and is checked against the device limits. Main thread.
-#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "Runtime/Shaders/GpuPrograms/SubProgramCreation.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/SubProgramCreation.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
 

@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/GpuPrograms/CompiledProgramReader.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 
-#include "Runtime/Shaders/GpuPrograms/SubProgramRecordBuilder.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/SubProgramRecordBuilder.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // The self-describing compiled-program record of one program-data entry: version, program type,
 // keywords, code, vertex channels, parameter groups (loose parameters and constant buffers) and
 // resources, all little-endian 32-bit words. Reads never go past the given length.
-#include "Runtime/Shaders/SerializedSubProgram.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedSubProgram.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Runtime/Shaders/GpuPrograms/CompiledProgramReader.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
-#include "Runtime/Shaders/GpuPrograms/SubProgramRecordBuilder.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/SubProgramRecordBuilder.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GpuPrograms/SubProgramRecordBuilder.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/SubProgramRecordBuilder.h"
 
 #include <cstdio>
 #include <string_view>

@@ -2,7 +2,7 @@
 // The operations through which a compiled-program record fills a fresh sub-program record:
 // constant buffers with their members, loose parameters, textures, random-write targets,
 // samplers and vertex input bindings. Every appended record's name index is -1.
-#include "Runtime/Shaders/SerializedSubProgram.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedSubProgram.h"
 
 #include <string>
 #include <vector>
