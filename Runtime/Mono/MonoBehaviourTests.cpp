@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -166,6 +167,7 @@ TEST_F(MonoBehaviourTest, OnRenderObjectRunsStartFirstAndNoLongerOnceDisabled)
 {
     const bool ownsRenderManager = GetRenderManager() == nullptr;
     CreateRenderManager();
+    InstallScriptRenderObjectHooks();
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     ScriptCalls().clear();
     GetRenderManager()->InvokeOnRenderObjectCallbacks();

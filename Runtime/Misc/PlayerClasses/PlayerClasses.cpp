@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -68,6 +69,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterGUIElementClass(registry);
     RegisterGUILayerClass(registry);
     InstallCameraRenderingHooks();
+    InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();
     InstallGrabPasses();
