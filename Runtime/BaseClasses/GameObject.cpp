@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
-#include "Runtime/Transform/RectTransform.h"
-#include "Runtime/Transform/SceneRecord.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -290,13 +290,6 @@ bool GameObject::ComputeIsActive() const
         m_IsActiveCached = active ? 1 : 0;
     }
     return active;
-}
-
-bool GameObject::IsActive(const GameObject& gameObject)
-{
-    if (gameObject.m_IsActiveCached != 255)
-        return gameObject.m_IsActiveCached != 0;
-    return gameObject.ComputeIsActive();
 }
 
 void GameObject::ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awakeQueue)

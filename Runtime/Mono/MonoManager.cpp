@@ -14,9 +14,9 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -85,8 +85,6 @@ MonoManager::~MonoManager()
     SetScriptingClassInAssemblyFinder(nullptr);
     SetScriptingClassForNativeTypeLookup(nullptr);
 }
-
-MonoManager* GetMonoManagerPtr() { return static_cast<MonoManager*>(GetManagerFromContext(kMonoManager)); }
 
 MonoManager& GetMonoManager() { return *GetMonoManagerPtr(); }
 

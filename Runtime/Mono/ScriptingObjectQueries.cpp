@@ -2,14 +2,14 @@
 
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/NativeMessageScripting.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -217,16 +217,8 @@ ComponentSearchType ClassifyComponentSearchType(ScriptingClassPtr klass)
     return {kComponentSearchScriptClass, klass, nullptr};
 }
 
-ScriptingObjectPtr GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType)
+ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
-    MonoManager* manager = GetMonoManagerPtr();
-    if (const RuntimeType* type =
-            manager != nullptr && klass != nullptr ? manager->GetNativeTypeForScriptingClass(klass) : nullptr)
-    {
-        Vorun::Component* component = GameObject::QueryComponentByType(gameObject, type);
-        return component != nullptr ? ScriptingWrapperForObject(component) : nullptr;
-    }
     GetComponentsQuery query;
     query.gameObject = &gameObject;
     query.systemType = systemType;

@@ -5,7 +5,7 @@
 // calling thread must be attached (ScopedScriptingThreadAttach).
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>
@@ -22,7 +22,10 @@ ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass);
 const char* ScriptingClassGetImageName(ScriptingClassPtr klass);
 ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass);
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType);
+inline ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
+{
+    return torvic_class_from_system_type(systemType);
+}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 bool ScriptingClassIsValueType(ScriptingClassPtr klass);
 bool ScriptingClassIsEnum(ScriptingClassPtr klass);
