@@ -12,6 +12,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -38,6 +39,7 @@ void StepFirstSceneActivation()
 
 void VorunProcessInput()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (GetPlayerPause() != kPlayerRunning)
         return;
     if (!IsSplashScreenFinished())
@@ -60,6 +62,7 @@ void VorunPlayerLoop() { VorunPlayerLoopInternal(false); }
 
 void VorunPlayerLoopInternal(bool batchMode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     SetBatchMode(batchMode);
     SetRenderingEnabledThisFrame(!batchMode);
     PlayerLoop();
@@ -81,6 +84,7 @@ void VorunPlayerLoopInternal(bool batchMode)
 
 void VorunRunFrame()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     EAGLContextGuard context(VorunGetMainDisplayContextGLES());
     ShellFrameRun();
     VorunProcessInput();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/SceneRecord.h"
@@ -370,6 +371,7 @@ void GameObject::RunActivationWalk(int32_t deactivationMode)
 
 void GameObject::Activate()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (IsActive(*this))
         return;
     if ((m_ActivationState & kGameObjectBeingDestroyed) != 0)
@@ -383,6 +385,7 @@ void GameObject::Activate()
 
 void GameObject::Deactivate(int32_t deactivationMode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const bool wasActive = IsActive(*this);
     m_IsActive = 0;
     if (wasActive)
@@ -391,6 +394,7 @@ void GameObject::Deactivate(int32_t deactivationMode)
 
 void GameObject::SetActive(bool active)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (active)
         Activate();
     else
@@ -406,6 +410,7 @@ void GameObject::UpdateActiveStateAfterParentChange(GameObject& gameObject)
 
 void GameObject::LinkIntoActiveList()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ActiveListNode& head = m_Tag != 0 ? g_TaggedActiveList : g_UntaggedActiveList;
     UnlinkFromActiveList();
     if (head.next == nullptr)
@@ -419,8 +424,10 @@ void GameObject::LinkIntoActiveList()
 
 void GameObject::UnlinkFromActiveList()
 {
+    // The deletion thread's destructor finds the node already unlinked by CleanupOnMainThread.
     if (m_ActiveListNode.next == nullptr)
         return;
+    VORUN_ASSERT_MAIN_THREAD();
     m_ActiveListNode.previous->next = m_ActiveListNode.next;
     m_ActiveListNode.next->previous = m_ActiveListNode.previous;
     m_ActiveListNode.next = nullptr;
@@ -429,6 +436,7 @@ void GameObject::UnlinkFromActiveList()
 
 void GameObject::VisitActiveGameObjects(bool tagged, ActiveGameObjectVisitor visitor, void* userData)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ActiveListNode& head = tagged ? g_TaggedActiveList : g_UntaggedActiveList;
     if (head.next == nullptr)
         return;
@@ -501,6 +509,7 @@ void GameObject::UpdateSupportedMessages()
 
 void GameObject::SendMessageAny(GameObject& gameObject, const MessageIdentifier& message, MessageData& data)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if ((GetExecutionRestrictions() & kExecutionRestrictionSendMessageWarns) != 0)
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate");
     const MessageHandler* handler = GetMessageHandlerPtr();
