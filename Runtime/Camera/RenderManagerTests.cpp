@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -477,10 +476,7 @@ TEST(SceneServicesDeathTest, MainThreadServicesOffTheMainThreadAbort)
     for (const auto& [name, call] : calls)
     {
         EXPECT_DEATH(
-            {
-                std::thread other(call);
-                other.join();
-            },
+            RunOnAnotherThread(call),
             "\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off the main thread")
             << name;
     }

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -242,10 +241,7 @@ TEST(JobSystemDeathTest, SetUpAndShutdownOffTheMainThreadAbort)
     for (const auto& [name, entryPoint] : entryPoints)
     {
         EXPECT_DEATH(
-            {
-                std::thread other(entryPoint);
-                other.join();
-            },
+            RunOnAnotherThread(entryPoint),
             "(JobSystem|JobPools)\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off "
             "the main thread")
             << name;

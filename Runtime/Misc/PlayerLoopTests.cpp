@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -327,10 +326,7 @@ TEST(PlayerLoopDeathTest, EntryPointsOffTheMainThreadAbort)
     for (const auto& [name, entryPoint] : entryPoints)
     {
         EXPECT_DEATH(
-            {
-                std::thread other(entryPoint);
-                other.join();
-            },
+            RunOnAnotherThread(entryPoint),
             "PlayerLoop\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off the main "
             "thread")
             << name;

@@ -68,11 +68,7 @@ TEST(VorunAssertDeathTest, RenderThreadCheckFailsOnAnotherThread)
 {
     VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            std::thread other([] { VORUN_ASSERT_RENDER_THREAD(); });
-            other.join();
-        },
-        "CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread");
+    EXPECT_DEATH(RunOnAnotherThread([] { VORUN_ASSERT_RENDER_THREAD(); }),
+                 "CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread");
 }
 } // namespace

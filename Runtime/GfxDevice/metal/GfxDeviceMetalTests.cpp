@@ -419,13 +419,9 @@ TEST_F(MetalDeviceDeathTest, OperationsOffTheRenderThreadAbort)
     };
     for (const OffThreadOperation& operation : operations)
     {
-        EXPECT_DEATH(
-            {
-                std::thread other([&] { operation.call(*device); });
-                other.join();
-            },
-            "GfxDeviceMetal[A-Za-z]*\\.cpp:[0-9]+: "
-            "VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread")
+        EXPECT_DEATH(RunOnAnotherThread([&] { operation.call(*device); }),
+                     "GfxDeviceMetal[A-Za-z]*\\.cpp:[0-9]+: "
+                     "VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread")
             << operation.name;
     }
 }

@@ -402,10 +402,7 @@ TEST_F(GfxDeviceGLESMesaDeathTest, OperationsOffTheRenderThreadAbort)
     for (const OffThreadOperation& operation : operations)
     {
         EXPECT_DEATH(
-            {
-                std::thread other([&] { operation.call(Device()); });
-                other.join();
-            },
+            RunOnAnotherThread([&] { operation.call(Device()); }),
             "GfxDeviceGLES[A-Za-z]*\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
             "called off the render thread")
             << operation.name;
