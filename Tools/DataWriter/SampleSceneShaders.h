@@ -4,6 +4,7 @@
 // forward lights (the main light in `_WorldSpaceLightPos0`/`_LightColor0`, up to four vertex
 // lights in `vorun_4LightPosX0` ..., an added light's `vorun_WorldToLight` and `_LightTexture0`)
 // and the ambient colours of the render settings.
+#include <initializer_list>
 #include <string>
 
 // A lit shader of one "FORWARDBASE" pass (the main directional light, the vertex lights when
@@ -13,10 +14,14 @@
 // SHADOWS_DEPTH (a spot light's map) and SHADOWS_CUBE (a point light's cube). The albedo is
 // `_Color`, times `_MainTex` when textured.
 std::string SampleLitShaderJson(const std::string& name, bool textured);
-// The GLSL of the lit shaders' and the deferred light shaders' received shadow, after the fragment
-// stage's precision: `ReceivedShadow(screenUV, world)` for the shadow keyword defined, with its
-// uniforms and "_ShadowMapTexture" (the mask, the spot light's map or the point light's depth cube).
-const char* SampleShadowReceiverGlsl();
+// A GLSL ES 3.00 program of the sample scene's shader files (Samples/SampleScene/Shaders): the
+// version line, `defines` (lines "#define NAME 1"), then the vertex files in an `#ifdef VERTEX` block
+// and the fragment files in an `#ifdef FRAGMENT` block, each file after a line break. The shared
+// "ShadowReceiver.glsl", after the fragment stage's precision, gives `ReceivedShadow(screenUV,
+// world)` for the shadow keyword defined, with its uniforms and "_ShadowMapTexture" (the mask, the
+// spot light's map or the point light's depth cube).
+std::string SampleGlslProgram(const std::string& defines, std::initializer_list<const char*> vertexFiles,
+                              std::initializer_list<const char*> fragmentFiles);
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
 std::string SampleSkyboxShaderJson();
