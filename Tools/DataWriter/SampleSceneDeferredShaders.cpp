@@ -21,9 +21,7 @@ std::string Quoted(const std::string& text)
 
 // The lit shaders' and the light shaders' received shadow (SampleSceneShaders.h).
 constexpr const char* kShadowReceiver = "ShadowReceiver.glsl";
-
 constexpr const char* kGBufferVertex = "GBuffer.vert.glsl";
-
 constexpr const char* kGBufferFragment = "GBuffer.frag.glsl";
 
 // The quad's and the volume's vertices in view space give the ray through the pixel; the depth
@@ -34,15 +32,10 @@ constexpr const char* kLightVertex = "DeferredLight.vert.glsl";
 // range; a spot light also by its cookie at the projected position, nothing outside it or behind
 // the light (against its direction). The received shadow follows the inputs.
 constexpr const char* kLightFragmentInputs = "DeferredLightInputs.frag.glsl";
-
 constexpr const char* kLightFragmentMain = "DeferredLightMain.frag.glsl";
-
 constexpr const char* kPrePassBaseFragment = "PrePassBase.frag.glsl";
-
 constexpr const char* kPrePassFinalFragment = "PrePassFinal.frag.glsl";
-
 constexpr const char* kFinalVertex = "DeferredFinal.vert.glsl";
-
 constexpr const char* kFinalFragment = "DeferredFinal.frag.glsl";
 
 // `dimension` 2 for a 2D texture, 4 for a cube.

@@ -27,12 +27,10 @@ constexpr const char* kLitVertex = "Lit.vert.glsl";
 // depth cube at the depth the face projection (near and far from `_LightProjectionParams`) gives
 // the distance along the dominant axis, shortened by the bias and scaled by its w.
 constexpr const char* kShadowReceiver = "ShadowReceiver.glsl";
-
 constexpr const char* kLitFragmentInputs = "LitInputs.frag.glsl";
 
 // After the received shadow: the light's shadow at the fragment.
 constexpr const char* kLitShadow = "LitShadow.frag.glsl";
-
 constexpr const char* kBaseFragment = "LitForwardBase.frag.glsl";
 
 // A point light's falloff is the attenuation texture at the squared distance in light space; its one
@@ -96,7 +94,6 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
 // away, whatever its distance. Into a point light's cube they write the distance from the light
 // over its range.
 constexpr const char* kCasterVertex = "ShadowCaster.vert.glsl";
-
 constexpr const char* kCasterFragment = "ShadowCaster.frag.glsl";
 
 std::string ShadowCasterPassJson()
