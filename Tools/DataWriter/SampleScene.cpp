@@ -1,8 +1,8 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/EmbeddedFiles.h"
 #include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
-#include "Tools/DataWriter/SampleSceneFiles.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 

@@ -3,7 +3,7 @@
 // sun and an orange point light, and five mesh renderers (a checkered ground, a pyramid, a cube,
 // an octahedron and a prism) with two lit materials, one of them sampling a written 2D texture,
 // and its variants (Samples/README.md). The descriptions are files under Samples/SampleScene
-// (SampleSceneFiles.h); the writer adds the shaders they name (SampleSceneShaders.h,
+// (EmbeddedFiles.h); the writer adds the shaders they name (SampleSceneShaders.h,
 // SampleSceneDeferredShaders.h), the meshes (SampleSceneMeshes.h) and the images it paints.
 #include <cstdint>
 #include <string>

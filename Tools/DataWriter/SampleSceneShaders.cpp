@@ -1,6 +1,6 @@
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
-#include "Tools/DataWriter/SampleSceneFiles.h"
+#include "Tools/DataWriter/EmbeddedFiles.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
