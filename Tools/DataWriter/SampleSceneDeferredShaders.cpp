@@ -19,25 +19,6 @@ std::string Quoted(const std::string& text)
     return buffer.GetString();
 }
 
-// The lit shaders' and the light shaders' received shadow (SampleSceneShaders.h).
-constexpr const char* kShadowReceiver = "ShadowReceiver.glsl";
-constexpr const char* kGBufferVertex = "GBuffer.vert.glsl";
-constexpr const char* kGBufferFragment = "GBuffer.frag.glsl";
-
-// The quad's and the volume's vertices in view space give the ray through the pixel; the depth
-// texture's eye depth along it gives the lit point.
-constexpr const char* kLightVertex = "DeferredLight.vert.glsl";
-
-// A point light falls off with the attenuation texture at the squared distance over the squared
-// range; a spot light also by its cookie at the projected position, nothing outside it or behind
-// the light (against its direction). The received shadow follows the inputs.
-constexpr const char* kLightFragmentInputs = "DeferredLightInputs.frag.glsl";
-constexpr const char* kLightFragmentMain = "DeferredLightMain.frag.glsl";
-constexpr const char* kPrePassBaseFragment = "PrePassBase.frag.glsl";
-constexpr const char* kPrePassFinalFragment = "PrePassFinal.frag.glsl";
-constexpr const char* kFinalVertex = "DeferredFinal.vert.glsl";
-constexpr const char* kFinalFragment = "DeferredFinal.frag.glsl";
-
 // `dimension` 2 for a 2D texture, 4 for a cube.
 std::string Texture(const char* name, int unit, int dimension = 2)
 {
@@ -53,7 +34,8 @@ std::string LitPassVariant(bool hdr, const std::string& textures, const std::str
            R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
                    "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
            textures + R"("glsl": )" +
-           Quoted(SampleGlslProgram((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, {kGBufferVertex}, {fragment})) +
+           Quoted(SampleGlslProgram((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, {"GBuffer.vert.glsl"},
+                                    {fragment})) +
            "}";
 }
 
@@ -70,7 +52,7 @@ std::string LitPass(const char* lightMode, const std::string& textures, bool tex
 std::string GBufferPass(bool textured)
 {
     const std::string textures = textured ? R"("textures": [)" + Texture("_MainTex", 0) + "], " : std::string();
-    return LitPass("DEFERRED", textures, textured, kGBufferFragment);
+    return LitPass("DEFERRED", textures, textured, "GBuffer.frag.glsl");
 }
 
 // The light pass's variants: each light type, unshadowed and with the shadow keyword the loop sets
@@ -87,7 +69,12 @@ bool Has(const std::vector<const char*>& keywords, const std::string& keyword)
     return false;
 }
 
-// `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE).
+// `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE). The quad's and
+// the volume's vertices in view space give the ray through the pixel; the depth texture's eye depth
+// along it gives the lit point. A point light falls off with the attenuation texture at the squared
+// distance over the squared range; a spot light also by its cookie at the projected position,
+// nothing outside it or behind the light (against its direction). The received shadow
+// (SampleSceneShaders.h) follows the inputs.
 std::string LightVariant(const std::vector<const char*>& keywords, const std::string& defines)
 {
     const bool prePass = defines.find("PREPASS") != std::string::npos;
@@ -117,8 +104,9 @@ std::string LightVariant(const std::vector<const char*>& keywords, const std::st
        "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}, {"name": "_LightShadowData"}],
        "textures": [)" +
            textures + R"(], "glsl": )" +
-           Quoted(SampleGlslProgram(keywordDefines + defines, {kLightVertex},
-                                    {kLightFragmentInputs, kShadowReceiver, kLightFragmentMain})) +
+           Quoted(SampleGlslProgram(
+               keywordDefines + defines, {"DeferredLight.vert.glsl"},
+               {"DeferredLightInputs.frag.glsl", "ShadowReceiver.glsl", "DeferredLightMain.frag.glsl"})) +
            "}";
 }
 
@@ -174,8 +162,8 @@ std::string SampleDeferredLitShaderJson(const std::string& name, bool textured)
 std::string SampleLightPrePassLitShaderJson(const std::string& name, bool textured)
 {
     return WithPasses(SampleLitShaderJson(name, textured),
-                      {PrePassPass("PREPASSBASE", false, kPrePassBaseFragment),
-                       PrePassPass("PREPASSFINAL", textured, kPrePassFinalFragment)});
+                      {PrePassPass("PREPASSBASE", false, "PrePassBase.frag.glsl"),
+                       PrePassPass("PREPASSFINAL", textured, "PrePassFinal.frag.glsl")});
 }
 
 std::string SampleLightPrePassLightingShaderJson()
@@ -212,5 +200,5 @@ std::string SampleDeferredShadingShaderJson()
      "variants": [{"channels": [[0, 0], [4, 4]], "sourceMap": 17,
                    "textures": [)" +
            Texture("_LightBuffer", 0) + R"(], "glsl": )" +
-           Quoted(SampleGlslProgram("", {kFinalVertex}, {kFinalFragment})) + "}]}]}]}";
+           Quoted(SampleGlslProgram("", {"DeferredFinal.vert.glsl"}, {"DeferredFinal.frag.glsl"})) + "}]}]}]}";
 }
