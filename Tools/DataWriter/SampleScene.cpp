@@ -90,6 +90,11 @@ bool ExpandNamed(rapidjson::Value& object, const char* key, const NamedJson (&ta
     }
     rapidjson::Document parsed(&allocator);
     parsed.Parse(entry->json().c_str());
+    if (parsed.HasParseError())
+    {
+        error = "the sample " + std::string(key) + " \"" + name + "\" is not valid JSON";
+        return false;
+    }
     object[key] = rapidjson::Value(parsed, allocator);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/EmbeddedFiles.h"
 
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -109,14 +110,14 @@ std::string ShadowCasterPassJson()
 }
 } // namespace
 
-std::string SampleGlslProgram(const std::string& defines, std::initializer_list<const char*> vertexFiles,
-                              std::initializer_list<const char*> fragmentFiles)
+std::string SampleGlslProgram(const std::string& defines, const std::vector<std::string>& vertexFiles,
+                              const std::vector<std::string>& fragmentFiles)
 {
-    const auto stage = [](std::initializer_list<const char*> files)
+    const auto stage = [](const std::vector<std::string>& files)
     {
         std::string text;
-        for (const char* file : files)
-            text += "\n" + std::string(SampleSceneFile(std::string("Shaders/") + file));
+        for (const std::string& file : files)
+            text += "\n" + std::string(SampleSceneFile("Shaders/" + file));
         return text;
     };
     return "#version 300 es\n" + defines + "#ifdef VERTEX" + stage(vertexFiles) + "#endif\n#ifdef FRAGMENT" +
@@ -151,91 +152,65 @@ std::string SampleLitShaderJson(const std::string& name, bool textured)
            "]}]}";
 }
 
-std::string SampleSkyboxShaderJson()
+namespace
 {
-    constexpr const char* vertex = "Skybox.vert.glsl";
-    constexpr const char* fragment = "Skybox.frag.glsl";
-    return R"({"name": "Skybox/Procedural", "platforms": [9],
-  "properties": [{"name": "_SkyTint", "description": "Sky Tint", "type": "Color", "default": [0.3, 0.5, 0.85, 1]},
-                 {"name": "_GroundColor", "description": "Ground", "type": "Color", "default": [0.37, 0.35, 0.34, 1]},
-                 {"name": "_SunSize", "description": "Sun Size", "type": "Range", "default": [4]}],
-  "subShaders": [{"tags": {"Queue": "Background", "RenderType": "Background", "PreviewType": "Skybox"}, "passes": [
-    {"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15},
-     "variants": [{"channels": [[0, 0], [4, 4]], "sourceMap": 17,
-                   "parameters": [{"name": "_SkyTint"}, {"name": "_GroundColor"}, {"name": "_SunSize"}], "glsl": )" +
-           Quoted(SampleGlslProgram("", {vertex}, {fragment})) + "}]}]}]}";
-}
-
-std::string SampleBlitCopyShaderJson()
+// A variant's "glsl" given as {"defines": [...], "vertex": [files], "fragment": [files]} becomes
+// the program text SampleGlslProgram makes of them.
+void ComposePrograms(rapidjson::Value& shader, rapidjson::Document::AllocatorType& allocator)
 {
-    constexpr const char* vertex = "BlitCopy.vert.glsl";
-    constexpr const char* fragment = "BlitCopy.frag.glsl";
-    return R"({"name": "Hidden/BlitCopy", "platforms": [9],
-  "properties": [{"name": "_MainTex", "description": "Texture", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
-  "subShaders": [{"passes": [{"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15},
-    "variants": [{"channels": [[0, 0], [4, 4]], "sourceMap": 17, "parameters": [{"name": "_MainTex_ST"}],
-                  "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], "glsl": )" +
-           Quoted(SampleGlslProgram("", {vertex}, {fragment})) + "}]}]}]}";
-}
-
-// The vertex stage of quads in the screen-quad layout (position, colour, one texture coordinate):
-// colour and uv passed on.
-constexpr const char* kScreenQuadVertex = "ScreenQuad.vert.glsl";
-
-std::string SampleGUITextureShaderJson()
-{
-    constexpr const char* fragment = "GUITexture.frag.glsl";
-    return R"({"name": "Hidden/Internal-GUITexture", "platforms": [9],
-  "properties": [{"name": "_MainTex", "description": "Texture", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
-  "subShaders": [{"passes": [{"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15,
-              "blend": {"src": 5, "dst": 10, "srcAlpha": 0, "dstAlpha": 1}},
-    "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25,
-                  "textures": [{"name": "_MainTex", "index": 0, "sampler": 0, "dim": 2}], "glsl": )" +
-           Quoted(SampleGlslProgram("", {kScreenQuadVertex}, {fragment})) + "}]}]}]}";
-}
-
-std::string SampleHaloShaderJson()
-{
-    constexpr const char* fragment = "Halo.frag.glsl";
-    return R"({"name": "Hidden/Internal-Halo", "platforms": [9],
-  "subShaders": [{"passes": [{"state": {"zTest": 4, "zWrite": 0, "cull": 0, "colorMask": 15,
-              "blend": {"src": 1, "dst": 1}},
-    "variants": [{"channels": [[0, 0], [3, 3], [4, 4]], "sourceMap": 25, "glsl": )" +
-           Quoted(SampleGlslProgram("", {kScreenQuadVertex}, {fragment})) + "}]}]}]}";
-}
-
-std::string SampleScreenSpaceShadowsShaderJson()
-{
-    constexpr const char* vertex = "ScreenSpaceShadows.vert.glsl";
-    // The camera-space position is the corner ray (to the far plane, z forward) scaled by the
-    // linear depth; the cascade is the one whose view-depth range holds it.
-    constexpr const char* fragment = "ScreenSpaceShadows.frag.glsl";
-    const char* const passes[2][2] = {{"HardShadow", ""}, {"PCF_SOFT", "SOFT"}};
-    std::string passList;
-    for (const auto& [filter, define] : passes)
+    const auto names = [](const rapidjson::Value& object, const char* key)
     {
-        std::string variants;
-        for (const char* keyword : {"", "SHADOWS_SINGLE_CASCADE"})
+        std::vector<std::string> list;
+        if (object.HasMember(key) && object[key].IsArray())
+            for (const rapidjson::Value& name : object[key].GetArray())
+                if (name.IsString())
+                    list.emplace_back(name.GetString());
+        return list;
+    };
+    if (!shader.IsObject() || !shader.HasMember("subShaders") || !shader["subShaders"].IsArray())
+        return;
+    for (rapidjson::Value& subShader : shader["subShaders"].GetArray())
+    {
+        if (!subShader.IsObject() || !subShader.HasMember("passes") || !subShader["passes"].IsArray())
+            continue;
+        for (rapidjson::Value& pass : subShader["passes"].GetArray())
         {
-            std::vector<std::string> defines;
-            if (*define != '\0')
-                defines.emplace_back(define);
-            if (*keyword != '\0')
-                defines.emplace_back(keyword);
-            variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": [)") +
-                        (*keyword != '\0' ? Quoted(keyword) : "") +
-                        R"(], "channels": [[0, 0], [4, 4], [5, 5]], "sourceMap": 49, "textures": [)" +
-                        R"({"name": "_CameraDepthTexture", "index": 0, "sampler": 0, "dim": 2}, )" +
-                        R"({"name": "_ShadowMapTexture", "index": 1, "sampler": 1, "dim": 2}], "glsl": )" +
-                        Quoted(SampleGlslProgram(Defines(defines), {vertex}, {fragment})) + "}";
+            if (!pass.IsObject() || !pass.HasMember("variants") || !pass["variants"].IsArray())
+                continue;
+            for (rapidjson::Value& variant : pass["variants"].GetArray())
+            {
+                if (!variant.IsObject() || !variant.HasMember("glsl") || !variant["glsl"].IsObject())
+                    continue;
+                const rapidjson::Value& parts = variant["glsl"];
+                const std::string text = SampleGlslProgram(Defines(names(parts, "defines")), names(parts, "vertex"),
+                                                           names(parts, "fragment"));
+                variant["glsl"].SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+            }
         }
-        passList += (passList.empty() ? "" : ",\n    ") + std::string(R"({"tags": {"ShadowmapFilter": ")") + filter +
-                    R"("}, "state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15}, "variants": [)" + variants +
-                    "]}";
     }
-    return R"({"name": "Hidden/Internal-ScreenSpaceShadows", "platforms": [9],
-  "properties": [{"name": "_ShadowMapTexture", "description": "Shadow map", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
-  "subShaders": [{"passes": [
-    )" + passList +
-           "]}]}";
 }
+
+// The description of the file under Samples/SampleScene/Shaders, its programs composed.
+std::string ShaderFileJson(const char* file)
+{
+    rapidjson::Document shader;
+    shader.Parse(SampleSceneFile(std::string("Shaders/") + file));
+    if (shader.HasParseError())
+        return std::string();
+    ComposePrograms(shader, shader.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    shader.Accept(writer);
+    return buffer.GetString();
+}
+} // namespace
+
+std::string SampleSkyboxShaderJson() { return ShaderFileJson("Skybox.json"); }
+
+std::string SampleBlitCopyShaderJson() { return ShaderFileJson("BlitCopy.json"); }
+
+std::string SampleGUITextureShaderJson() { return ShaderFileJson("GUITexture.json"); }
+
+std::string SampleHaloShaderJson() { return ShaderFileJson("Halo.json"); }
+
+std::string SampleScreenSpaceShadowsShaderJson() { return ShaderFileJson("ScreenSpaceShadows.json"); }

@@ -4,8 +4,8 @@
 // forward lights (the main light in `_WorldSpaceLightPos0`/`_LightColor0`, up to four vertex
 // lights in `vorun_4LightPosX0` ..., an added light's `vorun_WorldToLight` and `_LightTexture0`)
 // and the ambient colours of the render settings.
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 // A lit shader of one "FORWARDBASE" pass (the main directional light, the vertex lights when
 // VERTEXLIGHT_ON is set, the ambient gradient), one additive "FORWARDADD" pass (one directional,
@@ -20,8 +20,13 @@ std::string SampleLitShaderJson(const std::string& name, bool textured);
 // "ShadowReceiver.glsl", after the fragment stage's precision, gives `ReceivedShadow(screenUV,
 // world)` for the shadow keyword defined, with its uniforms and "_ShadowMapTexture" (the mask, the
 // spot light's map or the point light's depth cube).
-std::string SampleGlslProgram(const std::string& defines, std::initializer_list<const char*> vertexFiles,
-                              std::initializer_list<const char*> fragmentFiles);
+std::string SampleGlslProgram(const std::string& defines, const std::vector<std::string>& vertexFiles,
+                              const std::vector<std::string>& fragmentFiles);
+// The shaders below are the description files of Samples/SampleScene/Shaders ("Skybox.json",
+// "BlitCopy.json", "GUITexture.json", "Halo.json", "ScreenSpaceShadows.json"), where a variant's
+// "glsl" is {"defines": [...], "vertex": [files], "fragment": [files]}, the program
+// SampleGlslProgram makes of them; empty for a file that is not valid JSON.
+//
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
 std::string SampleSkyboxShaderJson();
