@@ -3,6 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+const EmbeddedFile kSampleSceneFiles[] = {
+#include "SampleSceneFiles.inc"
+};
+const size_t kSampleSceneFilesCount = sizeof(kSampleSceneFiles) / sizeof(kSampleSceneFiles[0]);
+const EmbeddedFile kBuiltinShaderFiles[] = {
+#include "BuiltinShaderFiles.inc"
+};
+const size_t kBuiltinShaderFilesCount = sizeof(kBuiltinShaderFiles) / sizeof(kBuiltinShaderFiles[0]);
+
 namespace
 {
 const char* Find(const EmbeddedFile* files, size_t count, const char* folder, const std::string& path)
