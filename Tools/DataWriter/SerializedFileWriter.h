@@ -1,7 +1,7 @@
 #pragma once
-// Writes serialized files of any supported format version (2 to 17) in either byte order, from type records, object
-// data and the tables of the metadata. Object data comes from the engine's own transfers (WriteObjectData) or is given
-// as bytes.
+// Writes serialized files of any supported format version (2 to 17) in either byte order, from
+// type records, object data and the tables of the metadata. Object data comes from the engine's own
+// transfers (WriteObjectData) or is given as bytes.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
