@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/GlobalSettingsClasses.h"
@@ -58,6 +59,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMeshClass(registry);
     RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
+    RegisterLightProbesClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
