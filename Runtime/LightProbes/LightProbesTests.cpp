@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,18 @@ void ExpectSameProbes(const LightProbes& a, const LightProbes& b)
     }
 }
 
+// With VORUN_FUZZ_SEED_DIRECTORY set, stored assets also become seeds of the light-probe fuzz
+// target (mode byte first: bit 0 checked read).
+void WriteLightProbesSeed(const std::string& name, uint8_t mode, const Bytes& bytes)
+{
+    if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
+    {
+        std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+        out.put(static_cast<char>(mode));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
 int32_t Int32At(const Bytes& bytes, size_t at)
 {
     int32_t v;
@@ -246,6 +260,8 @@ TEST_F(LightProbesTest, EveryTransferRoundTripsBitForBitAndAnnouncesTheUpdate)
 {
     LightProbes& probes = FillDistinct(Make<LightProbes>());
     const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+    WriteLightProbesSeed("light-probes-stream", 0, bytes);
+    WriteLightProbesSeed("light-probes-checked", 1, bytes);
     EXPECT_EQ(g_UpdatedCalls, 1);
     TypeTree tree;
     BuildTypeTreeForObject(probes, tree, 0);
@@ -297,15 +313,19 @@ TEST_F(LightProbesTest, CellsNamingAnythingOutOfRangeAreDroppedWithAnErrorNaming
     struct Case
     {
         const char* what;
+        const char* seed;
         void (*corrupt)(LightProbeData&);
     };
     const Case cases[] = {
-        {"corner probe", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].indices[1] = 2; }},
-        {"negative corner", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].indices[0] = -1; }},
-        {"fourth corner", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].indices[3] = 2; }},
-        {"neighbour", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].neighbors[2] = 2; }},
-        {"no neighbour", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].neighbors[3] = -1; }},
-        {"hull rays", [](LightProbeData& d) { d.m_Tetrahedralization.m_HullRays.pop_back(); }},
+        {"corner probe", "corner", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].indices[1] = 2; }},
+        {"negative corner", "negative-corner",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].indices[0] = -1; }},
+        {"fourth corner", "fourth-corner",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].indices[3] = 2; }},
+        {"neighbour", "neighbour", [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[1].neighbors[2] = 2; }},
+        {"no neighbour", "no-neighbour",
+         [](LightProbeData& d) { d.m_Tetrahedralization.m_Tetrahedra[0].neighbors[3] = -1; }},
+        {"hull rays", "hull-rays", [](LightProbeData& d) { d.m_Tetrahedralization.m_HullRays.pop_back(); }},
     };
     for (const Case& c : cases)
     {
@@ -313,6 +333,7 @@ TEST_F(LightProbesTest, CellsNamingAnythingOutOfRangeAreDroppedWithAnErrorNaming
         probes.SetName("Baked");
         c.corrupt(probes.GetMutableData());
         const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+        WriteLightProbesSeed(std::string("light-probes-bad-") + c.seed, 0, bytes);
         LightProbes& read = Make<LightProbes>();
         LogCapture log;
         TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0);
