@@ -46,8 +46,6 @@ void FillObjectLightingContext(ObjectLightingContext& context, const LightmapSet
     }
     if (context.cellCount != 0)
         context.flags |= kLightingContextHasLightProbes;
-    if (context.bakedLightOcclusionCount != 0)
-        context.flags |= kLightingContextHasOcclusionProbes;
 }
 
 bool SampleLightProbeWeights(const ObjectLightingContext& context, const Vector3f& position, int32_t hint,

@@ -14,8 +14,8 @@ class LightmapSettings;
 class RenderSettings;
 enum ObjectLightingContextFlags : uint32_t
 {
-    kLightingContextHasLightProbes = 1u << 0,
-    kLightingContextHasOcclusionProbes = 1u << 1,
+    // The probe-availability bit that renderers of light-probe usage 1 and 2 read.
+    kLightingContextHasLightProbes = 1u << 1,
 };
 
 struct ObjectLightingContext
