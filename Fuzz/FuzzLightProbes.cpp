@@ -9,8 +9,8 @@
 #include "Runtime/LightProbes/LightProbeInterpolation.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace

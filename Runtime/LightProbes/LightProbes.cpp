@@ -1,7 +1,7 @@
 #include "Runtime/LightProbes/LightProbes.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>

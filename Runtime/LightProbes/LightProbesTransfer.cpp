@@ -2,8 +2,8 @@
 // stored cells against the arrays they index.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/LightProbes/LightProbes.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

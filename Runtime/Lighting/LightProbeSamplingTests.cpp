@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 
