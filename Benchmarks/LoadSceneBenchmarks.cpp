@@ -6,12 +6,12 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
-#include "Runtime/Misc/MachTime.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Transform/Transform.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <benchmark/benchmark.h>

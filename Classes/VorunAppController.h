@@ -6,7 +6,7 @@
 // Every frame starts from the display link. Main thread only.
 #include "Classes/VorunView.h"
 #include "Platform/EAGL/EAGLContext.h"
-#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/QuartzCore/GL/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 
 #include <cstdint>

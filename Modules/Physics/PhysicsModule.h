@@ -2,7 +2,7 @@
 // The physics module's registration and its kit objects for the whole run: foundation, physics
 // object, cooking object, the one scene and the fallback material (the kit's first material).
 // Main thread: start-up, shutdown and scene creation.
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 #include <cstdint>
 

@@ -3,15 +3,15 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Projector.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 
 #include <algorithm>
 #include <array>

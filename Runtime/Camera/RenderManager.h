@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/Camera/CameraState.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <list>
 #include <map>

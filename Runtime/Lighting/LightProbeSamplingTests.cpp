@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 IMPLEMENT_OBJECT_CLASS(LightTestCookie, Texture, "Core", 931081, kClassFlagsNone)

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptLookup.h"
+#include "Runtime/Mono/ScriptRenderObjectHooks.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -314,6 +314,13 @@ void MonoBehaviour::AddToManager()
         InvokeLogged(onEnable);
 }
 
+namespace
+{
+RenderObjectNodeSink g_RenderObjectNodeSink = nullptr;
+} // namespace
+
+void SetRenderObjectNodeSink(RenderObjectNodeSink sink) { g_RenderObjectNodeSink = sink; }
+
 void MonoBehaviour::AddToManagerLists()
 {
     const int32_t order = GetExecutionOrder();
@@ -323,8 +330,8 @@ void MonoBehaviour::AddToManagerLists()
         GetFixedBehaviourManager().AddToPending(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddToPending(m_LateUpdateNode, order);
-    if (RenderManager* renderManager = GetRenderManager(); renderManager != nullptr && GetMethod(kScriptOnRenderObject))
-        renderManager->AddOnRenderObject(m_RenderObjectNode);
+    if (g_RenderObjectNodeSink != nullptr && GetMethod(kScriptOnRenderObject) != nullptr)
+        g_RenderObjectNodeSink(m_RenderObjectNode);
     if (GetMethod(kScriptOnGUI) == nullptr)
         return;
     if (IIMGUI* imgui = GetIIMGUI())

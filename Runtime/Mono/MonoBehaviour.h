@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
@@ -9,10 +11,8 @@
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/SerializedTestAsset.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 

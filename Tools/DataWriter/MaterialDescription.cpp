@@ -1,7 +1,7 @@
 #include "Tools/DataWriter/MaterialDescription.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 

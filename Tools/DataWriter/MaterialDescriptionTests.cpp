@@ -3,7 +3,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataWriter/QualitySettingsDescription.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include <cstring>

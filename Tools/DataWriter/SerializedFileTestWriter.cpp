@@ -1,7 +1,7 @@
 #include "Tools/DataWriter/SerializedFileTestWriter.h"
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 // the engine's own transfers (WriteObjectData) or is given as bytes.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "Tools/DataWriter/ShaderDescription.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Shaders/SerializedShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
 #include "Tools/DataWriter/SerializedFileTestWriter.h"

@@ -2,7 +2,7 @@
 // PNG or JPEG file held in a managed byte array. A null texture raises
 // System.NullReferenceException. Main thread.
 #include "Modules/ImageConversion/LoadImage.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

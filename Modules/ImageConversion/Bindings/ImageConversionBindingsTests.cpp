@@ -1,6 +1,6 @@
-#include "Modules/ImageConversion/ImageTestFiles.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Platform/Torvic/TorvicApi.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

@@ -1,13 +1,13 @@
 // Pixels of the current colour target read back to the CPU (read-pixels, screenshots) or grabbed
 // into a render texture. Reading waits for the GPU: the pass ends, the command buffer is
 // committed and waited for, and a new one is started.
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/ImageOps.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"

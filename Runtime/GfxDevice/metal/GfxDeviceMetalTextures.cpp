@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
-#include "Runtime/Graphics/TextureDecompressionSupport.h"
+#include "Runtime/Graphics/TextureSettings/TextureDecompressionSupport.h"
 #include "Runtime/Image/GfxPixelFormatConversion.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Utilities/ConsoleOutput.h"

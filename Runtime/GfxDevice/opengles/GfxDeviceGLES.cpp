@@ -4,13 +4,13 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"

@@ -2,14 +2,14 @@
 // plug-in boundaries, contexts, lost-context recovery and teardown.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "Classes/ShellPresent.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
