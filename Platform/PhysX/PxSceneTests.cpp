@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace physx::test
 {
@@ -174,6 +176,45 @@ TEST_F(PxSceneTest, TheStepRunsThroughTheDispatcherAndEndsWithTheContinuation)
     EXPECT_FALSE(queue.runOne());
     EXPECT_TRUE(scene->fetchResults(false));
     EXPECT_LT(box->getGlobalPose().p.y, 5.0f);
+}
+
+// Runs each task on a thread of its own, as a worker would.
+class ThreadDispatcher : public PxCpuDispatcher
+{
+  public:
+    ~ThreadDispatcher() override
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    void submitTask(PxBaseTask& task) override
+    {
+        threads.emplace_back(
+            [&task]
+            {
+                task.run();
+                task.release();
+            });
+    }
+    uint32_t getWorkerCount() const override { return 1; }
+    std::vector<std::thread> threads;
+};
+
+TEST_F(PxSceneTest, FetchingWaitsForAStepRunOnAnotherThread)
+{
+    ThreadDispatcher workers;
+    scene->release();
+    PxSceneDesc desc;
+    desc.gravity = PxVec3{0.0f, -9.81f, 0.0f};
+    desc.cpuDispatcher = &workers;
+    scene = physics->createScene(desc);
+    addGround();
+    PxRigidDynamic* box = addBox(PxVec3{0.0f, 5.0f, 0.0f});
+    step(25);
+    EXPECT_NEAR(box->getGlobalPose().p.y, 5.0f - 9.81f * 0.02f * 0.02f * 25.0f * 26.0f / 2.0f, 0.001f);
+    EXPECT_EQ(workers.threads.size(), 25u);
+    scene->release();
+    scene = nullptr;
 }
 
 TEST_F(PxSceneTest, ActorsAreCountedByKindAndGravityCanBeTurnedOff)
