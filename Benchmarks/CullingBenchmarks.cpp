@@ -3,7 +3,7 @@
 // against a plain scalar loop over the same boxes and planes; then the culling jobs and one point
 // light's caster culling on queues of 4, 8 and every worker against the same work on the calling
 // thread alone (no queue: the jobs run where they are scheduled).
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Culling/ShadowCasterCulling.h"

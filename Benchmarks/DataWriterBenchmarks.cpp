@@ -7,10 +7,10 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Serialize/BinaryStreamWrite.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 

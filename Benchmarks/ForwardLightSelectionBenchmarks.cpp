@@ -1,7 +1,7 @@
 // Forward light selection for 100k objects lit by 8 lights each (Important, Auto and Not
 // Important point lights, pixel-light limit 4) against a plain loop that appends the same light
 // pointers and floats to a reserved buffer: the least work any selection must do.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/SharedLightData.h"
 

@@ -2,11 +2,11 @@
 // the same transforms (ARGB32 from RGB PNG, RGB24 from JPEG, rows flipped) into a buffer. The
 // texture already has data of the image's size and format, so LoadImage keeps its buffer.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Modules/ImageConversion/ImageTestFiles.h"
 #include "Modules/ImageConversion/LoadImage.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <benchmark/benchmark.h>

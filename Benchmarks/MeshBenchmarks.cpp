@@ -10,8 +10,8 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderNodeBatching.h"
-#include "Runtime/Graphics/Mesh/PackedBitVector.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData/PackedBitVector.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <benchmark/benchmark.h>

@@ -5,15 +5,15 @@
 // DrawBuffers with unchanged state (pipeline hit, unchanged constants, cached bindings) against
 // 10,000 drawIndexedPrimitives called directly on the stand-in's render encoder.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Classes/Vorun/VorunMetalShell.h"
-#include "Classes/VorunDisplaySurfaceMTL.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/GfxDevice/metal/MetalProgramTestSupport.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
 

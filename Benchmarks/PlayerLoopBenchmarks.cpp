@@ -2,7 +2,7 @@
 // against the same 115 empty calls made through a plain array of function pointers: what the
 // loop's tree walk, its frame flags and its fixed-step test add to the slot calls themselves.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 
 #include <benchmark/benchmark.h>
 

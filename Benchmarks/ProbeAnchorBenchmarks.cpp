@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/ProbeAnchorCache.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>

@@ -7,14 +7,14 @@
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,15 +8,15 @@
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
-#include "Runtime/Transform/TransformMath.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // memory: the binary stream read and the checked read through the stored type tree, against a
 // memcpy of the same bytes.
 #include "Benchmarks/SerializedObjectStream.h"
-#include "Runtime/Serialize/BinaryStreamRead.h"
-#include "Runtime/Serialize/BinaryStreamWrite.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // Objects written back to back by the binary stream write, each starting on a multiple of 8, in
 // one buffer cut into the serialized file's blocks: what the read benchmarks read, one object
 // over its own range at a time.
-#include "Runtime/Serialize/BinaryStreamRead.h"
-#include "Runtime/Serialize/BinaryStreamWrite.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/CacheReaderBase.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/CacheReaderBase.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // next to a plain scalar loop of the same weighted-matrix maths.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
+#include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
 
 #include <benchmark/benchmark.h>
 

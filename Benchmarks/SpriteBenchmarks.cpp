@@ -3,13 +3,13 @@
 // copy between readable textures next to the same rows copied with memcpy.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/CopyTexture.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderNode.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/CopyTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <benchmark/benchmark.h>

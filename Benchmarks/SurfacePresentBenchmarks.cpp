@@ -7,7 +7,7 @@
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // plain loop copying the 128-slot touch table, the physical limit of a frame's publication.
 #include "Benchmarks/InputManagerBenchmarkSetup.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
-#include "Classes/ShellEngineView.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/ShellEngineView.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Input/GUIEventManager.h"

@@ -6,10 +6,10 @@
 //   workers, against a scan of per-node changed flags.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <benchmark/benchmark.h>
 

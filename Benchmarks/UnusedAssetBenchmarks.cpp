@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Misc/BatchDeleteObjects.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // transport that only counts the bytes, against libcurl fetching the same URL in the same
 // process. Both clients run the server's self-signed certificate unverified by a CA (the bridge
 // accepts it through the certificate callback, curl with verification off).
-#include "Classes/Vorun/WWWConnection.h"
-#include "Modules/VorunWebRequest/TransportiPhone.h"
-#include "Platform/Foundation/LoopbackHttpServer.h"
+#include "Classes/WebRequests/WWWConnection.h"
+#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

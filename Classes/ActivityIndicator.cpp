@@ -1,6 +1,6 @@
 #include "Classes/ActivityIndicator.h"
 
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <memory>
 

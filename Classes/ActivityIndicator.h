@@ -1,7 +1,7 @@
 #pragma once
 // The loading indicator shown over the launch screen until the first frame: at most one exists,
 // centred in the view it is shown in. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 
 #include "Runtime/Math/Vector3.h"
 

@@ -4,7 +4,7 @@
 // null context, or a surface of the Metal variant, leaves the current one as it is. A context that
 // cannot be made current again at the end stops the process: GL work would go to the wrong one.
 // Main thread.
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"

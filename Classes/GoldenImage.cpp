@@ -1,6 +1,6 @@
 #include "Classes/GoldenImage.h"
 
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "Classes/KeyboardNotifications.h"
 
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Services/Keyboard.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIKeyboardInput.h"
 

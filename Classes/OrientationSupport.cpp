@@ -1,6 +1,6 @@
 #include "Classes/OrientationSupport.h"
 
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 
 #include <cmath>
 #include <cstdio>

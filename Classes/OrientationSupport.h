@@ -4,8 +4,8 @@
 // shows, the transforms between orientations, and the orientation a rotation transition leads
 // to. Main thread.
 #include "Platform/CoreGraphics/CGAffineTransform.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // threaded. Nothing without a device. Main thread.
 void WaitForRenderThread();
 
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 
 // A surface recreation as the main thread makes it (the main view's rotation or new rendering
 // size): wait for the render thread, then RecreateDisplaySurface. Its DisplaySurfaceRecreated

@@ -2,15 +2,15 @@
 
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/RenderThreadWait.h"
-#include "Classes/RenderingAPI.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/UIScreenList.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
-#include "Runtime/Misc/PlayerRendering.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
+#include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 
 #include <cmath>
 #include <filesystem>

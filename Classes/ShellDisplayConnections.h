@@ -8,12 +8,12 @@
 // multisampling. Every frame it presents those screens (the engine draws display 0 only), then
 // applies a requested rendering size. A screen that goes first waits for the render thread, then
 // the cameras lose its buffers and its objects are freed. Main thread.
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Classes/VorunRenderingView.h"
 #include "Platform/EAGL/EAGLContext.h"
-#include "Platform/QuartzCore/CAEAGLLayer.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/QuartzCore/GL/CAEAGLLayer.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
 #include <cstdint>
 #include <map>

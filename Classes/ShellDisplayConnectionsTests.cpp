@@ -3,14 +3,14 @@
 // what it holds, takes a new rendering size after a present and leaves the list when it goes.
 #include "Classes/ShellDisplayConnections.h"
 
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/UIKit/UIScreenList.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // disconnects screens and replaces the main surface between frames. The main thread waits for
 // the render thread before it changes what a present reads.
 #include "Classes/RenderThreadWait.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Classes/ShellDisplayConnections.h"
-#include "Classes/ShellPresent.h"
 
 #include "Platform/UIKit/UIScreenList.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 
 #include <gtest/gtest.h>
 

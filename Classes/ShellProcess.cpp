@@ -5,7 +5,7 @@
 #include "Classes/VorunConsoleCallback.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/ProcessInfo.h"
-#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/Views/UIDevice.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

@@ -1,8 +1,8 @@
 #include "Classes/ShellSettings.h"
 
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 
 #include <optional>
 

@@ -4,12 +4,12 @@
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/VorunView.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
-#include "Platform/Foundation/NSLog.h"
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIStoryboard.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <filesystem>

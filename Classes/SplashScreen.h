@@ -6,9 +6,9 @@
 // ShowSplashScreen and released by HideSplashScreen. Main thread.
 #include "Classes/SplashScreenSettings.h"
 #include "Classes/VorunViewController.h"
-#include "Platform/UIKit/UIImageView.h"
 #include "Platform/UIKit/UINib.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIImageView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 #include <memory>

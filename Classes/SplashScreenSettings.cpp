@@ -2,8 +2,8 @@
 
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSPropertyList.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
-#include "Platform/UIKit/UIDevice.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
+#include "Platform/UIKit/Views/UIDevice.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSPropertyList.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 
 #include <gtest/gtest.h>

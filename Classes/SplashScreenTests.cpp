@@ -3,10 +3,10 @@
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
 #include "Platform/Foundation/NSBundle.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/UIKit/UINibTestText.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 

@@ -1,7 +1,7 @@
 #include "Classes/UncaughtExceptionLogger.h"
 
-#include "Platform/Foundation/NSAssertionHandler.h"
-#include "Platform/Foundation/NSLog.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
 
 #include <cstdlib>
 #include <cxxabi.h>

@@ -1,6 +1,6 @@
 #include "Classes/UncaughtExceptionLogger.h"
 
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -4,37 +4,38 @@
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
-#include "Classes/MainDisplayContextGLES.h"
 #include "Classes/OrientationSupport.h"
-#include "Classes/PlatformOpenURL.h"
+#include "Classes/Services/DisplayManager.h"
+#include "Classes/Services/Keyboard.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
+#include "Classes/Services/PlatformOpenURL.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
-#include "Classes/ShellEngineView.h"
-#include "Classes/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/ShellSettings.h"
 #include "Classes/SplashScreen.h"
-#include "Classes/TouchViewProcessing.h"
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Touches/ShellEngineView.h"
+#include "Classes/Touches/TouchViewProcessing.h"
 #include "Classes/Video/FullScreenVideo.h"
-#include "Classes/Vorun/DisplayManager.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/VorunPlayerLoop.h"
 #include "Classes/VorunRenderingView.h"
 #include "Classes/VorunRootViewControllers.h"
 #include "Classes/iPhone_Sensors.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSURL.h"
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
-#include "Runtime/Misc/DebuggerWaits.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Misc/PlayerStartup/DebuggerWaits.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
@@ -197,6 +198,7 @@ bool VorunAppController::DidFinishLaunching()
 
 void VorunAppController::DidBecomeActive()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationDidBecomeActive()");
     UIApplication* application = UIApplication::Shared();
     if (m_SnapshotShown && application != nullptr)
@@ -302,6 +304,7 @@ void VorunAppController::ShowGameUI()
 
 void VorunAppController::WillResignActive()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillResignActive()");
     if (g_EngineStarted)
     {
@@ -329,6 +332,7 @@ void VorunAppController::DidEnterBackground() { Print("-> applicationDidEnterBac
 
 void VorunAppController::WillEnterForeground()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillEnterForeground()");
     if (g_EngineStarted)
         m_VorunView->RecreateRenderingSurfaceIfNeeded();
@@ -336,12 +340,14 @@ void VorunAppController::WillEnterForeground()
 
 void VorunAppController::DidReceiveMemoryWarning()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("WARNING -> applicationDidReceiveMemoryWarning()");
     VorunHandleMemoryWarning();
 }
 
 void VorunAppController::WillTerminate()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillTerminate()");
     const bool started = g_EngineStarted;
     VorunCoreMotionStop();
@@ -392,6 +398,7 @@ void VorunAppController::DestroyDisplayLink()
 
 void VorunAppController::RepaintDisplayLink()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CADisplayLink* link = m_DisplayLink.get();
     link->SetPaused(true);
     if (!g_AppInactive)

@@ -3,9 +3,9 @@
 // in "vorun default resources", and every built-in resource the writer writes resolves by class
 // and name. The boot runs in a child process (a death test) that reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 

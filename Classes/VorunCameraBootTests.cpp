@@ -6,10 +6,10 @@
 // that a screen point's ray matches the one computed by hand; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>

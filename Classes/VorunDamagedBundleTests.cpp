@@ -8,7 +8,7 @@
 // the damaged files of 1 byte to 16 KiB are also written there as seeds of the serialized-file fuzz
 // target.
 #include "Classes/BundleBootTestSupport.h"
-#include "Runtime/Serialize/SerializedFileFormat.h"
+#include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
 
 #include <gtest/gtest.h>
 

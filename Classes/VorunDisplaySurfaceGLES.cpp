@@ -1,8 +1,8 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
 #include "Classes/EAGLContextGuard.h"
-#include "Classes/MainDisplayContextGLES.h"
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Classes/VorunAppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

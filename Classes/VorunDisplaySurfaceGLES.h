@@ -7,9 +7,9 @@
 // each "create" replaces what exists. Before a present the surface resolves the multisample
 // buffer, copies the target onto the screen's buffer and discards what the screen does not show.
 // Main thread.
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 #include "Platform/EAGL/EAGLContext.h"
-#include "Platform/QuartzCore/CAEAGLLayer.h"
+#include "Platform/QuartzCore/GL/CAEAGLLayer.h"
 
 #include <cstdint>
 

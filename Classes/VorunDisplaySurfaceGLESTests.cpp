@@ -4,10 +4,10 @@
 #include "Classes/VorunDisplaySurfaceGLES.h"
 
 #include "Classes/EAGLContextGuard.h"
-#include "Classes/MainDisplayContextGLES.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

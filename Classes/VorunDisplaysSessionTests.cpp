@@ -10,13 +10,13 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIScreenList.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // VorunLoadApplication at the first activation; focus, pause and memory entries as the system
 // reports them; VorunCleanup once, at termination or at a quit request. A failed start-up stage
 // prints its message and ends the process with status 1, nothing cleaned up.
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 
 #include <cstdint>
 

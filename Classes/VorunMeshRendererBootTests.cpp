@@ -5,15 +5,15 @@
 // transform updates the world bounds in the next update; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 
 #include <gtest/gtest.h>
 

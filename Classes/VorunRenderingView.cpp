@@ -1,6 +1,6 @@
 #include "Classes/VorunRenderingView.h"
 
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The base of the engine's view: its class answers which layer class backs its views, chosen at
 // launch for the rendering API before the first view is made. Main thread.
 #include "Platform/QuartzCore/CALayerClass.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Classes/VorunRenderingView.h"
 
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Classes/VorunView.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 

@@ -1,14 +1,14 @@
 #include "Classes/VorunRootViewControllers.h"
 
 #include "Classes/OrientationSupport.h"
+#include "Classes/Services/Keyboard.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
-#include "Classes/UI/Keyboard.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/QuartzCore/CATransaction.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <cstdio>

@@ -4,7 +4,7 @@
 // kept, and a second autorotating controller swapped in when UIKit must ask the allowed
 // orientations again. The engine's pending orientation request is applied once per frame
 // (CheckOrientationRequest). Main thread.
-#include "Classes/ViewControllerRequests.h"
+#include "Classes/Services/ViewControllerRequests.h"
 #include "Classes/VorunViewController.h"
 
 #include <array>

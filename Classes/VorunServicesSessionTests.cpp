@@ -5,15 +5,15 @@
 // engine object gets the event file's typing past its limit, then Done. The XR module's hooks are
 // in place while the engine runs and gone after its clean-up, though nothing calls into it.
 #include "Classes/BundleBootTestSupport.h"
-#include "Classes/UI/Keyboard.h"
-#include "Classes/Vorun/WWWConnection.h"
-#include "Classes/Vorun/WWWConnectionTestSupport.h"
+#include "Classes/Services/Keyboard.h"
 #include "Classes/VorunAppController.h"
+#include "Classes/WebRequests/TestSupport/WWWConnectionTestSupport.h"
+#include "Classes/WebRequests/WWWConnection.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Export/InternalCallTestSupport.h"
 #include "Runtime/Export/TouchScreenKeyboardTestSupport.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 // that the renderer's world bounds followed the bones; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererManager.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "Classes/GoldenImage.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
-#include "Platform/QuartzCore/PNGFrameWriter.h"
-#include "Runtime/Graphics/ScreenManager/SplashScreen.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
+#include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>

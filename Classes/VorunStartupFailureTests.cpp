@@ -9,7 +9,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
-#include "Runtime/Misc/PlayerStartup.h"
+#include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"

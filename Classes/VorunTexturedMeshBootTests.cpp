@@ -8,18 +8,18 @@
 // sampled as sRGB, so the target holds linear values and the presented frame the texture's own.
 // It reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
-#include "Modules/ImageConversion/ImageTestFiles.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentDisplayTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ExpectedImageGLES.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>

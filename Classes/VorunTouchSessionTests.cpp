@@ -8,7 +8,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/GUIEventManager.h"

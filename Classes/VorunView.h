@@ -6,8 +6,8 @@
 // pixels, in the main display's context; presenting hands the frame to the layer. Main thread.
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Classes/VorunRenderingView.h"
-#include "Platform/QuartzCore/CAEAGLLayer.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
+#include "Platform/QuartzCore/GL/CAEAGLLayer.h"
 
 #include <cstdint>
 #include <string>

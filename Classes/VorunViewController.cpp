@@ -1,13 +1,13 @@
 #include "Classes/VorunViewController.h"
 
 #include "Classes/OrientationSupport.h"
+#include "Classes/Services/Keyboard.h"
 #include "Classes/ShellApplicationInfo.h"
-#include "Classes/UI/Keyboard.h"
-#include "Platform/Foundation/NSAssertionHandler.h"
+#include "Platform/Foundation/Assertions/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 
 #include <map>
 #include <optional>

@@ -4,8 +4,8 @@
 // the status-bar preferences from the main bundle's information dictionary, the home-indicator
 // and system-gesture preferences from the player settings, post the view-controller
 // notifications, and hand a rotation the engine allows to their orientation handler. Main thread.
-#include "Classes/ViewControllerNotifications.h"
-#include "Platform/UIKit/UIViewController.h"
+#include "Classes/Video/ViewControllerNotifications.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "Classes/VorunView.h"
 
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 

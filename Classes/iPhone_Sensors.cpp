@@ -1,8 +1,8 @@
 #include "Classes/iPhone_Sensors.h"
 
-#include "Classes/AccelerationEvents.h"
 #include "Classes/ShellSettings.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/AccelerationEvents.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GameController/GCController.h"

@@ -1,12 +1,12 @@
-#include "Classes/AccelerationEvents.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/AccelerationEvents.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GameController/GCController.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // the input at the reported offset; every entry the table answers lies inside the data.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Shaders/GpuPrograms/CompiledProgramReader.h"
-#include "Runtime/Shaders/ShaderPlatformBlob.h"
+#include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
+#include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstring>

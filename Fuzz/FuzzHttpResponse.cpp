@@ -3,10 +3,10 @@
 // status lines, header fields, sized, chunked and to-the-close bodies, and an early close. The
 // bridge never reports more body bytes than arrived, a sized body never more than its length,
 // and an estimated length only for a response that gives one outside 300-399.
-#include "Classes/Vorun/WWWConnection.h"
+#include "Classes/WebRequests/WWWConnection.h"
 #include "Fuzz/FuzzCheck.h"
-#include "Modules/VorunWebRequest/TransportiPhone.h"
-#include "Platform/Foundation/HttpResponseParser.h"
+#include "Modules/VorunWebRequest/Transport/TransportiPhone.h"
+#include "Platform/Foundation/URLLoading/HttpResponseParser.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "Modules/ImageConversion/LoadImage.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"

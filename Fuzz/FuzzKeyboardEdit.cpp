@@ -2,7 +2,7 @@
 // ranges anywhere (past the end too) and replacements of any code points. Whatever the edits, a
 // range past the end is refused, the text stays valid UTF-16 (no pair is ever cut), and no edit
 // makes a text longer than the limit unless it was longer already.
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Services/Keyboard.h"
 #include "Fuzz/FuzzCheck.h"
 
 #include <cstddef>

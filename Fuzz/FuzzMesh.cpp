@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // is the blob. A made program is then asked for an attachment-remap variant whose key comes from
 // the blob's first eight bytes. Checks: a program always comes back for types 23 and 24 (without
 // functions when the blob holds no usable source), and a compute program only with a kernel.
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"

@@ -7,10 +7,10 @@
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace

@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 

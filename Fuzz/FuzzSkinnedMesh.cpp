@@ -6,15 +6,15 @@
 // stays inside the source and output buffers (ASan).
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshDeformation.h"
-#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>

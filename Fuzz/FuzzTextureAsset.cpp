@@ -9,17 +9,17 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/CubemapArray.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Texture2DArray.h"
-#include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Graphics/TextureDecrunch.h"
-#include "Runtime/Misc/GlobalSettingsClasses.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureDecrunch.h"
+#include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -72,7 +72,7 @@ void Exercise(Object& object)
     else if (auto* cubes = dynamic_cast<CubemapArray*>(&object))
     {
         FUZZ_CHECK(cubes->GetData() == nullptr ||
-                   uint64_t(cubes->GetFaceSize()) * uint64_t(cubes->GetImageCount()) == cubes->GetDataSize());
+                   int64_t(cubes->GetFaceSize()) * cubes->GetImageCount() == cubes->GetDataSize());
         cubes->UpdateImageData(true);
     }
 }

@@ -4,8 +4,8 @@
 // four touches, or a frame update. After every update the published list keeps its rules: at
 // most 128 tracked touches, phases 0 to 4, distinct slots below 128, and a finished touch is seen
 // in one frame only (two updates in a row never publish the same finished slot).
-#include "Classes/ShellEngineView.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/ShellEngineView.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 

@@ -3,10 +3,10 @@
 // then the stored tree, then object data. The read asks for every stored field by name and
 // type, as class code would: an array count the bytes left cannot hold is refused, and arrays
 // are capped so that a run stays short.
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <cstddef>
 #include <cstdint>

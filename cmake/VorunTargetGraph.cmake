@@ -52,12 +52,15 @@ function(vorun_write_target_graph file)
   file(WRITE ${file} "${graph}\n")
 endfunction()
 
-# Two tests: "IncludeGraph.Tree" checks this tree; "IncludeGraph.Checker" shows on small trees
-# that the check fails on a bad include and on a cycle, with messages naming what is wrong.
+# Three tests: "IncludeGraph.Tree" checks this tree against its target graph and LAYERS;
+# "IncludeGraph.Checker" shows on small trees that the check fails on a bad include, a cycle and a
+# break of the layer order, with messages naming what is wrong; "IncludeGraph.ReadmeLayout" checks
+# that the README's folder list follows LAYERS.
 function(vorun_add_include_graph_tests)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(graph ${PROJECT_BINARY_DIR}/vorun-target-graph.json)
   vorun_write_target_graph(${graph})
   add_test(NAME IncludeGraph.Tree COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-include-graph.py ${graph})
   add_test(NAME IncludeGraph.Checker COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-include-graph-test.py)
+  add_test(NAME IncludeGraph.ReadmeLayout COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/readme-layout.py --check)
 endfunction()

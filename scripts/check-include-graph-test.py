@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Runs scripts/check-include-graph.py on small trees it writes, and checks its verdict and messages."""
+import importlib.util
 import json
 import os
 import subprocess
@@ -8,6 +9,10 @@ import tempfile
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-include-graph.py")
+_spec = importlib.util.spec_from_file_location(
+    "readme_layout", os.path.join(os.path.dirname(CHECKER), "readme-layout.py"))
+readme_layout = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(readme_layout)
 
 
 def library(folder, *sources, links=(), objects_of=None, kind="STATIC_LIBRARY"):
@@ -21,41 +26,49 @@ def tests(folder, *sources, links=()):
 # Every tree has the shared test support, as the project's has.
 SUPPORT = {"VorunTestSupport": library("Runtime/TestSupport", "TestMain.cpp")}
 
+
+def LAYERS(*folders):
+    """A LAYERS file: the test support's folder, then FOLDERS, lowest first."""
+    return "".join(f"{folder}\n" for folder in ("Runtime/TestSupport", *folders))
+
 # name: (files with their include lines, targets, expected exit status, lines the output must hold)
 CASES = {
     "a deliberately bad include names the file, the header and the two targets": (
-        {"a/A.cpp": ["b/B.h"], "b/B.cpp": []},
+        {"a/A.cpp": ["b/B.h"], "b/B.cpp": [], "LAYERS": LAYERS("b", "a")},
         {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
         1,
         ["a/A.cpp: includes b/B.h of target B, but A does not depend on it"],
     ),
     "a deliberate cycle names its targets": (
-        {"a/A.cpp": [], "b/B.cpp": [], "c/C.cpp": []},
+        {"a/A.cpp": [], "b/B.cpp": [], "c/C.cpp": [], "LAYERS": LAYERS("c", "b", "a")},
         {"A": library("a", "A.cpp", links=["B"]), "B": library("b", "B.cpp", links=["C"]),
          "C": library("c", "C.cpp", links=["A"])},
         1,
-        ["target cycle: A -> B -> C -> A (depending on each other: A, B, C)"],
+        ["target cycle: A -> B -> C -> A (depending on each other: A, B, C)",
+         "C of c/ links A of a/, a higher layer in LAYERS"],
     ),
     "a header includes a header of a target its owner does not reach": (
-        {"a/A.cpp": ["a/A.h"], "a/A.h": ["b/B.h"], "b/B.cpp": []},
+        {"a/A.cpp": ["a/A.h"], "a/A.h": ["b/B.h"], "b/B.cpp": [], "LAYERS": LAYERS("b", "a")},
         {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
         1,
         ["a/A.h: includes b/B.h of target B, but A does not depend on it"],
     ),
     "a library includes a test-support header": (
-        {"a/A.cpp": ["a/ATestHelpers.h"], "a/ATests.cpp": ["a/ATestHelpers.h"], "a/ATestHelpers.h": []},
+        {"a/A.cpp": ["a/ATestHelpers.h"], "a/ATests.cpp": ["a/ATestHelpers.h"], "a/ATestHelpers.h": [],
+         "LAYERS": LAYERS("a")},
         {"A": library("a", "A.cpp"), "ATests": tests("a", "ATests.cpp", links=["A"])},
         1,
         ["a/A.cpp: includes a/ATestHelpers.h of target ATests, but A does not depend on it"],
     ),
     "a folder of two libraries without a README naming them": (
-        {"a/A.cpp": [], "a/A2.cpp": []},
+        {"a/A.cpp": [], "a/A2.cpp": [], "LAYERS": LAYERS("a")},
         {"A": library("a", "A.cpp"), "A2": library("a", "A2.cpp")},
         1,
         ["a/ holds the libraries A, A2: its README.md must name A, A2 and say why they share the folder"],
     ),
     "a header-only header in a folder of two libraries that the README does not assign": (
-        {"a/A.cpp": ["a/Types.h"], "a/A2.cpp": [], "a/Types.h": [], "a/README.md": "`A` and `A2`."},
+        {"a/A.cpp": ["a/Types.h"], "a/A2.cpp": [], "a/Types.h": [], "a/README.md": "`A` and `A2`.",
+         "LAYERS": LAYERS("a")},
         {"A": library("a", "A.cpp"), "A2": library("a", "A2.cpp")},
         1,
         ["a/Types.h is header-only in a/, which holds A, A2: its README.md must say which one it belongs to"],
@@ -67,9 +80,9 @@ CASES = {
             "a/A.h": ["b/B.h"],
             "b/B.cpp": ["b/B.h", "c/C.h"],
             "c/C.cpp": [],
-            # Sources compiled from another folder make that folder's library (the transform case).
-            "t/T.cpp": ["t/T.h", "t/TTypes.h"],
-            "t/TTypes.h": [],
+            # A sub-folder without a library of its own belongs to its parent's.
+            "a/t/T.cpp": ["a/t/T.h", "a/t/TTypes.h"],
+            "a/t/TTypes.h": [],
             # An object library whose objects another library hands to executables.
             "a/AObjects.cpp": ["a/A.h"],
             "a/AObjects.h": ["b/B.h"],
@@ -80,26 +93,59 @@ CASES = {
             "d/README.md": "`D` and `D2`. Header-only headers belong to\n`D`. `Low.h` belongs\nto `D2`.",
             # Tests include their library, their own helpers and other folders' test helpers.
             "a/ATests.cpp": ["a/A.h", "a/AObjects.h", "b/BTestHelpers.h", "Runtime/TestSupport/TestMain.h"],
-            "b/BTests.cpp": ["b/BTestHelpers.h"],
+            # Tests are no layer: a test beside a low library includes a higher one.
+            "b/BTests.cpp": ["b/BTestHelpers.h", "a/A.h"],
             "b/BTestHelpers.h": ["b/B.h"],
             "Runtime/TestSupport/TestMain.cpp": [],
             # External headers are not checked; a folder without libraries owns its headers itself.
             "tool/Main.cpp": ["tool/Options.h", "<vector>"],
             "tool/Options.h": [],
+            "LAYERS": "# lowest first\n" + LAYERS("c", "b", "d", "a/"),
         },
         {
-            "A": library("a", "A.cpp", "../t/T.cpp", links=["B"]),
+            "A": library("a", "A.cpp", "t/T.cpp", links=["B"]),
             "B": library("b", "B.cpp", links=["C"]),
             "C": library("c", "C.cpp"),
             "AObjects": library("a", "AObjects.cpp", links=["B"], objects_of="A", kind="OBJECT_LIBRARY"),
             "D": library("d", "D.cpp", links=["D2"]),
             "D2": library("d", "D2.cpp"),
             "ATests": tests("a", "ATests.cpp", links=["A"]),
-            "BTests": tests("b", "BTests.cpp", links=["B"]),
+            "BTests": tests("b", "BTests.cpp", links=["B", "A"]),
             "tool": library("tool", "Main.cpp", links=["A"], kind="EXECUTABLE"),
         },
         0,
         ["include graph: 10 targets, no problem"],
+    ),
+    "an include and a link to a higher layer, and a source outside its library's folder": (
+        {"a/A.cpp": ["b/B.h"], "b/B.cpp": [], "x/Helper.cpp": [], "LAYERS": LAYERS("a", "b", "h")},
+        {"A": library("a", "A.cpp", links=["B"]), "B": library("b", "B.cpp"),
+         "Helper": library("h", "../x/Helper.cpp")},
+        1,
+        [
+            "A of a/ links B of b/, a higher layer in LAYERS",
+            "a/A.cpp: includes b/B.h of b/, a higher layer than a/ in LAYERS",
+            "Helper compiles x/Helper.cpp, outside its folder h/",
+        ],
+    ),
+    "LAYERS lists a folder twice, one without a library, and misses one": (
+        {"a/A.cpp": [], "b/B.cpp": [], "LAYERS": LAYERS("b", "b", "gone")},
+        {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
+        1,
+        [
+            "LAYERS: b/ is listed twice",
+            "LAYERS: a/ holds A but is not listed",
+            "LAYERS: gone/ is listed but holds no library",
+        ],
+    ),
+    "a tree without LAYERS": (
+        {"a/A.cpp": []},
+        {"A": library("a", "A.cpp")},
+        1,
+        [
+            "LAYERS: the file is missing; it must list the folders from the lowest layer up",
+            "LAYERS: Runtime/TestSupport/ holds VorunTestSupport but is not listed",
+            "LAYERS: a/ holds A but is not listed",
+        ],
     ),
 }
 
@@ -147,6 +193,29 @@ class CheckIncludeGraphTest(unittest.TestCase):
                     self.assertIn(line, output)
                 if status:
                     self.assertEqual(len(output), len(lines) + 1, run.stdout)
+
+
+class ReadmeLayoutTest(unittest.TestCase):
+    README = (
+        "# T\n\n<!-- LAYERS begin -->\n"
+        "- `b` — the upper one, whose text runs\n  over two lines\n"
+        "- `gone` — no longer listed\n"
+        "- `a` — the lower one\n"
+        "<!-- LAYERS end -->\nAfter.\n"
+    )
+
+    def test_list_follows_layers_and_keeps_each_text(self):
+        head, body, tail = readme_layout.split_readme(self.README)
+        known = readme_layout.descriptions(body)
+        self.assertEqual(known["b"], "the upper one, whose text runs over two lines")
+        lines = readme_layout.render(["a", "b", "new"], known)
+        self.assertEqual(lines, ["- `a` — the lower one", "- `b` — the upper one, whose text runs over two lines", "- `new`"])
+        self.assertEqual((head, tail), ("# T\n\n", "\nAfter.\n"))
+
+    def test_markers_are_required(self):
+        for text in ("no list", "<!-- LAYERS end -->\n<!-- LAYERS begin -->\n"):
+            with self.subTest(text), self.assertRaises(ValueError):
+                readme_layout.split_readme(text)
 
 
 if __name__ == "__main__":

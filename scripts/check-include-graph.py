@@ -9,7 +9,16 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
     depend on, directly or through its dependencies;
   - a folder holds more than one library and its README.md does not name each of them;
   - a header-only header lies in a folder of several libraries and that README.md does not say
-    which one it belongs to.
+    which one it belongs to;
+  - the LAYERS file at the root does not list each folder that holds a library exactly once, or
+    lists a folder that holds none;
+  - a library compiles a source outside its folder;
+  - a library links one whose folder is a higher layer than its own, or a file of a library
+    includes a header of a folder in a higher layer than the file's.
+
+LAYERS names the folders from the lowest layer up, one a line ('#' starts a comment): a folder
+listed later is a higher layer. A file lies in the deepest listed folder that holds it. Executables (tests, tools, the player) are no layer:
+their links and includes are checked against the target graph only.
 
 Who owns a header, first rule that applies:
   1. the target that lists it, else the targets that compile its same-stem .cpp or .c;
@@ -238,6 +247,88 @@ class Ownership:
             folder = os.path.dirname(folder)
 
 
+class Layers:
+    """The folders of LAYERS with their rank, lowest first."""
+
+    def __init__(self, root):
+        self.path = os.path.join(root, "LAYERS")
+        self.folders = []
+        self.problems = []
+        if not os.path.exists(self.path):
+            self.problems.append("LAYERS: the file is missing; it must list the folders from the lowest layer up")
+        else:
+            for line in open(self.path, encoding="utf-8"):
+                folder = line.split("#", 1)[0].strip().rstrip("/")
+                if not folder:
+                    continue
+                if folder in self.folders:
+                    self.problems.append(f"LAYERS: {folder}/ is listed twice")
+                else:
+                    self.folders.append(folder)
+        self.rank = {folder: index for index, folder in enumerate(self.folders)}
+
+    def folder_of(self, path):
+        """The deepest listed folder that holds PATH, or None."""
+        folder = os.path.dirname(path)
+        while folder:
+            if folder in self.rank:
+                return folder
+            folder = os.path.dirname(folder)
+        return None
+
+
+def check_layers(graph, ownership, layers):
+    errors = list(layers.problems)
+    libraries = sorted({graph.unit(n) for n, t in graph.types.items() if t in LIBRARIES})
+    held = defaultdict(list)
+    for name in libraries:
+        held[graph.folder(name)].append(name)
+    for folder in sorted(held):
+        if folder not in layers.rank and not folder.startswith("\0"):
+            errors.append(f"LAYERS: {folder}/ holds {', '.join(held[folder])} but is not listed")
+    for folder in layers.folders:
+        if folder not in held:
+            errors.append(f"LAYERS: {folder}/ is listed but holds no library")
+    for name in libraries:
+        home = graph.folder(name)
+        for member in [n for n in graph.types if graph.unit(n) == name]:
+            for path in graph.sources[member]:
+                if os.path.splitext(path)[1] in COMPILED and not path.startswith(home + os.sep):
+                    errors.append(f"{name} compiles {path}, outside its folder {home}/")
+        for link in sorted({graph.unit(l) for l in graph.edges[name]} - {name}):
+            if link in libraries and layers.rank.get(graph.folder(link), -1) > layers.rank.get(home, -1) >= 0:
+                errors.append(f"{name} of {home}/ links {link} of {graph.folder(link)}/, a higher layer in LAYERS")
+    return errors
+
+
+def check_layer_includes(graph, ownership, layers):
+    """Each include of a library's file stays in its folder's layer or below."""
+    errors = set()
+    cache = {}
+    compilers = defaultdict(set)
+    for name, files in graph.sources.items():
+        for path in files:
+            compilers[path].add(graph.unit(name))
+    seen = set()
+    work = [path for files in graph.sources.values() for path in files if os.path.splitext(path)[1] in COMPILED]
+    while work:
+        path = work.pop()
+        if path in seen:
+            continue
+        seen.add(path)
+        owners = compilers[path] if os.path.splitext(path)[1] in COMPILED else ownership.owners(path)
+        in_layer = any(graph.types[t] != "EXECUTABLE" for t in owners)
+        here = layers.folder_of(path)
+        for _, header in includes_of(graph.root, path, cache):
+            if header is None or os.path.splitext(header)[1] not in HEADERS:
+                continue
+            work.append(header)
+            there = layers.folder_of(header)
+            if in_layer and here is not None and there is not None and layers.rank[there] > layers.rank[here]:
+                errors.add(f"{path}: includes {header} of {there}/, a higher layer than {here}/ in LAYERS")
+    return errors
+
+
 def resolve(root, includer, spelled):
     for base in (os.path.dirname(includer), ""):
         candidate = os.path.normpath(os.path.join(base, spelled))
@@ -263,7 +354,9 @@ def check(graph):
     ]
     ownership = Ownership(graph)
     errors.extend(ownership.check_folders())
-    return errors + sorted(check_includes(graph, ownership))
+    layers = Layers(graph.root)
+    errors.extend(check_layers(graph, ownership, layers))
+    return errors + sorted(check_includes(graph, ownership) | check_layer_includes(graph, ownership, layers))
 
 
 def check_includes(graph, ownership):

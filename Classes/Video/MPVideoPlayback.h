@@ -4,7 +4,7 @@
 // the root view controllers' views), its end, an exit from full screen, an undetermined source
 // or no media finishing it, aspect fit turned to aspect fill where the movie's shape asks for
 // it, and playback going on after an audio route change. Main thread.
-#include "Classes/ViewControllerNotifications.h"
+#include "Classes/Video/ViewControllerNotifications.h"
 #include "Platform/MediaPlayer/MPMoviePlayerController.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Classes/Video/MPVideoPlayback.h"
 
 #include "Classes/Video/FullScreenVideoTestFixture.h"
-#include "Classes/ViewControllerNotifications.h"
+#include "Classes/Video/ViewControllerNotifications.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 

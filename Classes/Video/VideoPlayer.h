@@ -12,7 +12,7 @@
 #include "Classes/Video/VideoSampling.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/CoreGraphics/CGGeometry.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Classes/Video/VideoPlayer.h"
 
-#include "Classes/MainDisplayContextGLES.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
 #include "Platform/EAGL/EAGLContext.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Classes/Video/VideoSampling.h"
 
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 
 #include <GLES2/gl2.h>
 

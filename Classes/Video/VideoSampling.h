@@ -2,7 +2,7 @@
 // The video sampling record the texture output hands its frames through: each BGRA sample becomes
 // the native texture the renderer samples, made by the selected API's texture cache; the record
 // holds the last sample's image and texture only. Thread that renders.
-#include "Classes/CVTextureCache.h"
+#include "Classes/Services/CVTextureCache.h"
 #include "Platform/AVFoundation/AVMovieFile.h"
 
 #include <cstdint>

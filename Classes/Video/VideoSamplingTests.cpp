@@ -1,8 +1,8 @@
 #include "Classes/Video/VideoSampling.h"
 
-#include "Classes/MainDisplayContextGLES.h"
-#include "Classes/RenderingAPI.h"
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/MainDisplayContextGLES.h"
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Metal/MTLTexture.h"
 

@@ -3,7 +3,7 @@
 // "VorunEngine.AnimationModule.dll" that the module's native code uses, in the order of
 // AnimationScriptingClassEntries.def. Read it through GetAnimationScriptingClasses(); a null slot is a missing class or
 // method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // AnimationScriptingClasses; GetAnimationScriptingClasses (builds on first access), InitAnimationScriptingClasses (the
 // builder, also run by the script manager), CleanupAnimationScriptingClasses (frees the record),

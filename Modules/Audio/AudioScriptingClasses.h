@@ -2,7 +2,7 @@
 // The audio module's class table: one slot per managed class or static method of
 // "VorunEngine.AudioModule.dll" that the module's native code uses, in the order of AudioScriptingClassEntries.def.
 // Read it through GetAudioScriptingClasses(); a null slot is a missing class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 // authentication reports the failure "GameCenter is not supported" through the managed
 // "AuthenticateCallbackWrapper", queries answer false or empty and the other operations do
 // nothing. Tests put a bridge of their own in its place.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 #include <deque>

@@ -3,7 +3,7 @@
 // initialisation step fills the "PostLateUpdate/ExecuteGameCenterCallbacks" system with the
 // bridge's delivery of queued results, the clean-up step does nothing) and its 21 internal calls,
 // each converting its managed arguments and forwarding to the Game Center bridge. Main thread.
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 
 void RegisterGameCenterModule();
 const ModuleClassPairTable& GetGameCenterModuleClasses();

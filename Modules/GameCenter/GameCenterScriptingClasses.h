@@ -3,7 +3,7 @@
 // "VorunEngine.GameCenterModule.dll" that the module's native code uses, in the order of
 // GameCenterScriptingClassEntries.def. Read it through GetGameCenterScriptingClasses(); a null slot is a missing class
 // or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // GameCenterScriptingClasses; GetGameCenterScriptingClasses (builds on first access), InitGameCenterScriptingClasses
 // (the builder, also run by the script manager), CleanupGameCenterScriptingClasses (frees the record),

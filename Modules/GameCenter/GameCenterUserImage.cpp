@@ -1,6 +1,6 @@
 #include "Modules/GameCenter/GameCenterUserImage.h"
 
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 namespace GameCenter

@@ -1,7 +1,7 @@
 #pragma once
 // The local player's image as the engine sees it: a Texture2D handed to scripts through its
 // managed wrapper. Main thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 namespace GameCenter
 {

@@ -2,7 +2,7 @@
 // The immediate-mode GUI module's class table: one slot per managed class or static method of
 // "VorunEngine.IMGUIModule.dll" that the module's native code uses, in the order of IMGUIScriptingClassEntries.def.
 // Read it through GetIMGUIScriptingClasses(); a null slot is a missing class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

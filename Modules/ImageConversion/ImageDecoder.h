@@ -3,7 +3,7 @@
 // Decode writes the image into caller memory. Library errors never escape: they mark the decoder
 // failed. Headers above kMaxImageDecodeSide per side, or images whose decoded bytes pass the
 // decode limit, are refused as undecodable. One thread per decoder.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

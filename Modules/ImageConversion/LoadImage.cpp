@@ -1,8 +1,8 @@
 #include "Modules/ImageConversion/LoadImage.h"
 
 #include "Modules/ImageConversion/ImageDecoder.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>

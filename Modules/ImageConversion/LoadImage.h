@@ -3,7 +3,7 @@
 // leaves the texture as the 8 x 8 red question-mark placeholder and still counts as loaded.
 // Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

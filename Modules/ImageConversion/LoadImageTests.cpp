@@ -1,8 +1,8 @@
 #include "Modules/ImageConversion/LoadImage.h"
 
 #include "Modules/ImageConversion/ImageDecoder.h"
-#include "Modules/ImageConversion/ImageTestFiles.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The physics module's class table: one slot per managed class or static method of
 // "VorunEngine.PhysicsModule.dll" that the module's native code uses, in the order of PhysicsScriptingClassEntries.def.
 // Read it through GetPhysicsScriptingClasses(); a null slot is a missing class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // PhysicsScriptingClasses; GetPhysicsScriptingClasses (builds on first access), InitPhysicsScriptingClasses (the
 // builder, also run by the script manager), CleanupPhysicsScriptingClasses (frees the record),

@@ -3,7 +3,7 @@
 // "VorunEngine.TextRenderingModule.dll" that the module's native code uses, in the order of
 // TextRenderingScriptingClassEntries.def. Read it through GetTextRenderingScriptingClasses(); a null slot is a missing
 // class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // TextRenderingScriptingClasses; GetTextRenderingScriptingClasses (builds on first access),
 // InitTextRenderingScriptingClasses (the builder, also run by the script manager), CleanupTextRenderingScriptingClasses

@@ -3,7 +3,7 @@
 // count and a sample rate, registered by id in a process-wide table, with the buffered bytes and
 // the 64-bit frame counter the backend advances; and the link that feeds a provider's samples to an
 // audio source. Any thread (the table takes its lock).
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <atomic>
 #include <cstdint>

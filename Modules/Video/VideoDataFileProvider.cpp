@@ -1,8 +1,8 @@
 #include "Modules/Video/VideoDataFileProvider.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/File.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/File.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 
 #include <algorithm>
 

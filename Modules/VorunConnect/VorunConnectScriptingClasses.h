@@ -3,7 +3,7 @@
 // "VorunEngine.VorunConnectModule.dll" that the module's native code uses, in the order of
 // VorunConnectScriptingClassEntries.def. Read it through GetVorunConnectScriptingClasses(); a null slot is a missing
 // class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // "VorunEngine.VorunWebRequestModule.dll" that the module's native code uses, in the order of
 // VorunWebRequestScriptingClassEntries.def. Read it through GetVorunWebRequestScriptingClasses(); a null slot is a
 // missing class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // VorunWebRequestScriptingClasses; GetVorunWebRequestScriptingClasses (builds on first access),
 // InitVorunWebRequestScriptingClasses (the builder, also run by the script manager),

@@ -5,7 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"

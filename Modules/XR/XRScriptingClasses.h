@@ -2,7 +2,7 @@
 // The XR module's class table: one slot per managed class or static method of
 // "VorunEngine.XRModule.dll" that the module's native code uses, in the order of XRScriptingClassEntries.def.
 // Read it through GetXRScriptingClasses(); a null slot is a missing class or method.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // picture-in-picture setter (which controllers of systems without picture in picture lack), the
 // supported orientations and the status-bar preference. A dismissal by the user (the platform's
 // own gesture) asks the transitioning delegate first. The framework may be absent. Main thread.
-#include "Platform/UIKit/UIView.h"
-#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/Views/UIView.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 // the player as its object. The framework may be absent (a system without it): then no player is
 // made. Main thread.
 #include "Platform/CoreGraphics/CGGeometry.h"
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <cstdint>
 #include <functional>

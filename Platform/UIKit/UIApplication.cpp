@@ -6,9 +6,9 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
-#include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIScreenList.h"
-#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
 #include <cstdio>
 

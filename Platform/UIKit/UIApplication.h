@@ -5,8 +5,8 @@
 // callback) until the application terminates. Main thread only.
 #include "Platform/UIKit/RunLoop.h"
 #include "Platform/UIKit/ShellEventScript.h"
-#include "Platform/UIKit/UIIdleTimer.h"
-#include "Platform/UIKit/UITouchDispatcher.h"
+#include "Platform/UIKit/Views/UIIdleTimer.h"
+#include "Platform/UIKit/Views/UITouchDispatcher.h"
 
 #include <cstdint>
 #include <functional>

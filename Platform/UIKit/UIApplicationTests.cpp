@@ -3,9 +3,9 @@
 #include "Platform/GameController/GCController.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIViewController.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIViewController.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
 #include <gtest/gtest.h>
 

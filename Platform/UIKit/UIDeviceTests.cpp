@@ -1,4 +1,4 @@
-#include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/Views/UIDevice.h"
 
 #include <gtest/gtest.h>
 

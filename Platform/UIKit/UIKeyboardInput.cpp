@@ -1,8 +1,8 @@
 #include "Platform/UIKit/UIKeyboardInput.h"
 
 #include "Platform/Foundation/NSNotificationCenter.h"
-#include "Platform/UIKit/UITextInputView.h"
-#include "Platform/UIKit/UIToolbar.h"
+#include "Platform/UIKit/Views/UITextInputView.h"
+#include "Platform/UIKit/Views/UIToolbar.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // (an array of x, y, width and height in points), optional "autoresizingMask", "hidden" and
 // "subviews" (an array of such views). Each instantiation makes new views. Contents that do not
 // read so give no views and the reason. Main thread.
-#include "Platform/UIKit/UIView.h"
+#include "Platform/UIKit/Views/UIView.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // the order it connected. Connecting and disconnecting post "UIScreenDidConnectNotification" and
 // "UIScreenDidDisconnectNotification" with the screen as the object; a disconnected screen stays
 // valid while its notification is delivered and is freed afterwards. Main thread.
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/UIKit/ShellEventScript.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
 #include <gtest/gtest.h>
 

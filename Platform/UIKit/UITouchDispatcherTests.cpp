@@ -1,5 +1,5 @@
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UITouchDispatcher.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UITouchDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Platform/UIKit/UIViewController.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
-#include "Platform/UIKit/UIDevice.h"
-#include "Platform/UIKit/UIScreen.h"
-#include "Platform/UIKit/UIWindow.h"
+#include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 namespace
 {

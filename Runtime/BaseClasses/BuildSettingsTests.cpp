@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/BaseClasses/Transform/TransformTestFixture.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Transform/TransformTestFixture.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>

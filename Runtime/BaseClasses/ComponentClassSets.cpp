@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/Misc/ModuleRegistry.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>

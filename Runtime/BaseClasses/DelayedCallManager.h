@@ -5,7 +5,7 @@
 // that object is gone at the due time the call is dropped and only its clean-up runs.
 // Main thread only.
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 #include <set>

@@ -1,12 +1,12 @@
 #pragma once
 // The serialized fields of GameObject and Vorun::Component after the Object base, for every
-// transfer kind (Runtime/Serialize/SerializeTraits.h). Version 5; data of version 4 and older
+// transfer kind (Runtime/Serialize/Transfer/SerializeTraits.h). Version 5; data of version 4 and older
 // holds the component list in the "pair" form. Each list element is one "data" field. A read
 // stores what it finds without attaching, activating or notifying anyone: CheckConsistency
 // repairs the lists on the main thread later.
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 constexpr int32_t kGameObjectLayoutVersion = 5;

@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

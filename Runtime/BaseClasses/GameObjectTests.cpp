@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

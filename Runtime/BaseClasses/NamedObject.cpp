@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <cstring>
 

@@ -10,16 +10,16 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/ObjectPersistence.h"
-#include "Runtime/Serialize/TransferKindList.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/ObjectPersistence.h"
+#include "Runtime/Serialize/Transfer/TransferKindList.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Declares a class's TransferFields overrides for the five kinds; IMPLEMENT_TRANSFER_FIELDS
-// (Runtime/Serialize/TransferKinds.h) defines them from the class's transfer template.
+// (Runtime/Serialize/Transfer/TransferKinds.h) defines them from the class's transfer template.
 #define VORUN_DECLARE_TRANSFER_FIELDS_OVERRIDE(Kind, ...) void TransferFields(Kind& transfer) override;
 #define DECLARE_TRANSFER_FIELDS()                                                                                      \
     VORUN_TRANSFER_KINDS(VORUN_DECLARE_TRANSFER_FIELDS_OVERRIDE)                                                       \

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ComponentClassSets.h"
+#include "Runtime/BaseClasses/ExecutionOrderTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Mono/ExecutionOrderTable.h"
 
 void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
 {

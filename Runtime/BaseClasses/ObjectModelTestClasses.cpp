@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <gtest/gtest.h>
 

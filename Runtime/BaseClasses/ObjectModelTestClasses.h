@@ -2,7 +2,7 @@
 // Classes registered in the test executable's registry, and the global set-up that starts the
 // object model the way engine start-up does.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // TransferFields, the type tree of a live object's class, and the collection of everything an
 // object strongly references. For code that links the object model.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 IMPLEMENT_OBJECT_CLASS(PreloadData, NamedObject, "Core", PreloadData::kClassID, kClassFlagsNone)
 

@@ -2,7 +2,7 @@
 // A list of objects loaded together: the player finds one at local id 1 of the global managers'
 // assets file and of each scene's shared-assets file. Kept out of the unused-asset sweep.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <vector>
 

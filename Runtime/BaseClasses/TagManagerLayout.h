@@ -1,6 +1,6 @@
 #pragma once
 // The tag manager's serialized fields after the Object base, for every transfer kind
-// (Runtime/Serialize/SerializeTraits.h). Version 2; data of version 1 names the layers in one
+// (Runtime/Serialize/Transfer/SerializeTraits.h). Version 2; data of version 1 names the layers in one
 // string field per layer. Every read starts from Reset, so stored data can never remove or
 // rename the built-in names.
 #include "Runtime/BaseClasses/TagManager.h"

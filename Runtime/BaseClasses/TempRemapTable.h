@@ -3,8 +3,8 @@
 // copy's. Filled unsorted while the copies are produced, then sorted by source id for lookup.
 // Lives only for the operation, on the main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 
 #include <algorithm>
 #include <cstddef>

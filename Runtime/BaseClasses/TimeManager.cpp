@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 

@@ -4,9 +4,9 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"

@@ -2,12 +2,13 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroupList.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
-#include "Runtime/Camera/ProbeAnchorCache.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RendererCallbackCollection.h"
@@ -16,12 +17,12 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -232,6 +233,7 @@ void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& 
 
 void Camera::Cull(Camera& camera, CullResults& results, int32_t flags)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CameraCullingParameters parameters;
     parameters.camera = &camera;
     parameters.flags = uint32_t(flags) | kCullShadowCasters | (camera.m_OcclusionCulling ? kCullWithOcclusion : 0u);

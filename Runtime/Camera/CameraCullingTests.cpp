@@ -1,8 +1,8 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/CameraSceneTestFixture.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/IntermediateRenderers.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/RendererVisibility.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

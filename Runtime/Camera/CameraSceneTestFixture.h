@@ -2,7 +2,7 @@
 // Cameras (as in CameraTest) over a renderer scene with test renderers: each renderer is a unit
 // box on a layer, removed from the scene after the test.
 #include "Runtime/Camera/CameraTestFixture.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/CullingTestFixture.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -3,11 +3,11 @@
 // object made is destroyed after the test.
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Serialize/BitFieldTransfer.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/StaticObjectSlot.h"
 
 namespace

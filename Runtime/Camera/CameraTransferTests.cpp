@@ -1,8 +1,8 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 
-#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <gtest/gtest.h>
 

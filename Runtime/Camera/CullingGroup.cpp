@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CullingGroupList.h"
-#include "Runtime/Transform/Transform.h"
 
 CullingGroup* CullingGroup::Create() { return VORUN_NEW(CullingGroup, kMemCulling)(); }
 

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/CullingGroupJobs.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Primitives/Mutex.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // motion vectors), the shader lists, the sort defaults, the three tiers, the define sets and the
 // two lighting switches, whose change refreshes the lights.
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/PPtrArrayTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

@@ -6,7 +6,7 @@
 // values the node building reads exist so far. Main thread.
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

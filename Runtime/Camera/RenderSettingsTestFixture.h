@@ -2,7 +2,7 @@
 // Test-only: render settings objects made reset and destroyed after each test, which also leaves
 // manager slot 25 empty and the colour space unset.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 // The vertex layout of screen-space and camera-facing quads built into the dynamic vertex
 // buffer: position (3 floats), colour (4 bytes) and one texture coordinate (2 floats), 24 bytes.
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelLayout.h"
 
 #include <cstring>
 

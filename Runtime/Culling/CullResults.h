@@ -7,14 +7,14 @@
 // handed to jobs stays alive until SyncJobs or the destructor has completed their fences. Main
 // thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCasterCulling.h"
 #include "Runtime/Culling/ShadowCullData.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/Culling/VisibleReflectionProbes.h"
 #include "Runtime/Jobs/JobFence.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 class BaseRenderer;
 class Camera;

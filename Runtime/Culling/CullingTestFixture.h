@@ -2,7 +2,7 @@
 // Test helpers for the culling tests: a renderer with settable bounds and a camera-like set of
 // six planes around the box x, y in [-10, 10], z in [-100, -1] (camera at the origin looking
 // down -z).
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 
 namespace CullingTest

@@ -1,7 +1,7 @@
 #pragma once
 // What the render loops read of the scene's lighting settings for one culling pass, copied when
 // the pass's render data is built so that later changes to the settings do not reach it.
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 

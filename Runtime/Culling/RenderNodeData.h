@@ -4,7 +4,7 @@
 // the visible reflection probes, the per-node light and probe lists, the lighting environment and the shared lightmap
 // data. Reference counted, so that render loops and their jobs keep it alive past the culling results; the last release
 // frees it.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/LightingEnvironment.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/VisibleLights.h"

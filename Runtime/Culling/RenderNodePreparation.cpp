@@ -1,7 +1,7 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/ProbeAnchorCache.h"
+#include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"

@@ -6,7 +6,7 @@
 // thread; the queue must not be touched in between.
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 
 class JobBatchDispatcher;

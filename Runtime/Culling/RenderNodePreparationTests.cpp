@@ -1,6 +1,6 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Graphics/LOD/CalculateLODFade.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Primitives/Mutex.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RendererCullingJobs.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"

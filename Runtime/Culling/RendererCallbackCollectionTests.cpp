@@ -1,6 +1,6 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/CullingTestFixture.h"

@@ -2,7 +2,7 @@
 // What one camera's culling pass hands the culling jobs: the planes, masks and per-layer
 // distances, the renderer lists with their bounds, the level-of-detail results and an optional
 // custom cull callback. Filled on the main thread; read-only while the jobs run.
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/IndexList.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"

@@ -1,10 +1,10 @@
 // The native side of the managed VorunEngine.Application: play state, platform, well-known
 // folders, URL opening, frame rate, language, reachability and the managed log callback. Main
 // thread, except the log forwarder, which runs on whatever thread logs.
-#include "Classes/PlatformOpenURL.h"
+#include "Classes/Services/PlatformOpenURL.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/WellKnownFolders.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

@@ -1,6 +1,6 @@
-#include "Classes/PlatformOpenURL.h"
+#include "Classes/Services/PlatformOpenURL.h"
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"

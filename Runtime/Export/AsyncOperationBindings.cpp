@@ -1,6 +1,6 @@
 #include "Runtime/Export/AsyncOperationBindings.h"
 
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 

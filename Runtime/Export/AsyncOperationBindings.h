@@ -3,7 +3,7 @@
 // of an operation to a new wrapper, for the internal calls that hand operations to scripts.
 // Main thread, except InternalDestroy, which the wrapper's finaliser reaches on the runtime's
 // finaliser thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 class AsyncOperation;
 

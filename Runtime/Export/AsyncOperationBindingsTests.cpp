@@ -1,7 +1,7 @@
 #include "Runtime/Export/AsyncOperationBindings.h"
 
 #include "Managed/EngineApi/core/CoreModuleAsyncOperation.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -1,13 +1,13 @@
 #include "Runtime/Export/BindingTestFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Transform/Transform.h"
 
 namespace
 {

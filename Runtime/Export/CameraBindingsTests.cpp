@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"

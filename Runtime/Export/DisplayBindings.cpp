@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.Display: the system and rendering extents of the
 // shell's display connection behind a native screen. The player maps no relative mouse
 // positions. Main thread.
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>

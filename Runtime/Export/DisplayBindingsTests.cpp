@@ -1,4 +1,4 @@
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 #include "Runtime/Export/BindingTestFixture.h"
 
 #include <gtest/gtest.h>

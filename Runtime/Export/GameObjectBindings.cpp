@@ -2,14 +2,14 @@
 // tags, messages and creation. A null or destroyed game object raises
 // System.NullReferenceException with an empty message. Main thread.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/ComponentAddition.h"
-#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <iterator>
 

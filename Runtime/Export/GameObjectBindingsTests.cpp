@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/LogMode.h"
@@ -7,7 +8,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 

@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.Input: keys, mouse buttons, axes, the mouse and the
 // text composition of the input manager, and the shell's touches. Key codes are 1 to 669 (0 answers false), mouse
 // buttons 0 to 6 (key codes 323 to 329); other values raise System.ArgumentException. Main thread.
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"

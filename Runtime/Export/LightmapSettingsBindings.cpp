@@ -1,6 +1,6 @@
 // The native side of the managed VorunEngine.LightmapSettings: the current scene's light probes
 // (null without lightmap settings or probes). Main thread.
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 

@@ -2,7 +2,7 @@
 // mesh renderer. A null or destroyed filter raises System.NullReferenceException with an empty
 // message; a null mesh means none. Main thread.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

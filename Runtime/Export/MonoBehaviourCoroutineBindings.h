@@ -3,7 +3,7 @@
 // VorunEngine.Coroutine. A null or destroyed behaviour raises System.NullReferenceException.
 // Main thread, except CoroutineReleaseCoroutine, which the managed coroutine's finaliser reaches
 // on the runtime's finaliser thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 // "VorunEngine.MonoBehaviour::StartCoroutineManaged": the managed coroutine, or null.
 ScriptingObjectPtr MonoBehaviourStartCoroutineManaged(ScriptingObjectPtr self, ScriptingStringPtr name,

@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.NoAllocHelpers. Any thread.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.PlayerConnectionInternal. The player has no tool
 // connection: it is never connected and every other call does nothing.
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <iterator>
 

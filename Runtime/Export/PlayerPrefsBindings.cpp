@@ -1,6 +1,6 @@
 #include "Runtime/Export/PlayerPrefsBindings.h"
 
-#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 

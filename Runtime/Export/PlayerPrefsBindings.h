@@ -2,7 +2,7 @@
 // The native side of the managed VorunEngine.PlayerPrefs: each internal call converts its
 // managed string arguments to UTF-8 (a null string as empty) and runs the engine operation of
 // the same name. Any thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 // two-float layout values cross through pointers; a setter stores only a changed value and then
 // notifies the hierarchy. A null or destroyed transform raises System.NullReferenceException
 // with an empty message. Main thread.
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Transform/RectTransform.h"
 
 #include <iterator>
 

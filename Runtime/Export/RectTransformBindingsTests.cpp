@@ -1,11 +1,11 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.RenderSettings' two setters: the ambient mode (which
 // recomputes only the rendering ambient probe) and the captured ambient probe. Both act on the
 // active scene's render settings and do nothing while no scene's settings are loaded. Main thread.
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>

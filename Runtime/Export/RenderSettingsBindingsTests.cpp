@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Export/BindingTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,13 @@
 // instance or as stored, the whole list as instances), its property block, the enabled switch,
 // the shadow settings and the sorting. A null or destroyed renderer raises
 // System.NullReferenceException with an empty message. Main thread.
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <iterator>

@@ -3,9 +3,9 @@
 // case. Main thread.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/AsyncOperationBindings.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Misc/LoadResourceOperation.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
+#include "Runtime/Misc/PreloadManager/LoadResourceOperation.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallConventions.h"

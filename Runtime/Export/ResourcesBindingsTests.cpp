@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/BindingTestFixture.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 

@@ -1,9 +1,9 @@
 // The native side of the managed VorunEngine.SceneManagement.Scene, keyed by the scene's 32-bit
 // handle. Main thread.
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Transform/SceneRecord.h"
 
 #include <iterator>
 

@@ -2,15 +2,15 @@
 // 32-bit handle (0 for none); operations as new VorunEngine.AsyncOperation wrappers. Main thread.
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/Export/AsyncOperationBindings.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/UnloadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Transform/SceneRecord.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/SceneRecord.h"
 
 #include <gtest/gtest.h>
 

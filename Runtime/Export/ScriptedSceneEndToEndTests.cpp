@@ -10,19 +10,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Misc/DataFolderLoopTestFixture.h"
-#include "Runtime/Misc/NativeSendMessage.h"
-#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Misc/NativeMessages/NativeSendMessage.h"
+#include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
+#include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Services/Keyboard.h"
 #include "Platform/UIKit/UIKeyboardInput.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Export/TouchScreenKeyboardTestSupport.h"

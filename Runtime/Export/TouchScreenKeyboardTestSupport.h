@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: a managed keyboard class as the bindings expect it (the record's handle the first
 // field after the object header) and its opening through the engine object's constructor helper.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

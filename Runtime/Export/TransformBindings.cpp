@@ -1,5 +1,6 @@
 #include "Runtime/Export/TransformBindings.h"
 
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/Math/LookRotation.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -7,7 +8,6 @@
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <iterator>
 

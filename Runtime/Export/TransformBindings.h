@@ -2,7 +2,7 @@
 // The native side of the managed VorunEngine.Transform. Values cross through pointers (vectors
 // 12 bytes, quaternions 16, matrices 64); a null or destroyed transform raises
 // System.NullReferenceException with an empty message. Main thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

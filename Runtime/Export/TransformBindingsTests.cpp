@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

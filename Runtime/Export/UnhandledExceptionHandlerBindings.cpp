@@ -1,7 +1,7 @@
 // The native side of the managed VorunEngine.UnhandledExceptionHandler: an exception that no
 // script caught ends the process on the main thread, after its texts are kept for the crash
 // report. Other threads return at once.
-#include "Classes/CrashReport.h"
+#include "Classes/Services/CrashReport.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"

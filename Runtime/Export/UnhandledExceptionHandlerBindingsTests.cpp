@@ -1,5 +1,5 @@
-#include "Classes/CrashReport.h"
-#include "Classes/VorunCrashNow.h"
+#include "Classes/Services/CrashReport.h"
+#include "Classes/Services/VorunCrashNow.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

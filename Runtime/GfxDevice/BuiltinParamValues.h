@@ -1,7 +1,7 @@
 #pragma once
 // The built-in shader parameter block every device keeps, the transform state saved and restored
 // with it; the names of its positions are in BuiltinShaderParamNames.h.
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderValueLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderValueLookup.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Runtime/GfxDevice/InstanceDataFill.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/DefaultLightProbeCoefficients.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/DefaultLightProbeCoefficients.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Primitives/VorunAssert.h"

@@ -4,7 +4,7 @@
 // pointer can stand for the layout in keys and draws. Caches are used by the one thread that
 // calls their device and take no lock.
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelLayout.h"
 
 #include <cstdint>
 #include <cstring>

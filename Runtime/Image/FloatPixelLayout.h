@@ -1,7 +1,7 @@
 #pragma once
 // Component layout of the floating-point formats: how many 32-bit or 16-bit components a pixel
 // has and which component holds red, green, blue and alpha (-1: absent).
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/HalfToFloat.h"
 #include "Runtime/Math/FloatConversion.h"
 

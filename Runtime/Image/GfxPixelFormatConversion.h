@@ -2,7 +2,7 @@
 // Converting images between two graphics pixel formats: by decompression when the source is
 // block-compressed, by an image blit otherwise. The device's upload fallback uses it when it
 // cannot sample the stored format. Any thread; only constant tables are shared.
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the row kernel that converts pixels between two formats. The tables are constant and
 // may be read from any thread.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/PixelRowJob.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The errors the image operations log.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // pixel apart, and compressed levels hold GetPixelAccessLevelSize bytes. Compressed levels are read by
 // decompressing the blocks that cover the request (PVRTC only whole). Failures log the system's
 // message and write nothing. Main thread or any thread that owns the pixels.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/Color.h"
 

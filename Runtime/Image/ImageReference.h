@@ -3,7 +3,7 @@
 // A view built by the constructor keeps its pixels only when the pointer is set, width, height
 // and format are above 0 and the format is an image format; otherwise it is empty. rowBytes may
 // be negative for a bottom-up view. No locks, no shared state.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>

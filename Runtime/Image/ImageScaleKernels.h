@@ -2,7 +2,7 @@
 // Row kernels that scale one destination row from two source rows (bilinear) or one (point).
 // Positions are 16.16 fixed point in source pixels; the right neighbour of the last source
 // column is that column itself.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/PixelRowJob.h"
 
 #include <cstdint>

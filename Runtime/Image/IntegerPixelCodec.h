@@ -3,7 +3,7 @@
 // the pixel as format ARGB32 stores it, bytes a, r, g, b from the lowest address, read as one
 // little-endian word (a in bits 0-7, r 8-15, g 16-23, b 24-31). Every integer conversion goes
 // through this word, so a direct conversion equals one through ARGB32.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/LuminanceWeights.h"
 
 #include <bit>

@@ -2,7 +2,7 @@
 // One pixel of a texture format to and from the two colour records, as scripts read and write
 // texture pixels. No colour-space conversion. Unsupported formats log the system's message and
 // write nothing (reads then give white). Pure; any thread.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The two format lists that index the conversion tables: positions in them select table rows
 // and columns.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstdint>
 

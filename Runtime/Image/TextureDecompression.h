@@ -2,7 +2,7 @@
 // Turning compressed texture data into plain pixels on the CPU: for devices that cannot sample a
 // format, for pixel reads of compressed textures and for format conversion. Any thread; the only
 // shared state is the ASTC kit's one-time setup.
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // changed flag and a cache of cursor images. Nothing on this platform reads it beyond keeping
 // it. Main thread.
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 #include <map>

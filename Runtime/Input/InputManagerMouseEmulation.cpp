@@ -1,6 +1,6 @@
 // The touch-to-mouse emulation of the input manager: the shell's frame touches become the mouse
 // state and the GUI's mouse events.
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputKeyNames.h"

@@ -1,5 +1,5 @@
-#include "Classes/ShellEngineView.h"
-#include "Classes/TouchInput.h"
+#include "Classes/Touches/ShellEngineView.h"
+#include "Classes/Touches/TouchInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Input/GUIEventManager.h"

@@ -1,7 +1,7 @@
 // The serialized form of the input manager: the axes, with the submit-and-cancel group
 // appended to data of manager version 1 or older read through the layout-tolerant reader.
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

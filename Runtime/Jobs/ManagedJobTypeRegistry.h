@@ -3,7 +3,7 @@
 // GC handles for as long as jobs of that type may be scheduled. The records must go before the
 // managed domain unloads, so the unit hooks the global "before domain unload" list at runtime
 // start-up (order 0). Any thread may add a record; the hook runs on the main thread.
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include <cstddef>
 

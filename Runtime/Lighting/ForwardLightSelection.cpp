@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/ForwardLightSelection.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/FastPropertyName.h"

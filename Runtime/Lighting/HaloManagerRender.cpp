@@ -2,6 +2,7 @@
 // batch writes their fans into one dynamic-vertex-buffer chunk, and one draw with the halo
 // material shows them all.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -12,9 +13,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Transform/Transform.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <algorithm>
 #include <cmath>

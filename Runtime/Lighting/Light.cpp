@@ -1,11 +1,11 @@
 #include "Runtime/Lighting/Light.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 

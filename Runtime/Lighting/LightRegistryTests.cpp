@@ -1,8 +1,8 @@
 #include "Runtime/Lighting/LightRegistry.h"
 
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Lighting/LightTestFixture.h"
-#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
 

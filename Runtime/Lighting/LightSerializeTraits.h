@@ -2,7 +2,7 @@
 // The stored forms of the light's shadow settings and baking output (version 2, with the
 // upgrade of a version-1 bake mask).
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/LightShaderData.h"
 
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"

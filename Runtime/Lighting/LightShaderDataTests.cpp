@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/LightShaderData.h"
 
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"

@@ -3,9 +3,9 @@
 // object made is destroyed after the test, and the halo list and registry start empty.
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/Light.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/LightRegistry.h"

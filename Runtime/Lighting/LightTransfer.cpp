@@ -2,7 +2,7 @@
 // its class registration.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 #include "Runtime/Lighting/Light.h"
@@ -12,10 +12,10 @@
 #include "Runtime/Lighting/LightSerializeTraits.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/BitFieldTransfer.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <type_traits>
 

@@ -1,9 +1,9 @@
 #include "Runtime/Lighting/LightSerializeTraits.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>

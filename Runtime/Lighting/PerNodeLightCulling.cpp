@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/PerNodeLightCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Culling/RendererCullingJobs.h"

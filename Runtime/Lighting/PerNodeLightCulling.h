@@ -3,7 +3,7 @@
 // importance) pairs, highest importance first, computed by one job group over the nodes. The
 // forward passes read it as the node's lighting. Scheduled on the main thread; complete the
 // lights fence before reading the arrays.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/VisibleLights.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/PerNodeLightCulling.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"

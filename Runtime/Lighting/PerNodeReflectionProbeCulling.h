@@ -3,7 +3,7 @@
 // indices into the visible probes, computed by one job group over the nodes. Scheduled on the
 // main thread; complete the probes fence before reading the arrays.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/PerNodeLighting.h"
 #include "Runtime/Culling/VisibleReflectionProbes.h"
 

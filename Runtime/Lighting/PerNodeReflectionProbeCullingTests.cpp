@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/PerNodeReflectionProbeCulling.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"

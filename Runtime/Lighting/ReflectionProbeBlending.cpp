@@ -1,8 +1,8 @@
 // The per-camera side of the reflection probes: culling the probe boxes, collecting the visible
 // probes and blending the two a renderer samples.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Geometry/CullingPlanes.h"
 #include "Runtime/Jobs/JobRange.h"
 #include "Runtime/Jobs/JobSystem.h"

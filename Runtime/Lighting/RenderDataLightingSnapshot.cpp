@@ -1,8 +1,8 @@
 #include "Runtime/Lighting/RenderDataLightingSnapshot.h"
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Culling/RenderNodeData.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 
 void FillRenderDataLightingSnapshot(RenderNodeData& data)
 {

@@ -1,7 +1,7 @@
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 #include "Runtime/Lighting/LightShaderData.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Lighting/TextureBindingInfo.h"
 
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
 void FillTextureBindingInfo(TextureBindingInfo& info, const Texture* texture, bool useCachedValues)

@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/TextureBindingInfo.h"
 
-#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 

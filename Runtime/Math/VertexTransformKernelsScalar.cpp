@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Math/VertexTransformKernels.h"
 
 #include <cstring>

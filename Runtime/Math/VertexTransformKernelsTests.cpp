@@ -1,6 +1,6 @@
 #include "Runtime/Math/VertexTransformKernels.h"
 
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Math/MathTestUtilities.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // "BehaviourTests.dll", namespace "Game". The behaviour tests run them; the serialized-file fuzz
 // target resolves the scripts of its seed files to them.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // The script manager's table of core-library classes and methods that the engine uses, and the
 // image of the engine's core module. Filled once the managed assemblies are loaded; cleared to
 // null when the script manager goes away. A missing entry is logged once at load and stays null.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstddef>
 

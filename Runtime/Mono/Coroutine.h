@@ -11,7 +11,7 @@
 // Coroutine object refers to it; the record then stays, done, until that object's finaliser
 // releases it.
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // module's SetupCoroutine.InvokeMoveNext, Coroutine and WaitForSeconds, installed in the core
 // class table while a CoroutineTestScope lives.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <functional>
 

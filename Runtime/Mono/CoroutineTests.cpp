@@ -8,14 +8,14 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Export/AsyncOperationBindings.h"
 #include "Runtime/Export/MonoBehaviourCoroutineBindings.h"
-#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Mono/CoroutineTestSupport.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Queries of managed class attributes, answered by static methods of the core module's
 // AttributeHelperEngine class (core class table) given the class's System.Type. Exceptions are
 // logged by the invocation. Created by player start-up, destroyed at its shutdown; main thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

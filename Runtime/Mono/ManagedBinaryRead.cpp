@@ -9,9 +9,9 @@
 #include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/BinaryStreamRead.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <algorithm>
 #include <cstring>

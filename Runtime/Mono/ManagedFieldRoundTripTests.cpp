@@ -16,10 +16,10 @@
 #include "Runtime/Mono/NativeRecordTestRelease.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

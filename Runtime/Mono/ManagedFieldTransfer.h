@@ -6,7 +6,7 @@
 // type. Tables are filled during scripting set-up on the main thread and only read afterwards;
 // command lists may be requested from any attached thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -23,9 +23,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 

@@ -6,7 +6,7 @@
 // constructor creates the record. Main thread or an attached thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <vector>

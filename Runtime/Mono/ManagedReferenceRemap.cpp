@@ -13,8 +13,8 @@
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <type_traits>
 #include <vector>

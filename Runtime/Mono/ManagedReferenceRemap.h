@@ -3,7 +3,7 @@
 // id goes through the pass's functor with the current meta flags, and is replaced by the id the
 // functor returns only when the pass writes back. Runs on the thread of the remap pass.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 

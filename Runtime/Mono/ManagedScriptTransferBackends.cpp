@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ManagedScriptTransferBackends.h"
 
 #include "Runtime/Mono/ManagedFieldTransfer.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 
 void ProvideManagedScriptTransferBackends()
 {

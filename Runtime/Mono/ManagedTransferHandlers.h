@@ -2,7 +2,7 @@
 // What a transfer kind supplies to fill its handler table, and the mechanics its handlers share:
 // nested targets, array and list access, element targets.
 #include "Runtime/Mono/ManagedFieldTransfer.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstddef>
 #include <utility>

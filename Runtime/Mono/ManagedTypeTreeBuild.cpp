@@ -7,9 +7,9 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>

@@ -13,8 +13,8 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <algorithm>
 #include <array>

@@ -8,11 +8,11 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/StoredValueRecords.h"
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/StoredValueRecords.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstring>

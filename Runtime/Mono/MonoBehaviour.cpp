@@ -5,10 +5,10 @@
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptLookup.h"
+#include "Runtime/Mono/ScriptRenderObjectHooks.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -291,6 +291,7 @@ int32_t MonoBehaviour::DelayedStartCallback(Object* object, void*)
 
 void MonoBehaviour::RunAwake()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     m_AwakeDone = true;
     if (ScriptingMethodPtr internalAwake = GetMethod(kScriptInternalAwake))
     {
@@ -305,6 +306,7 @@ void MonoBehaviour::RunAwake()
 
 void MonoBehaviour::AddToManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (GetInstance() == nullptr)
         return;
     if (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr)
@@ -322,6 +324,13 @@ void MonoBehaviour::AddToManager()
         InvokeLogged(onEnable);
 }
 
+namespace
+{
+RenderObjectNodeSink g_RenderObjectNodeSink = nullptr;
+} // namespace
+
+void SetRenderObjectNodeSink(RenderObjectNodeSink sink) { g_RenderObjectNodeSink = sink; }
+
 void MonoBehaviour::AddToManagerLists()
 {
     const int32_t order = GetExecutionOrder();
@@ -331,8 +340,8 @@ void MonoBehaviour::AddToManagerLists()
         GetFixedBehaviourManager().AddToPending(m_FixedUpdateNode, order);
     if (GetMethod(kScriptLateUpdate) != nullptr)
         GetLateBehaviourManager().AddToPending(m_LateUpdateNode, order);
-    if (RenderManager* renderManager = GetRenderManager(); renderManager != nullptr && GetMethod(kScriptOnRenderObject))
-        renderManager->AddOnRenderObject(m_RenderObjectNode);
+    if (g_RenderObjectNodeSink != nullptr && GetMethod(kScriptOnRenderObject) != nullptr)
+        g_RenderObjectNodeSink(m_RenderObjectNode);
     if (GetMethod(kScriptOnGUI) == nullptr)
         return;
     if (IIMGUI* imgui = GetIIMGUI())
@@ -355,6 +364,7 @@ void MonoBehaviour::RemoveFromManagerLists()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     RemoveFromManagerLists();
     if (GetInstance() == nullptr)
         return;

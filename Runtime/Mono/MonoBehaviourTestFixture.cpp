@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ScriptRunBehaviours.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptManagerTestSetup.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 using Managed::BehaviourTests::LoggingScript;
 

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,7 @@ TEST_F(MonoBehaviourTest, OnRenderObjectRunsStartFirstAndNoLongerOnceDisabled)
 {
     const bool ownsRenderManager = GetRenderManager() == nullptr;
     CreateRenderManager();
+    InstallScriptRenderObjectHooks();
     MonoBehaviour& behaviour = MakeScript(MakeGameObject(true));
     ScriptCalls().clear();
     GetRenderManager()->InvokeOnRenderObjectCallbacks();

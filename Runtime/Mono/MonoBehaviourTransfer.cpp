@@ -3,16 +3,16 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/ExecutionOrderTable.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Mono/ExecutionOrderTable.h"
 #include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Serialize/ConversionTable.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Mono/ScriptRenderObjectHooks.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -47,9 +47,9 @@ void BindCloneToSourceScript(Object& copy, const Object& source)
 {
     MonoBehaviour::BindScriptOfSource(static_cast<MonoBehaviour&>(copy), static_cast<const MonoBehaviour&>(source));
 }
-
-void CallOnRenderObjectOf(Behaviour& behaviour) { static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject(); }
 } // namespace
+
+void CallScriptOnRenderObject(Behaviour& behaviour) { static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject(); }
 
 IMPLEMENT_TRANSFER_FIELDS(MonoBehaviour, Behaviour, TransferMonoBehaviourLayout)
 
@@ -91,12 +91,10 @@ void MonoBehaviour::InitializeClass()
     RegisterMonoBehaviourPropertyBinding();
     SetScriptExecutionOrderQuery(&ScriptBehaviourExecutionOrder);
     SetScriptBehaviourCloneBinder(&BindCloneToSourceScript);
-    RenderManager::SetOnRenderObjectCall(&CallOnRenderObjectOf);
 }
 
 void MonoBehaviour::CleanupClass()
 {
-    RenderManager::SetOnRenderObjectCall(nullptr);
     SetScriptBehaviourCloneBinder(nullptr);
     SetScriptExecutionOrderQuery(nullptr);
     UnregisterMonoBehaviourPropertyBinding();

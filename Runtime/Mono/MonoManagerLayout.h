@@ -1,10 +1,10 @@
 #pragma once
 // The serialized fields of the script manager (class version 3) for every transfer kind
-// (Runtime/Serialize/SerializeTraits.h): "m_Scripts" (a "set" of references to the build's
+// (Runtime/Serialize/Transfer/SerializeTraits.h): "m_Scripts" (a "set" of references to the build's
 // script assets), "m_AssemblyNames" and "m_AssemblyTypes". Script references are kept as
 // instance ids: a read stores the id without loading.
 #include "Runtime/Mono/ScriptingManager.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
 
 inline constexpr int32_t kMonoManagerClassVersion = 3;
 // A stored reference is an int32 file id and an int64 path id.

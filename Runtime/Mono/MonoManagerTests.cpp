@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -11,10 +12,9 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
-#include "Runtime/Serialize/ScriptTransfer.h"
+#include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <algorithm>
 #include <cstring>

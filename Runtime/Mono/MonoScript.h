@@ -3,7 +3,7 @@
 // name. Once loaded it resolves the class and holds one reference to the class's shared script
 // cache (the method table every behaviour of the class dispatches through). The text of the
 // TextAsset part is not used. Main thread, except the loading-thread rebuild after a load.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/Hash128.h"

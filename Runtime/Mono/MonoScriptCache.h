@@ -12,7 +12,7 @@
 // lock-free (any attached thread) and freed with the record.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Mono/ScriptKind.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
 #include <atomic>

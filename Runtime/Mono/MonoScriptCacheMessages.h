@@ -4,7 +4,7 @@
 // written only during start-up, before any cache is built; caches built earlier do not see later
 // entries. Main thread or loading thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The serialized layout of MonoScript (version 4), one template for every transfer kind.
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 template <typename Transfer> void TransferMonoScriptLayout(MonoScript& script, Transfer& transfer)
 {

@@ -3,8 +3,8 @@
 // by its resolved class, by class name, or for creating an instance of a class. Ids that no
 // longer resolve are skipped. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 class MonoScript;
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 

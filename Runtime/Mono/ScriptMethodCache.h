@@ -3,7 +3,7 @@
 // by name, animation events). Failed lookups are remembered too, so repeating a name the class
 // lacks costs one hash lookup. The table lives from runtime start-up to shutdown and is emptied
 // before the managed domain unloads. Main thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstddef>
 

@@ -6,8 +6,8 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/EngineString.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/NativeMessageScripting.h"
-#include "Runtime/Misc/NativeSendMessage.h"
+#include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
+#include "Runtime/Misc/NativeMessages/NativeSendMessage.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

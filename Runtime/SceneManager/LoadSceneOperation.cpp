@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
-#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"

@@ -4,9 +4,9 @@
 // the engine at once, replaces the previous scenes (single mode) and reports the new scene.
 // The scene's own objects stay out of the instance-id map until the final step, so scripts
 // never see a half-loaded scene; shared assets become live earlier, a budget per frame.
-#include "Runtime/Misc/LoadOperation.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
+#include "Runtime/Misc/PreloadManager/LoadOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
 
 class LoadSceneOperation : public LoadOperation
 {

@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/MachTime.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 

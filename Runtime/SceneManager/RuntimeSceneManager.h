@@ -6,8 +6,8 @@
 // Ownership: the scene list and the loading list hold one reference on each of their scenes; a
 // load operation holds one on its scene.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Transform/SceneRecord.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/GUID.h"
 

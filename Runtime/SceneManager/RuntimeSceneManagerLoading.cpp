@@ -1,5 +1,5 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 

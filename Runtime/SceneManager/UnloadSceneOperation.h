@@ -2,7 +2,7 @@
 // The unload of one scene through the preload manager's queue: nothing to do on the loading
 // thread; the final main-thread step destroys the scene's objects and removes it. It keeps the
 // scene's handle rather than the record, so a scene removed meanwhile is simply not found.
-#include "Runtime/Misc/PreloadManagerOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 #include <cstdint>
 

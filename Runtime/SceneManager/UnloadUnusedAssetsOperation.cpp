@@ -1,8 +1,8 @@
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 UnloadUnusedAssetsOperation::UnloadUnusedAssetsOperation(MemLabelId label, bool includeManaged)

@@ -1,7 +1,7 @@
 #pragma once
 // The queued collection of unused assets: the loading thread closes the serialized files nothing
 // uses, then the main thread runs one complete collection and the operation is done.
-#include "Runtime/Misc/PreloadManagerOperation.h"
+#include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {

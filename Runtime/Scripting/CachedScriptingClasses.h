@@ -2,8 +2,8 @@
 // The cached managed classes of the engine's binding units (CachedScriptingClassEntries.def):
 // one class slot and one GC handle each, resolved by the script manager's registry pass and
 // cleared by its clean-up pass. Each registers itself at runtime initialisation (order 0).
-#include "Runtime/Scripting/ScriptingGCHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 struct CachedScriptingClass
 {

@@ -2,8 +2,8 @@
 // The core module's class table: one slot per managed class or static method of
 // "VorunEngine.CoreModule.dll" that native code uses, in the order of CoreScriptingClassEntries.def.
 // Read it through GetCoreScriptingClasses(); a null slot is a missing class or method.
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptingClassTable.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct CoreScriptingClasses
 {

@@ -2,8 +2,8 @@
 // How internal-call implementations reach native data: the native object behind a managed
 // wrapper's m_CachedPtr, the native block of a non-object wrapper's handle field (the same
 // slot), and string arguments converted to UTF-8 once, on first use.
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/EngineString.h"
 

@@ -3,7 +3,7 @@
 // caller's stack. The runtime receives `arguments`: for by-value kinds the address of the
 // matching value slot, for reference kinds the object itself, for structs and out arguments the
 // caller's address (which must stay valid until the call returns).
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // declare by name. Each registers a lookup and a clean-up; the script manager runs every lookup
 // when it sets up its class caches and every clean-up when it is destroyed. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 class ScriptingClassRegistry
 {

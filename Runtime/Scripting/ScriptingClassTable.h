@@ -3,7 +3,7 @@
 // managed class or static method that the module's native code calls, resolved by name in one
 // pass and then read by plain field access. The record is built on first access, re-resolved
 // when the script manager sets up its class caches, and freed when the script manager goes away.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
 #include <atomic>

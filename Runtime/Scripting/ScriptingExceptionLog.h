@@ -3,7 +3,7 @@
 // trace of ordinary log entries. The texts come from static methods of the engine's
 // StackTraceUtility class (core class table); where they are missing the entry is still written,
 // only without the managed texts.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>

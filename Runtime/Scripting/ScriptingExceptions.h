@@ -2,7 +2,7 @@
 // Managed exceptions raised by native code that serves managed code (internal calls). Messages
 // are formatted with printf rules into a 5120-byte buffer; longer texts are cut. The raising
 // helpers never return: the exception unwinds to the nearest managed handler.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdarg>
 #include <cstddef>

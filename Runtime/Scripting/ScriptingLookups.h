@@ -2,7 +2,7 @@
 // Name lookups of managed classes and methods, by assembly file name ("VorunEngine.CoreModule.dll"),
 // namespace and name. The finding forms answer null silently; the requiring forms log
 // "Unable to find type [%s]%s.%s" or "Unable to find method %s in [%s]%s.%s" as errors.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

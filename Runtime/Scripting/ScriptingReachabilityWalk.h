@@ -3,7 +3,7 @@
 // objects and the static fields it is given, it follows the reference fields and arrays the
 // class metadata describes, and reports the reached objects of the filter class in batches, each
 // object once per walk. The managed collector stays off from Begin to End; main thread.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // calling thread must be attached (ScopedScriptingThreadAttach).
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"

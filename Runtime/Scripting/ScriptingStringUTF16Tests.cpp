@@ -1,5 +1,5 @@
 // UTF16String over the managed runtime's string record: referring to its characters.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/UTF16String.h"
 

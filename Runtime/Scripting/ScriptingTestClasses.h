@@ -2,7 +2,7 @@
 // Managed classes of the bridge tests, in the assembly "BridgeTests.dll", namespace
 // "Bridge.Tests", and the helpers the tests share.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <functional>
 #include <string>

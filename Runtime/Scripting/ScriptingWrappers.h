@@ -3,7 +3,7 @@
 // ScriptingGCHandle (strong) and pointing back through m_CachedPtr. Binding runs under the
 // object-creation lock, so racing creators end up with one bound wrapper.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 IMPLEMENT_OBJECT_CLASS(TextAsset, NamedObject, "Core", TextAsset::kClassID, kClassFlagsNone)
 

@@ -3,7 +3,7 @@
 // and even, 2, 4, 6, ... in the order keys are first seen. A preallocated range gives a whole
 // file the ids base + 2 x local id without map entries. Guarded by the persistent manager's
 // main mutex.
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 #include <map>

@@ -2,9 +2,9 @@
 // Test-only: whole objects through the transfer kinds; copies an object's fields into another
 // through the binary stream write and read, over the same memory blocks, as cloning does.
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 // An object as the root of the TransferTest helpers: "Base" of its class around its fields.
 struct ObjectRoot

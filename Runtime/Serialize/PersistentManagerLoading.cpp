@@ -2,8 +2,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

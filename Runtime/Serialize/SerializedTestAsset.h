@@ -2,10 +2,10 @@
 // Test-only: a class with a few fields of each kind, for the serialized-file tests and the fuzz
 // target. The test executable's global set-up registers it with the engine's classes.
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Serialize/BinaryStreamRead.h"
-#include "Runtime/Serialize/BinaryStreamWrite.h"
-#include "Runtime/Serialize/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 class SerializedTestAsset : public NamedObject
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/SerializedTestLink.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/SerializedTestProbe.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 IMPLEMENT_OBJECT_CLASS(SerializedTestProbe, NamedObject, "Core", SerializedTestProbe::kClassID, kClassFlagsNone)
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderStringTable.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

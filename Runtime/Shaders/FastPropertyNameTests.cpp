@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ConcurrentRegistrationTestHelper.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/TextureBindingSource.h"
-#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Graphics/Formats/TextureBindingSource.h"
+#include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include "Runtime/Graphics/TextureBindingSource.h"
+#include "Runtime/Graphics/Formats/TextureBindingSource.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities/File.h"
 
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"

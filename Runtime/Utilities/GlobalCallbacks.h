@@ -22,7 +22,7 @@ struct GlobalCallbacks
     // it, so everything that caches them lets go here.
     FixedCallbackList<> beforeDomainUnload;
     // Main thread, while the collector of unused assets marks: each entry marks what it keeps
-    // loaded through MarkInstanceIDReachable (Runtime/Misc/GarbageCollectSharedAssets.h).
+    // loaded through MarkInstanceIDReachable (Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h).
     FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
     // Main thread, when a scene's objects are gone: (scene handle).
     FixedCallbackList<int32_t> sceneUnloaded;
@@ -58,6 +58,9 @@ struct GlobalCallbacks
     FixedCallbackList<> lowMemory;
     // Main thread: the splash screen entered a state (0 not started ... 3 finished).
     FixedCallbackList<int32_t> splashScreenStateChanged;
+    // Main thread: a light-probe asset was transferred or took new realtime coefficients
+    // (Runtime/LightProbes/LightProbes.h).
+    FixedCallbackList<> lightProbesUpdated;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its
@@ -69,7 +72,7 @@ struct GlobalCallbacks
         kBeforeCameraRender = 41,
         // (Camera&): before a camera renders outside the frame's camera loop.
         kBeforeStandaloneRender = 42,
-        // (const CullingVisibleLists&, Runtime/Camera/RendererScene.h): after a camera's scene
+        // (const CullingVisibleLists&, Runtime/Camera/RendererScene/RendererScene.h): after a camera's scene
         // culling and after each shadow map's caster culling.
         kAfterCulling = 43,
         // Plus the renderer type (0-12): the visible renderers of that type before they render.

@@ -1,4 +1,4 @@
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 #include "Runtime/Utilities/PlatformFacts.h"
 
 #include <gtest/gtest.h>

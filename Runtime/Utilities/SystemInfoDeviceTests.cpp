@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 
 #include <gtest/gtest.h>
 

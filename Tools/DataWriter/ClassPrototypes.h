@@ -4,7 +4,7 @@
 // itself is destroyed again; every described object of the class starts from these bytes.
 // Main thread (objects are created and destroyed).
 #include "Runtime/BaseClasses/RuntimeType.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <cstdint>
 #include <map>

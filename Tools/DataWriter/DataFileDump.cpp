@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescribedFieldWriter.h"
 #include "Tools/DataWriter/DescriptionDocument.h"

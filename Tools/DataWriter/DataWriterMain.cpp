@@ -1,8 +1,8 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
 // them) and the read manager around RunDataWriterCommand.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Misc/PlayerClasses.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Tools/DataWriter/DataWriterCommand.h"
 

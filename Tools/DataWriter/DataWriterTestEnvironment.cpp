@@ -3,14 +3,14 @@
 // the read manager the serialized-file reader reads through.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Lighting/Light.h"
-#include "Runtime/Misc/GlobalSettingsClasses.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include <gtest/gtest.h>
 

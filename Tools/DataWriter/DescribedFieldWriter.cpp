@@ -1,6 +1,6 @@
 #include "Tools/DataWriter/DescribedFieldWriter.h"
 
-#include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Tools/DataWriter/FieldTypes.h"
 
 #include <cstring>

@@ -7,7 +7,7 @@
 // JSON numbers, booleans and strings map to the basic types (range-checked), arrays to arrays,
 // objects to records, {"ref": id} and {"file": NAME, "ref": id} to references, null to the null
 // reference, and converter objects (DataConverters.h) to byte arrays. Errors name the JSON path.
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <rapidjson/document.h>

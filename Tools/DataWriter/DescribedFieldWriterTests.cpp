@@ -3,10 +3,10 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Tools/DataWriter/ClassPrototypes.h"
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
@@ -133,7 +133,7 @@ class DescribedFieldWriterTest : public testing::Test
         bool converted = true;
         file->ReadObjectData(1, 1, false, &readTree, &converted, *binary);
         EXPECT_FALSE(converted) << prototype.type->className << ": the stored tree equals the class's";
-        EXPECT_EQ(SerializedFileTestWriter::WriteObjectData(*binary), expected)
+        EXPECT_EQ(SerializedFileWriter::WriteObjectData(*binary), expected)
             << prototype.type->className << " through the binary read";
         DestroySingleObject(binary);
 
@@ -145,7 +145,7 @@ class DescribedFieldWriterTest : public testing::Test
         TransferTest::ReadCheckedOf(
             stored, objectBytes, [&](auto& transfer) { TransferObjectRoot(*checked, transfer); },
             kTransferOptionFileData);
-        EXPECT_EQ(SerializedFileTestWriter::WriteObjectData(*checked), expected)
+        EXPECT_EQ(SerializedFileWriter::WriteObjectData(*checked), expected)
             << prototype.type->className << " through the checked read";
         DestroySingleObject(checked);
         file->Release();

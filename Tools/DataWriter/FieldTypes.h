@@ -2,8 +2,8 @@
 // The basic stored types of type-tree leaves and their JSON form, shared by the description
 // writer and the dump: booleans, integers range-checked against their width, and floating-point
 // numbers ("NaN", "Infinity" and "-Infinity" as strings).
-#include "Runtime/Serialize/TransferOptions.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Serialize/Transfer/TypeTree.h"
 
 #include <rapidjson/document.h>
 

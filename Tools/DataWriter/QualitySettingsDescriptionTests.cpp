@@ -1,8 +1,8 @@
 #include "Tools/DataWriter/QualitySettingsDescription.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/TextureTestFuzzSeeds.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Graphics/Texture/TextureTestFuzzSeeds.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 
 #include <gtest/gtest.h>

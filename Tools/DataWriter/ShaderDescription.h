@@ -6,7 +6,7 @@
 // vertex sub-program the whole text with its VERTEX and FRAGMENT blocks, the fragment sub-program
 // an empty one. Platform 14 (Metal) entries hold the two stage texts. Main thread; the object
 // model must be running with Shader registered.
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Tools/DataWriter/DataConverters.h"
 
 #include <rapidjson/document.h>

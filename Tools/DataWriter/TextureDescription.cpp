@@ -3,15 +3,15 @@
 #include "Modules/ImageConversion/ImageDecoder.h"
 #include "Platform/Crunch/Crunch.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Texture2DArray.h"
-#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tools/DataWriter/AstcTextureEncoder.h"
 #include "Tools/DataWriter/EtcBlockEncoder.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -441,7 +441,7 @@ bool BuildImageTexture(TextureReader& reader, const char* key, int32_t imageCoun
     const SharedTextureData& stored = *texture->GetTextureData();
     if (!reader.Stream(*texture, stream, stored.data.data(), size_t(stored.imageSize * stored.imageCount)))
         return false;
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*texture);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }
@@ -477,7 +477,7 @@ bool BuildBlockTexture(TextureReader& reader, const char* key, ResourceStreamFil
     texture->SetIsReadable(reader.Readable());
     if (!reader.Stream(*texture, stream, texture->GetData(), size_t(texture->GetDataSize())))
         return false;
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*texture);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -1,15 +1,15 @@
 #include "Tools/DataWriter/TextureDescription.h"
 
-#include "Modules/ImageConversion/ImageTestFiles.h"
+#include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Texture2DArray.h"
-#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -94,7 +94,7 @@ TEST_F(TextureDescriptionTest, WrittenTexturesLoadThroughThePersistentManager)
     std::string assets;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
     }
@@ -172,7 +172,7 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
     std::vector<uint8_t> resource;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
         if (file.name == std::string(kGlobalAssetsFileName) + ".resS")

@@ -1,7 +1,7 @@
 #pragma once
 // The immediate-mode GUI module as the rest of the engine reaches it (GetIIMGUI). Published by
 // the module on the main thread at load; its operations are only read afterwards.
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialTestSupport.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/MaterialTestSupport.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 
 #include <vector>
 

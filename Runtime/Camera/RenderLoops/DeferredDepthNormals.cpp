@@ -6,10 +6,10 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/ImageFilters.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

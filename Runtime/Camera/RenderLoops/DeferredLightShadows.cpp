@@ -11,12 +11,12 @@
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>

@@ -1,26 +1,26 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,7 +157,7 @@ bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode&
                         LightProbeSampleResult& sample)
 {
     return probeMode >= kForwardAmbientProbesBaked && probeMode < kForwardAmbientCustomSH &&
-           SampleLightProbeWeights(lighting, node.worldBounds.GetCenter(), -1, sample);
+           SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample);
 }
 
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

@@ -1,17 +1,17 @@
 // The deferred shading loop's rules for its objects: the draw order, which objects go forward,
 // the stencil value each G-buffer draw writes, and the sort and classification jobs.
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopIntroSort.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <cmath>
 #include <cstring>

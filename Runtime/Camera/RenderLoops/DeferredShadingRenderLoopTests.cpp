@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
@@ -14,13 +14,13 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <algorithm>

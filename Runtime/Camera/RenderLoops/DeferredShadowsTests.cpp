@@ -3,7 +3,7 @@
 // shader and kept by the cache.
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
@@ -13,10 +13,10 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Culling/PerNodeLighting.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Lighting/ShadowMapCache.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // A camera's depth textures on the OpenGL ES device over Mesa, as the main device: the
 // depth-normals texture reads back with glReadPixels, the depth texture has its depth surface.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraGLESTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
 
 #include <cstdlib>
 #include <memory>

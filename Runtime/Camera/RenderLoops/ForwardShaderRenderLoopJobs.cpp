@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -18,10 +18,10 @@
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <algorithm>
 #include <cstring>

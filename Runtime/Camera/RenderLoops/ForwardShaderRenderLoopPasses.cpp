@@ -3,8 +3,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/PerNodeLighting.h"
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

@@ -2,8 +2,8 @@
 
 #include "Runtime/Camera/RenderLoops/RenderLoopIntroSort.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopSort.h"
 
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
 #include "Runtime/Lighting/TextureBindingInfo.h"
-#include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Shaders/GrabPass/GrabPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstddef>

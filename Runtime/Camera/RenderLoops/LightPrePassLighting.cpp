@@ -1,7 +1,7 @@
 // The light pre-pass's light pass: the light buffer on the first light, every light with the
 // deferred-lighting material, and the fake light buffer when no light was drawn.
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
@@ -9,9 +9,9 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

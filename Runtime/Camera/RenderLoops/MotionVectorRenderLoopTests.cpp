@@ -1,11 +1,11 @@
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // world point from "_PreviousVP" to "_NonJitteredVP"; after the camera moved along +x the point
 // moves left, and "_CameraMotionVectorsTexture" (two half channels, the camera's size) reads back
 // that motion. Objects drawn with "_ForceNoMotion" 1 write no motion.
-#include "Runtime/Camera/CameraGLESTestFixture.h"
-#include "Runtime/Camera/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"

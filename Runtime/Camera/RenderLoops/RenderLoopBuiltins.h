@@ -2,7 +2,7 @@
 // Look-ups of the device's built-in shader values for the render loops: positions in the built-in
 // block by name (-1 when the name is not a built-in of that kind), and the property ids under
 // which the per-draw sheet carries them.
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/RenderNodeData.h"
-#include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Shaders/GrabPass/GrabPass.h"
 
 #include <cmath>
 #include <new>

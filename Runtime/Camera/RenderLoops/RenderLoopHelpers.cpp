@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Shaders/FastPropertyName.h"

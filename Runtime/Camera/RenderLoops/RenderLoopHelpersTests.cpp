@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

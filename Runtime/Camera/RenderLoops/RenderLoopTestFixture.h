@@ -5,10 +5,10 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <deque>
 #include <memory>

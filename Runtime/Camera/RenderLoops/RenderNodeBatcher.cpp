@@ -6,13 +6,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Primitives/VorunAssert.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/MaterialPassApplication.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <cstring>
 

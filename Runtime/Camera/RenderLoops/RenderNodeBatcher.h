@@ -9,9 +9,9 @@
 // Loops must Flush before changing device state a pending batch depends on (the per-draw setters do
 // so themselves). DrawSingle draws one object at once, outside any batch.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
-#include "Runtime/Shaders/PassState.h"
+#include "Runtime/Shaders/ShaderAsset/PassState.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstdint>

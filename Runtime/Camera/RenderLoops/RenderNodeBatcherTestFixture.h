@@ -6,14 +6,14 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialPassApplication.h"
-#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderTestBuilders.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <gtest/gtest.h>
 

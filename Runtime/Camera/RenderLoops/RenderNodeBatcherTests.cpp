@@ -5,8 +5,8 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcherTestFixture.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
-#include "Runtime/Shaders/MaterialPassApplication.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstring>

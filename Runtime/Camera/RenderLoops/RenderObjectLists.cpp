@@ -1,12 +1,12 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Lighting/LightmapBindings.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/RenderQueue.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/RenderLoops/ShadowCasterSortKeys.h"
 
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // they wait; the last release destroys it. Written by the set-up job until `setupJobFence`
 // completes, read-only afterwards.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/ShadowCullData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/MinMaxAABB.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/SharedLightData.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/CubemapFaceAxes.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapSize.h"
 
 #include "Runtime/Culling/ShadowCullData.h"
-#include "Runtime/Graphics/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

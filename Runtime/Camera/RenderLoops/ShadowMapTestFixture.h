@@ -2,16 +2,16 @@
 // A camera with culling results ready for shadow maps: the shadow-culling data of the camera, one
 // shadowed-light record per light made here, caster renderers in the first renderer list, shaders
 // with and without a shadow-caster pass and a quality level with shadows on.
-#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
-#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Culling/VisibleLights.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include <memory>
 #include <vector>

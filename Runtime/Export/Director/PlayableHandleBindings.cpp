@@ -1,8 +1,8 @@
 // The native side of the managed VorunEngine.Playables.PlayableHandle: a handle is valid while
 // its graph node lives with the handle's version. Main thread.
 #include "Runtime/Director/Core/HPlayable.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 // The native side of the managed VorunEngine.iOS.NotificationHelper: frees the native records of
 // local and remote notifications (null is accepted). Main thread.
-#include "Classes/NotificationRecords.h"
+#include "Classes/Services/NotificationRecords.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>

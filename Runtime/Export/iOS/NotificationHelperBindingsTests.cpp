@@ -1,4 +1,4 @@
-#include "Classes/NotificationRecords.h"
+#include "Classes/Services/NotificationRecords.h"
 #include "Runtime/Export/BindingTestFixture.h"
 
 #include <gtest/gtest.h>

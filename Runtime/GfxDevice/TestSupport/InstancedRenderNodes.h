@@ -1,7 +1,7 @@
 #pragma once
 // For tests and benchmarks of instanced drawing: render nodes in a queue with the instance list the
 // render loop would build over them, and the per-instance program layout most of them draw with.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/InstanceDataFill.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
 
-#include "Classes/Vorun/DisplayManager.h"
+#include "Classes/Services/DisplayManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
-#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // frame; a depth surface for a depth and a stencil texture; surfaces without storage), their
 // release, the copy of an off-screen target onto the screen's drawable, the device's current
 // command buffer, and a display going away. On the thread that owns the device.
-#include "Classes/VorunDisplaySurface.h"
+#include "Classes/Services/VorunDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 struct VorunDisplaySurfaceMTL;

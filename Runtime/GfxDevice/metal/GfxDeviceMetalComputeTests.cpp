@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalDrawTestFixture.h"
-#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <cstring>

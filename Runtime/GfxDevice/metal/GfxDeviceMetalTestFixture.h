@@ -3,12 +3,12 @@
 // through CreateMetalGfxDevice with the main display's surface, a present callback that presents
 // every display as the application controller does, and checks that no Metal validation error
 // was reported.
-#include "Classes/ShellPresent.h"
-#include "Classes/Vorun/VorunMetalShell.h"
-#include "Classes/VorunDisplaySurfaceMTL.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
+#include "Classes/Services/ShellPresent.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 

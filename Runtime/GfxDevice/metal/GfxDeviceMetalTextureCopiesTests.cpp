@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureCopyPair.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Metal device behind the threaded client, made by device creation as an interactive run makes
 // it: the worker runs the client's commands on the render thread; operations the client does not
 // stream yet are called while the main thread holds the device.
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
@@ -13,11 +13,11 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/ImageReference.h"
-#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/CommandLine.h"

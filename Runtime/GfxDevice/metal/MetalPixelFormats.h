@@ -2,7 +2,7 @@
 // The Metal device's mappings from the engine's texture and render-texture formats to Metal pixel
 // formats, its depth and stencil formats, and the block width copies need. Constant tables.
 #include "Platform/Metal/MTLPixelFormat.h"
-#include "Runtime/Graphics/TextureFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 
 // The Metal format of a texture format; `dataFormat` receives the format in which the pixel data
 // must be supplied (the input unless Metal has no equivalent). 0 for unmapped codes.

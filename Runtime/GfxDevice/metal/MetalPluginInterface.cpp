@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 
-#include "Classes/Vorun/VorunMetalShell.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"

@@ -1,12 +1,12 @@
 // Textures streamed from a file by the asynchronous upload manager onto the OpenGL ES device on
 // Mesa: a 2D texture with mips reads back, through a framebuffer and glReadPixels, equal to the
 // texels the file holds.
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/AsyncUploadManager.h"
-#include "Runtime/Graphics/GLTextureSettings.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -4,8 +4,8 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
-#include "Runtime/Graphics/CopyTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/CopyTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 
-#include "Classes/DeviceQueries.h"
+#include "Classes/Services/DeviceQueries.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/ScreenManager/GLESPlatformBridges.h"
+#include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <GLES3/gl3.h>

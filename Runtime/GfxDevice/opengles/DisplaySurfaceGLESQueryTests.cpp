@@ -3,11 +3,11 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
-#include "Platform/UIKit/UIScreen.h"
+#include "Platform/UIKit/Views/UIScreen.h"
 
 #include <gtest/gtest.h>
 

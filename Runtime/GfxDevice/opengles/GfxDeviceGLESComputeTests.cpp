@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

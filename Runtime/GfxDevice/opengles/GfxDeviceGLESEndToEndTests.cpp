@@ -3,7 +3,7 @@
 // buffer and present; every present reaches the shell's callback and teardown leaves nothing.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "Classes/ShellPresent.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"

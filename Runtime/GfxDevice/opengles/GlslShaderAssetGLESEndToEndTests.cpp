@@ -7,7 +7,7 @@
 // and no upload.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
@@ -19,17 +19,17 @@
 #include "Runtime/GfxDevice/opengles/VertexAttributesGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Misc/GlobalSettingsClasses.h"
+#include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ class GlslShaderAssetGLESTest : public testing::Test
         {
             if (file.name == kGlobalAssetsFileName)
             {
-                ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, file.bytes));
+                ASSERT_TRUE(SerializedFileWriter::WriteFile(m_Path, file.bytes));
             }
         }
         m_Files = std::make_unique<PersistentGameManagerFiles>(*GetPersistentManager());

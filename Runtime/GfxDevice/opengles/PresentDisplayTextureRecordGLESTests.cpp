@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/PresentDisplayTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
-#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 #include <gtest/gtest.h>
 

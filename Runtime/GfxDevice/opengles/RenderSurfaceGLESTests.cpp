@@ -4,7 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Image/GfxPixelFormatConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Billboard/BillboardParams.h"
 
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -1,11 +1,11 @@
 // The object model for the command-buffer tests: textures, render textures, meshes, mesh
 // renderers, shaders and materials.
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 

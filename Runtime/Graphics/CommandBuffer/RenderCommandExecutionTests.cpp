@@ -1,20 +1,20 @@
 // Execution of the draw, compute, copy, blit, fence and plug-in blit commands on the recording
 // device.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
-#include "Runtime/Graphics/RendererTestSupport.h"
-#include "Runtime/Shaders/ComputeBuffer.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialTestSupport.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/MaterialTestSupport.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <cstring>
 #include <string>

@@ -1,12 +1,12 @@
 // Execution of the copy, conversion and blit commands, and of the plug-in custom blit.
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
 #include "Runtime/Graphics/CommandBuffer/RenderCommandExecutor.h"
-#include "Runtime/Graphics/ConvertTexture.h"
-#include "Runtime/Graphics/CopyTexture.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/ConvertTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/CopyTexture.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 
 #include <new>
 

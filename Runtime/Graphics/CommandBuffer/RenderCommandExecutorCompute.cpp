@@ -2,11 +2,11 @@
 // counter copies and random-write buffers.
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CommandBuffer/RenderCommandExecutor.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Shaders/ComputeBuffer.h"
-#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Shaders/DefaultTextures.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
+#include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

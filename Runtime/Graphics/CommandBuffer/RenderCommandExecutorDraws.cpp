@@ -1,7 +1,7 @@
 // Execution of the draw commands: one render node per renderer or mesh draw entry, made once per
 // execution, and the passes of the material's active subshader applied per draw.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
@@ -10,16 +10,16 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
-#include "Runtime/Shaders/GpuPrograms/ShaderProgram.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/MaterialPassApplication.h"
-#include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>

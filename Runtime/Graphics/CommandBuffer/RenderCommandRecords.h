@@ -2,7 +2,7 @@
 // The argument records of the rendering command stream: one fixed layout per command kind, stored
 // right after the kind's 4-byte id, 4-byte aligned or 8-aligned for the records that hold
 // pointers. Kinds 6 and 30-32 carry a counted tail of values after their record. Plain data.
-#include "Runtime/Graphics/RenderTextureDesc.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Graphics/CommandBuffer/RenderCommandRecords.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>

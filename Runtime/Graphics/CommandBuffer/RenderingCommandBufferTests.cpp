@@ -1,9 +1,9 @@
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
-#include "Runtime/Graphics/RenderTextureTestSupport.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <cstring>

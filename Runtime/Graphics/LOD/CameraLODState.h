@@ -2,7 +2,7 @@
 // One camera's LOD masks and fades, one entry per group record, kept while the camera is culled
 // and recomputed at most once per millisecond. Owned by the LOD group manager. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstddef>
 #include <cstdint>

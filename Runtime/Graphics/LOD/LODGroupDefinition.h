@@ -7,7 +7,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -7,11 +7,11 @@
 // the LOD bias and the maximum LOD level. Created at start-up. Main thread.
 #include "Runtime/Allocator/HandleAllocator.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Graphics/LOD/CameraLODState.h"
 #include "Runtime/Graphics/LOD/LODGroupData.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 
 #include <cstddef>

@@ -3,10 +3,10 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/LOD/LODGroupDefinition.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <gtest/gtest.h>

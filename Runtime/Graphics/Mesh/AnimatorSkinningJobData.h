@@ -2,7 +2,7 @@
 // The record a skinned renderer without bones hands to the animation module's skinning job: the
 // animator whose evaluated skeleton drives the mesh, the renderer's mapping of bones to skeleton
 // transforms, and where the matrices go.
-#include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // channels, and the full weight of each frame.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/EngineString.h"
 

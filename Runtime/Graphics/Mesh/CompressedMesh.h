@@ -3,7 +3,7 @@
 // bone weights and indices in packed bit vectors, each value in as few bits as the compression
 // level and its range allow. Decompress reads outside data: it checks that the vectors agree
 // with each other before it touches the mesh, and a corrupt one leaves the mesh as it was.
-#include "Runtime/Graphics/Mesh/PackedBitVector.h"
+#include "Runtime/Graphics/Mesh/VertexData/PackedBitVector.h"
 
 #include <cstdint>
 

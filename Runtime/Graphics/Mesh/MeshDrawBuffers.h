@@ -2,8 +2,8 @@
 // The buffers and range of one draw of one sub-mesh: what the mesh's GPU data, a renderer's extra
 // streams and the device's default stream give a draw call.
 #include "Runtime/Graphics/Mesh/MeshGpuData.h"
-#include "Runtime/Graphics/Mesh/SubMesh.h"
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
+#include "Runtime/Graphics/Mesh/VertexData/SubMesh.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelLayout.h"
 
 #include <cstdint>
 

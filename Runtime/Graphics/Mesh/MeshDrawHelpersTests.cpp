@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"

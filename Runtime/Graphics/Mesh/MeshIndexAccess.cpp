@@ -1,7 +1,7 @@
 // The mesh's sub-meshes and their indices as scripts and engine code read and change them.
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/StripConversion.h"
+#include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

@@ -10,8 +10,8 @@
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Graphics/Mesh/SubMesh.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData/SubMesh.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 // chunk, instanced runs through the instanced drawer. Also the rules that decide which meshes may
 // be batched and the geometry job that does the transform.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/Mesh/SubMesh.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/SubMesh.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Runtime/Graphics/Mesh/SubMesh.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/SubMesh.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"

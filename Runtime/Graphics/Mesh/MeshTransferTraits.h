@@ -2,10 +2,10 @@
 // Stored forms of the records a mesh serializes: "AABB", "SubMesh" (version 2; version 1 stored
 // "isTriStrip") and "BoneWeights4".
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
-#include "Runtime/Graphics/Mesh/SubMesh.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
+#include "Runtime/Graphics/Mesh/VertexData/SubMesh.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
 // The mesh's vertex channels, bounds and normals as scripts and engine code read and change them.
 #include "Runtime/BaseClasses/EngineMessages.h"
-#include "Runtime/Graphics/Mesh/ConvertVertexChannels.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexData/ConvertVertexChannels.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

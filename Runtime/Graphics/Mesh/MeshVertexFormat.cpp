@@ -3,8 +3,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

@@ -5,7 +5,7 @@
 // stream (16 bytes: normal, tangent, colour, one texture coordinate). The registry and the static
 // formats take no lock: they are filled on the main thread; declarations are filled where draws
 // are issued.
-#include "Runtime/Graphics/Mesh/VertexChannelLayout.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelLayout.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshTestSupport.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

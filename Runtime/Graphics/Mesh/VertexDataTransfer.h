@@ -5,10 +5,10 @@
 // a layout this class can hold: the vertex data is then left empty, with an error.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Graphics/Mesh/ConvertVertexChannels.h"
-#include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Graphics/Mesh/VertexData/ConvertVertexChannels.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
+#include "Runtime/Serialize/Transfer/SerializeTraits.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 

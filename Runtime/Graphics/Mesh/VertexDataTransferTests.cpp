@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 
-#include "Runtime/Serialize/TransferKinds.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "Runtime/Graphics/RenderPipeline/ScriptableCullingParameters.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>

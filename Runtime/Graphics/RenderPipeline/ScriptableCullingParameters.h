@@ -5,7 +5,7 @@
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCullData.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 class Camera;
 

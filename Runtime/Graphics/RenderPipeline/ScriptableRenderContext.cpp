@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderContext.h"
 
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -3,7 +3,7 @@
 // the default materials its asset supplies and the call that runs it for a list of cameras. The
 // graphics settings own the pipeline asset and install the query that names it. Main thread.
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderContext.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 
 #include <cstddef>
 #include <cstdint>

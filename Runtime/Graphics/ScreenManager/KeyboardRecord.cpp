@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 
-#include "Classes/UI/Keyboard.h"
+#include "Classes/Services/Keyboard.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 KeyboardRecord::~KeyboardRecord() { VorunKeyboardHide(); }

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/LowerResBlitTexture.h"
-#include "Runtime/Graphics/ScreenManager/DisplayRecords.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 void ScreenManager::RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate)
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
-#include "Classes/DeviceQueries.h"
-#include "Classes/UI/Keyboard.h"
-#include "Classes/ViewControllerRequests.h"
+#include "Classes/Services/DeviceQueries.h"
+#include "Classes/Services/Keyboard.h"
+#include "Classes/Services/ViewControllerRequests.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
-#include "Classes/DeviceQueries.h"
-#include "Classes/ViewControllerRequests.h"
+#include "Classes/Services/DeviceQueries.h"
+#include "Classes/Services/ViewControllerRequests.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 
 #include <gtest/gtest.h>

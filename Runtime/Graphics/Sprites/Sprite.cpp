@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Sprites/SpriteAtlas.h"
 #include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 

@@ -6,7 +6,7 @@
 // the atlas then attaches every waiting sprite. Destroyed atlases are purged at the next update;
 // destroyed waiting sprites are skipped. Main thread.
 #include "Runtime/Allocator/dynamic_array.h"
-#include "Runtime/Serialize/InstanceID.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/StringHashPolicy.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
 
 #include "Runtime/Graphics/Sprites/SpriteAtlas.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: seeds of the sprite fuzz target. When VORUN_FUZZ_SEED_DIRECTORY names a folder, the
 // mode byte and the bytes are written there under the given name.
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdlib>
 #include <fstream>

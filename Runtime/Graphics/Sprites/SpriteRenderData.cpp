@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Graphics/Mesh/VertexChannelFormats.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataVersion1Record.h"
-#include "Runtime/Serialize/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

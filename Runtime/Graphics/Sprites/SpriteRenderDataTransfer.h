@@ -6,8 +6,8 @@
 #include "Runtime/Graphics/Mesh/MeshTransferTraits.h"
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TypeTreeCheckedRead.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
 #include <cstring>
 #include <type_traits>

@@ -4,8 +4,8 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Serialize/InstanceID.h"
-#include "Runtime/Serialize/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 #include <cstdint>
 #include <vector>

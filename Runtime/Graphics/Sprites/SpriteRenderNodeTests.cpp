@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderNode.h"
 
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <gtest/gtest.h>
 

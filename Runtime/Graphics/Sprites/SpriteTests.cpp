@@ -1,11 +1,11 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 
 #include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
-#include "Runtime/Serialize/MathTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 #include <gtest/gtest.h>
 

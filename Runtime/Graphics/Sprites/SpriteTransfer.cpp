@@ -2,8 +2,8 @@
 // reference, the render data, the physics outline and the bones.
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
-#include "Runtime/Serialize/MathTransfer.h"
-#include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 namespace
 {

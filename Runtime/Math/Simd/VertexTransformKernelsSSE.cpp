@@ -2,7 +2,7 @@
 
 #if VORUN_MATH_HAS_SSE_VERTEX_KERNELS
 
-#include "Runtime/Graphics/Mesh/BoneWeights.h"
+#include "Runtime/Graphics/Formats/BoneWeights.h"
 
 #include <cstddef>
 #include <cstring>

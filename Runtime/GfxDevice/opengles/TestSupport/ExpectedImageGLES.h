@@ -3,7 +3,7 @@
 // (bottom row first) against a PNG, every channel within the tolerance. On a mismatch the pixels
 // are written beside the test's temporary files so that a changed image can be looked at and, on
 // purpose, copied over the expected one.
-#include "Platform/QuartzCore/PNGFrameWriter.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // A GfxDeviceGLES made on Mesa by CreateGfxDeviceGLES, with the texture-id map it needs, for tests
 // and benchmarks; the recorder, when started, records every GL call the device makes and forwards
 // it to Mesa. Destroys the device, the map and the capabilities again.
-#include "Classes/RenderingAPI.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
-#include "Runtime/Graphics/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <memory>

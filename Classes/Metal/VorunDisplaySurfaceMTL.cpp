@@ -1,0 +1,287 @@
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
+
+#include "Classes/Services/VorunMetalShell.h"
+#include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+constexpr uint32_t kColorUsage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget; // 5
+constexpr uint32_t kDepthUsage = MTLTextureUsageRenderTarget;                             // 4
+
+VorunDisplaySurfaceMTL& AsMTL(VorunDisplaySurfaceBase& surface)
+{
+    return static_cast<VorunDisplaySurfaceMTL&>(surface);
+}
+
+MetalRef<MTLTexture> NewTexture(VorunDisplaySurfaceMTL& surface, const MTLTextureDescriptor& descriptor)
+{
+    if (surface.device)
+        return surface.device->newTextureWithDescriptor(&descriptor);
+    return MetalNew<MTLTexture>(descriptor);
+}
+
+MetalRef<MTLTextureDescriptor> TargetDescriptor(const VorunDisplaySurfaceMTL& surface, MTLPixelFormat format,
+                                                uint32_t usage)
+{
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.targetWidth, surface.targetHeight, false);
+    descriptor->setDepth(1);
+    descriptor->setArrayLength(1);
+    descriptor->setMipmapLevelCount(1);
+    descriptor->setUsage(usage);
+    return descriptor;
+}
+
+void Multisample(const VorunDisplaySurfaceMTL& surface, MTLTextureDescriptor& descriptor)
+{
+    descriptor.setTextureType(MTLTextureType2DMultisample);
+    descriptor.setSampleCount(surface.device ? MetalSupportedSampleCount(*surface.device, surface.sampleCount)
+                                             : static_cast<uint64_t>(surface.sampleCount));
+}
+
+DisplayRenderSurfaceDesc TargetDesc(const VorunDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.targetWidth), static_cast<int32_t>(surface.targetHeight), 1,
+            surface.sampleCount, 1};
+}
+DisplayRenderSurfaceDesc SystemDesc(const VorunDisplaySurfaceMTL& surface)
+{
+    return {static_cast<int32_t>(surface.systemWidth), static_cast<int32_t>(surface.systemHeight), 1, 1, 1};
+}
+
+bool IsSystemMissing(const VorunDisplaySurfaceBase& surface)
+{
+    return !static_cast<const VorunDisplaySurfaceMTL&>(surface).systemColorTexture;
+}
+
+void StoreRequest(VorunDisplaySurfaceBase& surface, const RenderingSurfaceParams& request)
+{
+    AsMTL(surface).framebufferOnly = request.framebufferOnly;
+}
+
+const DisplaySurfaceSteps kStepsMTL{
+    &MTLSurfaceCreateSystem,   &MTLSurfaceCreateTarget, &MTLSurfaceCreateDepth, &MTLSurfaceCreateEngineBuffers,
+    &IsSystemMissing,          &StoreRequest,           &MTLSurfaceStartFrame,  &MTLSurfaceEndFrame,
+    &MTLSurfacePreparePresent, &MTLSurfacePresent};
+} // namespace
+
+MTLPixelFormat MetalDisplayColorFormat(int32_t useWideColor, int32_t useSRGB)
+{
+    if (useWideColor != 0)
+        return useSRGB != 0 ? MTLPixelFormatBGR10_XR_sRGB : MTLPixelFormatBGR10_XR;
+    return useSRGB != 0 ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm;
+}
+
+uint64_t MetalSupportedSampleCount(const MTLDevice& device, int32_t sampleCount)
+{
+    const uint64_t count = static_cast<uint64_t>(sampleCount);
+    return device.supportsTextureSampleCount(count) ? count : 4;
+}
+
+void MTLSurfaceCreateSystem(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    const MTLPixelFormat format = MetalDisplayColorFormat(surface.useWideColor, surface.useSRGB);
+    if (surface.layer)
+    {
+        CAMetalLayer& layer = *surface.layer;
+        layer.setPresentsWithTransaction(false);
+        layer.setDrawsAsynchronously(true);
+        if (surface.device)
+            layer.setDevice(surface.device.get());
+        layer.setPixelFormat(format);
+        layer.setFramebufferOnly(surface.framebufferOnly != 0);
+    }
+    surface.colorFormat = static_cast<uint32_t>(format);
+    MetalRef<MTLTextureDescriptor> descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(
+        format, surface.systemWidth, surface.systemHeight, false);
+    descriptor->setUsage(kColorUsage);
+    std::unique_lock<std::mutex> lock;
+    if (surface.layer)
+        lock = surface.layer->LockObject();
+    for (MetalRef<MTLTexture>& proxy : surface.proxyTextures)
+        proxy = NewTexture(surface, *descriptor);
+    // The screen's texture until the frame steps swap in the drawable's.
+    surface.systemColorTexture = surface.proxyTextures[surface.frameIndex % 3];
+}
+
+void MTLSurfaceDestroyTarget(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.targetColorRT = nullptr;
+    surface.targetAAColorRT = nullptr;
+    surface.cvTextureCacheTexture = {};
+    surface.cvPixelBuffer = nullptr;
+    surface.cvTextureCache = {};
+}
+
+void MTLSurfaceCreateTarget(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    MTLSurfaceDestroyTarget(surface);
+    const MTLPixelFormat format = static_cast<MTLPixelFormat>(surface.colorFormat);
+    if (surface.targetWidth != surface.systemWidth || surface.targetHeight != surface.systemHeight ||
+        surface.useTextureCache != 0)
+    {
+        if (surface.useTextureCache != 0)
+        {
+            surface.cvTextureCache = CreateCVTextureCache();
+            if (HasCVTextureCache(surface.cvTextureCache))
+            {
+                surface.cvTextureCacheTexture = CreatePixelBufferWithTexture(
+                    surface.cvTextureCache, surface.targetWidth, surface.targetHeight, &surface.cvPixelBuffer);
+                surface.targetColorRT =
+                    MetalRef<MTLTexture>(GetMetalTextureFromCVTextureCache(surface.cvTextureCacheTexture));
+            }
+        }
+        if (!surface.targetColorRT)
+            surface.targetColorRT = NewTexture(surface, *TargetDescriptor(surface, format, kColorUsage));
+        if (surface.targetColorRT)
+            surface.targetColorRT->setLabel("targetColorRT");
+    }
+    if (surface.sampleCount >= 2)
+    {
+        MetalRef<MTLTextureDescriptor> descriptor = TargetDescriptor(surface, format, kColorUsage);
+        Multisample(surface, *descriptor);
+        surface.targetAAColorRT = NewTexture(surface, *descriptor);
+        if (surface.targetAAColorRT)
+            surface.targetAAColorRT->setLabel("targetAAColorRT");
+        if (!surface.targetColorRT)
+        {
+            // The resolve target, unlabelled.
+            MetalRef<MTLTextureDescriptor> resolve = descriptor->copy();
+            resolve->setTextureType(MTLTextureType2D);
+            resolve->setSampleCount(1);
+            surface.targetColorRT = NewTexture(surface, *resolve);
+        }
+    }
+}
+
+void MTLSurfaceDestroyDepth(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.depthTexture = nullptr;
+    surface.stencilTexture = nullptr;
+}
+
+void MTLSurfaceCreateDepth(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    MTLSurfaceDestroyDepth(surface);
+    // noDepthStencil is not consulted on Metal.
+    MetalRef<MTLTextureDescriptor> depth = TargetDescriptor(surface, MTLPixelFormatDepth32Float, kDepthUsage);
+    MetalRef<MTLTextureDescriptor> stencil = TargetDescriptor(surface, MTLPixelFormatStencil8, kDepthUsage);
+    if (surface.sampleCount >= 2)
+    {
+        Multisample(surface, *depth);
+        Multisample(surface, *stencil);
+    }
+    surface.depthTexture = NewTexture(surface, *depth);
+    surface.stencilTexture = NewTexture(surface, *stencil);
+}
+
+void MTLSurfaceCreateEngineBuffers(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    const DisplayRenderSurfaceDesc target = TargetDesc(surface);
+    const DisplayRenderSurfaceDesc system = SystemDesc(surface);
+    if (surface.targetAAColorRT)
+        surface.engineColorBuffer =
+            WrapMetalDisplayColor(*device, surface.engineColorBuffer, surface.targetAAColorRT.get(),
+                                  surface.targetColorRT.get(), target, nullptr);
+    else if (surface.targetColorRT)
+        surface.engineColorBuffer = WrapMetalDisplayColor(*device, surface.engineColorBuffer,
+                                                          surface.targetColorRT.get(), nullptr, target, nullptr);
+    else // the start of each frame gives it the screen's texture
+        surface.engineColorBuffer = InitPlaceholderSurface(*device, surface.engineColorBuffer, true, system);
+    surface.engineDepthBuffer = WrapMetalDisplayDepth(*device, surface.engineDepthBuffer, surface.depthTexture.get(),
+                                                      surface.stencilTexture.get(), target);
+    surface.systemColorBuffer = InitPlaceholderSurface(*device, surface.systemColorBuffer, true, system);
+    surface.systemDepthBuffer = InitPlaceholderSurface(*device, surface.systemDepthBuffer, false, system);
+}
+
+void MTLSurfaceDestroyEngineBuffers(VorunDisplaySurfaceBase& surface)
+{
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    for (RenderSurfaceBase** handle : {&surface.engineColorBuffer, &surface.systemColorBuffer,
+                                       &surface.engineDepthBuffer, &surface.systemDepthBuffer})
+    {
+        ReleaseDisplaySurface(*device, *handle);
+        *handle = nullptr;
+    }
+}
+
+void MTLSurfaceStartFrame(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.drawable = nullptr;
+    surface.systemColorTexture = surface.proxyTextures[surface.frameIndex % 3];
+    GfxDeviceMetal* device = gGfxDeviceMetal;
+    if (device == nullptr)
+        return;
+    MTLTexture* screen = surface.systemColorTexture.get();
+    surface.systemColorBuffer =
+        WrapMetalDisplayColor(*device, surface.systemColorBuffer, screen, nullptr, SystemDesc(surface), &surface);
+    if (surface.targetColorRT)
+        return;
+    // The engine draws straight into the screen's texture (or resolves into it).
+    surface.engineColorBuffer =
+        surface.targetAAColorRT
+            ? WrapMetalDisplayColor(*device, surface.engineColorBuffer, surface.targetAAColorRT.get(), screen,
+                                    TargetDesc(surface), &surface)
+            : WrapMetalDisplayColor(*device, surface.engineColorBuffer, screen, nullptr, TargetDesc(surface), &surface);
+}
+
+void MTLSurfaceEndFrame(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    surface.systemColorTexture = nullptr;
+    surface.drawable = nullptr;
+}
+
+void MTLSurfacePreparePresent(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    if (surface.targetColorRT && gGfxDeviceMetal != nullptr)
+        PresentDisplayTexture(*gGfxDeviceMetal, surface.engineColorBuffer, surface.systemColorBuffer,
+                              surface.systemDepthBuffer);
+}
+
+void MTLSurfacePresent(VorunDisplaySurfaceBase& base)
+{
+    VorunDisplaySurfaceMTL& surface = AsMTL(base);
+    if (!surface.drawable || gGfxDeviceMetal == nullptr)
+        return;
+    if (MTLCommandBuffer* commandBuffer = GetCurrentCommandBufferMTL(*gGfxDeviceMetal))
+        commandBuffer->presentDrawable(surface.drawable.get());
+}
+
+const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL() { return kStepsMTL; }
+
+void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const RenderingSurfaceParams& request)
+{
+    connection.InitRendering();
+    VorunDisplaySurfaceMTL& surface = connection.surface;
+    const auto width = static_cast<uint32_t>(std::max(connection.systemWidth, 1));
+    const auto height = static_cast<uint32_t>(std::max(connection.systemHeight, 1));
+    if (surface.layer)
+        surface.layer->setDrawableSize({static_cast<double>(width), static_cast<double>(height)});
+    RecreateDisplaySurface(surface, request, width, height, kStepsMTL);
+    connection.displaySurface = &surface;
+    connection.surfaceSteps = &kStepsMTL;
+    if (&connection != &DisplayManager::Instance().mainDisplay())
+        return;
+    MTLSurfaceStartFrame(surface);
+    if (gGfxDeviceMetal != nullptr)
+        gGfxDeviceMetal->RefreshBackBuffer(surface.engineColorBuffer, surface.engineDepthBuffer);
+}
+
+void EnableMetalMultisampling() { SetDisplayMultisampleSupported(true); }

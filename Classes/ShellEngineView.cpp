@@ -1,9 +1,0 @@
-#include "Classes/ShellEngineView.h"
-
-namespace
-{
-UIView* g_EngineView = nullptr;
-}
-
-UIView* ShellEngineView() { return g_EngineView; }
-void SetShellEngineView(UIView* view) { g_EngineView = view; }

@@ -1,8 +1,0 @@
-#pragma once
-// The view the engine draws into (the application controller's), for the services that measure
-// in it. Main thread.
-#include "Platform/UIKit/UIView.h"
-
-// Null before the controller made its view and after it went.
-UIView* ShellEngineView();
-void SetShellEngineView(UIView* view);

@@ -1,7 +1,0 @@
-#include "Platform/UIKit/UIPasteboard.h"
-
-UIPasteboard& UIPasteboard::General()
-{
-    static UIPasteboard s_General;
-    return s_General;
-}

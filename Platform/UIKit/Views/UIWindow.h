@@ -1,0 +1,31 @@
+#pragma once
+// A window: the root view shown on one screen. Making it key and visible shows it on its screen
+// and makes it that screen's key window; hiding it takes it off. Main thread.
+#include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIView.h"
+
+class UIViewController;
+
+class UIWindow : public UIView
+{
+  public:
+    explicit UIWindow(const CGRect& frame = CGRect());
+    ~UIWindow() override;
+
+    UIScreen* GetScreen() const { return m_Screen; }
+    // Leaves the old screen (no longer its key window there).
+    void SetScreen(UIScreen* screen);
+    void MakeKeyAndVisible();
+    bool IsKeyWindow() const { return m_Screen != nullptr && m_Screen->keyWindow == this; }
+
+    // Borrowed. The old root disappears and its view leaves the window; the new one appears
+    // with its view on top.
+    UIViewController* GetRootViewController() const { return m_RootViewController; }
+    void SetRootViewController(UIViewController* controller);
+    // The live window that is the screen's key window; null when none.
+    static UIWindow* KeyWindowOf(const UIScreen& screen);
+
+  private:
+    UIScreen* m_Screen = nullptr;
+    UIViewController* m_RootViewController = nullptr;
+};

@@ -1,0 +1,126 @@
+// The render manager's per-frame walks: the off-screen list, then each display's on-screen
+// cameras, stack by stack with the stack's rendering state, or the resolving cameras through the
+// render pipeline. Compiled with the camera stacks, above the cameras' lists.
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraStack.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CullResults.h"
+
+namespace
+{
+// The target display is always 0 on this platform, and it is the one active display.
+bool TargetsActiveDisplay(const Camera& camera, int32_t displayIndex)
+{
+    return displayIndex == -1 || camera.GetTargetDisplay() == displayIndex;
+}
+} // namespace
+
+void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
+                                 RenderManagerCalls::RenderCallback callback)
+{
+    const RenderManagerCalls& calls = GetCalls();
+    // The renderer scene takes the changes made since the last camera (and rebuilds its static
+    // part when asked) before this camera culls, and those made while it rendered after.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ApplyPendingChangesAndRebuild();
+    SetCurrentCamera(camera.GetInstanceID(), stackState);
+    // The stack's targets follow its current camera: the last one's final target is the screen.
+    if (stackState != nullptr)
+        stackState->SetCurrentCamera(&camera);
+    if (camera.GetStereoEnabled())
+    {
+        // The stereo path culls and renders the eyes itself.
+        if (calls.renderStereoCamera != nullptr)
+            calls.renderStereoCamera(camera, flags);
+    }
+    else
+    {
+        // A fresh record per camera; its pre-cull scripts may disable the camera, which then is
+        // not rendered.
+        CullResults results;
+        if (IsCameraEnabled(camera))
+            Camera::Cull(camera, results, 0);
+        if (IsCameraEnabled(camera))
+        {
+            camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
+            if (calls.renderCamera != nullptr)
+                calls.renderCamera(camera, results, flags, callback);
+        }
+    }
+    if (calls.clearIntermediateRenderers != nullptr)
+        calls.clearIntermediateRenderers(camera);
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ApplyPendingChanges();
+}
+
+void RenderManager::RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
+                               RenderManagerCalls::RenderCallback callback)
+{
+    m_Rendering = true;
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(cameras, stacks);
+    bool first = true;
+    for (const CameraStack& stack : stacks)
+    {
+        CameraStackRenderingState state;
+        state.BeginStackOf(*this, stack, first);
+        first = false;
+        for (InstanceID id : stack.cameras)
+        {
+            // An earlier camera's scripts may have destroyed or disabled this one.
+            Camera* camera = ResolveCamera(id);
+            if (camera == nullptr || !IsCameraEnabled(*camera) || !TargetsActiveDisplay(*camera, displayIndex))
+                continue;
+            RenderCamera(*camera, &state, flags, callback);
+        }
+        state.FinishStackOf(*this);
+    }
+}
+
+bool RenderManager::RenderThroughPipeline(const CameraList& cameras, bool offscreen, int32_t displayIndex)
+{
+    const RenderManagerCalls& calls = GetCalls();
+    if (calls.hasRenderPipeline == nullptr || !calls.hasRenderPipeline())
+        return false;
+    dynamic_array<Camera*> collected(kMemTempAlloc);
+    ForEachResolvingCamera(cameras,
+                           [&](Camera& camera)
+                           {
+                               if (offscreen || TargetsActiveDisplay(camera, displayIndex))
+                                   collected.push_back(&camera);
+                           });
+    if (offscreen && calls.updateReflectionProbes != nullptr)
+        calls.updateReflectionProbes();
+    if (collected.empty() || calls.renderWithPipeline == nullptr)
+        return true;
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ApplyPendingChangesAndRebuild();
+    calls.renderWithPipeline(collected);
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ApplyPendingChanges();
+    return true;
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    const RenderManagerCalls& calls = GetCalls();
+    if (RenderThroughPipeline(m_OffscreenCameras, true, -1))
+        return;
+    RenderList(m_OffscreenCameras, -1, kRenderFlagsPerFrame, nullptr);
+    if (calls.updateReflectionProbes != nullptr)
+        calls.updateReflectionProbes();
+    m_Rendering = false;
+    ApplyPendingChanges();
+}
+
+void RenderManager::RenderCameras(int32_t displayIndex, RenderManagerCalls::RenderCallback callback)
+{
+    if (RenderThroughPipeline(m_OnscreenCameras, false, displayIndex))
+        return;
+    RenderList(m_OnscreenCameras, displayIndex, kRenderFlagsPerFrame, callback);
+    m_Rendering = false;
+    ApplyPendingChanges();
+}

@@ -1,0 +1,208 @@
+// The camera's depth and depth-normals textures, rendered before its main loop with the depth and
+// replacement passes.
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int32_t kEventBeforeDepthTexture = 0;
+constexpr int32_t kEventAfterDepthTexture = 1;
+constexpr int32_t kEventBeforeDepthNormalsTexture = 2;
+constexpr int32_t kEventAfterDepthNormalsTexture = 3;
+constexpr int32_t kDepthFormat24 = 2;
+constexpr int32_t kColorFormatARGB32 = 0;
+constexpr int32_t kLinearColorSpaceCode = 1;
+constexpr uint32_t kDynamicResolutionRequest = 0x40;
+constexpr uint32_t kClearAllBits = Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit;
+
+// The screen-space shadows draw the replacement's objects into the depth texture through their
+// shadow-caster passes: a replacement shader without any leaves nothing to draw.
+bool ReplacementHasShadowCasters(const Shader& shader)
+{
+    const Qarn::RuntimeShader* runtime = shader.GetRuntimeShader();
+    if (runtime == nullptr)
+        return false;
+    for (const Qarn::SubShader* subShader : runtime->m_SubShaders)
+    {
+        if (subShader->m_ShadowCasterPassIndex >= 0)
+            return true;
+    }
+    return false;
+}
+
+void SetCameraTexture(ShaderPassContext& passContext, const char* name, RenderTexture* texture)
+{
+    passContext.properties.SetTextureWithScaleOffset(TexturePropertyName(FastPropertyName(name)), texture,
+                                                     Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+}
+
+void ReleaseTexture(RenderTexture*& texture)
+{
+    if (texture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+    texture = nullptr;
+}
+
+// A temporary texture of the camera's pixel size, named and point-filtered.
+RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int32_t colorFormat, const char* name)
+{
+    const RectInt rect = camera.GetScreenViewportRectInt();
+    const uint32_t flags = camera.GetAllowDynamicResolution() ? kDynamicResolutionRequest : 0u;
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferWithSize(
+        rect.width, rect.height, depthFormat, colorFormat, flags, kLinearColorSpaceCode, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    return texture;
+}
+
+// The camera set up for rendering into the texture: the set-up makes the camera's own target
+// active, so the texture becomes active after it.
+void SetupCameraInto(Camera& camera, ShaderPassContext& passContext, RenderTexture& texture)
+{
+    Camera::RenderingParams params;
+    camera.CalculateRenderingParams(params);
+    Camera::SetupRender(camera, passContext, params, 0);
+    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
+}
+} // namespace
+
+bool Camera::AreShadowsEnabled()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build != nullptr && !build->hasShadows)
+        return false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling || !caps.hasNativeShadowMap)
+        return false;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr && quality->GetCurrent().shadows != 0 && quality->GetCurrent().shadowDistance > 0.0f;
+}
+
+void Camera::RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
+                                 ShaderPassContext& passContext, uint32_t flags)
+{
+    passContext.keywords.Disable(kShaderKeywordSoftParticlesOn);
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    DepthTextureRequest request;
+    request.mode = camera.GetDepthTextureMode();
+    request.soft = !camera.GetOrthographic() && quality != nullptr && quality->GetCurrent().softParticles;
+    const int32_t path = results.sceneCullingParameters.renderingPath;
+    request.deferred = path == kRenderPathDeferredLighting || path == kRenderPathDeferredShading;
+    // The deferred paths run the forward loop here: they provide no depth texture of their own.
+    request.deferredProvidesDepth = false;
+    if (!request.deferred)
+    {
+        Shader* replacement = ResolveShaderInstance(results.replacementShader);
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        request.screenSpaceShadows = (replacement == nullptr || ReplacementHasShadowCasters(*replacement)) &&
+                                     settings != nullptr && settings->GetCurrentTierSettings().useCascadedShadowMaps &&
+                                     GetBuiltinShaderIfEnabled(kBuiltinShaderScreenSpaceShadows) != nullptr &&
+                                     data.visibleLights.directionalShadows && AreShadowsEnabled();
+    }
+    request.canRender = GetGraphicsCaps().hasNativeDepthRenderTexture && camera.IsValidToRender();
+    const DepthTextureChoice choice = ChooseDepthTextures(request);
+    if (choice.softParticles)
+        passContext.keywords.Enable(kShaderKeywordSoftParticlesOn);
+    if (choice.mode == 0)
+        return;
+    if ((choice.mode & kDepthTextureModeDepth) != 0)
+        camera.RenderDepthTexture(results, data, passContext, flags);
+    if ((choice.mode & kDepthTextureModeDepthNormals) != 0)
+        camera.RenderDepthNormalsTexture(results, data, passContext, flags);
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
+        RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0, 0);
+}
+
+void Camera::RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                uint32_t flags)
+{
+    ReleaseTexture(m_DepthTexture);
+    m_DepthTexture = TakeCameraTexture(*this, kDepthFormat24, kRTFormatDepth, "Camera DepthTexture");
+    if (m_DepthTexture == nullptr)
+        return;
+    SetupCameraInto(*this, passContext, *m_DepthTexture);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    SetupStereo(passContext, flags, true);
+    InvokeRenderEvent(kEventBeforeDepthTexture, passContext, data.queue);
+    RenderDepthPass(data, ResolveShaderInstance(results.replacementShader), results.replacementTag, true, passContext);
+    EndStereo(passContext, flags);
+    device.SetUserBackfaceMode(false);
+    SetCameraTexture(passContext, "_CameraDepthTexture", m_DepthTexture);
+    SetCameraTexture(passContext, "_LastCameraDepthTexture", m_DepthTexture);
+    InvokeRenderEvent(kEventAfterDepthTexture, passContext, data.queue);
+}
+
+void Camera::RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                       uint32_t flags)
+{
+    Shader* shader = GetBuiltinShaderIfEnabled(kBuiltinShaderDepthNormals);
+    if (shader == nullptr)
+        return;
+    ReleaseTexture(m_DepthNormalsTexture);
+    m_DepthNormalsTexture = TakeCameraTexture(*this, kDepthFormat24, kColorFormatARGB32, "Camera DepthNormalsTexture");
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    RenderTextureWithReplacement(results, data, passContext, flags, *shader, m_DepthNormalsTexture,
+                                 "_CameraDepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
+                                 "_LastCameraDepthNormalsTexture", kEventBeforeDepthNormalsTexture,
+                                 kEventAfterDepthNormalsTexture);
+}
+
+void Camera::RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
+                                          uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
+                                          const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
+                                          int32_t afterEvent)
+{
+    SetupCameraInto(*this, passContext, *target);
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(kClearAllBits, clearColor, 1.0f, 0);
+    SetupStereo(passContext, flags, false);
+    InvokeRenderEvent(beforeEvent, passContext, data.queue);
+    RenderReplacementPass(data, shader, "RenderType", passContext);
+    EndStereo(passContext, flags);
+    device.SetUserBackfaceMode(false);
+    SetCameraTexture(passContext, property, target);
+    SetCameraTexture(passContext, lastProperty, target);
+    InvokeRenderEvent(afterEvent, passContext, data.queue);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseTexture(m_DepthTexture);
+    ReleaseTexture(m_DepthNormalsTexture);
+}
+
+RenderTexture* Camera::GetRenderTexture(int32_t kind) const
+{
+    switch (kind)
+    {
+    case 1: return RenderTexture::GetActive(0);
+    case 2: return m_CurrentTargetTexture;
+    case 3: return m_DepthTexture;
+    case 4: return m_DepthNormalsTexture;
+    default: return nullptr;
+    }
+}

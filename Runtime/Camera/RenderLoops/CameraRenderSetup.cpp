@@ -1,0 +1,142 @@
+// What a camera render loads into the device before its passes: its target and viewport, the view
+// and projection, the built-in camera values and the billboard values.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/BillboardShadowScope.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr int32_t kStereoSlotBoth = 2;
+
+Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    Matrix4x4f out;
+    MultiplyMatrices4x4(&a, &b, &out);
+    return out;
+}
+
+Matrix4x4f Scale(float x, float y, float z)
+{
+    Matrix4x4f matrix;
+    matrix.SetScale(Vector3f(x, y, z));
+    return matrix;
+}
+
+Matrix4x4f Inverse(const Matrix4x4f& matrix)
+{
+    Matrix4x4f out;
+    InvertMatrix4x4General(matrix, out);
+    return out;
+}
+
+bool IsOrthographicProjection(const Matrix4x4f& projection)
+{
+    return projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f &&
+           projection.Get(3, 3) == 1.0f;
+}
+} // namespace
+
+void Camera::CalculateRenderingParams(RenderingParams& out)
+{
+    out.worldToCamera = GetWorldToCameraMatrix();
+    out.projection = GetProjectionMatrix();
+    out.position = GetPosition();
+    out.stereoSeparation = m_StereoSeparation;
+}
+
+void Camera::SetStereoModeValue() const
+{
+    const int32_t mode = !GetStereoEnabled() ? 0 : (GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 1);
+    GetRenderBufferManager().SetEyeTextureMode(mode);
+}
+
+void Camera::ApplyViewport()
+{
+    EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
+    GetGfxDevice().SetViewport(GetRenderRectangle());
+}
+
+void Camera::SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params, uint32_t flags)
+{
+    camera.SetStereoModeValue();
+    const RenderTexture* target = camera.m_CurrentTargetTexture;
+    if (target != nullptr && IsHalfOrFloatRTFormat(target->GetColorFormat()))
+        passContext.keywords.Enable(kShaderKeywordHDROn);
+    else
+        passContext.keywords.Disable(kShaderKeywordHDROn);
+    // The passes draw into the camera's current target (or its target buffers, or the back buffer).
+    EnsureRenderTextureIsCreated(camera.m_CurrentTargetTexture);
+    camera.SetRenderTargetsActive();
+    if ((flags & kRenderApplyViewport) != 0)
+        camera.ApplyViewport();
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(params.worldToCamera);
+    device.SetProjectionMatrix(params.projection);
+    camera.SetCameraShaderProps(passContext, params);
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    BillboardShadowScope::Set(passContext, quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition,
+                              params.worldToCamera, params.position);
+    GetRenderBufferManager().SetEyeTextureMode(0);
+}
+
+void Camera::SetCameraShaderProps(ShaderPassContext& passContext, const RenderingParams& params)
+{
+    SetBuiltinTimeValues(-1.0);
+    GfxDevice& device = GetGfxDevice();
+    BuiltinParamValues& values = device.GetBuiltinParamValuesForWrite();
+    const Vector3f& position = params.position;
+    SetBuiltinVector(values, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
+
+    const Matrix4x4f worldToCamera = Multiply(Scale(1.0f, 1.0f, -1.0f), params.worldToCamera);
+    const Matrix4x4f cameraToWorld = Inverse(worldToCamera);
+    values.matrices[kShaderMatWorldToCamera] = worldToCamera;
+    values.matrices[kShaderMatCameraToWorld] = cameraToWorld;
+    passContext.properties.SetMatrix(FastPropertyName("_Reflection"),
+                                     Multiply(worldToCamera, Scale(1.0f, -1.0f, 1.0f)));
+    SetBuiltinWorldClipPlanes(device);
+
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    const float inverseFar = farPlane != 0.0f ? 1.0f / farPlane : 1.0f;
+    SetBuiltinVector(values, "_ProjectionParams",
+                     Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, inverseFar));
+
+    const Rectf pixels = GetScreenViewportRect(false);
+    SetBuiltinVector(values, "_ScreenParams",
+                     Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
+
+    const float x = 1.0f - farPlane / nearPlane;
+    const float y = farPlane / nearPlane;
+    const Vector4f zBuffer = GetGraphicsCaps().usesReverseZ ? Vector4f(-x, y + x, -x / farPlane, (y + x) / farPlane)
+                                                            : Vector4f(x, y, x / farPlane, y / farPlane);
+    SetBuiltinVector(values, "_ZBufferParams", zBuffer);
+
+    SetBuiltinVector(values, "vorun_OrthoParams",
+                     Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
+                              IsOrthographicProjection(params.projection) ? 1.0f : 0.0f));
+
+    const Matrix4x4f inverseProjection = Inverse(params.projection);
+    values.matrices[kShaderMatCameraProjection] = params.projection;
+    values.matrices[kShaderMatCameraInvProjection] = inverseProjection;
+    device.SetStereoMatrix(kStereoSlotBoth, kShaderMatCameraInvProjection, inverseProjection);
+    device.SetStereoMatrix(kStereoSlotBoth, kShaderMatWorldToCamera, worldToCamera);
+    device.SetStereoMatrix(kStereoSlotBoth, kShaderMatCameraToWorld, cameraToWorld);
+
+    if (passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn))
+    {
+        const float half = params.stereoSeparation * (device.GetActiveStereoEye() != 0 ? 0.5f : -0.5f);
+        SetBuiltinVector(values, "vorun_HalfStereoSeparation", Vector4f(half, 0.0f, 0.0f, 0.0f));
+    }
+    values.changed = 1;
+}

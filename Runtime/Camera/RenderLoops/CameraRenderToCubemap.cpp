@@ -1,0 +1,249 @@
+// A camera rendered from its position into the six faces of a cube render texture or a readable
+// cube map: 90-degree square views through the cube face table, each face rendered through the
+// camera's own render sequence into a temporary and copied out.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
+#include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
+#include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Math/CubemapFaceAxes.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr int32_t kCubeDimension = 4;
+constexpr int32_t kTempDepthFormat = 2;
+constexpr int32_t kEyeMono = 2;
+constexpr int32_t kCameraTypeGame = 1;
+// Face i of mip 0, its previous contents not loaded.
+constexpr uint32_t kFaceActivationFlags = 12;
+constexpr const char* kNoTemporary =
+    "Error while rendering to cubemap for camera with name '%s'. Failed to get temporary render texture.";
+
+void CubemapError(const char* format, const Camera& camera)
+{
+    const GameObject* gameObject = camera.GetGameObjectPtr();
+    char message[512];
+    std::snprintf(message, sizeof(message), format, gameObject != nullptr ? gameObject->GetName() : "");
+    ErrorStringObject(message, camera.GetInstanceID());
+}
+} // namespace
+
+Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& position)
+{
+    // Rows u, v and minus the face normal: the camera looks along the normal.
+    const CubemapFaceAxes& axes = kCubemapFaceAxes[face];
+    const Vector3f rows[3] = {axes.u, axes.v, -1.0f * axes.n};
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    for (int row = 0; row < 3; ++row)
+    {
+        matrix.Get(row, 0) = rows[row].x;
+        matrix.Get(row, 1) = rows[row].y;
+        matrix.Get(row, 2) = rows[row].z;
+        matrix.Get(row, 3) = -Dot(rows[row], position);
+    }
+    return matrix;
+}
+
+bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, CustomCullCallback callback,
+                             void* callbackData, int32_t supersample, int32_t eye)
+{
+    Cubemap* cubemap = dynamic_cast<Cubemap*>(target);
+    RenderTexture* renderTexture = cubemap == nullptr ? dynamic_cast<RenderTexture*>(target) : nullptr;
+    if (cubemap == nullptr && renderTexture == nullptr)
+    {
+        CubemapError("A valid cubemap texture or render texture must be provided for camera with name '%s'.", camera);
+        return false;
+    }
+    GfxDevice& device = GetGfxDevice();
+    int32_t colorFormat = 0;
+    int32_t antiAliasing = 1;
+    if (cubemap != nullptr)
+    {
+        if (!cubemap->IsReadable())
+        {
+            CubemapError("Unable to render to cubemap for camera with name '%s'. Make sure it's marked as 'Readable'.",
+                         camera);
+            return false;
+        }
+        const int32_t stored = int32_t(cubemap->GetTextureFormat());
+        const TextureFormat format = stored == -1 ? kTexFormatARGB32 : TextureFormat(stored);
+        if (!CanReadPixelsIntoFormat(format, int32_t(GetUncheckedRealGfxDevice()->GetRenderer())))
+        {
+            CubemapError("Unsupported texture format while rendering to cubemap for camera with name '%s'. Needs to "
+                         "be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf.",
+                         camera);
+            return false;
+        }
+        colorFormat = device.GetDefaultRTFormat();
+    }
+    else
+    {
+        if (renderTexture->GetDimension() != kCubeDimension)
+        {
+            CubemapError("Render texture must be a cubemap for camera with name '%s'", camera);
+            return false;
+        }
+        colorFormat = renderTexture->GetColorFormat();
+        antiAliasing = renderTexture->GetAntiAliasing();
+    }
+    if (!GetGraphicsCaps().hasRenderToCubemap)
+        return false;
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return false;
+        }
+    }
+
+    PrepareSceneForRendering();
+    const int32_t size = target->GetDataWidth();
+    const int32_t scaled = size * std::max(supersample, 1);
+    RenderBufferManager& buffers = GetRenderBufferManager();
+    RenderTexture* temporary =
+        buffers.GetTempBufferWithSize(scaled, scaled, kTempDepthFormat, colorFormat, 0, 0, antiAliasing, 0);
+    if (temporary == nullptr)
+    {
+        CubemapError(kNoTemporary, camera);
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+
+    ShaderPassContext& passContext = GetGlobalShaderPassContext();
+    DeviceStateSnapshot snapshot;
+    SaveDeviceState(snapshot);
+    const InstanceID savedTarget = camera.m_TargetTexture;
+    const int32_t savedPath = camera.m_RenderingPath;
+    const float savedFov = camera.m_FieldOfView;
+    const float savedAspect = camera.m_Aspect;
+    const bool savedImplicitAspect = camera.m_ImplicitAspect;
+    const int32_t savedCameraType = camera.m_CameraType;
+    const bool savedKeepCurrentTarget = camera.m_KeepCurrentTarget;
+    camera.m_TargetTexture = temporary->GetInstanceID();
+    {
+        CameraStackScope stack(camera);
+        camera.m_FieldOfView = 90.0f;
+        camera.m_Aspect = 1.0f;
+        camera.m_ImplicitAspect = false;
+        camera.MarkProjectionsDirty();
+        const RenderingPath path = camera.CalculateRenderingPath();
+        if (path != kRenderPathForward && path != kRenderPathDeferredShading)
+            camera.m_RenderingPath = kRenderPathForward;
+
+        const Vector3f position = camera.GetPosition();
+        const bool savedBackface = device.GetUserBackfaceMode();
+        device.SetUserBackfaceMode(true);
+        if (renderTexture != nullptr)
+            EnsureRenderTextureIsCreated(renderTexture);
+        if (camera.GetStereoEnabled())
+        {
+            camera.m_CameraType = kCameraTypeGame;
+            camera.m_KeepCurrentTarget = false;
+        }
+
+        Material* copy = nullptr;
+        for (int32_t face = 0; face < kCubemapFaceCount; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            camera.m_CurrentTargetTexture = temporary;
+            const bool stereoEye = eye != kEyeMono;
+            if (stereoEye)
+                passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
+            camera.SetWorldToCameraMatrix(GetCubemapFaceWorldToCameraMatrix(face, position));
+            {
+                CullResults results;
+                results.customCullCallback = callback;
+                results.customCullData = callbackData;
+                const RenderManagerCalls& calls = RenderManager::GetCalls();
+                const bool pipeline = calls.hasRenderPipeline != nullptr && calls.hasRenderPipeline();
+                if (!pipeline)
+                    CullForStandaloneRender(camera, kInstanceIDNone, "", results);
+                camera.UpdateVelocity(GetFrameInverseDeltaTime());
+                if (pipeline && calls.renderWithPipeline != nullptr)
+                {
+                    dynamic_array<Camera*> cameras(kMemTempAlloc);
+                    cameras.push_back(&camera);
+                    calls.renderWithPipeline(cameras);
+                }
+                else
+                {
+                    CustomRender(camera, results, passContext, nullptr, kRenderEvenIfDisabled | kRenderApplyViewport,
+                                 GetDefaultPerformRenderFunction(), nullptr);
+                    if (calls.clearIntermediateRenderers != nullptr)
+                        calls.clearIntermediateRenderers(camera);
+                }
+            }
+            if (stereoEye)
+                passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
+
+            if (renderTexture != nullptr)
+            {
+                RenderTexture::SetActive(renderTexture, 0, face, 0, kFaceActivationFlags);
+                if (copy == nullptr)
+                    copy = GetBlitMaterial(kBlitMaterialCopy);
+                if (copy != nullptr)
+                    ImageFilters::BlitWithMaterial(passContext, temporary, renderTexture, 0, *copy, -1, 0, face,
+                                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+            }
+            else if (supersample < 2)
+            {
+                RenderTexture::SetActive(temporary, 0, -1, 0, 0);
+                cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
+            }
+            else
+            {
+                RenderTexture* downsampled = buffers.GetTempBufferWithSize(size, size, 0, colorFormat, 0, 0, 1, 0);
+                if (downsampled == nullptr)
+                {
+                    CubemapError(kNoTemporary, camera);
+                    continue;
+                }
+                ImageFilters::Blit(passContext, temporary, downsampled, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
+                                   true);
+                RenderTexture::SetActive(downsampled, 0, -1, 0, 0);
+                cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
+                buffers.ReleaseTempBuffer(downsampled);
+            }
+        }
+
+        camera.m_CameraType = savedCameraType;
+        camera.m_KeepCurrentTarget = savedKeepCurrentTarget;
+        camera.m_RenderingPath = savedPath;
+        camera.ResetWorldToCameraMatrix();
+        camera.m_FieldOfView = savedFov;
+        camera.m_Aspect = savedAspect;
+        camera.m_ImplicitAspect = savedImplicitAspect;
+        camera.MarkProjectionsDirty();
+        camera.m_TargetTexture = savedTarget;
+        RestoreDeviceState(snapshot, passContext);
+        device.SetUserBackfaceMode(savedBackface);
+        buffers.ReleaseTempBuffer(temporary);
+        if (cubemap != nullptr)
+        {
+            cubemap->SetStoredColorSpace(1);
+            cubemap->UploadTexture();
+        }
+    }
+    if (beganFrame)
+        device.EndFrame();
+    return true;
+}

@@ -1,0 +1,288 @@
+// The stereo path of a camera: culling once for both eyes or once per eye, rendering both eyes in
+// one single pass or each eye in turn, and the single-pass set-up around each render. Everything
+// here needs a stereo device, which the player never has; tests install one.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/VRDevice.h"
+#include "Runtime/Culling/CullResults.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr uint32_t kFlagSideBySide = 1u << 1;
+constexpr uint32_t kFlagInstancing = 1u << 8;
+constexpr uint32_t kFlagMultiview = 1u << 9;
+constexpr uint32_t kSinglePassFlags = kFlagSideBySide | kFlagInstancing | kFlagMultiview;
+constexpr int32_t kSinglePassInstancing = 2;
+constexpr int32_t kBothEyes = 3;
+constexpr float kMatchTolerance = 0.001f;
+
+uint32_t RenderFlagOfMode(int32_t mode)
+{
+    switch (mode)
+    {
+    case 1: return kFlagSideBySide;
+    case 2: return kFlagInstancing;
+    case 3: return kFlagMultiview;
+    default: return 0;
+    }
+}
+
+Matrix4x4f Inverse(const Matrix4x4f& matrix)
+{
+    Matrix4x4f out;
+    InvertMatrix4x4General(matrix, out);
+    return out;
+}
+
+Matrix4x4f WorldToCamera(const Matrix4x4f& view)
+{
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    Matrix4x4f out;
+    MultiplyMatrices4x4(&flip, &view, &out);
+    return out;
+}
+
+} // namespace
+
+// Renders the eye (or both) through the camera's render sequence with the matrices it holds.
+class Camera::DefaultPerformEyeRenderFunction final : public Camera::PerformEyeRenderFunction
+{
+  public:
+    void operator()(Camera& camera, CullResults& results, uint32_t flags) override
+    {
+        RenderingParams params;
+        camera.CalculateRenderingParams(params);
+        RenderWithRenderingParams(camera, results, GetGlobalShaderPassContext(), flags, params, nullptr);
+    }
+};
+
+Camera::PerformEyeRenderFunction& Camera::GetDefaultPerformEyeRenderFunction()
+{
+    static DefaultPerformEyeRenderFunction s_Function;
+    return s_Function;
+}
+
+void Camera::SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports)
+{
+    if ((flags & kSinglePassFlags) == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int32_t capability = GetGraphicsCaps().singlePassStereoMode;
+    if ((flags & kFlagSideBySide) != 0)
+    {
+        device.SetSinglePassStereo(capability);
+        passContext.keywords.Enable(kShaderKeywordSinglePassStereo);
+    }
+    else if ((flags & kFlagInstancing) != 0)
+    {
+        device.SetSinglePassStereo(kSinglePassInstancing);
+        passContext.keywords.Enable(kShaderKeywordStereoInstancingOn);
+    }
+    else
+    {
+        device.SetSinglePassStereo(capability);
+        passContext.keywords.Enable(kShaderKeywordStereoMultiviewOn);
+    }
+    const VRDevice* vr = GetVRDevice();
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        if ((m_TargetEye & (1 << eye)) == 0)
+            continue;
+        const Matrix4x4f projection = GetStereoProjectionMatrix(eye);
+        const Matrix4x4f view = GetStereoViewMatrix(eye);
+        const Matrix4x4f worldToCamera = WorldToCamera(view);
+        device.SetStereoMatrix(eye, kShaderMatProj, projection);
+        device.SetStereoMatrix(eye, kShaderMatCameraProjection, projection);
+        device.SetStereoMatrix(eye, kShaderMatView, view);
+        device.SetStereoMatrix(eye, kShaderMatCameraInvProjection, Inverse(projection));
+        device.SetStereoMatrix(eye, kShaderMatWorldToCamera, worldToCamera);
+        device.SetStereoMatrix(eye, kShaderMatCameraToWorld, Inverse(worldToCamera));
+        RectInt viewport = device.GetViewport();
+        if (vr != nullptr)
+        {
+            const Rectf eyeRect = vr->GetEyeRect(eye);
+            const Vector2f size = vr->GetEyeTextureSize();
+            Vector2f scaled = size;
+            if (scaledViewports)
+            {
+                const DynamicScaleManager& scale = DynamicScaleManager::Get();
+                scaled = Vector2f(size.x / scale.GetWidthFactor(), size.y / scale.GetHeightFactor());
+            }
+            Rectf pixels(eyeRect.x * scaled.x, eyeRect.y * scaled.y, eyeRect.width * scaled.x,
+                         eyeRect.height * scaled.y);
+            pixels.width = std::min(pixels.width, size.x - pixels.x);
+            pixels.height = std::min(pixels.height, size.y - pixels.y);
+            viewport = RectfToRectInt(pixels);
+        }
+        device.SetStereoViewport(eye, viewport);
+    }
+}
+
+void Camera::EndStereo(ShaderPassContext& passContext, uint32_t flags)
+{
+    if ((flags & kSinglePassFlags) == 0)
+        return;
+    GetGfxDevice().SetSinglePassStereo(0);
+    if ((flags & kFlagSideBySide) != 0)
+        passContext.keywords.Disable(kShaderKeywordSinglePassStereo);
+    else if ((flags & kFlagInstancing) != 0)
+        passContext.keywords.Disable(kShaderKeywordStereoInstancingOn);
+    else
+        passContext.keywords.Disable(kShaderKeywordStereoMultiviewOn);
+}
+
+bool Camera::StereoMatricesMatchDevice(Camera& camera)
+{
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr)
+        return false;
+    const Transform* transform =
+        camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
+    const Vector3f scale = transform != nullptr ? const_cast<Transform*>(transform)->GetLocalScale() : Vector3f::one;
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        const Matrix4x4f& mine = camera.m_StereoViewMatrices[eye];
+        const Matrix4x4f theirs = device->GetEyeViewMatrix(eye);
+        for (int32_t column = 0; column < 3; ++column)
+        {
+            for (int32_t row = 0; row < 4; ++row)
+            {
+                if (std::fabs(mine.Get(row, column) - theirs.Get(row, column)) > kMatchTolerance)
+                    return false;
+            }
+        }
+        // The eye position the caller's view puts the camera at, in the transform's units.
+        const Vector3f position = Inverse(mine).GetPosition();
+        const Vector3f devicePosition = device->GetEyePosition(eye);
+        const Vector3f offset((position.x - devicePosition.x) / scale.x, (position.y - devicePosition.y) / scale.y,
+                              (position.z - devicePosition.z) / scale.z);
+        if (Magnitude(offset) > camera.m_StereoSeparation * 0.5f + kMatchTolerance)
+            return false;
+    }
+    return true;
+}
+
+bool Camera::CanCullBothEyesAtOnce(Camera& camera)
+{
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr || !camera.GetStereoEnabled() || camera.m_StereoViewSetByCaller == 1)
+        return false;
+    const bool eyes = camera.m_TargetEye == kBothEyes || device->SupportsCombinedCulling();
+    return eyes && (camera.m_CustomStereoProjections == 0 || camera.m_CustomStereoProjections == kBothEyes);
+}
+
+int32_t Camera::GetSinglePassStereoMode()
+{
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr || !GetStereoEnabled() || !CanCullBothEyesAtOnce(*this) || !device->SupportsSinglePass())
+        return 0;
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const int32_t path = settings != nullptr ? settings->m_StereoRenderingPath : 0;
+    if (path == 1)
+        return GetGraphicsCaps().singlePassStereoMode;
+    if (path == 2)
+        return GetGraphicsCaps().gles.hasMultiview ? 2 : 0;
+    return 0;
+}
+
+void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, PerformEyeRenderFunction& function)
+{
+    camera.m_KeepCurrentTarget = true;
+    SavedMatrices matrices;
+    camera.SaveMatrices(matrices);
+    const Rectf viewport = camera.m_NormalizedViewPortRect;
+    VRDevice* device = GetVRDevice();
+    if (device == nullptr)
+    {
+        camera.m_KeepCurrentTarget = false;
+        return;
+    }
+    if (camera.m_StereoViewSetByCaller != 0 && StereoMatricesMatchDevice(camera))
+        camera.m_StereoViewSetByCaller = 2;
+    const int32_t eyes = camera.m_TargetEye;
+    const int32_t mode = camera.GetSinglePassStereoMode();
+    camera.m_Aspect = device->GetAspect(camera.GetScreenViewportRect(), eyes, mode);
+    camera.m_ImplicitAspect = false;
+    camera.MarkProjectionsDirty();
+
+    const bool once = CanCullBothEyesAtOnce(camera);
+    device->SetCullingShared(once);
+    CullResults results[2];
+    if (once)
+    {
+        Matrix4x4f view;
+        Matrix4x4f projection;
+        device->GetCombinedCullingMatrices(view, projection);
+        camera.SetWorldToCameraMatrix(view);
+        camera.SetProjectionMatrix(projection);
+        Cull(camera, results[0], cullFlags | int32_t(kCullBothEyesOnce));
+    }
+    else
+    {
+        camera.m_KeepCurrentTarget = false;
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            if ((eyes & (1 << eye)) == 0)
+                continue;
+            camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(eye));
+            camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(eye));
+            Cull(camera, results[eye], cullFlags);
+        }
+    }
+    camera.UpdateVelocity(GetFrameInverseDeltaTime());
+
+    GfxDevice& gfx = GetGfxDevice();
+    const bool singlePass = mode != 0 && once && (eyes == kBothEyes || device->SupportsCombinedCulling());
+    if (singlePass)
+    {
+        gfx.SetStereoEyeMask(eyes);
+        device->BeginEye(0);
+        camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(0));
+        camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(0));
+        function(camera, results[0], flags | RenderFlagOfMode(mode));
+        device->EndEye(0);
+    }
+    else
+    {
+        for (int32_t eye = 0; eye < 2; ++eye)
+        {
+            if ((eyes & (1 << eye)) == 0)
+                continue;
+            device->BeginEye(eye);
+            camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(eye));
+            camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(eye));
+            function(camera, results[once ? 0 : eye], flags);
+            device->EndEye(eye);
+            camera.m_NormalizedViewPortRect = viewport;
+        }
+    }
+
+    camera.m_KeepCurrentTarget = false;
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
+    if (calls.clearIntermediateRenderers != nullptr)
+        calls.clearIntermediateRenderers(camera);
+    // The eyes rendered into the device's eye textures; the camera goes back to the back buffer.
+    camera.SetTargetTexture(nullptr);
+    camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
+    camera.SetRenderTargetsActive();
+    camera.ClearShadowMapCache();
+    camera.m_NormalizedViewPortRect = viewport;
+    camera.RestoreMatrices(matrices);
+    camera.ResetAspect();
+}

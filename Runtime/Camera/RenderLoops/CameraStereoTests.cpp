@@ -1,0 +1,254 @@
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/VRDevice.h"
+#include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/CallbackArray.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup g_StereoTestClasses(
+    [](void*)
+    {
+        TypeRegistry& registry = GetTypeRegistry();
+        REGISTER_CLASS(PlayerSettings);
+    },
+    nullptr, 1);
+
+// Two eyes 0.064 apart looking down -z from the origin, with a log of its brackets.
+class StereoTestDevice : public VRDevice
+{
+  public:
+    bool IsActive() const override { return true; }
+    Matrix4x4f GetEyeViewMatrix(int32_t eye) const override
+    {
+        Matrix4x4f view;
+        view.SetTranslate(Vector3f(eye == 0 ? 0.032f : -0.032f, 0.0f, 0.0f));
+        return view;
+    }
+    Matrix4x4f GetEyeProjectionMatrix(int32_t eye) const override
+    {
+        Matrix4x4f projection;
+        projection.SetScale(Vector3f(eye == 0 ? 1.0f : 1.5f, 1.0f, 1.0f));
+        return projection;
+    }
+    Vector3f GetEyePosition(int32_t eye) const override { return Vector3f(eye == 0 ? -0.032f : 0.032f, 0.0f, 0.0f); }
+    bool SupportsCombinedCulling() const override { return combinedCulling; }
+    void GetCombinedCullingMatrices(Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = Matrix4x4f::identity;
+        projection.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
+    }
+    void SetCullingShared(bool shared) override { log.push_back(shared ? "shared culling" : "culling per eye"); }
+    bool SupportsSinglePass() const override { return true; }
+    float GetAspect(const Rectf&, int32_t, int32_t) const override { return 0.9f; }
+    Rectf GetEyeRect(int32_t eye) const override { return Rectf(eye == 0 ? 0.0f : 0.5f, 0.0f, 0.5f, 1.0f); }
+    Vector2f GetEyeTextureSize() const override { return Vector2f(200.0f, 100.0f); }
+    void BeginEye(int32_t eye) override { log.push_back("begin " + std::to_string(eye)); }
+    void EndEye(int32_t eye) override { log.push_back("end " + std::to_string(eye)); }
+
+    bool combinedCulling = false;
+    std::vector<std::string> log;
+};
+
+struct EyeCall
+{
+    Matrix4x4f view;
+    uint32_t flags;
+    CullResults* results;
+};
+
+class RecordingEyeFunction : public Camera::PerformEyeRenderFunction
+{
+  public:
+    void operator()(Camera& camera, CullResults& results, uint32_t flags) override
+    {
+        calls.push_back({camera.GetWorldToCameraMatrix(), flags, &results});
+    }
+    std::vector<EyeCall> calls;
+};
+
+int g_Culls = 0;
+void CountCull(const CullingVisibleLists&) { ++g_Culls; }
+
+class CameraStereoTest : public RenderLoopTest
+{
+  protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        SetVRDeviceForTests(&m_VR);
+        g_Culls = 0;
+        RegisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling], &CountCull);
+        m_PlayerSettings = &Produce<PlayerSettings>();
+        SetManagerPtrInContext(kPlayerSettings, m_PlayerSettings);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kPlayerSettings, nullptr);
+        UnregisterCallback(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling], &CountCull);
+        SetVRDeviceForTests(nullptr);
+        RenderLoopTest::TearDown();
+    }
+
+    StereoTestDevice m_VR;
+    RecordingEyeFunction m_Eyes;
+    PlayerSettings* m_PlayerSettings = nullptr;
+};
+
+TEST_F(CameraStereoTest, WithoutADeviceNothingIsStereo)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    EXPECT_TRUE(camera.GetStereoEnabled());
+    SetVRDeviceForTests(nullptr);
+    EXPECT_FALSE(camera.GetStereoEnabled());
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_TRUE(m_Eyes.calls.empty());
+    EXPECT_EQ(g_Culls, 0);
+}
+
+TEST_F(CameraStereoTest, TheLeftEyeAloneIsCulledOnceAndRendered)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 1;
+    const Matrix4x4f viewBefore = camera.GetWorldToCameraMatrix();
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(g_Culls, 1);
+    ASSERT_EQ(m_Eyes.calls.size(), 1u);
+    EXPECT_EQ(m_Eyes.calls[0].view, m_VR.GetEyeViewMatrix(0));
+    EXPECT_EQ(m_Eyes.calls[0].flags, 4u);
+    EXPECT_EQ(m_VR.log, (std::vector<std::string>{"culling per eye", "begin 0", "end 0"}));
+    EXPECT_EQ(camera.GetWorldToCameraMatrix(), viewBefore);
+    EXPECT_FALSE(camera.GetKeepCurrentTarget());
+}
+
+TEST_F(CameraStereoTest, BothEyesInOneSinglePassGetTheModesFlag)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    GetGraphicsCaps().singlePassStereoMode = 2;
+    struct Case
+    {
+        int32_t path;
+        uint32_t flag;
+    };
+    // Setting 1 takes the device's mode (2, instancing); setting 2 multiview when the device has it.
+    GetGraphicsCaps().gles.hasMultiview = true;
+    for (const Case& c : {Case{1, 0x100u}, Case{2, 0x100u}})
+    {
+        m_Eyes.calls.clear();
+        m_VR.log.clear();
+        g_Culls = 0;
+        m_PlayerSettings->m_StereoRenderingPath = c.path;
+        EXPECT_EQ(camera.GetSinglePassStereoMode(), 2);
+        Camera::RenderStereo(camera, 4, 0, m_Eyes);
+        EXPECT_EQ(g_Culls, 1);
+        ASSERT_EQ(m_Eyes.calls.size(), 1u);
+        EXPECT_EQ(m_Eyes.calls[0].flags, 4u | c.flag);
+        EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0"}));
+        EXPECT_EQ(m_Device->GetStereoEyeMask(), 3);
+    }
+    // Without a single-pass setting both eyes render in turn from the one shared cull.
+    m_PlayerSettings->m_StereoRenderingPath = 0;
+    m_Eyes.calls.clear();
+    g_Culls = 0;
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(g_Culls, 1);
+    ASSERT_EQ(m_Eyes.calls.size(), 2u);
+    EXPECT_EQ(m_Eyes.calls[0].results, m_Eyes.calls[1].results);
+    EXPECT_EQ(m_Eyes.calls[1].view, m_VR.GetEyeViewMatrix(1));
+    GetGraphicsCaps().singlePassStereoMode = 0;
+    GetGraphicsCaps().gles.hasMultiview = false;
+}
+
+TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnce)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    camera.SetStereoViewMatrix(0, m_VR.GetEyeViewMatrix(0));
+    camera.SetStereoViewMatrix(1, m_VR.GetEyeViewMatrix(1));
+    EXPECT_EQ(camera.GetStereoViewSetByCaller(), 1);
+    EXPECT_FALSE(Camera::CanCullBothEyesAtOnce(camera));
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(camera.GetStereoViewSetByCaller(), 2);
+    EXPECT_EQ(g_Culls, 1);
+
+    // Views of their own stay the caller's: each eye is culled.
+    Matrix4x4f other;
+    other.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+    camera.SetStereoViewMatrix(0, other);
+    g_Culls = 0;
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(camera.GetStereoViewSetByCaller(), 1);
+    EXPECT_EQ(g_Culls, 2);
+}
+
+TEST_F(CameraStereoTest, TheRenderManagerRendersAStereoCameraThroughItsEyes)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    GetRenderManager()->RenderCameras(0);
+    // Both eyes culled at once, then each rendered between the device's begin and end.
+    EXPECT_EQ(g_Culls, 1);
+    EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0", "begin 1", "end 1"}));
+    RenderManager::SetCalls(saved);
+}
+
+TEST_F(CameraStereoTest, AfterTheEyesTheCameraRendersToTheBackBufferAgain)
+{
+    RenderTexture& target = MakeTexture(64, 32);
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    camera.SetTargetTexture(&target);
+    ASSERT_EQ(camera.GetTargetTexture(), target.GetInstanceID());
+    RenderTexture::SetActive(&target, 0, -1, 0, 0);
+    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    EXPECT_EQ(m_Eyes.calls.size(), 2u);
+    EXPECT_EQ(camera.GetTargetTexture(), kInstanceIDNone);
+    EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
+TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ShaderPassContext context;
+    camera.SetupStereo(context, 0x100, false);
+    EXPECT_EQ(m_Device->GetSinglePassStereo(), 2);
+    EXPECT_TRUE(context.keywords.IsEnabled(kShaderKeywordStereoInstancingOn));
+    camera.EndStereo(context, 0x100);
+    EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
+    EXPECT_FALSE(context.keywords.IsEnabled(kShaderKeywordStereoInstancingOn));
+    // Without the flags nothing changes.
+    camera.SetupStereo(context, 4, false);
+    EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
+}
+
+TEST_F(CameraStereoTest, EyeViewportsAreTheEyeRectanglesOfTheEyeTexture)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    ShaderPassContext context;
+    // The dynamic-resolution factors are 1 here, so a scaled viewport is the full one.
+    for (bool scaled : {false, true})
+    {
+        camera.SetupStereo(context, 0x100, scaled);
+        EXPECT_EQ(m_Device->GetStereoViewport(0), (RectInt{0, 0, 100, 100})) << scaled;
+        EXPECT_EQ(m_Device->GetStereoViewport(1), (RectInt{100, 0, 100, 100})) << scaled;
+        camera.EndStereo(context, 0x100);
+    }
+}
+} // namespace

@@ -1,0 +1,205 @@
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+// Shadow casting 1, receive shadows, bits 10 and 18.
+constexpr uint32_t kBaseRendererDefaultFlags = 0x40540;
+constexpr uint32_t kLow19Bits = (1u << 19) - 1;
+
+void ReleaseRenderNodeBase(RenderNodeQueue& queue, uint32_t nodeIndex)
+{
+    BaseRenderer::ReleaseRenderNodeReferences(queue.GetNode(nodeIndex));
+}
+
+Material* ResolveMaterial(InstanceID id, bool onJob)
+{
+    Object* object = id == kInstanceIDNone ? nullptr : onJob ? LookUpRegistered(id) : ResolvePPtr(id);
+    return object != nullptr && object->Is(Material::GetClassType()) ? static_cast<Material*>(object) : nullptr;
+}
+
+// A job takes only shared data that is ready; the main thread builds it when needed.
+SharedMaterialData* AcquireMaterialData(Material& material, bool onJob)
+{
+    return onJob ? material.TryAcquireSharedMaterialData() : material.AcquireSharedMaterialData();
+}
+} // namespace
+
+BaseRenderer::BaseRenderer(uint32_t typeIndex)
+    : m_WorldMatrix(Matrix4x4f::identity), m_PreviousWorldMatrix(Matrix4x4f::identity), m_WorldBounds(AABB::zero),
+      m_LocalBounds(AABB::zero)
+{
+    m_RendererFlags = (m_RendererFlags & ~kLow19Bits) | kBaseRendererDefaultFlags | (typeIndex & kRendererTypeMask);
+}
+
+void BaseRenderer::ReleaseRenderNodeReferences(RenderNode& node)
+{
+    if ((node.customPropsFlags & kRenderNodeCustomPropsPerMaterial) != 0)
+    {
+        for (uint32_t i = 0; i < node.customPropsCount; ++i)
+        {
+            if (node.customPropsPerMaterial[i].sheet != nullptr)
+                node.customPropsPerMaterial[i].sheet->Release();
+        }
+    }
+    else if (node.customProps.sheet != nullptr)
+    {
+        node.customProps.sheet->Release();
+    }
+    for (uint32_t i = 0; i < node.materialCount && node.materials != nullptr; ++i)
+    {
+        if (node.materials[i].sharedMaterialData != nullptr)
+            node.materials[i].sharedMaterialData->Release();
+    }
+}
+
+void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& node, float lodFade)
+{
+    node.batchingKey = 0;
+    node.canvasBatchValue = 0;
+    node.sortingBias = 0.0f;
+    node.nodeModeWord = 0;
+    node.proxyVolumeIndex = 0xFFFF;
+    node.probes.probeSearchIndex[0] = -1;
+    node.worldMatrix = renderer.m_WorldMatrix;
+    node.secondMatrix = renderer.m_PreviousWorldMatrix;
+    node.worldBounds = renderer.m_WorldBounds;
+    node.localBounds = renderer.m_LocalBounds;
+    node.transformType = renderer.m_TransformType;
+    node.firstSubMesh = renderer.m_StaticBatchFirstSubMesh;
+    node.staticBatchSubMeshCount = renderer.m_StaticBatchSubMeshCount;
+    node.sortingKey = renderer.m_SortingKey;
+    node.sortingGroupWord = renderer.m_SortingGroupWord;
+    node.lightmapScaleOffset = renderer.m_LightmapScaleOffset;
+    node.realtimeLightmapScaleOffset = renderer.m_RealtimeLightmapScaleOffset;
+    node.lightmapIndex = renderer.m_LightmapIndex;
+    node.realtimeLightmapIndex = renderer.m_RealtimeLightmapIndex;
+    node.rendererFlags = renderer.m_RendererFlags;
+    node.rendererType = static_cast<uint8_t>(renderer.m_RendererFlags & kRendererTypeMask);
+    node.sceneIndex = renderer.m_SceneHandle;
+    node.lodFade = lodFade;
+    node.nodeUserValue = renderer.GetNodeUserValue();
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    node.baseReleaseCallback = &ReleaseRenderNodeBase;
+}
+
+void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets, uint32_t count,
+                                        RenderNodeFrameAllocator& frame, RenderNode& node)
+{
+    node.customProps = {nullptr, 0};
+    node.customPropsPerMaterial = nullptr;
+    node.customPropsFlags &= ~kRenderNodeCustomPropsPerMaterial;
+    if (count == 0)
+        return;
+    if (count == 1)
+    {
+        if (sheets[0] != nullptr)
+        {
+            sheets[0]->AddRef();
+            node.customProps = {sheets[0], sheets[0]->GetContentHash() << 1};
+        }
+        return;
+    }
+    auto* records = static_cast<RenderNodeCustomProps*>(
+        frame.Allocate(sizeof(RenderNodeCustomProps) * count, alignof(RenderNodeCustomProps)));
+    // No page left: the node keeps no sheets (the allocator remembers the failure, and the
+    // preparation drops the node).
+    if (records == nullptr)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ShaderPropertySheet* sheet = sheets[i];
+        if (sheet != nullptr)
+            sheet->AddRef();
+        records[i] = {sheet, sheet != nullptr ? sheet->GetContentHash() << 1 : 0};
+    }
+    node.customPropsPerMaterial = records;
+    node.customPropsCount = count;
+    node.firstMaterialIndex = 0;
+    node.customPropsFlags |= kRenderNodeCustomPropsPerMaterial;
+}
+
+bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
+                                 bool onJob)
+{
+    const int32_t count = renderer.GetMaterialCount();
+    node.materialCount = 0;
+    node.materials = nullptr;
+    if (count <= 0)
+        return true;
+    auto* slots = static_cast<RenderNodeMaterial*>(
+        frame.Allocate(sizeof(RenderNodeMaterial) * static_cast<size_t>(count), alignof(RenderNodeMaterial)));
+    if (slots == nullptr)
+        return true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const InstanceID id = renderer.GetMaterial(i);
+        Material* material = ResolveMaterial(id, onJob);
+        // Not loaded (a job cannot tell an unloaded material from a missing one), or its shared
+        // data needs building: the main thread fills this node.
+        bool needsMainThread = onJob && material == nullptr && id != kInstanceIDNone;
+        const int32_t renderQueue = material != nullptr ? material->GetCustomRenderQueue() : -1;
+        if (material == nullptr)
+            material = Material::GetDefault();
+        SharedMaterialData* data =
+            material != nullptr && !needsMainThread ? AcquireMaterialData(*material, onJob) : nullptr;
+        needsMainThread |= onJob && material != nullptr && data == nullptr;
+        if (needsMainThread)
+        {
+            for (int32_t j = 0; j < i; ++j)
+            {
+                if (slots[j].sharedMaterialData != nullptr)
+                    slots[j].sharedMaterialData->Release();
+            }
+            return false;
+        }
+        slots[i] = {data, renderQueue};
+    }
+    node.materials = slots;
+    node.materialCount = static_cast<uint32_t>(count);
+    return true;
+}
+
+void BaseRenderer::FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex,
+                                   const LightProbeNodeData& probes, RenderNode& node)
+{
+    node.probes.probeBounds = node.worldBounds;
+    if (anchorPosition != nullptr)
+        node.probes.probeBounds.m_Center = *anchorPosition;
+    node.probes.probeSearchIndex[0] = -1;
+    node.probes.probeSearchIndex[1] = -1;
+    node.proxyVolumeIndex = proxyIndex;
+    uint32_t mode = (node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift;
+    if (mode == kLightProbeUsageProxyVolume && proxyIndex == 0xFFFF)
+    {
+        mode = kLightProbeUsageBlendProbes;
+        node.rendererFlags = (node.rendererFlags & ~kRendererLightProbeMask) | (mode << kRendererLightProbeShift);
+    }
+    if (mode == kLightProbeUsageOff)
+        return;
+    if (mode == kLightProbeUsageCustom)
+    {
+        for (float& weight : node.probes.tetrahedronWeights)
+            weight = 0.0f;
+        node.probes.tetrahedronIndex = probes.tetrahedronIndex;
+        node.probes.tetrahedronValid = 0;
+        return;
+    }
+    node.probes.tetrahedronIndex = probes.tetrahedronIndex;
+    if (probes.tetrahedronIndex == -1)
+        return;
+    for (int i = 0; i < 4; ++i)
+        node.probes.tetrahedronWeights[i] = probes.weights[i];
+    node.probes.tetrahedronValid = 1;
+}
+
+void BaseRenderer::ClearLightProbeUsage(RenderNode& node)
+{
+    node.rendererFlags &= ~(kRendererReflectionProbeMask | kRendererLightProbeMask);
+    node.probes.probeSearchIndex[0] = -1;
+    node.probes.probeSearchIndex[1] = -1;
+}

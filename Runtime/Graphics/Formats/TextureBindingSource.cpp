@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/Formats/TextureBindingSource.h"
+
+TextureBindingSource::~TextureBindingSource() = default;

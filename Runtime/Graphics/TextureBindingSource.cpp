@@ -1,3 +1,0 @@
-#include "Runtime/Graphics/TextureBindingSource.h"
-
-TextureBindingSource::~TextureBindingSource() = default;

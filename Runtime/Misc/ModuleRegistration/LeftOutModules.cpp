@@ -1,0 +1,45 @@
+#include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"
+
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+
+namespace
+{
+void DoNothing() {}
+
+// Each module's table is its own record, so the registry's list tells the modules apart.
+template <int Module> void RegisterEmptyModule()
+{
+    static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    ModuleRegistry& registry = GetModuleRegistry();
+    registry.classTables.push_back(&s_Table);
+    registry.initialize.Register(&DoNothing);
+    registry.cleanup.Register(&DoNothing);
+}
+
+enum LeftOutModule
+{
+    kAnimation,
+    kAudio,
+    kCloudWebServices,
+    kParticleSystem,
+    kTextRendering,
+    kUI,
+    kVorunConnect,
+    kIMGUI,
+    kJSONSerialize,
+    kVorunWebRequest,
+    kTLS,
+};
+} // namespace
+
+void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
+void RegisterAudioModule() { RegisterEmptyModule<kAudio>(); }
+void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
+void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
+void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }
+void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
+void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
+void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
+void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
+void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
+void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

@@ -1,0 +1,39 @@
+#include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
+
+#include "Modules/GameCenter/GameCenterModule.h"
+#include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Video/VideoModule.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
+#include "Runtime/Misc/ModuleRegistration/CoreModule.h"
+#include "Runtime/Misc/ModuleRegistration/LeftOutModules.h"
+#include "Runtime/Misc/ModuleStubs/GridModule.h"
+#include "Runtime/Misc/ModuleStubs/Physics2DModule.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+void RegisterModulesOnce(ModuleRegistry& registry)
+{
+    if (registry.modulesRegistered)
+        return;
+    RegisterAnimationModule();
+    RegisterAssetBundleModule();
+    RegisterAudioModule();
+    RegisterCloudWebServicesModule();
+    RegisterCoreModule();
+    RegisterParticleSystemModule();
+    RegisterPhysicsModule();
+    RegisterTextRenderingModule();
+    RegisterUIModule();
+    RegisterVorunConnectModule();
+    RegisterIMGUIModule();
+    RegisterImageConversionModule();
+    RegisterJSONSerializeModule();
+    RegisterVorunWebRequestModule();
+    RegisterGameCenterModule();
+    RegisterPhysics2DModule();
+    RegisterGridModule();
+    RegisterVideoModule();
+    RegisterTLSModule();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    registry.modulesRegistered = true;
+}

@@ -1,0 +1,96 @@
+#include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
+
+#include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
+#include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
+#include "Runtime/Misc/ModuleRegistration/CoreModule.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <set>
+
+namespace
+{
+// The interfaces of modules that are not built stay null through start-up and clean-up.
+void ExpectOnlyTheAssetBundleInterfaceCanBeSet(bool assetBundleSet)
+{
+    EXPECT_EQ(GetIAssetBundle() != nullptr, assetBundleSet);
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetIParticleSystem(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIIMGUI(), nullptr);
+    EXPECT_EQ(GetRaycastInterface(), nullptr);
+    EXPECT_EQ(GetClothInterface(), nullptr);
+    EXPECT_EQ(GetRaycast2DInterface(), nullptr);
+    EXPECT_EQ(GetTerrainInterface(), nullptr);
+}
+
+TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegistrationOrder)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    ASSERT_FALSE(registry.modulesRegistered);
+    ASSERT_TRUE(registry.classTables.empty());
+
+    RegisterModulesOnce(registry);
+    EXPECT_TRUE(registry.modulesRegistered);
+    // Every module but 2D physics adds one table: animation, asset bundle, audio, cloud web
+    // services, core ...
+    ASSERT_EQ(registry.classTables.size(), 18u);
+    EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
+    EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
+              18u);
+    // Only the core module's table names classes of this system: the light (listed twice), the
+    // renderers, the mesh filter and the camera, each requiring a transform, then the flare
+    // layer (a camera), the GUI element (a transform) and the GUI layer (a camera).
+    for (const ModuleClassPairTable* table : registry.classTables)
+        EXPECT_EQ(table->count, table == &GetCoreModuleClassPairTable() ? 10u : 0u);
+    const ModuleClassPairTable& core = GetCoreModuleClassPairTable();
+    const RuntimeType* const coreClasses[] = {Light::GetClassType(),        Light::GetClassType(),
+                                              Renderer::GetClassType(),     MeshFilter::GetClassType(),
+                                              MeshRenderer::GetClassType(), SkinnedMeshRenderer::GetClassType(),
+                                              Camera::GetClassType()};
+    for (size_t i = 0; i < std::size(coreClasses); ++i)
+    {
+        EXPECT_EQ(core.pairs[i].type, coreClasses[i]);
+        EXPECT_EQ(core.pairs[i].requiredType, Transform::GetClassType());
+    }
+    const ModuleClassPair layers[] = {{FlareLayer::GetClassType(), Camera::GetClassType()},
+                                      {GUIElement::GetClassType(), Transform::GetClassType()},
+                                      {GUILayer::GetClassType(), Camera::GetClassType()}};
+    for (size_t i = 0; i < std::size(layers); ++i)
+    {
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].type, layers[i].type);
+        EXPECT_EQ(core.pairs[std::size(coreClasses) + i].requiredType, layers[i].requiredType);
+    }
+    // One initialise callback per module with a table but core; core's three empty hooks join
+    // the clean-up callbacks.
+    EXPECT_EQ(registry.initialize.GetCount(), 17u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+
+    RegisterModulesOnce(registry);
+    EXPECT_EQ(registry.classTables.size(), 18u);
+    EXPECT_EQ(registry.initialize.GetCount(), 17u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+    registry.initialize.Invoke();
+    EXPECT_EQ(GetIAssetBundle(), &GetAssetBundleInterfaceImpl());
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(true);
+    registry.cleanup.Invoke();
+    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+}
+} // namespace

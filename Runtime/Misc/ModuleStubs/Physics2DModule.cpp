@@ -1,0 +1,3 @@
+#include "Runtime/Misc/ModuleStubs/Physics2DModule.h"
+
+void RegisterPhysics2DModule() {}

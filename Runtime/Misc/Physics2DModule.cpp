@@ -1,3 +1,0 @@
-#include "Runtime/Misc/Physics2DModule.h"
-
-void RegisterPhysics2DModule() {}

@@ -1,0 +1,89 @@
+#include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GUIElement.h"
+#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
+#include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/GrabPass/GrabPass.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/CGProgram.h"
+
+namespace
+{
+constexpr const char* kBuiltinSpotCookie = "Soft.psd";
+
+InstanceID RegisteredSpotCookie()
+{
+    return GetBuiltinResourceManager().FindInstanceID(Texture2D::GetClassType(), kBuiltinSpotCookie);
+}
+
+InstanceID SpotCookieResource()
+{
+    Object* cookie = GetBuiltinResourceManager().GetResource(Texture2D::GetClassType(), kBuiltinSpotCookie);
+    return cookie != nullptr ? cookie->GetInstanceID() : kInstanceIDNone;
+}
+// The render manager's walks hand their cameras to the managed render pipeline when one is active.
+void InstallRenderPipelineCalls()
+{
+    RenderManagerCalls calls = RenderManager::GetCalls();
+    calls.hasRenderPipeline = &IsScriptableRenderPipelineActive;
+    calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
+    { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
+    RenderManager::SetCalls(calls);
+}
+} // namespace
+
+void RegisterPlayerClasses(TypeRegistry& registry)
+{
+    RegisterGlobalSettingsClasses(registry);
+    RegisterMeshClass(registry);
+    RegisterSpriteClass(registry);
+    RegisterLightmapSettingsClasses(registry);
+    RegisterLightProbesClasses(registry);
+    RegisterRendererClass(registry);
+    RegisterMeshFilterClass(registry);
+    RegisterMeshRendererClass(registry);
+    RegisterSkinnedMeshRendererClass(registry);
+    RegisterLightClass(registry);
+    RegisterCameraClass(registry);
+    RegisterFlareLayerClass(registry);
+    RegisterGUIElementClass(registry);
+    RegisterGUILayerClass(registry);
+    InstallCameraRenderingHooks();
+    InstallScriptRenderObjectHooks();
+    InstallCameraRenderCall();
+    InstallImageFilterBlits();
+    InstallGrabPasses();
+    InstallRenderPipelineCalls();
+    RegisterMaterialClasses(registry);
+    // After the script classes, which register the text asset the program asset derives from.
+    RegisterMonoScriptClass(registry);
+    RegisterCGProgramClass(registry);
+    RegisterMonoBehaviourClass(registry);
+    RegisterScriptManagerClasses(registry);
+    RegisterRuntimeInitializeOnLoadManagerClass(registry);
+    // Its graphics start-up makes the built-in textures.
+    RegisterRenderSettingsClass(registry);
+    SetRenderSettingsSpotCookieLookup({&RegisteredSpotCookie, &SpotCookieResource});
+}

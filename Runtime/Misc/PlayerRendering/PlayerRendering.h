@@ -1,0 +1,50 @@
+#pragma once
+// The per-frame rendering driver of the player loop: renders the frame (off-screen cameras, then
+// the main display with its cameras, canvases and immediate-mode GUI) and presents it either right
+// after drawing or early in the next frame, as the device prefers.
+#include <cstdint>
+
+// What the rendering step calls outside the device layer; each may be null.
+struct PlayerRenderHooks
+{
+    using DisplayHook = void (*)(int32_t displayIndex);
+    using Hook = void (*)();
+
+    // The project's active colour space: 1 is linear.
+    int32_t activeColorSpace = 0;
+    DisplayHook perDisplayCanvasCallback = nullptr;
+    DisplayHook perDisplayGUICallback = nullptr;
+    // The splash screen's overlay for a display.
+    DisplayHook drawSplashOverlay = nullptr;
+    // Makes the back buffer the active render target (the render-texture code).
+    Hook setBackBufferActive = nullptr;
+    Hook updateCanvasesCallback1 = nullptr;
+    Hook updateCanvasesCallback2 = nullptr;
+};
+
+// The hooks the steps below use; the player loop's set-up fills them.
+PlayerRenderHooks& GetPlayerRenderHooks();
+
+// Renders the current frame on the main device.
+void PlayerRender();
+// Presents the rendered frame.
+void PresentFrame();
+// The presenting part of the present-after-draw step.
+void PresentFrameIfDue(bool presentAfterDraw);
+// The canvas update of the PlayerUpdateCanvases system, for a camera rendered by hand.
+void PlayerUpdateCanvasesNow();
+
+// Player-loop steps: "PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw" and
+// "EarlyUpdate/PresentBeforeUpdate". Nothing happens in batch mode or without a device.
+void FinishFrameRenderingStep();
+void PresentAfterDrawStep();
+void PresentBeforeUpdateStep();
+
+bool IsFrameRendered();
+// Back to the state of a new player: rendered and pending present set.
+void ResetPlayerRenderingState();
+
+// The shell's display count (at least 1) and which index is the main display.
+int32_t VorunDisplayCount();
+void SetVorunDisplayCount(int32_t count);
+bool IsMainDisplayIndex(int32_t displayIndex);

@@ -1,0 +1,93 @@
+#include "Runtime/Misc/PlayerStartup/PlayerPause.h"
+
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationList.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class PlayerPauseEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        TypeRegistry& registry = GetTypeRegistry();
+        RegisterAllClasses(registry);
+        registry.Initialize();
+    }
+};
+testing::Environment* const g_PlayerPauseEnvironment = testing::AddGlobalTestEnvironment(new PlayerPauseEnvironment);
+
+std::vector<bool> g_PauseChanges;
+void RecordPauseChange(bool paused) { g_PauseChanges.push_back(paused); }
+
+class PlayerPauseTest : public testing::Test
+{
+  protected:
+    PlayerPauseTest()
+    {
+        g_PauseChanges.clear();
+        GlobalCallbacks::Get().pauseStateChanged.Register(&RecordPauseChange);
+    }
+    ~PlayerPauseTest() override
+    {
+        GlobalCallbacks::Get().pauseStateChanged.Unregister(&RecordPauseChange);
+        SetPlayerPauseStateDirectly(kPlayerRunning);
+        PlayerSetFocus(true);
+        GetScreenManager().SetCursorLockSuppressed(true, ScreenManager::kSuppressedPaused);
+        if (m_Settings != nullptr)
+        {
+            SetManagerPtrInContext(kBuildSettings, nullptr);
+            DestroySingleObject(m_Settings);
+        }
+    }
+    void LoadGlobalManagers()
+    {
+        m_Settings = static_cast<BuildSettings*>(
+            Object::Produce(nullptr, BuildSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(kBuildSettings, m_Settings);
+    }
+
+    BuildSettings* m_Settings = nullptr;
+};
+
+TEST_F(PlayerPauseTest, BeforeTheGlobalManagersOnlyTheCursorMaskFollowsFocus)
+{
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_TRUE(g_PauseChanges.empty());
+    PlayerSetFocus(false);
+    EXPECT_EQ(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedUnfocused,
+              ScreenManager::kSuppressedUnfocused);
+    PlayerSetFocus(true);
+    EXPECT_EQ(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedUnfocused, 0u);
+}
+
+TEST_F(PlayerPauseTest, APauseIsAnnouncedOnceAndReleasesTheCursor)
+{
+    LoadGlobalManagers();
+    GetScreenManager().SetCursorVisibilityRequested(true);
+    SetPlayerPause(kPlayerPaused, true);
+    SetPlayerPause(kPlayerPaused, true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_EQ(g_PauseChanges, std::vector<bool>{true}) << "the second pause changes nothing";
+    EXPECT_FALSE(GetScreenManager().GetCursorVisibilityRequested());
+    EXPECT_NE(GetScreenManager().GetCursorLockSuppression() & ScreenManager::kSuppressedPaused, 0u);
+
+    SetPlayerPause(kPlayerRunning, false);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_EQ(g_PauseChanges.size(), 1u) << "a silent resume runs no callback";
+    SetPlayerPauseStateDirectly(kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_EQ(g_PauseChanges.size(), 1u);
+    SetPlayerPause(kPlayerRunning, true);
+    EXPECT_EQ(g_PauseChanges, (std::vector<bool>{true, false}));
+}
+} // namespace

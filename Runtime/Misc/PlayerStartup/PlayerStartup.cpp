@@ -1,0 +1,364 @@
+#include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LoadGlobalGameManagers.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/Skybox.h"
+#include "Runtime/Files/AsyncRead/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncReadback/AsyncReadbackManager.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
+#include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+#include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
+#include "Runtime/Misc/PlayerStartup/DebuggerWaits.h"
+#include "Runtime/Misc/PlayerStartup/PlayerPause.h"
+#include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
+#include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingRuntimeStartup.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/FileUtilities/FileUtilities.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/VersionNumber.h"
+
+namespace
+{
+constexpr const char* kGlobalManagersFile = "globalgamemanagers";
+constexpr const char* kGlobalAssetsFile = "globalgamemanagers.assets";
+constexpr const char* kPlayerDataArchive = "data.vorun3d";
+// The hide flag the scene loader sets on objects that survive a scene change.
+constexpr int32_t kKeptHideFlag = 4;
+
+bool g_EngineNoGraphicsInitialized = false;
+bool g_EngineGraphicsInitialized = false;
+PlayerStartupStage g_FailingStage = PlayerStartupStage::None;
+
+bool IsKept(const Object& object) { return (object.GetHideFlags() & kKeptHideFlag) != 0; }
+
+bool IsRootOrLoose(GameObject& gameObject)
+{
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+void FindAll(const RuntimeType* type, dynamic_array<Object*>& out)
+{
+    out.clear();
+    Object::FindObjectsOfType(type, out, true);
+}
+
+// Objects found earlier may be gone: each is looked up again by its instance id.
+template <typename Predicate> void DeleteObjectsWhere(Predicate predicate)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    FindAll(Object::GetClassType(), objects);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && predicate(*object))
+        {
+            Object::SetIsPersistent(object, false);
+            DestroySingleObject(object);
+        }
+    }
+}
+} // namespace
+
+void SetFailingPlayerStartupStage(PlayerStartupStage stage) { g_FailingStage = stage; }
+
+bool InitializeEngineNoGraphics()
+{
+    SetMainThreadID(CurrentThread::GetID());
+    if (g_FailingStage == PlayerStartupStage::InitializeEngine)
+        return false;
+    if (g_EngineNoGraphicsInitialized)
+        return true;
+    StartBatchDelete();
+    // Registration, numbering, the execution order table, message tables and the classes'
+    // initialise callbacks.
+    InitializeObjectModel(&RegisterPlayerClasses);
+    CreateAsyncReadManager();
+    CreateAsyncUploadManager();
+    GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
+    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded.
+    PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
+    LoadIntegrationQueues::SetReadyQuery(&IsReadyForIntegration);
+    // The manager context's slots know their classes by name once every class is registered.
+    InitializeManagerContext();
+    RegisterModulesOnce(GetModuleRegistry());
+    GetModuleRegistry().initialize.Invoke();
+    if (GetRuntimeSceneManagerPtr() == nullptr)
+        CreateRuntimeSceneManager();
+    // The lightmap settings merge and split as scenes load and unload additively.
+    LightmapSettings::RegisterSceneCallbacks();
+    GetScreenManager();
+    RegisterCorePlayerLoopCallbacks();
+    RegisterPlatformEventsPlayerLoopCallback();
+    g_EngineNoGraphicsInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
+{
+    WaitForNativeDebugger();
+    FileSystem::SetCurrentDirectory(dataFolder);
+    CreatePersistentManager();
+    RegisterBuiltinResourceFiles(EngineString(bundlePath));
+    if (!InitializeEngineNoGraphics())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const EngineString archive = JoinPath(dataFolder, kPlayerDataArchive);
+    GetFileSystem().MountPlayerDataArchive(dataFolder, archive.c_str());
+    if (!FileExists(JoinPath(dataFolder, kGlobalManagersFile).c_str()))
+    {
+        PrintToConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder);
+        return false;
+    }
+    const EngineString problem = LoadFirstGlobalGameManagers(kGlobalManagersFile);
+    if (!problem.empty())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics settings: %s\n", problem.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().afterGlobalManagersLoaded.Invoke();
+    return true;
+}
+
+namespace
+{
+// Cameras without a target texture measure the screen the screen manager reports.
+void QueryScreenSizeForCameras(int32_t& width, int32_t& height)
+{
+    const ScreenManager& screen = GetScreenManager();
+    width = screen.GetWidth();
+    height = screen.GetHeight();
+}
+
+// The current quality level's anti-aliasing, for camera targets.
+int32_t QueryAntiAliasingForCameras()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr ? quality->GetCurrent().antiAliasing : 1;
+}
+
+// The graphics settings name the render-pipeline asset; none before they are loaded.
+InstanceID QueryRenderPipelineAsset()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetCustomRenderPipeline() : kInstanceIDNone;
+}
+} // namespace
+
+bool InitializeEngineGraphics()
+{
+    if (g_FailingStage == PlayerStartupStage::InitializeEngineGraphics)
+        return false;
+    if (g_EngineGraphicsInitialized)
+        return true;
+    PrintToConsole("Initialize engine version: %s\n", kEngineVersionString);
+    CreateGlobalShaderPassContext();
+    StaticVertexFormat::InitializeAll();
+    RenderBufferManager::Create();
+    CreateAsyncReadbackManager();
+    SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
+    SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
+    SetRenderPipelineAssetQuery(&QueryRenderPipelineAsset);
+    // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
+    // device and its capabilities exist.
+    GetTypeRegistry().CallPostInitializeClass();
+    RegisterBuiltinResources(GetBuiltinResourceManager());
+    g_EngineGraphicsInitialized = true;
+    GlobalCallbacks::Get().afterEngineGraphicsInitialized.Invoke();
+    return true;
+}
+
+void CleanupEngineGraphics()
+{
+    if (!g_EngineGraphicsInitialized)
+        return;
+    DestroyGlobalShaderPassContext();
+    StaticVertexFormat::CleanupAll();
+    SetCameraScreenSizeQuery(nullptr);
+    SetCameraAntiAliasingQuery(nullptr);
+    SetRenderPipelineAssetQuery(nullptr);
+    g_EngineGraphicsInitialized = false;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const EngineString problem = GetGraphicsCaps().CheckDeviceRequirements(GetGfxDevice().GetRenderer());
+    if (!problem.empty())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", problem.c_str());
+        return false;
+    }
+    WaitForManagedDebugger();
+    // Every manager slot up to the performance-reporting manager whose class is registered.
+    constexpr uint32_t kEveryGlobalManager = (1u << kGlobalManagerCount) - 1;
+    const EngineString loadProblem =
+        LoadGlobalGameManagersAndPreload(kGlobalManagersFile, kGlobalAssetsFile, kEveryGlobalManager);
+    if (!loadProblem.empty())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: %s\n", loadProblem.c_str());
+        return false;
+    }
+    // A negative time asks for the time manager's current time.
+    SetBuiltinTimeValues(-1.0);
+    GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
+    GlobalCallbacks::Get().afterGraphicsStartup.Invoke();
+    return true;
+}
+
+AsyncOperation* LoadFirstScene(bool async, bool* outLevelFileFailed)
+{
+    if (outLevelFileFailed != nullptr)
+        *outLevelFileFailed = false;
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    scenes.CreateAndActivateEmptyScene();
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
+    if (TimeManager* time = GetTimeManagerIfExists())
+        time->ResetTime(true);
+    ScenePaths paths;
+    if (!GetScenePaths(nullptr, 0, paths))
+        return nullptr;
+    LoadSceneOperation* load = scenes.LoadSceneAsync(paths, GUID(), kSceneLoadFirstScene, false, nullptr);
+    if (async || load == nullptr)
+        return load;
+    // The scene is read here, before the loading thread starts: binding a script behaviour to its
+    // script resolves the script on the reading thread, which must be the main thread.
+    GetPreloadManager().PerformNext();
+    GetPreloadManager().CompleteAllOperations();
+    if (outLevelFileFailed != nullptr)
+        *outLevelFileFailed = load->HasLevelFileFailed();
+    load->Release();
+    return nullptr;
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    SetPlayerPauseStateDirectly(kPlayerPaused);
+    if (!PlayerQuitRequest(forceQuit))
+    {
+        SetPlayerPauseStateDirectly(kPlayerRunning);
+        return false;
+    }
+    GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
+    DestroyPreloadManager();
+    PlayerPrefs::Sync();
+    CleanupEngine();
+    DestroyPersistentManager();
+    GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
+    PreloadManager::SetStepCallback(nullptr);
+    LoadIntegrationQueues::SetReadyQuery(nullptr);
+    DestroyAsyncUploadManager();
+    DestroyAsyncReadManager();
+    CleanupScriptingRuntime();
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->FinishRendering();
+    // Pending readbacks are waited for while the device is still there.
+    DestroyAsyncReadbackManager();
+    ReleaseSkyboxBuffers();
+    // The pooled render textures go before the objects are unloaded, so none is left taken.
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+    RenderBufferManager::Destroy();
+    UnloadAllObjects();
+    LightmapSettings::UnregisterSceneCallbacks();
+    DestroyRuntimeSceneManager();
+    CleanupObjectModel();
+    RegisterModulesOnce(GetModuleRegistry());
+    GetModuleRegistry().cleanup.Invoke();
+    CleanupEngineGraphics();
+    StopBatchDelete();
+    CleanupPlayerLoop();
+    g_EngineNoGraphicsInitialized = false;
+}
+
+void UnloadAllObjects()
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    FindAll(GameObject::GetClassType(), gameObjects);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    for (Object* object : gameObjects)
+        ids.push_back(object->GetInstanceID());
+    // Roots and loose game objects take their hierarchies along.
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && !object->IsPersistent() && !IsKept(*object) &&
+            IsRootOrLoose(*static_cast<GameObject*>(object)))
+            DestroyObjectHighLevel(object);
+    }
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpRegistered(id);
+        if (object != nullptr && !object->IsPersistent() && IsRootOrLoose(*static_cast<GameObject*>(object)))
+            DestroyObjectHighLevel(object);
+    }
+    // Whatever the deletion worker still holds goes before the objects are deleted directly.
+    StopBatchDelete();
+    StartBatchDelete();
+    const RuntimeType* managerType = GameManager::GetClassType();
+    DeleteObjectsWhere([&](const Object& object) { return !object.Is(managerType) && !IsKept(object); });
+    DeleteObjectsWhere([&](const Object& object) { return !object.Is(managerType); });
+    for (int slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = GetManagerFromContext(slot);
+        if (manager == nullptr)
+            continue;
+        SetManagerPtrInContext(slot, nullptr);
+        Object::SetIsPersistent(manager, false);
+        DestroySingleObject(manager);
+    }
+    GameManager* playerSettings = GetManagerFromContext(kPlayerSettings);
+    DeleteObjectsWhere([&](const Object& object) { return &object != playerSettings; });
+}

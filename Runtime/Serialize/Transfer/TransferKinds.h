@@ -1,0 +1,18 @@
+#pragma once
+// All five transfer kinds, and the definition of a class's TransferFields overrides: each runs
+// the base class's transfer of that kind, then the class's own transfer template.
+#include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
+#include "Runtime/Serialize/Transfer/TransferKindList.h"
+#include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
+#include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
+
+#define IMPLEMENT_TRANSFER_FIELDS_OF_KIND(Kind, backend, Class, Base, Function)                                        \
+    void Class::TransferFields(Kind& transfer)                                                                         \
+    {                                                                                                                  \
+        Base::TransferFields(transfer);                                                                                \
+        Function(*this, transfer);                                                                                     \
+    }
+#define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                               \
+    VORUN_TRANSFER_KINDS(IMPLEMENT_TRANSFER_FIELDS_OF_KIND, Class, Base, Function)

@@ -1,0 +1,183 @@
+#pragma once
+// The runtime of a compute shader: per-platform variants with their kernels and constant buffers,
+// parameter values kept in the constant-buffer block with dirty bits, texture and buffer bindings
+// per kernel, values pending from a property sheet, validation and dispatch. No asset class makes
+// one here; code builds the variants. Main thread.
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <cstdint>
+#include <vector>
+
+class GfxBuffer;
+class ShaderPropertySheet;
+
+// One parameter of a constant buffer (or a loose parameter of a kernel).
+struct ComputeShaderParam
+{
+    int32_t name;
+    // 0 float, 1 int, 4 int, 5 unsigned (the integer types convert pending floats).
+    int32_t type;
+    int32_t offset;
+    int32_t arraySize;
+    int32_t rowCount;
+    int32_t columnCount;
+};
+static_assert(sizeof(ComputeShaderParam) == 24);
+
+struct ComputeShaderConstantBuffer
+{
+    int32_t name;
+    int32_t byteSize;
+    std::vector<ComputeShaderParam> params;
+};
+
+// A binding of a kernel, found by name in declaration order.
+struct ComputeShaderBinding
+{
+    int32_t name;
+    int32_t bindPoint;
+    int32_t reserved[3] = {};
+};
+static_assert(sizeof(ComputeShaderBinding) == 20);
+
+struct ComputeShaderKernelDesc
+{
+    int32_t name;
+    // Constant buffers by their name.
+    std::vector<ComputeShaderBinding> constantBuffers;
+    std::vector<ComputeShaderBinding> textures;
+    std::vector<ComputeShaderBinding> buffers;
+    std::vector<ComputeShaderBinding> randomWrites;
+    std::vector<ComputeShaderParam> looseParams;
+    std::vector<uint8_t> code;
+};
+
+// A compute program's interface as the device reflects it (GfxDevice::ReflectComputeProgram).
+// Names are property-name indices.
+struct ComputeShaderKernel
+{
+    struct Texture
+    {
+        int32_t name;
+        int32_t unit;
+        // -1 for none.
+        int32_t sampler;
+    };
+    struct Image
+    {
+        int32_t name;
+        // The image unit in the low 16 bits; -1 until it is known.
+        int32_t binding;
+    };
+    struct Buffer
+    {
+        int32_t name;
+        // The storage binding, or for a buffer read through a buffer texture bit 31 and the unit.
+        int32_t binding;
+        // Both -1 without an atomic counter.
+        int32_t counterBinding;
+        int32_t counterOffset;
+    };
+    struct ConstantBuffer
+    {
+        int32_t name;
+        int32_t binding;
+        int32_t size;
+    };
+
+    std::vector<Texture> textures;
+    std::vector<Image> images;
+    // The image units, one per image.
+    std::vector<int32_t> imageBindings;
+    std::vector<Buffer> buffers;
+    std::vector<Buffer> storageBuffers;
+    std::vector<ConstantBuffer> constantBuffers;
+    int32_t threadGroupSize[3] = {0, 0, 0};
+};
+
+// Values of a kernel as the device reflects them: loose uniforms (offset is the location), or
+// uniform blocks with their members (offset is the byte offset).
+struct ComputeShaderKernelParameters
+{
+    std::vector<ComputeShaderParam> params;
+    std::vector<ComputeShaderConstantBuffer> constantBuffers;
+};
+
+struct ComputeShaderVariant
+{
+    int32_t deviceType;
+    int32_t level;
+    std::vector<ComputeShaderKernelDesc> kernels;
+    std::vector<ComputeShaderConstantBuffer> constantBuffers;
+};
+
+class ComputeShader
+{
+  public:
+    static constexpr int32_t kCurrentDevice = 24;
+
+    ComputeShader(InstanceID owner, std::vector<ComputeShaderVariant> variants);
+    ~ComputeShader();
+    ComputeShader(const ComputeShader&) = delete;
+    ComputeShader& operator=(const ComputeShader&) = delete;
+
+    // The variant for the device type (kCurrentDevice for the current one) and level; an empty
+    // one is added when none matches.
+    ComputeShaderVariant& GetVariant(int32_t deviceType, int32_t level);
+    int32_t GetKernelCount() const { return static_cast<int32_t>(m_Kernels.size()); }
+    // The live compute shader made for that asset, or null; command buffers record assets by id.
+    static ComputeShader* FindByOwner(InstanceID owner);
+
+    bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool fromPending);
+    bool SetTexture(int32_t kernel, FastPropertyName name, int32_t textureID, int32_t valueWord, bool fromPending);
+    bool SetBuffer(int32_t kernel, FastPropertyName name, GfxBuffer* buffer, bool fromPending);
+    // A value that the next dispatch takes from its property source (kind 0 float, 1 vector,
+    // 2 matrix), unless it is set directly before.
+    void AddPendingValue(FastPropertyName name, int32_t kind, int32_t count);
+    // kind 3 texture, 4 buffer.
+    void AddPendingResource(int32_t kernel, FastPropertyName name, int32_t kind);
+
+    bool Dispatch(int32_t kernel, int32_t x, int32_t y, int32_t z, const ShaderPropertySheet* properties);
+    bool DispatchIndirect(int32_t kernel, GfxBuffer* arguments, uint32_t byteOffset,
+                          const ShaderPropertySheet* properties);
+
+    uint32_t GetDirtyMask() const { return m_DirtyMask; }
+    const std::vector<uint8_t>& GetConstantData() const { return m_ConstantData; }
+    const ComputeShaderResources& GetResources(int32_t kernel) const { return m_Kernels[size_t(kernel)].resources; }
+
+  private:
+    struct Pending
+    {
+        int32_t name;
+        int32_t kind;
+        int32_t count;
+    };
+    struct KernelState
+    {
+        ComputeProgramHandle program;
+        ComputeShaderResources resources;
+        std::vector<Pending> pendingResources;
+    };
+
+    void BuildRuntime();
+    bool PrepareKernel(int32_t kernel, const ShaderPropertySheet* properties);
+    bool ValidateKernel(int32_t kernel);
+    void ClearUsedDirtyBits(int32_t kernel);
+    const ComputeShaderVariant& CurrentVariant() const { return m_Variants[m_CurrentVariant]; }
+
+    InstanceID m_Owner;
+    ComputeShader* m_PreviousLive = nullptr;
+    ComputeShader* m_NextLive = nullptr;
+    std::vector<ComputeShaderVariant> m_Variants;
+    size_t m_CurrentVariant = 0;
+    std::vector<KernelState> m_Kernels;
+    std::vector<uint8_t> m_ConstantData;
+    std::vector<uint32_t> m_ConstantOffsets;
+    std::vector<uint32_t> m_ConstantSizes;
+    std::vector<int32_t> m_ConstantBufferIDs;
+    uint32_t m_DirtyMask = 0;
+    std::vector<Pending> m_PendingValues;
+};

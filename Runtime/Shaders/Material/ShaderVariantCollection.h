@@ -1,0 +1,30 @@
+#pragma once
+// A list of shader variants (a shader, a light mode, a keyword set) to make ready before they are
+// needed: warming up applies each listed pass variant once and draws one invisible triangle with
+// it, so that the device creates its programs and states. Main thread.
+#include "Runtime/Serialize/Transfer/InstanceID.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ShaderVariantCollection
+{
+  public:
+    struct VariantEntry
+    {
+        ShaderKeywordSet keywords;
+        // The light-mode index 0 ... 14 of the passes to warm up.
+        int32_t passType = 0;
+    };
+
+    void AddVariant(InstanceID shader, const VariantEntry& entry) { m_Shaders[shader].push_back(entry); }
+    bool IsWarmedUp() const { return m_IsWarmedUp; }
+    // Once per collection.
+    void WarmUp();
+
+  private:
+    std::map<InstanceID, std::vector<VariantEntry>> m_Shaders;
+    bool m_IsWarmedUp = false;
+};

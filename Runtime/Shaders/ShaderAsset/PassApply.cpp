@@ -1,0 +1,144 @@
+// Applying a pass for a draw: the variants for the context's keywords bound with their values,
+// then the blend, depth, raster and stencil state of the material's state key.
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RenderStateOverride.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <typeinfo>
+
+namespace Qarn
+{
+namespace
+{
+void ClearVariants(SubProgram* outVariants[kPassStageCount])
+{
+    if (outVariants == nullptr)
+        return;
+    for (int32_t stage = 0; stage < kPassStageCount; ++stage)
+        outVariants[stage] = nullptr;
+}
+
+GrabPassFunction g_GrabPass = nullptr;
+
+// Whether the device takes SetShadersThreadable; the answer of the last device class is kept
+// (per thread), so that applying passes casts only when the device's class changes.
+GfxThreadableDevice* AsThreadable(GfxDevice& device)
+{
+    thread_local const std::type_info* lastType = nullptr;
+    thread_local bool lastThreadable = false;
+    const std::type_info* type = &typeid(device);
+    if (type != lastType)
+    {
+        lastThreadable = dynamic_cast<GfxThreadableDevice*>(&device) != nullptr;
+        lastType = type;
+    }
+    return lastThreadable ? static_cast<GfxThreadableDevice*>(&device) : nullptr;
+}
+
+// Binds the variants with every stage's values resolved from both sheets into the scratch arrays.
+void BindVariants(GfxDevice& device, SubProgram* const variants[kPassStageCount], const ShaderPropertySheet* material,
+                  const ShaderPropertySheet* global, dynamic_array<uint8_t>* values)
+{
+    const GpuProgram* programs[kPassStageCount] = {};
+    const GpuProgramParameters* parameters[kPassStageCount] = {};
+    const uint8_t* buffers[kPassStageCount] = {};
+    for (int32_t stage = 0; stage < kPassStageCount; ++stage)
+    {
+        SubProgram* variant = variants[stage];
+        if (variant == nullptr)
+            continue;
+        programs[stage] = variant->GetGpuProgram();
+        parameters[stage] = &variant->GetParameters();
+        values[stage].clear();
+        variant->GetParameters().PrepareResolvedValues(material, global, values[stage], 0, nullptr, nullptr);
+        buffers[stage] = values[stage].data();
+    }
+    if (GfxThreadableDevice* threadable = AsThreadable(device))
+        threadable->SetShadersThreadable(programs, parameters, buffers);
+    else
+        device.SetShadersMainThread(programs, parameters, buffers);
+}
+} // namespace
+
+void SetGrabPassFunction(GrabPassFunction function) { g_GrabPass = function; }
+
+int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context,
+                        Shader* shader, int32_t passIndex, SubProgram* outVariants[kPassStageCount],
+                        const RenderStateOverride* stateOverride, GrabTextureMap* grabs)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.IncrementSetPassCalls();
+    if (m_Type != kPassNormal)
+    {
+        // Every context handed to a pass application is a mutable one (the shared context or a
+        // render job's copy); only the grab step writes to it.
+        if (m_Type == kPassGrab && g_GrabPass != nullptr)
+            g_GrabPass(*this, const_cast<ShaderPassContext&>(context), grabs);
+        ClearVariants(outVariants);
+        return -1;
+    }
+    SubProgram* variants[kPassStageCount] = {};
+    m_State.ChooseVariants(shader, context, variants);
+    if (outVariants != nullptr)
+    {
+        for (int32_t stage = 0; stage < kPassStageCount; ++stage)
+            outVariants[stage] = variants[stage];
+    }
+    const ShaderPropertySheet* global = &context.properties;
+    if (CurrentThread::IsMainThread())
+    {
+        // The pass keeps the main thread's value arrays between applications.
+        if (m_MainThreadValues == nullptr)
+            m_MainThreadValues = std::make_unique<PassValueArrays>();
+        BindVariants(device, variants, material, global, m_MainThreadValues->values);
+    }
+    else
+    {
+        PassValueArrays local;
+        BindVariants(device, variants, material, global, local.values);
+    }
+    device.ClearStateDirty();
+    const int32_t result = variants[kShaderVertex] != nullptr ? variants[kShaderVertex]->GetChannels() : -1;
+
+    StateCacheEntry built;
+    const StateCacheEntry* states = nullptr;
+    if (m_State.m_StateUsesUndeclaredProperties)
+    {
+        m_State.BuildDeviceStates(device, material, global, built);
+        states = &built;
+    }
+    else
+    {
+        states = m_State.FindStateEntry(stateKey);
+        if (states == nullptr)
+        {
+            m_State.BuildDeviceStates(device, material, global, built);
+            states = &built;
+        }
+    }
+    const DeviceBlendState* blend = states->blend;
+    const DeviceDepthState* depth = states->depth;
+    const DeviceRasterState* raster = states->raster;
+    const DeviceStencilState* stencil = states->stencil;
+    const float reference = m_State.m_StencilRef.Resolve(material, global);
+    int32_t stencilRef = reference == reference && reference < 2147483647.0f && reference > -2147483648.0f
+                             ? static_cast<int32_t>(reference)
+                             : 0;
+    if (stateOverride != nullptr)
+        ApplyRenderStateOverride(*stateOverride, blend, depth, raster, stencil, stencilRef);
+    device.SetBlendState(blend);
+    device.SetDepthState(depth);
+    device.SetRasterState(raster);
+    if (context.applyStencilState)
+        device.SetStencilState(stencil, stencilRef);
+    else
+        device.SetStencilReference(stencilRef);
+    (void)passIndex;
+    return result;
+}
+} // namespace Qarn

@@ -1,0 +1,162 @@
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/FuzzSeedTestWriter.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/LogCapture.h"
+#include "Tools/DataWriter/CompiledProgramWriter.h"
+#include "Tools/DataWriter/ShaderDescription.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ShaderTest;
+
+class ShaderTest : public testing::Test
+{
+  protected:
+    ShaderTest()
+    {
+        if (GetGlobalShaderPassContextPtr() == nullptr)
+        {
+            CreateGlobalShaderPassContext();
+            m_OwnsContext = true;
+        }
+    }
+    ~ShaderTest() override
+    {
+        if (m_OwnsContext)
+            DestroyGlobalShaderPassContext();
+    }
+    bool m_OwnsContext = false;
+};
+
+// Program data whose single entry names the platform.
+std::vector<uint8_t> PlatformData(const char* text)
+{
+    return WriteProgramData({std::vector<uint8_t>(text, text + std::strlen(text))});
+}
+
+// A written shader object with one blob entry per platform.
+TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
+{
+    Shader* shader = NewShader(ShaderOf("Test/Blobs", {SubShaderOf({NormalPass("P", nullptr)})}));
+    auto section = std::make_unique<ShaderBlobSection>();
+    for (const uint32_t platform : platforms)
+        AppendPlatformProgramData(*section, platform, PlatformData(platform == 9 ? "gles" : "metal"));
+    shader->SetBlobSection(std::move(section));
+    auto write = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
+    TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);
+    DestroyShader(shader);
+    std::string name = "shader";
+    for (const uint32_t platform : platforms)
+        name += "-" + std::to_string(platform);
+    WriteFuzzSeed(name, bytes);
+    return bytes;
+}
+
+std::string ReadEntry0(const TransferTest::Bytes& bytes)
+{
+    Shader* shader = NewShader(SerializedShader());
+    auto read = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
+    TransferTest::ReadStreamOf(bytes, read);
+    const uint8_t* entry = nullptr;
+    uint32_t length = 0;
+    std::string text = shader->GetSubProgramBlob(0, entry, length) ? std::string(entry, entry + length) : "<none>";
+    EXPECT_FALSE(shader->GetSubProgramBlob(1, entry, length));
+    EXPECT_STREQ(shader->GetName(), "Test/Blobs");
+    EXPECT_TRUE(shader->IsBaked());
+    DestroyShader(shader);
+    return text;
+}
+
+TEST_F(ShaderTest, TheDevicesPlatformEntryIsDecompressedWhenRead)
+{
+    const TransferTest::Bytes both = WriteShaderWithBlobs({9, 14});
+    const TransferTest::Bytes glesOnly = WriteShaderWithBlobs({9});
+    {
+        ScopedMainRecordingDevice metal(4);
+        LogCapture log;
+        EXPECT_EQ(ReadEntry0(both), "metal");
+        EXPECT_EQ(log.GetCount(), 0u);
+        EXPECT_EQ(ReadEntry0(glesOnly), "gles");
+        EXPECT_TRUE(log.Contains("Desired shader compiler platform 14 is not available in shader blob"));
+    }
+    {
+        ScopedMainRecordingDevice gles(3);
+        EXPECT_EQ(ReadEntry0(both), "gles");
+        gles->SetRendererKind(kGfxRendererNull);
+        LogCapture log;
+        EXPECT_EQ(ReadEntry0(WriteShaderWithBlobs({14, 9})), "metal");
+        EXPECT_EQ(log.GetCount(), 0u);
+        EXPECT_EQ(ReadEntry0(WriteShaderWithBlobs({})), "<none>");
+    }
+}
+
+TEST_F(ShaderTest, TheParsedFormsNameIsTheShadersName)
+{
+    ScopedMainRecordingDevice device;
+    Shader* named = NewShader(ShaderOf("Foo", {SubShaderOf({NormalPass("P", nullptr)})}));
+    named->SetName("Other");
+    EXPECT_STREQ(named->GetName(), "Foo");
+    named->ParseIfNeeded();
+    EXPECT_EQ(named->GetParsedForm(), nullptr);
+    EXPECT_STREQ(named->GetName(), "Foo");
+    DestroyShader(named);
+
+    Shader* unnamed = NewShader(ShaderOf("", {SubShaderOf({NormalPass("P", nullptr)})}));
+    unnamed->SetName("Kept");
+    unnamed->ParseIfNeeded();
+    EXPECT_STREQ(unnamed->GetName(), "Kept");
+    DestroyShader(unnamed);
+}
+
+TEST_F(ShaderTest, ARecheckThatRemovesEverySubshaderResetsInTheSameCall)
+{
+    ScopedMainRecordingDevice device;
+    GetGraphicsCaps().hasBlendMinMax = true;
+    SerializedPass pass = NormalPass("P", nullptr);
+    pass.m_State.rtBlend[0].blendOp.val = 3.0f;
+    Shader* shader = BuildShader(ShaderOf("Test/Recheck", {SubShaderOf({pass})}));
+    ASSERT_NE(shader->GetRuntimeShader(), nullptr);
+    ASSERT_EQ(shader->GetRuntimeShader()->m_SubShaders.size(), 1u);
+    // The device loses min/max blending: the recheck drops the subshader, the reset follows.
+    GetGraphicsCaps().hasBlendMinMax = false;
+    Shader::ScheduleSupportRecheck(shader);
+    Shader::ScheduleResetToDefault(shader);
+    // Worked off by the player-loop system.
+    InstallShaderHandleErrorsSystem(true);
+    EXPECT_STREQ(GetPlayerLoopSystemName(kPostLateUpdateShaderHandleErrors), "PostLateUpdate/ShaderHandleErrors");
+    PlayerLoopUpdateFunction system = GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors];
+    ASSERT_NE(system, nullptr);
+    system();
+    InstallShaderHandleErrorsSystem(false);
+    EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateShaderHandleErrors], nullptr);
+    EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    EXPECT_FALSE(shader->IsSupported());
+    DestroyShader(shader);
+}
+
+TEST_F(ShaderTest, TheShadowCasterPassIsFoundAndCached)
+{
+    ScopedMainRecordingDevice device;
+    SerializedSubShader noCaster = SubShaderOf({NormalPass("A", nullptr)});
+    SerializedSubShader withCaster = SubShaderOf({NormalPass("B", nullptr), NormalPass("C", "SHADOWCASTER")});
+    Shader* shader = BuildShader(ShaderOf("Test/Caster", {noCaster, withCaster}));
+    int32_t index = -1;
+    Qarn::Pass* fromFirst = shader->GetShadowCasterPassToUse(0, index);
+    ASSERT_NE(fromFirst, nullptr);
+    EXPECT_STREQ(fromFirst->m_Name.c_str(), "C");
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(shader->GetShadowCasterPassToUse(1, index), fromFirst);
+    EXPECT_EQ(shader->GetSubShaderWithTagValue(kShaderTagLightMode, kShaderTagShadowCaster), -1);
+    DestroyShader(shader);
+}
+} // namespace
