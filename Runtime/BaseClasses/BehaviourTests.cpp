@@ -274,6 +274,20 @@ TEST_F(BehaviourTest, PassStaysCorrectWhileBehavioursChangeInsideIt)
          [](auto&, auto&, auto&, auto& c, auto&) { DestroySingleObject(&c); },
          {"a", "b"},
          {"a", "b"}},
+        {"merge the pending ones",
+         "a",
+         [](auto&, auto&, auto&, auto&, auto& waiting)
+         {
+             waiting.GetGameObject().SetActive(true);
+             GetBehaviourManager().MergePending();
+         },
+         {"a", "b", "c"},
+         {"a", "waiting", "b", "c"}},
+        {"run a nested pass",
+         "a",
+         [](auto&, auto&, auto&, auto&, auto&) { ScriptRunBehaviourUpdate(); },
+         {"a", "a", "c", "b", "c"},
+         {"a", "b", "c"}},
         {"destroy the game object of a later one",
          "a",
          [](auto&, auto&, auto& b, auto&, auto&)

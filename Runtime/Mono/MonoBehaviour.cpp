@@ -18,6 +18,9 @@
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 // Fixed-rate, dynamic-rate and start-up-frame passes; already due.
@@ -212,6 +215,7 @@ void MonoBehaviour::ReleaseScriptCache()
 {
     m_Methods = nullptr;
     m_MethodCount = 0;
+    std::fill(std::begin(m_FrameMethods), std::end(m_FrameMethods), nullptr);
     if (m_ScriptCache != nullptr)
     {
         MonoScriptCache* cache = m_ScriptCache;
@@ -244,6 +248,10 @@ void MonoBehaviour::BindInstance(ScriptingClassPtr klass, ScriptingObjectPtr ins
     }
     m_MethodCount = m_ScriptCache->GetMethodCount();
     m_Methods = m_MethodCount != 0 ? m_ScriptCache->GetMethodTable() : nullptr;
+    static_assert(kScriptUpdate < kFrameMethodCount && kScriptLateUpdate < kFrameMethodCount &&
+                  kScriptFixedUpdate < kFrameMethodCount);
+    for (uint32_t slot = 0; slot < kFrameMethodCount; ++slot)
+        m_FrameMethods[slot] = GetMethod(slot);
     if (instance != nullptr)
     {
         ConnectScriptingWrapperToObject(instance, this);

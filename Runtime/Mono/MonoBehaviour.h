@@ -178,14 +178,17 @@ class MonoBehaviour : public Behaviour
     }
     static int32_t DelayedStartCallback(Object* object, void* userData);
 
-    // What the per-frame dispatch reads first, together: the method table, the flags and the
-    // Update node.
-    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
-    size_t m_MethodCount = 0;
+    // What the per-frame dispatch reads, first so they share the lines of the object's header:
+    // the method table's slots of Update, LateUpdate and FixedUpdate (copied, as the table is
+    // filled once with its cache and sits elsewhere) and the flags.
+    static constexpr uint32_t kFrameMethodCount = 3;
+    ScriptingMethodPtr m_FrameMethods[kFrameMethodCount] = {};
     bool m_AwakeDone = false;
     bool m_StartDone = false;
     bool m_UseGUILayout = true;
     bool m_BeingDestroyed = false;
+    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
+    size_t m_MethodCount = 0;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};

@@ -184,7 +184,7 @@ void MonoBehaviour::CallUpdateMethod(uint32_t index)
     }
     if (instance == nullptr || ScriptingObjectGetCachedPtr(instance) != this)
         return;
-    ScriptingMethodPtr method = GetMethod(index);
+    ScriptingMethodPtr method = index < kFrameMethodCount ? m_FrameMethods[index] : GetMethod(index);
     if (method == nullptr || !IsGameObjectActive())
         return;
     InvokeLogged(instance, method);
