@@ -82,6 +82,8 @@ CASES = {
             "a/ATests.cpp": ["a/A.h", "a/AObjects.h", "b/BTestHelpers.h", "Runtime/TestSupport/TestMain.h"],
             "b/BTests.cpp": ["b/BTestHelpers.h"],
             "b/BTestHelpers.h": ["b/B.h"],
+            # Test sources several test executables share, compiled once, use test helpers too.
+            "b/BSharedTestClasses.cpp": ["b/BTestHelpers.h"],
             "Runtime/TestSupport/TestMain.cpp": [],
             # External headers are not checked; a folder without libraries owns its headers itself.
             "tool/Main.cpp": ["tool/Options.h", "<vector>"],
@@ -95,11 +97,13 @@ CASES = {
             "D": library("d", "D.cpp", links=["D2"]),
             "D2": library("d", "D2.cpp"),
             "ATests": tests("a", "ATests.cpp", links=["A"]),
-            "BTests": tests("b", "BTests.cpp", links=["B"]),
+            "BTests": tests("b", "BTests.cpp", links=["B", "BSharedTestClasses"]),
+            "BSharedTestClasses": library("b", "BSharedTestClasses.cpp", links=["VorunTestSupport", "B"],
+                                          kind="OBJECT_LIBRARY"),
             "tool": library("tool", "Main.cpp", links=["A"], kind="EXECUTABLE"),
         },
         0,
-        ["include graph: 10 targets, no problem"],
+        ["include graph: 11 targets, no problem"],
     ),
 }
 
