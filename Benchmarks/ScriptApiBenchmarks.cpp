@@ -1,7 +1,8 @@
 // Internal calls of the script API against the engine operations they wrap: the transform's
 // world position through the resolved "INTERNAL_get_position", against Transform::GetPosition;
 // the game object's GetComponentFastPath for an engine type, against
-// GameObject::QueryComponentByType.
+// GameObject::QueryComponentByType; the type object to engine type step of that path, against a
+// plain load.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -154,6 +156,36 @@ void BM_NativeQueryComponent(benchmark::State& state)
         benchmark::DoNotOptimize(GameObject::QueryComponentByType(*gameObject, Transform::GetClassType()));
 }
 BENCHMARK(BM_NativeQueryComponent);
+
+// The fast path's first half on its own: a System.Type object to the engine type its class stands
+// for, against its plain C++ limit: the same chain of records (type object, class, engine type)
+// read through a pointer the compiler cannot see through.
+void BM_NativeTypeForSystemType(benchmark::State& state)
+{
+    ScriptingObjectPtr volatile type = g_State.transformType;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            GetMonoManagerPtr()->GetNativeTypeForScriptingClass(ScriptingClassFromSystemType(type)));
+}
+BENCHMARK(BM_NativeTypeForSystemType);
+
+void BM_NativeTypeFromRecords(benchmark::State& state)
+{
+    struct ClassRecord
+    {
+        const RuntimeType* type;
+    };
+    struct TypeRecord
+    {
+        const ClassRecord* klass;
+    };
+    const ClassRecord klass{Transform::GetClassType()};
+    const TypeRecord type{&klass};
+    const TypeRecord* volatile pointer = &type;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pointer->klass->type);
+}
+BENCHMARK(BM_NativeTypeFromRecords);
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpScriptApi, &TearDownScriptApi}); }

@@ -66,6 +66,7 @@ BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::stri
     BundleFramesRun run;
     run.succeeded = application.Run(controller) == 0;
     run.framesPresented = controller.GetFramesPresented();
+    run.exitStatus = controller.GetExitStatus();
     return run;
 }
 

@@ -28,6 +28,8 @@ struct BundleFramesRun
 {
     bool succeeded = false;
     int64_t framesPresented = 0;
+    // The player's exit status (VorunAppController::GetExitStatus).
+    int exitStatus = 0;
 };
 BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::string& pngFolder, int64_t frameLimit,
                                       const std::function<void(VorunAppController&)>& prepare = {});

@@ -1,5 +1,6 @@
 // Process entry of the player: prepares the process and the runtime, then runs the application
 // with the shell's controller until it terminates.
+#include "Classes/ShellLogFile.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
@@ -60,8 +61,7 @@ int main(int argc, char** argv)
         PrintShellHelp(stdout);
         return 0;
     }
-    if (options.logFileIgnored)
-        std::printf("vorun-player: -logFile is ignored; the log goes to standard output\n");
+    const bool logFileOpened = !options.logFile.empty() && OpenShellLogFile(options.logFile);
     if (!options.bundle.empty())
         SetMainBundlePath(options.bundle);
     std::vector<ShellEvent> events;
@@ -89,12 +89,15 @@ int main(int argc, char** argv)
     VorunAppController controller;
     controller.SetFrameLimit(options.frames);
     controller.SetPngOutputFolder(options.pngOut);
-    const int status = application.Run(controller);
+    int status = application.Run(controller);
+    if (status == 0)
+        status = controller.GetExitStatus();
 
     // The log is the player's only output; losing it is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
     {
-        std::fprintf(stderr, "vorun-player: could not write the log to standard output\n");
+        std::fprintf(stderr, "vorun-player: could not write the log to %s\n",
+                     logFileOpened ? options.logFile.c_str() : "standard output");
         return 1;
     }
     return status;

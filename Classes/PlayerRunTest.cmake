@@ -1,10 +1,12 @@
 # Runs the player and checks its exit status and its log. Used by CTest:
 #   cmake -DPLAYER=<path> -DWRITER=<path> -DSAMPLE=<description> -DWORK=<folder> -DPLAYER_ARGS=<list>
-#         -DSTATUS=<exit status> -DEXPECTED=<regex> [-DPNGS=<count,width,height>] -P PlayerRunTest.cmake
+#         -DSTATUS=<exit status> -DEXPECTED=<regex> [-DPNGS=<count,width,height>] [-DDAMAGE=<data file>]
+#         -P PlayerRunTest.cmake
 # In the arguments @BUNDLE@ is the sample's bundle written by the data writer, @EMPTY@ a bundle
 # without data, @BADEVENTS@ an event file with a bad line, @EVENTS@ one that resigns, activates
 # and terminates, and @PNG@ an empty folder for the frames; PNGS checks how many files it holds
-# and each one's size.
+# and each one's size. DAMAGE names a file of the bundle's "Data" folder that is replaced by a few
+# bytes of text.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty/Data)
 file(MAKE_DIRECTORY ${WORK}/png)
@@ -14,6 +16,9 @@ execute_process(COMMAND ${WRITER} ${SAMPLE} ${WORK}/bundle RESULT_VARIABLE writt
                 ERROR_VARIABLE writerOutput)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "vorun-datawriter exited with ${written}\n${writerOutput}")
+endif()
+if(DEFINED DAMAGE)
+  file(WRITE "${WORK}/bundle/Data/${DAMAGE}" "damaged")
 endif()
 set(arguments)
 foreach(argument IN LISTS PLAYER_ARGS)

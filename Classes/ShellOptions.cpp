@@ -21,7 +21,9 @@ constexpr OptionHelp kHelp[] = {
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
      "alert taps, the keyboard (\"2.0 tap 0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
      "\"5.0 resign-active\"); scripted clock"},
-    {"-logFile PATH", "ignored: the log goes to standard output"},
+    {"-logFile PATH",
+     "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
+     "the reason goes to standard error and the log to standard output"},
     {"-batchmode", "engine: run without interaction"},
     {"-stackTraceLogType TYPE", "engine: None, ScriptOnly or Full stack traces in the log"},
     {"-debugallocator [0|1]", "engine: the guard-page allocator (0 accessible, 1 read-only guard pages)"},
@@ -37,6 +39,11 @@ constexpr OptionHelp kHelp[] = {
     {"-wait-for-managed-debugger", "boot option: stop for a managed debugger at start-up"},
     {"-KEY VALUE", "boot option KEY (as in Data/boot.config), laid over the file"},
 };
+
+constexpr const char* kStreams =
+    "\nThe log goes to standard output, or to the -logFile file. Standard error is the system log: the player's\n"
+    "own entries (its build, assertion failures, uncaught exceptions) and a copy of the log, left out when\n"
+    "standard error is the same file as the log (a terminal both share, 2>&1), so each line shows once.\n";
 
 bool ReadValue(int argc, const char* const* argv, int& index, std::string& value)
 {
@@ -81,9 +88,8 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {
-            options.logFileIgnored = true;
-            if (i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-')
-                ++i;
+            if (!ReadValue(argc, argv, i, options.logFile))
+                return error = "-logFile needs a file", false;
         }
     }
     return true;
@@ -94,4 +100,5 @@ void PrintShellHelp(std::FILE* out)
     std::fprintf(out, "usage: vorun-player [options]\n");
     for (const OptionHelp& entry : kHelp)
         std::fprintf(out, "  %-48s %s\n", entry.option, entry.text);
+    std::fprintf(out, "%s", kStreams);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The player's command line as the shell reads it before start-up: the options this host adds
 // (where the bundle is, how many frames to run, where presented frames go, which event script to
-// play), the help switch, and "-logFile", which is reported as ignored. Everything else is left to
-// the engine (its switches and "-key value" boot options).
+// play, where the log goes), and the help switch. Everything else is left to the engine (its
+// switches and "-key value" boot options).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,7 +16,8 @@ struct ShellOptions
     int64_t frames = 0;
     std::string pngOut;
     std::string events;
-    bool logFileIgnored = false;
+    // Empty: the log goes to standard output.
+    std::string logFile;
 };
 
 // False with the reason for a malformed option of this host (a missing or bad value).

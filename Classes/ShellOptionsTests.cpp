@@ -25,7 +25,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     EXPECT_EQ(options.frames, 12);
     EXPECT_EQ(options.pngOut, "out");
     EXPECT_EQ(options.events, "e.txt");
-    EXPECT_TRUE(options.logFileIgnored);
+    EXPECT_EQ(options.logFile, "log.txt");
     for (const char* help : {"-help", "--help"})
     {
         ShellOptions asked;
@@ -48,6 +48,7 @@ TEST(ShellOptions, AMissingOrBadValueIsRefused)
         {{"-frames"}, "-frames needs a whole number of frames, 1 or more"},
         {{"-png-out", ""}, "-png-out needs a folder"},
         {{"-events"}, "-events needs a file"},
+        {{"-logFile"}, "-logFile needs a file"},
     };
     for (const auto& entry : cases)
     {

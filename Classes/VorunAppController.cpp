@@ -231,6 +231,11 @@ void VorunAppController::StartVorun()
     if (m_MainDisplayContext != nullptr)
         EAGLContext::SetCurrentContext(m_MainDisplayContext.get());
     VorunLoadApplication();
+    if (VorunFirstSceneFailed())
+    {
+        TerminateAfterFirstSceneFailed();
+        return;
+    }
     ShowGameUI();
     CreateDisplayLink();
     VorunSetPlayerFocus(1);
@@ -394,10 +399,23 @@ void VorunAppController::RepaintDisplayLink()
         Repaint();
         ProcessTouchEvents();
     }
+    if (VorunFirstSceneFailed())
+    {
+        TerminateAfterFirstSceneFailed();
+        return;
+    }
     // The frame may have stopped the link (player stop) or ended the run.
     if (m_DisplayLink.get() == link)
         link->SetPaused(false);
     TerminateAtFrameLimit();
+}
+
+void VorunAppController::TerminateAfterFirstSceneFailed()
+{
+    // The application terminates as usual; the process fails.
+    m_ExitStatus = 1;
+    if (UIApplication* application = UIApplication::Shared())
+        application->Terminate();
 }
 
 void VorunAppController::TerminateAtFrameLimit()

@@ -87,11 +87,16 @@ class VorunAppController : public UIApplicationDelegate
     // This host's options: after this many frames the application terminates (0: no limit).
     void SetFrameLimit(int64_t frames) { m_FrameLimit = frames; }
     void TerminateAtFrameLimit();
+    // With exit status 1 (GetExitStatus).
+    void TerminateAfterFirstSceneFailed();
     // Presented frames are written there as PNG files (none when empty).
     void SetPngOutputFolder(std::string folder) { m_PngOutputFolder = std::move(folder); }
     int64_t GetFramesRun() const { return m_FramesRun; }
     void CountFrameRun() { ++m_FramesRun; }
     int64_t GetFramesPresented() const { return m_FramesPresented; }
+    // The process's status once the application has terminated: 1 when the first scene could not
+    // be loaded, else 0.
+    int GetExitStatus() const { return m_ExitStatus; }
 
   private:
     // Declared before the window and the controllers, so that it outlives them.
@@ -112,6 +117,7 @@ class VorunAppController : public UIApplicationDelegate
     int64_t m_FrameLimit = 0;
     int64_t m_FramesRun = 0;
     int64_t m_FramesPresented = 0;
+    int m_ExitStatus = 0;
 };
 
 // The process's controller; null outside its life.

@@ -4,6 +4,8 @@
 
 bool VorunConsoleCallback(int32_t, const char* format, va_list args)
 {
-    NSLogv(format, args);
+    // Asked at each line: the process's streams can be moved at any time.
+    if (!SystemLogIsStandardOutput())
+        NSLogv(format, args);
     return true;
 }

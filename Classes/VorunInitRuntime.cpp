@@ -56,6 +56,7 @@ struct BootState
     bool pauseMessageSent = false;
     bool inputInitialised = false;
     bool cleanedUp = false;
+    bool firstSceneFailed = false;
 };
 
 BootState g_Boot;
@@ -174,14 +175,28 @@ void VorunLoadApplication()
     }
     else
     {
-        LoadFirstScene(false);
+        bool levelFileFailed = false;
+        LoadFirstScene(false, &levelFileFailed);
+        const SceneRecord* scene = GetRuntimeSceneManager().GetActiveScene();
+        const char* scenePath = scene != nullptr ? scene->GetPath().c_str() : "(none)";
+        if (levelFileFailed)
+        {
+            ReportFirstSceneFailed(scenePath);
+            return;
+        }
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
         Object::FindObjectsOfType(GameObject::GetClassType(), gameObjects, false);
-        const SceneRecord* scene = GetRuntimeSceneManager().GetActiveScene();
-        PrintToConsole("vorun-player: first scene %s, %zu game objects\n",
-                       scene != nullptr ? scene->GetPath().c_str() : "(none)", gameObjects.size());
+        PrintToConsole("vorun-player: first scene %s, %zu game objects\n", scenePath, gameObjects.size());
     }
     GetGfxDevice().BeginFrameStats();
+}
+
+bool VorunFirstSceneFailed() { return g_Boot.firstSceneFailed; }
+
+void ReportFirstSceneFailed(const char* scenePath)
+{
+    PrintToConsole("vorun-player: first scene %s could not be loaded, quitting player!\n", scenePath);
+    g_Boot.firstSceneFailed = true;
 }
 
 void VorunCleanup()

@@ -23,6 +23,11 @@ void VorunInitRuntime(int argc, const char* const* argv);
 void VorunInitApplicationNoGraphics(const char* bundlePath);
 void VorunInitApplicationGraphics();
 void VorunLoadApplication();
+// True once the first scene's load has ended without its level file (missing or damaged), which
+// ReportFirstSceneFailed printed: the shell then terminates the application and the process
+// exits with status 1. Behind the splash screen the load ends in a later frame.
+bool VorunFirstSceneFailed();
+void ReportFirstSceneFailed(const char* scenePath);
 // Only the first call does anything (later calls find the engine cleaned up).
 void VorunCleanup();
 

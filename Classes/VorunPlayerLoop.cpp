@@ -12,6 +12,7 @@
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -24,6 +25,10 @@ void StepFirstSceneActivation()
         return;
     if (load->IsDone())
     {
+        // LoadFirstScene's operation is the scene's load.
+        const LoadSceneOperation& sceneLoad = static_cast<const LoadSceneOperation&>(*load);
+        if (sceneLoad.HasLevelFileFailed())
+            ReportFirstSceneFailed(sceneLoad.GetScene().GetPath().c_str());
         ReleaseFirstSceneLoad();
         PauseSplashClock(false);
         return;

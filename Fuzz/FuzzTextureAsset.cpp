@@ -72,7 +72,7 @@ void Exercise(Object& object)
     else if (auto* cubes = dynamic_cast<CubemapArray*>(&object))
     {
         FUZZ_CHECK(cubes->GetData() == nullptr ||
-                   uint64_t(cubes->GetFaceSize()) * uint64_t(cubes->GetImageCount()) == cubes->GetDataSize());
+                   int64_t(cubes->GetFaceSize()) * cubes->GetImageCount() == cubes->GetDataSize());
         cubes->UpdateImageData(true);
     }
 }

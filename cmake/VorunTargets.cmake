@@ -85,6 +85,23 @@ function(vorun_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE VorunWarnings)
 endfunction()
 
+# vorun_add_self_registering_library(NAME SOURCES ... [DEPS ...])
+# Units that register themselves from static initialisers no code references (binding units,
+# managed class declarations): the object library NAMEObjects, and the interface library NAME,
+# which puts those objects on the link line of every executable that links it (an archive would
+# let the linker drop them).
+function(vorun_add_self_registering_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name}Objects OBJECT ${ARG_SOURCES})
+  target_include_directories(${name}Objects PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} VorunWarnings)
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  target_sources(${name} INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}Objects>>)
+endfunction()
+
 # vorun_add_tests(NAME SOURCES ... [DEPS ...])
 # One GoogleTest executable per library, registered with CTest.
 function(vorun_add_tests name)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void NSLog(const char* format, ...)
 {
@@ -25,4 +27,17 @@ void NSLogv(const char* format, va_list args)
         entry += '\n';
     std::fwrite(entry.data(), 1, entry.size(), stderr);
     std::fflush(stderr);
+}
+
+bool SystemLogIsStandardOutput()
+{
+    struct stat log
+    {
+    };
+    struct stat output
+    {
+    };
+    if (fstat(STDERR_FILENO, &log) != 0 || fstat(STDOUT_FILENO, &output) != 0)
+        return false;
+    return log.st_dev == output.st_dev && log.st_ino == output.st_ino;
 }

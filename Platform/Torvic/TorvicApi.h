@@ -5,6 +5,7 @@
 #include "Platform/Torvic/TorvicMetadata.h"
 #include "Platform/Torvic/TorvicString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,7 +56,27 @@ TorvicClass* torvic_class_inflate(TorvicClass* genericDefinition, TorvicClass* c
 TorvicField* torvic_class_get_field_from_name(const TorvicClass* klass, const char* name);
 // One System.Type object per class, created on first request under the type-object lock.
 TorvicObject* torvic_class_get_system_type(TorvicClass* klass);
-TorvicClass* torvic_class_from_system_type(const TorvicObject* type);
+// The runtime's System.Type objects as the inline class-from-type path reads them: their class
+// (null until the first one is made) and the byte offset of the field that holds the class they
+// stand for. Written once, before the first type object is handed out.
+struct TorvicTypeObjectLayout
+{
+    std::atomic<TorvicClass*> klass;
+    std::atomic<int32_t> classOffset;
+};
+extern TorvicTypeObjectLayout g_TorvicTypeObjectLayout;
+// Objects of other classes (types made by managed code, other objects) take the checked path.
+TorvicClass* torvic_class_from_system_type_checked(const TorvicObject* type);
+// Inline: every component query and typed internal call starts with it.
+inline TorvicClass* torvic_class_from_system_type(const TorvicObject* type)
+{
+    if (type != nullptr && type->klass == g_TorvicTypeObjectLayout.klass.load(std::memory_order_acquire))
+    {
+        const int32_t offset = g_TorvicTypeObjectLayout.classOffset.load(std::memory_order_relaxed);
+        return *reinterpret_cast<TorvicClass* const*>(reinterpret_cast<const unsigned char*>(type) + offset);
+    }
+    return torvic_class_from_system_type_checked(type);
+}
 // Primitive element types map to the core library's classes.
 TorvicClass* torvic_class_from_type(const TorvicType* type);
 // Size of one element when values of the class are stored in an array; -1 when they cannot be.

@@ -156,6 +156,8 @@ int32_t TypeObjectClassOffset()
 }
 } // namespace
 
+constinit TorvicTypeObjectLayout g_TorvicTypeObjectLayout{};
+
 TorvicObject* torvic_class_get_system_type(TorvicClass* klass)
 {
     if (klass == nullptr)
@@ -169,11 +171,16 @@ TorvicObject* torvic_class_get_system_type(TorvicClass* klass)
         return type;
     TorvicObject* type = TorvicAllocateUncollectable(TorvicCore().type);
     TorvicFieldAt<TorvicClass*>(type, classOffset) = klass;
+    if (g_TorvicTypeObjectLayout.klass.load(std::memory_order_relaxed) == nullptr)
+    {
+        g_TorvicTypeObjectLayout.classOffset.store(classOffset, std::memory_order_relaxed);
+        g_TorvicTypeObjectLayout.klass.store(TorvicCore().type, std::memory_order_release);
+    }
     klass->systemType.store(type, std::memory_order_release);
     return type;
 }
 
-TorvicClass* torvic_class_from_system_type(const TorvicObject* type)
+TorvicClass* torvic_class_from_system_type_checked(const TorvicObject* type)
 {
     if (type == nullptr || !torvic_class_has_parent(type->klass, TorvicCore().type))
         return nullptr;

@@ -213,6 +213,9 @@ struct TorvicClass
     // The one-dimensional array class of this element class, created on first request.
     std::atomic<TorvicClass*> szArrayClass;
     const TorvicClassDeclaration* declaration;
+    // The embedder's word for the class: null when the class is made, never read or written by
+    // the runtime after that. The engine's script manager keeps the engine type there.
+    std::atomic<const void*> hostData;
 };
 
 struct TorvicImage

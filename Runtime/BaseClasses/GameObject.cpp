@@ -292,13 +292,6 @@ bool GameObject::ComputeIsActive() const
     return active;
 }
 
-bool GameObject::IsActive(const GameObject& gameObject)
-{
-    if (gameObject.m_IsActiveCached != 255)
-        return gameObject.m_IsActiveCached != 0;
-    return gameObject.ComputeIsActive();
-}
-
 void GameObject::ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awakeQueue)
 {
     if ((m_ActivationState & kActivationInProgressMask) != 0)

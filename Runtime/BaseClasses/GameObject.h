@@ -89,7 +89,13 @@ class GameObject : public EditorExtension
     void DetachDestroyedComponent(Vorun::Component& component);
 
     // Activation.
-    static bool IsActive(const GameObject& gameObject);
+    // Inline: the per-frame dispatch asks it for every script behaviour.
+    static bool IsActive(const GameObject& gameObject)
+    {
+        if (gameObject.m_IsActiveCached != 255)
+            return gameObject.m_IsActiveCached != 0;
+        return gameObject.ComputeIsActive();
+    }
     bool IsActive() const { return IsActive(*this); }
     bool IsSelfActive() const { return m_IsActive != 0; }
     void Activate();

@@ -2,10 +2,11 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 
+// Zero-initialised before any constructor runs, so managers made by static initialisers find it.
+constinit ManagerContext g_ManagerContext{};
+
 namespace
 {
-// Zero-initialised before any constructor runs, so managers made by static initialisers find it.
-ManagerContext g_ManagerContext;
 
 const char* const kManagerClassNames[kManagerCount] = {
     "PlayerSettings",
@@ -46,8 +47,6 @@ void InitializeManagerContext()
     for (int slot = 0; slot < kManagerCount; ++slot)
         g_ManagerContext.types[slot] = RuntimeType::FindTypeByName(kManagerClassNames[slot]);
 }
-
-ManagerContext& GetManagerContext() { return g_ManagerContext; }
 
 void SetManagerPtrInContext(int slot, GameManager* manager) { g_ManagerContext.managers[slot] = manager; }
 

@@ -55,7 +55,9 @@ const char* GetManagerContextClassName(int slot);
 // Once, during engine initialisation, after the type registry is numbered.
 void InitializeManagerContext();
 
-ManagerContext& GetManagerContext();
+// Inline: internal calls reach their manager through it on every call.
+extern ManagerContext g_ManagerContext;
+inline ManagerContext& GetManagerContext() { return g_ManagerContext; }
 inline GameManager* GetManagerFromContext(int slot) { return GetManagerContext().managers[slot]; }
 inline GameManager* GetManagerPtrFromContext(int slot) { return GetManagerFromContext(slot); }
 inline GameManager* GetManagerIfExists(int slot) { return GetManagerFromContext(slot); }

@@ -265,4 +265,24 @@ TEST(PlayerDataArchive, TheDataFolderIsServedFromTheArchiveFirstAndTheDiskSecond
     FileSystemEntry memory("mem:/x");
     EXPECT_STREQ(fileSystem.FindHandler(memory)->GetName(), "Memory");
 }
+
+// The process-wide file system with its player archive mounted, as the player leaves it at exit:
+// the archive's own reader is attached through the player data chain, so destroying the file
+// system lets go of the archive before the chain.
+TEST(PlayerDataArchive, TheFileSystemWithItsPlayerArchiveIsDestroyedCleanly)
+{
+    ScopedTemporaryDirectory directory;
+    const std::string data = directory / "Data";
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    const std::string archivePath = data + "/data.vorun3d";
+    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchiveForTests({{"level0", ByteVector(4, 'L')}}))));
+    DestroyFileSystem();
+    CreateFileSystem();
+    LogCapture log;
+    ASSERT_TRUE(GetFileSystem().MountPlayerDataArchive(data.c_str(), archivePath.c_str()));
+    EXPECT_EQ(ReadThroughFacade((data + "/level0").c_str()), "LLLL");
+    DestroyFileSystem();
+    EXPECT_EQ(GetFileSystemIfCreated(), nullptr);
+    CreateFileSystem();
+}
 } // namespace

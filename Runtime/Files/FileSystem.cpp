@@ -32,8 +32,9 @@ FileSystem::FileSystem() : m_PlayerArchive(nullptr), m_PlayerDataChain(nullptr),
 FileSystem::~FileSystem()
 {
     DeleteWithLabel(m_MemoryFileSystem, kMemFile);
-    DeleteWithLabel(m_PlayerDataChain, kMemFile);
+    // The archive's reader holds an entry attached through the chain: the archive goes first.
     DeleteWithLabel(m_PlayerArchive, kMemFile);
+    DeleteWithLabel(m_PlayerDataChain, kMemFile);
     DeleteWithLabel(m_LocalFileSystem, kMemFile);
 }
 

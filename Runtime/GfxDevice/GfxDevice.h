@@ -196,7 +196,7 @@ class GfxDevice
 
 #define VORUN_GFX_DECLARE_Abstract(result, name, parameters) virtual result name parameters = 0;
 #define VORUN_GFX_DECLARE_Body(result, name, parameters) virtual result name parameters;
-#define VORUN_GFX_OP(call, base, result, name, parameters, arguments) VORUN_GFX_DECLARE_##base(result, name, parameters)
+#define VORUN_GFX_OP(call, base, result, name, parameters, ...) VORUN_GFX_DECLARE_##base(result, name, parameters)
 #include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef VORUN_GFX_OP
 #undef VORUN_GFX_DECLARE_Body

@@ -5,7 +5,7 @@
 
 enum class GfxOperation : int32_t
 {
-#define VORUN_GFX_OP(call, base, result, name, parameters, arguments) name,
+#define VORUN_GFX_OP(call, base, result, name, ...) name,
 #include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef VORUN_GFX_OP
     Count
@@ -26,7 +26,7 @@ struct GfxOperationInfo
 };
 
 inline constexpr GfxOperationInfo kGfxOperationInfo[] = {
-#define VORUN_GFX_OP(call, base, result, name, parameters, arguments)                                                  \
+#define VORUN_GFX_OP(call, base, result, name, ...)                                                                    \
     {#name, GfxOperationCall::call, sizeof(#base) == sizeof("Abstract")},
 #include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef VORUN_GFX_OP

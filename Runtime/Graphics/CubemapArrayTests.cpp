@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/CubemapArray.h"
 
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Graphics/DataBlockTextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +11,10 @@
 
 namespace
 {
-class CubemapArrayTest : public TextureTest
+class CubemapArrayTest : public ArrayTextureTest
 {
   protected:
-    CubemapArrayTest()
-    {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedBits = caps.shaderCapabilityBits;
-        m_SavedSlices = caps.maxTextureArraySlices;
-        caps.shaderCapabilityBits |= 0x2000;
-        caps.maxTextureArraySlices = 64;
-    }
-    ~CubemapArrayTest() override
-    {
-        GetGraphicsCaps().shaderCapabilityBits = m_SavedBits;
-        GetGraphicsCaps().maxTextureArraySlices = m_SavedSlices;
-    }
-    uint32_t m_SavedBits = 0;
-    int32_t m_SavedSlices = 0;
+    CubemapArrayTest() : ArrayTextureTest(0x2000, 64) {}
 };
 
 // Without a persistent type id the class is numbered and named but never found by id.
@@ -39,36 +24,6 @@ TEST_F(CubemapArrayTest, IsRegisteredWithoutAnId)
     EXPECT_EQ(RuntimeType::FindTypeByPersistentTypeID(-1), nullptr);
     CubemapArray& texture = Make<CubemapArray>();
     EXPECT_TRUE(texture.Is(Texture::GetClassType()));
-}
-
-TEST_F(CubemapArrayTest, InitRefusesWhatTheDeviceCanNotHold)
-{
-    struct Case
-    {
-        int32_t width, height, count;
-        TextureFormat format;
-        const char* message;
-    };
-    const Case cases[] = {
-        {4, 4, 1, TextureFormat(35), "Invalid texture format (35) for TextureCubeArray"},
-        {0, 4, 1, kTexFormatRGBA32, "TextureCubeArray has out of range width (got 0 max supported 16384)"},
-        {4, 20000, 1, kTexFormatRGBA32, "TextureCubeArray has out of range height (got 20000 max supported 16384)"},
-        {4, 4, 11, kTexFormatRGBA32, "TextureCubeArray has out of range cubemap count (got 11 max supported 10)"},
-        {4, 4, 0, kTexFormatRGBA32, "TextureCubeArray has out of range cubemap count (got 0 max supported 10)"},
-        {16384, 16384, 1, kTexFormatRGBA32, "TextureCubeArray is too large; only support up to 2GB sizes"},
-    };
-    CubemapArray& texture = Make<CubemapArray>();
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        EXPECT_FALSE(texture.InitTexture(c.width, c.height, c.count, c.format, false)) << c.message;
-        EXPECT_EQ(log.CountMessage(c.message), 1u) << c.message;
-        EXPECT_EQ(texture.GetData(), nullptr);
-    }
-    GetGraphicsCaps().shaderCapabilityBits &= ~0x2000u;
-    LogCapture log;
-    EXPECT_FALSE(texture.InitTexture(4, 4, 1, kTexFormatRGBA32, false));
-    EXPECT_EQ(log.CountMessage("TextureCubeArray is not supported on this platform/GPU"), 1u);
 }
 
 TEST_F(CubemapArrayTest, NewFacesHold255AndUploadInOneCall)
@@ -83,12 +38,8 @@ TEST_F(CubemapArrayTest, NewFacesHold255AndUploadInOneCall)
         std::all_of(texture.GetData(), texture.GetData() + texture.GetDataSize(), [](uint8_t b) { return b == 255; }));
     std::fill(texture.GetData() + texture.GetFaceSize() * 7, texture.GetData() + texture.GetFaceSize() * 7 + 64,
               uint8_t(60));
-    m_Device->ClearCalls();
-    texture.UpdateImageData(true);
+    ExpectOneUpload("UploadTextureCubeArray", {"4x4x2"}, [&] { texture.UpdateImageData(true); });
     EXPECT_EQ(texture.GetData()[texture.GetFaceSize() * 7 + 64], 60);
-    const auto uploads = Calls("UploadTextureCubeArray");
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].arguments.find("4x4x2"), std::string::npos) << uploads[0].arguments;
     EXPECT_TRUE(texture.IsUploaded());
 
     texture.SetKeepOnDevice(true);
@@ -102,22 +53,8 @@ TEST_F(CubemapArrayTest, StoredArraysRoundTripAndBadCountsOrFormatsLeaveNoData)
 {
     CubemapArray& texture = Make<CubemapArray>();
     ASSERT_TRUE(texture.InitTexture(2, 2, 1, kTexFormatRGBA32, false));
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
-    WriteTextureSeed("cubearray-stream", kTextureSeedCubemapArray, bytes);
-    WriteTextureSeed("cubearray-checked", kTextureSeedCubemapArray | 1, bytes);
-    TypeTree tree;
-    BuildTypeTreeForObject(texture, tree, 0);
-    for (int mode = 0; mode < 2; ++mode)
-    {
-        CubemapArray& read = Make<CubemapArray>();
-        if (mode == 0)
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
-        else
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
-        ASSERT_NE(read.GetData(), nullptr);
-        EXPECT_EQ(read.GetFaceSize(), 16u);
-        EXPECT_EQ(read.GetData()[95], 255);
-    }
+    const TransferTest::Bytes bytes = ExpectStoredRoundTrips(
+        texture, "cubearray", kTextureSeedCubemapArray, [](CubemapArray& read) { EXPECT_EQ(read.GetFaceSize(), 16u); });
 
     // Width 2, one cube, format RGBA32 as stored: each altered in turn.
     const uint8_t fields[] = {2, 0, 0, 0, 1, 0, 0, 0, uint8_t(kTexFormatRGBA32), 0, 0, 0};

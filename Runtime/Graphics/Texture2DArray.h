@@ -15,30 +15,24 @@ class Texture2DArray : public DataBlockTexture
     DECLARE_TRANSFER_FIELDS();
 
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;
-    size_t GetMemoryUsage() const override { return size_t(m_DataSize); }
-
-    int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return 5; }
 
-    bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps);
-    void Apply(bool updateMipmaps);
-    void RebuildMipMaps();
+    bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps) override;
+    void Apply(bool updateMipmaps) { RebuildAndUpload(updateMipmaps); }
+    // Each slice's chain, from its top level.
+    void RebuildMipMaps() override;
     void UploadToGfx();
 
-    TextureFormat GetTextureFormat() const { return m_Format; }
-    int64_t GetDataSize() const { return m_DataSize; }
     int64_t GetSliceSize() const { return m_SliceSize; }
 
   private:
+    int64_t GetStoredBlockSize() const override;
     void UploadDataBlock() override { UploadToGfx(); }
 
-    int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Depth = 0;
-    TextureFormat m_Format = kTexFormatARGB32;
-    int64_t m_DataSize = 0;
     int64_t m_SliceSize = 0;
 
     template <typename TransferFunction> friend void TransferTexture2DArrayLayout(Texture2DArray&, TransferFunction&);

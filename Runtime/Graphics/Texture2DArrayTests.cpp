@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Texture2DArray.h"
 
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Graphics/DataBlockTextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -12,54 +11,11 @@
 
 namespace
 {
-class Texture2DArrayTest : public TextureTest
+class Texture2DArrayTest : public ArrayTextureTest
 {
   protected:
-    Texture2DArrayTest()
-    {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedBits = caps.shaderCapabilityBits;
-        m_SavedSlices = caps.maxTextureArraySlices;
-        caps.shaderCapabilityBits |= 0x400;
-        caps.maxTextureArraySlices = 256;
-    }
-    ~Texture2DArrayTest() override
-    {
-        GetGraphicsCaps().shaderCapabilityBits = m_SavedBits;
-        GetGraphicsCaps().maxTextureArraySlices = m_SavedSlices;
-    }
-    uint32_t m_SavedBits = 0;
-    int32_t m_SavedSlices = 0;
+    Texture2DArrayTest() : ArrayTextureTest(0x400, 256) {}
 };
-
-TEST_F(Texture2DArrayTest, InitRefusesWhatTheDeviceCanNotHold)
-{
-    struct Case
-    {
-        int32_t width, height, depth;
-        TextureFormat format;
-        const char* message;
-    };
-    const Case cases[] = {
-        {4, 4, 1, TextureFormat(35), "Invalid texture format (35) for Texture2DArray"},
-        {0, 4, 1, kTexFormatRGBA32, "Texture2DArray has out of range width (got 0 max supported 16384)"},
-        {4, 16385, 1, kTexFormatRGBA32, "Texture2DArray has out of range height (got 16385 max supported 16384)"},
-        {4, 4, 0, kTexFormatRGBA32, "Texture2DArray has out of range depth (got 0 max supported 256)"},
-        {16384, 16384, 2, kTexFormatRGBA32, "Texture2DArray is too large; only support up to 2GB sizes"},
-    };
-    Texture2DArray& texture = Make<Texture2DArray>();
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        EXPECT_FALSE(texture.InitTexture(c.width, c.height, c.depth, c.format, false)) << c.message;
-        EXPECT_EQ(log.CountMessage(c.message), 1u) << c.message;
-        EXPECT_EQ(texture.GetData(), nullptr);
-    }
-    GetGraphicsCaps().shaderCapabilityBits &= ~0x400u;
-    LogCapture log;
-    EXPECT_FALSE(texture.InitTexture(4, 4, 1, kTexFormatRGBA32, false));
-    EXPECT_EQ(log.CountMessage("Texture2DArray is not supported on this platform/GPU"), 1u);
-}
 
 TEST_F(Texture2DArrayTest, NewSlicesAreFilledWithFFAndUploadedInOneCall)
 {
@@ -72,12 +28,7 @@ TEST_F(Texture2DArrayTest, NewSlicesAreFilledWithFFAndUploadedInOneCall)
     EXPECT_TRUE(
         std::all_of(texture.GetData(), texture.GetData() + texture.GetDataSize(), [](uint8_t b) { return b == 0xFF; }));
     EXPECT_FLOAT_EQ(texture.GetTexelSizeX(), 0.125f);
-    m_Device->ClearCalls();
-    texture.Apply(false);
-    const auto uploads = Calls("UploadTexture2DArray");
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].arguments.find("8x4x3"), std::string::npos) << uploads[0].arguments;
-    EXPECT_NE(uploads[0].arguments.find("mips4"), std::string::npos) << uploads[0].arguments;
+    ExpectOneUpload("UploadTexture2DArray", {"8x4x3", "mips4"}, [&] { texture.Apply(false); });
     EXPECT_TRUE(texture.IsUploaded());
     EXPECT_EQ(Texture::FindTextureByID(texture.GetDeviceTextureID()), &texture);
 
@@ -112,24 +63,9 @@ TEST_F(Texture2DArrayTest, StoredArraysRoundTripAndWrongSizesLeaveNoData)
     ASSERT_TRUE(texture.InitTexture(4, 4, 2, kTexFormatRGB24, true));
     for (int64_t i = 0; i < texture.GetDataSize(); ++i)
         texture.GetData()[i] = uint8_t(i * 3);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
-    WriteTextureSeed("array-rgb24-mips-stream", kTextureSeedTexture2DArray, bytes);
-    WriteTextureSeed("array-rgb24-mips-checked", kTextureSeedTexture2DArray | 1, bytes);
-    TypeTree tree;
-    BuildTypeTreeForObject(texture, tree, 0);
-    for (int mode = 0; mode < 2; ++mode)
-    {
-        Texture2DArray& read = Make<Texture2DArray>();
-        if (mode == 0)
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
-        else
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
-        ASSERT_NE(read.GetData(), nullptr);
-        EXPECT_EQ(read.GetImageCount(), 2);
-        EXPECT_EQ(read.GetMipCount(), 3);
-        EXPECT_EQ(read.GetSliceSize(), texture.GetSliceSize());
-        EXPECT_TRUE(std::equal(read.GetData(), read.GetData() + read.GetDataSize(), texture.GetData()));
-    }
+    const TransferTest::Bytes bytes =
+        ExpectStoredRoundTrips(texture, "array-rgb24-mips", kTextureSeedTexture2DArray,
+                               [&](Texture2DArray& read) { EXPECT_EQ(read.GetSliceSize(), texture.GetSliceSize()); });
 
     // One more slice than the bytes hold.
     TransferTest::Bytes wrong = bytes;

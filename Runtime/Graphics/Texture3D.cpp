@@ -2,22 +2,17 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/TextureDataBlock.h"
 #include "Runtime/Image/BuildMipMaps.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
-#include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(Texture3D, Texture, "Core", Texture3D::kClassID, kClassFlagsNone)
 
 namespace
 {
-constexpr int64_t kMaxBlockBytes = int64_t(1) << 31;
-
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 } // namespace
 
@@ -35,8 +30,7 @@ Texture3D::Texture3D(MemLabelId label) : DataBlockTexture(label) {}
 
 void Texture3D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {
-    FillSlicedUploadCommand(command, fillArgument, m_Format, m_DataSize, m_Depth);
-    m_IsUploaded = true;
+    FillBlockUploadCommand(command, fillArgument, m_DataSize);
 }
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipmaps)
@@ -49,11 +43,8 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
         ErrorStringObject(FormatString("NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth).c_str(), id);
         return false;
     }
-    if (!IsValidTextureFormat(format))
-    {
-        ErrorStringObject(FormatString("Invalid texture format (%d) for Texture3D", int32_t(format)).c_str(), id);
+    if (!CheckTextureFormat("Texture3D", format))
         return false;
-    }
     if (IsCompressedTextureFormat(format))
     {
         ErrorStringObject(
@@ -71,64 +62,25 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
     }
     const int32_t mipCount = mipmaps ? CalculateMipMapCount3D(uint32_t(width), uint32_t(height), uint32_t(depth)) : 1;
     const int64_t size = CalculateVolumeMipChainSize(width, height, depth, format, mipCount);
-    if (size >= kMaxBlockBytes)
-    {
-        ErrorStringObject(
+    // One spare pixel beyond the chain.
+    if (!ReplaceBlock(
+            size, GetBytesFromTextureFormat(format), 0xCD, width, height, format, mipCount,
             FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth)
-                .c_str(),
-            id);
+                .c_str()))
         return false;
-    }
-    const int64_t allocated = size + GetBytesFromTextureFormat(format);
-    uint8_t* block = AllocateTextureDataBlock(allocated);
-    if (block == nullptr)
-        return false;
-    std::memset(block, 0xCD, size_t(allocated));
-    FreeTextureDataBlock(m_Data);
-    DeleteDeviceTexture();
-    m_Width = width;
     m_Height = height;
     m_Depth = depth;
-    m_Format = format;
-    SetMipCount(mipCount);
-    m_Data = block;
-    m_DataSize = uint32_t(size);
-    SetTexelSize(1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)));
     return true;
-}
-
-void Texture3D::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMaps();
-    UploadToGfx();
 }
 
 void Texture3D::RebuildMipMaps()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
-    if (IsCompressedTextureFormat(m_Format))
-    {
-        ErrorStringObject("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
-        return;
-    }
-    BuildMipMaps(m_Data, m_Width, m_Height, m_Depth, m_Format);
+    RebuildBlockMipMaps("Rebuilding mipmaps of compressed textures is not supported", m_Height, m_Depth, 1, 0);
 }
 
 void Texture3D::UploadToGfx()
 {
-    if (!IsGfxDevice() || !GetGraphicsCaps().has3DTextures || m_Data == nullptr)
-        return;
-    TextureUploadDesc upload;
-    upload.data = m_Data;
-    upload.dataSize = int32_t(m_DataSize);
-    upload.width = m_Width;
-    upload.height = m_Height;
-    upload.depth = m_Depth;
-    upload.format = GetBlockTextureDeviceFormat(m_Format, 0);
-    upload.mipCount = m_MipCount;
-    GetGfxDevice().UploadTexture3D(GetDeviceTextureID(), upload);
-    if (FinishBlockUpload())
-        m_DataSize = 0;
+    // Volumes never take the sRGB format.
+    if (GetGraphicsCaps().has3DTextures)
+        UploadBlock(&GfxDevice::UploadTexture3D, m_Height, m_Depth, /*useColorSpace*/ false);
 }

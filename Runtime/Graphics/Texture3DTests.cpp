@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/Texture3D.h"
 
-#include "Runtime/Graphics/TextureTestSupport.h"
-#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Graphics/DataBlockTextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 
 namespace
 {
-class Texture3DTest : public TextureTest
+class Texture3DTest : public DataBlockTextureTest
 {
   protected:
     Texture3DTest()
@@ -68,12 +67,7 @@ TEST_F(Texture3DTest, NewVolumesAreFilledWithCDAndUploadLinear)
     // One spare pixel beyond the data.
     EXPECT_TRUE(std::all_of(texture.GetData(), texture.GetData() + texture.GetDataSize() + 1,
                             [](uint8_t b) { return b == 0xCD; }));
-    m_Device->ClearCalls();
-    texture.Apply(true);
-    const auto uploads = Calls("UploadTexture3D");
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_NE(uploads[0].arguments.find("4x2x8"), std::string::npos) << uploads[0].arguments;
-    EXPECT_NE(uploads[0].arguments.find("cs0"), std::string::npos) << uploads[0].arguments;
+    ExpectOneUpload("UploadTexture3D", {"4x2x8", "cs0"}, [&] { texture.Apply(true); });
     EXPECT_TRUE(texture.IsUploaded());
 
     GetGraphicsCaps().has3DTextures = false;
@@ -91,23 +85,8 @@ TEST_F(Texture3DTest, StoredVolumesRoundTripAndWrongSizesLeaveNoData)
     ASSERT_TRUE(texture.InitTexture(4, 4, 4, kTexFormatRGBA32, true));
     for (uint32_t i = 0; i < texture.GetDataSize(); ++i)
         texture.GetData()[i] = uint8_t(i);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
-    WriteTextureSeed("volume-mips-stream", kTextureSeedTexture3D, bytes);
-    WriteTextureSeed("volume-mips-checked", kTextureSeedTexture3D | 1, bytes);
-    TypeTree tree;
-    BuildTypeTreeForObject(texture, tree, 0);
-    for (int mode = 0; mode < 2; ++mode)
-    {
-        Texture3D& read = Make<Texture3D>();
-        if (mode == 0)
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
-        else
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
-        ASSERT_NE(read.GetData(), nullptr);
-        EXPECT_EQ(read.GetDepth(), 4);
-        EXPECT_EQ(read.GetMipCount(), 3);
-        EXPECT_TRUE(std::equal(read.GetData(), read.GetData() + read.GetDataSize(), texture.GetData()));
-    }
+    const TransferTest::Bytes bytes = ExpectStoredRoundTrips(texture, "volume-mips", kTextureSeedTexture3D,
+                                                             [](Texture3D& read) { EXPECT_EQ(read.GetDepth(), 4); });
 
     // A stored data size that disagrees with the chain leaves no data.
     TransferTest::Bytes wrong = bytes;

@@ -27,7 +27,6 @@ enum LeftOutModule
     kUI,
     kVorunConnect,
     kIMGUI,
-    kImageConversion,
     kJSONSerialize,
     kVorunWebRequest,
     kTLS,
@@ -43,7 +42,6 @@ void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }
 void RegisterIMGUIModule() { RegisterEmptyModule<kIMGUI>(); }
-void RegisterImageConversionModule() { RegisterEmptyModule<kImageConversion>(); }
 void RegisterJSONSerializeModule() { RegisterEmptyModule<kJSONSerialize>(); }
 void RegisterVorunWebRequestModule() { RegisterEmptyModule<kVorunWebRequest>(); }
 void RegisterTLSModule() { RegisterEmptyModule<kTLS>(); }

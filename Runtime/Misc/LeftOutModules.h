@@ -13,7 +13,6 @@ void RegisterTextRenderingModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();
 void RegisterIMGUIModule();
-void RegisterImageConversionModule();
 void RegisterJSONSerializeModule();
 void RegisterVorunWebRequestModule();
 void RegisterTLSModule();

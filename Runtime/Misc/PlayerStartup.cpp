@@ -253,8 +253,10 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-AsyncOperation* LoadFirstScene(bool async)
+AsyncOperation* LoadFirstScene(bool async, bool* outLevelFileFailed)
 {
+    if (outLevelFileFailed != nullptr)
+        *outLevelFileFailed = false;
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.CreateAndActivateEmptyScene();
     GlobalCallbacks::Get().beforeFirstSceneLoad.Invoke();
@@ -270,6 +272,8 @@ AsyncOperation* LoadFirstScene(bool async)
     // script resolves the script on the reading thread, which must be the main thread.
     GetPreloadManager().PerformNext();
     GetPreloadManager().CompleteAllOperations();
+    if (outLevelFileFailed != nullptr)
+        *outLevelFileFailed = load->HasLevelFileFailed();
     load->Release();
     return nullptr;
 }

@@ -23,8 +23,9 @@ void CleanupEngineGraphics();
 bool PlayerInitEngineGraphics();
 
 // The build's scene 0 ("level0" with "sharedassets0.assets"): with async the load operation,
-// which the caller releases, else null once the scene is loaded.
-AsyncOperation* LoadFirstScene(bool async);
+// which the caller releases, else null once the scene is loaded; then outLevelFileFailed, when
+// given, tells whether its level file could not be read (LoadSceneOperation::HasLevelFileFailed).
+AsyncOperation* LoadFirstScene(bool async, bool* outLevelFileFailed = nullptr);
 
 // The quit request, then every object unloaded and the engine services torn down. False, with
 // everything left in place, when a quit that was not forced was refused.

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/RegisterModules.h"
 
 #include "Modules/GameCenter/GameCenterModule.h"
+#include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Runtime/Misc/AssetBundleModule.h"
 #include "Runtime/Misc/CoreModule.h"

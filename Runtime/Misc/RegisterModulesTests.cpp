@@ -1,5 +1,6 @@
 #include "Runtime/Misc/RegisterModules.h"
 
+#include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
@@ -49,6 +50,7 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     ASSERT_EQ(registry.classTables.size(), 18u);
     EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
               18u);
     // Only the core module's table names classes of this system: the light (listed twice), the

@@ -39,23 +39,10 @@ MonoBehaviour::~MonoBehaviour()
 
 // ---- state queries -------------------------------------------------------------------------
 
-ScriptingObjectPtr MonoBehaviour::GetInstance() const { return GetGCHandle().Resolve(); }
-
 bool MonoBehaviour::IsInstanceAlive() const
 {
     ScriptingObjectPtr instance = GetInstance();
     return instance != nullptr && ScriptingObjectGetCachedPtr(instance) == this;
-}
-
-ScriptingMethodPtr MonoBehaviour::GetMethod(uint32_t slot) const
-{
-    return slot < m_MethodCount ? m_Methods[slot] : nullptr;
-}
-
-bool MonoBehaviour::IsGameObjectActive() const
-{
-    const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive();
 }
 
 MonoScript* MonoBehaviour::GetScript(bool threaded) const

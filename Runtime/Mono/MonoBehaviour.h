@@ -8,6 +8,7 @@
 // script that destroys its own object ends the sequence it was called from.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/InstanceID.h"
@@ -91,8 +92,8 @@ class MonoBehaviour : public Behaviour
     EngineString GetScriptClassName() const;
     EngineString GetScriptFullClassName() const;
 
-    // The bound managed instance, or null.
-    ScriptingObjectPtr GetInstance() const;
+    // The bound managed instance, or null. Inline, as the per-frame dispatch's other reads.
+    ScriptingObjectPtr GetInstance() const { return GetGCHandle().Resolve(); }
     // Bound, and its wrapper still points back at this object.
     bool IsInstanceAlive() const;
     // The handle list: the managed objects the behaviour keeps alive besides its instance, each
@@ -100,7 +101,7 @@ class MonoBehaviour : public Behaviour
     // coroutines). Visits each entry that holds an object; script code must not run meanwhile.
     using HeldObjectVisitor = void (*)(ScriptingObjectPtr object, void* userData);
     void VisitHandleList(HeldObjectVisitor visit, void* userData) const;
-    ScriptingMethodPtr GetMethod(uint32_t slot) const;
+    ScriptingMethodPtr GetMethod(uint32_t slot) const { return slot < m_MethodCount ? m_Methods[slot] : nullptr; }
     bool GetAwakeDone() const { return m_AwakeDone; }
     bool GetStartDone() const { return m_StartDone; }
     // Set once its destruction began (OnBeforeDestroy).
@@ -170,7 +171,11 @@ class MonoBehaviour : public Behaviour
     void SetAudioFilterBypass(bool bypass);
     bool InvokeLogged(ScriptingMethodPtr method);
     bool InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method);
-    bool IsGameObjectActive() const;
+    bool IsGameObjectActive() const
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActive();
+    }
     static int32_t DelayedStartCallback(Object* object, void* userData);
 
     // What the per-frame dispatch reads first, together: the method table, the flags and the

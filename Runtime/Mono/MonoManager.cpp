@@ -86,8 +86,6 @@ MonoManager::~MonoManager()
     SetScriptingClassForNativeTypeLookup(nullptr);
 }
 
-MonoManager* GetMonoManagerPtr() { return static_cast<MonoManager*>(GetManagerFromContext(kMonoManager)); }
-
 MonoManager& GetMonoManager() { return *GetMonoManagerPtr(); }
 
 CommonScriptingClasses& GetCommonScriptingClasses() { return GetMonoManager().GetCommonClasses(); }

@@ -2,6 +2,7 @@
 // The script manager the player instantiates (persistent class id 116), loaded from the global
 // game managers file. Its load sequence loads the assemblies, starts the managed side and sets
 // up every class table; its destruction clears them again.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/AssemblyNameMap.h"
 #include "Runtime/Mono/ScriptingManager.h"
 
@@ -39,7 +40,7 @@ class TypeRegistry;
 // player's class list) changes nothing.
 void RegisterScriptManagerClasses(TypeRegistry& registry);
 
-// Null before the manager is loaded.
-MonoManager* GetMonoManagerPtr();
+// Null before the manager is loaded. Inline: the component queries of every internal call use it.
+inline MonoManager* GetMonoManagerPtr() { return static_cast<MonoManager*>(GetManagerFromContext(kMonoManager)); }
 MonoManager& GetMonoManager();
 CommonScriptingClasses& GetCommonScriptingClasses();

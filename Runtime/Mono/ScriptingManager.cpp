@@ -22,6 +22,7 @@ ScriptingManager::ScriptingManager(MemLabelId label)
 
 ScriptingManager::~ScriptingManager()
 {
+    WithdrawNativeTypeWords();
     // Caches still held elsewhere live on until their last holder releases them.
     std::map<uint64_t, MonoScriptCache*> caches;
     caches.swap(m_ScriptCaches);
@@ -51,7 +52,7 @@ ScriptingClassPtr ScriptingManager::GetScriptingClassForType(const RuntimeType* 
     return index < m_ClassIDToClass.size() ? m_ClassIDToClass[index] : nullptr;
 }
 
-const RuntimeType* ScriptingManager::GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const
+const RuntimeType* ScriptingManager::SearchNativeTypes(ScriptingClassPtr klass) const
 {
     auto it = std::lower_bound(m_NativeTypes.begin(), m_NativeTypes.end(), klass,
                                [](const auto& pair, ScriptingClassPtr key) { return pair.first < key; });
@@ -76,6 +77,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     dynamic_array<const RuntimeType*> types{MemLabelId(kMemTempAlloc)};
     RuntimeType::FindAllDerivedClasses(Object::GetClassType(), types, false);
     m_ClassIDToClass.assign(RuntimeType::GetRuntimeTypeCount(), nullptr);
+    WithdrawNativeTypeWords();
     m_NativeTypes.clear();
 
     ScriptingClassPtr root = FindScriptingClass("VorunEngine.dll", "VorunEngine", "Object");
@@ -121,6 +123,27 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     m_NativeTypes.erase(std::unique(m_NativeTypes.begin(), m_NativeTypes.end(),
                                     [](const auto& a, const auto& b) { return a.first == b.first; }),
                         m_NativeTypes.end());
+    PublishNativeTypeWords();
+}
+
+std::atomic<const ScriptingManager*> ScriptingManager::s_NativeTypeWordsOwner{nullptr};
+
+void ScriptingManager::PublishNativeTypeWords()
+{
+    if (const ScriptingManager* owner = s_NativeTypeWordsOwner.load(std::memory_order_acquire))
+        owner->WithdrawNativeTypeWords();
+    for (const NativeTypePair& pair : m_NativeTypes)
+        pair.first->hostData.store(pair.second, std::memory_order_relaxed);
+    s_NativeTypeWordsOwner.store(this, std::memory_order_release);
+}
+
+void ScriptingManager::WithdrawNativeTypeWords() const
+{
+    if (s_NativeTypeWordsOwner.load(std::memory_order_acquire) != this)
+        return;
+    s_NativeTypeWordsOwner.store(nullptr, std::memory_order_release);
+    for (const NativeTypePair& pair : m_NativeTypes)
+        pair.first->hostData.store(nullptr, std::memory_order_relaxed);
 }
 
 FixedCallbackList<>& GetManagedTransferTableCallbacks()

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -39,8 +40,16 @@ class ScriptingManager : public GlobalGameManager
 
     // The managed class of the engine type, or of its nearest base that has one.
     ScriptingClassPtr GetScriptingClassForType(const RuntimeType* type) const;
-    // The engine type a managed class stands for; exact class, null when absent.
-    const RuntimeType* GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const;
+    // The engine type a managed class stands for; exact class, null when absent. Inline: while
+    // the classes' host words hold this manager's map (the last one built), the answer is the
+    // class's word; otherwise the map is searched.
+    const RuntimeType* GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const
+    {
+        if (s_NativeTypeWordsOwner.load(std::memory_order_acquire) == this)
+            return klass != nullptr ? static_cast<const RuntimeType*>(klass->hostData.load(std::memory_order_relaxed))
+                                    : nullptr;
+        return SearchNativeTypes(klass);
+    }
     void RebuildClassIDToScriptingClass();
 
     // The map holds one reference to each cache in it; the manager's destruction drops them.
@@ -58,6 +67,15 @@ class ScriptingManager : public GlobalGameManager
     std::vector<EngineString>& GetAssemblyNames() { return m_AssemblyNames; }
     dynamic_array<int32_t>& GetAssemblyTypes() { return m_AssemblyTypes; }
 
+  private:
+    using NativeTypePair = std::pair<ScriptingClassPtr, const RuntimeType*>;
+    const RuntimeType* SearchNativeTypes(ScriptingClassPtr klass) const;
+    // The map's classes hold their engine types in their host words for one manager at a time:
+    // the one whose map was built last, until its map changes or it goes. Main thread.
+    void PublishNativeTypeWords();
+    void WithdrawNativeTypeWords() const;
+    static std::atomic<const ScriptingManager*> s_NativeTypeWordsOwner;
+
   protected:
     // The sorted instance ids of the build's script assets (PPtr<MonoScript>).
     dynamic_array<InstanceID> m_Scripts;
@@ -66,7 +84,7 @@ class ScriptingManager : public GlobalGameManager
     std::vector<ScriptingClassPtr> m_ClassIDToClass;
     std::map<uint64_t, MonoScriptCache*> m_ScriptCaches;
     // Sorted by class pointer, keys unique.
-    std::vector<std::pair<ScriptingClassPtr, const RuntimeType*>> m_NativeTypes;
+    std::vector<NativeTypePair> m_NativeTypes;
     std::vector<EngineString> m_AssemblyNames;
     dynamic_array<int32_t> m_AssemblyTypes;
     std::vector<ScriptingImagePtr> m_AssemblyImages;

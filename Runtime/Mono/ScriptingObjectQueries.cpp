@@ -217,16 +217,8 @@ ComponentSearchType ClassifyComponentSearchType(ScriptingClassPtr klass)
     return {kComponentSearchScriptClass, klass, nullptr};
 }
 
-ScriptingObjectPtr GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType)
+ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
-    MonoManager* manager = GetMonoManagerPtr();
-    if (const RuntimeType* type =
-            manager != nullptr && klass != nullptr ? manager->GetNativeTypeForScriptingClass(klass) : nullptr)
-    {
-        Vorun::Component* component = GameObject::QueryComponentByType(gameObject, type);
-        return component != nullptr ? ScriptingWrapperForObject(component) : nullptr;
-    }
     GetComponentsQuery query;
     query.gameObject = &gameObject;
     query.systemType = systemType;

@@ -2,13 +2,16 @@
 // The native side of the script API's object searches and messages: component queries by
 // managed type (engine type, script class or interface), searches over all live objects, script
 // messages and the creation of scriptable objects. Main thread; the script manager must be loaded.
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cstdint>
 
-class GameObject;
 class MonoBehaviour;
-struct RuntimeType;
 
 // Filled by the internal calls that search components.
 struct GetComponentsQuery
@@ -46,8 +49,23 @@ struct ComponentSearchType
 
 ComponentSearchType ClassifyComponentSearchType(ScriptingClassPtr klass);
 
-// The wrapper of the first component of the type, or null.
-ScriptingObjectPtr GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType);
+// The search of GetComponentByScriptingType for a type that no engine type stands for (script
+// classes, interfaces, a null or non-type object).
+ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, ScriptingObjectPtr systemType);
+
+// The wrapper of the first component of the type, or null. Inline: for an engine type it is the
+// class behind the type object, the class's engine type from its host word, the component walk
+// and the component's bound wrapper, with no call but the walk.
+inline ScriptingObjectPtr GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    const MonoManager* manager = GetMonoManagerPtr();
+    const RuntimeType* type =
+        manager != nullptr && klass != nullptr ? manager->GetNativeTypeForScriptingClass(klass) : nullptr;
+    if (type == nullptr)
+        return GetComponentByScriptingClass(gameObject, systemType);
+    return ScriptingWrapperForObject(GameObject::QueryComponentByType(gameObject, type));
+}
 // The single match's wrapper, a new array, or null after filling the result list. Entries of a
 // reused list array past the new count are cleared, so that no stale wrapper stays reachable.
 ScriptingObjectPtr QueryComponentsByScriptingType(const GetComponentsQuery& query);

@@ -122,6 +122,7 @@ void LoadSceneOperation::Perform()
                                                          static_cast<int32_t>(levelObjects.size()),
                                                          kLoadFilePreallocateIDs, &record, mask);
     }
+    m_LevelFileFailed.store(levelFailed ? 1 : 0, std::memory_order_release);
     // A level file that is simply missing gives no open error of its own.
     if (levelFailed && openError.empty())
         ErrorString(FormatString("Could not open the level file '%s' of the scene '%s'; the scene is loaded "

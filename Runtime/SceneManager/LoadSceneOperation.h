@@ -29,6 +29,9 @@ class LoadSceneOperation : public LoadOperation
     }
     EngineString GetDebugName() override { return m_Scene.GetName(); }
 
+    // Once performed: the level file could not be opened (missing or damaged), so the scene
+    // holds none of its objects.
+    bool HasLevelFileFailed() const { return m_LevelFileFailed.load(std::memory_order_acquire) != 0; }
     SceneRecord& GetScene() const { return m_Scene; }
     SceneLoadMode GetMode() const { return m_Mode; }
 
@@ -49,6 +52,7 @@ class LoadSceneOperation : public LoadOperation
     PostLoadQueue m_PostLoadQueue;
     SceneLoadMode m_Mode;
     std::atomic<uint8_t> m_AllowSceneActivation{1};
+    std::atomic<uint8_t> m_LevelFileFailed{0};
     uint8_t m_ActivationDelayed = 0;
     uint8_t m_MustCompleteNextFrame;
 };

@@ -32,10 +32,8 @@ void ScriptingGCHandle::Release()
     m_Object = nullptr;
 }
 
-ScriptingObjectPtr ScriptingGCHandle::Resolve() const
+ScriptingObjectPtr ScriptingGCHandle::ResolveNotStrong() const
 {
-    if (m_Weakness == kGCHandleStrong)
-        return m_Object;
     if (m_Handle == kNoHandle)
         return nullptr;
     return ScriptingGCHandleGetTarget(m_Handle);
@@ -46,17 +44,4 @@ ScriptingObjectPtr ScriptingGCHandleGetTarget(int64_t handle)
     if (handle == ScriptingGCHandle::kNoHandle)
         return nullptr;
     return torvic_gchandle_get_target(static_cast<uint32_t>(handle));
-}
-
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
-{
-    if (wrapper == nullptr)
-        return nullptr;
-    return *reinterpret_cast<void**>(torvic_object_unbox(wrapper));
-}
-
-void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject)
-{
-    if (wrapper != nullptr)
-        *reinterpret_cast<void**>(torvic_object_unbox(wrapper)) = nativeObject;
 }

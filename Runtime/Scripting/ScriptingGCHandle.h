@@ -30,9 +30,12 @@ class ScriptingGCHandle
     int64_t GetHandle() const { return m_Handle; }
     ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
     // Strong: the cached target; otherwise null for no handle, else the runtime's target.
-    ScriptingObjectPtr Resolve() const;
+    // Inline: every internal call and per-frame dispatch resolves a wrapper this way.
+    ScriptingObjectPtr Resolve() const { return m_Weakness == kGCHandleStrong ? m_Object : ResolveNotStrong(); }
 
   private:
+    ScriptingObjectPtr ResolveNotStrong() const;
+
     // The runtime's 32-bit handle, zero-extended.
     int64_t m_Handle = kNoHandle;
     ScriptingGCHandleWeakness m_Weakness = kGCHandleNone;
@@ -42,7 +45,16 @@ class ScriptingGCHandle
 // The object a runtime handle refers to; null when it was collected or freed.
 ScriptingObjectPtr ScriptingGCHandleGetTarget(int64_t handle);
 
-// The native object a wrapper points back to through m_CachedPtr (offset 16); null wrapper
-// gives null.
-void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper);
-void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject);
+// The native object a wrapper points back to through m_CachedPtr (the first field after the
+// header); null wrapper gives null. Inline: the first step of every internal call.
+inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    return *reinterpret_cast<void**>(reinterpret_cast<unsigned char*>(wrapper) + kTorvicObjectHeaderSize);
+}
+inline void ScriptingObjectSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject)
+{
+    if (wrapper != nullptr)
+        *reinterpret_cast<void**>(reinterpret_cast<unsigned char*>(wrapper) + kTorvicObjectHeaderSize) = nativeObject;
+}

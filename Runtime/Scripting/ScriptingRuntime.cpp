@@ -34,10 +34,6 @@ ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass)
     return klass == nullptr ? nullptr : &klass->byValType;
 }
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass) { return torvic_class_get_system_type(klass); }
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
-{
-    return torvic_class_from_system_type(systemType);
-}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type) { return torvic_class_from_type(type); }
 bool ScriptingClassIsValueType(ScriptingClassPtr klass) { return klass != nullptr && klass->valueType; }
 bool ScriptingClassIsEnum(ScriptingClassPtr klass) { return klass != nullptr && klass->enumType; }
@@ -272,9 +268,11 @@ void ScriptingAddInternalCall(const char* name, const void* function) { torvic_a
 
 namespace
 {
+// Array classes (rank 1 and up) are never generic definitions' instances: the array fields of
+// every transfer are answered without comparing names.
 bool IsCorlibGeneric(ScriptingClassPtr klass, const char* name)
 {
-    if (klass == nullptr || klass->image != torvic_get_corlib())
+    if (klass == nullptr || klass->rank != 0 || klass->image != torvic_get_corlib())
         return false;
     const TorvicClass* definition = klass->genericDefinition != nullptr ? klass->genericDefinition : klass;
     return std::strcmp(definition->name, name) == 0;

@@ -22,7 +22,10 @@ ScriptingImagePtr ScriptingClassGetImage(ScriptingClassPtr klass);
 const char* ScriptingClassGetImageName(ScriptingClassPtr klass);
 ScriptingTypePtr ScriptingClassGetType(ScriptingClassPtr klass);
 ScriptingObjectPtr ScriptingClassGetSystemType(ScriptingClassPtr klass);
-ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType);
+inline ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemType)
+{
+    return torvic_class_from_system_type(systemType);
+}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 bool ScriptingClassIsValueType(ScriptingClassPtr klass);
 bool ScriptingClassIsEnum(ScriptingClassPtr klass);

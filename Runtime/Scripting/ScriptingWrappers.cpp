@@ -18,7 +18,7 @@ void SetScriptingClassForNativeTypeLookup(ScriptingClassForNativeType lookup)
     g_ClassLookup.store(lookup, std::memory_order_release);
 }
 
-ScriptingObjectPtr ScriptingWrapperForObject(Object* object)
+ScriptingObjectPtr NewScriptingWrapperForObject(Object* object)
 {
     if (object == nullptr)
         return nullptr;

@@ -2,18 +2,32 @@
 // Managed wrappers of native engine objects: each Object has at most one, bound through its
 // ScriptingGCHandle (strong) and pointing back through m_CachedPtr. Binding runs under the
 // object-creation lock, so racing creators end up with one bound wrapper.
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 
 #include <cstdint>
 
-class Object;
 struct RuntimeType;
 
 // The managed class that wraps a native type, or null (the script manager's class-id table).
 using ScriptingClassForNativeType = ScriptingClassPtr (*)(const RuntimeType* type);
 void SetScriptingClassForNativeTypeLookup(ScriptingClassForNativeType lookup);
 
-ScriptingObjectPtr ScriptingWrapperForObject(Object* object);
+// Binds a new instance of the class that wraps the object's type (or its nearest base that has
+// one); null when the object prevents automatic wrappers or no class wraps it. An object bound
+// meanwhile keeps the wrapper it has.
+ScriptingObjectPtr NewScriptingWrapperForObject(Object* object);
+
+// The object's bound wrapper, else a new one (NewScriptingWrapperForObject); null for null.
+// Inline: internal calls return wrappers this way.
+inline ScriptingObjectPtr ScriptingWrapperForObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr existing = object->GetGCHandle().Resolve())
+        return existing;
+    return NewScriptingWrapperForObject(object);
+}
 // 0 gives null without touching the persistent manager.
 ScriptingObjectPtr ScriptingWrapperForInstanceID(int32_t instanceID);
 // Returns the wrapper bound afterwards: the given one, or the one another thread bound first.

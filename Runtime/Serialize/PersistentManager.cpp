@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
@@ -257,9 +258,13 @@ void PersistentManager::OpenFile(int32_t index, FileSlot& slot)
     slot.openResult = file->Open(absolute.c_str(), images, kCacheBlockSize, 0, options, 0, -1);
     if (slot.openResult != SerializedFile::kOpenSucceeded)
     {
+        if (!slot.openProblemReported && !file->GetOpenProblem().empty())
+            ErrorString(file->GetOpenProblem().c_str());
+        slot.openProblemReported = true;
         file->Release();
         return;
     }
+    slot.openProblemReported = false;
     slot.file = file;
     BuildReferenceTables(index, *file);
 }

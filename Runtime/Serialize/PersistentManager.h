@@ -68,6 +68,8 @@ struct FileSlot
     // Local ids destroyed at run time, treated as absent from the file; made on first use.
     dynamic_array<int64_t>* destroyed = nullptr;
     int32_t openResult = 0;
+    // A file that fails to open is tried again on every access; its problem is logged once.
+    bool openProblemReported = false;
 };
 
 class PersistentManager

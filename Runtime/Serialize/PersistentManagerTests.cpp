@@ -425,6 +425,16 @@ TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
     ASSERT_TRUE(WriteTestFile(broken, std::string(24, '\0')));
     EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(broken.c_str()).c_str()),
               "Unknown error occurred while loading '" + broken + "'.");
+    // Each access opens a damaged file again; its problem is logged once.
+    EXPECT_EQ(m_Manager->GetSerializedFileForPath(broken.c_str()), nullptr);
+    EXPECT_EQ(m_Manager->GetSerializedFileForPath(broken.c_str()), nullptr);
+    const std::string problem =
+        "The serialized file '" + broken + "' has format version 0; this player reads versions 2 to 17.";
+    EXPECT_EQ(log.CountMessage(problem.c_str()), 1u);
+    EXPECT_EQ(
+        log.CountMessage(
+            ("The serialized file '" + newer + "' has format version 18; this player reads versions 2 to 17.").c_str()),
+        1u);
 
     // A remapped path opens its target; the remap ignores case.
     const std::string assets = WriteAssets("assets", {1});

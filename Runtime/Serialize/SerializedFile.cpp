@@ -50,7 +50,8 @@ const RuntimeType* FindTypeForClassID(int32_t classID)
 }
 
 SerializedFile::SerializedFile(MemLabelId label)
-    : m_Label(label), m_Types(label), m_Objects(label), m_ScriptTypes(label), m_Externals(label), m_VersionString(label)
+    : m_Label(label), m_Types(label), m_Objects(label), m_ScriptTypes(label), m_Externals(label),
+      m_VersionString(label), m_OpenProblem(label)
 {
 }
 
@@ -105,21 +106,53 @@ int32_t SerializedFile::Open(const char* path, const ResourceImageSet& images, s
     return ReadHeader();
 }
 
+int32_t SerializedFile::Refuse(int32_t result, const EngineString& problem)
+{
+    m_OpenProblem = problem;
+    return result;
+}
+
 int32_t SerializedFile::ReadHeader()
 {
     using namespace SerializedFileHeader;
-    if (m_AvailableSize < kSize || m_Cacher->GetFileSize() < m_StartOffset + kSize)
-        return kOpenInvalid;
+    const EngineString path = GetPathName();
+    const uint64_t streamSize = m_Cacher->GetFileSize();
+    // The bytes of this file that the stream holds; the available size counts from the stream's start.
+    const uint64_t end = std::min(m_AvailableSize, streamSize);
+    const uint64_t held = end > m_StartOffset ? end - m_StartOffset : 0;
+    if (held == 0)
+        return Refuse(kOpenInvalid, FormatString("The serialized file '%s' is empty.", path.c_str()));
+    if (held < kSize)
+        return Refuse(kOpenInvalid,
+                      FormatString("The serialized file '%s' is %llu bytes long, too short for its %u-byte header.",
+                                   path.c_str(), static_cast<unsigned long long>(held), kSize));
     uint8_t header[kSize];
     ReadCacherRange(*m_Cacher, header, m_StartOffset, kSize);
     const uint32_t metadataSize = ReadBigEndian32(header + kMetadataSizeOffset);
     const uint32_t fileSize = ReadBigEndian32(header + kFileSizeOffset);
     const uint32_t version = ReadBigEndian32(header + kVersionOffset);
     const uint32_t dataOffset = ReadBigEndian32(header + kDataOffsetOffset);
-    if (metadataSize == kInvalidSize || version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable))
-        return kOpenInvalid;
-    if (version > static_cast<uint32_t>(SerializedFileVersion::kCurrent))
-        return kOpenVersionTooNew;
+    const auto damaged = [&]
+    {
+        return FormatString("The serialized file '%s' has a damaged header (format version %u, file "
+                            "size %u, metadata size %u, data offset %u).",
+                            path.c_str(), version, fileSize, metadataSize, dataOffset);
+    };
+    if (metadataSize == kInvalidSize)
+        return Refuse(kOpenInvalid, damaged());
+    if (version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ||
+        version > static_cast<uint32_t>(SerializedFileVersion::kCurrent))
+        return Refuse(version < static_cast<uint32_t>(SerializedFileVersion::kOldestReadable) ? kOpenInvalid
+                                                                                              : kOpenVersionTooNew,
+                      FormatString("The serialized file '%s' has format version %u; this player reads versions %d "
+                                   "to %d.",
+                                   path.c_str(), version, SerializedFileVersion::kOldestReadable,
+                                   SerializedFileVersion::kCurrent));
+    const auto truncated = [&]
+    {
+        return FormatString("The serialized file '%s' is truncated: its header gives %u bytes, the file holds %llu.",
+                            path.c_str(), fileSize, static_cast<unsigned long long>(held));
+    };
 
     uint64_t metadataStart;
     uint64_t metadataLength;
@@ -127,9 +160,10 @@ int32_t SerializedFile::ReadHeader()
     uint64_t dataEnd;
     if (version >= static_cast<uint32_t>(SerializedFileVersion::kMetadataAfterHeader))
     {
-        if (dataOffset > fileSize || m_StartOffset + fileSize > m_AvailableSize || fileSize == 0 ||
-            fileSize == kInvalidSize)
-            return kOpenInvalid;
+        if (dataOffset > fileSize || fileSize == 0 || fileSize == kInvalidSize)
+            return Refuse(kOpenInvalid, damaged());
+        if (m_StartOffset + fileSize > m_AvailableSize)
+            return Refuse(kOpenInvalid, truncated());
         m_BigEndian = header[kEndiannessOffset];
         metadataStart = kSize;
         metadataLength = metadataSize;
@@ -139,8 +173,10 @@ int32_t SerializedFile::ReadHeader()
     else
     {
         // The endianness byte is the first of the metadata-size bytes that end the file.
-        if (metadataSize == 0 || fileSize < metadataSize || m_StartOffset + fileSize > m_AvailableSize)
-            return kOpenInvalid;
+        if (metadataSize == 0 || fileSize < metadataSize)
+            return Refuse(kOpenInvalid, damaged());
+        if (m_StartOffset + fileSize > m_AvailableSize)
+            return Refuse(kOpenInvalid, truncated());
         const uint64_t endiannessPosition = fileSize - metadataSize;
         ReadCacherRange(*m_Cacher, &m_BigEndian, m_StartOffset + endiannessPosition, 1);
         metadataStart = endiannessPosition + 1;
@@ -149,11 +185,12 @@ int32_t SerializedFile::ReadHeader()
         dataEnd = fileSize - metadataSize;
     }
     if (m_BigEndian > 1)
-        return kOpenInvalid;
+        return Refuse(kOpenInvalid, damaged());
     // The metadata must lie inside the stream; the cacher would deliver zeros past its end.
-    if (metadataStart + metadataLength > fileSize ||
-        m_StartOffset + metadataStart + metadataLength > m_Cacher->GetFileSize())
-        return kOpenInvalid;
+    if (metadataStart + metadataLength > fileSize)
+        return Refuse(kOpenInvalid, damaged());
+    if (m_StartOffset + metadataStart + metadataLength > streamSize)
+        return Refuse(kOpenInvalid, truncated());
 
     dynamic_array<uint8_t> metadata{MemLabelId(kMemSerialization)};
     metadata.resize_uninitialized(static_cast<size_t>(metadataLength));
@@ -165,9 +202,16 @@ int32_t SerializedFile::ReadHeader()
                             : SerializedMetadataReader<false>(*this, static_cast<int32_t>(version), objectDataOffset,
                                                               metadata.data(), metadata.size(), dataEnd)
                                   .Parse();
-    if (!parsed)
+    // A failure whose message named the file needs no second report.
+    if (!parsed && m_MetadataFailureNamedFile)
         return kOpenInvalid;
+    if (!parsed)
+        return Refuse(kOpenInvalid,
+                      FormatString("The serialized file '%s' has metadata this player cannot read (format version %u, "
+                                   "%llu bytes).",
+                                   path.c_str(), version, static_cast<unsigned long long>(metadataLength)));
     ApplyClassReplacements();
+    m_OpenProblem.clear();
     return kOpenSucceeded;
 }
 

@@ -122,6 +122,9 @@ class SerializedFile
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages.images[index]; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     EngineString GetPathName() const;
+    // Why the last open failed, naming the file; empty after a success and where the open logged
+    // the failure itself.
+    const EngineString& GetOpenProblem() const { return m_OpenProblem; }
 
     // Logs the size-mismatch message of the class. A script behaviour's message names its
     // script's class when the script reference resolves to an object the script-name hint
@@ -135,6 +138,7 @@ class SerializedFile
   private:
     template <bool kSwap> friend class SerializedMetadataReader;
     int32_t ReadHeader();
+    int32_t Refuse(int32_t result, const EngineString& problem);
     void ApplyClassReplacements();
     uint32_t FindOrCreateType(const RuntimeType* type, uint8_t stripped, int16_t scriptTypeIndex, int32_t model);
     int16_t FindOrAddScriptType(int32_t fileIndex, int64_t localID);
@@ -151,6 +155,8 @@ class SerializedFile
     dynamic_array<ScriptTypeReference> m_ScriptTypes;
     dynamic_block_array<ExternalReference, 1024> m_Externals;
     EngineString m_VersionString;
+    EngineString m_OpenProblem;
+    bool m_MetadataFailureNamedFile = false;
     FileCacherRead* m_Cacher = nullptr;
     ResourceImageSet m_ResourceImages;
     std::atomic<int32_t> m_RefCount{1};

@@ -195,20 +195,31 @@ TEST_F(SerializedFileTest, EverySupportedVersionOpensAndReadsItsObjectsInBothByt
 TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
 {
     const char kTypeMessage[] = "Unable to load type information from this file.";
+    const char kUnreadableMetadata[] = "has metadata this player cannot read (format version ";
     struct Case
     {
         const char* what;
         void (*edit)(SerializedFileTestWriter& writer, Bytes& bytes);
         int32_t result;
         const char* message;
+        // How the open problem goes on after "The serialized file '<path>' "; null: no problem.
+        const char* problem;
     };
     const Case cases[] = {
-        {"19 bytes", [](SerializedFileTestWriter&, Bytes& b) { b.resize(19); }, SerializedFile::kOpenInvalid, nullptr},
+        {"empty", [](SerializedFileTestWriter&, Bytes& b) { b.clear(); }, SerializedFile::kOpenInvalid, nullptr,
+         "is empty."},
+        {"19 bytes", [](SerializedFileTestWriter&, Bytes& b) { b.resize(19); }, SerializedFile::kOpenInvalid, nullptr,
+         "is 19 bytes long, too short for its 20-byte header."},
+        {"cut short", [](SerializedFileTestWriter&, Bytes& b) { b.resize(100); }, SerializedFile::kOpenInvalid, nullptr,
+         "is truncated: its header gives "},
         {"version 18", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 18; }, SerializedFile::kOpenVersionTooNew,
-         nullptr},
-        {"version 1", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 1; }, SerializedFile::kOpenInvalid, nullptr},
-        {"endianness 2", [](SerializedFileTestWriter&, Bytes& b) { b[16] = 2; }, SerializedFile::kOpenInvalid, nullptr},
-        {"metadata cut", [](SerializedFileTestWriter&, Bytes& b) { b[3] -= 1; }, SerializedFile::kOpenInvalid, nullptr},
+         nullptr, "has format version 18; this player reads versions 2 to 17."},
+        {"version 1", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 1; }, SerializedFile::kOpenInvalid, nullptr,
+         "has format version 1; this player reads versions 2 to 17."},
+        {"endianness 2", [](SerializedFileTestWriter&, Bytes& b) { b[16] = 2; }, SerializedFile::kOpenInvalid, nullptr,
+         "has a damaged header (format version 17, file size "},
+        {"metadata cut", [](SerializedFileTestWriter&, Bytes& b) { b[3] -= 1; }, SerializedFile::kOpenInvalid, nullptr,
+         kUnreadableMetadata},
         {"v15 without types",
          [](SerializedFileTestWriter& w, Bytes& b)
          {
@@ -217,7 +228,7 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
              w.objects.clear();
              b = w.Build();
          },
-         SerializedFile::kOpenInvalid, kTypeMessage},
+         SerializedFile::kOpenInvalid, kTypeMessage, kUnreadableMetadata},
         {"object past the data end",
          [](SerializedFileTestWriter& w, Bytes& b)
          {
@@ -226,14 +237,15 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
              for (int i = 0; i < 4; ++i)
                  b[4 + i] = static_cast<uint8_t>((b.size() >> (24 - 8 * i)) & 0xFF);
          },
-         SerializedFile::kOpenInvalid, nullptr},
+         SerializedFile::kOpenInvalid, nullptr, kUnreadableMetadata},
+        // The message names the file: nothing more to tell.
         {"type index past the type table",
          [](SerializedFileTestWriter& w, Bytes& b)
          {
              w.rawTypeOverride = 1;
              b = w.Build();
          },
-         SerializedFile::kOpenInvalid, "Invalid serialized file. File: \"%s\""},
+         SerializedFile::kOpenInvalid, "Invalid serialized file. File: \"%s\"", nullptr},
         {"other build target",
          [](SerializedFileTestWriter& w, Bytes& b)
          {
@@ -244,7 +256,8 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
          "The file can not be loaded because it was created for another build target that is not compatible with this "
          "platform.\nPlease make sure to build AssetBundles using the build target platform that it is used "
          "by.\nFile's "
-         "Build target is: 5\n"},
+         "Build target is: 5\n",
+         kUnreadableMetadata},
     };
     for (const Case& c : cases)
     {
@@ -261,11 +274,20 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
             EXPECT_EQ(log.GetCount(), 1u);
         else
             EXPECT_TRUE(log.Contains(c.message));
+        const std::string problem = file->GetOpenProblem().c_str();
+        if (c.problem == nullptr)
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_EQ(
+                problem.rfind("The serialized file '" + std::string(file->GetPathName().c_str()) + "' " + c.problem, 0),
+                0u)
+                << problem;
     }
     // Zero types and objects open from version 16 on.
     SerializedFileTestWriter empty;
     SerializedFile* file;
     EXPECT_EQ(Open(empty.Build(), file), SerializedFile::kOpenSucceeded);
+    EXPECT_EQ(file->GetOpenProblem(), "");
 }
 
 TEST_F(SerializedFileTest, VersionStringIsCheckedForFilesWithoutTypeTrees)

@@ -33,6 +33,12 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::Fail(const char* mes
     return false;
 }
 
+template <bool kSwap> bool SerializedMetadataReader<kSwap>::FailNamingFile(const char* message)
+{
+    m_File.m_MetadataFailureNamedFile = true;
+    return Fail(message);
+}
+
 template <bool kSwap> template <typename T> bool SerializedMetadataReader<kSwap>::Read(T& value)
 {
     if (static_cast<size_t>(m_End - m_Cursor) < sizeof(T))
@@ -272,7 +278,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
             ResolveLegacyType(entry, static_cast<int32_t>(type), classID, stripped, scriptTypeIndex);
         else if (type >= file.m_Types.size())
             // Outside the format: the entry would name a type that does not exist.
-            return Fail(invalid.c_str());
+            return FailNamingFile(invalid.c_str());
         else
             entry.typeIndex = type;
 
@@ -297,7 +303,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
                 seen = 1;
             }
             if (record.stripped != stripped)
-                return Fail(invalid.c_str());
+                return FailNamingFile(invalid.c_str());
             if (record.scriptTypeIndex != scriptTypeIndex)
             {
                 entry.typeIndex = file.FindOrCreateType(record.type, stripped, scriptTypeIndex, -1);
@@ -309,7 +315,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
     return true;
 }
 
-template <bool kSwap> bool SerializedMetadataReader<kSwap>::CheckVersionString() const
+template <bool kSwap> bool SerializedMetadataReader<kSwap>::CheckVersionString()
 {
     const SerializedFile& file = m_File;
     if (file.m_Objects.empty() || file.m_HasTypeTrees || (file.m_Options & kTransferOptionBuiltinResourceFile) != 0)
@@ -320,10 +326,10 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::CheckVersionString()
                                              : std::strcmp(version, SerializedFile::kEngineVersion) == 0;
     if (matches)
         return true;
-    ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
-                             file.GetPathName().c_str(), SerializedFile::kEngineVersion, version)
-                    .c_str());
-    return false;
+    return FailNamingFile(
+        FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
+                     file.GetPathName().c_str(), SerializedFile::kEngineVersion, version)
+            .c_str());
 }
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseScriptTypes()

@@ -33,10 +33,12 @@ template <bool kSwap> class SerializedMetadataReader
     bool ResolveLegacyType(SerializedObjectEntry& entry, int32_t rawClassID, uint16_t classID, uint8_t stripped,
                            int16_t scriptTypeIndex);
     bool ExtractScriptReference(const SerializedObjectEntry& entry, int16_t& scriptTypeIndex);
-    bool CheckVersionString() const;
+    bool CheckVersionString();
     bool ParseScriptTypes();
     bool ParseExternals();
     bool Fail(const char* message = nullptr);
+    // For a message that names the file: the open reports nothing more.
+    bool FailNamingFile(const char* message);
 
     SerializedFile& m_File;
     int32_t m_Version;

@@ -3,9 +3,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataWriter/BuiltinResourceImages.h"
+#include "Tools/DataWriter/BuiltinResources.h"
 #include "Tools/DataWriter/DescribedFileWriter.h"
 #include "Tools/DataWriter/DescriptionPaths.h"
-#include "Tools/DataWriter/ShaderDescription.h"
 
 #include <cstring>
 #include <map>
@@ -83,9 +84,10 @@ class FolderBuilder
                 if (!Scene((*scenes)[i], i))
                     return false;
         }
-        if (defaultResources != nullptr &&
-            (!ObjectsFile(kDefaultResourcesFileName, *defaultResources, "defaultResources") ||
-             !BuiltinShaders(*m_Files.back())))
+        static const JsonValue kNoObjects(rapidjson::kArrayType);
+        if (!ObjectsFile(kDefaultResourcesFileName, defaultResources != nullptr ? *defaultResources : kNoObjects,
+                         "defaultResources") ||
+            !BuiltinResources(*m_Files.back()))
             return false;
         if (!CheckReferences(project))
             return false;
@@ -126,15 +128,19 @@ class FolderBuilder
     }
 
     bool Add(DescribedFileWriter& file, const ClassPrototype& prototype, int64_t localID, const JsonValue* fields,
-             const std::string& path, const std::vector<uint8_t>* defaults = nullptr)
+             const std::string& path, const std::vector<uint8_t>* defaults = nullptr,
+             const PayloadFileLoader* loadFile = nullptr)
     {
-        return file.AddObject(prototype, localID, fields, path, *m_Options.converters, m_Options.loadFile, m_Error,
-                              defaults);
+        return file.AddObject(prototype, localID, fields, path, *m_Options.converters,
+                              loadFile != nullptr ? *loadFile : m_Options.loadFile, m_Error, defaults);
     }
 
-    // {"class": NAME, "id": LOCAL ID, "fields": {...}}.
-    bool Object(DescribedFileWriter& file, const JsonValue& entry, const std::string& path, int64_t reservedID)
+    // {"class": NAME, "id": LOCAL ID, "fields": {...}}; its payload files come through `loadFile`
+    // when given, else the description's loader.
+    bool Object(DescribedFileWriter& file, const JsonValue& entry, const std::string& path, int64_t reservedID,
+                const PayloadFileLoader* loadFile = nullptr)
     {
+        const PayloadFileLoader& loader = loadFile != nullptr ? *loadFile : m_Options.loadFile;
         if (!entry.IsObject())
             return Fail(path + ": expected an object {\"class\": ..., \"id\": ..., \"fields\": {...}}");
         const auto className = entry.FindMember("class");
@@ -158,13 +164,13 @@ class FolderBuilder
             return Fail(path + ".class: " + message);
         const auto built = builder != nullptr ? entry.FindMember(builder->key.c_str()) : entry.MemberEnd();
         if (built == entry.MemberEnd())
-            return Add(file, *prototype, id->value.GetInt64(), described, path);
+            return Add(file, *prototype, id->value.GetInt64(), described, path, nullptr, &loader);
         std::vector<uint8_t> bytes;
         ResourceStreamFile& stream = m_Streams[file.Name()];
         stream.name = file.Name() + ".resS";
-        if (!builder->Build(built->value, m_Options.loadFile, bytes, message, &stream))
+        if (!builder->Build(built->value, loader, bytes, message, &stream))
             return Fail(path + "." + builder->key + message);
-        return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes);
+        return Add(file, *prototype, id->value.GetInt64(), described, path, &bytes, &loader);
     }
 
     bool ObjectsFile(const std::string& name, const JsonValue& objects, const std::string& path)
@@ -400,26 +406,24 @@ class FolderBuilder
         return true;
     }
 
-    // The shaders the engine looks up by name in the built-in resource file, at the local ids its
-    // table names, unless the description puts objects there (or Shader is not registered).
-    bool BuiltinShaders(DescribedFileWriter& file)
+    // The built-in resource file's objects at the local ids the engine's table names, unless the
+    // description puts objects there; one whose class is not registered is left out.
+    bool BuiltinResources(DescribedFileWriter& file)
     {
-        std::string message;
-        const RuntimeType* type = RuntimeType::FindTypeByName("Shader");
-        const DescribedObjectBuilderEntry* builder = m_Options.converters->FindObjectBuilder("Shader");
-        const ClassPrototype* prototype = type != nullptr ? m_Prototypes.Find(*type, message) : nullptr;
-        if (prototype == nullptr || builder == nullptr)
-            return true;
-        for (const BuiltinShaderDescription& shader : GetBuiltinShaderDescriptions())
+        const PayloadFileLoader images = BuiltinResourceImageLoader();
+        for (const BuiltinResourceObject& resource : GetBuiltinResourceObjects())
         {
-            if (file.HasObject(shader.localID))
+            if (file.HasObject(resource.localID) ||
+                (!m_Options.builtinResourceIDs.empty() && m_Options.builtinResourceIDs.count(resource.localID) == 0))
                 continue;
             rapidjson::Document description;
-            description.Parse(shader.json);
-            std::vector<uint8_t> bytes;
-            if (description.HasParseError() || !builder->build(description, bytes, message))
-                return Fail(std::string(kDefaultResourcesFileName) + "." + shader.resourceName + message);
-            if (!Add(file, *prototype, shader.localID, nullptr, shader.resourceName, &bytes))
+            description.Parse(resource.json.c_str());
+            const std::string path = std::string(kDefaultResourcesFileName) + "." + resource.resourceName;
+            if (description.HasParseError() || !description.IsObject() || !description.HasMember("class"))
+                return Fail(path + ": the built-in description is malformed");
+            if (RuntimeType::FindTypeByName(description["class"].GetString()) == nullptr)
+                continue;
+            if (!Object(file, description, path, 0, &images))
                 return false;
         }
         return true;

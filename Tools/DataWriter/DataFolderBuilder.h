@@ -3,7 +3,8 @@
 // "globalgamemanagers" (the manager of context slot i at local id i + 1, every registered global
 // manager, the build settings listing the scenes), "globalgamemanagers.assets", per scene i
 // "level<i>" and "sharedassets<i>.assets" (each assets file with its PreloadData at local id 1
-// listing the file's assets), "vorun default resources" when described, and "boot.config".
+// listing the file's assets), "vorun default resources" (the described objects and the built-in
+// resources, BuiltinResources.h, at the ids the description leaves free), and "boot.config".
 // The same description gives the same bytes. Main thread; the object model must be running.
 #include "Tools/DataWriter/DataConverters.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct DataFolderOptions
     // Test option: class name to the former version its objects are written at (the version of
     // the type tree's root; the fields stay the current ones).
     std::map<std::string, uint16_t> storedVersions;
+    // Test option: when not empty, only the built-in resources at these local ids are written (a
+    // small resource file for the fuzz corpus).
+    std::set<int64_t> builtinResourceIDs;
 };
 
 // False with the first error, its JSON path in front, and no files.

@@ -45,9 +45,9 @@ TEST_F(DataFolderBuilderTest, WritesTheFilesOfTheLayout)
     std::vector<std::string> names;
     for (const DataFolderFile& file : files)
         names.push_back(file.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"globalgamemanagers", "globalgamemanagers.assets", "level0",
-                                        "sharedassets0.assets", "level1", "sharedassets1.assets", "boot.config"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                               "sharedassets0.assets", "level1", "sharedassets1.assets",
+                                               "vorun default resources", "boot.config"}));
     EXPECT_EQ(FindFile(files, "level0")->objectCount, 3);
     const DataFolderFile& boot = *FindFile(files, "boot.config");
     EXPECT_EQ(std::string(boot.bytes.begin(), boot.bytes.end()),
@@ -124,18 +124,6 @@ TEST_F(DataFolderBuilderTest, TheSameDescriptionGivesTheSameBytes)
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
-}
-
-TEST_F(DataFolderBuilderTest, DefaultResourcesAreWrittenOnlyWhenDescribed)
-{
-    std::vector<DataFolderFile> files;
-    ASSERT_EQ(Build(R"({"defaultResources": [{"class": "PreloadData", "id": 7}]})", files), "");
-    ASSERT_NE(FindFile(files, "vorun default resources"), nullptr);
-    // With the built-in error and clear shaders.
-    EXPECT_EQ(FindFile(files, "vorun default resources")->objectCount, 3);
-    ASSERT_EQ(Build("{}", files), "");
-    EXPECT_EQ(FindFile(files, "vorun default resources"), nullptr);
-    EXPECT_NE(FindFile(files, "globalgamemanagers"), nullptr);
 }
 
 TEST_F(DataFolderBuilderTest, BadDescriptionsAreReportedWithTheirPath)

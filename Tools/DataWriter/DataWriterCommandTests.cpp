@@ -156,7 +156,7 @@ TEST_F(DataWriterCommandTest, WritesTheBundleAndPrintsEachFile)
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(Entries(bundle + "/Data"),
               (std::vector<std::string>{"boot.config", "globalgamemanagers", "globalgamemanagers.assets", "level0",
-                                        "sharedassets0.assets"}));
+                                        "sharedassets0.assets", "vorun default resources"}));
     const size_t levelSize = ReadFileBytes(bundle + "/Data/level0").size();
     EXPECT_NE(result.out.find(bundle + "/Data/level0: 5 objects, " + std::to_string(levelSize) + " bytes\n"),
               std::string::npos)
@@ -255,7 +255,7 @@ TEST_F(DataWriterCommandTest, ArchivePacksTheSerializedFiles)
             << node.path.c_str();
     }
     EXPECT_EQ(names, (std::vector<std::string>{"globalgamemanagers", "globalgamemanagers.assets", "level0",
-                                               "sharedassets0.assets"}));
+                                               "sharedassets0.assets", "vorun default resources"}));
 }
 
 TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
@@ -329,14 +329,14 @@ TEST_F(DataWriterCommandTest, TheSampleSceneIsADescriptionBesideItsTexture)
     EXPECT_EQ(ReadFileBytes(sample + "/checker.png"), png);
 }
 
-TEST_F(DataWriterCommandTest, TheSplashSampleSceneAddsItsLogoImagesAndTheEngineLogo)
+TEST_F(DataWriterCommandTest, TheSplashSampleSceneAddsItsLogoImages)
 {
     const std::string sample = m_Folder / "Splash";
     const CommandResult written = RunCommand({"--sample-scene", sample, "--splash"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, sample + "/project.json: the sample scene with the splash screen\n");
-    EXPECT_EQ(Entries(sample), (std::vector<std::string>{"VorunSplash-cube.png", "checker.png", "project.json",
-                                                         "splash-square-logo.png", "splash-wide-logo.png"}));
+    EXPECT_EQ(Entries(sample), (std::vector<std::string>{"checker.png", "project.json", "splash-square-logo.png",
+                                                         "splash-wide-logo.png"}));
     DescriptionDocument description;
     std::string error;
     ASSERT_TRUE(description.Load(sample + "/project.json", error)) << error;
@@ -344,9 +344,7 @@ TEST_F(DataWriterCommandTest, TheSplashSampleSceneAddsItsLogoImagesAndTheEngineL
     const rapidjson::Value& settings = root["managers"][0]["fields"];
     EXPECT_TRUE(settings["m_ShowVorunSplashScreen"].GetBool());
     EXPECT_EQ(settings["m_SplashScreenLogos"].Size(), 2u);
-    ASSERT_EQ(root["defaultResources"].Size(), 2u);
-    EXPECT_EQ(root["defaultResources"][1]["id"].GetInt(), 10404) << "the engine logo's sprite at its built-in id";
-    EXPECT_STREQ(root["defaultResources"][1]["fields"]["m_Name"].GetString(), "VorunSplash-cube.png");
+    EXPECT_FALSE(root.HasMember("defaultResources")) << "the engine logo is the built-in resource file's";
 }
 
 // Each variant option writes its own scene, not the plain one.

@@ -1,11 +1,11 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/BuiltinResources.h"
+#include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneDeferred.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 #include "Tools/DataWriter/SampleShadowedScene.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +35,7 @@ constexpr int kSunLight = 22;
 
 // Local ids of the splash screen's logos and shader in sharedassets0.assets (read when the splash
 // begins, after graphics start, so the shader is made for the device; the halos variant's GUI layer
-// draws through the same shader) and of the engine logo's texture and sprite in the built-in
-// resource file, at the ids the engine's table gives them.
+// draws through the same shader). The engine logo is the built-in resource file's.
 constexpr int kWideLogoTexture = 30;
 constexpr int kSquareLogoTexture = 31;
 constexpr int kWideLogoSprite = 32;
@@ -44,8 +43,6 @@ constexpr int kSquareLogoSprite = 33;
 constexpr int kGUITextureShader = 34;
 // The halo shader of the variant with halos, in sharedassets0.assets.
 constexpr int kHaloShader = 35;
-constexpr int kEngineLogoTexture = 10403;
-constexpr int kEngineLogoSprite = 10404;
 
 std::string Number(double value)
 {
@@ -244,18 +241,7 @@ std::string ShaderNames(bool withGUITexture)
 
 std::string SplashTexture(int id, const char* name, const char* file)
 {
-    return R"({"class": "Texture2D", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"("}, "texture": {"image": ")" + file + R"(", "mips": false, "filterMode": 1, "wrap": 1}})";
-}
-
-// A sprite of the whole texture of that size at 100 pixels per unit.
-std::string SplashSprite(int id, const char* name, int texture, int width, int height)
-{
-    const std::string rect =
-        R"({"x": 0, "y": 0, "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) + "}";
-    return R"({"class": "Sprite", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_Rect": )" + rect + R"(, "m_PixelsToUnits": 100, "m_RD": {"texture": )" + Ref(texture) +
-           R"(, "textureRect": )" + rect + "}}}";
+    return TextureObjectJson(id, name, file, R"("mips": false, "filterMode": 1, "wrap": 1)");
 }
 
 // The splash settings: two logos of 2 s with the engine logo below, on a dark background
@@ -274,20 +260,14 @@ std::string SplashSceneAssets()
 {
     return SplashTexture(kWideLogoTexture, "Wide Logo", kSampleSplashWideLogoFile) + ",\n" +
            SplashTexture(kSquareLogoTexture, "Square Logo", kSampleSplashSquareLogoFile) + ",\n" +
-           SplashSprite(kWideLogoSprite, "Wide Logo", kWideLogoTexture, kSampleSplashWideLogoSize[0],
-                        kSampleSplashWideLogoSize[1]) +
+           WholeTextureSpriteJson(kWideLogoSprite, "Wide Logo", kWideLogoTexture, kSampleSplashWideLogoSize[0],
+                                  kSampleSplashWideLogoSize[1]) +
            ",\n" +
-           SplashSprite(kSquareLogoSprite, "Square Logo", kSquareLogoTexture, kSampleSplashSquareLogoSize[0],
-                        kSampleSplashSquareLogoSize[1]) +
+           WholeTextureSpriteJson(kSquareLogoSprite, "Square Logo", kSquareLogoTexture, kSampleSplashSquareLogoSize[0],
+                                  kSampleSplashSquareLogoSize[1]) +
            ",\n" + Shader(kGUITextureShader, SampleGUITextureShaderJson());
 }
 
-std::string SplashDefaultResources()
-{
-    return SplashTexture(kEngineLogoTexture, kSampleSplashEngineLogoFile, kSampleSplashEngineLogoFile) + ",\n" +
-           SplashSprite(kEngineLogoSprite, kSampleSplashEngineLogoFile, kEngineLogoTexture,
-                        kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1]);
-}
 } // namespace
 
 std::string SampleSceneDescription(bool withSplash, bool withHalos)
@@ -295,12 +275,7 @@ std::string SampleSceneDescription(bool withSplash, bool withHalos)
     const std::string playerSettings =
         withSplash ? SplashPlayerSettings()
                    : R"({"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}})";
-    const std::string splashFiles = withSplash ? R"(
-"defaultResources": [
-)" + SplashDefaultResources() + R"(
-],)"
-                                               : std::string();
-    return R"({)" + splashFiles + R"(
+    return R"({
 "managers": [
   )" + playerSettings +
            R"(,
@@ -331,40 +306,6 @@ std::string SampleSceneDescription(bool withSplash, bool withHalos)
 
 namespace
 {
-std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& pixels)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr) == 0)
-        return {};
-    std::vector<uint8_t> file(size);
-    if (png_image_write_to_memory(&image, file.data(), &size, 0, pixels.data(), 0, nullptr) == 0)
-        return {};
-    file.resize(size);
-    return file;
-}
-
-// RGBA8 pixels, rows from the top, made by the painter from the pixel centre's coordinates in
-// 0..1 (y upwards).
-template <typename Painter> std::vector<uint8_t> PaintImage(int width, int height, Painter paint)
-{
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t rgba = paint((x + 0.5) / width, 1.0 - (y + 0.5) / height);
-            const uint8_t bytes[4] = {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
-            std::memcpy(&pixels[(size_t(y) * size_t(width) + size_t(x)) * 4], bytes, 4);
-        }
-    }
-    return pixels;
-}
-
 uint32_t WideLogoPixel(double u, double v)
 {
     if (v < 0.2 || v > 0.8)
@@ -381,19 +322,6 @@ uint32_t SquareLogoPixel(double u, double v)
     return r > 0.28 && r < 0.45 ? 0x9BD770FFu : 0;
 }
 
-// An isometric cube in a hexagon: the top face light, the left mid grey, the right dark.
-uint32_t EngineLogoPixel(double u, double v)
-{
-    const double x = std::fabs((u - 0.5) * 2.0);
-    const double y = (v - 0.5) * 2.0;
-    constexpr double kHalfWidth = 0.78;
-    constexpr double kSlope = 0.45 / kHalfWidth;
-    if (x > kHalfWidth || y > 0.9 - x * kSlope || y < -0.9 + x * kSlope)
-        return 0;
-    if (y >= x * kSlope)
-        return 0xF2F2F2FFu;
-    return u < 0.5 ? 0xB8B8B8FFu : 0x7A7A7AFFu;
-}
 } // namespace
 
 std::vector<uint8_t> SampleSceneTexturePng()
@@ -418,14 +346,9 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
 {
     const std::string name(file);
     if (name == kSampleSplashWideLogoFile)
-        return EncodePng(kSampleSplashWideLogoSize[0], kSampleSplashWideLogoSize[1],
-                         PaintImage(kSampleSplashWideLogoSize[0], kSampleSplashWideLogoSize[1], &WideLogoPixel));
+        return PaintPng(kSampleSplashWideLogoSize[0], kSampleSplashWideLogoSize[1], &WideLogoPixel);
     if (name == kSampleSplashSquareLogoFile)
-        return EncodePng(kSampleSplashSquareLogoSize[0], kSampleSplashSquareLogoSize[1],
-                         PaintImage(kSampleSplashSquareLogoSize[0], kSampleSplashSquareLogoSize[1], &SquareLogoPixel));
-    if (name == kSampleSplashEngineLogoFile)
-        return EncodePng(kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1],
-                         PaintImage(kSampleSplashEngineLogoSize[0], kSampleSplashEngineLogoSize[1], &EngineLogoPixel));
+        return PaintPng(kSampleSplashSquareLogoSize[0], kSampleSplashSquareLogoSize[1], &SquareLogoPixel);
     return {};
 }
 
@@ -453,7 +376,7 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};
     if (withSplash)
     {
-        for (const char* image : {kSampleSplashWideLogoFile, kSampleSplashSquareLogoFile, kSampleSplashEngineLogoFile})
+        for (const char* image : {kSampleSplashWideLogoFile, kSampleSplashSquareLogoFile})
             files.push_back({image, SampleSplashImagePng(image)});
     }
     for (const auto& [name, bytes] : files)

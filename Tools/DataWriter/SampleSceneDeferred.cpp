@@ -1,7 +1,6 @@
 #include "Tools/DataWriter/SampleSceneDeferred.h"
 
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
-#include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
 #include <rapidjson/document.h>
@@ -85,8 +84,7 @@ std::string ShaderAsset(int id, const std::string& description)
 bool MakeDeferred(rapidjson::Document& root, bool prePass, bool hdr)
 {
     Allocator& allocator = root.GetAllocator();
-    if (!root.IsObject() || !root.HasMember("scenes") || !root.HasMember("managers") ||
-        root.HasMember("defaultResources"))
+    if (!root.IsObject() || !root.HasMember("scenes") || !root.HasMember("managers"))
         return false;
     rapidjson::Value& scene = root["scenes"][0];
     rapidjson::Value& objects = scene["objects"];
@@ -156,7 +154,6 @@ bool MakeDeferred(rapidjson::Document& root, bool prePass, bool hdr)
             fields[tier].AddMember("useHDR", true, allocator);
         }
     }
-    root.AddMember("defaultResources", Parsed("[" + BuiltinVolumeMeshResourcesJson() + "]", allocator), allocator);
     return true;
 }
 

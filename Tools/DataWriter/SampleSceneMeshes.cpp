@@ -1,40 +1,13 @@
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 
+#include "Tools/DataWriter/MeshJsonGeometry.h"
+
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace
 {
-struct Point
-{
-    float x, y, z;
-};
-
-Point operator-(const Point& a, const Point& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point operator+(const Point& a, const Point& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point operator*(const Point& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(const Point& a, const Point& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Point Cross(const Point& a, const Point& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Point Normalized(const Point& a) { return a * (1.0f / std::sqrt(Dot(a, a))); }
-
-std::string Number(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.6g", std::fabs(value) < 1e-6f ? 0.0f : value);
-    return text;
-}
-
-std::string Row(std::initializer_list<float> values)
-{
-    std::string text = "[";
-    for (const float value : values)
-        text += (text.size() > 1 ? ", " : "") + Number(value);
-    return text + "]";
-}
+using Point = MeshPoint;
 
 // Convex faces around a centre; each face's corners in either order.
 std::string FacesJson(const std::vector<std::vector<Point>>& faces, const Point& centre, float uvScale)
@@ -56,9 +29,9 @@ std::string FacesJson(const std::vector<std::vector<Point>>& faces, const Point&
         for (const Point& corner : corners)
         {
             const Point local = corner - corners[0];
-            vertices += (vertices.empty() ? "" : ", ") + Row({corner.x, corner.y, corner.z});
-            normals += (normals.empty() ? "" : ", ") + Row({normal.x, normal.y, normal.z});
-            uvs += (uvs.empty() ? "" : ", ") + Row({Dot(local, u) * uvScale, Dot(local, v) * uvScale});
+            vertices += (vertices.empty() ? "" : ", ") + MeshRowJson({corner.x, corner.y, corner.z});
+            normals += (normals.empty() ? "" : ", ") + MeshRowJson({normal.x, normal.y, normal.z});
+            uvs += (uvs.empty() ? "" : ", ") + MeshRowJson({Dot(local, u) * uvScale, Dot(local, v) * uvScale});
             ++index;
         }
         // A fan whose triangles (a, b, c) have (b - a) x (c - a) outward: clockwise seen from
@@ -121,11 +94,6 @@ std::vector<std::vector<Point>> EnclosingUnitSphere(std::vector<std::vector<Poin
     return faces;
 }
 
-std::string VolumeResource(int id, const char* name, const std::string& mesh)
-{
-    return R"({"class": "Mesh", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"("}, "mesh": )" + mesh + "}";
-}
 } // namespace
 
 std::string SamplePlaneMeshJson(float tiles)
@@ -204,12 +172,4 @@ std::string BuiltinSpotPyramidMeshJson()
     for (int i = 0; i < 4; ++i)
         faces.push_back({base[i], base[(i + 1) % 4], apex});
     return FacesJson(faces, {0, 0, 0.75f}, 1.0f);
-}
-
-std::string BuiltinVolumeMeshResourcesJson()
-{
-    return VolumeResource(10202, "Cube", SampleCubeMeshJson()) + ",\n" +
-           VolumeResource(10211, "icosphere", BuiltinIcosphereMeshJson()) + ",\n" +
-           VolumeResource(10212, "icosahedron", BuiltinIcosahedronMeshJson()) + ",\n" +
-           VolumeResource(10213, "pyramid", BuiltinSpotPyramidMeshJson());
 }

@@ -22,6 +22,3 @@ std::string BuiltinIcosahedronMeshJson();
 std::string BuiltinIcosphereMeshJson();
 // A spot light's pyramid: the apex at the origin, the square base at z = 1 with corners (+-1, +-1).
 std::string BuiltinSpotPyramidMeshJson();
-// The "defaultResources" entries of "Cube.fbx" (the unit cube), "icosphere.fbx",
-// "icosahedron.fbx" and "pyramid.fbx" at the local ids the engine's built-in table gives them.
-std::string BuiltinVolumeMeshResourcesJson();

@@ -1,9 +1,5 @@
-// The built-in light and reflection volumes the writer makes: closed around the unit sphere, and
-// written into the built-in resource file at the engine's ids.
+// The built-in light and reflection volumes the writer makes: closed around the unit sphere.
 #include "Tools/DataWriter/SampleSceneMeshes.h"
-
-#include "Runtime/Files/FilesTestHelpers.h"
-#include "Tools/DataWriter/DataWriterTestHelpers.h"
 
 #include <rapidjson/document.h>
 
@@ -14,8 +10,6 @@
 
 namespace
 {
-using namespace DataWriterTest;
-
 struct Vec
 {
     double x, y, z;
@@ -97,24 +91,5 @@ TEST(BuiltinVolumeMeshes, TheSpotPyramidOpensFromTheOriginToAUnitSquareAtZOne)
     EXPECT_EQ(maxSide, 1.0);
     // The square base in two triangles and the four sides.
     EXPECT_EQ(mesh["subMeshes"][0]["indices"].Size(), 18u);
-}
-
-TEST(BuiltinVolumeMeshes, TheVolumesGoIntoTheBuiltinResourceFileAtTheEngineIds)
-{
-    ScopedTemporaryDirectory folder;
-    std::vector<DataFolderFile> files;
-    ASSERT_EQ(Build(R"({"defaultResources": [)" + BuiltinVolumeMeshResourcesJson() + "]}", files), "");
-    const DataFolderFile* file = FindFile(files, kDefaultResourcesFileName);
-    ASSERT_NE(file, nullptr);
-    const rapidjson::Document resources = DumpBytes(folder / "resources", file->bytes);
-    const std::pair<int64_t, const char*> expected[] = {
-        {10202, "Cube"}, {10211, "icosphere"}, {10212, "icosahedron"}, {10213, "pyramid"}};
-    for (const auto& [id, name] : expected)
-    {
-        const rapidjson::Value* object = DumpedObject(resources, id);
-        ASSERT_NE(object, nullptr) << id;
-        EXPECT_STREQ((*object)["class"].GetString(), "Mesh");
-        EXPECT_STREQ((*object)["fields"]["m_Name"].GetString(), name);
-    }
 }
 } // namespace

@@ -29,8 +29,9 @@ bool CollectShaderGlslTexts(const rapidjson::Value& description, std::vector<std
 void RegisterShaderDescriptions(DataConverterRegistry& registry);
 
 // The shaders the built-in resource file holds at the local ids its table names:
-// "Internal-ErrorShader.shader" (17) and "Internal-Clear.shader" (68, eight passes: bit 0 of the
-// pass index clears colour, bit 1 depth, bit 2 stencil).
+// "Internal-ErrorShader.shader" (17), "Internal-Clear.shader" (68, eight passes: bit 0 of the
+// pass index clears colour, bit 1 depth, bit 2 stencil), "Internal-Colored.shader" (69) and
+// "Font.shader" (10101).
 struct BuiltinShaderDescription
 {
     int64_t localID;

@@ -210,10 +210,6 @@ TEST(ShaderDescription, DefaultResourcesHoldTheBuiltinShadersAndManagersTheScrip
     const rapidjson::Value* mapper = DumpedObject(managers, kScriptMapper + 1);
     ASSERT_NE(mapper, nullptr);
     EXPECT_STREQ((*mapper)["class"].GetString(), "ScriptMapper");
-
-    // An object the description puts at a built-in id stays.
-    ASSERT_EQ(Build(R"({"defaultResources": [{"class": "PreloadData", "id": 17}]})", files), "");
-    EXPECT_EQ(FindFile(files, kDefaultResourcesFileName)->objectCount, 2);
 }
 
 TEST(ShaderDescription, TheClearShaderPassesClearColourDepthAndStencilByBits)

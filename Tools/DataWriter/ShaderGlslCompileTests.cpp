@@ -150,9 +150,9 @@ TEST(ShaderGlslCompile, EveryWrittenGlslTextCompilesAndLinksOnMesa)
     const GLEntryPointsGLES& gl = mesa.layer.GL();
     const std::vector<std::pair<std::string, std::string>> texts = WrittenTexts();
     // The test description's two variants, the sample shaders' eleven, eleven, one, one, one and
-    // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one and
-    // the clear shader's eight.
-    EXPECT_EQ(texts.size(), 93u);
+    // four, the deferred ones' thirteen, thirteen, fifteen and twelve, the error shader's one, the
+    // clear shader's eight, and the coloured and font shaders' one each.
+    EXPECT_EQ(texts.size(), 95u);
     for (const auto& [name, text] : texts)
         EXPECT_EQ(CompileAndLink(gl, text), "") << name;
     CleanupGraphicsCaps();

@@ -131,7 +131,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
         return Answer<result, GfxOperation::name>(std::tie arguments);                                                 \
     }
 #define VORUN_RECORD_Body(result, name, parameters, arguments)
-#define VORUN_GFX_OP(call, base, result, name, parameters, arguments)                                                  \
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
     VORUN_RECORD_##base(result, name, parameters, arguments)
 #include "Runtime/GfxDevice/GfxDeviceOperations.def"
 #undef VORUN_GFX_OP

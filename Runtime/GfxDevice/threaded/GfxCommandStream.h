@@ -8,9 +8,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace GfxCommandStream
 {
+// Values that travel as their bytes, by generated recorders and worker bodies. A bool has two
+// encodings in the stream and a pointer may need a proxy translated, so those are written by hand.
+template <typename T>
+inline constexpr bool kIsPlainArgument =
+    std::is_trivially_copyable_v<T> && !std::is_pointer_v<T> && !std::is_same_v<T, bool>;
+
 template <typename T> inline void Write(ThreadedStreamBuffer& stream, const T& value) { stream.WriteValueType(value); }
 template <typename T> inline T Read(ThreadedStreamBuffer& stream) { return stream.ReadValueType<T>(); }
 

@@ -135,6 +135,8 @@ void GfxDeviceClient::MarkOneShotCommand(int32_t command)
     case kGfxCmd_AllocRenderSurface:
     case kGfxCmd_DeallocRenderSurface:
     case kGfxCmd_DeleteTexture:
+    case kGfxCmd_FreeTextureID:
+    case kGfxCmd_FreeBufferID:
     case kGfxCmd_CreateGPUSkinPoseBuffer:
     case kGfxCmd_DeleteGPUSkinPoseBuffer:
     case kGfxCmd_CreateComputeConstantBuffers:

@@ -89,13 +89,46 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Appends a command id.
     void WriteCommand(int32_t command);
 
+    // The operations the list marks Plain: each writes its command and its arguments as they are,
+    // or calls the real device when nothing is streamed.
+#define VORUN_CLIENT_PLAIN_Plain(name, id) VORUN_CLIENT_PLAIN_DECLARE
+#define VORUN_CLIENT_PLAIN_PlainWorker(name, id) VORUN_CLIENT_PLAIN_NONE
+#define VORUN_CLIENT_PLAIN_Record(name, id) VORUN_CLIENT_PLAIN_NONE
+#define VORUN_CLIENT_PLAIN_RecordAs(name, id, command) VORUN_CLIENT_PLAIN_NONE
+#define VORUN_CLIENT_PLAIN_Client(name, id) VORUN_CLIENT_PLAIN_NONE
+#define VORUN_CLIENT_PLAIN_Direct(name, id) VORUN_CLIENT_PLAIN_NONE
+#define VORUN_CLIENT_PLAIN_DECLARE(result, name, parameters) result name parameters override;
+#define VORUN_CLIENT_PLAIN_NONE(result, name, parameters)
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
+    VORUN_GFX_THREAD(VORUN_CLIENT_PLAIN_, name, thread)(result, name, parameters)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+#undef VORUN_CLIENT_PLAIN_NONE
+#undef VORUN_CLIENT_PLAIN_DECLARE
+#undef VORUN_CLIENT_PLAIN_Direct
+#undef VORUN_CLIENT_PLAIN_Client
+#undef VORUN_CLIENT_PLAIN_RecordAs
+#undef VORUN_CLIENT_PLAIN_Record
+#undef VORUN_CLIENT_PLAIN_PlainWorker
+#undef VORUN_CLIENT_PLAIN_Plain
+
+    // The tier is a capability of the process, which the main thread reads.
+    void SetActiveTier(int32_t tier) override { GfxDevice::SetActiveTier(tier); }
+    // The real device's owner follows the ownership hand-over, not the client.
+    void SetOwnerThread(Platform::ThreadId) override {}
+    // The functions run here with the client as their device, so what they draw is recorded.
+    void ExecuteAsync(int32_t count, GfxDeviceAsyncCommandFunction function, GfxDeviceAsyncCommandArg** args,
+                      const void* userData, JobFence& fence) override
+    {
+        GfxDevice::ExecuteAsync(count, function, args, userData, fence);
+    }
+
     // State and state objects.
     void InvalidateState() override;
     void BeforePluginRender() override {}
     void AfterPluginRender() override {}
     void SetMaxFramesInFlight(int32_t count) override;
     void SetInvertProjectionMatrix(bool enable) override;
-    void BlendBarrier() override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
@@ -124,8 +157,6 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
                                    int32_t size) override;
     void SetStereoEyeMask(int32_t mask) override;
-    void SaveStereoMatrices() override;
-    void RestoreStereoMatrices() override;
     const Matrix4x4f& GetWorldViewMatrix() const override { return GfxDevice::GetWorldViewMatrix(); }
     const Matrix4x4f& GetWorldMatrix() const override { return GfxDevice::GetWorldMatrix(); }
     const Matrix4x4f& GetViewMatrix() const override { return GfxDevice::GetViewMatrix(); }
@@ -145,6 +176,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     void CopyTransformStateFrom(const GfxDevice& other) override;
+    void SaveTransformState(GfxTransformState& outState) const override { GfxDevice::SaveTransformState(outState); }
+    // The mirror first, then the real device in stream order.
+    void RestoreTransformState(const GfxTransformState& state) override;
 
     // Render surfaces, render targets and render passes. Every surface the client hands
     // out is a ClientDeviceRenderSurface whose real record the worker makes in stream order.
@@ -331,6 +365,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void ImmediateEnd() override;
     // No command: marks the bound surfaces as drawn to while frame timing runs.
     void BeforeDrawCall() override;
+    // No command: the real device runs its own after each draw it performs.
+    void AfterDrawCall() override {}
     void ResetActiveTargetsContentState() override;
     void ResetSurfaceContentState(RenderSurfaceHandle& surface) override;
     // The data is copied into the stream whole (the callback receives the copy); data larger
@@ -353,8 +389,6 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     {
         GfxDevice::GetGlobalDepthBias(outDepthBias, outSlopeDepthBias);
     }
-    void SetStereoTarget(int32_t target) override;
-    void InvalidateCurrentFramebuffer(int32_t attachment) override;
     void SetSinglePassStereo(int32_t mode) override;
     // The pair is the device contract's; the client only carries it.
     void NotifyOptionalDisplayModule(int32_t first, int32_t second) override;
@@ -402,7 +436,6 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void WaitOnGPUFence(uint64_t fence) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
-    void SetCommandBufferExecutionKind(int32_t kind) override;
     void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
     void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
     void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
@@ -472,6 +505,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* patchSource);
 
   private:
+    // The body of a Plain operation's recorder.
+    template <int32_t Command, auto Operation, typename... Arguments> void RecordPlain(const Arguments&... arguments);
     template <typename Client, typename Descriptor, typename Map, typename Real>
     Real* FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
                             Real* (GfxDevice::*create)(const Descriptor&));

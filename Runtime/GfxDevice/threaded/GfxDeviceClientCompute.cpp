@@ -374,14 +374,6 @@ bool GfxDeviceClient::HasActiveRandomWriteTarget() const
     return GetGraphicsCaps().maxRandomWriteTargets > 0 && m_RandomWriteTargetSet;
 }
 
-void GfxDeviceClient::SetCommandBufferExecutionKind(int32_t kind)
-{
-    if (!m_Serialize)
-        return m_RealDevice->SetCommandBufferExecutionKind(kind);
-    WriteCommand(kGfxCmd_SetCommandBufferExecutionKind);
-    Write<int32_t>(Stream(), kind);
-}
-
 void GfxDeviceClient::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
     if (!m_Serialize)

@@ -239,22 +239,6 @@ void GfxDeviceClient::SetGlobalDepthBias(float depthBias, float slopeDepthBias)
     WriteFloats(kGfxCmd_SetGlobalDepthBias, v, 2, false);
 }
 
-void GfxDeviceClient::SetStereoTarget(int32_t target)
-{
-    if (!m_Serialize)
-        return m_RealDevice->SetStereoTarget(target);
-    WriteCommand(kGfxCmd_SetStereoTarget);
-    Write<int32_t>(Stream(), target);
-}
-
-void GfxDeviceClient::InvalidateCurrentFramebuffer(int32_t attachment)
-{
-    if (!m_Serialize)
-        return m_RealDevice->InvalidateCurrentFramebuffer(attachment);
-    WriteCommand(kGfxCmd_InvalidateCurrentFramebuffer);
-    Write<int32_t>(Stream(), attachment);
-}
-
 void GfxDeviceClient::NotifyOptionalDisplayModule(int32_t first, int32_t second)
 {
     if (!m_Serialize)

@@ -60,13 +60,6 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     Write<int32_t>(Stream(), enable ? 1 : 0);
 }
 
-void GfxDeviceClient::BlendBarrier()
-{
-    if (!m_Serialize)
-        return m_RealDevice->BlendBarrier();
-    WriteCommand(kGfxCmd_BlendBarrier);
-}
-
 DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
 {
     return FindOrCreateState<ClientDeviceBlendState>(m_BlendStates, state, kGfxCmd_CreateBlendState,
@@ -272,20 +265,6 @@ void GfxDeviceClient::SetStereoEyeMask(int32_t mask)
     Write<int32_t>(Stream(), mask);
 }
 
-void GfxDeviceClient::SaveStereoMatrices()
-{
-    if (!m_Serialize)
-        return m_RealDevice->SaveStereoMatrices();
-    WriteCommand(kGfxCmd_SaveStereoMatrices);
-}
-
-void GfxDeviceClient::RestoreStereoMatrices()
-{
-    if (!m_Serialize)
-        return m_RealDevice->RestoreStereoMatrices();
-    WriteCommand(kGfxCmd_RestoreStereoMatrices);
-}
-
 void GfxDeviceClient::SetBackfaceMode(bool backface)
 {
     if (!m_Serialize)
@@ -396,4 +375,13 @@ void GfxDeviceClient::CopyTransformStateFrom(const GfxDevice& other)
     m_ActiveColorCount = 0;
     if (const auto* client = dynamic_cast<const GfxDeviceClient*>(&other))
         m_SRGBWrite = client->m_SRGBWrite;
+}
+
+void GfxDeviceClient::RestoreTransformState(const GfxTransformState& state)
+{
+    GfxDevice::RestoreTransformState(state);
+    if (!m_Serialize)
+        return m_RealDevice->RestoreTransformState(state);
+    WriteCommand(kGfxCmd_RestoreTransformState);
+    Write(Stream(), state);
 }

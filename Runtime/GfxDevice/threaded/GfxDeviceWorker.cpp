@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GpuProgramCreation.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -13,8 +14,35 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <tuple>
+#include <type_traits>
+
 namespace
 {
+template <typename Operation> struct PlainCommandArguments;
+template <typename... Parameters> struct PlainCommandArguments<void (GfxDevice::*)(Parameters...)>
+{
+    static_assert((GfxCommandStream::kIsPlainArgument<std::decay_t<Parameters>> && ...),
+                  "a generated worker body takes only plain values");
+    using Values = std::tuple<std::decay_t<Parameters>...>;
+};
+
+template <typename... Values>
+std::tuple<Values...> ReadPlainArguments(ThreadedStreamBuffer& stream, std::tuple<Values...>*)
+{
+    (void)stream;
+    // The braces read the values in order.
+    return std::tuple<Values...>{stream.ReadValueType<Values>()...};
+}
+
+// The worker body of a Plain operation: its arguments as the client wrote them, in order.
+template <auto Operation> void RunPlainCommand(GfxDevice& device, ThreadedStreamBuffer& stream)
+{
+    using Values = typename PlainCommandArguments<decltype(Operation)>::Values;
+    const Values values = ReadPlainArguments(stream, static_cast<Values*>(nullptr));
+    std::apply([&device](const auto&... value) { (device.*Operation)(value...); }, values);
+}
+
 // Written only by the render thread.
 uint64_t g_RenderThreadWaitTicks = 0;
 uint64_t g_RenderThreadWaitStart = 0;
@@ -190,15 +218,35 @@ void GfxDeviceWorker::EndDataBlock(ThreadedStreamBuffer& stream)
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
     const int32_t command = stream.ReadValueType<int32_t>();
-    bool ended;
-    if (command >= kGfxCommandFirst && command < kGfxCmd_ImmediateNormal)
-        ended = RunFirstTableCommand(command, stream);
-    else if (command >= kGfxCmd_ImmediateNormal && command <= kGfxCommandLast)
-        ended = RunSecondTableCommand(command, stream);
-    else
+    bool ended = false;
+    switch (command)
     {
-        ReportUnhandledCommand(command, stream);
-        ended = false;
+#define VORUN_WORKER_DISPATCH_Plain(name, id)                                                                          \
+    case kGfxCmd_##name:                                                                                               \
+        RunPlainCommand<&GfxDevice::name>(*m_RealDevice, stream);                                                      \
+        break;
+#define VORUN_WORKER_DISPATCH_PlainWorker(name, id) VORUN_WORKER_DISPATCH_Plain(name, id)
+#define VORUN_WORKER_DISPATCH_Record(name, id)                                                                         \
+    case kGfxCmd_##name:                                                                                               \
+        Run##name(stream);                                                                                             \
+        break;
+#define VORUN_WORKER_DISPATCH_RecordAs(name, id, command)                                                              \
+    case kGfxCmd_##command:                                                                                            \
+        Run##command(stream);                                                                                          \
+        break;
+#define VORUN_WORKER_DISPATCH_Client(name, id)
+#define VORUN_WORKER_DISPATCH_Direct(name, id)
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
+    VORUN_GFX_THREAD(VORUN_WORKER_DISPATCH_, name, thread)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+#undef VORUN_WORKER_DISPATCH_Direct
+#undef VORUN_WORKER_DISPATCH_Client
+#undef VORUN_WORKER_DISPATCH_RecordAs
+#undef VORUN_WORKER_DISPATCH_Record
+#undef VORUN_WORKER_DISPATCH_PlainWorker
+#undef VORUN_WORKER_DISPATCH_Plain
+    default: ended = RunStreamCommand(command, stream); break;
     }
     m_LastCommand = command;
     return ended;

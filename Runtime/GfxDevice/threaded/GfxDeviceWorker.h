@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/threaded/GfxOperationThreads.h"
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -89,8 +90,29 @@ class GfxDeviceWorker : public NonCopyable
     static void ServeGpuProgramCreationsTask(ThreadedStreamBuffer& stream);
     static void* ThreadEntry(void* worker);
 
-    bool RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream);
-    bool RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream);
+    // The commands that steer the stream; any other id is reported as not handled.
+    bool RunStreamCommand(int32_t command, ThreadedStreamBuffer& stream);
+    // One per command the list marks Record or RecordAs, named after the command.
+#define VORUN_WORKER_HANDLER_PlainWorker(name, id)
+#define VORUN_WORKER_HANDLER_Record(name, id) void Run##name(ThreadedStreamBuffer& stream);
+#define VORUN_WORKER_HANDLER_RecordAs(name, id, command) void Run##command(ThreadedStreamBuffer& stream);
+#define VORUN_WORKER_HANDLER_Plain(name, id)
+#define VORUN_WORKER_HANDLER_Client(name, id)
+#define VORUN_WORKER_HANDLER_Direct(name, id)
+#define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
+    VORUN_GFX_THREAD(VORUN_WORKER_HANDLER_, name, thread)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+#undef VORUN_WORKER_HANDLER_Direct
+#undef VORUN_WORKER_HANDLER_Client
+#undef VORUN_WORKER_HANDLER_Plain
+#undef VORUN_WORKER_HANDLER_RecordAs
+#undef VORUN_WORKER_HANDLER_Record
+#undef VORUN_WORKER_HANDLER_PlainWorker
+    // The helpers of commands that share one body.
+    void CreateSurfacePlatform(int32_t command, ThreadedStreamBuffer& stream);
+    void SetObjectName(int32_t command, ThreadedStreamBuffer& stream);
+    void GPUFenceRecordCommand(int32_t command, ThreadedStreamBuffer& stream);
     void EndBufferWrite(ThreadedStreamBuffer& stream);
     void BeginRenderPass(ThreadedStreamBuffer& stream);
     void DynamicVBOReleaseChunk(ThreadedStreamBuffer& stream);
@@ -122,6 +144,10 @@ class GfxDeviceWorker : public NonCopyable
     // The client's chunk index to the real chunk its bytes went into, for the current frame.
     std::unordered_map<uint32_t, DynamicVBOChunkHandle> m_DynamicVBOChunks;
 };
+
+// The handler of a command whose body it shares with others: the body takes the command's id.
+#define VORUN_WORKER_SHARED_BODY(command, body)                                                                        \
+    void GfxDeviceWorker::Run##command(ThreadedStreamBuffer& stream) { body(kGfxCmd_##command, stream); }
 
 // The CPU fence after the given one: fence values skip 0 when they wrap, so 0 never names a fence.
 inline uint32_t CPUFenceAfter(uint32_t fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1u; }

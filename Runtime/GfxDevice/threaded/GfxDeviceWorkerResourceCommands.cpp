@@ -1,5 +1,6 @@
-// The worker's commands 10100 to 10204: immediate mode, readback, statistics, buffers, draws,
-// render surfaces, thread ownership, plug-in events, compute, streams, programs and names.
+// The worker's hand-written command bodies for ids 10100 to 10204, and the commands that steer the
+// stream: immediate mode, readback, statistics, buffers, draws, render surfaces, thread ownership,
+// plug-in events, compute, streams, programs and names.
 #include "Platform/System/PlatformTickClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GPUFenceRecord.h"
@@ -195,163 +196,507 @@ void GfxDeviceWorker::ComputeConstantBufferCommand(int32_t command, ThreadedStre
     }
 }
 
-bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffer& stream)
+void GfxDeviceWorker::RunImmediateNormal(ThreadedStreamBuffer& stream)
+{
+    const float* v = ReadArray<float>(stream, 3);
+    m_RealDevice->ImmediateNormal(v[0], v[1], v[2]);
+}
+
+void GfxDeviceWorker::RunImmediateColor(ThreadedStreamBuffer& stream)
+{
+    const float* v = ReadArray<float>(stream, 4);
+    m_RealDevice->ImmediateColor(v[0], v[1], v[2], v[3]);
+}
+
+void GfxDeviceWorker::RunImmediateTexCoordAll(ThreadedStreamBuffer& stream)
+{
+    const float* v = ReadArray<float>(stream, 3);
+    m_RealDevice->ImmediateTexCoordAll(v[0], v[1], v[2]);
+}
+
+void GfxDeviceWorker::RunImmediateTexCoord(ThreadedStreamBuffer& stream)
+{
+    const int32_t unit = static_cast<int32_t>(Read<uint32_t>(stream));
+    const float* v = ReadArray<float>(stream, 3);
+    m_RealDevice->ImmediateTexCoord(unit, v[0], v[1], v[2]);
+}
+
+void GfxDeviceWorker::RunImmediateBegin(ThreadedStreamBuffer& stream)
+{
+    const int32_t topology = Read<int32_t>(stream);
+    m_RealDevice->ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunCaptureScreenshot(ThreadedStreamBuffer& stream)
+{
+    const ScreenshotArgs args = Read<ScreenshotArgs>(stream);
+    const RectInt region{static_cast<int32_t>(args.x), static_cast<int32_t>(args.y), static_cast<int32_t>(args.width),
+                         static_cast<int32_t>(args.height)};
+    const bool done = m_RealDevice->CaptureScreenshot(region, args.destination);
+    if (args.result != nullptr)
+        *args.result = done ? 1 : 0;
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunReadbackImage(ThreadedStreamBuffer& stream)
+{
+    const ReadbackImageArgs args = Read<ReadbackImageArgs>(stream);
+    const auto* v = reinterpret_cast<const int32_t*>(args.values);
+    const bool done = m_RealDevice->ReadbackImage(*args.image, RectInt{v[0], v[1], v[2], v[3]}, v[4], v[5]);
+    if (args.result != nullptr)
+        *args.result = done ? 1 : 0;
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunGrabIntoRenderTexture(ThreadedStreamBuffer& stream)
+{
+    const GrabArgs args = Read<GrabArgs>(stream);
+    const auto* r = reinterpret_cast<const int32_t*>(args.rect);
+    m_RealDevice->GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(args.color)), RectInt{r[0], r[1], r[2], r[3]});
+}
+
+void GfxDeviceWorker::RunSetActiveContext(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    void* context = Read<void*>(stream);
+    auto* color = Read<ClientDeviceRenderSurface*>(stream);
+    auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+    device.SetActiveContext(context);
+    if (color != nullptr)
+        color->m_RealSurface = device.GetBackBufferColorSurface().object;
+    if (depth != nullptr)
+        depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunBeginFrameStats(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->GfxDevice::BeginFrameStats();
+    ResetRenderThreadWaitTicks();
+}
+
+void GfxDeviceWorker::RunEndFrameStats(ThreadedStreamBuffer& stream) { EndFrameStats(); }
+
+void GfxDeviceWorker::RunSynchronizeStats(ThreadedStreamBuffer& stream)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    m_StatsSnapshot = m_RealDevice->GetFrameStats();
+}
+
+void GfxDeviceWorker::RunSetGlobalDepthBias(ThreadedStreamBuffer& stream)
+{
+    const float bias = Read<float>(stream);
+    m_RealDevice->SetGlobalDepthBias(bias, Read<float>(stream));
+}
+
+void GfxDeviceWorker::RunSetWireframe(ThreadedStreamBuffer& stream) { m_RealDevice->SetWireframe(ReadFlag(stream)); }
+
+void GfxDeviceWorker::RunCreateBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedBuffer*>(stream);
+    const bool hasData = ReadByte(stream);
+    const uint32_t flags = Read<uint32_t>(stream);
+    const void* data = hasData ? ReadDataBlock(stream, proxy->desc.size, (flags & 1) != 0) : nullptr;
+    proxy->realBuffer = m_RealDevice->CreateBuffer(proxy->desc, data, flags);
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunDeleteBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedBuffer*>(stream);
+    if (proxy->realBuffer != nullptr)
+        m_RealDevice->DeleteBuffer(proxy->realBuffer);
+    VORUN_DELETE(proxy, kMemGfxThread);
+}
+
+void GfxDeviceWorker::RunUpdateBuffer(ThreadedStreamBuffer& stream)
+{
+    const UpdateBufferArgs args = Read<UpdateBufferArgs>(stream);
+    const void* data =
+        args.hasData != 0 ? ReadDataBlock(stream, args.buffer->desc.size, (args.flags & 1) != 0) : nullptr;
+    m_RealDevice->UpdateBuffer(RealBuffer(args.buffer), data, args.flags);
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunEndBufferWrite(ThreadedStreamBuffer& stream) { EndBufferWrite(stream); }
+
+void GfxDeviceWorker::RunDrawBuffers(ThreadedStreamBuffer& stream)
+{
+    const DrawBuffersArgs args = Read<DrawBuffersArgs>(stream);
+    const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
+    const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
+    GfxVertexStream real[kMaxVertexStreams] = {};
+    const uint32_t streamCount =
+        args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+    if (streams != nullptr)
+        ResolveVertexStreams(streams, streamCount, real);
+    m_RealDevice->DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
+                              ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
+}
+
+void GfxDeviceWorker::RunDrawBuffersIndirect(ThreadedStreamBuffer& stream)
+{
+    const DrawIndirectArgs args = Read<DrawIndirectArgs>(stream);
+    const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
+    GfxVertexStream real[kMaxVertexStreams] = {};
+    const uint32_t streamCount =
+        args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
+    if (streams != nullptr)
+        ResolveVertexStreams(streams, streamCount, real);
+    m_RealDevice->DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
+                                      static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
+                                      RealBuffer(args.argumentBuffer), args.argumentOffset);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunBeginDynamicVBOFrame(ThreadedStreamBuffer& stream)
+{
+    m_DynamicVBOChunks.clear();
+    m_RealDevice->BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunAllocRenderSurface(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    surface->m_RealSurface = m_RealDevice->AllocRenderSurface(ReadByte(stream));
+}
+
+void GfxDeviceWorker::RunCopyRenderSurfaceDesc(ThreadedStreamBuffer& stream)
+{
+    auto* destination = Read<ClientDeviceRenderSurface*>(stream);
+    auto* source = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
+}
+
+void GfxDeviceWorker::RunDeallocRenderSurface(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->DeallocRenderSurface(RealSurface(surface));
+    VORUN_DELETE(surface, kMemGfxThread);
+}
+
+void GfxDeviceWorker::RunReleaseThreadOwnership(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunAcquireThreadOwnership(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->ReleaseThreadOwnership();
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunUpdateTextureFromCallback(ThreadedStreamBuffer& stream)
+{
+    const auto callback = Read<VorunRenderingEventAndData>(stream);
+    auto params = Read<VorunRenderingExtTextureUpdateParams>(stream);
+    m_RealDevice->UpdateTextureFromCallback(callback, &params);
+}
+
+void GfxDeviceWorker::RunInsertPluginDataEventCallback(ThreadedStreamBuffer& stream)
+{
+    const auto callback = Read<VorunRenderingEventAndData>(stream);
+    PluginEventRecord record = Read<PluginEventRecord>(stream);
+    if (record.surface != nullptr)
+        record.surface = reinterpret_cast<ClientDeviceRenderSurface*>(record.surface->m_RealSurface);
+    m_RealDevice->InsertPluginDataEventCallback(callback, &record);
+}
+
+void GfxDeviceWorker::RunInsertCustomMarkerCallbackAndData(ThreadedStreamBuffer& stream)
+{
+    const auto callback = Read<VorunRenderingEventAndData>(stream);
+    const int32_t eventId = Read<int32_t>(stream);
+    const uint64_t size = Read<uint64_t>(stream);
+    void* data = size != 0 ? const_cast<uint8_t*>(ReadArray<uint8_t>(stream, size)) : Read<void*>(stream);
+    m_RealDevice->InsertCustomMarkerCallbackAndData(callback, eventId, data, 0);
+}
+
+void GfxDeviceWorker::RunInsertCustomMarkerCallback(ThreadedStreamBuffer& stream)
+{
+    const auto callback = Read<VorunRenderingEvent>(stream);
+    m_RealDevice->InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
+}
+
+void GfxDeviceWorker::RunSetComputeBufferData(ThreadedStreamBuffer& stream)
+{
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    const uint64_t size = Read<uint64_t>(stream);
+    const uint64_t offset = Read<uint64_t>(stream);
+    const void* data = ReadDataBlock(stream, size, false);
+    m_RealDevice->SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size),
+                                       static_cast<uint32_t>(offset));
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunGetComputeBufferData(ThreadedStreamBuffer& stream)
+{
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    const uint64_t size = Read<uint64_t>(stream);
+    const uint64_t offset = Read<uint64_t>(stream);
+    void* destination = Read<void*>(stream);
+    m_RealDevice->GetComputeBufferData(RealBuffer(buffer), destination, static_cast<size_t>(size),
+                                       static_cast<uint32_t>(offset));
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunSetComputeBufferCounterValue(ThreadedStreamBuffer& stream)
+{
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->SetComputeBufferCounterValue(RealBuffer(buffer), Read<uint32_t>(stream));
+}
+
+void GfxDeviceWorker::RunCopyComputeBufferCount(ThreadedStreamBuffer& stream)
+{
+    auto* source = Read<ThreadedBuffer*>(stream);
+    auto* destination = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), Read<uint32_t>(stream));
+}
+
+void GfxDeviceWorker::RunCreateAsyncReadbackData(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+    proxy->realRecord = m_RealDevice->CreateAsyncReadbackData();
+}
+
+void GfxDeviceWorker::RunDeleteAsyncReadbackData(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+    m_RealDevice->DeleteAsyncReadbackData(proxy->realRecord);
+    VORUN_DELETE(proxy, kMemGfxThread);
+}
+
+void GfxDeviceWorker::RunQueueAsyncReadback(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+    const AsyncReadbackRequest request = Read<AsyncReadbackRequest>(stream);
+    const int32_t sequence = Read<int32_t>(stream);
+    m_RealDevice->QueueAsyncReadback(proxy->realRecord, request);
+    PublishReadback(*proxy, sequence);
+}
+
+void GfxDeviceWorker::RunUpdateAsyncReadbackData(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
+    const bool force = ReadByte(stream);
+    const int32_t sequence = Read<int32_t>(stream);
+    m_RealDevice->UpdateAsyncReadbackData(proxy->realRecord, force);
+    PublishReadback(*proxy, sequence);
+    if (force)
+        m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunSetRandomWriteTargetTexture(ThreadedStreamBuffer& stream)
+{
+    const int32_t index = Read<int32_t>(stream);
+    m_RealDevice->SetRandomWriteTargetTexture(index, TextureID(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunSetRandomWriteTargetBuffer(ThreadedStreamBuffer& stream)
+{
+    const int32_t index = Read<int32_t>(stream);
+    m_RealDevice->SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
+}
+
+void GfxDeviceWorker::RunCreateComputeProgram(ThreadedStreamBuffer& stream)
+{
+    const ComputeProgramArgs args = Read<ComputeProgramArgs>(stream);
+    const char* name = args.nameLength != 0 ? ReadName(stream, static_cast<uint32_t>(args.nameLength)) : nullptr;
+    const void* code = ReadDataBlock(stream, args.codeSize, false);
+    const ComputeProgramHandle handle =
+        m_RealDevice->CreateComputeProgram(name, static_cast<const uint8_t*>(code), static_cast<size_t>(args.codeSize));
+    if (args.program != nullptr)
+        args.program->realProgram = handle.object;
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunDestroyComputeProgram(ThreadedStreamBuffer& stream)
+{
+    auto* program = Read<ClientComputeProgram*>(stream);
+    ComputeProgramHandle handle = RealProgram(program);
+    m_RealDevice->DestroyComputeProgram(handle);
+    VORUN_DELETE(program, kMemGfxThread);
+}
+
+void GfxDeviceWorker::RunReflectComputeProgram(ThreadedStreamBuffer& stream)
+{
+    const ReflectArgs args = Read<ReflectArgs>(stream);
+    m_RealDevice->ReflectComputeProgram(
+        RealProgram(args.program), *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
+        *static_cast<ComputeShaderKernelParameters*>(args.parameters),
+        *reinterpret_cast<ComputeShaderKernelParameters*>(static_cast<uintptr_t>(args.constants)), args.flags);
+    m_CommandDone.Signal();
+}
+
+VORUN_WORKER_SHARED_BODY(CreateComputeConstantBuffers, ComputeConstantBufferCommand)
+VORUN_WORKER_SHARED_BODY(DestroyComputeConstantBuffers, ComputeConstantBufferCommand)
+VORUN_WORKER_SHARED_BODY(UpdateComputeConstantBuffers, ComputeConstantBufferCommand)
+
+void GfxDeviceWorker::RunUpdateComputeResources(ThreadedStreamBuffer& stream)
+{
+    ComputeShaderResources resources;
+    ReadComputeResourceList(stream, resources);
+    m_RealDevice->UpdateComputeResources(resources);
+}
+
+void GfxDeviceWorker::RunSetActiveComputeProgram(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
+}
+
+void GfxDeviceWorker::RunDispatchComputeProgram(ThreadedStreamBuffer& stream)
+{
+    auto* program = Read<ClientComputeProgram*>(stream);
+    const uint32_t* groups = ReadArray<uint32_t>(stream, 3);
+    m_RealDevice->DispatchComputeProgram(RealProgram(program), groups[0], groups[1], groups[2]);
+}
+
+void GfxDeviceWorker::RunDispatchComputeProgramIndirect(ThreadedStreamBuffer& stream)
+{
+    auto* program = Read<ClientComputeProgram*>(stream);
+    // The argument buffer travels as its proxy, whole.
+    auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer),
+                                                 Read<uint32_t>(stream));
+}
+
+void GfxDeviceWorker::RunDrawNullGeometry(ThreadedStreamBuffer& stream)
+{
+    const int32_t* v = ReadArray<int32_t>(stream, 3);
+    m_RealDevice->DrawNullGeometry(v[0], v[1], v[2]);
+}
+
+void GfxDeviceWorker::RunDrawNullGeometryIndirect(ThreadedStreamBuffer& stream)
+{
+    const int32_t topology = Read<int32_t>(stream);
+    // Buffers travel as their proxies, whole.
+    auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
+}
+
+void GfxDeviceWorker::RunDrawIndexedNullGeometry(ThreadedStreamBuffer& stream)
+{
+    const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    const int32_t* v = ReadArray<int32_t>(stream, 3);
+    m_RealDevice->DrawIndexedNullGeometry(topology, RealBuffer(buffer), v[0], v[1], v[2]);
+}
+
+void GfxDeviceWorker::RunDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& stream)
+{
+    const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
+                                                  Read<uint32_t>(stream));
+}
+
+void GfxDeviceWorker::RunDestroyGpuProgram(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->DestroyGpuProgram(Read<GpuProgram*>(stream));
+}
+
+void GfxDeviceWorker::RunNotifyOptionalDisplayModule(ThreadedStreamBuffer& stream)
+{
+    const uint32_t first = Read<uint32_t>(stream);
+    const uint32_t second = Read<uint32_t>(stream);
+    m_RealDevice->NotifyOptionalDisplayModule(static_cast<int32_t>(first), static_cast<int32_t>(second));
+}
+
+void GfxDeviceWorker::RunBeginRenderPass(ThreadedStreamBuffer& stream) { BeginRenderPass(stream); }
+
+void GfxDeviceWorker::RunNextSubPass(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->NextSubPass();
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunEndRenderPass(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->EndRenderPass();
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunCreateGpuProgram(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    CreateGpuProgramOnRenderThread(*m_GpuProgramCreationQueue, device);
+}
+
+void GfxDeviceWorker::RunSetTextureName(ThreadedStreamBuffer& stream)
+{
+    const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
+    const uint32_t length = Read<uint32_t>(stream);
+    m_RealDevice->SetTextureName(texture, ReadName(stream, length));
+}
+
+void GfxDeviceWorker::SetObjectName(int32_t command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    const NamedRecordArgs args = Read<NamedRecordArgs>(stream);
+    const char* name = ReadName(stream, args.nameLength);
+    if (command == kGfxCmd_SetRenderSurfaceName)
+        device.SetRenderSurfaceName(RealSurface(static_cast<ClientDeviceRenderSurface*>(args.object)), name);
+    else if (command == kGfxCmd_SetBufferName)
+        device.SetBufferName(RealBuffer(static_cast<ThreadedBuffer*>(args.object)), name);
+    else
+        device.SetGpuProgramName(static_cast<GpuProgram*>(args.object), name);
+}
+
+VORUN_WORKER_SHARED_BODY(SetRenderSurfaceName, SetObjectName)
+VORUN_WORKER_SHARED_BODY(SetBufferName, SetObjectName)
+VORUN_WORKER_SHARED_BODY(SetGpuProgramName, SetObjectName)
+
+void GfxDeviceWorker::RunSetActiveDisplay(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    const int32_t display = Read<int32_t>(stream);
+    auto* color = Read<ClientDeviceRenderSurface*>(stream);
+    auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+    device.SetActiveDisplay(static_cast<uint32_t>(display));
+    if (color != nullptr)
+        color->m_RealSurface = device.GetBackBufferColorSurface().object;
+    if (depth != nullptr)
+        depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
+}
+
+void GfxDeviceWorker::RunProcessAsyncUploads(ThreadedStreamBuffer& stream)
+{
+    const int32_t mode = Read<int32_t>(stream);
+    const int32_t timeSlice = Read<int32_t>(stream);
+    m_RealDevice->ProcessAsyncUploads(mode, timeSlice, static_cast<int32_t>(Read<uint32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunWaitForAsyncUpload(ThreadedStreamBuffer& stream)
+{
+    const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
+    const AsyncUploadArgs args = Read<AsyncUploadArgs>(stream);
+    m_RealDevice->WaitForAsyncUpload(texture, args.upload, args.sequence, static_cast<int32_t>(Read<uint32_t>(stream)));
+}
+
+void GfxDeviceWorker::GPUFenceRecordCommand(int32_t command, ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    auto* fence = Read<GPUFenceRecord*>(stream);
+    const int32_t stage = static_cast<int32_t>(Read<uint32_t>(stream));
+    if (command == kGfxCmd_InsertGPUFenceRecord)
+        device.InsertGPUFenceRecord(fence, stage);
+    else
+        device.WaitOnGPUFenceRecord(fence, stage);
+    ReleaseGPUFenceRecord(fence);
+    Publish(stream);
+}
+
+VORUN_WORKER_SHARED_BODY(InsertGPUFenceRecord, GPUFenceRecordCommand)
+VORUN_WORKER_SHARED_BODY(WaitOnGPUFenceRecord, GPUFenceRecordCommand)
+
+bool GfxDeviceWorker::RunStreamCommand(int32_t command, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
     switch (command)
     {
-    case kGfxCmd_ImmediateNormal:
-    {
-        const float* v = ReadArray<float>(stream, 3);
-        device.ImmediateNormal(v[0], v[1], v[2]);
-        break;
-    }
-    case kGfxCmd_ImmediateColor:
-    {
-        const float* v = ReadArray<float>(stream, 4);
-        device.ImmediateColor(v[0], v[1], v[2], v[3]);
-        break;
-    }
-    case kGfxCmd_ImmediateTexCoordAll:
-    {
-        const float* v = ReadArray<float>(stream, 3);
-        device.ImmediateTexCoordAll(v[0], v[1], v[2]);
-        break;
-    }
-    case kGfxCmd_ImmediateTexCoord:
-    {
-        const int32_t unit = static_cast<int32_t>(Read<uint32_t>(stream));
-        const float* v = ReadArray<float>(stream, 3);
-        device.ImmediateTexCoord(unit, v[0], v[1], v[2]);
-        break;
-    }
-    case kGfxCmd_ImmediateBegin:
-    {
-        const int32_t topology = Read<int32_t>(stream);
-        device.ImmediateBegin(topology, static_cast<uint32_t>(Read<int32_t>(stream)));
-        break;
-    }
-    case kGfxCmd_ImmediateEnd: device.ImmediateEnd(); break;
-    case kGfxCmd_CaptureScreenshot:
-    {
-        const ScreenshotArgs args = Read<ScreenshotArgs>(stream);
-        const RectInt region{static_cast<int32_t>(args.x), static_cast<int32_t>(args.y),
-                             static_cast<int32_t>(args.width), static_cast<int32_t>(args.height)};
-        const bool done = device.CaptureScreenshot(region, args.destination);
-        if (args.result != nullptr)
-            *args.result = done ? 1 : 0;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_ReadbackImage:
-    {
-        const ReadbackImageArgs args = Read<ReadbackImageArgs>(stream);
-        const auto* v = reinterpret_cast<const int32_t*>(args.values);
-        const bool done = device.ReadbackImage(*args.image, RectInt{v[0], v[1], v[2], v[3]}, v[4], v[5]);
-        if (args.result != nullptr)
-            *args.result = done ? 1 : 0;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_GrabIntoRenderTexture:
-    {
-        const GrabArgs args = Read<GrabArgs>(stream);
-        const auto* r = reinterpret_cast<const int32_t*>(args.rect);
-        device.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(args.color)), RectInt{r[0], r[1], r[2], r[3]});
-        break;
-    }
-    case kGfxCmd_SetActiveContext:
-    {
-        void* context = Read<void*>(stream);
-        auto* color = Read<ClientDeviceRenderSurface*>(stream);
-        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
-        device.SetActiveContext(context);
-        if (color != nullptr)
-            color->m_RealSurface = device.GetBackBufferColorSurface().object;
-        if (depth != nullptr)
-            depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_ResetFrameStats: device.ResetFrameStats(); break;
-    case kGfxCmd_BeginFrameStats:
-        device.GfxDevice::BeginFrameStats();
-        ResetRenderThreadWaitTicks();
-        break;
-    case kGfxCmd_EndFrameStats: EndFrameStats(); break;
-    case kGfxCmd_SaveDrawStats: device.SaveDrawStats(); break;
-    case kGfxCmd_RestoreDrawStats: device.RestoreDrawStats(); break;
-    case kGfxCmd_SynchronizeStats:
-    {
-        Mutex::AutoLock lock(m_StatsMutex);
-        m_StatsSnapshot = device.GetFrameStats();
-        break;
-    }
-    case kGfxCmd_SetGlobalDepthBias:
-    {
-        const float bias = Read<float>(stream);
-        device.SetGlobalDepthBias(bias, Read<float>(stream));
-        break;
-    }
-    case kGfxCmd_SetWireframe: device.SetWireframe(ReadFlag(stream)); break;
     case kGfxCmd_Quit: m_CommandDone.Signal(); return true;
-    case kGfxCmd_CreateBuffer:
-    {
-        auto* proxy = Read<ThreadedBuffer*>(stream);
-        const bool hasData = ReadByte(stream);
-        const uint32_t flags = Read<uint32_t>(stream);
-        const void* data = hasData ? ReadDataBlock(stream, proxy->desc.size, (flags & 1) != 0) : nullptr;
-        proxy->realBuffer = device.CreateBuffer(proxy->desc, data, flags);
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_DeleteBuffer:
-    {
-        auto* proxy = Read<ThreadedBuffer*>(stream);
-        if (proxy->realBuffer != nullptr)
-            device.DeleteBuffer(proxy->realBuffer);
-        VORUN_DELETE(proxy, kMemGfxThread);
-        break;
-    }
-    case kGfxCmd_UpdateBuffer:
-    {
-        const UpdateBufferArgs args = Read<UpdateBufferArgs>(stream);
-        const void* data =
-            args.hasData != 0 ? ReadDataBlock(stream, args.buffer->desc.size, (args.flags & 1) != 0) : nullptr;
-        device.UpdateBuffer(RealBuffer(args.buffer), data, args.flags);
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_EndBufferWrite: EndBufferWrite(stream); break;
-    case kGfxCmd_DrawBuffers:
-    {
-        const DrawBuffersArgs args = Read<DrawBuffersArgs>(stream);
-        const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
-        const GfxDrawRange* ranges = ReadArray<GfxDrawRange>(stream, args.rangeCount);
-        GfxVertexStream real[kMaxVertexStreams] = {};
-        const uint32_t streamCount =
-            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
-        if (streams != nullptr)
-            ResolveVertexStreams(streams, streamCount, real);
-        device.DrawBuffers(RealBuffer(args.indexBuffer), args.indexStride, real, static_cast<int32_t>(streamCount),
-                           ranges, static_cast<int32_t>(args.rangeCount), RealDeclaration(args.declaration));
-        break;
-    }
-    case kGfxCmd_DrawBuffersIndirect:
-    {
-        const DrawIndirectArgs args = Read<DrawIndirectArgs>(stream);
-        const GfxVertexStream* streams = ReadArray<GfxVertexStream>(stream, args.streamCount, true);
-        GfxVertexStream real[kMaxVertexStreams] = {};
-        const uint32_t streamCount =
-            args.streamCount > uint32_t{kMaxVertexStreams} ? uint32_t{kMaxVertexStreams} : args.streamCount;
-        if (streams != nullptr)
-            ResolveVertexStreams(streams, streamCount, real);
-        device.DrawBuffersIndirect(RealBuffer(args.indexBuffer), real, static_cast<int32_t>(streamCount),
-                                   static_cast<int32_t>(args.topology), RealDeclaration(args.declaration),
-                                   RealBuffer(args.argumentBuffer), args.argumentOffset);
-        Publish(stream);
-        break;
-    }
     case kGfxCmd_DynamicVBOReleaseChunk: DynamicVBOReleaseChunk(stream); break;
     case kGfxCmd_DynamicVBODrawChunk:
     {
@@ -363,10 +708,6 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
                                                    static_cast<int32_t>(args.rangeCount));
         break;
     }
-    case kGfxCmd_BeginDynamicVBOFrame:
-        m_DynamicVBOChunks.clear();
-        device.BeginDynamicVBOFrame(static_cast<uint32_t>(Read<int32_t>(stream)));
-        break;
     case kGfxCmd_CallDisplayList:
     {
         auto* list = Read<ThreadedDisplayList*>(stream);
@@ -378,256 +719,6 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         break;
     }
     case kGfxCmd_EndDisplayList: Publish(stream); return true;
-    case kGfxCmd_AllocRenderSurface:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        surface->m_RealSurface = device.AllocRenderSurface(ReadByte(stream));
-        break;
-    }
-    case kGfxCmd_CopyRenderSurfaceDesc:
-    {
-        auto* destination = Read<ClientDeviceRenderSurface*>(stream);
-        auto* source = Read<ClientDeviceRenderSurface*>(stream);
-        device.CopyRenderSurfaceDesc(RealSurface(destination), RealSurface(source));
-        break;
-    }
-    case kGfxCmd_DeallocRenderSurface:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        device.DeallocRenderSurface(RealSurface(surface));
-        VORUN_DELETE(surface, kMemGfxThread);
-        break;
-    }
-    case kGfxCmd_ReleaseThreadOwnership:
-        device.AcquireThreadOwnership();
-        SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmd_AcquireThreadOwnership:
-        device.ReleaseThreadOwnership();
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmd_NotifyNativePlugins: device.NotifyNativePlugins(Read<int32_t>(stream)); break;
-    case kGfxCmd_UpdateTextureFromCallback:
-    {
-        const auto callback = Read<VorunRenderingEventAndData>(stream);
-        auto params = Read<VorunRenderingExtTextureUpdateParams>(stream);
-        device.UpdateTextureFromCallback(callback, &params);
-        break;
-    }
-    case kGfxCmd_InsertPluginDataEventCallback:
-    {
-        const auto callback = Read<VorunRenderingEventAndData>(stream);
-        PluginEventRecord record = Read<PluginEventRecord>(stream);
-        if (record.surface != nullptr)
-            record.surface = reinterpret_cast<ClientDeviceRenderSurface*>(record.surface->m_RealSurface);
-        device.InsertPluginDataEventCallback(callback, &record);
-        break;
-    }
-    case kGfxCmd_InsertCustomMarkerCallbackAndData:
-    {
-        const auto callback = Read<VorunRenderingEventAndData>(stream);
-        const int32_t eventId = Read<int32_t>(stream);
-        const uint64_t size = Read<uint64_t>(stream);
-        void* data = size != 0 ? const_cast<uint8_t*>(ReadArray<uint8_t>(stream, size)) : Read<void*>(stream);
-        device.InsertCustomMarkerCallbackAndData(callback, eventId, data, 0);
-        break;
-    }
-    case kGfxCmd_InsertCustomMarkerCallback:
-    {
-        const auto callback = Read<VorunRenderingEvent>(stream);
-        device.InsertCustomMarkerCallback(callback, Read<int32_t>(stream));
-        break;
-    }
-    case kGfxCmd_SetComputeBufferData:
-    {
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        const uint64_t size = Read<uint64_t>(stream);
-        const uint64_t offset = Read<uint64_t>(stream);
-        const void* data = ReadDataBlock(stream, size, false);
-        device.SetComputeBufferData(RealBuffer(buffer), data, static_cast<size_t>(size), static_cast<uint32_t>(offset));
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_GetComputeBufferData:
-    {
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        const uint64_t size = Read<uint64_t>(stream);
-        const uint64_t offset = Read<uint64_t>(stream);
-        void* destination = Read<void*>(stream);
-        device.GetComputeBufferData(RealBuffer(buffer), destination, static_cast<size_t>(size),
-                                    static_cast<uint32_t>(offset));
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_SetComputeBufferCounterValue:
-    {
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        device.SetComputeBufferCounterValue(RealBuffer(buffer), Read<uint32_t>(stream));
-        break;
-    }
-    case kGfxCmd_CopyComputeBufferCount:
-    {
-        auto* source = Read<ThreadedBuffer*>(stream);
-        auto* destination = Read<ThreadedBuffer*>(stream);
-        device.CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), Read<uint32_t>(stream));
-        break;
-    }
-    case kGfxCmd_CreateAsyncReadbackData:
-    {
-        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-        proxy->realRecord = device.CreateAsyncReadbackData();
-        break;
-    }
-    case kGfxCmd_DeleteAsyncReadbackData:
-    {
-        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-        device.DeleteAsyncReadbackData(proxy->realRecord);
-        VORUN_DELETE(proxy, kMemGfxThread);
-        break;
-    }
-    case kGfxCmd_QueueAsyncReadback:
-    {
-        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-        const AsyncReadbackRequest request = Read<AsyncReadbackRequest>(stream);
-        const int32_t sequence = Read<int32_t>(stream);
-        device.QueueAsyncReadback(proxy->realRecord, request);
-        PublishReadback(*proxy, sequence);
-        break;
-    }
-    case kGfxCmd_UpdateAsyncReadbackData:
-    {
-        auto* proxy = Read<ThreadedAsyncReadbackData*>(stream);
-        const bool force = ReadByte(stream);
-        const int32_t sequence = Read<int32_t>(stream);
-        device.UpdateAsyncReadbackData(proxy->realRecord, force);
-        PublishReadback(*proxy, sequence);
-        if (force)
-            m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_SetRandomWriteTargetTexture:
-    {
-        const int32_t index = Read<int32_t>(stream);
-        device.SetRandomWriteTargetTexture(index, TextureID(Read<int32_t>(stream)));
-        break;
-    }
-    case kGfxCmd_SetRandomWriteTargetBuffer:
-    {
-        const int32_t index = Read<int32_t>(stream);
-        device.SetRandomWriteTargetBuffer(index, RealBuffer(Read<ThreadedBuffer*>(stream)));
-        break;
-    }
-    case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
-    case kGfxCmd_CreateComputeProgram:
-    {
-        const ComputeProgramArgs args = Read<ComputeProgramArgs>(stream);
-        const char* name = args.nameLength != 0 ? ReadName(stream, static_cast<uint32_t>(args.nameLength)) : nullptr;
-        const void* code = ReadDataBlock(stream, args.codeSize, false);
-        const ComputeProgramHandle handle =
-            device.CreateComputeProgram(name, static_cast<const uint8_t*>(code), static_cast<size_t>(args.codeSize));
-        if (args.program != nullptr)
-            args.program->realProgram = handle.object;
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_DestroyComputeProgram:
-    {
-        auto* program = Read<ClientComputeProgram*>(stream);
-        ComputeProgramHandle handle = RealProgram(program);
-        device.DestroyComputeProgram(handle);
-        VORUN_DELETE(program, kMemGfxThread);
-        break;
-    }
-    case kGfxCmd_ReflectComputeProgram:
-    {
-        const ReflectArgs args = Read<ReflectArgs>(stream);
-        device.ReflectComputeProgram(
-            RealProgram(args.program), *reinterpret_cast<ComputeShaderKernel*>(static_cast<uintptr_t>(args.kernel)),
-            *static_cast<ComputeShaderKernelParameters*>(args.parameters),
-            *reinterpret_cast<ComputeShaderKernelParameters*>(static_cast<uintptr_t>(args.constants)), args.flags);
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_CreateComputeConstantBuffers:
-    case kGfxCmd_DestroyComputeConstantBuffers:
-    case kGfxCmd_UpdateComputeConstantBuffers: ComputeConstantBufferCommand(command, stream); break;
-    case kGfxCmd_UpdateComputeResources:
-    {
-        ComputeShaderResources resources;
-        ReadComputeResourceList(stream, resources);
-        device.UpdateComputeResources(resources);
-        break;
-    }
-    case kGfxCmd_SetActiveComputeProgram:
-        device.SetActiveComputeProgram(RealProgram(Read<ClientComputeProgram*>(stream)));
-        break;
-    case kGfxCmd_DispatchComputeProgram:
-    {
-        auto* program = Read<ClientComputeProgram*>(stream);
-        const uint32_t* groups = ReadArray<uint32_t>(stream, 3);
-        device.DispatchComputeProgram(RealProgram(program), groups[0], groups[1], groups[2]);
-        break;
-    }
-    case kGfxCmd_DispatchComputeProgramIndirect:
-    {
-        auto* program = Read<ClientComputeProgram*>(stream);
-        // The argument buffer travels as its proxy, whole.
-        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-        device.DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer), Read<uint32_t>(stream));
-        break;
-    }
-    case kGfxCmd_DrawNullGeometry:
-    {
-        const int32_t* v = ReadArray<int32_t>(stream, 3);
-        device.DrawNullGeometry(v[0], v[1], v[2]);
-        break;
-    }
-    case kGfxCmd_DrawNullGeometryIndirect:
-    {
-        const int32_t topology = Read<int32_t>(stream);
-        // Buffers travel as their proxies, whole.
-        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-        device.DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), Read<uint32_t>(stream));
-        break;
-    }
-    case kGfxCmd_DrawIndexedNullGeometry:
-    {
-        const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        const int32_t* v = ReadArray<int32_t>(stream, 3);
-        device.DrawIndexedNullGeometry(topology, RealBuffer(buffer), v[0], v[1], v[2]);
-        break;
-    }
-    case kGfxCmd_DrawIndexedNullGeometryIndirect:
-    {
-        const int32_t topology = static_cast<int32_t>(Read<uint32_t>(stream));
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        auto* argumentBuffer = Read<ThreadedBuffer*>(stream);
-        device.DrawIndexedNullGeometryIndirect(topology, RealBuffer(buffer), RealBuffer(argumentBuffer),
-                                               Read<uint32_t>(stream));
-        break;
-    }
-    case kGfxCmd_DestroyGpuProgram: device.DestroyGpuProgram(Read<GpuProgram*>(stream)); break;
-    case kGfxCmd_SetStereoTarget: device.SetStereoTarget(Read<int32_t>(stream)); break;
-    case kGfxCmd_InvalidateCurrentFramebuffer: device.InvalidateCurrentFramebuffer(Read<int32_t>(stream)); break;
-    case kGfxCmd_SetSinglePassStereo: device.SetSinglePassStereo(Read<int32_t>(stream)); break;
-    case kGfxCmd_NotifyOptionalDisplayModule:
-    {
-        const uint32_t first = Read<uint32_t>(stream);
-        const uint32_t second = Read<uint32_t>(stream);
-        device.NotifyOptionalDisplayModule(static_cast<int32_t>(first), static_cast<int32_t>(second));
-        break;
-    }
-    case kGfxCmd_BeginRenderPass: BeginRenderPass(stream); break;
-    case kGfxCmd_NextSubPass:
-        device.NextSubPass();
-        Publish(stream);
-        break;
-    case kGfxCmd_EndRenderPass:
-        device.EndRenderPass();
-        Publish(stream);
-        break;
     case kGfxCmd_RunStream:
         if (auto* nested = Read<ThreadedStreamBuffer*>(stream))
         {
@@ -640,68 +731,6 @@ bool GfxDeviceWorker::RunSecondTableCommand(int32_t command, ThreadedStreamBuffe
         }
         break;
     case kGfxCmd_EndStream: return true;
-    case kGfxCmd_CreateGpuProgram: CreateGpuProgramOnRenderThread(*m_GpuProgramCreationQueue, device); break;
-    case kGfxCmd_SetTextureName:
-    {
-        const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
-        const uint32_t length = Read<uint32_t>(stream);
-        device.SetTextureName(texture, ReadName(stream, length));
-        break;
-    }
-    case kGfxCmd_SetRenderSurfaceName:
-    case kGfxCmd_SetBufferName:
-    case kGfxCmd_SetGpuProgramName:
-    {
-        const NamedRecordArgs args = Read<NamedRecordArgs>(stream);
-        const char* name = ReadName(stream, args.nameLength);
-        if (command == kGfxCmd_SetRenderSurfaceName)
-            device.SetRenderSurfaceName(RealSurface(static_cast<ClientDeviceRenderSurface*>(args.object)), name);
-        else if (command == kGfxCmd_SetBufferName)
-            device.SetBufferName(RealBuffer(static_cast<ThreadedBuffer*>(args.object)), name);
-        else
-            device.SetGpuProgramName(static_cast<GpuProgram*>(args.object), name);
-        break;
-    }
-    case kGfxCmd_SetActiveDisplay:
-    {
-        const int32_t display = Read<int32_t>(stream);
-        auto* color = Read<ClientDeviceRenderSurface*>(stream);
-        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
-        device.SetActiveDisplay(static_cast<uint32_t>(display));
-        if (color != nullptr)
-            color->m_RealSurface = device.GetBackBufferColorSurface().object;
-        if (depth != nullptr)
-            depth->m_RealSurface = device.GetBackBufferDepthSurface().object;
-        break;
-    }
-    case kGfxCmd_ProcessAsyncUploads:
-    {
-        const int32_t mode = Read<int32_t>(stream);
-        const int32_t timeSlice = Read<int32_t>(stream);
-        device.ProcessAsyncUploads(mode, timeSlice, static_cast<int32_t>(Read<uint32_t>(stream)));
-        break;
-    }
-    case kGfxCmd_WaitForAsyncUpload:
-    {
-        const TextureID texture(static_cast<int32_t>(Read<uint32_t>(stream)));
-        const AsyncUploadArgs args = Read<AsyncUploadArgs>(stream);
-        device.WaitForAsyncUpload(texture, args.upload, args.sequence, static_cast<int32_t>(Read<uint32_t>(stream)));
-        break;
-    }
-    case kGfxCmd_SetCommandBufferExecutionKind: device.SetCommandBufferExecutionKind(Read<int32_t>(stream)); break;
-    case kGfxCmd_InsertGPUFenceRecord:
-    case kGfxCmd_WaitOnGPUFenceRecord:
-    {
-        auto* fence = Read<GPUFenceRecord*>(stream);
-        const int32_t stage = static_cast<int32_t>(Read<uint32_t>(stream));
-        if (command == kGfxCmd_InsertGPUFenceRecord)
-            device.InsertGPUFenceRecord(fence, stage);
-        else
-            device.WaitOnGPUFenceRecord(fence, stage);
-        ReleaseGPUFenceRecord(fence);
-        Publish(stream);
-        break;
-    }
     default: ReportUnhandledCommand(command, stream); break;
     }
     return false;

@@ -1,5 +1,6 @@
-// The worker's commands 10001 to 10099: state, transforms, bindings, shaders, constant buffers,
-// geometry jobs, shared data, render surfaces, textures and frames.
+// The worker's hand-written command bodies for ids 10001 to 10099 and the transform state: state,
+// transforms, bindings, shaders, constant buffers, geometry jobs, shared data, render surfaces,
+// textures and frames. RunCommand dispatches to them from the operation list.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -129,455 +130,500 @@ void GfxDeviceWorker::SetRenderTargets(ThreadedStreamBuffer& stream)
     m_RealDevice->SetRenderTargets(setup);
 }
 
-bool GfxDeviceWorker::RunFirstTableCommand(int32_t command, ThreadedStreamBuffer& stream)
+void GfxDeviceWorker::RunClear(ThreadedStreamBuffer& stream)
+{
+    const ClearArgs args = Read<ClearArgs>(stream);
+    m_RealDevice->Clear(args.flags, args.color, args.depth, args.stencil);
+}
+
+void GfxDeviceWorker::RunSetUserBackfaceMode(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetUserBackfaceMode(ReadFlag(stream));
+}
+
+void GfxDeviceWorker::RunSetInvertProjectionMatrix(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetInvertProjectionMatrix(ReadFlag(stream));
+}
+
+void GfxDeviceWorker::RunCreateBlendState(ThreadedStreamBuffer& stream)
+{
+    auto* state = Read<ClientDeviceBlendState*>(stream);
+    state->realState = m_RealDevice->CreateBlendState(state->descriptor);
+}
+
+void GfxDeviceWorker::RunCreateDepthState(ThreadedStreamBuffer& stream)
+{
+    auto* state = Read<ClientDeviceDepthState*>(stream);
+    state->realState = m_RealDevice->CreateDepthState(state->descriptor);
+}
+
+void GfxDeviceWorker::RunCreateStencilState(ThreadedStreamBuffer& stream)
+{
+    auto* state = Read<ClientDeviceStencilState*>(stream);
+    state->realState = m_RealDevice->CreateStencilState(state->descriptor);
+}
+
+void GfxDeviceWorker::RunCreateRasterState(ThreadedStreamBuffer& stream)
+{
+    auto* state = Read<ClientDeviceRasterState*>(stream);
+    state->realState = m_RealDevice->CreateRasterState(state->descriptor);
+}
+
+void GfxDeviceWorker::RunSetBlendState(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetBlendState(Read<ClientDeviceBlendState*>(stream)->realState);
+}
+
+void GfxDeviceWorker::RunSetDepthState(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetDepthState(Read<ClientDeviceDepthState*>(stream)->realState);
+}
+
+void GfxDeviceWorker::RunSetStencilState(ThreadedStreamBuffer& stream)
+{
+    auto* state = Read<ClientDeviceStencilState*>(stream);
+    m_RealDevice->SetStencilState(state->realState, static_cast<int32_t>(Read<uint32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunSetRasterState(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetRasterState(Read<ClientDeviceRasterState*>(stream)->realState);
+}
+
+void GfxDeviceWorker::RunSetSRGBWrite(ThreadedStreamBuffer& stream) { m_RealDevice->SetSRGBWrite(ReadFlag(stream)); }
+
+void GfxDeviceWorker::RunSetStereoMatrix(ThreadedStreamBuffer& stream)
+{
+    const int32_t eye = Read<int32_t>(stream);
+    const int32_t kind = Read<int32_t>(stream);
+    m_RealDevice->SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
+}
+
+void GfxDeviceWorker::RunSetBackfaceMode(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetBackfaceMode(ReadByte(stream));
+}
+
+void GfxDeviceWorker::RunSetStereoViewport(ThreadedStreamBuffer& stream)
+{
+    const int32_t eye = Read<int32_t>(stream);
+    m_RealDevice->SetStereoViewport(eye, Read<RectInt>(stream));
+}
+
+void GfxDeviceWorker::RunSetStereoScissorRects(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->SetStereoScissorRects(ReadArray<RectInt>(stream, 2));
+}
+
+void GfxDeviceWorker::RunSetTextures(ThreadedStreamBuffer& stream)
+{
+    const int32_t stage = Read<int32_t>(stream);
+    const int32_t count = Read<int32_t>(stream);
+    m_RealDevice->SetTextures(stage, count, ReadArray<GfxTextureBinding>(stream, count < 0 ? 0 : count));
+}
+
+void GfxDeviceWorker::RunSetStageResourceHandles(ThreadedStreamBuffer& stream)
+{
+    const int32_t stage = Read<int32_t>(stream);
+    const int32_t count = Read<int32_t>(stream);
+    m_RealDevice->SetStageResourceHandles(stage, count, ReadArray<uint64_t>(stream, count < 0 ? 0 : count));
+}
+
+void GfxDeviceWorker::RunSetTextureParams(ThreadedStreamBuffer& stream)
+{
+    const TextureID texture(Read<int32_t>(stream));
+    m_RealDevice->SetTextureParams(texture, Read<GfxTextureSamplingParams>(stream));
+}
+
+void GfxDeviceWorker::RunSetShaderPropertiesCopied(ThreadedStreamBuffer& stream) { SetShaderPropertiesCopied(stream); }
+
+void GfxDeviceWorker::RunSetShaderPropertiesShared(ThreadedStreamBuffer& stream)
+{
+    const auto* sheet = Read<const ShaderPropertySheet*>(stream);
+    m_RealDevice->SetShaderPropertiesShared(*sheet);
+    sheet->Release();
+}
+
+void GfxDeviceWorker::RunSetShadersMainThread(ThreadedStreamBuffer& stream) { SetShaders(stream); }
+
+void GfxDeviceWorker::RunDestroySubProgram(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->DestroySubProgram(Read<SubProgram*>(stream));
+}
+
+void GfxDeviceWorker::RunUpdateConstantBuffer(ThreadedStreamBuffer& stream)
+{
+    const ConstantBufferArgs args = Read<ConstantBufferArgs>(stream);
+    const void* data = args.size != 0 ? ReadDataBlock(stream, args.size, false) : nullptr;
+    m_RealDevice->UpdateConstantBuffer(static_cast<int32_t>(args.bufferId), data, static_cast<int32_t>(args.size));
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunUpdateConstantBufferSizes(ThreadedStreamBuffer& stream)
+{
+    const uint64_t count = Read<uint64_t>(stream);
+    const uint64_t* keys = ReadArray<uint64_t>(stream, count, true);
+    const uint64_t* sizes = ReadArray<uint64_t>(stream, count, true);
+    m_RealDevice->UpdateConstantBufferSizes(keys, sizes, static_cast<int32_t>(count), Read<int32_t>(stream));
+}
+
+void GfxDeviceWorker::RunUpdateConstantBuffersAndFree(ThreadedStreamBuffer& stream)
+{
+    UpdateConstantBuffersAndFree(stream);
+}
+
+void GfxDeviceWorker::RunLinkStereoConstantBuffers(ThreadedStreamBuffer& stream)
+{
+    const LinkStereoArgs args = Read<LinkStereoArgs>(stream);
+    m_RealDevice->LinkStereoConstantBuffers(args.leftNameId, args.rightNameId, args.combinedNameId,
+                                            static_cast<int32_t>(args.size));
+}
+
+void GfxDeviceWorker::RunEndGeometryJob(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->EndGeometryJob(static_cast<uint32_t>(Read<int32_t>(stream)));
+}
+
+void GfxDeviceWorker::RunScheduleGeometryJobs(ThreadedStreamBuffer& stream)
+{
+    const auto function = Read<GeometryJobFunction>(stream);
+    const int32_t count = Read<int32_t>(stream);
+    const GeometryJobTask* tasks = ReadArray<GeometryJobTask>(stream, count < 0 ? 0 : count, true);
+    dynamic_array<GeometryJobTask> real(kMemTempAlloc);
+    real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
+    ResolveGeometryJobBuffers(real.data(), real.size());
+    m_RealDevice->ScheduleGeometryJobs(function, real.data(), static_cast<int32_t>(real.size()));
+}
+
+void GfxDeviceWorker::RunScheduleGeometryJobsToMemory(ThreadedStreamBuffer& stream)
+{
+    const auto function = Read<GeometryJobFunction>(stream);
+    const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
+    const int32_t count = Read<int32_t>(stream);
+    const GeometryJobMemoryTask* tasks = ReadArray<GeometryJobMemoryTask>(stream, count < 0 ? 0 : count, true);
+    m_RealDevice->ScheduleGeometryJobsToMemory(function, afterSchedule, tasks, count);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunScheduleDynamicVBOGeometryJobs(ThreadedStreamBuffer& stream)
+{
+    const auto function = Read<DynamicVBOGeometryJobFunction>(stream);
+    const auto completion = Read<GeometryJobFunction>(stream);
+    const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
+    const int32_t count = Read<int32_t>(stream);
+    void* tasks = Read<void*>(stream);
+    const int32_t topology = Read<int32_t>(stream);
+    DynamicVBOChunkHandle chunk = Read<DynamicVBOChunkHandle>(stream);
+    m_RealDevice->ScheduleDynamicVBOGeometryJobs(function, completion, afterSchedule, tasks, count, topology, &chunk);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunBeginDynamicBatching(ThreadedStreamBuffer& stream)
+{
+    const DynamicBatchingArgs args = Read<DynamicBatchingArgs>(stream);
+    m_RealDevice->BeginDynamicBatching(args.channels, args.secondArgument, args.stride,
+                                       RealDeclaration(args.declaration), args.maxVertices, args.maxIndices,
+                                       static_cast<int32_t>(args.topology));
+}
+
+void GfxDeviceWorker::RunDynamicBatchMesh(ThreadedStreamBuffer& stream)
+{
+    const DynamicBatchMeshArgs args = Read<DynamicBatchMeshArgs>(stream);
+    m_RealDevice->DynamicBatchMesh(args.matrix, args.vertexData, args.firstVertex, args.vertexCount, args.indices,
+                                   args.indexCount, args.channels, args.stride);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunReleaseSharedMeshData(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->ReleaseSharedMeshData(Read<SharedMeshData*>(stream));
+}
+
+void GfxDeviceWorker::RunReleaseSharedTextureData(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->ReleaseSharedTextureData(Read<SharedTextureData*>(stream));
+}
+
+void GfxDeviceWorker::RunReleaseAsyncCommandArg(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->ReleaseAsyncCommandArg(Read<GfxDeviceAsyncCommandArg*>(stream));
+}
+
+void GfxDeviceWorker::RunCreateGPUSkinPoseBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+    proxy->realPoseBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
+}
+
+void GfxDeviceWorker::RunDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+    if (proxy->realPoseBuffer != nullptr)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(proxy->realPoseBuffer);
+    VORUN_DELETE(proxy, kMemGfxThread);
+}
+
+void GfxDeviceWorker::RunUpdateSkinPoseBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
+    m_RealDevice->UpdateSkinPoseBuffer(proxy->realPoseBuffer, Read<SkinMeshInfo*>(stream));
+}
+
+void GfxDeviceWorker::RunSkinOnGPU(ThreadedStreamBuffer& stream)
+{
+    const SkinOnGPUArgs args = Read<SkinOnGPUArgs>(stream);
+    VertexStreamSource source = args.source;
+    source.buffer = RealBuffer(static_cast<ThreadedBuffer*>(source.buffer));
+    m_RealDevice->SkinOnGPU(
+        source, RealBuffer(args.skinBuffer), args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
+        RealBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels, args.lastThisFrame != 0);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunUpdateSkinBonesBuffer(ThreadedStreamBuffer& stream)
+{
+    auto* buffer = Read<ThreadedBuffer*>(stream);
+    m_RealDevice->UpdateSkinBonesBuffer(buffer->realBuffer, Read<SkinMeshInfo*>(stream));
+}
+
+void GfxDeviceWorker::CreateSurfacePlatform(int32_t command, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
-    switch (command)
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    const int32_t format = static_cast<int32_t>(Read<uint32_t>(stream));
+    CopySharedSurfacePart(*surface);
+    const bool created = command == kGfxCmd_CreateColorRenderSurfacePlatform
+                             ? device.CreateColorRenderSurfacePlatform(surface->m_RealSurface, format)
+                             : device.CreateDepthRenderSurfacePlatform(surface->m_RealSurface, format);
+    if (!created)
     {
-    case kGfxCmd_InvalidateState: device.InvalidateState(); break;
-    case kGfxCmd_SetMaxFramesInFlight: device.SetMaxFramesInFlight(Read<int32_t>(stream)); break;
-    case kGfxCmd_Clear:
-    {
-        const ClearArgs args = Read<ClearArgs>(stream);
-        device.Clear(args.flags, args.color, args.depth, args.stencil);
-        break;
+        surface->flags |= kSurfaceCreateFailed;
+        if (surface->m_RealSurface != nullptr)
+            surface->m_RealSurface->flags |= kSurfaceCreateFailed;
     }
-    case kGfxCmd_SetUserBackfaceMode: device.SetUserBackfaceMode(ReadFlag(stream)); break;
-    case kGfxCmd_SetForceCullMode: device.SetForceCullMode(Read<int32_t>(stream)); break;
-    case kGfxCmd_SetInvertProjectionMatrix: device.SetInvertProjectionMatrix(ReadFlag(stream)); break;
-    case kGfxCmd_BlendBarrier: device.BlendBarrier(); break;
-    case kGfxCmd_CreateBlendState:
-    {
-        auto* state = Read<ClientDeviceBlendState*>(stream);
-        state->realState = device.CreateBlendState(state->descriptor);
-        break;
-    }
-    case kGfxCmd_CreateDepthState:
-    {
-        auto* state = Read<ClientDeviceDepthState*>(stream);
-        state->realState = device.CreateDepthState(state->descriptor);
-        break;
-    }
-    case kGfxCmd_CreateStencilState:
-    {
-        auto* state = Read<ClientDeviceStencilState*>(stream);
-        state->realState = device.CreateStencilState(state->descriptor);
-        break;
-    }
-    case kGfxCmd_CreateRasterState:
-    {
-        auto* state = Read<ClientDeviceRasterState*>(stream);
-        state->realState = device.CreateRasterState(state->descriptor);
-        break;
-    }
-    case kGfxCmd_SetBlendState: device.SetBlendState(Read<ClientDeviceBlendState*>(stream)->realState); break;
-    case kGfxCmd_SetDepthState: device.SetDepthState(Read<ClientDeviceDepthState*>(stream)->realState); break;
-    case kGfxCmd_SetStencilState:
-    {
-        auto* state = Read<ClientDeviceStencilState*>(stream);
-        device.SetStencilState(state->realState, static_cast<int32_t>(Read<uint32_t>(stream)));
-        break;
-    }
-    case kGfxCmd_SetRasterState: device.SetRasterState(Read<ClientDeviceRasterState*>(stream)->realState); break;
-    case kGfxCmd_SetSRGBWrite: device.SetSRGBWrite(ReadFlag(stream)); break;
-    case kGfxCmd_SetWorldMatrix: device.SetWorldMatrix(Read<Matrix4x4f>(stream)); break;
-    case kGfxCmd_SetViewMatrix: device.SetViewMatrix(Read<Matrix4x4f>(stream)); break;
-    case kGfxCmd_SetProjectionMatrix: device.SetProjectionMatrix(Read<Matrix4x4f>(stream)); break;
-    case kGfxCmd_UpdateViewProjectionMatrix: device.UpdateViewProjectionMatrix(); break;
-    case kGfxCmd_SetStereoMatrix:
-    {
-        const int32_t eye = Read<int32_t>(stream);
-        const int32_t kind = Read<int32_t>(stream);
-        device.SetStereoMatrix(eye, kind, Read<Matrix4x4f>(stream));
-        break;
-    }
-    case kGfxCmd_UpdateStereoViewProjectionMatrix:
-        device.UpdateStereoViewProjectionMatrix(Read<int32_t>(stream));
-        break;
-    case kGfxCmd_SetStereoEyeMask: device.SetStereoEyeMask(Read<int32_t>(stream)); break;
-    case kGfxCmd_SaveStereoMatrices: device.SaveStereoMatrices(); break;
-    case kGfxCmd_RestoreStereoMatrices: device.RestoreStereoMatrices(); break;
-    case kGfxCmd_SetBackfaceMode: device.SetBackfaceMode(ReadByte(stream)); break;
-    case kGfxCmd_SetViewport: device.SetViewport(Read<RectInt>(stream)); break;
-    case kGfxCmd_SetStereoViewport:
-    {
-        const int32_t eye = Read<int32_t>(stream);
-        device.SetStereoViewport(eye, Read<RectInt>(stream));
-        break;
-    }
-    case kGfxCmd_SetStereoScissorRects: device.SetStereoScissorRects(ReadArray<RectInt>(stream, 2)); break;
-    case kGfxCmd_SetScissorRect: device.SetScissorRect(Read<RectInt>(stream)); break;
-    case kGfxCmd_DisableScissor: device.DisableScissor(); break;
-    case kGfxCmd_SetTextures:
-    {
-        const int32_t stage = Read<int32_t>(stream);
-        const int32_t count = Read<int32_t>(stream);
-        device.SetTextures(stage, count, ReadArray<GfxTextureBinding>(stream, count < 0 ? 0 : count));
-        break;
-    }
-    case kGfxCmd_SetStageResourceHandles:
-    {
-        const int32_t stage = Read<int32_t>(stream);
-        const int32_t count = Read<int32_t>(stream);
-        device.SetStageResourceHandles(stage, count, ReadArray<uint64_t>(stream, count < 0 ? 0 : count));
-        break;
-    }
-    case kGfxCmd_SetTextureParams:
-    {
-        const TextureID texture(Read<int32_t>(stream));
-        device.SetTextureParams(texture, Read<GfxTextureSamplingParams>(stream));
-        break;
-    }
-    case kGfxCmd_SetShaderPropertiesCopied: SetShaderPropertiesCopied(stream); break;
-    case kGfxCmd_SetShaderPropertiesShared:
-    {
-        const auto* sheet = Read<const ShaderPropertySheet*>(stream);
-        device.SetShaderPropertiesShared(*sheet);
-        sheet->Release();
-        break;
-    }
-    case kGfxCmd_SetShadersMainThread: SetShaders(stream); break;
-    case kGfxCmd_DestroySubProgram: device.DestroySubProgram(Read<SubProgram*>(stream)); break;
-    case kGfxCmd_UpdateConstantBuffer:
-    {
-        const ConstantBufferArgs args = Read<ConstantBufferArgs>(stream);
-        const void* data = args.size != 0 ? ReadDataBlock(stream, args.size, false) : nullptr;
-        device.UpdateConstantBuffer(static_cast<int32_t>(args.bufferId), data, static_cast<int32_t>(args.size));
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_UpdateConstantBufferSizes:
-    {
-        const uint64_t count = Read<uint64_t>(stream);
-        const uint64_t* keys = ReadArray<uint64_t>(stream, count, true);
-        const uint64_t* sizes = ReadArray<uint64_t>(stream, count, true);
-        device.UpdateConstantBufferSizes(keys, sizes, static_cast<int32_t>(count), Read<int32_t>(stream));
-        break;
-    }
-    case kGfxCmd_UpdateConstantBuffersAndFree: UpdateConstantBuffersAndFree(stream); break;
-    case kGfxCmd_LinkStereoConstantBuffers:
-    {
-        const LinkStereoArgs args = Read<LinkStereoArgs>(stream);
-        device.LinkStereoConstantBuffers(args.leftNameId, args.rightNameId, args.combinedNameId,
-                                         static_cast<int32_t>(args.size));
-        break;
-    }
-    case kGfxCmd_EndAllGeometryJobs: device.EndAllGeometryJobs(); break;
-    case kGfxCmd_EndGeometryJob: device.EndGeometryJob(static_cast<uint32_t>(Read<int32_t>(stream))); break;
-    case kGfxCmd_ScheduleGeometryJobs:
-    {
-        const auto function = Read<GeometryJobFunction>(stream);
-        const int32_t count = Read<int32_t>(stream);
-        const GeometryJobTask* tasks = ReadArray<GeometryJobTask>(stream, count < 0 ? 0 : count, true);
-        dynamic_array<GeometryJobTask> real(kMemTempAlloc);
-        real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
-        ResolveGeometryJobBuffers(real.data(), real.size());
-        device.ScheduleGeometryJobs(function, real.data(), static_cast<int32_t>(real.size()));
-        break;
-    }
-    case kGfxCmd_ScheduleGeometryJobsToMemory:
-    {
-        const auto function = Read<GeometryJobFunction>(stream);
-        const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
-        const int32_t count = Read<int32_t>(stream);
-        const GeometryJobMemoryTask* tasks = ReadArray<GeometryJobMemoryTask>(stream, count < 0 ? 0 : count, true);
-        device.ScheduleGeometryJobsToMemory(function, afterSchedule, tasks, count);
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_ScheduleDynamicVBOGeometryJobs:
-    {
-        const auto function = Read<DynamicVBOGeometryJobFunction>(stream);
-        const auto completion = Read<GeometryJobFunction>(stream);
-        const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
-        const int32_t count = Read<int32_t>(stream);
-        void* tasks = Read<void*>(stream);
-        const int32_t topology = Read<int32_t>(stream);
-        DynamicVBOChunkHandle chunk = Read<DynamicVBOChunkHandle>(stream);
-        device.ScheduleDynamicVBOGeometryJobs(function, completion, afterSchedule, tasks, count, topology, &chunk);
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_BeginDynamicBatching:
-    {
-        const DynamicBatchingArgs args = Read<DynamicBatchingArgs>(stream);
-        device.BeginDynamicBatching(args.channels, args.secondArgument, args.stride, RealDeclaration(args.declaration),
-                                    args.maxVertices, args.maxIndices, static_cast<int32_t>(args.topology));
-        break;
-    }
-    case kGfxCmd_DynamicBatchMesh:
-    {
-        const DynamicBatchMeshArgs args = Read<DynamicBatchMeshArgs>(stream);
-        device.DynamicBatchMesh(args.matrix, args.vertexData, args.firstVertex, args.vertexCount, args.indices,
-                                args.indexCount, args.channels, args.stride);
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_EndDynamicBatching: device.EndDynamicBatching(Read<int32_t>(stream)); break;
-    case kGfxCmd_IncrementSetPassCalls: device.IncrementSetPassCalls(); break;
-    case kGfxCmd_ReleaseSharedMeshData: device.ReleaseSharedMeshData(Read<SharedMeshData*>(stream)); break;
-    case kGfxCmd_ReleaseSharedTextureData: device.ReleaseSharedTextureData(Read<SharedTextureData*>(stream)); break;
-    case kGfxCmd_ReleaseAsyncCommandArg: device.ReleaseAsyncCommandArg(Read<GfxDeviceAsyncCommandArg*>(stream)); break;
-    case kGfxCmd_CreateGPUSkinPoseBuffer:
-    {
-        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
-        proxy->realPoseBuffer = device.CreateGPUSkinPoseBuffer();
-        break;
-    }
-    case kGfxCmd_DeleteGPUSkinPoseBuffer:
-    {
-        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
-        if (proxy->realPoseBuffer != nullptr)
-            device.DeleteGPUSkinPoseBuffer(proxy->realPoseBuffer);
-        VORUN_DELETE(proxy, kMemGfxThread);
-        break;
-    }
-    case kGfxCmd_UpdateSkinPoseBuffer:
-    {
-        auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
-        device.UpdateSkinPoseBuffer(proxy->realPoseBuffer, Read<SkinMeshInfo*>(stream));
-        break;
-    }
-    case kGfxCmd_SkinOnGPU:
-    {
-        const SkinOnGPUArgs args = Read<SkinOnGPUArgs>(stream);
-        VertexStreamSource source = args.source;
-        source.buffer = RealBuffer(static_cast<ThreadedBuffer*>(source.buffer));
-        device.SkinOnGPU(source, RealBuffer(args.skinBuffer),
-                         args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
-                         RealBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels,
-                         args.lastThisFrame != 0);
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_UpdateSkinBonesBuffer:
-    {
-        auto* buffer = Read<ThreadedBuffer*>(stream);
-        device.UpdateSkinBonesBuffer(buffer->realBuffer, Read<SkinMeshInfo*>(stream));
-        break;
-    }
-    case kGfxCmd_CreateColorRenderSurfacePlatform:
-    case kGfxCmd_CreateDepthRenderSurfacePlatform:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        const int32_t format = static_cast<int32_t>(Read<uint32_t>(stream));
-        CopySharedSurfacePart(*surface);
-        const bool created = command == kGfxCmd_CreateColorRenderSurfacePlatform
-                                 ? device.CreateColorRenderSurfacePlatform(surface->m_RealSurface, format)
-                                 : device.CreateDepthRenderSurfacePlatform(surface->m_RealSurface, format);
-        if (!created)
-        {
-            surface->flags |= kSurfaceCreateFailed;
-            if (surface->m_RealSurface != nullptr)
-                surface->m_RealSurface->flags |= kSurfaceCreateFailed;
-        }
-        break;
-    }
-    case kGfxCmd_OnTempColorSurfaceReleased:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        device.OnTempColorSurfaceReleased(RealSurface(surface), ReadByte(stream), 1.0f);
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_OnTempDepthSurfaceReleased:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        device.OnTempDepthSurfaceReleased(RealSurface(surface), ReadByte(stream));
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_OnTempColorSurfaceAcquired:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        const int32_t first = Read<int32_t>(stream);
-        const int32_t second = Read<int32_t>(stream);
-        const bool third = ReadByte(stream);
-        device.OnTempColorSurfaceAcquired(RealSurface(surface), first, second, third, Read<float>(stream));
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_OnTempDepthSurfaceAcquired:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        const bool selector = ReadByte(stream);
-        const int32_t first = Read<int32_t>(stream);
-        const int32_t second = Read<int32_t>(stream);
-        const bool third = ReadByte(stream);
-        device.OnTempDepthSurfaceAcquired(RealSurface(surface), selector, first, second, third, Read<float>(stream));
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_ScaleRenderSurface:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        const float widthScale = Read<float>(stream);
-        device.ScaleRenderSurface(RealSurface(surface), widthScale, Read<float>(stream));
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_ShareRenderSurfaceTexture:
-    {
-        auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-        const TextureID source(Read<int32_t>(stream));
-        CopySharedSurfacePart(*surface);
-        device.ShareRenderSurfaceTexture(surface->m_RealSurface, source);
-        break;
-    }
-    case kGfxCmd_DestroyRenderSurfacePlatform:
-        device.DestroyRenderSurfacePlatform(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
-        break;
-    case kGfxCmd_UpdateDynamicResolutionScale:
-        device.UpdateDynamicResolutionScale(Read<const DynamicResolutionScaleRecord*>(stream));
-        Publish(stream);
-        break;
-    case kGfxCmd_DiscardContents:
-    {
-        RenderSurfaceHandle handle(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
-        device.DiscardContents(handle);
-        break;
-    }
-    case kGfxCmd_SetRenderTargetsImpl: SetRenderTargets(stream); break;
-    case kGfxCmd_ResolveColorSurface:
-    {
-        auto* source = Read<ClientDeviceRenderSurface*>(stream);
-        auto* destination = Read<ClientDeviceRenderSurface*>(stream);
-        device.ResolveColorSurface(RenderSurfaceHandle(RealSurface(source)),
-                                   RenderSurfaceHandle(RealSurface(destination)));
-        break;
-    }
-    case kGfxCmd_ResolveDepthIntoTexture:
-    {
-        const SurfacePairArgs args = Read<SurfacePairArgs>(stream);
-        device.ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(args.source)),
-                                       RenderSurfaceHandle(RealSurface(args.destination)));
-        break;
-    }
-    case kGfxCmd_SetBackBufferColorDepthSurface:
-    {
-        auto* color = Read<ClientDeviceRenderSurface*>(stream);
-        auto* depth = Read<ClientDeviceRenderSurface*>(stream);
-        device.SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
-        break;
-    }
-    case kGfxCmd_SetSurfaceStoreFlags:
-    {
-        const SurfaceFlagsArgs args = Read<SurfaceFlagsArgs>(stream);
-        device.SetSurfaceStoreFlags(RealSurface(args.surface), static_cast<int32_t>(args.flags));
-        break;
-    }
-    case kGfxCmd_GenerateRenderSurfaceMips:
-        device.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(Read<ClientDeviceRenderSurface*>(stream))));
-        break;
-    case kGfxCmd_RegisterNativeTexture:
-    {
-        const NativeTextureArgs args = Read<NativeTextureArgs>(stream);
-        device.RegisterNativeTexture(TextureID(static_cast<int32_t>(args.texture)),
-                                     static_cast<intptr_t>(args.nativeTexture), args.dimension);
-        break;
-    }
-    case kGfxCmd_UnregisterNativeTexture:
-        device.UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
-        break;
-    case kGfxCmd_UploadTexture2D:
-    case kGfxCmd_UploadTextureCube:
-    case kGfxCmd_UploadTexture3D:
-    case kGfxCmd_UploadTexture2DArray:
-    case kGfxCmd_UploadTextureCubeArray: UploadTexture(command, stream); break;
-    case kGfxCmd_UploadTextureSubData2D:
-    {
-        const SubDataArgs args = Read<SubDataArgs>(stream);
-        const void* data = ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), false);
-        device.UploadTextureSubData2D(TextureID(static_cast<int32_t>(args.texture)), static_cast<const uint8_t*>(data),
-                                      args.mip, args.rect, args.format);
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_DeleteTexture: device.DeleteTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream)))); break;
-    case kGfxCmd_CreateSparseTexture:
-    {
-        const SparseTextureArgs args = Read<SparseTextureArgs>(stream);
-        const SparseTextureInfo info = device.CreateSparseTexture(TextureID(static_cast<int32_t>(args.texture)),
-                                                                  args.width, args.height, args.format, args.mipCount);
-        if (args.result != nullptr)
-            *args.result = info;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_UploadSparseTextureTile:
-    {
-        const SparseTileArgs args = Read<SparseTileArgs>(stream);
-        const void* data =
-            args.dataSize != 0 ? ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize), false) : nullptr;
-        device.UploadSparseTextureTile(TextureID(static_cast<int32_t>(args.texture)), args.tileX, args.tileY, args.mip,
-                                       static_cast<const uint8_t*>(data), args.dataSize, args.value);
-        EndDataBlock(stream);
-        break;
-    }
-    case kGfxCmd_CopyTexture:
-    {
-        const TextureID source(static_cast<int32_t>(Read<uint32_t>(stream)));
-        device.CopyTexture(source, TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
-        break;
-    }
-    case kGfxCmd_CopyTextureElement:
-    {
-        const int32_t* v = ReadArray<int32_t>(stream, 8);
-        device.CopyTextureElement(TextureID(v[0]), v[1], v[2], TextureID(v[3]), v[4], v[5]);
-        break;
-    }
-    case kGfxCmd_CopyTextureRegion:
-    {
-        const int32_t* v = ReadArray<int32_t>(stream, 14);
-        device.CopyTextureRegion(TextureID(v[0]), v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, TextureID(v[7]), v[8],
-                                 v[9], v[10], v[11]);
-        break;
-    }
-    case kGfxCmd_BeginFrame: device.BeginFrame(); break;
-    case kGfxCmd_EndFrame: device.EndFrame(); break;
-    case kGfxCmd_PresentFrameWithParam:
-    {
-        const PresentArgs args = Read<PresentArgs>(stream);
-        if (args.parameter == -1)
-            device.PresentFrame();
-        else
-            device.PresentFrameWithParam(args.parameter);
-        if ((args.signal & 1) != 0)
-            m_PresentDone.Signal();
-        Publish(stream);
-        break;
-    }
-    case kGfxCmd_HandleInvalidState:
-    {
-        auto* result = Read<uint8_t*>(stream);
-        const bool valid = device.HandleInvalidState();
-        if (result != nullptr)
-            *result = valid ? 1 : 0;
-        m_CommandDone.Signal();
-        break;
-    }
-    case kGfxCmd_Flush:
-        device.Flush();
-        Publish(stream);
-        break;
-    case kGfxCmd_FinishRendering:
-        device.FinishRendering();
-        Publish(stream);
-        m_CommandDone.Signal();
-        break;
-    case kGfxCmd_InsertCPUFence:
-    {
-        SetCPUFenceCounter(static_cast<int32_t>(CPUFenceAfter(static_cast<uint32_t>(GetCPUFenceCounter()))));
-        m_CPUFenceDone.Signal();
-        break;
-    }
-    case kGfxCmd_ImmediateVertex:
-    {
-        const float* v = ReadArray<float>(stream, 3);
-        device.ImmediateVertex(v[0], v[1], v[2]);
-        break;
-    }
-    default: ReportUnhandledCommand(command, stream); break;
-    }
-    return false;
+}
+
+VORUN_WORKER_SHARED_BODY(CreateColorRenderSurfacePlatform, CreateSurfacePlatform)
+VORUN_WORKER_SHARED_BODY(CreateDepthRenderSurfacePlatform, CreateSurfacePlatform)
+
+void GfxDeviceWorker::RunOnTempColorSurfaceReleased(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->OnTempColorSurfaceReleased(RealSurface(surface), ReadByte(stream), 1.0f);
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunOnTempDepthSurfaceReleased(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->OnTempDepthSurfaceReleased(RealSurface(surface), ReadByte(stream));
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunOnTempColorSurfaceAcquired(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    const int32_t first = Read<int32_t>(stream);
+    const int32_t second = Read<int32_t>(stream);
+    const bool third = ReadByte(stream);
+    m_RealDevice->OnTempColorSurfaceAcquired(RealSurface(surface), first, second, third, Read<float>(stream));
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunOnTempDepthSurfaceAcquired(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    const bool selector = ReadByte(stream);
+    const int32_t first = Read<int32_t>(stream);
+    const int32_t second = Read<int32_t>(stream);
+    const bool third = ReadByte(stream);
+    m_RealDevice->OnTempDepthSurfaceAcquired(RealSurface(surface), selector, first, second, third, Read<float>(stream));
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunScaleRenderSurface(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    const float widthScale = Read<float>(stream);
+    m_RealDevice->ScaleRenderSurface(RealSurface(surface), widthScale, Read<float>(stream));
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunShareRenderSurfaceTexture(ThreadedStreamBuffer& stream)
+{
+    auto* surface = Read<ClientDeviceRenderSurface*>(stream);
+    const TextureID source(Read<int32_t>(stream));
+    CopySharedSurfacePart(*surface);
+    m_RealDevice->ShareRenderSurfaceTexture(surface->m_RealSurface, source);
+}
+
+void GfxDeviceWorker::RunDestroyRenderSurfacePlatform(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->DestroyRenderSurfacePlatform(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+}
+
+void GfxDeviceWorker::RunUpdateDynamicResolutionScale(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->UpdateDynamicResolutionScale(Read<const DynamicResolutionScaleRecord*>(stream));
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunDiscardContents(ThreadedStreamBuffer& stream)
+{
+    RenderSurfaceHandle handle(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+    m_RealDevice->DiscardContents(handle);
+}
+
+void GfxDeviceWorker::RunSetRenderTargetsImpl(ThreadedStreamBuffer& stream) { SetRenderTargets(stream); }
+
+void GfxDeviceWorker::RunResolveColorSurface(ThreadedStreamBuffer& stream)
+{
+    auto* source = Read<ClientDeviceRenderSurface*>(stream);
+    auto* destination = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->ResolveColorSurface(RenderSurfaceHandle(RealSurface(source)),
+                                      RenderSurfaceHandle(RealSurface(destination)));
+}
+
+void GfxDeviceWorker::RunResolveDepthIntoTexture(ThreadedStreamBuffer& stream)
+{
+    const SurfacePairArgs args = Read<SurfacePairArgs>(stream);
+    m_RealDevice->ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(args.source)),
+                                          RenderSurfaceHandle(RealSurface(args.destination)));
+}
+
+void GfxDeviceWorker::RunSetBackBufferColorDepthSurface(ThreadedStreamBuffer& stream)
+{
+    auto* color = Read<ClientDeviceRenderSurface*>(stream);
+    auto* depth = Read<ClientDeviceRenderSurface*>(stream);
+    m_RealDevice->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
+}
+
+void GfxDeviceWorker::RunSetSurfaceStoreFlags(ThreadedStreamBuffer& stream)
+{
+    const SurfaceFlagsArgs args = Read<SurfaceFlagsArgs>(stream);
+    m_RealDevice->SetSurfaceStoreFlags(RealSurface(args.surface), static_cast<int32_t>(args.flags));
+}
+
+void GfxDeviceWorker::RunGenerateRenderSurfaceMips(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(Read<ClientDeviceRenderSurface*>(stream))));
+}
+
+void GfxDeviceWorker::RunRegisterNativeTexture(ThreadedStreamBuffer& stream)
+{
+    const NativeTextureArgs args = Read<NativeTextureArgs>(stream);
+    m_RealDevice->RegisterNativeTexture(TextureID(static_cast<int32_t>(args.texture)),
+                                        static_cast<intptr_t>(args.nativeTexture), args.dimension);
+}
+
+void GfxDeviceWorker::RunUnregisterNativeTexture(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->UnregisterNativeTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
+}
+
+VORUN_WORKER_SHARED_BODY(UploadTexture2D, UploadTexture)
+VORUN_WORKER_SHARED_BODY(UploadTextureCube, UploadTexture)
+VORUN_WORKER_SHARED_BODY(UploadTexture3D, UploadTexture)
+VORUN_WORKER_SHARED_BODY(UploadTexture2DArray, UploadTexture)
+VORUN_WORKER_SHARED_BODY(UploadTextureCubeArray, UploadTexture)
+
+void GfxDeviceWorker::RunUploadTextureSubData2D(ThreadedStreamBuffer& stream)
+{
+    const SubDataArgs args = Read<SubDataArgs>(stream);
+    const void* data = ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize > 0 ? args.dataSize : 0), false);
+    m_RealDevice->UploadTextureSubData2D(TextureID(static_cast<int32_t>(args.texture)),
+                                         static_cast<const uint8_t*>(data), args.mip, args.rect, args.format);
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunDeleteTexture(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->DeleteTexture(TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
+}
+
+void GfxDeviceWorker::RunCreateSparseTexture(ThreadedStreamBuffer& stream)
+{
+    const SparseTextureArgs args = Read<SparseTextureArgs>(stream);
+    const SparseTextureInfo info = m_RealDevice->CreateSparseTexture(
+        TextureID(static_cast<int32_t>(args.texture)), args.width, args.height, args.format, args.mipCount);
+    if (args.result != nullptr)
+        *args.result = info;
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunUploadSparseTextureTile(ThreadedStreamBuffer& stream)
+{
+    const SparseTileArgs args = Read<SparseTileArgs>(stream);
+    const void* data =
+        args.dataSize != 0 ? ReadDataBlock(stream, static_cast<uint64_t>(args.dataSize), false) : nullptr;
+    m_RealDevice->UploadSparseTextureTile(TextureID(static_cast<int32_t>(args.texture)), args.tileX, args.tileY,
+                                          args.mip, static_cast<const uint8_t*>(data), args.dataSize, args.value);
+    EndDataBlock(stream);
+}
+
+void GfxDeviceWorker::RunCopyTexture(ThreadedStreamBuffer& stream)
+{
+    const TextureID source(static_cast<int32_t>(Read<uint32_t>(stream)));
+    m_RealDevice->CopyTexture(source, TextureID(static_cast<int32_t>(Read<uint32_t>(stream))));
+}
+
+void GfxDeviceWorker::RunCopyTextureElement(ThreadedStreamBuffer& stream)
+{
+    const int32_t* v = ReadArray<int32_t>(stream, 8);
+    m_RealDevice->CopyTextureElement(TextureID(v[0]), v[1], v[2], TextureID(v[3]), v[4], v[5]);
+}
+
+void GfxDeviceWorker::RunCopyTextureRegion(ThreadedStreamBuffer& stream)
+{
+    const int32_t* v = ReadArray<int32_t>(stream, 14);
+    m_RealDevice->CopyTextureRegion(TextureID(v[0]), v[1], v[2], RectInt{v[3], v[4], v[5], v[6]}, TextureID(v[7]), v[8],
+                                    v[9], v[10], v[11]);
+}
+
+void GfxDeviceWorker::RunPresentFrameWithParam(ThreadedStreamBuffer& stream)
+{
+    GfxDevice& device = *m_RealDevice;
+    const PresentArgs args = Read<PresentArgs>(stream);
+    if (args.parameter == -1)
+        device.PresentFrame();
+    else
+        device.PresentFrameWithParam(args.parameter);
+    if ((args.signal & 1) != 0)
+        m_PresentDone.Signal();
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunHandleInvalidState(ThreadedStreamBuffer& stream)
+{
+    auto* result = Read<uint8_t*>(stream);
+    const bool valid = m_RealDevice->HandleInvalidState();
+    if (result != nullptr)
+        *result = valid ? 1 : 0;
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunFlush(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->Flush();
+    Publish(stream);
+}
+
+void GfxDeviceWorker::RunFinishRendering(ThreadedStreamBuffer& stream)
+{
+    m_RealDevice->FinishRendering();
+    Publish(stream);
+    m_CommandDone.Signal();
+}
+
+void GfxDeviceWorker::RunInsertCPUFence(ThreadedStreamBuffer& stream)
+{
+    SetCPUFenceCounter(static_cast<int32_t>(CPUFenceAfter(static_cast<uint32_t>(GetCPUFenceCounter()))));
+    m_CPUFenceDone.Signal();
+}
+
+void GfxDeviceWorker::RunImmediateVertex(ThreadedStreamBuffer& stream)
+{
+    const float* v = ReadArray<float>(stream, 3);
+    m_RealDevice->ImmediateVertex(v[0], v[1], v[2]);
 }

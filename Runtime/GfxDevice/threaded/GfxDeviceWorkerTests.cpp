@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/FormatString.h"
 
 #include <gtest/gtest.h>
 
@@ -90,14 +91,15 @@ TEST_F(GfxDeviceWorkerScriptTest, AnUnhandledIdIsReportedWithTheCommandBeforeItA
 {
     LogCapture log;
     Command(kGfxCmd_DisableScissor);
-    for (int32_t id : {10048, 10123, 10131, 10138, 10144, 10152, 10183, 9999, 10205})
+    for (int32_t id : {10048, 10123, 10131, 10138, 10144, 10152, 10183, 9999, kGfxCommandLast + 1})
         Command(id);
     Command(kGfxCmd_SetViewport);
     Write(stream, RectInt{0, 0, 4, 4});
     RunScript();
     EXPECT_TRUE(log.Contains("Gfx command not handled: 10048 (Last command: 10031)"));
     EXPECT_TRUE(log.Contains("Gfx command not handled: 10123 (Last command: 10048)"));
-    EXPECT_TRUE(log.Contains("Gfx command not handled: 10205 (Last command: 9999)"));
+    EXPECT_TRUE(
+        log.Contains(FormatString("Gfx command not handled: %d (Last command: 9999)", kGfxCommandLast + 1).c_str()));
     EXPECT_EQ(log.GetCount(), 9u);
     EXPECT_EQ(device.CountCalls("SetViewport"), 1u);
     EXPECT_EQ(worker->GetLastCommand(), kGfxCmd_EndStream);

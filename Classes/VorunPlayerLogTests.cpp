@@ -1,0 +1,261 @@
+// The player as a process on the data writer's sample scene: where its log and its system log go,
+// with the two streams caught by a terminal, by one file, or by two, and with a log file.
+#include "Runtime/Files/FilesTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+// Where the player's standard output and standard error go.
+enum class Streams
+{
+    Terminal,
+    OneFile,
+    TwoFiles,
+};
+
+struct PlayerRun
+{
+    int status = -1;
+    // Standard output, or both streams where they share one place.
+    std::string output;
+    // Standard error when it has a file of its own.
+    std::string errors;
+};
+
+// Lines of the text that start with `start`.
+int CountLines(const std::string& text, const std::string& start)
+{
+    int count = 0;
+    size_t line = 0;
+    while (line < text.size())
+    {
+        if (text.compare(line, start.size(), start) == 0)
+            ++count;
+        const size_t end = text.find('\n', line);
+        if (end == std::string::npos)
+            break;
+        line = end + 1;
+    }
+    return count;
+}
+
+int OpenCapture(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); }
+
+// Reads the terminal's side until the player's side is closed by its exit; without the carriage
+// returns the terminal adds to each line end.
+std::string ReadTerminal(int master)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t got = read(master, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i)
+        {
+            if (buffer[i] != '\r')
+                text += buffer[i];
+        }
+    }
+    return text;
+}
+
+class VorunPlayerLog : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new ScopedTemporaryDirectory;
+        const std::string sample = *s_Folder / "sample";
+        const std::string write = std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " >/dev/null && " +
+                                  VORUN_DATA_WRITER + " " + sample + "/project.json " + Bundle() + " >/dev/null";
+        s_Written = std::system(write.c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Written) << "the data writer could not write the sample bundle"; }
+
+    static std::string Bundle() { return *s_Folder / "bundle"; }
+
+    // Runs the sample bundle for three frames with the extra arguments.
+    PlayerRun Run(Streams streams, const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> arguments = {VORUN_PLAYER, "-bundle", Bundle(), "-frames", "3"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        const std::string outputPath = m_Captures / "output.txt";
+        const std::string errorsPath = m_Captures / "errors.txt";
+        int output = -1;
+        int errors = -1;
+        int master = -1;
+        if (streams == Streams::Terminal)
+        {
+            master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(master, 0) << std::strerror(errno);
+            if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+                return {};
+            output = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            errors = output;
+        }
+        else
+        {
+            output = OpenCapture(outputPath);
+            errors = streams == Streams::OneFile ? output : OpenCapture(errorsPath);
+        }
+        EXPECT_GE(output, 0) << std::strerror(errno);
+        EXPECT_GE(errors, 0) << std::strerror(errno);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        // Only the player holds its streams open now, so the terminal ends when it exits.
+        close(output);
+        if (errors != output)
+            close(errors);
+        EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+
+        PlayerRun run;
+        if (master >= 0)
+        {
+            if (spawned == 0)
+                run.output = ReadTerminal(master);
+            close(master);
+        }
+        int status = 0;
+        if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        if (streams != Streams::Terminal)
+            run.output = ReadTestFile(outputPath);
+        if (streams == Streams::TwoFiles)
+            run.errors = ReadTestFile(errorsPath);
+        return run;
+    }
+
+    static ScopedTemporaryDirectory* s_Folder;
+    static bool s_Written;
+    ScopedTemporaryDirectory m_Captures;
+};
+
+ScopedTemporaryDirectory* VorunPlayerLog::s_Folder = nullptr;
+bool VorunPlayerLog::s_Written = false;
+
+// Messages each logged once, and how many times each stream shows it when the two are apart: the
+// shell's own lines go to standard output, the engine's log to standard output with its copy in
+// the system log, the system log's own entries to standard error alone.
+const struct
+{
+    const char* start;
+    int onOutput;
+    int onErrors;
+} kOnceLogged[] = {
+    {"-> applicationDidFinishLaunching()", 1, 0},      {"vorun-player: data folder ", 1, 1},
+    {"Initialize engine version: 2018.1.6f1", 1, 1},   {"vorun-player: first scene ", 1, 1},
+    {"Built from '2018.1/release' branch", 0, 1},      {"-> registered mono modules ", 0, 1},
+    {"vorun-player: 3 frames run, 2 presented", 1, 0},
+};
+
+TEST_F(VorunPlayerLog, EachMessageShowsOnceWhereBothStreamsMeet)
+{
+    for (const Streams streams : {Streams::Terminal, Streams::OneFile})
+    {
+        const char* where = streams == Streams::Terminal ? "terminal" : "one file";
+        const PlayerRun run = Run(streams);
+        EXPECT_EQ(run.status, 0) << where << "\n" << run.output;
+        for (const auto& message : kOnceLogged)
+        {
+            EXPECT_EQ(CountLines(run.output, message.start), 1) << where << ": " << message.start << "\n" << run.output;
+        }
+    }
+}
+
+TEST_F(VorunPlayerLog, StandardErrorApartIsTheSystemLog)
+{
+    const PlayerRun run = Run(Streams::TwoFiles);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    for (const auto& message : kOnceLogged)
+    {
+        EXPECT_EQ(CountLines(run.output, message.start), message.onOutput) << message.start << "\n" << run.output;
+        EXPECT_EQ(CountLines(run.errors, message.start), message.onErrors) << message.start << "\n" << run.errors;
+    }
+}
+
+TEST_F(VorunPlayerLog, TheLogFileHoldsTheWholeLogOrItsFaultIsReported)
+{
+    ScopedTemporaryDirectory logs;
+    const struct
+    {
+        const char* name;
+        std::string path;
+        // Written to the path before the run, when not empty.
+        std::string before;
+        // The reason the path cannot be written; 0 when it can.
+        int reason;
+    } cases[] = {
+        {"a new file", logs / "player.log", "", 0},
+        {"an old log", logs / "old.log", std::string(2000, 'x') + "\nan old run's line\n", 0},
+        {"a missing folder", logs / "missing/player.log", "", ENOENT},
+        {"a folder", logs.Path(), "", EISDIR},
+    };
+    for (const auto& entry : cases)
+    {
+        if (!entry.before.empty())
+        {
+            ASSERT_TRUE(WriteTestFile(entry.path, entry.before)) << entry.name;
+        }
+        const PlayerRun run = Run(Streams::TwoFiles, {"-logFile", entry.path});
+        EXPECT_EQ(run.status, 0) << entry.name << "\n" << run.output << run.errors;
+        const std::string fault = "vorun-player: cannot write the log file " + entry.path + ": ";
+        if (entry.reason == 0)
+        {
+            const std::string log = ReadTestFile(entry.path);
+            for (const auto& message : kOnceLogged)
+            {
+                EXPECT_EQ(CountLines(log, message.start), message.onOutput) << entry.name << ": " << message.start;
+            }
+            EXPECT_EQ(log.find("an old run"), std::string::npos) << entry.name;
+            EXPECT_EQ(run.output, "") << entry.name;
+            EXPECT_EQ(CountLines(run.errors, fault), 0) << entry.name << "\n" << run.errors;
+        }
+        else
+        {
+            EXPECT_EQ(
+                CountLines(run.errors, fault + std::strerror(entry.reason) + "; the log goes to standard output\n"), 1)
+                << entry.name << "\n"
+                << run.errors;
+            for (const auto& message : kOnceLogged)
+            {
+                EXPECT_EQ(CountLines(run.output, message.start), message.onOutput)
+                    << entry.name << ": " << message.start;
+            }
+        }
+    }
+}
+} // namespace

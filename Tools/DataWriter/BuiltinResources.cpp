@@ -1,0 +1,99 @@
+#include "Tools/DataWriter/BuiltinResources.h"
+
+#include "Tools/DataWriter/BuiltinPrimitiveMeshes.h"
+#include "Tools/DataWriter/BuiltinResourceImages.h"
+#include "Tools/DataWriter/SampleSceneMeshes.h"
+#include "Tools/DataWriter/ShaderDescription.h"
+
+namespace
+{
+// Screen images are sampled once per pixel: no mips, bilinear, clamped.
+constexpr const char* kScreenImageSettings = R"("mips": false, "filterMode": 1, "wrap": 1)";
+// The cookie is read through its alpha and seen at every size on the lit surfaces.
+constexpr const char* kCookieSettings = R"("format": "Alpha8", "mips": true, "filterMode": 1, "wrap": 1)";
+
+std::string MeshObjectJson(int64_t id, const char* name, const std::string& mesh)
+{
+    return R"({"class": "Mesh", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"("}, "mesh": )" + mesh + "}";
+}
+
+std::string ImageTexture(int64_t id, const char* name, const BuiltinResourceImage& image, const char* settings)
+{
+    return TextureObjectJson(id, name, image.name, settings);
+}
+
+std::vector<BuiltinResourceObject> MakeObjects()
+{
+    std::vector<BuiltinResourceObject> objects;
+    for (const BuiltinShaderDescription& shader : GetBuiltinShaderDescriptions())
+        objects.push_back(
+            {shader.localID, shader.resourceName,
+             R"({"class": "Shader", "id": )" + std::to_string(shader.localID) + R"(, "shader": )" + shader.json + "}"});
+    objects.push_back({10001, "Soft.psd", ImageTexture(10001, "Soft", kBuiltinSpotCookieImage, kCookieSettings)});
+    const std::string sphere = BuiltinSphereMeshJson();
+    const std::string cylinder = BuiltinCylinderMeshJson();
+    const std::string capsule = BuiltinCapsuleMeshJson();
+    const std::string plane = BuiltinPlaneMeshJson();
+    const struct
+    {
+        int64_t id;
+        const char* resource;
+        const char* name;
+        const std::string mesh;
+    } meshes[] = {
+        {10202, "Cube.fbx", "Cube", SampleCubeMeshJson()},
+        {10206, "New-Cylinder.fbx", "New-Cylinder", cylinder},
+        {10207, "New-Sphere.fbx", "New-Sphere", sphere},
+        {10208, "New-Capsule.fbx", "New-Capsule", capsule},
+        {10209, "New-Plane.fbx", "New-Plane", plane},
+        {10210, "Quad.fbx", "Quad", BuiltinQuadMeshJson()},
+        {10211, "icosphere.fbx", "icosphere", BuiltinIcosphereMeshJson()},
+        {10212, "icosahedron.fbx", "icosahedron", BuiltinIcosahedronMeshJson()},
+        {10213, "pyramid.fbx", "pyramid", BuiltinSpotPyramidMeshJson()},
+        {10200, "Sphere.fbx", "Sphere", sphere},
+        {10203, "Cylinder.fbx", "Cylinder", cylinder},
+        {10204, "Plane.fbx", "Plane", plane},
+        {10205, "Capsule.fbx", "Capsule", capsule},
+    };
+    for (const auto& mesh : meshes)
+        objects.push_back({mesh.id, mesh.resource, MeshObjectJson(mesh.id, mesh.name, mesh.mesh)});
+    objects.push_back({10401, kBuiltinExitBackImage.name,
+                       ImageTexture(10401, "EscToExit_back", kBuiltinExitBackImage, kScreenImageSettings)});
+    objects.push_back({10402, kBuiltinExitTextImage.name,
+                       ImageTexture(10402, "EscToExit_text", kBuiltinExitTextImage, kScreenImageSettings)});
+    objects.push_back({10411, kBuiltinWarningSignImage.name,
+                       ImageTexture(10411, "WarningSign", kBuiltinWarningSignImage, kScreenImageSettings)});
+    objects.push_back(
+        {10403, kBuiltinEngineLogoImage.name,
+         ImageTexture(10403, kBuiltinEngineLogoImage.name, kBuiltinEngineLogoImage, kScreenImageSettings)});
+    objects.push_back({10404, kBuiltinEngineLogoImage.name,
+                       WholeTextureSpriteJson(10404, kBuiltinEngineLogoImage.name, 10403, kBuiltinEngineLogoImage.width,
+                                              kBuiltinEngineLogoImage.height)});
+    objects.push_back(
+        {15000, kBuiltinTrackingLossImage.name,
+         ImageTexture(15000, "VorunSplash-HolographicTrackingLoss", kBuiltinTrackingLossImage, kScreenImageSettings)});
+    return objects;
+}
+} // namespace
+
+const std::vector<BuiltinResourceObject>& GetBuiltinResourceObjects()
+{
+    static const std::vector<BuiltinResourceObject> s_Objects = MakeObjects();
+    return s_Objects;
+}
+
+std::string TextureObjectJson(int64_t id, const char* name, const char* image, const std::string& settings)
+{
+    return R"({"class": "Texture2D", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"("}, "texture": {"image": ")" + image + R"(", )" + settings + "}}";
+}
+
+std::string WholeTextureSpriteJson(int64_t id, const char* name, int64_t texture, int width, int height)
+{
+    const std::string rect =
+        R"({"x": 0, "y": 0, "width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) + "}";
+    return R"({"class": "Sprite", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
+           R"(", "m_Rect": )" + rect + R"(, "m_PixelsToUnits": 100, "m_RD": {"texture": {"ref": )" +
+           std::to_string(texture) + R"(}, "textureRect": )" + rect + "}}}";
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The objects of the player's built-in resource file, "vorun default resources", in the
+// description's object form at the local ids of the engine's built-in table: the error, clear,
+// coloured and font shaders (GLSL ES 3.00), the spot cookie "Soft.psd", the exit hint's two
+// textures, the warning sign, the engine logo "VorunSplash-cube.png" as texture and sprite, the
+// tracking-loss screen, and the primitive meshes (cube, spheres, cylinders, capsules, planes,
+// quad, and the light volumes icosphere, icosahedron and pyramid). The textures' images are the
+// writer's own drawings, named by BuiltinResourceImageLoader. The default font, its material and
+// texture, the GUI skin and the scripts of the table are not among them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BuiltinResourceObject
+{
+    int64_t localID;
+    // The table's name of the resource.
+    const char* resourceName;
+    // {"class": ..., "id": ..., "fields": {...}, and the class's builder key}.
+    std::string json;
+};
+
+const std::vector<BuiltinResourceObject>& GetBuiltinResourceObjects();
+
+// A Texture2D named `name` from the image file, with the texture description's other keys given
+// as JSON members (for example "\"mips\": false").
+std::string TextureObjectJson(int64_t id, const char* name, const char* image, const std::string& settings);
+// A sprite of the whole texture (local id in the same file) of that size at 100 pixels per unit.
+std::string WholeTextureSpriteJson(int64_t id, const char* name, int64_t texture, int width, int height);
