@@ -114,9 +114,10 @@ function(vorun_add_tests name)
   if(VORUN_PRECOMPILE_TEST_HEADERS)
     # GoogleTest's header is most of a test source's compile time; the copy precompiled for
     # VorunTestSupport serves every test executable. Set once the whole tree is read, since that
-    # target may be defined after this one.
-    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL
-      set_target_properties ${name} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VorunTestSupport)
+    # target may be defined after this one; a deferred call reads its variables when it runs, so
+    # the name goes in as text now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+      set_target_properties [[${name}]] PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VorunTestSupport)")
   endif()
   set(labels "")
   if(name IN_LIST VORUN_THREADED_TESTS)

@@ -96,6 +96,8 @@ CASES = {
             # Tests are no layer: a test beside a low library includes a higher one.
             "b/BTests.cpp": ["b/BTestHelpers.h", "a/A.h"],
             "b/BTestHelpers.h": ["b/B.h"],
+            # Test sources several test executables share, compiled once, use test helpers too.
+            "b/BSharedTestClasses.cpp": ["b/BTestHelpers.h"],
             "Runtime/TestSupport/TestMain.cpp": [],
             # External headers are not checked; a folder without libraries owns its headers itself.
             "tool/Main.cpp": ["tool/Options.h", "<vector>"],
@@ -110,11 +112,13 @@ CASES = {
             "D": library("d", "D.cpp", links=["D2"]),
             "D2": library("d", "D2.cpp"),
             "ATests": tests("a", "ATests.cpp", links=["A"]),
-            "BTests": tests("b", "BTests.cpp", links=["B", "A"]),
+            "BTests": tests("b", "BTests.cpp", links=["B", "A", "BSharedTestClasses"]),
+            "BSharedTestClasses": library("b", "BSharedTestClasses.cpp", links=["VorunTestSupport", "B"],
+                                          kind="OBJECT_LIBRARY"),
             "tool": library("tool", "Main.cpp", links=["A"], kind="EXECUTABLE"),
         },
         0,
-        ["include graph: 10 targets, no problem"],
+        ["include graph: 11 targets, no problem"],
     ),
     "an include and a link to a higher layer, and a source outside its library's folder": (
         {"a/A.cpp": ["b/B.h"], "b/B.cpp": [], "x/Helper.cpp": [], "LAYERS": LAYERS("a", "b", "h")},

@@ -92,8 +92,9 @@ class Graph:
         return os.path.relpath(path, self.root) if path.startswith(self.root + os.sep) else "\0outside"
 
     def is_test(self, name):
-        """Test executables are the executables that link the shared test support."""
-        return self.types[name] == "EXECUTABLE" and TEST_SUPPORT in self.edges[name]
+        """Test code: the executables that link the shared test support, and the object libraries
+        that link it to bring several test executables the same test sources."""
+        return self.types[name] in ("EXECUTABLE", "OBJECT_LIBRARY") and TEST_SUPPORT in self.edges[name]
 
     def unit(self, name):
         """The target whose consumers receive NAME's objects: itself, or the host of an object library."""
@@ -182,9 +183,10 @@ class Ownership:
         self.readmes = {}
 
     def libraries(self, folder):
-        """The libraries a folder holds: those compiling sources there, else those its CMakeLists.txt declares."""
+        """The libraries a folder holds: those compiling sources there, else those its CMakeLists.txt
+        declares. Test code is none of them."""
         for targets in (self.compiled_in[folder], self.declared_in[folder]):
-            libraries = sorted(t for t in targets if self.graph.types[t] in LIBRARIES)
+            libraries = sorted(t for t in targets if self.graph.types[t] in LIBRARIES and not self.graph.is_test(t))
             if libraries:
                 return libraries
         return []

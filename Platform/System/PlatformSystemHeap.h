@@ -7,18 +7,25 @@
 namespace Platform
 {
 // The address bits by which the system heap keeps its size classes apart, 0 for a heap that lays
-// its blocks out by address. The address sanitizer's heap on x86-64 gives each of its 64 size
-// classes a 64 GiB region of its own (address bits 36 to 41), so that a few small blocks of
-// different sizes already lie hundreds of gigabytes apart.
+// its blocks out by address. The sanitizers' heaps on x86-64 give each of their 64 size classes a
+// region of its own, so that a few small blocks of different sizes already lie gigabytes apart:
+// 64 GiB each under the address sanitizer (address bits 36 to 41), 16 GiB each under the thread
+// sanitizer (bits 34 to 39).
 #if defined(__SANITIZE_ADDRESS__)
 #define PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP 1
+#elif defined(__SANITIZE_THREAD__)
+#define PLATFORM_SYSTEM_HEAP_IS_THREAD_SANITIZER_HEAP 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP 1
+#elif __has_feature(thread_sanitizer)
+#define PLATFORM_SYSTEM_HEAP_IS_THREAD_SANITIZER_HEAP 1
 #endif
 #endif
 #if defined(PLATFORM_SYSTEM_HEAP_IS_ADDRESS_SANITIZER_HEAP) && defined(__x86_64__)
 inline constexpr uint64_t kSystemHeapSizeClassAddressBits = uint64_t(63) << 36;
+#elif defined(PLATFORM_SYSTEM_HEAP_IS_THREAD_SANITIZER_HEAP) && defined(__x86_64__)
+inline constexpr uint64_t kSystemHeapSizeClassAddressBits = uint64_t(63) << 34;
 #else
 inline constexpr uint64_t kSystemHeapSizeClassAddressBits = 0;
 #endif

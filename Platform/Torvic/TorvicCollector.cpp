@@ -256,8 +256,25 @@ FinalizerThread& Finalizers()
 }
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+#define TORVIC_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TORVIC_THREAD_SANITIZER 1
+#endif
+#endif
+
 void TorvicCollectorInitialize()
 {
+#if defined(TORVIC_THREAD_SANITIZER)
+    // TSan holds an asynchronous signal back until the thread leaves the call it is in, and a
+    // thread waiting for the collector's lock stays in that call until the collection that sent
+    // the suspend signal ends, so the collection resends it until it gives up ("Signals delivery
+    // fails constantly", within seconds when two threads allocate on two cores). A signal TSan
+    // counts as synchronous reaches the handler at once; SIGSYS is one, and nothing else here
+    // raises it.
+    GC_set_suspend_signal(SIGSYS);
+#endif
     GC_INIT();
     GC_allow_register_threads();
     GC_set_finalize_on_demand(1);

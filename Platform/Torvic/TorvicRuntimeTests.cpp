@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -628,6 +629,27 @@ TEST_F(TorvicRuntime, FinalizersRunWhileAnotherThreadCollects)
     torvic_gc_wait_for_pending_finalizers();
     EXPECT_GT(Finalizable::s_Finalized.load(), 20 * 128);
     EXPECT_FALSE(Finalizable::s_OnTestThread.load());
+}
+
+// Attached threads allocate, and so wait for the collector's lock now and then, while this thread
+// collects: each collection must still stop them all.
+TEST_F(TorvicRuntime, CollectionsStopThreadsThatAllocate)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 3; ++i)
+        workers.emplace_back(
+            [&done]
+            {
+                torvic_thread_attach(torvic_domain_get());
+                while (!done.load(std::memory_order_relaxed))
+                    ASSERT_NE(torvic_object_new(TorvicClassOf<Shape>()), nullptr);
+            });
+    for (int round = 0; round < 200; ++round)
+        torvic_gc_collect();
+    done = true;
+    for (std::thread& worker : workers)
+        worker.join();
 }
 
 TEST_F(TorvicRuntime, StringsConvertFromUtf8)

@@ -11,6 +11,15 @@ namespace
 {
 // The map only computes with addresses, so tests may use addresses that are not mapped.
 const void* Address(uint64_t value) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(value)); }
+
+// The n-th upper half that has none of the system heap's size-class bits: each is a memory window
+// of its own, whichever heap the tests run on.
+uint64_t WindowKey(uint64_t n)
+{
+    for (uint64_t key = 0;; ++key)
+        if (((key << 32) & Platform::kSystemHeapSizeClassAddressBits) == 0 && n-- == 0)
+            return key;
+}
 constexpr uint64_t kNodeBytesForOneBlock = 1032 + 1032 + 264 + sizeof(AllocationOwnershipMap::Leaf);
 } // namespace
 
@@ -85,21 +94,21 @@ TEST(AllocationOwnershipMap, SixthUpperHalfWarnsOnceAndIsStillTracked)
     AllocationOwnershipMap map;
     // Key 0 and four more fill the five regions.
     for (uint64_t key = 0; key < 5; ++key)
-        ASSERT_TRUE(map.Insert(Address((key << 32) | 0x100)));
+        ASSERT_TRUE(map.Insert(Address((WindowKey(key) << 32) | 0x100)));
     EXPECT_FALSE(map.TakeRegionWarning());
     for (uint64_t key = 5; key < 12; ++key)
-        ASSERT_TRUE(map.Insert(Address((key << 32) | 0x100)));
+        ASSERT_TRUE(map.Insert(Address((WindowKey(key) << 32) | 0x100)));
     EXPECT_TRUE(map.TakeRegionWarning());
     EXPECT_FALSE(map.TakeRegionWarning());
     EXPECT_EQ(map.GetRegionsInUse(), 12);
     for (uint64_t key = 0; key < 12; ++key)
-        EXPECT_TRUE(map.Contains(Address((key << 32) | 0x100))) << key;
-    EXPECT_FALSE(map.Contains(Address((uint64_t(12) << 32) | 0x100)));
+        EXPECT_TRUE(map.Contains(Address((WindowKey(key) << 32) | 0x100))) << key;
+    EXPECT_FALSE(map.Contains(Address((WindowKey(12) << 32) | 0x100)));
     for (uint64_t key = 0; key < 12; ++key)
-        EXPECT_TRUE(map.Remove(Address((key << 32) | 0x100)));
+        EXPECT_TRUE(map.Remove(Address((WindowKey(key) << 32) | 0x100)));
     EXPECT_EQ(map.GetRegionsInUse(), 0);
     // A freed region is taken by a new key without a new warning.
-    ASSERT_TRUE(map.Insert(Address((uint64_t(40) << 32) | 0x100)));
+    ASSERT_TRUE(map.Insert(Address((WindowKey(40) << 32) | 0x100)));
     EXPECT_FALSE(map.TakeRegionWarning());
 }
 
@@ -119,9 +128,9 @@ TEST(AllocationOwnershipMap, UpperHalvesApartOnlyByTheHeapsSizeClassesShareAWind
     EXPECT_FALSE(map.TakeRegionWarning());
     // With window 0 and the classes' window, three more of one class make five; the next is the sixth.
     for (uint64_t window = 1; window <= 3; ++window)
-        ASSERT_TRUE(map.Insert(Address(heapBase + (window << 32) + 0x100)));
+        ASSERT_TRUE(map.Insert(Address(heapBase + (WindowKey(window) << 32) + 0x100)));
     EXPECT_FALSE(map.TakeRegionWarning());
-    ASSERT_TRUE(map.Insert(Address(heapBase + (uint64_t(4) << 32) + 0x100)));
+    ASSERT_TRUE(map.Insert(Address(heapBase + (WindowKey(4) << 32) + 0x100)));
     EXPECT_TRUE(map.TakeRegionWarning());
     for (uint64_t sizeClass = 0; sizeClass < 12; ++sizeClass)
         EXPECT_TRUE(map.Contains(Address(heapBase + sizeClass * classStep + 0x100))) << sizeClass;
