@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslReflectionGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material/ComputeShader.h"
+#include "Runtime/GfxDevice/ComputeShaderKernel.h"
 
 #include <algorithm>
 
