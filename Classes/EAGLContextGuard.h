@@ -7,7 +7,7 @@
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/VorunDisplaySurfaceGLES.h"
 #include "Platform/EAGL/EAGLContext.h"
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include <cstdio>
 #include <cstdlib>

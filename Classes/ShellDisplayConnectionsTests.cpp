@@ -7,8 +7,8 @@
 #include "Platform/UIKit/UIScreenList.h"
 #include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 

@@ -9,7 +9,7 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunPlayerLoop.h"
 #include "Platform/QuartzCore/GL/CAMetalLayerFrames.h"
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 

@@ -1,7 +1,7 @@
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 
 #include "Classes/Services/VorunMetalShell.h"
-#include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceMetal/DisplaySurfaceMetal.h"
 
 #include <algorithm>
 #include <mutex>

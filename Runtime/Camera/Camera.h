@@ -608,8 +608,8 @@ void SetCameraRenderingRelease(CameraRenderingRelease release);
 // The render loops sit above the cameras; they install how a camera's render-loop holder goes.
 using CameraRenderLoopRelease = void (*)(RenderLoopHolder* holder);
 void SetCameraRenderLoopRelease(CameraRenderLoopRelease release);
-// The camera rendering library's start: the release above and the render textures' release
-// checks.
+// The camera rendering library's start: the release above, the render textures' release checks
+// and the reset of the cameras on a display that went away.
 void InstallCameraRenderingHooks();
 // The render loops' start: the render manager's walks render each culled camera with
 // Camera::Render, the global pass context and the walk's flags and callback.

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material/Material.h"
 
@@ -44,6 +45,7 @@ void InstallCameraRenderingHooks()
     SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
     SetRenderTextureReleaseHooks(
         RenderTextureReleaseHooks{&Camera::OnRenderSurfaceReleased, &Camera::OnRenderTextureReleased});
+    SetDisplayTargetsReset(&Camera::ResetTargetsOfDisplay);
 }
 
 void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t queueMask)

@@ -3,7 +3,7 @@
 // back with glReadPixels) and the back buffer, active before the render, keeps its pixels. The back
 // buffer is a GL texture made the way the shell makes its display buffer.
 #include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Compute programs on the Metal device: "computeMain" kernels with their thread-group size, the
 // compute pipeline cache (also serving stage-input kernels), dispatches on the frame command
 // buffer, and the random-write targets draws bind for the fragment stage.
+#include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"

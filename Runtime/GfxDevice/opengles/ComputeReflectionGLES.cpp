@@ -1,10 +1,10 @@
 #include "Runtime/GfxDevice/opengles/ComputeReflectionGLES.h"
 
+#include "Runtime/GfxDevice/ComputeShaderKernel.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslReflectionGLES.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Shaders/Material/ComputeShader.h"
 
 #include <algorithm>
 

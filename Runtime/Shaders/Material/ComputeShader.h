@@ -3,6 +3,7 @@
 // parameter values kept in the constant-buffer block with dirty bits, texture and buffer bindings
 // per kernel, values pending from a property sheet, validation and dispatch. No asset class makes
 // one here; code builds the variants. Main thread.
+#include "Runtime/GfxDevice/ComputeShaderKernel.h"
 #include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
@@ -13,26 +14,6 @@
 
 class GfxBuffer;
 class ShaderPropertySheet;
-
-// One parameter of a constant buffer (or a loose parameter of a kernel).
-struct ComputeShaderParam
-{
-    int32_t name;
-    // 0 float, 1 int, 4 int, 5 unsigned (the integer types convert pending floats).
-    int32_t type;
-    int32_t offset;
-    int32_t arraySize;
-    int32_t rowCount;
-    int32_t columnCount;
-};
-static_assert(sizeof(ComputeShaderParam) == 24);
-
-struct ComputeShaderConstantBuffer
-{
-    int32_t name;
-    int32_t byteSize;
-    std::vector<ComputeShaderParam> params;
-};
 
 // A binding of a kernel, found by name in declaration order.
 struct ComputeShaderBinding
@@ -53,57 +34,6 @@ struct ComputeShaderKernelDesc
     std::vector<ComputeShaderBinding> randomWrites;
     std::vector<ComputeShaderParam> looseParams;
     std::vector<uint8_t> code;
-};
-
-// A compute program's interface as the device reflects it (GfxDevice::ReflectComputeProgram).
-// Names are property-name indices.
-struct ComputeShaderKernel
-{
-    struct Texture
-    {
-        int32_t name;
-        int32_t unit;
-        // -1 for none.
-        int32_t sampler;
-    };
-    struct Image
-    {
-        int32_t name;
-        // The image unit in the low 16 bits; -1 until it is known.
-        int32_t binding;
-    };
-    struct Buffer
-    {
-        int32_t name;
-        // The storage binding, or for a buffer read through a buffer texture bit 31 and the unit.
-        int32_t binding;
-        // Both -1 without an atomic counter.
-        int32_t counterBinding;
-        int32_t counterOffset;
-    };
-    struct ConstantBuffer
-    {
-        int32_t name;
-        int32_t binding;
-        int32_t size;
-    };
-
-    std::vector<Texture> textures;
-    std::vector<Image> images;
-    // The image units, one per image.
-    std::vector<int32_t> imageBindings;
-    std::vector<Buffer> buffers;
-    std::vector<Buffer> storageBuffers;
-    std::vector<ConstantBuffer> constantBuffers;
-    int32_t threadGroupSize[3] = {0, 0, 0};
-};
-
-// Values of a kernel as the device reflects them: loose uniforms (offset is the location), or
-// uniform blocks with their members (offset is the byte offset).
-struct ComputeShaderKernelParameters
-{
-    std::vector<ComputeShaderParam> params;
-    std::vector<ComputeShaderConstantBuffer> constantBuffers;
 };
 
 struct ComputeShaderVariant

@@ -1,5 +1,5 @@
 // The surface parameters the shell asks the engine for, from the quality and player settings.
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

@@ -2,8 +2,8 @@
 // screen manager's display texture holds the target's GL texture, its size and its texel size,
 // and the screen shows the target drawn through it.
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
-#include "Runtime/GfxDevice/opengles/PresentDisplayTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/PresentDisplayTextureGLES.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 

@@ -1,7 +1,7 @@
 // The display glue on Mesa: a shell texture wrapped as an engine surface takes clears through the
 // display targets, placeholders have no storage, release forgets the texture; and the device's
 // render-target change detection.
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"

@@ -1,11 +1,11 @@
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include "Classes/Services/DeviceQueries.h"
 
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
@@ -176,7 +176,7 @@ void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const Re
 {
     // glFinish: nothing may still read the display's buffers.
     device.GetCallLayer().Submit(1);
-    Camera::ResetTargetsOfDisplay(displayIndex, targetBuffer);
+    ResetDisplayTargets(displayIndex, targetBuffer);
 }
 
 bool VorunHasGLExtension(const char* name)

@@ -1,7 +1,7 @@
 // The present copy on Mesa: the drawn scene's target presented into a surface standing for the
 // system framebuffer, read back against its expected image in gamma and in linear colour space
 // (converted by the blitter's "vec3 LinearToSRGB(vec3 c)").
-#include "Runtime/GfxDevice/opengles/PresentDisplayTextureGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/PresentDisplayTextureGLES.h"
 
 #include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

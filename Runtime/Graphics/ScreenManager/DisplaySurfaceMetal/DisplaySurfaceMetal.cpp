@@ -1,9 +1,9 @@
-#include "Runtime/GfxDevice/metal/DisplaySurfaceMetal.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceMetal/DisplaySurfaceMetal.h"
 
 #include "Classes/Services/DisplayManager.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
@@ -148,5 +148,5 @@ MTLCommandBuffer* GetCurrentCommandBufferMTL(GfxDeviceMetal& device)
 
 void OnDisplayDisconnected(GfxDeviceMetal&, int32_t displayIndex, const RenderSurfaceBase* targetBuffer)
 {
-    Camera::ResetTargetsOfDisplay(displayIndex, targetBuffer);
+    ResetDisplayTargets(displayIndex, targetBuffer);
 }

@@ -35,5 +35,5 @@ void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, Re
 // The command buffer the frame is recorded into (made when none is open).
 MTLCommandBuffer* GetCurrentCommandBufferMTL(GfxDeviceMetal& device);
 // A display went away: every camera showing on it or rendering into the buffer goes back to its
-// default target.
+// default target (ResetDisplayTargets).
 void OnDisplayDisconnected(GfxDeviceMetal& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer);

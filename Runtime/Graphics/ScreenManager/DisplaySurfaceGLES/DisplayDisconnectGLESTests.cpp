@@ -2,8 +2,8 @@
 // rendering into its buffer go back to the default target; other cameras keep theirs.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/opengles/DisplaySurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ class CameraClassEnvironment : public testing::Environment
     void SetUp() override
     {
         InitializeObjectModel([](TypeRegistry& registry) { RegisterCameraClass(registry); });
+        InstallCameraRenderingHooks();
     }
     void TearDown() override { CleanupObjectModel(); }
 };

@@ -56,7 +56,7 @@ void ReleaseDisplaySurface(GfxDeviceGLES& device, GfxDevice& mainThreadDevice, R
 // surface is given, mip 0, no cube face).
 void SetDisplayRenderTargets(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // A display went away: the device finishes its GL work, then every camera showing on that display
-// or rendering into the buffer goes back to its default target.
+// or rendering into the buffer goes back to its default target (ResetDisplayTargets).
 void OnDisplayDisconnected(GfxDeviceGLES& device, int32_t displayIndex, const RenderSurfaceBase* targetBuffer);
 
 // The shell's forwarders into the OpenGL ES device, in the current context. With no OpenGL ES

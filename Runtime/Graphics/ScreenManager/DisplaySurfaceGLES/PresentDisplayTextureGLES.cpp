@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/opengles/PresentDisplayTextureGLES.h"
+#include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/PresentDisplayTextureGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
