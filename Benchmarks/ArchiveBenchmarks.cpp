@@ -7,7 +7,7 @@
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Tools/DataWriter/ArchiveTestWriter.h"
+#include "Tools/DataWriter/ArchiveWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,14 +51,14 @@ bool SetUpArchives()
     g_Archives->folder = pattern;
     g_Archives->lz4Path = g_Archives->folder + "/lz4.vorun3d";
     g_Archives->storedPath = g_Archives->folder + "/stored.vorun3d";
-    const std::vector<ArchiveTestNode> nodes = {{"node", MakeCompressibleBytesForTests(kNodeSize, 7)}};
-    ArchiveTestOptions lz4;
+    const std::vector<ArchiveWriterNode> nodes = {{"node", MakeCompressibleBytesForTests(kNodeSize, 7)}};
+    ArchiveWriterOptions lz4;
     lz4.blockCompression = 2;
     lz4.blockSize = kBlockSize;
-    ArchiveTestOptions stored;
+    ArchiveWriterOptions stored;
     stored.blockSize = kBlockSize;
-    if (!WriteFile(g_Archives->lz4Path, WriteArchiveForTests(nodes, lz4)) ||
-        !WriteFile(g_Archives->storedPath, WriteArchiveForTests(nodes, stored)))
+    if (!WriteFile(g_Archives->lz4Path, WriteArchive(nodes, lz4)) ||
+        !WriteFile(g_Archives->storedPath, WriteArchive(nodes, stored)))
         return false;
     g_Archives->fileSystem = new ArchiveFileSystem(kMemFile, "bench:");
     g_Archives->destination.resize(kNodeSize);

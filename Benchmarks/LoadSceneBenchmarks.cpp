@@ -12,7 +12,7 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,10 +82,10 @@ bool WriteLevel()
 
     std::vector<TypeTree> trees;
     trees.reserve(kObjectsPerGameObject);
-    SerializedFileTestWriter writer;
+    SerializedFileWriter writer;
     for (int64_t localID = 1; localID <= 3; ++localID)
     {
-        trees.push_back(SerializedFileTestWriter::BuildTree(*objects[static_cast<size_t>(localID - 1)]));
+        trees.push_back(SerializedFileWriter::BuildTree(*objects[static_cast<size_t>(localID - 1)]));
         writer.types.push_back({TypeOfLocalID(localID)->persistentTypeID, &trees.back()});
     }
     SerializedFile collected(kMemSerialization);
@@ -94,7 +94,7 @@ bool WriteLevel()
     {
         const uint32_t type = static_cast<uint32_t>(std::min<int64_t>((localID - 1) % kObjectsPerGameObject, 2));
         writer.objects.push_back(
-            {localID, type, SerializedFileTestWriter::WriteObjectData(*objects[static_cast<size_t>(localID - 1)])});
+            {localID, type, SerializedFileWriter::WriteObjectData(*objects[static_cast<size_t>(localID - 1)])});
     }
     g_Manager->SetWriteFile(-1, nullptr);
     DestroyLevelObjects();

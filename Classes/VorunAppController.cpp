@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup/DebuggerWaits.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
@@ -197,6 +198,7 @@ bool VorunAppController::DidFinishLaunching()
 
 void VorunAppController::DidBecomeActive()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationDidBecomeActive()");
     UIApplication* application = UIApplication::Shared();
     if (m_SnapshotShown && application != nullptr)
@@ -302,6 +304,7 @@ void VorunAppController::ShowGameUI()
 
 void VorunAppController::WillResignActive()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillResignActive()");
     if (g_EngineStarted)
     {
@@ -329,6 +332,7 @@ void VorunAppController::DidEnterBackground() { Print("-> applicationDidEnterBac
 
 void VorunAppController::WillEnterForeground()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillEnterForeground()");
     if (g_EngineStarted)
         m_VorunView->RecreateRenderingSurfaceIfNeeded();
@@ -336,12 +340,14 @@ void VorunAppController::WillEnterForeground()
 
 void VorunAppController::DidReceiveMemoryWarning()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("WARNING -> applicationDidReceiveMemoryWarning()");
     VorunHandleMemoryWarning();
 }
 
 void VorunAppController::WillTerminate()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Print("-> applicationWillTerminate()");
     const bool started = g_EngineStarted;
     VorunCoreMotionStop();
@@ -392,6 +398,7 @@ void VorunAppController::DestroyDisplayLink()
 
 void VorunAppController::RepaintDisplayLink()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CADisplayLink* link = m_DisplayLink.get();
     link->SetPaused(true);
     if (!g_AppInactive)

@@ -3,7 +3,7 @@
 // connection and the display link, and turns each life-cycle callback of the application into
 // the engine entry points (VorunInitRuntime.h): start-up without graphics at launch, graphics and
 // the first scene at the first activation, focus, pause and resume, low memory and shutdown.
-// Every frame starts from the display link. Main thread only.
+// Every frame starts from the display link.
 #include "Classes/VorunView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/QuartzCore/GL/CADisplayLink.h"

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup/PlayerPause.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -43,6 +44,7 @@ void StepFirstSceneActivation()
 
 void VorunProcessInput()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (GetPlayerPause() != kPlayerRunning)
         return;
     if (!IsSplashScreenFinished())
@@ -65,6 +67,7 @@ void VorunPlayerLoop() { VorunPlayerLoopInternal(false); }
 
 void VorunPlayerLoopInternal(bool batchMode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     SetBatchMode(batchMode);
     SetRenderingEnabledThisFrame(!batchMode);
     PlayerLoop();
@@ -86,6 +89,7 @@ void VorunPlayerLoopInternal(bool batchMode)
 
 void VorunRunFrame()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     EAGLContextGuard context(VorunGetMainDisplayContextGLES());
     ShellFrameRun();
     VorunProcessInput();

@@ -1,5 +1,5 @@
 #pragma once
-// The engine-side frame entries the shell's repaint calls, main thread: the frame's input (after
+// The engine-side frame entries the shell's repaint calls: the frame's input (after
 // the splash screen, reset once), one engine frame with the first scene's activation behind the
 // splash screen and the quit check, and the whole of it inside the main display's context.
 

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -363,6 +364,7 @@ void GameObject::RunActivationWalk(int32_t deactivationMode)
 
 void GameObject::Activate()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (IsActive(*this))
         return;
     if ((m_ActivationState & kGameObjectBeingDestroyed) != 0)
@@ -376,6 +378,7 @@ void GameObject::Activate()
 
 void GameObject::Deactivate(int32_t deactivationMode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const bool wasActive = IsActive(*this);
     m_IsActive = 0;
     if (wasActive)
@@ -384,6 +387,7 @@ void GameObject::Deactivate(int32_t deactivationMode)
 
 void GameObject::SetActive(bool active)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (active)
         Activate();
     else
@@ -399,6 +403,7 @@ void GameObject::UpdateActiveStateAfterParentChange(GameObject& gameObject)
 
 void GameObject::LinkIntoActiveList()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ActiveListNode& head = m_Tag != 0 ? g_TaggedActiveList : g_UntaggedActiveList;
     UnlinkFromActiveList();
     if (head.next == nullptr)
@@ -412,8 +417,10 @@ void GameObject::LinkIntoActiveList()
 
 void GameObject::UnlinkFromActiveList()
 {
+    // The deletion thread's destructor finds the node already unlinked by CleanupOnMainThread.
     if (m_ActiveListNode.next == nullptr)
         return;
+    VORUN_ASSERT_MAIN_THREAD();
     m_ActiveListNode.previous->next = m_ActiveListNode.next;
     m_ActiveListNode.next->previous = m_ActiveListNode.previous;
     m_ActiveListNode.next = nullptr;
@@ -422,6 +429,7 @@ void GameObject::UnlinkFromActiveList()
 
 void GameObject::VisitActiveGameObjects(bool tagged, ActiveGameObjectVisitor visitor, void* userData)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ActiveListNode& head = tagged ? g_TaggedActiveList : g_UntaggedActiveList;
     if (head.next == nullptr)
         return;
@@ -494,6 +502,7 @@ void GameObject::UpdateSupportedMessages()
 
 void GameObject::SendMessageAny(GameObject& gameObject, const MessageIdentifier& message, MessageData& data)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if ((GetExecutionRestrictions() & kExecutionRestrictionSendMessageWarns) != 0)
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate");
     const MessageHandler* handler = GetMessageHandlerPtr();

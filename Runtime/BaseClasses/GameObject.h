@@ -1,8 +1,7 @@
 #pragma once
 // A scene object: an ordered list of components with the Transform at position 0, a layer, a
-// tag, and its own and its hierarchy's active state. Main thread only; loading threads create
-// and read game objects, and their repair and activation happen when the main thread
-// integrates them.
+// tag, and its own and its hierarchy's active state. Loading threads create and read game
+// objects; their repair and activation happen when the main thread integrates them.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/ComponentPair.h"
 #include "Runtime/BaseClasses/EditorExtension.h"

@@ -107,6 +107,7 @@ int32_t PostLoadQueue::BucketForType(const RuntimeType* type)
 
 void PostLoadQueue::RegisterObjects()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     LockObjectCreation();
     for (dynamic_array<PostLoadItem>& bucket : m_Buckets)
     {
@@ -118,6 +119,7 @@ void PostLoadQueue::RegisterObjects()
 
 void PostLoadQueue::RunBucket(int32_t bucket, int32_t mode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     dynamic_array<PostLoadItem>& items = m_Buckets[bucket];
     std::sort(items.begin(), items.end(),
               [](const PostLoadItem& a, const PostLoadItem& b) { return a.instanceID < b.instanceID; });
@@ -157,6 +159,7 @@ void PostLoadQueue::SortScriptBehavioursByExecutionOrder()
 
 void PostLoadQueue::RunAllOrdered(int32_t mode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     for (int32_t bucket = 0; bucket < kBucketCount; ++bucket)
     {
         if (bucket == kScriptBehaviourBucket)

@@ -1,7 +1,8 @@
 #pragma once
 // Objects that arrive together (a scene, one synchronous load, the copies of a clone) get their
 // OnCreatedOrLoaded call in a fixed order of classes: managers, game objects, transforms,
-// assets, components, script behaviours last. Main thread only.
+// assets, components, script behaviours last. A loading thread may fill a queue; the objects are
+// registered and called on the main thread.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"

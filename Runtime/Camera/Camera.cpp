@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -56,7 +57,10 @@ Camera::~Camera()
 {
     ReleaseRenderingResources();
     RemoveFromAllCameras();
-    DeletePerCameraIntermediateRenderers(GetInstanceID());
+    // A camera destroyed through the object tables let go of its list in CleanupOnMainThread and
+    // may be deleted on the deletion thread, its id already cleared.
+    if (GetInstanceID() != kInstanceIDNone)
+        DeletePerCameraIntermediateRenderers(GetInstanceID());
 }
 
 void Camera::ReleaseRenderingResources()
@@ -139,6 +143,7 @@ void Camera::OnCreatedOrLoaded(int32_t mode)
 
 void Camera::AddToManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (RenderManager* manager = GetRenderManager())
         manager->AddCamera(*this);
     ApplyImplicitAspect();
@@ -150,6 +155,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (RenderManager* manager = GetRenderManager())
         manager->RemoveCamera(*this);
     if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(GetInstanceID()))
@@ -162,6 +168,7 @@ void Camera::CleanupOnMainThread()
     if (LODGroupManager* lod = GetLODGroupManager())
         lod->RemoveCamera(GetInstanceID());
     RemoveFromAllCameras();
+    DeletePerCameraIntermediateRenderers(GetInstanceID());
     Behaviour::CleanupOnMainThread();
 }
 
@@ -399,6 +406,7 @@ void Camera::SetOrthographic(bool orthographic)
 
 void Camera::SetDepth(float depth)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     m_Depth = depth;
     // The render manager keeps its lists in depth order.
     if (IsManagerRegistered())

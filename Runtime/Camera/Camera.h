@@ -4,7 +4,7 @@
 // questions culling and the render loops ask (pixel rectangle, target size, validity), and
 // converts points between world, screen and viewport space. Every constructed camera is in
 // AllCameras; while enabled and active it is in the render manager's camera lists, ordered by
-// depth. Main thread only. No stereo device exists here, so the stereo queries answer mono.
+// depth. No stereo device exists here, so the stereo queries answer mono.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/CameraState.h"

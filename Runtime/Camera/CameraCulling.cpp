@@ -17,6 +17,7 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -232,6 +233,7 @@ void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& 
 
 void Camera::Cull(Camera& camera, CullResults& results, int32_t flags)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CameraCullingParameters parameters;
     parameters.camera = &camera;
     parameters.flags = uint32_t(flags) | kCullShadowCasters | (camera.m_OcclusionCulling ? kCullWithOcclusion : 0u);

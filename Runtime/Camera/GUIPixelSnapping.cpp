@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GUIPixelSnapping.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
+
 #include <cmath>
 
 namespace
@@ -21,6 +23,7 @@ Vector2f Round(const Vector2f& p) { return Vector2f(std::floor(p.x + 0.5f), std:
 
 void SetGUIMatrix(const Matrix4x4f& matrix, const Matrix4x4f& inverse)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     g_GUIMatrix = matrix;
     g_InverseGUIMatrix = inverse;
     g_GUIMatrixIsIdentity = true;
@@ -33,6 +36,7 @@ void SetGUIMatrix(const Matrix4x4f& matrix, const Matrix4x4f& inverse)
 
 Vector2f SnapPointToPixel(const Vector2f& point)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_GUIMatrixIsIdentity)
         return Round(point);
     return TransformGUIPoint(g_InverseGUIMatrix, Round(TransformGUIPoint(g_GUIMatrix, point)));
@@ -40,6 +44,7 @@ Vector2f SnapPointToPixel(const Vector2f& point)
 
 Rectf SnapRectToPixels(const Rectf& rect)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_GUIMatrixIsIdentity)
     {
         const float x = std::floor(rect.x + 0.5f);

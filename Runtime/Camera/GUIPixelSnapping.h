@@ -1,6 +1,6 @@
 #pragma once
 // Snapping of GUI rectangles and points to whole screen pixels through the GUI matrix (identity
-// until the immediate-mode GUI sets another). Process-wide, main thread only.
+// until the immediate-mode GUI sets another). Process-wide.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"

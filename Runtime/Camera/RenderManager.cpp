@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,7 @@ const RenderManagerCalls& RenderManager::GetCalls() { return g_Calls; }
 
 void RenderManager::AddCamera(Camera& camera)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const InstanceID id = camera.GetInstanceID();
     if (m_Rendering)
     {
@@ -72,6 +74,7 @@ void RenderManager::AddCamera(Camera& camera)
 
 InstanceID RenderManager::RemoveCamera(Camera& camera)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const InstanceID previous = m_CurrentCameraID;
     const InstanceID id = camera.GetInstanceID();
     EraseAll(m_CamerasToAdd, id);
@@ -90,6 +93,7 @@ InstanceID RenderManager::RemoveCamera(Camera& camera)
 
 void RenderManager::ApplyPendingChanges()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CameraList toRemove;
     toRemove.swap(m_CamerasToRemove);
     for (InstanceID id : toRemove)
@@ -176,12 +180,14 @@ RenderManager::~RenderManager()
 
 void RenderManager::AddOnRenderObject(BehaviourListNode& node)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     node.RemoveFromList();
     node.InsertBefore(m_OnRenderObjectList);
 }
 
 void RenderManager::InvokeOnRenderObjectCallbacks()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_OnRenderObjectCall == nullptr)
         return;
     // The cursor gives each node back to the list before its call, so a behaviour may unlink or
@@ -198,6 +204,7 @@ RenderManager* GetRenderManager() { return g_RenderManager; }
 
 void CreateRenderManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_RenderManager == nullptr)
         g_RenderManager = VORUN_NEW(RenderManager, kMemRenderer)();
     SetProjectorNodeSource({&CountProjectors, &AppendProjectorNodes});
@@ -205,6 +212,7 @@ void CreateRenderManager()
 
 void DestroyRenderManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     SetProjectorNodeSource({});
     VORUN_DELETE(g_RenderManager, kMemRenderer);
 }
@@ -216,6 +224,7 @@ void SetPrepareSceneStep(PrepareSceneStep step, void (*function)())
 
 void PrepareSceneForRendering()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     auto run = [](PrepareSceneStep step)
     {
         if (void (*function)() = g_PrepareSceneSteps[static_cast<size_t>(step)])

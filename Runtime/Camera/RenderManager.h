@@ -5,7 +5,7 @@
 // behaviour whose script defines "OnRenderObject" links its render-object node here. Once a frame
 // the frame renderer asks for the off-screen list, then for each display's on-screen cameras.
 // Camera rendering runs scripts that may add, remove or destroy cameras: changes asked while a
-// list renders are queued and applied after it. Main thread only.
+// list renders are queued and applied after it.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 #include "Runtime/Camera/CameraState.h"

@@ -10,7 +10,10 @@
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/GUIPixelSnapping.h"
 #include "Runtime/Camera/GUITestElement.h"
+#include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A behaviour with a render-object node; its message runs a hook so a test can act from inside it.
@@ -457,5 +461,24 @@ TEST(PrepareSceneForRendering, RunsTheInstalledStepsInOrder)
         SetPrepareSceneStep(step, nullptr);
     PrepareSceneForRendering();
     EXPECT_EQ(s_Order, "plv");
+}
+
+// The scene's main-thread services refuse a call from another thread.
+TEST(SceneServicesDeathTest, MainThreadServicesOffTheMainThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> calls[] = {
+        {"PrepareSceneForRendering", &PrepareSceneForRendering},
+        {"DeletePerCameraIntermediateRenderers", [] { DeletePerCameraIntermediateRenderers(5); }},
+        {"SnapPointToPixel", [] { SnapPointToPixel(Vector2f(1.5f, 2.5f)); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        EXPECT_DEATH(
+            RunOnAnotherThread(call),
+            "\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off the main thread")
+            << name;
+    }
 }
 } // namespace

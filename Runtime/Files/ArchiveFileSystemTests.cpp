@@ -22,11 +22,11 @@ class ArchiveFileSystemTest : public testing::Test
         FileSystemEntry("mem:/archive-fs-tests").Delete(true);
     }
 
-    std::string Mount(const std::vector<ArchiveTestNode>& nodes, const ArchiveTestOptions& options = {},
+    std::string Mount(const std::vector<ArchiveWriterNode>& nodes, const ArchiveWriterOptions& options = {},
                       const char* prefix = nullptr)
     {
         const std::string path = "mem:/archive-fs-tests/" + std::to_string(m_Count++) + "/data.vorun3d";
-        StoreInMemory(path, WriteArchiveForTests(nodes, options));
+        StoreInMemory(path, WriteArchive(nodes, options));
         EXPECT_TRUE(m_Archives.MountArchive(path.c_str(), prefix));
         return path;
     }
@@ -49,7 +49,7 @@ class ArchiveFileSystemTest : public testing::Test
 TEST_F(ArchiveFileSystemTest, NodesOpenReadOnlyThroughTheFacade)
 {
     const ByteVector bytes = MakeCompressibleBytesForTests(5000, 3);
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.blockCompression = 2;
     options.blockSize = 1024;
     Mount({{"dir", {}, NodeFlagDirectory}, {"dir/file.bin", bytes}}, options);
@@ -147,7 +147,7 @@ TEST_F(ArchiveFileSystemTest, EnumerateMatchesKeysByTheirTextPrefix)
 
 TEST_F(ArchiveFileSystemTest, TheArchiveFileAndItsCacheLiveWhileANodeIsOpen)
 {
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.blockCompression = 1;
     options.blockSize = 1000;
     const ByteVector bytes = MakeCompressibleBytesForTests(3000, 5);
@@ -181,10 +181,10 @@ TEST_F(ArchiveFileSystemTest, StoredNodesMapToTheirBytesInTheUnderlyingFile)
     const ByteVector inner = MakeCompressibleBytesForTests(700, 6);
     // An archive stored inside another archive: its nodes lie at the outer node's offset plus
     // their own.
-    const ByteVector innerArchive = WriteArchiveForTests({{"x", ByteVector(5, 'x')}, {"inner", inner}});
+    const ByteVector innerArchive = WriteArchive({{"x", ByteVector(5, 'x')}, {"inner", inner}});
     const std::string outerPath = directory / "outer.vorun3d";
     ASSERT_TRUE(WriteTestFile(
-        outerPath, AsString(WriteArchiveForTests({{"pad", ByteVector(100, 'p')}, {"inner.vorun3d", innerArchive}}))));
+        outerPath, AsString(WriteArchive({{"pad", ByteVector(100, 'p')}, {"inner.vorun3d", innerArchive}}))));
     ArchiveFileSystem outer(kMemFile, (directory / "mounted").c_str());
     ASSERT_TRUE(outer.MountArchive(outerPath.c_str(), nullptr));
     ASSERT_TRUE(GetFileSystem().Mount(&outer));
@@ -206,7 +206,7 @@ TEST_F(ArchiveFileSystemTest, StoredNodesMapToTheirBytesInTheUnderlyingFile)
     }
     EXPECT_EQ(ReadWhole("nest:/nested/inner"), AsString(inner));
 
-    ArchiveTestOptions compressed;
+    ArchiveWriterOptions compressed;
     compressed.blockCompression = 2;
     Mount({{"packed", inner}}, compressed);
     FileSystemEntry packed("arc:/packed");
@@ -237,8 +237,8 @@ TEST(PlayerDataArchive, TheDataFolderIsServedFromTheArchiveFirstAndTheDiskSecond
     EXPECT_TRUE(log.Contains(("Loading player data from " + archivePath).c_str()));
     EXPECT_TRUE(log.Contains(("Failed to install Player data archive: " + archivePath + "!").c_str()));
 
-    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchiveForTests(
-                                               {{"level0", ByteVector(4, 'L')}, {"both.txt", ByteVector(7, 'A')}}))));
+    ASSERT_TRUE(WriteTestFile(
+        archivePath, AsString(WriteArchive({{"level0", ByteVector(4, 'L')}, {"both.txt", ByteVector(7, 'A')}}))));
     ASSERT_TRUE(fileSystem.MountPlayerDataArchive(data.c_str(), archivePath.c_str()));
     ASSERT_NE(fileSystem.GetPlayerArchive(), nullptr);
 
@@ -275,7 +275,7 @@ TEST(PlayerDataArchive, TheFileSystemWithItsPlayerArchiveIsDestroyedCleanly)
     const std::string data = directory / "Data";
     ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
     const std::string archivePath = data + "/data.vorun3d";
-    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchiveForTests({{"level0", ByteVector(4, 'L')}}))));
+    ASSERT_TRUE(WriteTestFile(archivePath, AsString(WriteArchive({{"level0", ByteVector(4, 'L')}}))));
     DestroyFileSystem();
     CreateFileSystem();
     LogCapture log;

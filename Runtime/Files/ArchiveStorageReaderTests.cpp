@@ -11,7 +11,7 @@
 
 namespace
 {
-std::vector<ArchiveTestNode> SampleNodes()
+std::vector<ArchiveWriterNode> SampleNodes()
 {
     return {{"level0", MakeCompressibleBytesForTests(2500, 1)},
             {"sharedassets0.assets", MakeCompressibleBytesForTests(1700, 2)},
@@ -19,10 +19,10 @@ std::vector<ArchiveTestNode> SampleNodes()
             {"Data/readme.txt", MakeCompressibleBytesForTests(900, 3)}};
 }
 
-std::string StreamOf(const std::vector<ArchiveTestNode>& nodes)
+std::string StreamOf(const std::vector<ArchiveWriterNode>& nodes)
 {
     std::string stream;
-    for (const ArchiveTestNode& node : nodes)
+    for (const ArchiveWriterNode& node : nodes)
         stream += AsString(node.data);
     return stream;
 }
@@ -51,7 +51,7 @@ class ArchiveStorageReaderTest : public testing::Test
         return result;
     }
     // Every node reads back whole, and a range across block boundaries reads back in order.
-    static void ExpectNodesReadBack(ArchiveStorageReader& reader, const std::vector<ArchiveTestNode>& nodes,
+    static void ExpectNodesReadBack(ArchiveStorageReader& reader, const std::vector<ArchiveWriterNode>& nodes,
                                     const std::string& what)
     {
         ASSERT_EQ(reader.GetNodes().size(), nodes.size()) << what;
@@ -76,7 +76,7 @@ class ArchiveStorageReaderTest : public testing::Test
 
 TEST_F(ArchiveStorageReaderTest, EveryLayoutOfTheCurrentFormReadsBack)
 {
-    const std::vector<ArchiveTestNode> nodes = SampleNodes();
+    const std::vector<ArchiveWriterNode> nodes = SampleNodes();
     struct BlockKind
     {
         uint32_t compression;
@@ -89,7 +89,7 @@ TEST_F(ArchiveStorageReaderTest, EveryLayoutOfTheCurrentFormReadsBack)
         {
             for (const BlockKind& kind : blockKinds)
             {
-                ArchiveTestOptions options;
+                ArchiveWriterOptions options;
                 options.blocksInfoAtEnd = atEnd;
                 options.blocksInfoCompression = infoCompression;
                 options.blockCompression = kind.compression;
@@ -98,7 +98,7 @@ TEST_F(ArchiveStorageReaderTest, EveryLayoutOfTheCurrentFormReadsBack)
                 const std::string what = "at end " + std::to_string(atEnd) + ", info code " +
                                          std::to_string(infoCompression) + ", block code " +
                                          std::to_string(kind.compression) + (kind.streamed ? " streamed" : "");
-                ReaderPtr reader = Open(WriteArchiveForTests(nodes, options));
+                ReaderPtr reader = Open(WriteArchive(nodes, options));
                 EXPECT_TRUE(reader->IsDirectoryComplete()) << what;
                 ExpectNodesReadBack(*reader, nodes, what);
             }
@@ -108,42 +108,42 @@ TEST_F(ArchiveStorageReaderTest, EveryLayoutOfTheCurrentFormReadsBack)
 
 TEST_F(ArchiveStorageReaderTest, EveryFormatVersionAndTheWebHeadersAreAccepted)
 {
-    const std::vector<ArchiveTestNode> nodes = SampleNodes();
+    const std::vector<ArchiveWriterNode> nodes = SampleNodes();
     for (uint32_t version = 0; version <= 6; ++version)
     {
-        ArchiveTestOptions options;
+        ArchiveWriterOptions options;
         options.version = version;
         options.blockCompression = 2;
         options.blockSize = 1000;
-        ReaderPtr reader = Open(WriteArchiveForTests(nodes, options));
+        ReaderPtr reader = Open(WriteArchive(nodes, options));
         EXPECT_EQ(reader->GetHeader().version, version);
         ExpectNodesReadBack(*reader, nodes, "version " + std::to_string(version));
     }
     // A "VorunWeb" archive of version 6 is read as the current form and called so.
     for (const bool atEnd : {false, true})
     {
-        ArchiveTestOptions options;
+        ArchiveWriterOptions options;
         options.signature = "VorunWeb";
         options.webCompatibleHeader = true;
         options.blocksInfoAtEnd = atEnd;
         options.blockCompression = 1;
         options.blockSize = 1000;
-        ReaderPtr reader = Open(WriteArchiveForTests(nodes, options));
+        ReaderPtr reader = Open(WriteArchive(nodes, options));
         EXPECT_EQ(reader->GetHeader().signature, "VorunFS");
         ExpectNodesReadBack(*reader, nodes, "promoted web archive");
     }
     // Without the directory flag an archive has no nodes, only data.
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.directoryInBlocksInfo = false;
-    ReaderPtr reader = Open(WriteArchiveForTests(nodes, options));
+    ReaderPtr reader = Open(WriteArchive(nodes, options));
     EXPECT_TRUE(reader->GetNodes().empty());
     EXPECT_EQ(ReadRange(*reader, 10, 5), StreamOf(nodes).substr(10, 5));
 }
 
 TEST_F(ArchiveStorageReaderTest, DamagedHeadersAreFormatErrorsOrReadFailures)
 {
-    const std::vector<ArchiveTestNode> nodes = SampleNodes();
-    const ByteVector good = WriteArchiveForTests(nodes);
+    const std::vector<ArchiveWriterNode> nodes = SampleNodes();
+    const ByteVector good = WriteArchive(nodes);
     // "VorunFS\0", version, "5.x.x\0", "2018.1.6f1\0", then size, stored size, size, flags.
     const size_t versionAt = 8;
     const size_t sizeAt = 8 + 4 + 6 + 11;
@@ -210,9 +210,9 @@ TEST_F(ArchiveStorageReaderTest, DamagedHeadersAreFormatErrorsOrReadFailures)
 
 TEST_F(ArchiveStorageReaderTest, AnUnsupportedInfoCompressionIsAFormatErrorWithTheDecoderMessage)
 {
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.blocksInfoCompression = 2;
-    ByteVector bytes = WriteArchiveForTests(SampleNodes(), options);
+    ByteVector bytes = WriteArchive(SampleNodes(), options);
     bytes[8 + 4 + 6 + 11 + 16 + 3] = 5;
     LogCapture log;
     EXPECT_EQ(OpenResult(bytes), kArchiveParseFormatError);
@@ -221,22 +221,22 @@ TEST_F(ArchiveStorageReaderTest, AnUnsupportedInfoCompressionIsAFormatErrorWithT
 
 TEST_F(ArchiveStorageReaderTest, CountsInHeadersAreBoundedByTheRealFileBeforeAnythingIsAllocated)
 {
-    const std::vector<ArchiveTestNode> nodes = SampleNodes();
+    const std::vector<ArchiveWriterNode> nodes = SampleNodes();
     // Block count and node count fields of an uncompressed block-information section.
     const size_t headerLength = 34 + 5 + 10;
-    ByteVector hugeBlocks = WriteArchiveForTests(nodes);
+    ByteVector hugeBlocks = WriteArchive(nodes);
     PutU32(hugeBlocks, headerLength + 16, 0xFFFFFFFFu);
     EXPECT_EQ(OpenResult(hugeBlocks), kArchiveParseReadFailure);
 
-    ArchiveTestOptions noData;
-    ByteVector hugeNodes = WriteArchiveForTests({{"a", {}}}, noData);
+    ArchiveWriterOptions noData;
+    ByteVector hugeNodes = WriteArchive({{"a", {}}}, noData);
     PutU32(hugeNodes, headerLength + 16 + 4, 0x0FFFFFFFu);
     EXPECT_EQ(OpenResult(hugeNodes), kArchiveParseReadFailure);
 
     // A compressed section that claims to decode to almost 4 GiB.
-    ArchiveTestOptions compressedInfo;
+    ArchiveWriterOptions compressedInfo;
     compressedInfo.blocksInfoCompression = 2;
-    ByteVector hugeInfo = WriteArchiveForTests(nodes, compressedInfo);
+    ByteVector hugeInfo = WriteArchive(nodes, compressedInfo);
     PutU32(hugeInfo, 8 + 4 + 6 + 11 + 8 + 4, 0xFFFFFFF0u);
     EXPECT_EQ(OpenResult(hugeInfo), kArchiveParseReadFailure);
 
@@ -254,12 +254,12 @@ TEST_F(ArchiveStorageReaderTest, CountsInHeadersAreBoundedByTheRealFileBeforeAny
 
 TEST_F(ArchiveStorageReaderTest, LegacyRawAndArchiveFormsReadTheirDirectoryAtOpen)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"level0", MakeCompressibleBytesForTests(1500, 4)},
-                                                {"data.assets", MakeCompressibleBytesForTests(10, 5)},
-                                                {"x/y.sharedAssets", MakeCompressibleBytesForTests(20, 6)},
-                                                {"Image.ASSETS", MakeCompressibleBytesForTests(30, 7)},
-                                                {"dir.d/readme.txt", MakeCompressibleBytesForTests(40, 8)},
-                                                {"dir.d/noextension", MakeCompressibleBytesForTests(50, 9)}};
+    const std::vector<ArchiveWriterNode> nodes = {{"level0", MakeCompressibleBytesForTests(1500, 4)},
+                                                  {"data.assets", MakeCompressibleBytesForTests(10, 5)},
+                                                  {"x/y.sharedAssets", MakeCompressibleBytesForTests(20, 6)},
+                                                  {"Image.ASSETS", MakeCompressibleBytesForTests(30, 7)},
+                                                  {"dir.d/readme.txt", MakeCompressibleBytesForTests(40, 8)},
+                                                  {"dir.d/noextension", MakeCompressibleBytesForTests(50, 9)}};
     const uint32_t expectedFlags[] = {4, 4, 4, 0, 0, 4};
     for (uint32_t version = 1; version <= 5; ++version)
     {
@@ -288,8 +288,8 @@ TEST_F(ArchiveStorageReaderTest, LegacyRawAndArchiveFormsReadTheirDirectoryAtOpe
 
 TEST_F(ArchiveStorageReaderTest, ALegacyWebDirectoryBecomesKnownAsItsStreamIsDecoded)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"level0", MakeCompressibleBytesForTests(70000, 4)},
-                                                {"sharedassets0.assets", MakeCompressibleBytesForTests(300, 5)}};
+    const std::vector<ArchiveWriterNode> nodes = {{"level0", MakeCompressibleBytesForTests(70000, 4)},
+                                                  {"sharedassets0.assets", MakeCompressibleBytesForTests(300, 5)}};
     for (const uint32_t version : {3u, 5u})
     {
         ReaderPtr reader = Open(WriteLegacyStreamArchiveForTests(nodes, true, version));
@@ -309,8 +309,8 @@ TEST_F(ArchiveStorageReaderTest, ALegacyWebDirectoryBecomesKnownAsItsStreamIsDec
 
 TEST_F(ArchiveStorageReaderTest, ABlockWhoseStoredSizeEqualsItsSizeIsCopiedWhateverItsCode)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"a", MakeCompressibleBytesForTests(300, 1)}};
-    ByteVector bytes = WriteArchiveForTests(nodes);
+    const std::vector<ArchiveWriterNode> nodes = {{"a", MakeCompressibleBytesForTests(300, 1)}};
+    ByteVector bytes = WriteArchive(nodes);
     // The one block's flags: after the hash, the count and the two sizes.
     const size_t blockFlagsAt = 34 + 5 + 10 + 16 + 4 + 8;
     bytes[blockFlagsAt + 1] = kArchiveCompressionLzma;
@@ -321,15 +321,15 @@ TEST_F(ArchiveStorageReaderTest, ABlockWhoseStoredSizeEqualsItsSizeIsCopiedWhate
 
 TEST_F(ArchiveStorageReaderTest, StreamedLz4AndUnknownBlockCodesFailToRead)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"a", MakeCompressibleBytesForTests(3000, 1)}};
-    ArchiveTestOptions options;
+    const std::vector<ArchiveWriterNode> nodes = {{"a", MakeCompressibleBytesForTests(3000, 1)}};
+    ArchiveWriterOptions options;
     options.blockCompression = 2;
     options.streamed = true;
-    ReaderPtr streamedLz4 = Open(WriteArchiveForTests(nodes, options));
+    ReaderPtr streamedLz4 = Open(WriteArchive(nodes, options));
     EXPECT_EQ(ReadRange(*streamedLz4, 0, 10), "<failed>");
 
     options.streamed = false;
-    ByteVector bytes = WriteArchiveForTests(nodes, options);
+    ByteVector bytes = WriteArchive(nodes, options);
     bytes[34 + 5 + 10 + 16 + 4 + 8 + 1] = 9;
     ReaderPtr unknown = Open(bytes);
     LogCapture log;
@@ -339,11 +339,11 @@ TEST_F(ArchiveStorageReaderTest, StreamedLz4AndUnknownBlockCodesFailToRead)
 
 TEST_F(ArchiveStorageReaderTest, ABlockStoredPastTheEndOfTheFileIsAShortReadWithoutAllocatingForIt)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"a", MakeCompressibleBytesForTests(3000, 1)}};
-    ArchiveTestOptions options;
+    const std::vector<ArchiveWriterNode> nodes = {{"a", MakeCompressibleBytesForTests(3000, 1)}};
+    ArchiveWriterOptions options;
     options.blockCompression = 2;
     options.blockSize = 1000;
-    ByteVector bytes = WriteArchiveForTests(nodes, options);
+    ByteVector bytes = WriteArchive(nodes, options);
     // The second block claims almost 4 GiB of stored bytes.
     PutU32(bytes, 34 + 5 + 10 + 16 + 4 + 10 + 4, 0xFFFFFF00u);
     ReaderPtr reader = Open(bytes);
@@ -353,12 +353,12 @@ TEST_F(ArchiveStorageReaderTest, ABlockStoredPastTheEndOfTheFileIsAShortReadWith
 
 TEST_F(ArchiveStorageReaderTest, AStreamedBlockReadBackwardsDecodesFromItsStartAgain)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"big", MakeCompressibleBytesForTests(300000, 11)}};
-    ArchiveTestOptions options;
+    const std::vector<ArchiveWriterNode> nodes = {{"big", MakeCompressibleBytesForTests(300000, 11)}};
+    ArchiveWriterOptions options;
     options.blockCompression = 1;
     options.streamed = true;
     options.blockSize = 300000;
-    ByteVector bytes = WriteArchiveForTests(nodes, options);
+    ByteVector bytes = WriteArchive(nodes, options);
     // Ask for a 4 GiB dictionary in the stream's properties: the reader bounds it by the block.
     const ByteVector properties = {0x5D, 0x00, 0x00, 0x10, 0x00};
     auto found = std::search(bytes.begin() + 40, bytes.end(), properties.begin(), properties.end());
@@ -375,11 +375,11 @@ TEST_F(ArchiveStorageReaderTest, AStreamedBlockReadBackwardsDecodesFromItsStartA
 
 TEST_F(ArchiveStorageReaderTest, TwoThreadsShareOneDecodedBlock)
 {
-    const std::vector<ArchiveTestNode> nodes = {{"big", MakeCompressibleBytesForTests(262144, 12)}};
-    ArchiveTestOptions options;
+    const std::vector<ArchiveWriterNode> nodes = {{"big", MakeCompressibleBytesForTests(262144, 12)}};
+    ArchiveWriterOptions options;
     options.blockCompression = 1;
     options.blockSize = 262144;
-    ReaderPtr reader = Open(WriteArchiveForTests(nodes, options));
+    ReaderPtr reader = Open(WriteArchive(nodes, options));
     const std::string data = AsString(nodes[0].data);
     std::string results[2];
     std::thread threads[2];
@@ -394,10 +394,10 @@ TEST_F(ArchiveStorageReaderTest, TwoThreadsShareOneDecodedBlock)
 
 TEST_F(ArchiveStorageReaderTest, TheCacheAndTheFileCloseWithTheLastOpen)
 {
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.blockCompression = 2;
     options.blockSize = 1000;
-    ReaderPtr reader = Open(WriteArchiveForTests(SampleNodes(), options));
+    ReaderPtr reader = Open(WriteArchive(SampleNodes(), options));
     EXPECT_TRUE(reader->OpenArchiveFile());
     EXPECT_EQ(ReadRange(*reader, 0, 2500).size(), 2500u);
     EXPECT_GE(reader->GetCachedBlockCount(), 1u);

@@ -3,7 +3,7 @@
 // them, and the expected bytes of nodes.
 #include "Runtime/Files/ArchiveStorageReader.h"
 #include "Runtime/Files/FileAccessor.h"
-#include "Tools/DataWriter/ArchiveTestWriter.h"
+#include "Tools/DataWriter/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/Files/LzmaDecompressor.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/CompressionTestHelpers.h"
+#include "Tools/DataWriter/CompressionEncoders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,7 +138,7 @@ TEST(Lz4Decompressor, RoundTripsBlocksFromBothEncoders)
     {
         for (const ByteVector& input : inputs)
         {
-            const ByteVector stored = CompressLz4ForTests(input.data(), input.size(), highCompression);
+            const ByteVector stored = CompressLz4(input.data(), input.size(), highCompression);
             ASSERT_FALSE(stored.empty());
             GuardedBuffer out(input.size());
             uint64_t sourceSize = stored.size();
@@ -155,7 +155,7 @@ TEST(Lz4Decompressor, RoundTripsBlocksFromBothEncoders)
 TEST(Lz4Decompressor, FailuresReportNoDecodedBytesAndStayInsideTheDestination)
 {
     const ByteVector input = MakeCompressibleBytesForTests(20000);
-    const ByteVector stored = CompressLz4ForTests(input.data(), input.size());
+    const ByteVector stored = CompressLz4(input.data(), input.size());
     ByteVector corrupt = stored;
     for (size_t i = 0; i < corrupt.size(); i += 7)
         corrupt[i] ^= 0xFF;
@@ -200,7 +200,7 @@ TEST(Lz4Decompressor, HasNoIncrementalDecoding)
     decompressor.DestroyStreamState(state);
 
     const ByteVector input = MakeCompressibleBytesForTests(5000);
-    const ByteVector stored = CompressLz4ForTests(input.data(), input.size());
+    const ByteVector stored = CompressLz4(input.data(), input.size());
     ByteVector out;
     EXPECT_FALSE(DecodeInWindows(decompressor, stored, input.size(), 65536, 65536, out));
 }
@@ -214,7 +214,7 @@ TEST(LzmaDecompressor, RoundTripsStreamsWithAndWithoutEndMark)
     {
         for (const ByteVector& input : inputs)
         {
-            const ByteVector stored = CompressLzmaForTests(input.data(), input.size(), endMark);
+            const ByteVector stored = CompressLzma(input.data(), input.size(), endMark);
             ASSERT_GT(stored.size(), LzmaDecompressor::kPropertiesSize);
             GuardedBuffer out(input.size());
             uint64_t sourceSize = stored.size();
@@ -235,7 +235,7 @@ TEST(LzmaDecompressor, OneShotFillsAShorterDestinationAndStopsAtTheEndMark)
     const ByteVector input = MakeCompressibleBytesForTests(50000);
     LzmaDecompressor decompressor;
 
-    const ByteVector plain = CompressLzmaForTests(input.data(), input.size());
+    const ByteVector plain = CompressLzma(input.data(), input.size());
     GuardedBuffer shortOut(input.size() / 2);
     uint64_t sourceSize = plain.size();
     uint64_t destinationSize = shortOut.size;
@@ -246,7 +246,7 @@ TEST(LzmaDecompressor, OneShotFillsAShorterDestinationAndStopsAtTheEndMark)
     EXPECT_TRUE(shortOut.GuardIntact());
 
     // With an end mark, a larger destination is allowed and the produced count tells the size.
-    const ByteVector marked = CompressLzmaForTests(input.data(), input.size(), true);
+    const ByteVector marked = CompressLzma(input.data(), input.size(), true);
     GuardedBuffer longOut(input.size() + 100);
     sourceSize = marked.size();
     destinationSize = longOut.size;
@@ -258,7 +258,7 @@ TEST(LzmaDecompressor, OneShotFillsAShorterDestinationAndStopsAtTheEndMark)
 TEST(LzmaDecompressor, OneShotFailuresLeaveBothSizesUnchanged)
 {
     const ByteVector input = MakeCompressibleBytesForTests(50000);
-    const ByteVector stored = CompressLzmaForTests(input.data(), input.size());
+    const ByteVector stored = CompressLzma(input.data(), input.size());
     ByteVector badProperties = stored;
     badProperties[0] = 225; // lc/lp/pb beyond their ranges
     ByteVector badRangeCoder = stored;
@@ -304,7 +304,7 @@ TEST(LzmaDecompressor, DecodesInWindowsFromChunkedInput)
     LzmaDecompressor decompressor;
     for (bool endMark : {false, true})
     {
-        const ByteVector stored = CompressLzmaForTests(input.data(), input.size(), endMark);
+        const ByteVector stored = CompressLzma(input.data(), input.size(), endMark);
         for (const Case& c : cases)
         {
             ByteVector out;
@@ -318,7 +318,7 @@ TEST(LzmaDecompressor, DecodesInWindowsFromChunkedInput)
 TEST(LzmaDecompressor, StreamFailsOnDamagedOrMissingInput)
 {
     const ByteVector input = MakeCompressibleBytesForTests(100000);
-    const ByteVector stored = CompressLzmaForTests(input.data(), input.size());
+    const ByteVector stored = CompressLzma(input.data(), input.size());
     ByteVector badRangeCoder = stored;
     badRangeCoder[LzmaDecompressor::kPropertiesSize] = 1;
     const ByteVector truncated(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
@@ -338,7 +338,7 @@ TEST(LzmaDecompressor, StreamFailsOnDamagedOrMissingInput)
 TEST(LzmaDecompressor, StreamNeedsAllFivePropertyBytesFirst)
 {
     const ByteVector input = MakeCompressibleBytesForTests(4000);
-    const ByteVector stored = CompressLzmaForTests(input.data(), input.size());
+    const ByteVector stored = CompressLzma(input.data(), input.size());
     LzmaDecompressor decompressor;
     void* state = nullptr;
     ASSERT_TRUE(decompressor.CreateStreamState(&state));
@@ -364,8 +364,8 @@ TEST(LzmaDecompressor, CreatingAgainOnAStateStartsANewStream)
 {
     const ByteVector first = MakeCompressibleBytesForTests(100000, 1);
     const ByteVector second = RandomBytes(30000, 9);
-    const ByteVector storedFirst = CompressLzmaForTests(first.data(), first.size(), false, 1u << 16);
-    const ByteVector storedSecond = CompressLzmaForTests(second.data(), second.size(), false, 1u << 20);
+    const ByteVector storedFirst = CompressLzma(first.data(), first.size(), false, 1u << 16);
+    const ByteVector storedSecond = CompressLzma(second.data(), second.size(), false, 1u << 20);
     LzmaDecompressor decompressor;
 
     void* state = nullptr;

@@ -7,13 +7,13 @@
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/BootConfigOption.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -21,7 +21,6 @@ namespace
 {
 GfxDevice* g_MainGfxDevice = nullptr;
 GfxDevice* g_RealGfxDevice = nullptr;
-std::atomic<Platform::ThreadId> g_RealGfxDeviceThreadOwner{Platform::GetCurrentThreadId()};
 int32_t g_GfxThreadingMode = kGfxThreadingModeDirect;
 RealGfxDeviceCreator g_RealCreators[32] = {};
 ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
@@ -48,15 +47,12 @@ int32_t GetGfxThreadingMode() { return g_GfxThreadingMode; }
 
 void SetRealGfxDeviceThreadOwner(Platform::ThreadId thread)
 {
-    g_RealGfxDeviceThreadOwner.store(thread, std::memory_order_relaxed);
+    SetRenderThreadID(thread);
     if (g_RealGfxDevice != nullptr)
         g_RealGfxDevice->SetOwnerThread(thread);
 }
 
-bool IsRealGfxDeviceThreadOwner()
-{
-    return g_RealGfxDeviceThreadOwner.load(std::memory_order_relaxed) == Platform::GetCurrentThreadId();
-}
+bool IsRealGfxDeviceThreadOwner() { return CurrentThread::IsRenderThread(); }
 
 GfxDeviceRenderer RendererForShellApi(int32_t shellApi)
 {

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/NativePluginEvents.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
+
 #include <algorithm>
 
 namespace
@@ -13,12 +15,14 @@ std::vector<NativePluginEventHandler>& Handlers()
 
 void AddNativePluginEventHandler(NativePluginEventHandler handler)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (handler != nullptr)
         Handlers().push_back(handler);
 }
 
 void RemoveNativePluginEventHandler(NativePluginEventHandler handler)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     std::vector<NativePluginEventHandler>& handlers = Handlers();
     handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The graphics-device event handlers of the loaded native plug-ins, in load order. The plug-in
-// loader adds a plug-in's handler when it loads it. Main thread only.
+// loader adds a plug-in's handler when it loads it.
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <cmath>
 #include <cstring>
@@ -135,6 +136,7 @@ void InputManager::AddSubmitCancelAxes() { AppendAxes(m_Axes, kSubmitCancelAxes)
 
 void InputManager::SetKeyState(int32_t code, bool down)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     // Callers pass table codes; anything else would land outside the bit sets.
     if (!IsKeyCode(code))
         return;
@@ -155,6 +157,7 @@ void InputManager::SetKeyState(int32_t code, bool down)
 
 void InputManager::SetJoystickAxis(int32_t row, int32_t axis, float value)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (row < 0 || row >= kJoystickRowCount || axis < 0 || axis >= kJoystickAxisCount)
         return;
     m_JoystickAxes[row][axis] = value;
@@ -180,6 +183,7 @@ void InputManager::MergeJoysticks()
 
 void InputManager::ProcessInput(float deltaTime)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     MergeJoysticks();
     for (InputAxis& axis : m_Axes)
         UpdateAxis(axis, deltaTime);
@@ -269,6 +273,7 @@ void InputManager::UpdateAxis(InputAxis& a, float dt) const
 
 void InputManager::InputEndFrame()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ClearBits(m_ThisFrameKeyDown);
     ClearBits(m_ThisFrameKeyUp);
     m_MouseDelta = Vector2f(0.0f, 0.0f);
@@ -277,6 +282,7 @@ void InputManager::InputEndFrame()
 
 void InputManager::ResetInputState()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     for (InputAxis& axis : m_Axes)
     {
         axis.value = 0.0f;

@@ -2,7 +2,7 @@
 // The global manager (context slot 1) of the legacy input model: the named virtual axes, and the
 // per-frame key, mouse and joystick state that feeds them. The shell's input callbacks set the
 // state before the frame's EarlyUpdate; the player loop evaluates the axes and ends the frame
-// (InputPlayerLoop.h). Main thread only; no locks.
+// (InputPlayerLoop.h). No locks.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputAxis.h"

@@ -113,6 +113,7 @@ JobQueue::~JobQueue()
 
 void JobQueue::Shutdown(QuitMode mode)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     int32_t running = kRunning;
     if (!m_QuitMode.compare_exchange_strong(running, mode, std::memory_order_acq_rel))
         return;

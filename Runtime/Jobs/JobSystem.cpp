@@ -4,6 +4,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ JobFence ResolveDependency(const JobQueue& queue, const JobFence& dependency, ui
 
 void InitializeJobSystem()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_JobQueue)
         return;
     g_JobQueue = CreateJobQueue("Vorun Job System", "Worker Thread", -1);
@@ -35,6 +37,7 @@ void InitializeJobSystem()
 
 void ShutdownJobSystem()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!g_JobQueue)
         return;
     VORUN_DELETE(g_JobBatchDispatcher, kMemJobScheduler);
@@ -45,6 +48,7 @@ void ShutdownJobSystem()
 
 void StopJobWorkers()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_JobQueue)
         g_JobQueue->Shutdown(JobQueue::kStopAtOnce);
     if (g_BackgroundJobQueue)

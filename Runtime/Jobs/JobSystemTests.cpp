@@ -5,12 +5,14 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobTestHelpers.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 using JobTest::CountJob;
@@ -223,4 +225,25 @@ TEST(JobSystemLifecycle, ShutdownAfterStoppingRunsWhatTheGlobalBatchStillHolds)
     EXPECT_EQ(GetJobQueue(), nullptr);
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
     EXPECT_EQ(GetJobBatchDispatcher(), nullptr);
+}
+
+TEST(JobSystemDeathTest, SetUpAndShutdownOffTheMainThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> entryPoints[] = {
+        {"InitializeJobSystem", &InitializeJobSystem},
+        {"StopJobWorkers", &StopJobWorkers},
+        {"ShutdownJobSystem", &ShutdownJobSystem},
+        // A queue of its own is made on the main thread too.
+        {"CreateJobQueue", [] { DestroyJobQueue(CreateJobQueue("Off Thread", "Off Thread Worker", 1)); }},
+    };
+    for (const auto& [name, entryPoint] : entryPoints)
+    {
+        EXPECT_DEATH(
+            RunOnAnotherThread(entryPoint),
+            "(JobSystem|JobPools)\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off "
+            "the main thread")
+            << name;
+    }
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Math/Random.h"
 
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <ctime>
@@ -25,4 +26,8 @@ void Rand4::SetSeed(Rand4& state, uint32_t seed)
     }
 }
 
-Rand& GetGlobalRand() { return g_GlobalRand; }
+Rand& GetGlobalRand()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    return g_GlobalRand;
+}

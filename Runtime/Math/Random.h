@@ -49,5 +49,5 @@ static_assert(sizeof(Rand) == 16);
 static_assert(sizeof(Rand4) == 64);
 
 // The process-wide generator behind the managed random API, seeded from the current time in
-// seconds at runtime start-up. Main thread only.
+// seconds at runtime start-up.
 Rand& GetGlobalRand();

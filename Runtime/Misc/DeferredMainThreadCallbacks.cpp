@@ -1,6 +1,7 @@
 #include "Runtime/Misc/DeferredMainThreadCallbacks.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -65,6 +66,7 @@ void QueueDeferredMainThreadCallback(EndOfFrameCallback* callback, bool toOtherQ
 
 void ExecuteDeferredMainThreadCallbacks()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_Queues == nullptr)
         return;
     // The other queue becomes current before the drain: work queued while it runs (a callback

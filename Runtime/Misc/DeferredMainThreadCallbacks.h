@@ -1,7 +1,7 @@
 #pragma once
 // Work that any thread hands to the main thread for the end of the current or the next frame.
 // The graphics devices free replaced lookup tables this way, once no reader can still hold them.
-// Queueing is lock-free from any thread; execution is on the main thread only.
+// Queueing is lock-free from any thread.
 
 // One deferred piece of work. Execute does the work and then frees the object itself.
 class EndOfFrameCallback

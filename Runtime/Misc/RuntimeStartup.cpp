@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,7 +20,7 @@ enum class RuntimeState
     ShutDown,
 };
 
-// Main thread only.
+// RuntimeInitialize makes its caller the main thread.
 RuntimeState g_RuntimeState = RuntimeState::NotStarted;
 
 // The switch "debugallocator" selects the guard-page allocator; its value's first digit, 0 or 1,
@@ -55,6 +56,7 @@ void RuntimeInitialize()
 
 void RuntimeCleanup()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_RuntimeState != RuntimeState::Started)
         return;
     g_RuntimeState = RuntimeState::ShutDown;

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -156,6 +157,7 @@ void Coroutine::Unlink()
 
 bool Coroutine::Step(Coroutine& coroutine, bool* raisedException)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     coroutine.Retain();
     ScriptingExceptionPtr exception = nullptr;
     const bool moved = MoveNext(coroutine, &exception);
@@ -224,6 +226,7 @@ void Coroutine::ScheduleNext(Coroutine& coroutine)
 
 void Coroutine::WaitFor(Coroutine& coroutine, ScriptingObjectPtr yielded)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const CoreScriptingClasses& core = *GetCoreScriptingClasses();
     ScriptingClassPtr klass = ScriptingObjectGetClass(yielded);
     if (ScriptingClassDerivesFrom(klass, core.WaitForSeconds))
@@ -274,6 +277,7 @@ void Coroutine::WaitFor(Coroutine& coroutine, ScriptingObjectPtr yielded)
 
 int32_t Coroutine::Resume(Object* object, void* userData)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     ProcessQueuedManagedReleases();
     Coroutine& coroutine = *static_cast<Coroutine*>(userData);
     if (object != nullptr && coroutine.m_Owner == object)
@@ -284,6 +288,7 @@ int32_t Coroutine::Resume(Object* object, void* userData)
 
 bool Coroutine::Release(Coroutine& coroutine)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (--coroutine.m_RefCount > 0)
         return true;
     coroutine.m_Done = true;
@@ -320,6 +325,7 @@ void Coroutine::ReleaseWakeUp(void* userData) { Release(*static_cast<Coroutine*>
 
 void Coroutine::Stop(Coroutine& coroutine)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     coroutine.Unlink();
     coroutine.m_Owner = nullptr;
     if (Coroutine* awaited = coroutine.m_Awaited)
@@ -363,6 +369,7 @@ void Coroutine::ReleaseManagedReference(Coroutine* coroutine)
 
 void Coroutine::ProcessQueuedManagedReleases()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!g_HasQueuedReleases.load(std::memory_order_acquire))
         return;
     std::vector<Coroutine*> taken;

@@ -283,6 +283,7 @@ int32_t MonoBehaviour::DelayedStartCallback(Object* object, void*)
 
 void MonoBehaviour::RunAwake()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     m_AwakeDone = true;
     if (ScriptingMethodPtr internalAwake = GetMethod(kScriptInternalAwake))
     {
@@ -297,6 +298,7 @@ void MonoBehaviour::RunAwake()
 
 void MonoBehaviour::AddToManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (GetInstance() == nullptr)
         return;
     if (GetMethod(kScriptCoroutineStart) != nullptr || GetMethod(kScriptCoroutineMain) != nullptr)
@@ -354,6 +356,7 @@ void MonoBehaviour::RemoveFromManagerLists()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     RemoveFromManagerLists();
     if (GetInstance() == nullptr)
         return;

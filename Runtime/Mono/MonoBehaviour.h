@@ -4,7 +4,7 @@
 // one managed instance of its script class, keeps the class's script cache (one reference) and
 // delivers the engine's messages to the instance through the cache's method table.
 //
-// Main thread only. Every step that may run script code is followed by a liveness check: a
+// Every step that may run script code is followed by a liveness check: a
 // script that destroys its own object ends the sequence it was called from.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourListNode.h"

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -39,6 +40,7 @@ EngineString CoroutineText(ScriptingMethodPtr method, const char* withName, cons
 bool MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method,
                                                  Coroutine** started)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     Coroutine::ProcessQueuedManagedReleases();
     *started = nullptr;
     const CommonScriptingClasses& common = GetCommonScriptingClasses();
@@ -186,6 +188,7 @@ void MonoBehaviour::StopCoroutineByRecord(Coroutine* coroutine)
 
 void MonoBehaviour::StopAllCoroutines()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (m_ActiveCoroutines.IsEmpty())
         return;
     GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), &Coroutine::Resume, nullptr, nullptr);

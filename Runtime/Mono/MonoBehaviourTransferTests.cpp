@@ -13,7 +13,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -103,18 +103,18 @@ TEST_F(MonoBehaviourTransferTest, ALoadedSceneRunsItsScriptsInPlayerLoopOrder)
     ASSERT_EQ(sources.size(), 5u);
     std::vector<TypeTree> trees;
     for (Object* source : sources)
-        trees.push_back(SerializedFileTestWriter::BuildTree(*source));
-    SerializedFileTestWriter writer;
+        trees.push_back(SerializedFileWriter::BuildTree(*source));
+    SerializedFileWriter writer;
     SerializedFile collected(kMemSerialization);
     m_Persistence->SetWriteFile(writtenIndex, &collected);
     for (uint32_t i = 0; i < sources.size(); ++i)
     {
         writer.types.push_back({sources[i]->GetTypeDescriptor()->persistentTypeID, &trees[i]});
-        writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
+        writer.objects.push_back({int64_t(i + 1), i, SerializedFileWriter::WriteObjectData(*sources[i])});
     }
     m_Persistence->SetWriteFile(-1, nullptr);
     const TransferTest::Bytes bytes = writer.Build();
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scene, bytes));
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(scene, bytes));
     WriteFuzzSeed("level0", bytes);
 
     // Read in file order, each followed by its loading-thread step (the script resolves its class

@@ -1,5 +1,7 @@
 #pragma once
-// Thread identity: the calling thread's id and the main thread that runtime start-up records.
+// Thread identity: the calling thread's id, the main thread that runtime start-up records and the
+// render thread, the one that owns the real graphics device (the worker with threaded rendering,
+// otherwise the main thread).
 #include "Platform/System/PlatformThreadIdentity.h"
 
 namespace CurrentThread
@@ -7,8 +9,14 @@ namespace CurrentThread
 using ThreadID = Platform::ThreadId;
 inline ThreadID GetID() { return Platform::GetCurrentThreadId(); }
 bool IsMainThread();
+// The main thread until the device set-up records another.
+bool IsRenderThread();
 } // namespace CurrentThread
 
 // Set once by runtime start-up on the main thread; 0 until then.
 void SetMainThreadID(CurrentThread::ThreadID id);
 CurrentThread::ThreadID GetMainThreadID();
+// Recorded by the graphics device set-up each time the real device changes owner; 0 stands for
+// the main thread.
+void SetRenderThreadID(CurrentThread::ThreadID id);
+CurrentThread::ThreadID GetRenderThreadID();

@@ -35,3 +35,5 @@
 
 // For functions that run only on the main thread that runtime start-up records.
 #define VORUN_ASSERT_MAIN_THREAD() VORUN_ASSERT(CurrentThread::IsMainThread(), "called off the main thread")
+// For functions that run only on the render thread, the one that owns the real graphics device.
+#define VORUN_ASSERT_RENDER_THREAD() VORUN_ASSERT(CurrentThread::IsRenderThread(), "called off the render thread")

@@ -14,6 +14,27 @@ TEST(VorunAssertTest, HoldingConditionIsEvaluatedOnceAndPasses)
     VORUN_ASSERT(++evaluations == 1, "evaluated once");
     EXPECT_EQ(evaluations, VORUN_ASSERTS_ENABLED ? 1 : 0);
     VORUN_ASSERT_MAIN_THREAD();
+    VORUN_ASSERT_RENDER_THREAD();
+}
+
+TEST(VorunAssertTest, RenderThreadIsTheMainThreadUntilAnotherIsRecorded)
+{
+    const CurrentThread::ThreadID recorded = GetRenderThreadID();
+    SetRenderThreadID(0);
+    EXPECT_TRUE(CurrentThread::IsRenderThread());
+    bool otherIsRenderThread = true;
+    CurrentThread::ThreadID otherID = 0;
+    std::thread other(
+        [&]
+        {
+            otherIsRenderThread = CurrentThread::IsRenderThread();
+            otherID = CurrentThread::GetID();
+        });
+    other.join();
+    EXPECT_FALSE(otherIsRenderThread);
+    SetRenderThreadID(otherID);
+    EXPECT_FALSE(CurrentThread::IsRenderThread()) << "the main thread is no longer the render thread";
+    SetRenderThreadID(recorded);
 }
 
 TEST(VorunAssertDeathTest, FailureWritesFileLineConditionAndMessage)
@@ -41,5 +62,13 @@ TEST(VorunAssertDeathTest, MainThreadCheckFailsOnAnotherThread)
             other.join();
         },
         "CurrentThread::IsMainThread\\(\\)\\) failed: called off the main thread");
+}
+
+TEST(VorunAssertDeathTest, RenderThreadCheckFailsOnAnotherThread)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(RunOnAnotherThread([] { VORUN_ASSERT_RENDER_THREAD(); }),
+                 "CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread");
 }
 } // namespace

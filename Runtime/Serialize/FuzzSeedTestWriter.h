@@ -2,7 +2,7 @@
 // Test-only: the seed corpus of the serialized-file fuzz target is made from the files tests
 // write. When VORUN_FUZZ_SEED_DIRECTORY names a folder, the bytes are also written there, named
 // after the running test and the given name.
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 inline void WriteFuzzSeed(const std::string& name, const TransferTest::Bytes& bytes)
 {
     if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
-        SerializedFileTestWriter::WriteFile(
-            std::string(seeds) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name,
-            bytes);
+        SerializedFileWriter::WriteFile(std::string(seeds) + "/" +
+                                            testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name,
+                                        bytes);
 }

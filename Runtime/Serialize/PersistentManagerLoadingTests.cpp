@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ class PersistentManagerLoadingTest : public testing::Test
     {
         const std::string path = m_Directory / name;
         const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         std::map<const RuntimeType*, uint32_t> typeIndex;
         m_Trees.reserve(m_Trees.size() + objects.size());
         SerializedFile collected(kMemSerialization);
@@ -85,11 +85,11 @@ class PersistentManagerLoadingTest : public testing::Test
             const RuntimeType* type = object->GetTypeDescriptor();
             if (typeIndex.count(type) == 0)
             {
-                m_Trees.push_back(SerializedFileTestWriter::BuildTree(*object));
+                m_Trees.push_back(SerializedFileWriter::BuildTree(*object));
                 typeIndex[type] = static_cast<uint32_t>(writer.types.size());
                 writer.types.push_back({type->persistentTypeID, &m_Trees.back()});
             }
-            writer.objects.push_back({localID, typeIndex[type], SerializedFileTestWriter::WriteObjectData(*object)});
+            writer.objects.push_back({localID, typeIndex[type], SerializedFileWriter::WriteObjectData(*object)});
         }
         m_Manager->SetWriteFile(-1, nullptr);
         if (!foreign.empty())
@@ -100,9 +100,9 @@ class PersistentManagerLoadingTest : public testing::Test
                     {localID, static_cast<uint32_t>(writer.types.size() - 1), TransferTest::Bytes(8, 0)});
         }
         std::sort(writer.objects.begin(), writer.objects.end(),
-                  [](const TestSerializedObject& a, const TestSerializedObject& b) { return a.localID < b.localID; });
+                  [](const WrittenObject& a, const WrittenObject& b) { return a.localID < b.localID; });
         const TransferTest::Bytes bytes = writer.Build();
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(path, bytes));
         WriteFuzzSeed(name, bytes);
         for (const auto& entry : objects)
             DestroySingleObject(entry.second);

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/SerializedTestLink.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,19 +49,19 @@ class PersistentManagerTest : public testing::Test
     {
         SerializedTestAsset* asset = Make(0);
         asset->m_Count = 41;
-        m_Tree = SerializedFileTestWriter::BuildTree(*asset);
-        SerializedFileTestWriter writer;
+        m_Tree = SerializedFileWriter::BuildTree(*asset);
+        SerializedFileWriter writer;
         writer.version = version;
         writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
         for (int64_t localID : localIDs)
         {
             asset->m_Count = static_cast<int32_t>(localID);
-            writer.objects.push_back({localID, 0, SerializedFileTestWriter::WriteObjectData(*asset)});
+            writer.objects.push_back({localID, 0, SerializedFileWriter::WriteObjectData(*asset)});
         }
         for (const std::string& path : externals)
             writer.externals.push_back({path, GUID(), 0});
         const std::string path = m_Directory / name;
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
         return path;
     }
 
@@ -95,19 +95,19 @@ class PersistentManagerTest : public testing::Test
         std::vector<const RuntimeType*> types;
         for (Object* object : sources)
         {
-            trees.push_back(SerializedFileTestWriter::BuildTree(*object));
+            trees.push_back(SerializedFileWriter::BuildTree(*object));
             types.push_back(object->GetTypeDescriptor());
         }
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         SerializedFile collected(kMemSerialization);
         m_Manager->SetWriteFile(writtenIndex, &collected);
         for (uint32_t i = 0; i < sources.size(); ++i)
         {
             writer.types.push_back({types[i]->persistentTypeID, &trees[i]});
-            writer.objects.push_back({int64_t(i + 1), i, SerializedFileTestWriter::WriteObjectData(*sources[i])});
+            writer.objects.push_back({int64_t(i + 1), i, SerializedFileWriter::WriteObjectData(*sources[i])});
         }
         m_Manager->SetWriteFile(-1, nullptr);
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(scene, writer.Build()));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(scene, writer.Build()));
 
         SerializedFile* file = m_Manager->GetSerializedFile(sceneIndex);
         EXPECT_NE(file, nullptr);
@@ -247,7 +247,7 @@ TEST_F(PersistentManagerTest, ObjectsRoundTripThroughAWrittenFile)
     SerializedTestAsset* second = Make(0);
     second->m_Values.push_back(0.5f);
     second->m_Link = first->GetInstanceID();
-    m_Tree = SerializedFileTestWriter::BuildTree(*first);
+    m_Tree = SerializedFileWriter::BuildTree(*first);
     const std::string path = m_Directory / "assets";
     const int32_t index = m_Manager->PathNameToFileIndex(path.c_str(), true);
     const InstanceID firstID = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
@@ -258,12 +258,12 @@ TEST_F(PersistentManagerTest, ObjectsRoundTripThroughAWrittenFile)
     second->m_Link = firstID;
     SerializedFile collected(kMemSerialization);
     m_Manager->SetWriteFile(index, &collected);
-    SerializedFileTestWriter writer;
+    SerializedFileWriter writer;
     writer.types.push_back({SerializedTestAsset::kClassID, &m_Tree});
-    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*writtenFirst)});
-    writer.objects.push_back({2, 0, SerializedFileTestWriter::WriteObjectData(*second)});
+    writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(*writtenFirst)});
+    writer.objects.push_back({2, 0, SerializedFileWriter::WriteObjectData(*second)});
     m_Manager->SetWriteFile(-1, nullptr);
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
 
     SerializedFile* file = m_Manager->GetSerializedFile(index);
     ASSERT_NE(file, nullptr);
@@ -302,24 +302,24 @@ TEST_F(PersistentManagerTest, EngineObjectsRoundTripWithTheirReferences)
     owner.SetLayer(9);
     owner.SetName("Player");
 
-    const TypeTree tagTree = SerializedFileTestWriter::BuildTree(tags);
-    const TypeTree ownerTree = SerializedFileTestWriter::BuildTree(owner);
-    const TypeTree transformTree = SerializedFileTestWriter::BuildTree(transform);
-    const TypeTree rectTree = SerializedFileTestWriter::BuildTree(rect);
-    SerializedFileTestWriter writer;
+    const TypeTree tagTree = SerializedFileWriter::BuildTree(tags);
+    const TypeTree ownerTree = SerializedFileWriter::BuildTree(owner);
+    const TypeTree transformTree = SerializedFileWriter::BuildTree(transform);
+    const TypeTree rectTree = SerializedFileWriter::BuildTree(rect);
+    SerializedFileWriter writer;
     writer.types = {{TagManager::GetClassType()->persistentTypeID, &tagTree},
                     {GameObject::GetClassType()->persistentTypeID, &ownerTree},
                     {Transform::GetClassType()->persistentTypeID, &transformTree},
                     {RectTransform::GetClassType()->persistentTypeID, &rectTree}};
     SerializedFile collected(kMemSerialization);
     m_Manager->SetWriteFile(writtenIndex, &collected);
-    writer.objects = {{1, 0, SerializedFileTestWriter::WriteObjectData(tags)},
-                      {2, 1, SerializedFileTestWriter::WriteObjectData(owner)},
-                      {3, 2, SerializedFileTestWriter::WriteObjectData(transform)},
-                      {4, 3, SerializedFileTestWriter::WriteObjectData(rect)}};
+    writer.objects = {{1, 0, SerializedFileWriter::WriteObjectData(tags)},
+                      {2, 1, SerializedFileWriter::WriteObjectData(owner)},
+                      {3, 2, SerializedFileWriter::WriteObjectData(transform)},
+                      {4, 3, SerializedFileWriter::WriteObjectData(rect)}};
     m_Manager->SetWriteFile(-1, nullptr);
     EXPECT_EQ(collected.GetExternalCount(), 0u);
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(copy, writer.Build()));
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(copy, writer.Build()));
 
     SerializedFile* file = m_Manager->GetSerializedFile(copyIndex);
     ASSERT_NE(file, nullptr);
@@ -415,9 +415,9 @@ TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
     EXPECT_EQ(m_Manager->FileIndexToPathName(index), missing.c_str());
 
     const std::string newer = m_Directory / "newer";
-    TransferTest::Bytes bytes = SerializedFileTestWriter().Build();
+    TransferTest::Bytes bytes = SerializedFileWriter().Build();
     bytes[11] = 18;
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(newer, bytes));
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(newer, bytes));
     EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(newer.c_str()).c_str()),
               ("Failed to load '" + newer +
                "' because its serialized file version is higher than what this version of Vorun supports."));

@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/SerializedTestAsset.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,7 +69,7 @@ class SerializedFileTest : public testing::Test
     {
         CreateAsyncReadManager();
         m_Asset = Produce();
-        m_AssetTree = SerializedFileTestWriter::BuildTree(*m_Asset);
+        m_AssetTree = SerializedFileWriter::BuildTree(*m_Asset);
     }
     ~SerializedFileTest() override
     {
@@ -89,9 +89,9 @@ class SerializedFileTest : public testing::Test
     }
 
     // A writer with the asset type and the given objects.
-    SerializedFileTestWriter Writer(int32_t version, bool bigEndian, const std::vector<AssetValues>& assets)
+    SerializedFileWriter Writer(int32_t version, bool bigEndian, const std::vector<AssetValues>& assets)
     {
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         writer.version = version;
         writer.bigEndian = bigEndian;
         writer.types.push_back({SerializedTestAsset::kClassID, &m_AssetTree});
@@ -123,7 +123,7 @@ class SerializedFileTest : public testing::Test
     {
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(path, bytes));
         // The fuzz target's seed corpus is made from these files.
         WriteFuzzSeed(name, bytes);
         file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
@@ -147,7 +147,7 @@ TEST_F(SerializedFileTest, EverySupportedVersionOpensAndReadsItsObjectsInBothByt
         for (bool bigEndian : {false, true})
         {
             SCOPED_TRACE(testing::Message() << "version " << version << (bigEndian ? " big" : " little"));
-            SerializedFileTestWriter writer = Writer(version, bigEndian, assets);
+            SerializedFileWriter writer = Writer(version, bigEndian, assets);
             writer.externals.push_back({"shared.assets", GUID{{1, 2, 3, 4}}, 3});
             if (version >= 11)
                 writer.scriptTypes.push_back(ScriptTypeReference{1, 12345});
@@ -199,29 +199,29 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
     struct Case
     {
         const char* what;
-        void (*edit)(SerializedFileTestWriter& writer, Bytes& bytes);
+        void (*edit)(SerializedFileWriter& writer, Bytes& bytes);
         int32_t result;
         const char* message;
         // How the open problem goes on after "The serialized file '<path>' "; null: no problem.
         const char* problem;
     };
     const Case cases[] = {
-        {"empty", [](SerializedFileTestWriter&, Bytes& b) { b.clear(); }, SerializedFile::kOpenInvalid, nullptr,
+        {"empty", [](SerializedFileWriter&, Bytes& b) { b.clear(); }, SerializedFile::kOpenInvalid, nullptr,
          "is empty."},
-        {"19 bytes", [](SerializedFileTestWriter&, Bytes& b) { b.resize(19); }, SerializedFile::kOpenInvalid, nullptr,
+        {"19 bytes", [](SerializedFileWriter&, Bytes& b) { b.resize(19); }, SerializedFile::kOpenInvalid, nullptr,
          "is 19 bytes long, too short for its 20-byte header."},
-        {"cut short", [](SerializedFileTestWriter&, Bytes& b) { b.resize(100); }, SerializedFile::kOpenInvalid, nullptr,
+        {"cut short", [](SerializedFileWriter&, Bytes& b) { b.resize(100); }, SerializedFile::kOpenInvalid, nullptr,
          "is truncated: its header gives "},
-        {"version 18", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 18; }, SerializedFile::kOpenVersionTooNew,
-         nullptr, "has format version 18; this player reads versions 2 to 17."},
-        {"version 1", [](SerializedFileTestWriter&, Bytes& b) { b[11] = 1; }, SerializedFile::kOpenInvalid, nullptr,
+        {"version 18", [](SerializedFileWriter&, Bytes& b) { b[11] = 18; }, SerializedFile::kOpenVersionTooNew, nullptr,
+         "has format version 18; this player reads versions 2 to 17."},
+        {"version 1", [](SerializedFileWriter&, Bytes& b) { b[11] = 1; }, SerializedFile::kOpenInvalid, nullptr,
          "has format version 1; this player reads versions 2 to 17."},
-        {"endianness 2", [](SerializedFileTestWriter&, Bytes& b) { b[16] = 2; }, SerializedFile::kOpenInvalid, nullptr,
+        {"endianness 2", [](SerializedFileWriter&, Bytes& b) { b[16] = 2; }, SerializedFile::kOpenInvalid, nullptr,
          "has a damaged header (format version 17, file size "},
-        {"metadata cut", [](SerializedFileTestWriter&, Bytes& b) { b[3] -= 1; }, SerializedFile::kOpenInvalid, nullptr,
+        {"metadata cut", [](SerializedFileWriter&, Bytes& b) { b[3] -= 1; }, SerializedFile::kOpenInvalid, nullptr,
          kUnreadableMetadata},
         {"v15 without types",
-         [](SerializedFileTestWriter& w, Bytes& b)
+         [](SerializedFileWriter& w, Bytes& b)
          {
              w.version = 15;
              w.types.clear();
@@ -230,7 +230,7 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
          },
          SerializedFile::kOpenInvalid, kTypeMessage, kUnreadableMetadata},
         {"object past the data end",
-         [](SerializedFileTestWriter& w, Bytes& b)
+         [](SerializedFileWriter& w, Bytes& b)
          {
              b = w.Build();
              b.pop_back();
@@ -240,14 +240,14 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
          SerializedFile::kOpenInvalid, nullptr, kUnreadableMetadata},
         // The message names the file: nothing more to tell.
         {"type index past the type table",
-         [](SerializedFileTestWriter& w, Bytes& b)
+         [](SerializedFileWriter& w, Bytes& b)
          {
              w.rawTypeOverride = 1;
              b = w.Build();
          },
          SerializedFile::kOpenInvalid, "Invalid serialized file. File: \"%s\"", nullptr},
         {"other build target",
-         [](SerializedFileTestWriter& w, Bytes& b)
+         [](SerializedFileWriter& w, Bytes& b)
          {
              w.targetPlatform = 5;
              b = w.Build();
@@ -262,7 +262,7 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SerializedFileTestWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
+        SerializedFileWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
         Bytes bytes = writer.Build();
         c.edit(writer, bytes);
         LogCapture log;
@@ -284,7 +284,7 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
                 << problem;
     }
     // Zero types and objects open from version 16 on.
-    SerializedFileTestWriter empty;
+    SerializedFileWriter empty;
     SerializedFile* file;
     EXPECT_EQ(Open(empty.Build(), file), SerializedFile::kOpenSucceeded);
     EXPECT_EQ(file->GetOpenProblem(), "");
@@ -308,7 +308,7 @@ TEST_F(SerializedFileTest, VersionStringIsCheckedForFilesWithoutTypeTrees)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.version);
-        SerializedFileTestWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
+        SerializedFileWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
         writer.typeTrees = false;
         writer.engineVersion = c.version;
         LogCapture log;
@@ -326,7 +326,7 @@ TEST_F(SerializedFileTest, VersionStringIsCheckedForFilesWithoutTypeTrees)
 TEST_F(SerializedFileTest, ObjectsThatCannotBeReadWhollyAreReported)
 {
     // Binary path: four bytes more than the object's fields.
-    SerializedFileTestWriter writer = Writer(17, false, {{4, 1.0f, "abc", {3.0f}}});
+    SerializedFileWriter writer = Writer(17, false, {{4, 1.0f, "abc", {3.0f}}});
     writer.objects[0].data.resize(writer.objects[0].data.size() + 4);
     LogCapture log;
     SerializedFile* file;
@@ -340,7 +340,7 @@ TEST_F(SerializedFileTest, ObjectsThatCannotBeReadWhollyAreReported)
 
     // A big-endian object without a type tree cannot be read: reported, not left at defaults
     // silently.
-    SerializedFileTestWriter big = Writer(17, true, {{4, 1.0f, "abc", {}}});
+    SerializedFileWriter big = Writer(17, true, {{4, 1.0f, "abc", {}}});
     big.typeTrees = false;
     log.Clear();
     ASSERT_EQ(Open(big.Build(), file), SerializedFile::kOpenSucceeded);
@@ -380,7 +380,7 @@ TEST_F(SerializedFileTest, ADifferentStoredLayoutIsReadThroughTheCheckedRead)
     for (bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian);
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         writer.bigEndian = bigEndian;
         writer.types.push_back({SerializedTestAsset::kClassID, &olderTree});
         Bytes data = TransferTest::WriteStream(older);
@@ -426,7 +426,7 @@ TEST_F(SerializedFileTest, StoredArraysWithoutElementNodesReadNothing)
     stored.SetTypeName(array, "Array");
     stored.SetFieldName(array, "Array");
     stored.Node(array).m_TypeFlags = TypeTreeNode::kTypeFlagIsArray;
-    SerializedFileTestWriter writer;
+    SerializedFileWriter writer;
     writer.types.push_back({SerializedTestAsset::kClassID, &stored});
     writer.objects.push_back({1, 0, Bytes{3, 0, 0, 0, 'a', 'b', 'c', 0}});
     SerializedFile* file;
@@ -472,7 +472,7 @@ TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
     for (bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian);
-        SerializedFileTestWriter old;
+        SerializedFileWriter old;
         old.version = 10;
         old.bigEndian = bigEndian;
         old.types.push_back({114, &behaviour});
@@ -494,8 +494,8 @@ TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
     }
 
     // The built-in default resources' script 12000 replaces the behaviour's class.
-    SerializedFileTestWriter builtin;
-    TestSerializedType type{114, &behaviour};
+    SerializedFileWriter builtin;
+    WrittenType type{114, &behaviour};
     type.scriptTypeIndex = 0;
     builtin.types.push_back(type);
     builtin.objects.push_back({3, 0, Bytes(28, 0)});
@@ -510,7 +510,7 @@ TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
     TypeTree rootOnly;
     rootOnly.SetTypeName(rootOnly.Root(), "MonoBehaviour");
     rootOnly.SetFieldName(rootOnly.Root(), "Base");
-    SerializedFileTestWriter bare;
+    SerializedFileWriter bare;
     bare.version = 10;
     bare.types.push_back({114, &rootOnly});
     bare.objects.push_back({9, 0, Bytes(28, 0)});
@@ -531,7 +531,7 @@ TEST_F(SerializedFileTest, FormerClassIDsMoveObjectsToTheirCurrentClass)
     EXPECT_EQ(RemapFormerClassID(123), 123);
     EXPECT_EQ(RemapFormerClassID(-5), -1);
 
-    SerializedFileTestWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
+    SerializedFileWriter writer = Writer(17, false, {{1, 1.0f, "x", {}}});
     writer.types[0].classID = kFormerID;
     SerializedFile* file;
     ASSERT_EQ(Open(writer.Build(), file), SerializedFile::kOpenSucceeded);
@@ -550,7 +550,7 @@ TEST_F(SerializedFileTest, NegativeStoredSizesMeanVariableFields)
     for (uint32_t i = 0; i < stored.GetNodeCount(); ++i)
         if (stored.Node(TypeTreeIterator(&stored, i)).m_ByteSize == -1)
             stored.Node(TypeTreeIterator(&stored, i)).m_ByteSize = -213;
-    SerializedFileTestWriter writer = Writer(17, false, {{6, 3.0f, "name", {1.5f, 2.5f, 3.5f}}});
+    SerializedFileWriter writer = Writer(17, false, {{6, 3.0f, "name", {1.5f, 2.5f, 3.5f}}});
     writer.types[0].tree = &stored;
     LogCapture log;
     SerializedFile* file;

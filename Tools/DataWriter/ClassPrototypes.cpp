@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 const ClassPrototype* ClassPrototypes::Find(const std::string& className, std::string& error)
 {
@@ -37,7 +37,7 @@ const ClassPrototype* ClassPrototypes::Find(const RuntimeType& type, std::string
     BuildTypeTreeForObject(*object, prototype->tree, 0);
     if (const auto stored = m_StoredVersions.find(type.className); stored != m_StoredVersions.end())
         prototype->tree.Node(prototype->tree.Root()).m_Version = stored->second;
-    const TransferTest::Bytes bytes = SerializedFileTestWriter::WriteObjectData(*object);
+    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*object);
     prototype->defaults.assign(bytes.begin(), bytes.end());
     DestroySingleObject(object);
     return m_Prototypes.emplace(&type, std::move(prototype)).first->second.get();

@@ -1,6 +1,6 @@
 #include "Tools/DataWriter/DataBundleWriter.h"
 
-#include "Tools/DataWriter/ArchiveTestWriter.h"
+#include "Tools/DataWriter/ArchiveWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,7 +91,7 @@ bool WriteInto(const std::string& folder, const std::vector<DataFolderFile>& fil
         error = ErrnoText(data);
         return false;
     }
-    std::vector<ArchiveTestNode> nodes;
+    std::vector<ArchiveWriterNode> nodes;
     int64_t archivedObjects = 0;
     for (const DataFolderFile& file : files)
     {
@@ -107,9 +107,9 @@ bool WriteInto(const std::string& folder, const std::vector<DataFolderFile>& fil
     }
     if (archive)
     {
-        ArchiveTestOptions options;
+        ArchiveWriterOptions options;
         options.blockCompression = 2;
-        const ByteVector packed = WriteArchiveForTests(nodes, options);
+        const ByteVector packed = WriteArchive(nodes, options);
         if (!WriteBytes(data + "/" + kPlayerDataArchiveName, std::vector<uint8_t>(packed.begin(), packed.end()), error))
             return false;
         written.insert(written.begin(),

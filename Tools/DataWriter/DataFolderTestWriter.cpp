@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 bool WriteDescribedDataFolder(const std::string& description, const std::string& folder, LoadableObjectIds& loadable,
                               std::string& error)
@@ -18,7 +18,7 @@ bool WriteDescribedDataFolder(const std::string& description, const std::string&
         return false;
     for (const DataFolderFile& file : files)
     {
-        if (!SerializedFileTestWriter::WriteFile(folder + "/" + file.name, file.bytes))
+        if (!SerializedFileWriter::WriteFile(folder + "/" + file.name, file.bytes))
         {
             error = "cannot write " + file.name;
             return false;

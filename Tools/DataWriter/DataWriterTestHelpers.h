@@ -6,7 +6,7 @@
 #include "Tools/DataWriter/DataFileDump.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ inline const DataFolderFile* FindFile(const std::vector<DataFolderFile>& files, 
 
 inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    return SerializedFileTestWriter::WriteFile(path, bytes);
+    return SerializedFileWriter::WriteFile(path, bytes);
 }
 
 // The dump of a file's bytes stored at path.

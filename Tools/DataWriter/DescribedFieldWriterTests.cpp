@@ -133,7 +133,7 @@ class DescribedFieldWriterTest : public testing::Test
         bool converted = true;
         file->ReadObjectData(1, 1, false, &readTree, &converted, *binary);
         EXPECT_FALSE(converted) << prototype.type->className << ": the stored tree equals the class's";
-        EXPECT_EQ(SerializedFileTestWriter::WriteObjectData(*binary), expected)
+        EXPECT_EQ(SerializedFileWriter::WriteObjectData(*binary), expected)
             << prototype.type->className << " through the binary read";
         DestroySingleObject(binary);
 
@@ -145,7 +145,7 @@ class DescribedFieldWriterTest : public testing::Test
         TransferTest::ReadCheckedOf(
             stored, objectBytes, [&](auto& transfer) { TransferObjectRoot(*checked, transfer); },
             kTransferOptionFileData);
-        EXPECT_EQ(SerializedFileTestWriter::WriteObjectData(*checked), expected)
+        EXPECT_EQ(SerializedFileWriter::WriteObjectData(*checked), expected)
             << prototype.type->className << " through the checked read";
         DestroySingleObject(checked);
         file->Release();

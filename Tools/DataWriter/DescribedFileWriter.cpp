@@ -18,7 +18,7 @@ bool DescribedFileWriter::AddObject(const ClassPrototype& prototype, int64_t loc
         return false;
     }
     FieldWriteContext context{*this, converters, loadFile};
-    TestSerializedObject object;
+    WrittenObject object;
     object.localID = localID;
     m_FieldsPath.assign(path).append(".fields");
     if (!WriteDescribedFields(prototype.tree, defaults != nullptr ? *defaults : prototype.defaults, fields,
@@ -52,7 +52,7 @@ std::vector<uint8_t> DescribedFileWriter::Build()
 {
     // Local ids are unique, so the order is total.
     std::sort(m_Writer.objects.begin(), m_Writer.objects.end(),
-              [](const TestSerializedObject& a, const TestSerializedObject& b) { return a.localID < b.localID; });
+              [](const WrittenObject& a, const WrittenObject& b) { return a.localID < b.localID; });
     return m_Writer.Build();
 }
 

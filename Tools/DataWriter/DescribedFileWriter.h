@@ -5,7 +5,7 @@
 // is known. Main thread.
 #include "Tools/DataWriter/ClassPrototypes.h"
 #include "Tools/DataWriter/DescribedFieldWriter.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <map>
 #include <set>
@@ -49,7 +49,7 @@ class DescribedFileWriter : public ReferenceResolver
 
   private:
     std::string m_Name;
-    SerializedFileTestWriter m_Writer;
+    SerializedFileWriter m_Writer;
     std::map<const RuntimeType*, uint32_t> m_TypeIndices;
     // Local ids in the order added; while they ascend (the usual case) they are searched there,
     // after the first one out of order in the set.

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -226,7 +226,7 @@ bool BuildDescribedMaterial(const JsonValue& description, std::vector<uint8_t>& 
     MaterialReader reader(error);
     if (!reader.Read(description, *material))
         return false;
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*material);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*material);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Utilities/CRC32.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -397,7 +397,7 @@ bool BuildDescribedMesh(const JsonValue& description, std::vector<uint8_t>& byte
         mesh->SetIsReadable(readable->value.GetBool());
     }
     mesh->RecalculateBounds();
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*mesh);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*mesh);
     bytes.assign(written.begin(), written.end());
     return true;
 }

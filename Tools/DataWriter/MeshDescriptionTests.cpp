@@ -7,7 +7,7 @@
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST_F(MeshDescriptionTest, WrittenMeshesLoadThroughThePersistentManager)
     std::string assets;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
     }

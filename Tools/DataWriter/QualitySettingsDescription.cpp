@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <cstring>
 #include <memory>
@@ -166,7 +166,7 @@ bool BuildDescribedQualitySettings(const JsonValue& description, std::vector<uin
     }
     settings->GetLevelsForWrite() = levels;
     settings->SetCurrentIndexNoApply(current);
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*settings);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*settings);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -1,11 +1,15 @@
 #include "Tools/DataWriter/SampleScene.h"
 
-#include "Tools/DataWriter/BuiltinResources.h"
+#include "Tools/DataWriter/EmbeddedFiles.h"
 #include "Tools/DataWriter/PaintedImage.h"
-#include "Tools/DataWriter/SampleSceneDeferred.h"
+#include "Tools/DataWriter/SampleSceneDeferredShaders.h"
 #include "Tools/DataWriter/SampleSceneMeshes.h"
 #include "Tools/DataWriter/SampleSceneShaders.h"
-#include "Tools/DataWriter/SampleShadowedScene.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,291 +21,120 @@
 
 namespace
 {
-constexpr const char* kSharedAssets = "sharedassets0.assets";
-
-// Local ids of sharedassets0.assets.
-constexpr int kCheckerTexture = 2;
-constexpr int kCheckerMaterial = 3;
-constexpr int kPaintedMaterial = 4;
-constexpr int kSkyMaterial = 5;
-constexpr int kBlitShader = 6;
-constexpr int kSkyboxShader = 7;
-constexpr int kTexturedShader = 8;
-constexpr int kPaintedShader = 9;
-constexpr int kFirstMesh = 10;
-
-// Local ids of level0.
-constexpr int kSunLight = 22;
-
-// Local ids of the splash screen's logos and shader in sharedassets0.assets (read when the splash
-// begins, after graphics start, so the shader is made for the device; the halos variant's GUI layer
-// draws through the same shader). The engine logo is the built-in resource file's.
-constexpr int kWideLogoTexture = 30;
-constexpr int kSquareLogoTexture = 31;
-constexpr int kWideLogoSprite = 32;
-constexpr int kSquareLogoSprite = 33;
-constexpr int kGUITextureShader = 34;
-// The halo shader of the variant with halos, in sharedassets0.assets.
-constexpr int kHaloShader = 35;
-
-std::string Number(double value)
+// Each variant's description under Samples/SampleScene.
+struct VariantFile
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.7g", std::fabs(value) < 1e-7 ? 0.0 : value);
-    return text;
-}
+    SampleSceneVariant variant;
+    const char* file;
+};
 
-std::string Ref(int id) { return R"({"ref": )" + std::to_string(id) + "}"; }
-std::string Ref(const char* file, int id)
-{
-    return R"({"file": ")" + std::string(file) + R"(", "ref": )" + std::to_string(id) + "}";
-}
+constexpr VariantFile kVariantFiles[] = {
+    {SampleSceneVariant::Forward, "project.json"},
+    {SampleSceneVariant::Splash, "splash.json"},
+    {SampleSceneVariant::Halos, "halos.json"},
+    {SampleSceneVariant::Shadowed, "shadows.json"},
+    {SampleSceneVariant::Deferred, "deferred.json"},
+    {SampleSceneVariant::LightPrePass, "prepass.json"},
+    {SampleSceneVariant::DeferredHDR, "deferred-hdr.json"},
+    {SampleSceneVariant::LightPrePassHDR, "prepass-hdr.json"},
+};
 
-std::string Vector3(double x, double y, double z)
-{
-    return R"({"x": )" + Number(x) + R"(, "y": )" + Number(y) + R"(, "z": )" + Number(z) + "}";
-}
-
-// Rotation by Euler angles in degrees, applied z, then x, then y.
-std::string Rotation(double x, double y, double z)
-{
-    const double toHalfRadians = 3.14159265358979323846 / 360.0;
-    const double cx = std::cos(x * toHalfRadians), sx = std::sin(x * toHalfRadians);
-    const double cy = std::cos(y * toHalfRadians), sy = std::sin(y * toHalfRadians);
-    const double cz = std::cos(z * toHalfRadians), sz = std::sin(z * toHalfRadians);
-    const double qx = cy * sx * cz + sy * cx * sz;
-    const double qy = sy * cx * cz - cy * sx * sz;
-    const double qz = cy * cx * sz - sy * sx * cz;
-    const double qw = cy * cx * cz + sy * sx * sz;
-    return R"({"x": )" + Number(qx) + R"(, "y": )" + Number(qy) + R"(, "z": )" + Number(qz) + R"(, "w": )" +
-           Number(qw) + "}";
-}
-
-std::string GameObject(int id, const std::string& name, std::initializer_list<int> components)
-{
-    std::string list;
-    for (const int component : components)
-        list += (list.empty() ? "" : ", ") + std::string(R"({"component": )") + Ref(component) + "}";
-    return R"({"class": "GameObject", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_IsActive": true, "m_Component": [)" + list + "]}}";
-}
-
-std::string Transform(int id, int gameObject, const std::string& position, const std::string& rotation,
-                      const std::string& scale)
-{
-    return R"({"class": "Transform", "id": )" + std::to_string(id) + R"(, "fields": {"m_GameObject": )" +
-           Ref(gameObject) + R"(, "m_LocalPosition": )" + position + R"(, "m_LocalRotation": )" + rotation +
-           R"(, "m_LocalScale": )" + scale + "}}";
-}
-
-struct Placement
+// The shaders a sample description names by a string in place of a "shader" object, and the
+// meshes by a string in place of a "mesh" object: the writer builds those from the shader files
+// and the meshes' geometry.
+struct NamedJson
 {
     const char* name;
-    double position[3];
-    double yaw;
-    double scale[3];
-    int mesh;
-    int material;
+    std::string (*json)();
 };
 
-// The five renderers: ground, pyramid, cube, octahedron and prism.
-constexpr Placement kPlacements[] = {
-    {"Ground", {0, 0, 0}, 0, {12, 1, 12}, 0, kCheckerMaterial},
-    {"Pyramid", {0.3, 0.6, 1.4}, 15, {1.2, 1.2, 1.2}, 1, kCheckerMaterial},
-    {"Cube", {-1.7, 0.5, 0.4}, 30, {1, 1, 1}, 2, kPaintedMaterial},
-    {"Octahedron", {1.9, 0.75, 0.3}, 20, {0.7, 0.7, 0.7}, 3, kPaintedMaterial},
-    {"Prism", {-0.4, 0.5, -1.3}, -25, {1.3, 1, 0.8}, 4, kPaintedMaterial},
+constexpr NamedJson kSampleShaders[] = {
+    {"Hidden/BlitCopy", &SampleBlitCopyShaderJson},
+    {"Skybox/Procedural", &SampleSkyboxShaderJson},
+    {"Sample/Lit Textured", [] { return SampleLitShaderJson("Sample/Lit Textured", true); }},
+    {"Sample/Lit Color", [] { return SampleLitShaderJson("Sample/Lit Color", false); }},
+    {"Hidden/Internal-GUITexture", &SampleGUITextureShaderJson},
+    {"Hidden/Internal-Halo", &SampleHaloShaderJson},
+    {"Hidden/Internal-ScreenSpaceShadows", &SampleScreenSpaceShadowsShaderJson},
+    {"Sample/Lit Textured Deferred", [] { return SampleDeferredLitShaderJson("Sample/Lit Textured Deferred", true); }},
+    {"Sample/Lit Color Deferred", [] { return SampleDeferredLitShaderJson("Sample/Lit Color Deferred", false); }},
+    {"Hidden/Internal-DeferredShading", &SampleDeferredShadingShaderJson},
+    {"Sample/Lit Textured Pre-Pass",
+     [] { return SampleLightPrePassLitShaderJson("Sample/Lit Textured Pre-Pass", true); }},
+    {"Sample/Lit Color Pre-Pass", [] { return SampleLightPrePassLitShaderJson("Sample/Lit Color Pre-Pass", false); }},
+    {"Hidden/Internal-PrePassLighting", &SampleLightPrePassLightingShaderJson},
 };
 
-std::string Renderer(int firstId, const Placement& placement)
-{
-    const int gameObject = firstId, transform = firstId + 1, filter = firstId + 2, renderer = firstId + 3;
-    const std::string position = Vector3(placement.position[0], placement.position[1], placement.position[2]);
-    const std::string scale = Vector3(placement.scale[0], placement.scale[1], placement.scale[2]);
-    return GameObject(gameObject, placement.name, {transform, filter, renderer}) + ",\n" +
-           Transform(transform, gameObject, position, Rotation(0, placement.yaw, 0), scale) + ",\n" +
-           R"({"class": "MeshFilter", "id": )" + std::to_string(filter) + R"(, "fields": {"m_GameObject": )" +
-           Ref(gameObject) + R"(, "m_Mesh": )" + Ref(kSharedAssets, kFirstMesh + placement.mesh) + "}},\n" +
-           R"({"class": "MeshRenderer", "id": )" + std::to_string(renderer) + R"(, "fields": {"m_GameObject": )" +
-           Ref(gameObject) + R"(, "m_Enabled": true, "m_CastShadows": 0, "m_ReceiveShadows": 0, "m_Materials": [)" +
-           Ref(kSharedAssets, placement.material) + "]}}";
-}
+constexpr NamedJson kSampleMeshes[] = {
+    {"plane", [] { return SamplePlaneMeshJson(3.0f); }},
+    {"pyramid", &SamplePyramidMeshJson},
+    {"cube", &SampleCubeMeshJson},
+    {"octahedron", &SampleOctahedronMeshJson},
+    {"prism", &SamplePrismMeshJson},
+};
 
-std::string SceneObjects(bool withHalos)
+// Replaces the string at `object[key]` by the parsed JSON of the table's entry of that name.
+template <size_t N>
+bool ExpandNamed(rapidjson::Value& object, const char* key, const NamedJson (&table)[N],
+                 rapidjson::Document::AllocatorType& allocator, std::string& error)
 {
-    std::string objects;
-    const auto add = [&objects](const std::string& object) { objects += (objects.empty() ? "" : ",\n") + object; };
-    add(R"({"class": "RenderSettings", "id": 1, "fields": {"m_AmbientMode": 1,
-      "m_AmbientSkyColor": {"r": 0.42, "g": 0.48, "b": 0.6, "a": 1},
-      "m_AmbientEquatorColor": {"r": 0.3, "g": 0.3, "b": 0.32, "a": 1},
-      "m_AmbientGroundColor": {"r": 0.16, "g": 0.15, "b": 0.14, "a": 1},
-      "m_SkyboxMaterial": )" +
-        Ref(kSharedAssets, kSkyMaterial) + R"(, "m_Sun": )" + Ref(kSunLight) + "}}");
-    // With halos the camera also draws the GUI layer's elements over its image.
-    add(withHalos ? GameObject(10, "Main Camera", {11, 12, 13}) : GameObject(10, "Main Camera", {11, 12}));
-    add(Transform(11, 10, Vector3(0, 2.4, -6), Rotation(15, 0, 0), Vector3(1, 1, 1)));
-    add(R"({"class": "Camera", "id": 12, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1, "m_ClearFlags": 1,
-      "m_RenderingPath": 1, "m_HDR": false, "m_AllowMSAA": false, "near clip plane": 0.3, "far clip plane": 100}})");
-    if (withHalos)
-        add(R"({"class": "GUILayer", "id": 13, "fields": {"m_GameObject": {"ref": 10}, "m_Enabled": 1}})");
-    add(GameObject(20, "Sun", {21, kSunLight}));
-    add(Transform(21, 20, Vector3(0, 3, 0), Rotation(50, -30, 0), Vector3(1, 1, 1)));
-    add(R"({"class": "Light", "id": 22, "fields": {"m_GameObject": {"ref": 20}, "m_Type": 1, "m_Intensity": 1,
-      "m_Color": {"r": 1, "g": 0.96, "b": 0.88, "a": 1}}})");
-    add(GameObject(30, "Lamp", {31, 32}));
-    add(Transform(31, 30, Vector3(1.2, 1.1, -0.9), Rotation(0, 0, 0), Vector3(1, 1, 1)));
-    const std::string halo = withHalos ? R"(, "m_DrawHalo": true)" : "";
-    add(R"({"class": "Light", "id": 32, "fields": {"m_GameObject": {"ref": 30}, "m_Type": 2, "m_Intensity": 1.6,
-      "m_Range": 5, "m_RenderMode": 1, "m_Color": {"r": 1, "g": 0.55, "b": 0.2, "a": 1})" +
-        halo + "}}");
-    if (withHalos)
+    if (!object.IsObject() || !object.HasMember(key) || !object[key].IsString())
+        return true;
+    const std::string name = object[key].GetString();
+    const NamedJson* entry =
+        std::find_if(table, table + N, [&name](const NamedJson& each) { return name == each.name; });
+    if (entry == table + N)
     {
-        add(GameObject(90, "Blue Lamp", {91, 92}));
-        add(Transform(91, 90, Vector3(-1.6, 1.7, 0.6), Rotation(0, 0, 0), Vector3(1, 1, 1)));
-        add(R"({"class": "Light", "id": 92, "fields": {"m_GameObject": {"ref": 90}, "m_Type": 2, "m_Intensity": 1,
-      "m_Range": 3, "m_RenderMode": 1, "m_Color": {"r": 0.3, "g": 0.55, "b": 1, "a": 1}, "m_DrawHalo": true}})");
+        error = "no sample " + std::string(key) + " named \"" + name + "\"";
+        return false;
     }
-    int id = 40;
-    for (const Placement& placement : kPlacements)
+    rapidjson::Document parsed(&allocator);
+    parsed.Parse(entry->json().c_str());
+    if (parsed.HasParseError())
     {
-        add(Renderer(id, placement));
-        id += 10;
+        error = "the sample " + std::string(key) + " \"" + name + "\" is not valid JSON";
+        return false;
     }
-    std::string preload;
-    for (int asset : {kCheckerTexture, kCheckerMaterial, kPaintedMaterial, kSkyMaterial, kBlitShader, kSkyboxShader,
-                      kTexturedShader, kPaintedShader})
-        preload += (preload.empty() ? "" : ", ") + Ref(kSharedAssets, asset);
-    if (withHalos)
-        preload += ", " + Ref(kSharedAssets, kHaloShader) + ", " + Ref(kSharedAssets, kGUITextureShader);
-    for (int mesh = 0; mesh < 5; ++mesh)
-        preload += ", " + Ref(kSharedAssets, kFirstMesh + mesh);
-    add(R"({"class": "PreloadData", "id": 100, "fields": {"m_Name": "Sample assets", "m_Assets": [)" + preload + "]}}");
-    return objects;
+    object[key] = rapidjson::Value(parsed, allocator);
+    return true;
 }
-
-std::string Material(int id, const char* name, int shader, const std::string& extra, const std::string& material)
-{
-    return R"({"class": "Material", "id": )" + std::to_string(id) + R"(, "fields": {"m_Name": ")" + name +
-           R"(", "m_Shader": )" + Ref(shader) + extra + R"(}, "material": )" + material + "}";
-}
-
-std::string Shader(int id, const std::string& description)
-{
-    return R"({"class": "Shader", "id": )" + std::to_string(id) + R"(, "shader": )" + description + "}";
-}
-
-std::string SceneAssets(bool withHalos)
-{
-    const std::string checker =
-        R"(, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" +
-        Ref(kCheckerTexture) + R"(, "m_Scale": {"x": 1, "y": 1}, "m_Offset": {"x": 0, "y": 0}}}]})";
-    std::string assets =
-        R"({"class": "Texture2D", "id": 2, "fields": {"m_Name": "Checker"},
-      "texture": {"image": ")" +
-        std::string(kSampleSceneTextureFile) + R"(", "mips": true, "filterMode": 2, "wrap": 0}},
-)" + Material(kCheckerMaterial, "Checker Lit", kTexturedShader, checker, R"({"colors": {"_Color": [1, 1, 1, 1]}})") +
-        ",\n" +
-        Material(kPaintedMaterial, "Painted Lit", kPaintedShader, "",
-                 R"({"colors": {"_Color": [0.86, 0.36, 0.24, 1]}})") +
-        ",\n" +
-        Material(kSkyMaterial, "Sky", kSkyboxShader, "",
-                 R"({"colors": {"_SkyTint": [0.3, 0.5, 0.85, 1], "_GroundColor": [0.37, 0.35, 0.34, 1]},
-                     "floats": {"_SunSize": 4}})");
-    assets += ",\n" + Shader(kBlitShader, SampleBlitCopyShaderJson()) + ",\n" +
-              Shader(kSkyboxShader, SampleSkyboxShaderJson()) + ",\n" +
-              Shader(kTexturedShader, SampleLitShaderJson("Sample/Lit Textured", true)) + ",\n" +
-              Shader(kPaintedShader, SampleLitShaderJson("Sample/Lit Color", false));
-    if (withHalos)
-        assets += ",\n" + Shader(kHaloShader, SampleHaloShaderJson()) + ",\n" +
-                  Shader(kGUITextureShader, SampleGUITextureShaderJson());
-    const std::string meshes[] = {SamplePlaneMeshJson(3.0f), SamplePyramidMeshJson(), SampleCubeMeshJson(),
-                                  SampleOctahedronMeshJson(), SamplePrismMeshJson()};
-    for (int mesh = 0; mesh < 5; ++mesh)
-        assets += ",\n" + std::string(R"({"class": "Mesh", "id": )") + std::to_string(kFirstMesh + mesh) +
-                  R"(, "fields": {"m_Name": ")" + kPlacements[mesh].name + R"("}, "mesh": )" + meshes[mesh] + "}";
-    return assets;
-}
-
-// The splash and the halos' GUI layer draw screen textures through the GUI texture shader.
-std::string ShaderNames(bool withGUITexture)
-{
-    const std::pair<int, const char*> shaders[] = {{kBlitShader, "Hidden/BlitCopy"},
-                                                   {kSkyboxShader, "Skybox/Procedural"},
-                                                   {kTexturedShader, "Sample/Lit Textured"},
-                                                   {kPaintedShader, "Sample/Lit Color"}};
-    std::string list;
-    for (const auto& [id, name] : shaders)
-        list += (list.empty() ? "" : ", ") + std::string(R"({"first": )") + Ref(kSharedAssets, id) +
-                R"(, "second": ")" + name + R"("})";
-    if (withGUITexture)
-        list +=
-            R"(, {"first": )" + Ref(kSharedAssets, kGUITextureShader) + R"(, "second": "Hidden/Internal-GUITexture"})";
-    return list;
-}
-
-std::string SplashTexture(int id, const char* name, const char* file)
-{
-    return TextureObjectJson(id, name, file, R"("mips": false, "filterMode": 1, "wrap": 1)");
-}
-
-// The splash settings: two logos of 2 s with the engine logo below, on a dark background
-// lightened a little by the overlay.
-std::string SplashPlayerSettings()
-{
-    return R"({"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": true, "m_ShowVorunSplashLogo": true,
-    "m_SplashScreenLogoStyle": 1, "m_SplashScreenAnimation": 0, "m_SplashScreenOverlayOpacity": 1,
-    "m_SplashScreenBackgroundColor": {"r": 0.12, "g": 0.16, "b": 0.3, "a": 1},
-    "m_SplashScreenLogos": [{"logo": )" +
-           Ref(kSharedAssets, kWideLogoSprite) + R"(, "duration": 2}, {"logo": )" +
-           Ref(kSharedAssets, kSquareLogoSprite) + R"(, "duration": 2}]}})";
-}
-
-std::string SplashSceneAssets()
-{
-    return SplashTexture(kWideLogoTexture, "Wide Logo", kSampleSplashWideLogoFile) + ",\n" +
-           SplashTexture(kSquareLogoTexture, "Square Logo", kSampleSplashSquareLogoFile) + ",\n" +
-           WholeTextureSpriteJson(kWideLogoSprite, "Wide Logo", kWideLogoTexture, kSampleSplashWideLogoSize[0],
-                                  kSampleSplashWideLogoSize[1]) +
-           ",\n" +
-           WholeTextureSpriteJson(kSquareLogoSprite, "Square Logo", kSquareLogoTexture, kSampleSplashSquareLogoSize[0],
-                                  kSampleSplashSquareLogoSize[1]) +
-           ",\n" + Shader(kGUITextureShader, SampleGUITextureShaderJson());
-}
-
 } // namespace
 
-std::string SampleSceneDescription(bool withSplash, bool withHalos)
+std::string SampleSceneDescription(SampleSceneVariant variant, std::string& error)
 {
-    const std::string playerSettings =
-        withSplash ? SplashPlayerSettings()
-                   : R"({"class": "PlayerSettings", "fields": {"m_ShowVorunSplashScreen": false}})";
-    return R"({
-"managers": [
-  )" + playerSettings +
-           R"(,
-  {"class": "BuildSettings", "fields": {"m_GraphicsAPIs": [11]}},
-  {"class": "MonoManager", "fields": {"m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll"],
-                                      "m_AssemblyTypes": [0, 2]}},
-  {"class": "QualitySettings", "quality": {"levels": [{"name": "Sample", "pixelLightCount": 4, "shadows": 0,
-                                                       "antiAliasing": 0, "vSyncCount": 0}]}},
-  {"class": "ScriptMapper", "fields": {"m_Shaders": {"m_ObjectToName": [)" +
-           ShaderNames(withSplash || withHalos) + R"(]}}})" +
-           (withHalos ? R"(,
-  {"class": "GraphicsSettings", "fields": {"m_LightHalo": {"m_Mode": 1, "m_Shader": )" +
-                            Ref(kSharedAssets, kHaloShader) + "}}}"
-                      : std::string()) +
-           R"(
-],
-"scenes": [{"path": "Assets/Scenes/Sample.vorun", "objects": [
-)" + SceneObjects(withHalos) +
-           R"(
-], "assets": [
-)" + SceneAssets(withHalos) +
-           (withSplash ? ",\n" + SplashSceneAssets() : std::string()) +
-           R"(
-]}]
-}
-)";
+    const VariantFile* file = std::find_if(std::begin(kVariantFiles), std::end(kVariantFiles),
+                                           [variant](const VariantFile& each) { return each.variant == variant; });
+    const std::string path = std::string("Samples/SampleScene/") + file->file;
+    rapidjson::Document project;
+    project.Parse(SampleSceneFile(file->file));
+    if (project.HasParseError() || !project.IsObject())
+    {
+        error = path + ": " +
+                (project.HasParseError() ? rapidjson::GetParseError_En(project.GetParseError())
+                                         : "not a description object");
+        return std::string();
+    }
+    if (project.HasMember("scenes") && project["scenes"].IsArray())
+    {
+        for (rapidjson::Value& scene : project["scenes"].GetArray())
+        {
+            if (!scene.IsObject() || !scene.HasMember("assets") || !scene["assets"].IsArray())
+                continue;
+            for (rapidjson::Value& asset : scene["assets"].GetArray())
+            {
+                if (!ExpandNamed(asset, "shader", kSampleShaders, project.GetAllocator(), error) ||
+                    !ExpandNamed(asset, "mesh", kSampleMeshes, project.GetAllocator(), error))
+                {
+                    error = path + ": " + error;
+                    return std::string();
+                }
+            }
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    project.Accept(writer);
+    return std::string(buffer.GetString()) + "\n";
 }
 
 namespace
@@ -362,15 +195,9 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         return false;
     }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    const bool hdr = variant == SampleSceneVariant::DeferredHDR || variant == SampleSceneVariant::LightPrePassHDR;
-    const std::string description =
-        variant == SampleSceneVariant::Deferred || variant == SampleSceneVariant::DeferredHDR
-            ? SampleDeferredSceneDescription(SampleShadowedSceneDescription(), hdr)
-        : variant == SampleSceneVariant::LightPrePass || variant == SampleSceneVariant::LightPrePassHDR
-            ? SampleLightPrePassSceneDescription(SampleShadowedSceneDescription(), hdr)
-        : variant == SampleSceneVariant::Shadowed
-            ? SampleShadowedSceneDescription()
-            : SampleSceneDescription(withSplash, variant == SampleSceneVariant::Halos);
+    const std::string description = SampleSceneDescription(variant, error);
+    if (description.empty())
+        return false;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

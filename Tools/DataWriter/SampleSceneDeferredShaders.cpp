@@ -19,213 +19,6 @@ std::string Quoted(const std::string& text)
     return buffer.GetString();
 }
 
-std::string Program(const std::string& defines, const char* vertex, const std::string& fragment)
-{
-    return "#version 300 es\n" + defines + "#ifdef VERTEX" + vertex + "#endif\n#ifdef FRAGMENT" + fragment + "#endif\n";
-}
-
-constexpr const char* kGBufferVertex = R"glsl(
-uniform highp mat4 vorun_ObjectToWorld;
-uniform highp mat4 vorun_WorldToObject;
-uniform highp mat4 vorun_MatrixVP;
-uniform highp vec4 _MainTex_ST;
-in highp vec3 in_POSITION0;
-in highp vec3 in_NORMAL0;
-in highp vec2 in_TEXCOORD0;
-out mediump vec3 vs_NORMAL;
-out highp vec2 vs_TEXCOORD0;
-void main()
-{
-    vs_NORMAL = normalize((vec4(in_NORMAL0, 0.0) * vorun_WorldToObject).xyz);
-    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
-    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
-}
-)glsl";
-
-constexpr const char* kGBufferFragment = R"glsl(
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp sampler2D _MainTex;
-uniform mediump vec4 vorun_AmbientSky;
-uniform mediump vec4 vorun_AmbientEquator;
-uniform mediump vec4 vorun_AmbientGround;
-in mediump vec3 vs_NORMAL;
-in highp vec2 vs_TEXCOORD0;
-layout(location = 0) out mediump vec4 SV_Target0;
-layout(location = 1) out mediump vec4 SV_Target1;
-layout(location = 2) out mediump vec4 SV_Target2;
-layout(location = 3) out mediump vec4 SV_Target3;
-void main()
-{
-#ifdef TEXTURED
-    mediump vec3 albedo = texture(_MainTex, vs_TEXCOORD0).rgb * _Color.rgb;
-#else
-    mediump vec3 albedo = _Color.rgb;
-#endif
-    mediump vec3 n = normalize(vs_NORMAL);
-    mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
-                                      : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
-    SV_Target0 = vec4(albedo, 1.0);
-    SV_Target1 = vec4(0.0);
-    SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);
-#ifdef VORUN_HDR_ON
-    SV_Target3 = vec4(albedo * ambient, 1.0);
-#else
-    SV_Target3 = vec4(exp2(-(albedo * ambient)), 1.0);
-#endif
-}
-)glsl";
-
-// The quad's and the volume's vertices in view space give the ray through the pixel; the depth
-// texture's eye depth along it gives the lit point.
-constexpr const char* kLightVertex = R"glsl(
-uniform highp mat4 vorun_ObjectToWorld;
-uniform highp mat4 vorun_MatrixV;
-uniform highp mat4 vorun_MatrixVP;
-in highp vec3 in_POSITION0;
-out highp vec3 vs_VIEWRAY;
-void main()
-{
-    highp vec4 world = vorun_ObjectToWorld * vec4(in_POSITION0, 1.0);
-    vs_VIEWRAY = (vorun_MatrixV * world).xyz;
-    gl_Position = vorun_MatrixVP * world;
-}
-)glsl";
-
-// A point light falls off with the attenuation texture at the squared distance over the squared
-// range; a spot light also by its cookie at the projected position, nothing outside it or behind
-// the light (against its direction). The received shadow follows the inputs.
-constexpr const char* kLightFragmentInputs = R"glsl(
-precision mediump float;
-uniform highp sampler2D _CameraDepthTexture;
-#ifdef PREPASS
-uniform lowp sampler2D _CameraNormalsTexture;
-#else
-uniform lowp sampler2D _CameraGBufferTexture0;
-uniform lowp sampler2D _CameraGBufferTexture2;
-#endif
-uniform lowp sampler2D _LightTextureB0;
-uniform highp vec4 _LightPos;
-uniform mediump vec4 _LightDir;
-uniform mediump vec4 _LightColor;
-uniform highp vec4 _ZBufferParams;
-uniform highp vec4 _ScreenParams;
-uniform highp mat4 vorun_MatrixInvV;
-#ifdef SPOT
-uniform highp mat4 vorun_WorldToLight;
-uniform lowp sampler2D _LightTexture0;
-#endif
-)glsl";
-
-constexpr const char* kLightFragmentMain = R"glsl(
-in highp vec3 vs_VIEWRAY;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    highp vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
-#ifdef PREPASS
-    mediump vec3 albedo = vec3(1.0);
-    mediump vec3 n = normalize(texture(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
-#else
-    mediump vec3 albedo = texture(_CameraGBufferTexture0, uv).rgb;
-    mediump vec3 n = normalize(texture(_CameraGBufferTexture2, uv).rgb * 2.0 - 1.0);
-#endif
-    highp float depth = texture(_CameraDepthTexture, uv).r;
-    highp float eyeDepth = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
-    highp vec3 view = vs_VIEWRAY * (eyeDepth / max(abs(vs_VIEWRAY.z), 1e-5));
-    highp vec3 world = (vorun_MatrixInvV * vec4(view, 1.0)).xyz;
-#if defined(POINT) || defined(SPOT)
-    highp vec3 toLight = _LightPos.xyz - world;
-    highp float distanceSq = dot(toLight, toLight);
-    mediump float attenuation = texture(_LightTextureB0, vec2(distanceSq * _LightPos.w)).a;
-    mediump vec3 direction = toLight * inversesqrt(max(distanceSq, 1e-6));
-#else
-    mediump float attenuation = 1.0;
-    mediump vec3 direction = -_LightDir.xyz;
-#endif
-#ifdef SPOT
-    highp vec4 lightCoord = vorun_WorldToLight * vec4(world, 1.0);
-    highp vec2 cookieUV = lightCoord.xy / lightCoord.w;
-    bool inside = dot(toLight, _LightDir.xyz) < 0.0 && all(greaterThanEqual(cookieUV, vec2(0.0))) &&
-                  all(lessThanEqual(cookieUV, vec2(1.0)));
-    attenuation *= inside ? texture(_LightTexture0, cookieUV).a : 0.0;
-#endif
-    mediump vec3 light = albedo * _LightColor.rgb * (max(0.0, dot(n, direction)) * attenuation * ReceivedShadow(uv, world));
-#if defined(ADDITIVE) || defined(VORUN_HDR_ON)
-    SV_Target0 = vec4(light, 1.0);
-#else
-    SV_Target0 = vec4(exp2(-light), 1.0);
-#endif
-}
-)glsl";
-
-constexpr const char* kPrePassBaseFragment = R"glsl(
-precision mediump float;
-in mediump vec3 vs_NORMAL;
-in highp vec2 vs_TEXCOORD0;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    SV_Target0 = vec4(normalize(vs_NORMAL) * 0.5 + 0.5, 0.0);
-}
-)glsl";
-
-constexpr const char* kPrePassFinalFragment = R"glsl(
-precision mediump float;
-uniform lowp vec4 _Color;
-uniform lowp sampler2D _MainTex;
-uniform mediump sampler2D _LightBuffer;
-uniform highp vec4 _ScreenParams;
-uniform mediump vec4 vorun_AmbientSky;
-uniform mediump vec4 vorun_AmbientEquator;
-uniform mediump vec4 vorun_AmbientGround;
-in mediump vec3 vs_NORMAL;
-in highp vec2 vs_TEXCOORD0;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-#ifdef TEXTURED
-    mediump vec3 albedo = texture(_MainTex, vs_TEXCOORD0).rgb * _Color.rgb;
-#else
-    mediump vec3 albedo = _Color.rgb;
-#endif
-    mediump vec3 n = normalize(vs_NORMAL);
-    mediump vec3 ambient = n.y >= 0.0 ? mix(vorun_AmbientEquator.rgb, vorun_AmbientSky.rgb, n.y)
-                                      : mix(vorun_AmbientEquator.rgb, vorun_AmbientGround.rgb, -n.y);
-    mediump vec3 encoded = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
-#ifdef VORUN_HDR_ON
-    mediump vec3 light = encoded;
-#else
-    mediump vec3 light = -log2(max(encoded, vec3(1.0 / 1024.0)));
-#endif
-    SV_Target0 = vec4(albedo * (ambient + light), 1.0);
-}
-)glsl";
-
-constexpr const char* kFinalVertex = R"glsl(
-uniform highp mat4 vorun_ObjectToWorld;
-uniform highp mat4 vorun_MatrixVP;
-in highp vec3 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 vs_TEXCOORD0;
-void main()
-{
-    vs_TEXCOORD0 = in_TEXCOORD0;
-    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
-}
-)glsl";
-
-constexpr const char* kFinalFragment = R"glsl(
-precision mediump float;
-uniform lowp sampler2D _LightBuffer;
-in highp vec2 vs_TEXCOORD0;
-layout(location = 0) out mediump vec4 SV_Target0;
-void main()
-{
-    SV_Target0 = vec4(-log2(max(texture(_LightBuffer, vs_TEXCOORD0).rgb, vec3(1.0 / 1024.0))), 1.0);
-}
-)glsl";
-
 // `dimension` 2 for a 2D texture, 4 for a cube.
 std::string Texture(const char* name, int unit, int dimension = 2)
 {
@@ -241,7 +34,9 @@ std::string LitPassVariant(bool hdr, const std::string& textures, const std::str
            R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
                    "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
            textures + R"("glsl": )" +
-           Quoted(Program((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, kGBufferVertex, fragment)) + "}";
+           Quoted(SampleGlslProgram((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, {"GBuffer.vert.glsl"},
+                                    {fragment})) +
+           "}";
 }
 
 std::string LitPass(const char* lightMode, const std::string& textures, bool textured, const char* fragment)
@@ -257,7 +52,7 @@ std::string LitPass(const char* lightMode, const std::string& textures, bool tex
 std::string GBufferPass(bool textured)
 {
     const std::string textures = textured ? R"("textures": [)" + Texture("_MainTex", 0) + "], " : std::string();
-    return LitPass("DEFERRED", textures, textured, kGBufferFragment);
+    return LitPass("DEFERRED", textures, textured, "GBuffer.frag.glsl");
 }
 
 // The light pass's variants: each light type, unshadowed and with the shadow keyword the loop sets
@@ -274,7 +69,12 @@ bool Has(const std::vector<const char*>& keywords, const std::string& keyword)
     return false;
 }
 
-// `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE).
+// `defines` picks the pre-pass inputs (PREPASS) and the additive output (ADDITIVE). The quad's and
+// the volume's vertices in view space give the ray through the pixel; the depth texture's eye depth
+// along it gives the lit point. A point light falls off with the attenuation texture at the squared
+// distance over the squared range; a spot light also by its cookie at the projected position,
+// nothing outside it or behind the light (against its direction). The received shadow
+// (SampleSceneShaders.h) follows the inputs.
 std::string LightVariant(const std::vector<const char*>& keywords, const std::string& defines)
 {
     const bool prePass = defines.find("PREPASS") != std::string::npos;
@@ -304,8 +104,9 @@ std::string LightVariant(const std::vector<const char*>& keywords, const std::st
        "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}, {"name": "_LightShadowData"}],
        "textures": [)" +
            textures + R"(], "glsl": )" +
-           Quoted(Program(keywordDefines + defines, kLightVertex,
-                          std::string(kLightFragmentInputs) + SampleShadowReceiverGlsl() + kLightFragmentMain)) +
+           Quoted(SampleGlslProgram(
+               keywordDefines + defines, {"DeferredLight.vert.glsl"},
+               {"DeferredLightInputs.frag.glsl", "ShadowReceiver.glsl", "DeferredLightMain.frag.glsl"})) +
            "}";
 }
 
@@ -361,8 +162,8 @@ std::string SampleDeferredLitShaderJson(const std::string& name, bool textured)
 std::string SampleLightPrePassLitShaderJson(const std::string& name, bool textured)
 {
     return WithPasses(SampleLitShaderJson(name, textured),
-                      {PrePassPass("PREPASSBASE", false, kPrePassBaseFragment),
-                       PrePassPass("PREPASSFINAL", textured, kPrePassFinalFragment)});
+                      {PrePassPass("PREPASSBASE", false, "PrePassBase.frag.glsl"),
+                       PrePassPass("PREPASSFINAL", textured, "PrePassFinal.frag.glsl")});
 }
 
 std::string SampleLightPrePassLightingShaderJson()
@@ -398,6 +199,6 @@ std::string SampleDeferredShadingShaderJson()
                            "comp": 3, "pass": 0, "fail": 0, "zFail": 0}},
      "variants": [{"channels": [[0, 0], [4, 4]], "sourceMap": 17,
                    "textures": [)" +
-           Texture("_LightBuffer", 0) + R"(], "glsl": )" + Quoted(Program("", kFinalVertex, kFinalFragment)) +
-           "}]}]}]}";
+           Texture("_LightBuffer", 0) + R"(], "glsl": )" +
+           Quoted(SampleGlslProgram("", {"DeferredFinal.vert.glsl"}, {"DeferredFinal.frag.glsl"})) + "}]}]}]}";
 }

@@ -5,6 +5,7 @@
 // lights in `vorun_4LightPosX0` ..., an added light's `vorun_WorldToLight` and `_LightTexture0`)
 // and the ambient colours of the render settings.
 #include <string>
+#include <vector>
 
 // A lit shader of one "FORWARDBASE" pass (the main directional light, the vertex lights when
 // VERTEXLIGHT_ON is set, the ambient gradient), one additive "FORWARDADD" pass (one directional,
@@ -13,10 +14,19 @@
 // SHADOWS_DEPTH (a spot light's map) and SHADOWS_CUBE (a point light's cube). The albedo is
 // `_Color`, times `_MainTex` when textured.
 std::string SampleLitShaderJson(const std::string& name, bool textured);
-// The GLSL of the lit shaders' and the deferred light shaders' received shadow, after the fragment
-// stage's precision: `ReceivedShadow(screenUV, world)` for the shadow keyword defined, with its
-// uniforms and "_ShadowMapTexture" (the mask, the spot light's map or the point light's depth cube).
-const char* SampleShadowReceiverGlsl();
+// A GLSL ES 3.00 program of the sample scene's shader files (Samples/SampleScene/Shaders): the
+// version line, `defines` (lines "#define NAME 1"), then the vertex files in an `#ifdef VERTEX` block
+// and the fragment files in an `#ifdef FRAGMENT` block, each file after a line break. The shared
+// "ShadowReceiver.glsl", after the fragment stage's precision, gives `ReceivedShadow(screenUV,
+// world)` for the shadow keyword defined, with its uniforms and "_ShadowMapTexture" (the mask, the
+// spot light's map or the point light's depth cube).
+std::string SampleGlslProgram(const std::string& defines, const std::vector<std::string>& vertexFiles,
+                              const std::vector<std::string>& fragmentFiles);
+// The shaders below are the description files of Samples/SampleScene/Shaders ("Skybox.json",
+// "BlitCopy.json", "GUITexture.json", "Halo.json", "ScreenSpaceShadows.json"), where a variant's
+// "glsl" is {"defines": [...], "vertex": [files], "fragment": [files]}, the program
+// SampleGlslProgram makes of them; empty for a file that is not valid JSON.
+//
 // "Skybox/Procedural": a sky gradient from `_GroundColor` through the horizon to `_SkyTint` with a
 // sun disc in the direction and colour of the main light, for the skybox sphere.
 std::string SampleSkyboxShaderJson();

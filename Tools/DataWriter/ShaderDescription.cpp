@@ -5,7 +5,7 @@
 #include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -635,7 +635,7 @@ bool BuildShaderObject(const rapidjson::Value& description, std::vector<uint8_t>
     *shader->GetParsedForm() = reader.Parsed();
     shader->SetName(reader.Parsed().m_Name.c_str());
     shader->SetBlobSection(std::move(section));
-    const TransferTest::Bytes written = SerializedFileTestWriter::WriteObjectData(*shader);
+    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*shader);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -94,7 +94,7 @@ TEST_F(TextureDescriptionTest, WrittenTexturesLoadThroughThePersistentManager)
     std::string assets;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
     }
@@ -172,7 +172,7 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
     std::vector<uint8_t> resource;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
         if (file.name == std::string(kGlobalAssetsFileName) + ".resS")

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -133,6 +134,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const 
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     RenderSurfaceHandle color = BackBufferColor();
     RenderSurfaceHandle depth = BackBufferDepth();
     if (texture != nullptr)

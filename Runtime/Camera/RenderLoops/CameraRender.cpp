@@ -18,6 +18,7 @@
 #include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -149,6 +150,7 @@ void RenderFlaresAndObjectCallbacks(Camera& camera, ShaderPassContext& passConte
 void Camera::Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
                     PostEffectsCallback postEffects)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     CustomRender(camera, results, passContext, nullptr, flags, GetDefaultPerformRenderFunction(), postEffects);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -20,6 +21,7 @@ std::map<InstanceID, std::unique_ptr<IntermediateRenderers>>* g_PerCameraInterme
 
 void ClearSceneIntermediateRenderers()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_SceneIntermediateRenderers != nullptr)
         g_SceneIntermediateRenderers->Clear(0);
 }
@@ -50,6 +52,7 @@ IntermediateRenderers::~IntermediateRenderers() { Clear(0); }
 
 bool IntermediateRenderers::Add(BaseRenderer& renderer, uint64_t handleWord)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (m_LockCount != 0)
     {
         ErrorString(kAddAfterCullingError);
@@ -67,6 +70,7 @@ bool IntermediateRenderers::Add(BaseRenderer& renderer, uint64_t handleWord)
 
 void IntermediateRenderers::Clear(size_t start)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (start >= m_Entries.size())
         return;
     // A renderer's destructor may not add to the list it is cleared from, so the arrays stay put.
@@ -80,6 +84,7 @@ IntermediateRenderers* GetSceneIntermediateRenderers() { return g_SceneIntermedi
 
 IntermediateRenderers& GetPerCameraIntermediateRenderers(InstanceID camera)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     std::unique_ptr<IntermediateRenderers>& list = (*g_PerCameraIntermediateRenderers)[camera];
     if (list == nullptr)
         list = std::make_unique<IntermediateRenderers>();
@@ -96,6 +101,7 @@ IntermediateRenderers* FindPerCameraIntermediateRenderers(InstanceID camera)
 
 void DeletePerCameraIntermediateRenderers(InstanceID camera)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_PerCameraIntermediateRenderers != nullptr)
         g_PerCameraIntermediateRenderers->erase(camera);
 }

@@ -2,7 +2,7 @@
 // Renderers without a component that take part in one frame's culling and render loops: the
 // renderer scene's list (cleared once a frame) and one list per camera (cleared after the camera
 // renders). Entries use the renderer scene's node format so that culling walks them as it walks
-// the scene. A list owns its renderers: clearing deletes them. Main thread only; while culling
+// the scene. A list owns its renderers: clearing deletes them. While culling
 // results that include a list are in use its lock count is raised and additions are refused.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"

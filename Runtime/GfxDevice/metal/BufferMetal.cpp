@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void BufferMetal::SetLabel(const char* label)
 
 uint8_t* BufferMetal::OpenWrite(uint64_t offset, uint64_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_Switchable && (!m_Storage.buffer || static_cast<int32_t>(m_Storage.frameIndex) >= GetMetalCompletedFrame()))
     {
         m_Scratch->BeginFrame();
@@ -93,6 +95,7 @@ uint8_t* BufferMetal::OpenWrite(uint64_t offset, uint64_t size)
 
 void BufferMetal::CloseWrite()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_Storage.frameIndex = static_cast<uint32_t>(GetMetalCurrentFrame());
     m_MappedOffset = m_MappedSize = -1;
     m_Switched = false;
@@ -100,6 +103,7 @@ void BufferMetal::CloseWrite()
 
 void BufferMetal::WriteData(const void* data, uint64_t length)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (data == nullptr || !m_Scratch)
         return;
     if (uint8_t* destination = OpenWrite(static_cast<uint64_t>(m_CounterBytes), length))

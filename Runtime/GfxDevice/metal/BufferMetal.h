@@ -2,7 +2,7 @@
 // A device buffer on Metal. Its bytes live in an allocation of a scratch buffer of its own;
 // buffers the GPU may still read while they change (dynamic and compute buffers) switch storage
 // on write: the write goes to a fresh allocation that starts as a copy of the old contents.
-// Compute buffers carry a 4-byte counter in front of their data. Device thread only.
+// Compute buffers carry a 4-byte counter in front of their data.
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/SystemInfo.h"
@@ -343,18 +344,21 @@ void GfxDeviceMetalBase::EndRenderEncoder()
 
 void GfxDeviceMetalBase::BeginFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     SetInsideFrame(true);
     MarkStateDirty();
 }
 
 void GfxDeviceMetalBase::EndFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     SetInsideFrame(false);
     MarkStateDirty();
 }
 
 void GfxDeviceMetalBase::PresentFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ClosePass(false);
     VorunFrameStats stats{};
     const GfxFrameDrawStats& draw = GetFrameStats().draw;
@@ -454,20 +458,30 @@ void GfxDeviceMetal::CommitScratch()
 
 void GfxDeviceMetalBase::Flush()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ClosePass(true);
     CommitCommandBuffer(0);
 }
 
 void GfxDeviceMetalBase::FinishRendering()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     Flush();
     EnsureCommandBuffer();
 }
 
 // Not part of this device yet: draws need no prologue here.
-void GfxDeviceMetalBase::BeforeDrawCall() { EnsurePassOpen(); }
-void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
-bool GfxDeviceMetalBase::IsShaderActive(int32_t) const { return false; }
-void GfxDeviceMetalBase::DestroySubProgram(SubProgram*) {}
+void GfxDeviceMetalBase::BeforeDrawCall()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    EnsurePassOpen();
+}
+void GfxDeviceMetalBase::SetShaderPropertiesCopied(const ShaderPropertySheet&) { VORUN_ASSERT_RENDER_THREAD(); }
+bool GfxDeviceMetalBase::IsShaderActive(int32_t) const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return false;
+}
+void GfxDeviceMetalBase::DestroySubProgram(SubProgram*) { VORUN_ASSERT_RENDER_THREAD(); }
 
 int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return 0; }

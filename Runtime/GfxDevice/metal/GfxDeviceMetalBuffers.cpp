@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -17,15 +18,28 @@ BufferMetal* AsBufferMetal(GfxBuffer* buffer) { return static_cast<BufferMetal*>
 // The base device cannot make buffers (graphics jobs run on it).
 GfxBuffer* GfxDeviceMetalBase::CreateBuffer(const GfxBufferDesc&, const void*, uint32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ErrorString("Can't create buffers from graphics jobs");
     return nullptr;
 }
-void GfxDeviceMetalBase::UpdateBuffer(GfxBuffer*, const void*, uint32_t) {}
-void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { return nullptr; }
-void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) {}
-void GfxDeviceMetalBase::DeleteBuffer(GfxBuffer*) { ErrorString("Can't delete buffers from graphics jobs"); }
+void GfxDeviceMetalBase::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { VORUN_ASSERT_RENDER_THREAD(); }
+void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return nullptr;
+}
+void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { VORUN_ASSERT_RENDER_THREAD(); }
+void GfxDeviceMetalBase::DeleteBuffer(GfxBuffer*)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    ErrorString("Can't delete buffers from graphics jobs");
+}
 
-DynamicVBO& GfxDeviceMetal::GetDynamicVBO() { return *m_DynamicVBO; }
+DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return *m_DynamicVBO;
+}
 
 void GfxDeviceMetal::CountUpload(const BufferMetal& buffer, uint64_t bytes)
 {
@@ -38,6 +52,7 @@ void GfxDeviceMetal::CountUpload(const BufferMetal& buffer, uint64_t bytes)
 
 GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* buffer = VORUN_NEW(BufferMetal, kMemGfxDevice)(m_Device.get(), desc, initialData, false);
     if (buffer->IsCompute())
         RegisterComputeBuffer(buffer);
@@ -49,6 +64,7 @@ GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* i
 
 void GfxDeviceMetal::UpdateBuffer(GfxBuffer* base, const void* data, uint32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return;
@@ -59,6 +75,7 @@ void GfxDeviceMetal::UpdateBuffer(GfxBuffer* base, const void* data, uint32_t)
 
 void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* base, size_t offset, size_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return nullptr;
@@ -73,6 +90,7 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* base, size_t offset, size_t si
 
 void GfxDeviceMetal::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return;
@@ -82,6 +100,7 @@ void GfxDeviceMetal::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
 
 void GfxDeviceMetal::DeleteBuffer(GfxBuffer* base)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return;
@@ -97,12 +116,14 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* base)
 
 void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (buffer != nullptr)
         AsBufferMetal(buffer)->SetLabel(name);
 }
 
 void* GfxDeviceMetal::GetNativeBufferPointer(GfxBuffer* base)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return nullptr;
@@ -137,6 +158,7 @@ void GfxDeviceMetal::WaitForCommandBuffer(BufferMetal& buffer, MetalRef<MTLComma
 
 void GfxDeviceMetal::SetComputeBufferData(GfxBuffer* base, const void* data, size_t size, size_t offset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return;
@@ -154,6 +176,7 @@ void GfxDeviceMetal::SetComputeBufferData(GfxBuffer* base, const void* data, siz
 
 void GfxDeviceMetal::GetComputeBufferData(GfxBuffer* base, void* destination, size_t size, size_t offset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr)
         return;
@@ -171,6 +194,7 @@ void GfxDeviceMetal::GetComputeBufferData(GfxBuffer* base, void* destination, si
 
 void GfxDeviceMetal::SetComputeBufferCounterValue(GfxBuffer* base, uint32_t value)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* buffer = AsBufferMetal(base);
     if (buffer == nullptr || !buffer->HasCounter())
         return;
@@ -185,6 +209,7 @@ void GfxDeviceMetal::SetComputeBufferCounterValue(GfxBuffer* base, uint32_t valu
 
 void GfxDeviceMetal::CopyComputeBufferCount(GfxBuffer* sourceBase, GfxBuffer* destinationBase, uint32_t offset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferMetal* source = AsBufferMetal(sourceBase);
     BufferMetal* destination = AsBufferMetal(destinationBase);
     if (source == nullptr || destination == nullptr || !source->Storage().buffer || !destination->Storage().buffer)
@@ -218,6 +243,7 @@ void GfxDeviceMetal::UnregisterComputeBuffer(BufferMetal* buffer)
 
 VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelLayout& layout)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_VertexDeclarations.GetVertexDeclaration(layout);
 }
 
@@ -225,6 +251,7 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelLayou
 
 void GfxDeviceMetal::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (data == nullptr || size < 0)
         return;
     const int32_t entry = m_ConstantBuffers->FindConstantBuffer(MakeConstantBufferKey(bufferId, size));
@@ -235,11 +262,13 @@ void GfxDeviceMetal::UpdateConstantBuffer(int32_t bufferId, const void* data, in
 void GfxDeviceMetal::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
                                                int32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_ConstantBuffers->UpdateSizes(currentKeys, newKeys, count);
 }
 
 void GfxDeviceMetal::InvalidateState()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GfxDeviceMetalBase::InvalidateState();
     m_ConstantBuffers->InvalidateBindings();
     InvalidateBoundBuffers();

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -85,6 +86,7 @@ MTLComputePipelineState* GfxDeviceMetal::GetComputePipelineState(const ComputePi
 
 ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if ((GetGraphicsCaps().shaderCapabilityBits & kComputeShaderCapabilityBit) == 0)
         return ComputeProgramHandle();
     // The source and the thread-group size behind it.
@@ -128,6 +130,7 @@ ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const char* name, cons
 
 void GfxDeviceMetal::DestroyComputeProgram(ComputeProgramHandle& handle)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!handle.IsValid())
         return;
     auto* program = static_cast<ComputeProgramMetal*>(handle.object);
@@ -156,6 +159,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int32_t count, const int32_t*,
                                                   const uint32_t* sizes, const uint32_t* offsets,
                                                   const int32_t* bindIndices)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     bool registered = false;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -180,6 +184,7 @@ void GfxDeviceMetal::UpdateComputeConstantBuffers(int32_t count, const int32_t*,
 
 void GfxDeviceMetal::UpdateComputeResources(const ComputeShaderResources& resources)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_ActiveComputeProgram == nullptr)
         return;
     EnsureCommandBuffer();
@@ -221,6 +226,7 @@ void GfxDeviceMetal::UpdateComputeResources(const ComputeShaderResources& resour
 
 void GfxDeviceMetal::SetActiveComputeProgram(ComputeProgramHandle program)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!program.IsValid())
         return;
     ClosePass(true);
@@ -235,6 +241,7 @@ void GfxDeviceMetal::SetActiveComputeProgram(ComputeProgramHandle program)
 void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                             uint32_t groupsZ)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!program.IsValid())
         return;
     const auto* metalProgram = static_cast<const ComputeProgramMetal*>(program.object);
@@ -247,6 +254,7 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle program, uint32
 void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
                                                     uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* arguments = argumentBuffer != nullptr
                           ? FindComputeBuffer(static_cast<BufferMetal*>(argumentBuffer)->Desc().bufferID)
                           : nullptr;
@@ -288,6 +296,7 @@ void GfxDeviceMetal::BindComputeBuffer(int32_t bufferHandle, int32_t index, int3
 
 void GfxDeviceMetal::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (index < 0 || index >= kRandomWriteTargetCount)
     {
         ErrorString("Random write target index out of bounds");
@@ -300,6 +309,7 @@ void GfxDeviceMetal::SetRandomWriteTargetTexture(int32_t index, TextureID textur
 
 void GfxDeviceMetal::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (index < 0 || index >= kRandomWriteTargetCount)
     {
         ErrorString("Random write target index out of bounds");
@@ -312,6 +322,7 @@ void GfxDeviceMetal::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer
 
 void GfxDeviceMetal::ClearRandomWriteTargets()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     for (int32_t i = 0; i < kRandomWriteTargetCount; ++i)
     {
         m_RandomWriteTextures[i] = TextureID();
@@ -320,4 +331,8 @@ void GfxDeviceMetal::ClearRandomWriteTargets()
     m_RandomWriteHighest = -1;
 }
 
-bool GfxDeviceMetal::HasActiveRandomWriteTarget() const { return m_RandomWriteHighest != -1; }
+bool GfxDeviceMetal::HasActiveRandomWriteTarget() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_RandomWriteHighest != -1;
+}

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -155,6 +156,7 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int32_t builtin, const Matrix4x4f& matri
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GetWorldViewMatrix();
     EnsurePassOpen();
     WriteBuiltinMatrix(kBuiltinMatrixObjectToWorld, m_WorldMatrix);
@@ -300,6 +302,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
                                  int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
                                  VertexDeclaration* declaration)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (rangeCount <= 0)
         return;
     MetalBufferDraw draw{indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration};
@@ -468,6 +471,7 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertex
                                          int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                                          uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* arguments = argumentBuffer != nullptr
                           ? FindComputeBuffer(static_cast<BufferMetal*>(argumentBuffer)->Desc().bufferID)
                           : nullptr;
@@ -515,6 +519,7 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertex
 
 void GfxDeviceMetal::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!DrawPrologue(nullptr, nullptr, 0))
         return;
     const uint64_t instances = ProceduralInstances(instanceCount);
@@ -534,6 +539,7 @@ void GfxDeviceMetal::DrawNullGeometry(int32_t topology, int32_t vertexCount, int
 void GfxDeviceMetal::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount,
                                              int32_t instanceCount, int32_t baseVertex)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     int32_t indexOffset = 0;
     MTLBuffer* indices = BufferStorage(indexBuffer, indexOffset);
     if (indices == nullptr || !DrawPrologue(nullptr, nullptr, 0))
@@ -557,6 +563,7 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexB
 
 void GfxDeviceMetal::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* arguments = argumentBuffer != nullptr
                           ? FindComputeBuffer(static_cast<BufferMetal*>(argumentBuffer)->Desc().bufferID)
                           : nullptr;
@@ -575,6 +582,7 @@ void GfxDeviceMetal::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argum
 void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer,
                                                      GfxBuffer* argumentBuffer, uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* arguments = argumentBuffer != nullptr
                           ? FindComputeBuffer(static_cast<BufferMetal*>(argumentBuffer)->Desc().bufferID)
                           : nullptr;

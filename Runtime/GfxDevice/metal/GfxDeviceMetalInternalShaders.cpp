@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalInternalShaders.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -176,6 +177,7 @@ void GfxDeviceMetal::DestroyClearPrograms()
 
 void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!m_PassOpen)
     {
         GfxDeviceMetalBase::Clear(clearFlags, color, depth, stencil);

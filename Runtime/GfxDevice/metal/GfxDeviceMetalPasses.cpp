@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -70,6 +71,7 @@ RectInt GfxDeviceMetalBase::FullTargetRect() const
 
 void GfxDeviceMetalBase::SetViewport(const RectInt& rect)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const RectInt converted = FlipRectToSurfaceOrigin(m_Active.color[0], rect);
     if (GetSinglePassStereo() != 1)
         ApplyViewport(converted);
@@ -86,10 +88,15 @@ void GfxDeviceMetalBase::ApplyViewport(const RectInt& rect)
                                  static_cast<double>(rect.width), static_cast<double>(rect.height), 0.0, 1.0});
 }
 
-RectInt GfxDeviceMetalBase::GetViewport() const { return m_Viewport; }
+RectInt GfxDeviceMetalBase::GetViewport() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_Viewport;
+}
 
 void GfxDeviceMetalBase::SetScissorRect(const RectInt& rect)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     EnableScissor();
     ApplyScissorRect(FlipRectToSurfaceOrigin(m_Active.color[0], rect));
 }
@@ -109,18 +116,28 @@ void GfxDeviceMetalBase::EnableScissor() { m_ScissorEnabled = true; }
 
 void GfxDeviceMetalBase::DisableScissor()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ApplyScissorRect(FullTargetRect());
     m_ScissorEnabled = false;
 }
 
-bool GfxDeviceMetalBase::IsScissorEnabled() const { return m_ScissorEnabled; }
-RectInt GfxDeviceMetalBase::GetScissorRect() const { return m_Scissor; }
+bool GfxDeviceMetalBase::IsScissorEnabled() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_ScissorEnabled;
+}
+RectInt GfxDeviceMetalBase::GetScissorRect() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_Scissor;
+}
 void GfxDeviceMetalBase::SetStereoEyeIndex(int32_t, bool) {}
 
 // Binding targets
 
 void GfxDeviceMetalBase::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     // Colour and depth pointers, colour count, mip level, cube face and depth slice.
     if (std::memcmp(&setup, &m_Active, 88) == 0)
         return;
@@ -156,6 +173,7 @@ void GfxDeviceMetalBase::ResetResolveFlagsOfChangedTargets(const GfxRenderTarget
 
 void GfxDeviceMetalBase::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (color != nullptr)
     {
         CopyRenderSurfaceDesc(m_BackBufferColor, color);
@@ -171,13 +189,19 @@ void GfxDeviceMetalBase::SetBackBufferColorDepthSurface(RenderSurfaceBase* color
 
 RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderColorSurface(int32_t index) const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return RenderSurfaceHandle(index >= 0 && index < 8 ? m_Active.color[index] : nullptr);
 }
 RenderSurfaceHandle GfxDeviceMetalBase::GetActiveRenderDepthSurface() const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return RenderSurfaceHandle(m_Active.depth);
 }
-int32_t GfxDeviceMetalBase::GetActiveRenderTargetCount() const { return m_Active.colorCount; }
+int32_t GfxDeviceMetalBase::GetActiveRenderTargetCount() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_Active.colorCount;
+}
 
 // Opening and closing passes
 
@@ -189,6 +213,7 @@ void GfxDeviceMetalBase::EnsurePassOpen()
 
 void GfxDeviceMetalBase::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     // Inside an open pass the clear is a quad of the internal clear programs, which come with draws.
     if (!m_PassOpen)
         OpenPass(clearFlags, color, static_cast<uint32_t>(stencil), depth);
@@ -398,6 +423,7 @@ void GfxDeviceMetalBase::ClosePass(bool keepTargets)
 
 void GfxDeviceMetalBase::DiscardContents(RenderSurfaceHandle& handle)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceBase* surface = handle.object;
     if (surface == nullptr)
         return;
@@ -413,6 +439,7 @@ void GfxDeviceMetalBase::DiscardContents(RenderSurfaceHandle& handle)
 
 void GfxDeviceMetalBase::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GfxRenderTargetSetup targets{};
     targets.cubemapFace = -1;
     ColorRGBAf colors[8]{};
@@ -454,6 +481,7 @@ void GfxDeviceMetalBase::BeginRenderPassImpl(const RenderPassSetup& setup)
 
 void GfxDeviceMetalBase::NextSubPassImpl()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const RenderPassState& state = GetRenderPassState();
     if (state.currentSubPass < 0 || state.currentSubPass >= static_cast<int32_t>(state.pass.subPasses.size()))
         return;
@@ -462,7 +490,11 @@ void GfxDeviceMetalBase::NextSubPassImpl()
     m_InputRemap = RemapWord(subPass.inputs, m_DepthAttachmentIndex, true);
 }
 
-void GfxDeviceMetalBase::EndRenderPassImpl() { m_OutputRemap = m_InputRemap = 0x01234567; }
+void GfxDeviceMetalBase::EndRenderPassImpl()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    m_OutputRemap = m_InputRemap = 0x01234567;
+}
 
 MetalAttachmentFormats GfxDeviceMetalBase::GetAttachmentFormats(uint16_t id) const
 {

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -202,6 +203,7 @@ void GfxDeviceMetal::SetShadersThreadable(const GpuProgram* const* programs,
 
 void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (properties.IsEmpty())
         return;
     EnsurePassOpen();
@@ -217,11 +219,13 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& proper
 
 bool GfxDeviceMetal::IsShaderActive(int32_t shaderStage) const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return shaderStage >= 0 && shaderStage < 6 && m_Programs[shaderStage] != nullptr;
 }
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (program == nullptr)
         return;
     for (int32_t stage = 0; stage < 6; ++stage)
@@ -235,6 +239,7 @@ void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (program == nullptr || program->GetStage() == kGpuProgramStageNone || program->GetImplementation() != 2)
         return;
     auto* metalProgram = static_cast<GpuProgramMetal*>(program);

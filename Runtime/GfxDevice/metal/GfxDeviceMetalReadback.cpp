@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Image/ImageOps.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -98,6 +99,7 @@ bool GfxDeviceMetalBase::ReadSurfaceInto(const ImageReference& destination, Rend
 bool GfxDeviceMetalBase::ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                                        int32_t destinationY)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* surface = AsMetal(m_Active.color[0]);
     if (surface == nullptr)
         return false;
@@ -117,6 +119,7 @@ bool GfxDeviceMetalBase::ReadbackImage(ImageReference& image, const RectInt& sou
 
 bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     // The screen is read from the main display's surfaces, bound as the back buffer.
     const VorunDisplaySurfaceBase* main = DisplayManager::Instance().mainDisplay().displaySurface;
     if (main != nullptr && main->engineColorBuffer != nullptr)
@@ -144,6 +147,7 @@ bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt& region, uint8_t* rgba3
 
 void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceHandle destinationHandle, const RectInt& rect)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     EnsurePassOpen();
     if (!m_Encoder.renderEncoder)
         return;

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <cstring>
@@ -79,32 +80,41 @@ GfxDeviceMetalBase::StateCaches::~StateCaches()
 
 DeviceBlendState* GfxDeviceMetalBase::CreateBlendState(const GfxBlendState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_StateCaches->blend.Get(state, [](const GfxBlendState& key)
                                     { return VORUN_NEW(DeviceBlendState, kMemGfxDevice){key}; });
 }
 
 DeviceDepthState* GfxDeviceMetalBase::CreateDepthState(const GfxDepthState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_StateCaches->depth.Get(state, [](const GfxDepthState& key)
                                     { return VORUN_NEW(DeviceDepthState, kMemGfxDevice){key}; });
 }
 
 DeviceStencilState* GfxDeviceMetalBase::CreateStencilState(const GfxStencilState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_StateCaches->stencil.Get(state, [](const GfxStencilState& key)
                                       { return VORUN_NEW(DeviceStencilState, kMemGfxDevice){key}; });
 }
 
 DeviceRasterState* GfxDeviceMetalBase::CreateRasterState(const GfxRasterState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_StateCaches->raster.Get(state, [](const GfxRasterState& key)
                                      { return VORUN_NEW(DeviceRasterState, kMemGfxDevice){key}; });
 }
 
-void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state) { m_BlendState = state; }
+void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    m_BlendState = state;
+}
 
 void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (state == m_RasterState)
         return;
     m_RasterState = state;
@@ -113,6 +123,7 @@ void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (state == m_DepthState)
         return;
     m_DepthState = state;
@@ -121,6 +132,7 @@ void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
 
 void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (state == m_StencilState && stencilRef == m_StencilReference)
         return;
     m_StencilState = state;
@@ -128,11 +140,20 @@ void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int32_
     m_DepthStencilDirty = true;
 }
 
-void GfxDeviceMetalBase::SetSRGBWrite(bool enable) { m_SRGBWrite = enable; }
-bool GfxDeviceMetalBase::GetSRGBWrite() { return m_SRGBWrite; }
+void GfxDeviceMetalBase::SetSRGBWrite(bool enable)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    m_SRGBWrite = enable;
+}
+bool GfxDeviceMetalBase::GetSRGBWrite()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_SRGBWrite;
+}
 
 void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (GetUserBackfaceMode() == enable)
         return;
     m_FrameState.userBackface = enable;
@@ -142,6 +163,7 @@ void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceMetalBase::SetForceCullMode(int32_t cullMode)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_FrameState.forceCullMode == cullMode)
         return;
     m_FrameState.forceCullMode = cullMode;
@@ -151,16 +173,22 @@ void GfxDeviceMetalBase::SetForceCullMode(int32_t cullMode)
 
 void GfxDeviceMetalBase::SetWireframe(bool enable)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_Wireframe == enable)
         return;
     m_Wireframe = enable;
     m_RasterDirty = true;
 }
 
-bool GfxDeviceMetalBase::GetWireframe() const { return m_Wireframe; }
+bool GfxDeviceMetalBase::GetWireframe() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_Wireframe;
+}
 
 void GfxDeviceMetalBase::SetBackfaceMode(bool backface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_FrontFaceWinding == backface)
         return;
     m_FrontFaceWinding = backface;
@@ -169,6 +197,7 @@ void GfxDeviceMetalBase::SetBackfaceMode(bool backface)
 
 void GfxDeviceMetalBase::SetInvertProjectionMatrix(bool enable)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (GetInvertProjectionMatrix() == enable)
         return;
     GfxDevice::SetInvertProjectionMatrix(enable);
@@ -177,6 +206,7 @@ void GfxDeviceMetalBase::SetInvertProjectionMatrix(bool enable)
 
 void GfxDeviceMetalBase::SetGlobalDepthBias(float depthBias, float slopeDepthBias)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_FrameState.globalDepthBias = depthBias;
     m_FrameState.globalSlopeDepthBias = slopeDepthBias;
     MarkStateDirty();
@@ -185,6 +215,7 @@ void GfxDeviceMetalBase::SetGlobalDepthBias(float depthBias, float slopeDepthBia
 
 void GfxDeviceMetalBase::InvalidateState()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GfxDevice::InvalidateState();
     m_RasterDirty = m_DepthStencilDirty = true;
     m_StencilReference = -1;

@@ -3,6 +3,7 @@
 // resolve copies; and the device's render-surface operations.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void GfxDeviceMetalBase::CreateDepthResolveCopies(DepthSurfaceMetal& surface, in
 
 bool GfxDeviceMetalBase::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, int32_t format)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* surface = AsMetal(base);
     const MTLPixelFormat pixelFormat = RenderTextureFormatToMetal(format, (base->flags & kMetalSurfaceSRGB) != 0);
     if (surface == nullptr || (surface->flags & kMetalSurfaceNoNativeTexture) != 0)
@@ -124,6 +126,7 @@ bool GfxDeviceMetalBase::CreateColorRenderSurfacePlatform(RenderSurfaceBase* bas
 
 bool GfxDeviceMetalBase::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, int32_t depthFormat)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     DepthSurfaceMetal* surface = AsMetalDepth(base);
     if (surface == nullptr)
         return false;
@@ -169,6 +172,7 @@ void GfxDeviceMetalBase::ReleaseSurfaceTextures(RenderSurfaceBase* base)
 
 void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr)
         return;
     // A bound surface that goes away leaves the back buffer bound in its place.
@@ -190,17 +194,20 @@ void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface
 
 size_t GfxDeviceMetalBase::GetRenderSurfaceSize(bool colorSurface) const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return colorSurface ? sizeof(RenderSurfaceMetal) : sizeof(DepthSurfaceMetal);
 }
 
 void GfxDeviceMetalBase::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ReleaseSurfaceTextures(surface);
     GfxDevice::DeallocRenderSurface(surface);
 }
 
 void GfxDeviceMetalBase::CopyRenderSurfaceDesc(RenderSurfaceBase* destinationBase, const RenderSurfaceBase* sourceBase)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* destination = AsMetal(destinationBase);
     const auto* source = static_cast<const RenderSurfaceMetal*>(sourceBase);
     const bool same = destination->textureID == source->textureID && destination->width == source->width &&
@@ -225,12 +232,14 @@ void GfxDeviceMetalBase::CopyRenderSurfaceDesc(RenderSurfaceBase* destinationBas
 
 void GfxDeviceMetalBase::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface != nullptr && surface->textureID.IsValid() && AsMetal(surface)->texture != nullptr)
         SetTextureForId(surface->textureID, AsMetal(surface)->texture, false);
 }
 
 void GfxDeviceMetalBase::SetSurfaceStoreFlags(RenderSurfaceBase* base, int32_t flags)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* surface = AsMetal(base);
     if (surface == nullptr)
         return;
@@ -248,6 +257,7 @@ void GfxDeviceMetalBase::SetSurfaceStoreFlags(RenderSurfaceBase* base, int32_t f
 
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* from = AsMetal(source.object);
     RenderSurfaceMetal* to = AsMetal(destination.object);
     if (from == nullptr || to == nullptr)
@@ -260,6 +270,7 @@ void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle source, RenderS
 
 void GfxDeviceMetalBase::GenerateRenderSurfaceMips(RenderSurfaceHandle handle)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* surface = AsMetal(handle.object);
     if (surface == nullptr || (surface->flags & kMetalSurfaceMipMaps) == 0 || surface->texture == nullptr)
         return;
@@ -272,6 +283,7 @@ void GfxDeviceMetalBase::GenerateRenderSurfaceMips(RenderSurfaceHandle handle)
 
 void GfxDeviceMetalBase::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle destination)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* depth = AsMetal(m_Active.depth);
     RenderSurfaceMetal* to = AsMetal(destination.object);
     if (depth == nullptr || to == nullptr || depth->texture == nullptr || to->texture == nullptr)

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -5,6 +6,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -95,9 +98,11 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
     EXPECT_EQ(g_ShellPresents.load(), 4);
     EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 0);
     std::atomic<bool> fifthReturned{false};
+    // The presenting thread takes the device over while the main thread only watches.
     std::thread presenter(
         [&]
         {
+            SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
             device->PresentFrame();
             fifthReturned = true;
         });
@@ -107,6 +112,7 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
     EXPECT_FALSE(fifthReturned.load());
     MetalCompletionThread::ReleaseHeld(1);
     presenter.join();
+    SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     EXPECT_TRUE(fifthReturned.load());
     EXPECT_EQ(GetMetalCompletedFrame(), 1);
     MetalCompletionThread::Resume();
@@ -389,4 +395,33 @@ TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
     device->DeleteBuffer(buffer);
     device->DeleteTexture(TextureID(1));
     Destroy(target);
+}
+
+using MetalDeviceDeathTest = MetalDevice;
+
+TEST_F(MetalDeviceDeathTest, OperationsOffTheRenderThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Create();
+    struct OffThreadOperation
+    {
+        const char* name;
+        std::function<void(GfxDeviceMetal&)> call;
+    };
+    // One operation from each part of the device.
+    const OffThreadOperation operations[] = {
+        {"BeginFrame", [](GfxDeviceMetal& metal) { metal.BeginFrame(); }},
+        {"SetWireframe", [](GfxDeviceMetal& metal) { metal.SetWireframe(true); }},
+        {"SetViewport", [](GfxDeviceMetal& metal) { metal.SetViewport(RectInt(0, 0, 4, 4)); }},
+        {"ClearRandomWriteTargets", [](GfxDeviceMetal& metal) { metal.ClearRandomWriteTargets(); }},
+        {"DeleteTexture", [](GfxDeviceMetal& metal) { metal.DeleteTexture(TextureID(77)); }},
+    };
+    for (const OffThreadOperation& operation : operations)
+    {
+        EXPECT_DEATH(RunOnAnotherThread([&] { operation.call(*device); }),
+                     "GfxDeviceMetal[A-Za-z]*\\.cpp:[0-9]+: "
+                     "VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: called off the render thread")
+            << operation.name;
+    }
 }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
 #include "Runtime/Graphics/Formats/TextureFormat.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <string>
 
@@ -26,6 +27,7 @@ void LabelResolved(MTLTexture* resolve, const MTLTexture* of)
 
 void GfxDeviceMetalBase::SetTextureName(TextureID texture, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const MetalTextureRecord* record = GetMetalTextureRecord(texture);
     if (record == nullptr || record->texture == nullptr || name == nullptr)
         return;
@@ -35,6 +37,7 @@ void GfxDeviceMetalBase::SetTextureName(TextureID texture, const char* name)
 
 void GfxDeviceMetalBase::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* metal = AsMetal(surface);
     if (metal == nullptr || name == nullptr || (metal->flags & kMetalSurfaceNoNativeTexture) != 0)
         return;
@@ -54,6 +57,7 @@ void GfxDeviceMetalBase::SetRenderSurfaceName(RenderSurfaceBase* surface, const 
 void GfxDeviceMetalBase::UpdateTextureFromCallback(VorunRenderingEventAndData callback,
                                                    VorunRenderingExtTextureUpdateParams* params)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (callback == nullptr || params == nullptr)
         return;
     MTLTexture* texture = GetNativeTextureForId(params->textureID);

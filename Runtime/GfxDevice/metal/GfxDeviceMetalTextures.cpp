@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/TextureSettings/TextureDecompressionSupport.h"
 #include "Runtime/Image/GfxPixelFormatConversion.h"
 #include "Runtime/Image/TextureDecompression.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -218,14 +219,20 @@ void GfxDeviceMetalBase::UploadTextureSubData2D(TextureID texture, const uint8_t
 
 void GfxDeviceMetalBase::DeleteTexture(TextureID texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RemoveTextureId(texture);
     FreeTextureID(texture);
 }
 
-void* GfxDeviceMetalBase::GetNativeTexturePointer(TextureID texture) { return GetNativeTextureForId(texture); }
+void* GfxDeviceMetalBase::GetNativeTexturePointer(TextureID texture)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return GetNativeTextureForId(texture);
+}
 
 void GfxDeviceMetalBase::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (shaderStage != kShaderVertex && shaderStage != kShaderFragment)
         return;
     const int32_t stage = shaderStage == kShaderVertex ? kMetalStageVertex : kMetalStageFragment;
@@ -248,5 +255,6 @@ void GfxDeviceMetalBase::SetTextures(int32_t shaderStage, int32_t count, const G
 
 void GfxDeviceMetalBase::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     SetTextureSamplerParams(texture, params, false);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLComputeCommandEncoder.h"
 #include "Platform/Metal/MTLRenderCommandEncoder.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +49,7 @@ bool TextureBindingStateMetal::SetTextureForStage(int32_t stage, int32_t texture
                                                   MTLRenderCommandEncoder* renderEncoder,
                                                   MTLComputeCommandEncoder* computeEncoder)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const MetalTextureRecord* record = GetMetalTextureRecord(id);
     if (record == nullptr)
     {
@@ -106,6 +108,7 @@ template <typename Bind> void TextureBindingStateMetal::ForEachBoundTexture(int3
 
 void TextureBindingStateMetal::BindAllForRenderEncoder(MTLRenderCommandEncoder* encoder)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ForEachBoundTexture(kMetalStageVertex, [encoder](MTLTexture* texture, int32_t slot)
                         { MetalMessage(encoder, &MTLRenderCommandEncoder::setVertexTexture, texture, slot); });
     ForEachBoundTexture(kMetalStageFragment, [encoder](MTLTexture* texture, int32_t slot)
@@ -121,6 +124,7 @@ void TextureBindingStateMetal::BindAllForRenderEncoder(MTLRenderCommandEncoder* 
 
 void TextureBindingStateMetal::BindAllForComputeEncoder(MTLComputeCommandEncoder* encoder, int32_t stage)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ForEachBoundTexture(stage, [encoder](MTLTexture* texture, int32_t slot)
                         { MetalMessage(encoder, &MTLComputeCommandEncoder::setTexture, texture, slot); });
     for (int32_t slot = 0; slot < kSamplerSlots; ++slot)
@@ -152,6 +156,7 @@ void TextureBindingStateMetal::ClearSamplerCache() { m_Samplers.clear(); }
 
 void SetTextureSamplerParams(TextureID id, const GfxTextureSamplingParams& params, bool flag)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     MetalTextureRecord* record = GetMetalTextureRecord(id);
     if (record == nullptr)
         return;

@@ -2,7 +2,7 @@
 // What each stage has bound: texture ids per slot and sampler keys per sampler slot, with the
 // sampler states made on demand and kept forever by key, the redundancy checks that skip
 // unchanged bindings, the re-binding of a new encoder, and the 4 x 4 zero texture that stands in
-// for a missing one. Device thread only.
+// for a missing one.
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
 
 #include <map>

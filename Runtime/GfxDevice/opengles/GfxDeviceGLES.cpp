@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -178,6 +179,7 @@ void GfxDeviceGLES::SetFrontFace()
 
 void GfxDeviceGLES::InvalidateState()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GfxThreadableDevice::InvalidateState();
     m_State.builtinMatricesDirty = true;
     m_BuiltinUploadGeneration = m_BuiltinUploadGeneration == UINT32_MAX ? 1 : m_BuiltinUploadGeneration + 1;
@@ -191,22 +193,29 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::BeforePluginRender()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GetFramebuffer().ApplyPendingTargets();
     m_CallLayer.CheckErrors(kPluginErrorLabel, kSourceFile, __LINE__);
 }
 
 void GfxDeviceGLES::AfterPluginRender()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_CallLayer.CheckErrors(kPluginErrorLabel, kSourceFile, __LINE__);
     InvalidateState();
 }
 
 int32_t GfxDeviceGLES::GetContextLevel() const { return GetGraphicsCaps().gles.level; }
 
-bool GfxDeviceGLES::IsPresentAfterDraw() const { return true; }
+bool GfxDeviceGLES::IsPresentAfterDraw() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return true;
+}
 
 void GfxDeviceGLES::BeginFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     SetInsideFrame(true);
     MarkStateDirty();
     GetFramebuffer().SetRenderTargetsFrom(0, true);
@@ -214,6 +223,7 @@ void GfxDeviceGLES::BeginFrame()
 
 void GfxDeviceGLES::EndFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GetFramebuffer().DiscardBoundDepthStencil(true);
     DataBufferPoolGLES::Get().AdvanceFrame();
     SetInsideFrame(false);
@@ -222,6 +232,7 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrame()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GfxDevice* main = GetUncheckedGfxDevice();
     NotifyPresent(main != nullptr ? main->GetFrameStats() : GetFrameStats());
 }
@@ -230,6 +241,7 @@ bool GfxDeviceGLES::IsValidState() { return true; }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     bool lost = false;
     if (!QueryOptionalFeature(&lost))
         return false;
@@ -249,9 +261,17 @@ bool GfxDeviceGLES::HandleInvalidState()
     return true;
 }
 
-void GfxDeviceGLES::Flush() { m_CallLayer.Submit(0); }
+void GfxDeviceGLES::Flush()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    m_CallLayer.Submit(0);
+}
 
-void GfxDeviceGLES::FinishRendering() { m_CallLayer.Submit(1); }
+void GfxDeviceGLES::FinishRendering()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    m_CallLayer.Submit(1);
+}
 
 void GfxDeviceGLES::AcquireThreadOwnership() { MakeMainContextCurrent(); }
 
@@ -264,6 +284,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 
 void GfxDeviceGLES::SetActiveContext(void* context)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_Contexts->SetActive(m_CallLayer, reinterpret_cast<uintptr_t>(context));
     ResetDeviceStateGLES(m_Contexts.get(), m_State, m_CallLayer);
     if (GetGraphicsCaps().supportsLinearRendering)
@@ -279,8 +300,16 @@ int32_t GfxDeviceGLES::GetDefaultHDRRTFormat() const
     return GetGraphicsCaps().IsFormatSupported(kHalfFloatRGBA, 0, 0) ? 2 : GetDefaultRTFormat();
 }
 
-bool GfxDeviceGLES::SetActiveDisplay(uint32_t) { return false; }
+bool GfxDeviceGLES::SetActiveDisplay(uint32_t)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return false;
+}
 
 // Chunks carved from large preallocated buffers (mode 2) wait for a capability this device's probe
 // never reports, so every chunk has its own buffer.
-DynamicVBO& GfxDeviceGLES::GetDynamicVBO() { return *new GenericDynamicVBO(*this, 1, 0, 0); }
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return *new GenericDynamicVBO(*this, 1, 0, 0);
+}

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ BufferGLES* AsGLES(GfxBuffer* buffer) { return static_cast<BufferGLES*>(buffer);
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     auto* buffer = VORUN_NEW(BufferGLES, kMemGfxDevice)(desc, initialData);
     if (initialData != nullptr)
     {
@@ -50,6 +52,7 @@ void GfxDeviceGLES::ReleaseComputeBuffer(BufferGLES& buffer)
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (buffer == nullptr)
         return;
     UnlinkDeviceBuffer(*this, *buffer);
@@ -64,6 +67,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 
 void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || data == nullptr || gles->data == nullptr)
         return;
@@ -77,6 +81,7 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || gles->data == nullptr || offset > gles->desc.size)
         return nullptr;
@@ -113,6 +118,7 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
 
 void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || gles->data == nullptr)
         return;
@@ -138,6 +144,7 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
 
 void GfxDeviceGLES::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || gles->compute == nullptr || data == nullptr)
         return;
@@ -153,6 +160,7 @@ void GfxDeviceGLES::SetComputeBufferData(GfxBuffer* buffer, const void* data, si
 
 void GfxDeviceGLES::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || gles->compute == nullptr || destination == nullptr || gles->data == nullptr)
         return;
@@ -167,18 +175,21 @@ void GfxDeviceGLES::GetComputeBufferData(GfxBuffer* buffer, void* destination, s
 
 void GfxDeviceGLES::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (BufferGLES* gles = AsGLES(buffer))
         m_CounterScratch.SetValue(*gles, value);
 }
 
 void GfxDeviceGLES::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (source != nullptr && destination != nullptr)
         m_CounterScratch.CopyCount(m_CallLayer, m_Barriers, *AsGLES(source), *AsGLES(destination), destinationOffset);
 }
 
 void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (size <= 0)
         return;
     const uint64_t key = UniformBufferStoreGLES::MakeKey(static_cast<uint32_t>(size), static_cast<uint32_t>(bufferId));
@@ -188,6 +199,7 @@ void GfxDeviceGLES::UpdateConstantBuffer(int32_t bufferId, const void* data, int
 void GfxDeviceGLES::UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
                                               int32_t instanceCount)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_ConstantBufferSizeSetting = static_cast<uint32_t>(std::max(instanceCount, 0));
     UniformBufferStoreGLES& store = m_State.uniformBuffers;
     for (int32_t i = 0; i < count; ++i)

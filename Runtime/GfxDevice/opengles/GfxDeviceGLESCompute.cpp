@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/Primitives/LogMode.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeShader.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -106,6 +107,7 @@ bool SetProgramUniform(const GLEntryPointsGLES& gl, GLuint program, GLint locati
 
 void GfxDeviceGLES::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (index < 0 || index >= DeviceStateGLES::kRandomWriteTargets)
     {
         PostLogMessage("Random write target index out of bounds", kLogModeAssert);
@@ -117,6 +119,7 @@ void GfxDeviceGLES::SetRandomWriteTargetTexture(int32_t index, TextureID texture
 
 void GfxDeviceGLES::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (index < 0 || index >= DeviceStateGLES::kRandomWriteTargets)
     {
         PostLogMessage("Random write target index out of bounds", kLogModeAssert);
@@ -128,12 +131,17 @@ void GfxDeviceGLES::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
 
 void GfxDeviceGLES::ClearRandomWriteTargets()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     for (int32_t i = 0; i <= m_State.highestRandomWrite; ++i)
         m_State.randomWrites[i] = RandomWriteTargetGLES{};
     m_State.highestRandomWrite = -1;
 }
 
-bool GfxDeviceGLES::HasActiveRandomWriteTarget() const { return m_State.highestRandomWrite != -1; }
+bool GfxDeviceGLES::HasActiveRandomWriteTarget() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_State.highestRandomWrite != -1;
+}
 
 void GfxDeviceGLES::BindRandomWriteTargets()
 {
@@ -243,6 +251,7 @@ void GfxDeviceGLES::BindImageTexture(int32_t unit, TextureID texture)
 
 ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const char*, const uint8_t* code, size_t codeSize)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!HasCompute() || code == nullptr || codeSize == 0)
         return {};
     const std::string source(reinterpret_cast<const char*>(code), codeSize);
@@ -269,6 +278,7 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const char*, const uint
 
 void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& handle)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ComputeProgramGLES* program = AsProgram(handle);
     if (program != nullptr)
     {
@@ -281,6 +291,7 @@ void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& handle)
 void GfxDeviceGLES::SetComputeProgramParam(ComputeProgramHandle handle, const ComputeShaderParam& param, int32_t size,
                                            const void* data)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const ComputeProgramGLES* program = AsProgram(handle);
     if (program == nullptr || data == nullptr || size < 0)
         return;
@@ -311,6 +322,7 @@ void GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle handle, ComputeSh
                                           ComputeShaderKernelParameters& parameters,
                                           ComputeShaderKernelParameters& constants, uint8_t flags)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const ComputeProgramGLES* program = AsProgram(handle);
     if (program == nullptr)
         return;
@@ -320,6 +332,7 @@ void GfxDeviceGLES::ReflectComputeProgram(ComputeProgramHandle handle, ComputeSh
 
 void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* sizes, int32_t* outBufferIds)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (outBufferIds == nullptr)
         return;
     for (int32_t i = 0; i < count; ++i)
@@ -335,6 +348,7 @@ void GfxDeviceGLES::CreateComputeConstantBuffers(int32_t count, const uint32_t* 
 
 void GfxDeviceGLES::DestroyComputeConstantBuffers(int32_t count, const int32_t* bufferIds)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     for (int32_t i = 0; bufferIds != nullptr && i < count; ++i)
     {
         const auto found = bufferIds[i] != 0 ? m_ConstantBuffers.find(bufferIds[i]) : m_ConstantBuffers.end();
@@ -349,6 +363,7 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, const int32_t* b
                                                  int32_t dataSize, const uint8_t* data, const uint32_t* sizes,
                                                  const uint32_t* offsets, const int32_t* bindIndices)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (bufferIds == nullptr || sizes == nullptr || offsets == nullptr || bindIndices == nullptr)
         return;
     for (int32_t i = 0; i < count; ++i)
@@ -375,12 +390,14 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(int32_t count, const int32_t* b
 
 void GfxDeviceGLES::SetActiveComputeProgram(ComputeProgramHandle handle)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (const ComputeProgramGLES* program = AsProgram(handle))
         m_CallLayer.UseProgram(program->program, false);
 }
 
 void GfxDeviceGLES::UpdateComputeResources(const ComputeShaderResources& resources)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     for (size_t i = 0; i < resources.textureIDs.size(); ++i)
     {
         const GLTextureRecord* record = FindGLTextureRecord(TextureID(resources.textureIDs[i]));
@@ -407,6 +424,7 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeShaderResources& resourc
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle handle, uint32_t groupsX, uint32_t groupsY,
                                            uint32_t groupsZ)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const ComputeProgramGLES* program = AsProgram(handle);
     if (program == nullptr)
         return;
@@ -419,6 +437,7 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle handle, uint32_t
 void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgramHandle handle, GfxBuffer* argumentBuffer,
                                                    uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const ComputeProgramGLES* program = AsProgram(handle);
     const BufferGLES* arguments = static_cast<const BufferGLES*>(argumentBuffer);
     if (program == nullptr || arguments == nullptr || arguments->data == nullptr)

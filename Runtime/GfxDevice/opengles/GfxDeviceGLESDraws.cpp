@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/VertexAttributesGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogMessageOnce.h"
 
@@ -53,6 +54,7 @@ uint64_t CountPrimitivesGLES(int32_t topology, uint64_t count)
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelLayout& layout)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_VertexDeclarations.GetVertexDeclaration(layout);
 }
 
@@ -80,6 +82,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, co
                                 int32_t streamCount, const GfxDrawRange* ranges, int32_t rangeCount,
                                 VertexDeclaration* declaration)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (declaration == nullptr)
         return;
     DrawCallGLES draw{indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration, 0};
@@ -150,6 +153,7 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexS
                                         int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
                                         uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const uint32_t arguments = GLNameOf(argumentBuffer);
     if (declaration == nullptr || arguments == 0)
         return;
@@ -177,12 +181,14 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexS
 
 void GfxDeviceGLES::DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     BeforeDrawCall();
     m_CallLayer.DrawArrays(topology, 0, vertexCount, instanceCount);
 }
 
 void GfxDeviceGLES::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const uint32_t arguments = GLNameOf(argumentBuffer);
     if (arguments == 0)
         return;
@@ -194,6 +200,7 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argume
 void GfxDeviceGLES::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount,
                                             int32_t instanceCount, int32_t firstIndex)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (indexBuffer == nullptr)
         return;
     BeforeDrawCall();
@@ -206,6 +213,7 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBu
 void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
                                                     uint32_t argumentOffset)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const uint32_t arguments = GLNameOf(argumentBuffer);
     if (indexBuffer == nullptr || arguments == 0)
         return;
@@ -263,6 +271,7 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GetFramebuffer().ApplyPendingTargets();
     if (m_WorldChanged != 0)
     {
@@ -283,6 +292,7 @@ void GfxDeviceGLES::AfterDrawCall() { AfterStereoDraw(); }
 
 void GfxDeviceGLES::BlendBarrier()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (caps.hasAdvancedBlend && !caps.hasAdvancedBlendCoherent)
         m_CallLayer.GL().glBlendBarrier();
@@ -290,6 +300,7 @@ void GfxDeviceGLES::BlendBarrier()
 
 void GfxDeviceGLES::SetStereoTarget(int32_t target)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GLenum buffer = target == 0 ? kBackLeft : kBackRight;
     m_CallLayer.SetDrawBuffers(1, &buffer);
 }
@@ -297,6 +308,7 @@ void GfxDeviceGLES::SetStereoTarget(int32_t target)
 void GfxDeviceGLES::LinkStereoConstantBuffers(int32_t leftNameId, int32_t rightNameId, int32_t combinedNameId,
                                               int32_t size)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (size > 0)
         m_State.uniformBuffers.LinkStereoVariants(static_cast<uint32_t>(leftNameId), static_cast<uint32_t>(rightNameId),
                                                   static_cast<uint32_t>(combinedNameId), static_cast<uint32_t>(size));

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslParameterValuesGLES.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -42,6 +43,7 @@ void GfxDeviceGLES::SetShadersThreadable(const GpuProgram* const* programs,
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (properties.IsEmpty() || m_BoundProgram == nullptr || m_BoundParameters == nullptr)
         return;
     m_PropertyValues.clear();
@@ -53,6 +55,7 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
 
 bool GfxDeviceGLES::IsShaderActive(int32_t shaderStage) const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_BoundProgram == nullptr)
         return false;
     // Device stages: 1 vertex, 2 fragment, 3 geometry, 4 hull, 5 domain.
@@ -64,10 +67,11 @@ bool GfxDeviceGLES::IsShaderActive(int32_t shaderStage) const
 }
 
 // Shader sub-programs of this device come with its shader assets; until then none is handed here.
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) {}
+void GfxDeviceGLES::DestroySubProgram(SubProgram*) { VORUN_ASSERT_RENDER_THREAD(); }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (program != nullptr && program == m_BoundProgram)
     {
         m_BoundProgram = nullptr;
@@ -78,6 +82,7 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (GlslGpuProgramGLES* glsl = AsGlsl(program))
         glsl->SetName(name);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Primitives/LogMode.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -87,6 +88,7 @@ void GfxDeviceGLES::ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLE
 
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!source.IsValid() || !destination.IsValid() || source.object->colorSurface == 0 ||
         destination.object->colorSurface == 0)
     {
@@ -117,6 +119,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
 
 void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!destination.IsValid())
         return;
     if (const GLTextureRecord* record = FindGLTextureRecord(destination.object->textureID))
@@ -136,6 +139,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSu
 
 void GfxDeviceGLES::GenerateRenderSurfaceMips(RenderSurfaceHandle surface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!surface.IsValid())
         return;
     const GLTextureRecord* record = FindGLTextureRecord(surface.object->textureID);
@@ -158,6 +162,7 @@ RenderSurfaceHandle GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source)
 
 bool GfxDeviceGLES::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (rgba32 == nullptr || region.width <= 0 || region.height <= 0)
         return false;
     FramebufferGLES& framebuffer = GetFramebuffer();
@@ -170,6 +175,7 @@ bool GfxDeviceGLES::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                                   int32_t destinationY)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (image.IsEmpty() || source.width <= 0 || source.height <= 0 || destinationX < 0 || destinationY < 0 ||
         destinationX + source.width > image.width || destinationY + source.height > image.height)
         return false;
@@ -209,6 +215,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, const RectInt& source, 
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!destination.IsValid() || destination.object->backBuffer != 0 || source.width <= 0 || source.height <= 0)
         return;
     const GLTextureRecord* record = FindGLTextureRecord(destination.object->textureID);

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 namespace
@@ -17,6 +18,7 @@ TransformFeedbackSkinPoseBuffer* PoseOf(GPUSkinPoseBuffer* handle)
 
 GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!GetGraphicsCaps().hasGPUSkinning)
         return nullptr;
     return reinterpret_cast<GPUSkinPoseBuffer*>(VORUN_NEW(TransformFeedbackSkinPoseBuffer, kMemGfxDevice)());
@@ -24,6 +26,7 @@ GPUSkinPoseBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     TransformFeedbackSkinPoseBuffer* pose = PoseOf(poseBuffer);
     if (pose != nullptr)
         VORUN_DELETE(pose, kMemGfxDevice);
@@ -31,6 +34,7 @@ void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
 
 void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, SkinMeshInfo* skin)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (skin == nullptr)
         return;
     CompleteFence(skin->fence);
@@ -46,6 +50,7 @@ void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinB
                               GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, int32_t channels,
                               bool lastThisFrame)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     SkinOnGPUGLES(VertexStreamGLES{source.buffer, source.stride}, skinBuffer, poseBuffer, destination, vertexCount,
                   bonesPerVertex, static_cast<uint32_t>(channels), lastThisFrame);
 }

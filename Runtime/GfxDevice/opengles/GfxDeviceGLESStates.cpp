@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -16,26 +17,31 @@ int32_t GfxDeviceGLES::GetRequestedTargetCount() const
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceBlendStateGLES*>(GetBlendStateGLES(m_State, state));
 }
 
 DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceDepthStateGLES*>(GetDepthStateGLES(m_State, state));
 }
 
 DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceStencilStateGLES*>(GetStencilStateGLES(m_State, state));
 }
 
 DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return const_cast<DeviceRasterStateGLES*>(GetRasterStateGLES(m_State, state));
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const auto* blend = static_cast<const DeviceBlendStateGLES*>(state);
     if (blend == nullptr)
         return;
@@ -55,6 +61,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const auto* depth = static_cast<const DeviceDepthStateGLES*>(state);
     const RenderSurfaceBase* depthSurface = GetFramebuffer().GetRequestedSetup().depth;
     if (depthSurface != nullptr && (depthSurface->flags & kSurfaceCreateFailed) != 0)
@@ -64,11 +71,13 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ApplyStencilStateGLES(m_State, m_CallLayer, static_cast<const DeviceStencilStateGLES*>(state), stencilRef);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const auto* raster = state != nullptr ? static_cast<const DeviceRasterStateGLES*>(state) : m_State.raster;
     if (raster == nullptr)
         return;
@@ -94,15 +103,21 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_SRGBWriteRequest = enable;
     if (GetGraphicsCaps().supportsLinearRendering)
         m_State.sRGBWrite = enable ? 1 : 0;
 }
 
-bool GfxDeviceGLES::GetSRGBWrite() { return false; }
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return false;
+}
 
 void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if ((m_FrameState.userBackface != 0) == enable)
         return;
     m_FrameState.userBackface = enable ? 1 : 0;
@@ -112,6 +127,7 @@ void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceGLES::SetBackfaceMode(bool backface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_State.backfaceMode == backface)
         return;
     m_State.backfaceMode = backface;
@@ -120,6 +136,7 @@ void GfxDeviceGLES::SetBackfaceMode(bool backface)
 
 void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_FrameState.forceCullMode == cullMode)
         return;
     m_FrameState.forceCullMode = cullMode;
@@ -127,28 +144,39 @@ void GfxDeviceGLES::SetForceCullMode(int32_t cullMode)
     SetRasterState(nullptr);
 }
 
-void GfxDeviceGLES::SetWireframe(bool) {}
+void GfxDeviceGLES::SetWireframe(bool) { VORUN_ASSERT_RENDER_THREAD(); }
 
-bool GfxDeviceGLES::GetWireframe() const { return false; }
+bool GfxDeviceGLES::GetWireframe() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return false;
+}
 
-void GfxDeviceGLES::SetInvertProjectionMatrix(bool) {}
+void GfxDeviceGLES::SetInvertProjectionMatrix(bool) { VORUN_ASSERT_RENDER_THREAD(); }
 
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GfxThreadableDevice::SetWorldMatrix(matrix);
     m_State.builtinMatricesDirty = true;
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_State.viewport = rect;
     GetFramebuffer().SetViewport(rect);
 }
 
-RectInt GfxDeviceGLES::GetViewport() const { return m_State.viewport; }
+RectInt GfxDeviceGLES::GetViewport() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_State.viewport;
+}
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_State.scissorEnabled == 0)
     {
         m_CallLayer.Enable(kGLEnableScissorTest);
@@ -160,12 +188,21 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
 
 void GfxDeviceGLES::DisableScissor()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_State.scissorEnabled == 0)
         return;
     m_CallLayer.Disable(kGLEnableScissorTest);
     m_State.scissorEnabled = 0;
 }
 
-bool GfxDeviceGLES::IsScissorEnabled() const { return m_State.scissorEnabled != 0; }
+bool GfxDeviceGLES::IsScissorEnabled() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_State.scissorEnabled != 0;
+}
 
-RectInt GfxDeviceGLES::GetScissorRect() const { return m_State.scissor; }
+RectInt GfxDeviceGLES::GetScissorRect() const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return m_State.scissor;
+}

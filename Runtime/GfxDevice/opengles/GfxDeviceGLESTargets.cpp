@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -23,20 +24,27 @@ bool SameAttachments(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& 
 }
 } // namespace
 
-size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const { return sizeof(RenderSurfaceGLES); }
+size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    return sizeof(RenderSurfaceGLES);
+}
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return CreateColorSurfaceStorage(GetSurfaceContext(), AsGLES(surface), static_cast<uint32_t>(format));
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return CreateDepthSurfaceStorage(GetSurfaceContext(), AsGLES(surface), static_cast<uint32_t>(depthFormat));
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr)
         return;
     RenderSurfaceGLES* gles = AsGLES(surface);
@@ -46,6 +54,7 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 
 void GfxDeviceGLES::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr)
         return;
     // The copy carries the source's storage under its own id.
@@ -58,6 +67,7 @@ void GfxDeviceGLES::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, Textur
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
     // The base behaviour on the records the device names, which are the framebuffer's own: their
@@ -76,6 +86,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     FramebufferGLES& framebuffer = GetFramebuffer();
     const bool immediately = (setup.flags & kRenderTargetApplyImmediately) != 0;
     if (!immediately && framebuffer.IsRequestedValid() && SameAttachments(setup, framebuffer.GetRequestedSetup()))
@@ -90,13 +101,19 @@ void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GetFramebuffer().Clear(clearFlags, color, depth, stencil);
 }
 
-void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface) { GetFramebuffer().DiscardContents(surface.object); }
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GetFramebuffer().DiscardContents(surface.object);
+}
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GfxRenderTargetSetup& setup = m_Contexts->GetCurrentFramebuffer()->GetRequestedSetup();
     if (index < 0 || index >= std::min(setup.colorCount, 8))
         return RenderSurfaceHandle();
@@ -105,10 +122,12 @@ RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int32_t index) co
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderDepthSurface() const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return RenderSurfaceHandle(m_Contexts->GetCurrentFramebuffer()->GetRequestedSetup().depth);
 }
 
 int32_t GfxDeviceGLES::GetActiveRenderTargetCount() const
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_Contexts->GetCurrentFramebuffer()->GetRequestedSetup().colorCount;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -375,5 +377,48 @@ TEST(GfxDeviceGLES, TeardownNotifiesPlugInsAndReleasesEverything)
     EXPECT_EQ(DataBufferPoolGLES::GetIfExists(), nullptr);
     EXPECT_EQ(gCallLayerGLES, nullptr);
     EXPECT_EQ(gDeviceStateGLES, nullptr);
+}
+
+// One operation from each part of the device, called off the render thread.
+struct OffThreadOperation
+{
+    const char* name;
+    std::function<void(GfxDeviceGLES&)> call;
+};
+
+using GfxDeviceGLESMesaDeathTest = GfxDeviceGLESMesaTest;
+
+TEST_F(GfxDeviceGLESMesaDeathTest, OperationsOffTheRenderThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const OffThreadOperation operations[] = {
+        {"BeginFrame", [](GfxDeviceGLES& device) { device.BeginFrame(); }},
+        {"SetWireframe", [](GfxDeviceGLES& device) { device.SetWireframe(true); }},
+        {"ClearRandomWriteTargets", [](GfxDeviceGLES& device) { device.ClearRandomWriteTargets(); }},
+        {"DeleteTexture", [](GfxDeviceGLES& device) { device.DeleteTexture(TextureID(77)); }},
+        {"DrawNullGeometry", [](GfxDeviceGLES& device) { device.DrawNullGeometry(0, 3, 1); }},
+    };
+    for (const OffThreadOperation& operation : operations)
+    {
+        EXPECT_DEATH(
+            RunOnAnotherThread([&] { operation.call(Device()); }),
+            "GfxDeviceGLES[A-Za-z]*\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
+            "called off the render thread")
+            << operation.name;
+    }
+}
+
+TEST_F(GfxDeviceGLESMesaDeathTest, TheMainThreadAbortsOnceAnotherThreadOwnsTheDevice)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread owner([] { SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId()); });
+            owner.join();
+            Device().InvalidateState();
+        },
+        "failed: called off the render thread");
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -79,6 +80,7 @@ TextureCopyEndGLES CopyEnd(const GLTextureRecord& record, int32_t element, int32
 
 void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureBinding* textures)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     for (int32_t i = 0; i < count; ++i)
     {
         const GLTextureRecord* record = FindGLTextureRecord(textures[i].texture);
@@ -110,6 +112,7 @@ GLTextureRecord* GfxDeviceGLES::PrepareTextureForUpload(TextureID texture, uint3
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GLenum target = GetGLTextureTargetOfDimension(params.dimension);
     if (target == 0)
         return;
@@ -198,6 +201,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* sou
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_SparseTextures.ForgetSparseTexture(texture);
     GLTextureRecord* record = FindGLTextureRecord(texture);
     if (record == nullptr)
@@ -218,6 +222,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture, int32_t dimension)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     GLTextureRecord* record = FindOrCreateGLTextureRecord(texture);
     if (record == nullptr)
         return;
@@ -225,7 +230,11 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, intptr_t nativeText
     record->target = m_CallLayer.GetTargetOfTexture(dimension, record->name);
 }
 
-void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture) { RemoveGLTextureRecord(texture); }
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    RemoveGLTextureRecord(texture);
+}
 
 void GfxDeviceGLES::CopyTexture(TextureID source, TextureID destination)
 {
@@ -267,6 +276,7 @@ void GfxDeviceGLES::CopyTextureRegion(TextureID source, int32_t sourceElement, i
 SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int32_t width, int32_t height, int32_t format,
                                                      int32_t mipCount)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     return m_SparseTextures.CreateSparseTextureGLES(*this, texture, width, height, format, mipCount);
 }
 
@@ -274,12 +284,14 @@ SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int32_t 
 void GfxDeviceGLES::UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mipLevel,
                                             const uint8_t* source, int32_t, int32_t)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     m_SparseTextures.UploadSparseTextureTileGLES(*this, texture, tileX, tileY, mipLevel, source);
 }
 
 void GfxDeviceGLES::UpdateTextureFromCallback(VorunRenderingEventAndData callback,
                                               VorunRenderingExtTextureUpdateParams* params)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (callback == nullptr || params == nullptr)
         return;
     const GLTextureRecord* record = FindGLTextureRecord(params->textureID);
@@ -302,6 +314,7 @@ void GfxDeviceGLES::UpdateTextureFromCallback(VorunRenderingEventAndData callbac
 
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GLTextureRecord* record = FindGLTextureRecord(texture);
     if (record != nullptr && record->name != 0 && name != nullptr)
         m_CallLayer.SetObjectLabel(kTextureLabelKind, record->name, name);
@@ -309,6 +322,7 @@ void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 
 void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr || name == nullptr || !GetGraphicsCaps().gles.hasDebugLabel ||
         (surface->flags & kSurfacePlaceholder) != 0)
         return;
@@ -321,6 +335,7 @@ void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char*
 
 void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
     if (gles != nullptr && gles->data != nullptr && name != nullptr)
         m_CallLayer.SetObjectLabel(kBufferLabelKind, gles->data->GetName(), name);
@@ -328,12 +343,14 @@ void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
 
 void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const GLTextureRecord* record = FindGLTextureRecord(texture);
     return record != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(record->name)) : nullptr;
 }
 
 void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
     if (gles == nullptr || gles->data == nullptr)
         return nullptr;

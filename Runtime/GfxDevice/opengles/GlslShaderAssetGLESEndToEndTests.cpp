@@ -29,7 +29,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ class GlslShaderAssetGLESTest : public testing::Test
         {
             if (file.name == kGlobalAssetsFileName)
             {
-                ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, file.bytes));
+                ASSERT_TRUE(SerializedFileWriter::WriteFile(m_Path, file.bytes));
             }
         }
         m_Files = std::make_unique<PersistentGameManagerFiles>(*GetPersistentManager());

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Texture/DataBlockTexture.h"
 
 #include "Runtime/Graphics/Texture/CubemapArray.h"
-#include "Runtime/Graphics/DataBlockTextureTestSupport.h"
+#include "Runtime/Graphics/Texture/DataBlockTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

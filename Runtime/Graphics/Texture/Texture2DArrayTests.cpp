@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 
-#include "Runtime/Graphics/DataBlockTextureTestSupport.h"
+#include "Runtime/Graphics/Texture/DataBlockTextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

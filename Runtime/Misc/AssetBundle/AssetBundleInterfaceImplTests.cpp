@@ -101,8 +101,8 @@ TEST_F(AssetBundleInterfaceTest, SceneFilesAreNotFoundWithoutARegisteredBundleWi
 TEST_F(AssetBundleInterfaceTest, SceneFilesLieUnderTheArchiveMountPrefixNamedByTheSceneHashOrTheSceneName)
 {
     int result = -1;
-    ReaderPtr archive = OpenReader(
-        StoreInMemory("mem:/asset-bundle-tests/scenes", WriteArchiveForTests({{"CAB-9", {1, 2, 3}}})), result);
+    ReaderPtr archive =
+        OpenReader(StoreInMemory("mem:/asset-bundle-tests/scenes", WriteArchive({{"CAB-9", {1, 2, 3}}})), result);
     ASSERT_EQ(result, 0);
     archive->SetMountPrefix("bundle-1/");
     AssetBundle& bundle = MakeNamed("scenes");

@@ -2,7 +2,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleTestClasses.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,12 @@ class AssetBundleSerializedFileTest : public testing::Test
 
     // Writes the file (and, when asked for, a seed of the serialized-file fuzz target) and reads
     // its one object into a new bundle.
-    AssetBundle* WriteAndRead(const SerializedFileTestWriter& writer, bool* converted)
+    AssetBundle* WriteAndRead(const SerializedFileWriter& writer, bool* converted)
     {
         const TransferTest::Bytes bytes = writer.Build();
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, bytes));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(path, bytes));
         WriteFuzzSeed(name, bytes);
         SerializedFile* file = VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization));
         m_Files.push_back(file);
@@ -68,10 +68,10 @@ TEST_F(AssetBundleSerializedFileTest, ABundleReadsBackFromAFileWithItsLookups)
     bundle.m_Dependencies.emplace_back("shared", kMemString);
     bundle.m_SceneHashes.insert(EngineString("Assets/Harbour.vorun"), EngineString("CAB-7"));
     bundle.m_PathFlags = 1;
-    const TypeTree tree = SerializedFileTestWriter::BuildTree(bundle);
-    SerializedFileTestWriter writer;
+    const TypeTree tree = SerializedFileWriter::BuildTree(bundle);
+    SerializedFileWriter writer;
     writer.types.push_back({AssetBundle::kClassID, &tree});
-    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(bundle)});
+    writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(bundle)});
     bool converted = false;
     AssetBundle* read = WriteAndRead(writer, &converted);
     ASSERT_NE(read, nullptr);
@@ -96,7 +96,7 @@ TEST_F(AssetBundleSerializedFileTest, AVersionOneBundleInAFileIsReadThroughItsSt
     old.m_Name = "old";
     old.m_Container.push_back({EngineString("assets/z.png"), {}});
     const TypeTree tree = TransferTest::BuildTree(old);
-    SerializedFileTestWriter writer;
+    SerializedFileWriter writer;
     writer.types.push_back({AssetBundle::kClassID, &tree});
     writer.objects.push_back({1, 0, TransferTest::WriteStream(old)});
     bool converted = false;

@@ -5,7 +5,7 @@
 #include "Runtime/Misc/AssetBundle/AssetBundle.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,13 @@ class SortObjectIDsForLoadingTest : public testing::Test
 
     std::string WriteFile(const char* name, const std::vector<StoredObject>& objects)
     {
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         writer.types.push_back({AssetBundle::kClassID});
         writer.types.push_back({MonoScript::kClassID});
         for (const StoredObject& object : objects)
             writer.objects.push_back({object.localID, object.isScript ? 1u : 0u, {}});
         const std::string path = m_Directory / name;
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
         GetPersistentManager()->PathNameToFileIndex(path.c_str(), true);
         return path;
     }

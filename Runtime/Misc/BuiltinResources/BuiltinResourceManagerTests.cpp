@@ -10,7 +10,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ class BuiltinResourceManagerTest : public testing::Test
     // "Arial.ttf" as material, font and texture; no "Soft.psd" and no shaders.
     void WriteResourceFile()
     {
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         struct Written
         {
             const RuntimeType* type;
@@ -92,13 +92,13 @@ class BuiltinResourceManagerTest : public testing::Test
         {
             Object* asset =
                 Object::Produce(nullptr, written[i].type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-            trees[i] = SerializedFileTestWriter::BuildTree(*asset);
+            trees[i] = SerializedFileWriter::BuildTree(*asset);
             writer.types.push_back({written[i].type->persistentTypeID, &trees[i]});
-            writer.objects.push_back({written[i].localID, i, SerializedFileTestWriter::WriteObjectData(*asset)});
+            writer.objects.push_back({written[i].localID, i, SerializedFileWriter::WriteObjectData(*asset)});
             DestroySingleObject(asset);
         }
         mkdir((m_Bundle / "Data").c_str(), 0755);
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Bundle / "Data/vorun default resources", writer.Build()));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(m_Bundle / "Data/vorun default resources", writer.Build()));
     }
 
     ScopedTemporaryDirectory m_Bundle;

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Misc/AssetBundle/AssetBundleInterfaceImpl.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>

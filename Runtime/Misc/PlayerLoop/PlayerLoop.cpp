@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Threads/PlatformThread.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -95,6 +96,7 @@ NativePlayerLoopSystem& NativePlayerLoopSystem::operator=(const NativePlayerLoop
 
 void ExecutePlayerLoop(NativePlayerLoopSystem* node)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     const NativePlayerLoopSystem::LoopCondition condition = node->loopConditionFunction;
     do
     {
@@ -125,6 +127,7 @@ void ExecutePlayerLoop(NativePlayerLoopSystem* node)
 
 void PlayerLoop()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     PlayerLoopState& state = GetState();
     if (state.running)
     {
@@ -176,6 +179,7 @@ void BuildDefaultPlayerLoop(PlayerLoopNodeList& nodes)
 
 void InitDefaultPlayerLoop()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     PlayerLoopState& state = GetState();
     state.defaultLoop.clear_dealloc();
     state.defaultLoop.resize_uninitialized(kDefaultPlayerLoopNodeCount, true);
@@ -188,6 +192,7 @@ void InitDefaultPlayerLoop()
 
 void CleanupPlayerLoop()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     PlayerLoopState& state = GetState();
     state.defaultLoop.clear_dealloc();
     state.spareLoops[0].clear_dealloc();
@@ -208,6 +213,7 @@ void SetRenderingEnabledThisFrame(bool enabled) { g_RenderingEnabledThisFrame = 
 
 void SetTargetFrameRate(int32_t frameRate)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     g_TargetFrameRate = frameRate;
     if (g_TargetFrameRateChanged != nullptr)
         g_TargetFrameRateChanged(frameRate);

@@ -2,7 +2,7 @@
 // The engine's frame: PlayerLoop runs the nodes of the current loop, a tree stored in pre-order
 // (a node is followed by all nodes of its subtree). The default loop is a root, the 7 phases and
 // their 115 systems; each system points at its slot of PlayerLoopCallbacks and calls whatever the
-// slot holds at that moment. Main thread only; nothing here locks.
+// slot holds at that moment. Nothing here locks.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -311,6 +312,24 @@ TEST(PlayerLoopSystemTypes, NamesFollowThePhasesInExecutionOrder)
             const std::string name = GetPlayerLoopSystemName(i);
             EXPECT_EQ(name.substr(0, name.find('/')), phase.name) << name;
         }
+    }
+}
+TEST(PlayerLoopDeathTest, EntryPointsOffTheMainThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> entryPoints[] = {
+        {"PlayerLoop", &PlayerLoop},
+        {"InitDefaultPlayerLoop", &InitDefaultPlayerLoop},
+        {"CleanupPlayerLoop", &CleanupPlayerLoop},
+    };
+    for (const auto& [name, entryPoint] : entryPoints)
+    {
+        EXPECT_DEATH(
+            RunOnAnotherThread(entryPoint),
+            "PlayerLoop\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: called off the main "
+            "thread")
+            << name;
     }
 }
 } // namespace

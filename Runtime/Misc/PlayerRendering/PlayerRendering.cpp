@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -59,6 +60,7 @@ PlayerRenderHooks& GetPlayerRenderHooks() { return g_Hooks; }
 
 void PlayerRender()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     GfxDevice& device = GetGfxDevice();
     if (!EnsureValidDevice(device))
         return;
@@ -84,6 +86,7 @@ void PlayerRender()
 
 void PresentFrame()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     GfxDevice& device = GetGfxDevice();
     device.SetInvertProjectionMatrix(false);
     device.PresentFrameWithParam(-1);
@@ -105,6 +108,7 @@ void PlayerUpdateCanvasesNow()
 
 void FinishFrameRenderingStep()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (IsBatchMode() || !IsGfxDevice())
         return;
     PlayerRender();
@@ -112,6 +116,7 @@ void FinishFrameRenderingStep()
 
 void PresentAfterDrawStep()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (IsBatchMode() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
@@ -125,6 +130,7 @@ void PresentAfterDrawStep()
 
 void PresentBeforeUpdateStep()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (IsBatchMode() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();

@@ -1,7 +1,7 @@
 #pragma once
 // The per-frame rendering driver of the player loop: renders the frame (off-screen cameras, then
 // the main display with its cameras, canvases and immediate-mode GUI) and presents it either right
-// after drawing or early in the next frame, as the device prefers. Main thread only.
+// after drawing or early in the next frame, as the device prefers.
 #include <cstdint>
 
 // What the rendering step calls outside the device layer; each may be null.

@@ -19,7 +19,7 @@
 #include "Runtime/Utilities/TimeSinceStartup.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ class GlobalSettingsEndToEndTest : public testing::Test
         {
             if (file.name == kManagersFile)
             {
-                ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, file.bytes));
+                ASSERT_TRUE(SerializedFileWriter::WriteFile(m_Path, file.bytes));
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -30,6 +31,7 @@ void SendBoolToEveryone(const MessageIdentifier& message, bool value)
 
 void SetPlayerPause(int32_t state, bool notify)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (state == g_PlayerPause || GetBuildSettingsPtr() == nullptr)
         return;
     const bool pausing = state != kPlayerRunning;
@@ -50,6 +52,7 @@ void SetPlayerPauseStateDirectly(int32_t state) { g_PlayerPause = state; }
 
 void PlayerSetFocus(bool focused)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     GetScreenManager().SetCursorLockSuppressed(focused, ScreenManager::kSuppressedUnfocused);
     if (GetBuildSettingsPtr() == nullptr || static_cast<int32_t>(focused) == g_PlayerFocus)
         return;
@@ -57,10 +60,15 @@ void PlayerSetFocus(bool focused)
     SendBoolToEveryone(kOnApplicationFocus, focused);
 }
 
-void PlayerNotifyLowMemory() { GlobalCallbacks::Get().lowMemory.Invoke(); }
+void PlayerNotifyLowMemory()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    GlobalCallbacks::Get().lowMemory.Invoke();
+}
 
 bool PlayerQuitRequest(bool force)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (GetManagerFromContext(kPlayerSettings) == nullptr)
         return true;
     InputManager& input = GetInputManager();

@@ -2,7 +2,7 @@
 // The engine side of the application's life-cycle events: the player's pause state and focus,
 // memory warnings and the quit request. They tell the engine services that stop or restart, run
 // the native callback lists and send OnApplicationPause, OnApplicationFocus and
-// OnApplicationQuit to every active game object. Main thread only; the shell's entry points
+// OnApplicationQuit to every active game object. The shell's entry points
 // check the thread before they call in.
 #include <cstdint>
 

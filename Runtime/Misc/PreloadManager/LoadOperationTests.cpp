@@ -12,7 +12,7 @@
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -106,19 +106,19 @@ class LoadOperationTest : public testing::Test
     // Probes with values 1 to kProbeCount under the same local ids.
     void WriteProbes()
     {
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         SerializedTestProbe* probe = static_cast<SerializedTestProbe*>(Object::Produce(
             nullptr, SerializedTestProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        m_Tree = SerializedFileTestWriter::BuildTree(*probe);
+        m_Tree = SerializedFileWriter::BuildTree(*probe);
         writer.types.push_back({SerializedTestProbe::kClassID, &m_Tree});
         for (int32_t localID = 1; localID <= kProbeCount; ++localID)
         {
             probe->m_Value = localID;
-            writer.objects.push_back({localID, 0, SerializedFileTestWriter::WriteObjectData(*probe)});
+            writer.objects.push_back({localID, 0, SerializedFileWriter::WriteObjectData(*probe)});
             m_IDs.push_back(m_Manager->InstanceIDForPathAndLocalID(m_Path.c_str(), localID));
         }
         DestroySingleObject(probe);
-        EXPECT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, writer.Build()));
+        EXPECT_TRUE(SerializedFileWriter::WriteFile(m_Path, writer.Build()));
     }
 
     LoadOperation* NewOperation()
@@ -194,15 +194,15 @@ bool IsProbeReady(const Object& object)
 // back the integration without waiting; once ready it goes in.
 TEST_F(LoadOperationTest, AnObjectNotReadyForIntegrationWaitsForALaterSlice)
 {
-    SerializedFileTestWriter writer;
+    SerializedFileWriter writer;
     auto* probe = static_cast<SerializedTestProbe*>(Object::Produce(
         nullptr, UploadingAssetProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    const TypeTree tree = SerializedFileTestWriter::BuildTree(*probe);
+    const TypeTree tree = SerializedFileWriter::BuildTree(*probe);
     writer.types.push_back({UploadingAssetProbe::kClassID, &tree});
-    writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*probe)});
+    writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(*probe)});
     DestroySingleObject(probe);
     const std::string path = m_Directory / "uploading";
-    ASSERT_TRUE(SerializedFileTestWriter::WriteFile(path, writer.Build()));
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
     const InstanceID id = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
     m_IDs.push_back(id);
 
@@ -348,14 +348,14 @@ TEST_F(LoadResourceOperationTest, PreloadingLoadsTheScriptsOfTheClosureBeforeAny
     // A script asset stored in its own file, listed after a probe among the dependencies.
     const std::string scriptPath = m_Directory / "scripts";
     {
-        SerializedFileTestWriter writer;
+        SerializedFileWriter writer;
         auto* script = static_cast<ScriptAssetProbe*>(Object::Produce(
             nullptr, ScriptAssetProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        TypeTree tree = SerializedFileTestWriter::BuildTree(*script);
+        TypeTree tree = SerializedFileWriter::BuildTree(*script);
         writer.types.push_back({30004, &tree});
-        writer.objects.push_back({1, 0, SerializedFileTestWriter::WriteObjectData(*script)});
+        writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(*script)});
         DestroySingleObject(script);
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(scriptPath, writer.Build()));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(scriptPath, writer.Build()));
     }
     const InstanceID script = m_Manager->InstanceIDForPathAndLocalID(scriptPath.c_str(), 1);
     ResourceManager_Dependency record;
@@ -390,7 +390,7 @@ TEST_F(LoadResourceOperationTest, EveryReadSortsTheRecordsAndKeepsEqualPathsInSt
         written.GetDependentAssets().push_back(record);
     }
     const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{written});
-    const TypeTree tree = SerializedFileTestWriter::BuildTree(written);
+    const TypeTree tree = SerializedFileWriter::BuildTree(written);
 
     for (bool checked : {false, true})
     {

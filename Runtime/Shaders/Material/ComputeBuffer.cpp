@@ -24,13 +24,15 @@ ComputeBuffer::ComputeBuffer(uint64_t count, uint64_t stride, int32_t type)
     g_FirstComputeBuffer = this;
     if (!SupportsCompute())
         return;
-    GfxDevice& device = GetRealGfxDevice();
+    // Ids come from the real device on any thread; the buffer is made through the main device, which
+    // hands the work to the render thread when there is one.
+    GfxDevice& device = GetGfxDevice();
     GfxBufferDesc desc{};
     desc.size = count * stride;
     desc.target = TargetForType(type);
     desc.usageMode = 0;
     desc.stride = static_cast<int32_t>(stride);
-    desc.bufferID = device.CreateBufferID();
+    desc.bufferID = GetRealGfxDevice().CreateBufferID();
     m_GpuBuffer = device.CreateBuffer(desc, nullptr, 0);
     if (m_GpuBuffer != nullptr)
         m_BufferID = desc.bufferID;
@@ -39,7 +41,7 @@ ComputeBuffer::ComputeBuffer(uint64_t count, uint64_t stride, int32_t type)
 ComputeBuffer::~ComputeBuffer()
 {
     if (m_GpuBuffer != nullptr)
-        GetRealGfxDevice().DeleteBuffer(m_GpuBuffer);
+        GetGfxDevice().DeleteBuffer(m_GpuBuffer);
     if (m_Previous != nullptr)
         m_Previous->m_Next = m_Next;
     else
@@ -97,7 +99,7 @@ void ComputeBuffer::SetData(GfxDevice& device, bool alternateBuffer, const void*
 void ComputeBuffer::SetCounterValue(uint32_t value)
 {
     if (m_GpuBuffer != nullptr && HasCounter())
-        GetRealGfxDevice().SetComputeBufferCounterValue(m_GpuBuffer, value);
+        GetGfxDevice().SetComputeBufferCounterValue(m_GpuBuffer, value);
 }
 
 void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination, uint32_t destinationOffsetBytes)
@@ -107,5 +109,5 @@ void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
         return;
     if (destinationOffsetBytes % 4 != 0)
         WarningString("dstOffsetBytes must be a multiple of 4");
-    GetRealGfxDevice().CopyComputeBufferCount(source->m_GpuBuffer, destination->m_GpuBuffer, destinationOffsetBytes);
+    GetGfxDevice().CopyComputeBufferCount(source->m_GpuBuffer, destination->m_GpuBuffer, destinationOffsetBytes);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material/ComputeShader.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeBuffer.h"
@@ -184,5 +185,25 @@ TEST_F(ComputeShaderTest, ComputeBuffersWriteWholeElementsAndCheckCounters)
     GetGraphicsCaps().shaderCapabilityBits &= ~kComputeBit;
     ComputeBuffer none(4, 16, 0);
     EXPECT_EQ(none.GetGpuBuffer(), nullptr);
+}
+
+TEST_F(ComputeShaderTest, ComputeBuffersUseTheMainDeviceAndTakeOnlyTheirIdFromTheRealOne)
+{
+    // As with a render thread: the real device is another one behind the main device.
+    RecordingGfxDevice real;
+    SetRealGfxDevice(&real);
+    {
+        ComputeBuffer buffer(4, 16, ComputeBuffer::kTypeCounter);
+        ASSERT_NE(buffer.GetGpuBuffer(), nullptr);
+        EXPECT_NE(buffer.GetBufferID(), 0);
+        buffer.SetCounterValue(3);
+        ComputeBuffer::CopyCount(&buffer, &buffer, 0);
+    }
+    SetRealGfxDevice(&m_Device.Get());
+    for (const char* call : {"CreateBuffer", "SetComputeBufferCounterValue", "CopyComputeBufferCount", "DeleteBuffer"})
+    {
+        EXPECT_EQ(m_Device->CountCalls(call), 1u) << call;
+        EXPECT_EQ(real.CountCalls(call), 0u) << call;
+    }
 }
 } // namespace

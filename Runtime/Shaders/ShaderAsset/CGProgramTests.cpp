@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(CGProgram, LoadsFromAWrittenFileAsATextAsset)
     std::string assets;
     for (const DataFolderFile& file : files)
     {
-        ASSERT_TRUE(SerializedFileTestWriter::WriteFile(folder / file.name, file.bytes));
+        ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
     }

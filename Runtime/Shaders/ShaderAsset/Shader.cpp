@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShaderBuilder.h"
@@ -337,10 +338,15 @@ Shader* Shader::GetClearShader()
 
 Qarn::RuntimeShader* Shader::GetDefaultRuntimeShader() { return g_DefaultRuntimeShader; }
 
-void Shader::LoadDefaultShaders() { GetErrorShader(); }
+void Shader::LoadDefaultShaders()
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    GetErrorShader();
+}
 
 void Shader::UnloadDefaultShaders()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_ErrorShader != nullptr && g_ErrorShader->m_RuntimeShader == g_DefaultRuntimeShader)
         g_ErrorShader->m_RuntimeShader = nullptr;
     VORUN_DELETE(g_DefaultRuntimeShader, kMemShader);
@@ -350,11 +356,13 @@ void Shader::UnloadDefaultShaders()
 
 void Shader::ScheduleResetToDefault(Shader* shader)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     g_ShadersToReset.push_back(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
 }
 
 void Shader::ScheduleSupportRecheck(Shader* shader)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     g_ShadersToRecheck.push_back(shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone);
 }
 
@@ -366,6 +374,7 @@ void InstallShaderHandleErrorsSystem(bool install)
 
 void Shader::HandleShaderErrors()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (g_ShadersToReset.empty() && g_ShadersToRecheck.empty())
         return;
     for (const InstanceID id : g_ShadersToRecheck)

@@ -18,7 +18,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tools/DataWriter/DataFolderBuilder.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 #include "Tools/DataWriter/ShaderDescriptionTestData.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ class ShaderEndToEndTest : public testing::TestWithParam<GfxDeviceRenderer>
         {
             if (file.name == kGlobalAssetsFileName)
             {
-                ASSERT_TRUE(SerializedFileTestWriter::WriteFile(m_Path, file.bytes));
+                ASSERT_TRUE(SerializedFileWriter::WriteFile(m_Path, file.bytes));
             }
         }
         m_Files = std::make_unique<PersistentGameManagerFiles>(*GetPersistentManager());

@@ -1,4 +1,4 @@
-#include "Tools/DataWriter/CompressionTestHelpers.h"
+#include "Tools/DataWriter/CompressionEncoders.h"
 
 #include <cstdlib>
 #include <lz4.h>
@@ -12,7 +12,7 @@ void FreeForEncoder(void*, void* address) { std::free(address); }
 ISzAlloc g_EncoderAllocator = {AllocateForEncoder, FreeForEncoder};
 } // namespace
 
-ByteVector CompressLz4ForTests(const void* data, size_t size, bool highCompression)
+ByteVector CompressLz4(const void* data, size_t size, bool highCompression)
 {
     ByteVector out(static_cast<size_t>(LZ4_compressBound(static_cast<int>(size))));
     const char* source = static_cast<const char*>(data);
@@ -25,7 +25,7 @@ ByteVector CompressLz4ForTests(const void* data, size_t size, bool highCompressi
     return out;
 }
 
-ByteVector CompressLzmaForTests(const void* data, size_t size, bool writeEndMark, uint32_t dictionarySize)
+ByteVector CompressLzma(const void* data, size_t size, bool writeEndMark, uint32_t dictionarySize)
 {
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);

@@ -1,4 +1,4 @@
-#include "Tools/DataWriter/SerializedFileTestWriter.h"
+#include "Tools/DataWriter/SerializedFileWriter.h"
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
@@ -7,7 +7,7 @@
 
 using namespace SerializedFileVersion;
 
-class SerializedFileTestWriter::MetadataWriter
+class SerializedFileWriter::MetadataWriter
 {
   public:
     explicit MetadataWriter(bool swap) : m_Swap(swap) {}
@@ -76,20 +76,20 @@ void Pad(TransferTest::Bytes& out, size_t multiple)
 }
 } // namespace
 
-TransferTest::Bytes SerializedFileTestWriter::Build() const
+TransferTest::Bytes SerializedFileWriter::Build() const
 {
     const int32_t v = version;
     // Object data first, so that byte starts are known; relative to the data offset, or, before
     // the metadata follows the header, to the file start after the header.
     TransferTest::Bytes data;
     size_t dataSize = 0;
-    for (const TestSerializedObject& object : objects)
+    for (const WrittenObject& object : objects)
         dataSize += object.data.size() + 8;
     data.reserve(dataSize);
     std::vector<uint32_t> starts;
     starts.reserve(objects.size());
     const size_t firstStart = v >= kMetadataAfterHeader ? 0 : SerializedFileHeader::kSize;
-    for (const TestSerializedObject& object : objects)
+    for (const WrittenObject& object : objects)
     {
         Pad(data, 8);
         starts.push_back(static_cast<uint32_t>(firstStart + data.size()));
@@ -104,7 +104,7 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     if (v >= kTypeTreesFlag)
         meta.Put(static_cast<uint8_t>(typeTrees ? 1 : 0));
     meta.Put(static_cast<int32_t>(types.size()));
-    for (const TestSerializedType& type : types)
+    for (const WrittenType& type : types)
     {
         meta.Put(type.classID);
         if (v >= kTypeIndexedObjects)
@@ -134,8 +134,8 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     meta.Put(static_cast<int32_t>(objects.size()));
     for (size_t i = 0; i < objects.size(); ++i)
     {
-        const TestSerializedObject& object = objects[i];
-        const TestSerializedType& type = types.empty() ? TestSerializedType() : types[object.typeIndex];
+        const WrittenObject& object = objects[i];
+        const WrittenType& type = types.empty() ? WrittenType() : types[object.typeIndex];
         meta.PutLocalID(v, object.localID);
         meta.Put(starts[i]);
         meta.Put(static_cast<uint32_t>(object.data.size()));
@@ -160,7 +160,7 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
         }
     }
     meta.Put(static_cast<int32_t>(externals.size()));
-    for (const TestExternal& external : externals)
+    for (const WrittenExternal& external : externals)
     {
         if (v >= kExternalDroppedString)
             meta.PutString("");
@@ -201,7 +201,7 @@ TransferTest::Bytes SerializedFileTestWriter::Build() const
     return file;
 }
 
-TransferTest::Bytes SerializedFileTestWriter::WriteObjectData(Object& object, uint32_t options)
+TransferTest::Bytes SerializedFileWriter::WriteObjectData(Object& object, uint32_t options)
 {
     BlockMemoryCacheWriter cache(kMemTempAlloc);
     BinaryStreamWrite write(options);
@@ -217,14 +217,14 @@ TransferTest::Bytes SerializedFileTestWriter::WriteObjectData(Object& object, ui
     return bytes;
 }
 
-TypeTree SerializedFileTestWriter::BuildTree(Object& object)
+TypeTree SerializedFileWriter::BuildTree(Object& object)
 {
     TypeTree tree;
     BuildTypeTreeForObject(object, tree, 0);
     return tree;
 }
 
-bool SerializedFileTestWriter::WriteFile(const std::string& path, const TransferTest::Bytes& bytes)
+bool SerializedFileWriter::WriteFile(const std::string& path, const TransferTest::Bytes& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

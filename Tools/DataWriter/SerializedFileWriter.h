@@ -1,7 +1,7 @@
 #pragma once
-// Test-only: writes serialized files of any supported format version (2 to 17) in either byte
-// order, from type records, object data and the tables of the metadata. Object data comes from
-// the engine's own transfers (WriteObjectData) or is given as bytes.
+// Writes serialized files of any supported format version (2 to 17) in either byte order, from
+// type records, object data and the tables of the metadata. Object data comes from the engine's own
+// transfers (WriteObjectData) or is given as bytes.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct TestSerializedType
+struct WrittenType
 {
     int32_t classID = -1;
     // Written when the file has type trees; null writes a root node "Base" alone.
@@ -23,7 +23,7 @@ struct TestSerializedType
     Hash128 oldTypeHash{};
 };
 
-struct TestSerializedObject
+struct WrittenObject
 {
     int64_t localID = 0;
     // Index into the writer's types.
@@ -31,14 +31,14 @@ struct TestSerializedObject
     TransferTest::Bytes data;
 };
 
-struct TestExternal
+struct WrittenExternal
 {
     std::string path;
     GUID guid;
     int32_t type = 0;
 };
 
-class SerializedFileTestWriter
+class SerializedFileWriter
 {
   public:
     int32_t version = SerializedFileVersion::kCurrent;
@@ -46,10 +46,10 @@ class SerializedFileTestWriter
     bool typeTrees = true;
     std::string engineVersion = SerializedFile::kEngineVersion;
     int32_t targetPlatform = SerializedFile::kTargetPlatform;
-    std::vector<TestSerializedType> types;
-    std::vector<TestSerializedObject> objects;
+    std::vector<WrittenType> types;
+    std::vector<WrittenObject> objects;
     std::vector<ScriptTypeReference> scriptTypes;
-    std::vector<TestExternal> externals;
+    std::vector<WrittenExternal> externals;
     // A written raw type field replaces the type index of every object when set (malformed files).
     int64_t rawTypeOverride = -1;
 

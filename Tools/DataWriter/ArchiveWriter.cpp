@@ -1,4 +1,4 @@
-#include "Tools/DataWriter/ArchiveTestWriter.h"
+#include "Tools/DataWriter/ArchiveWriter.h"
 
 #include "Runtime/Files/ArchiveStorageFormat.h"
 
@@ -7,10 +7,10 @@
 
 namespace
 {
-ByteVector Concatenate(const std::vector<ArchiveTestNode>& nodes)
+ByteVector Concatenate(const std::vector<ArchiveWriterNode>& nodes)
 {
     ByteVector stream;
-    for (const ArchiveTestNode& node : nodes)
+    for (const ArchiveWriterNode& node : nodes)
         stream.insert(stream.end(), node.data.begin(), node.data.end());
     return stream;
 }
@@ -19,9 +19,9 @@ ByteVector Encode(const uint8_t* data, size_t size, uint32_t compression)
 {
     switch (compression)
     {
-    case 1: return CompressLzmaForTests(data, size);
-    case 2: return CompressLz4ForTests(data, size);
-    case 3: return CompressLz4ForTests(data, size, true);
+    case 1: return CompressLzma(data, size);
+    case 2: return CompressLz4(data, size);
+    case 3: return CompressLz4(data, size, true);
     default: return ByteVector(data, data + size);
     }
 }
@@ -33,7 +33,7 @@ struct EncodedBlock
     uint16_t flags;
 };
 
-std::vector<EncodedBlock> EncodeBlocks(const ByteVector& stream, const ArchiveTestOptions& options)
+std::vector<EncodedBlock> EncodeBlocks(const ByteVector& stream, const ArchiveWriterOptions& options)
 {
     std::vector<EncodedBlock> blocks;
     for (size_t at = 0; at < stream.size(); at += options.blockSize)
@@ -49,11 +49,11 @@ std::vector<EncodedBlock> EncodeBlocks(const ByteVector& stream, const ArchiveTe
 }
 } // namespace
 
-void AppendNodeDirectory(ByteVector& out, const std::vector<ArchiveTestNode>& nodes)
+void AppendNodeDirectory(ByteVector& out, const std::vector<ArchiveWriterNode>& nodes)
 {
     AppendU32(out, static_cast<uint32_t>(nodes.size()));
     uint64_t offset = 0;
-    for (const ArchiveTestNode& node : nodes)
+    for (const ArchiveWriterNode& node : nodes)
     {
         AppendU64(out, offset);
         AppendU64(out, node.data.size());
@@ -93,7 +93,7 @@ void PutU32(ByteVector& out, size_t at, uint32_t value)
         out[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const ArchiveTestOptions& options)
+ByteVector WriteArchive(const std::vector<ArchiveWriterNode>& nodes, const ArchiveWriterOptions& options)
 {
     const ByteVector stream = Concatenate(nodes);
     const std::vector<EncodedBlock> blocks = EncodeBlocks(stream, options);
@@ -148,15 +148,15 @@ ByteVector WriteArchiveForTests(const std::vector<ArchiveTestNode>& nodes, const
     return out;
 }
 
-ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& nodes, bool web, uint32_t version)
+ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveWriterNode>& nodes, bool web, uint32_t version)
 {
     ByteVector directory;
     size_t directorySize = 4;
-    for (const ArchiveTestNode& node : nodes)
+    for (const ArchiveWriterNode& node : nodes)
         directorySize += node.path.size() + 1 + 8;
     AppendU32(directory, static_cast<uint32_t>(nodes.size()));
     uint32_t offset = static_cast<uint32_t>(directorySize);
-    for (const ArchiveTestNode& node : nodes)
+    for (const ArchiveWriterNode& node : nodes)
     {
         AppendString(directory, node.path);
         AppendU32(directory, offset);
@@ -171,7 +171,7 @@ ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& 
     if (web)
     {
         // Properties, the 8-byte little-endian size the reader hides, then the raw stream.
-        const ByteVector lzma = CompressLzmaForTests(stream.data(), stream.size());
+        const ByteVector lzma = CompressLzma(stream.data(), stream.size());
         stored.assign(lzma.begin(), lzma.begin() + kLzmaPropertiesSize);
         for (uint64_t i = 0; i < kHiddenLzmaSizeField; ++i)
             stored.push_back(static_cast<uint8_t>(uint64_t(stream.size()) >> (8 * i)));
@@ -204,10 +204,10 @@ ByteVector WriteLegacyStreamArchiveForTests(const std::vector<ArchiveTestNode>& 
     return out;
 }
 
-ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveTestNode>& nodes, uint32_t version,
+ByteVector WriteLegacyArchiveForTests(const std::vector<ArchiveWriterNode>& nodes, uint32_t version,
                                       uint32_t blockCompression, uint32_t blockSize)
 {
-    ArchiveTestOptions options;
+    ArchiveWriterOptions options;
     options.blockCompression = blockCompression;
     options.blockSize = blockSize;
     const ByteVector stream = Concatenate(nodes);

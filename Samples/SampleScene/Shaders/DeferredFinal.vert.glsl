@@ -1,0 +1,10 @@
+uniform highp mat4 vorun_ObjectToWorld;
+uniform highp mat4 vorun_MatrixVP;
+in highp vec3 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * vec4(in_POSITION0, 1.0));
+}
