@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/LightProbes/LightProbeInterpolation.h"
 
 namespace
 {
@@ -28,21 +29,39 @@ void FillObjectLightingContext(ObjectLightingContext& context, const LightmapSet
     if (renderSettings != nullptr)
         context.ambientProbe = renderSettings->GetAmbientProbe();
     context.ambientProbe.GetShaderConstants(context.ambientConstants);
-    // The light-probe set is referenced by the lightmap settings but has no loaded form: the
-    // scene renders without probes, so the probe arrays stay null and the flags clear.
-    (void)lightmapSettings;
+    const LightProbes* probes = lightmapSettings != nullptr ? GetLightProbesOf(*lightmapSettings) : nullptr;
+    if (probes == nullptr || probes->GetProbeCount() == 0)
+        return;
+    const LightProbeData& data = probes->GetData();
+    context.probeData = &data;
+    context.cellCount = static_cast<uint32_t>(data.m_Tetrahedralization.m_Tetrahedra.size());
+    context.bakedCoefficients = probes->GetBakedCoefficients().data();
+    context.bakedCoefficientCount = static_cast<uint32_t>(probes->GetBakedCoefficients().size());
+    context.bakedLightOcclusion = probes->GetBakedLightOcclusion().data();
+    context.bakedLightOcclusionCount = static_cast<uint32_t>(probes->GetBakedLightOcclusion().size());
+    if (const dynamic_array<SphericalHarmonicsL2>* realtime = probes->GetRealtimeCoefficients())
+    {
+        context.realtimeCoefficients = realtime->data();
+        context.realtimeCoefficientCount = static_cast<uint32_t>(realtime->size());
+    }
+    if (context.cellCount != 0)
+        context.flags |= kLightingContextHasLightProbes;
 }
 
 bool SampleLightProbeWeights(const ObjectLightingContext& context, const Vector3f& position, int32_t hint,
                              LightProbeSampleResult& result)
 {
-    (void)position;
-    (void)hint;
     result = LightProbeSampleResult();
-    // A probe set enters a context only with its loaded form, which carries the tetrahedron
-    // search; until then a context holds no cells and every object samples none.
-    (void)context;
-    return false;
+    if (context.probeData == nullptr || context.cellCount == 0)
+        return false;
+    FindTetrahedronWeights(*context.probeData, position, hint, result.weights);
+    const Tetrahedron& cell = context.probeData->m_Tetrahedralization.m_Tetrahedra[static_cast<size_t>(hint)];
+    result.cellIndex = hint;
+    result.isOuterCell = cell.indices[3] < 0;
+    for (int corner = 0; corner < 4; ++corner)
+        result.probeIndices[corner] = corner == 3 && result.isOuterCell ? -1 : cell.indices[corner];
+    result.valid = true;
+    return true;
 }
 
 void BlendLightProbeCoefficients(const ObjectLightingContext& context, const LightProbeSampleResult& result,

@@ -4,6 +4,7 @@
 // harmonics and occlusion. A scene without a light-probe set leaves every probe pointer null;
 // sampling then finds no cell and the blends give zero coefficients and full occlusion.
 // Plain data read by job threads; filled on the main thread.
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -11,20 +12,10 @@
 
 class LightmapSettings;
 class RenderSettings;
-struct LightProbeData;
-
-// Baked occlusion of one probe: up to four lights, each with its shadow-mask channel (−1 none).
-struct LightProbeOcclusion
-{
-    int32_t probeOcclusionLightIndex[4];
-    float occlusion[4];
-    int8_t occlusionMaskChannel[4];
-};
-
 enum ObjectLightingContextFlags : uint32_t
 {
-    kLightingContextHasLightProbes = 1u << 0,
-    kLightingContextHasOcclusionProbes = 1u << 1,
+    // The probe-availability bit that renderers of light-probe usage 1 and 2 read.
+    kLightingContextHasLightProbes = 1u << 1,
 };
 
 struct ObjectLightingContext

@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,79 @@ TEST_F(LightTest, LightingContextTakesTheAmbientProbeAndHasNoProbesWithoutAProbe
     // Without render settings the ambient is zero.
     FillObjectLightingContext(context, nullptr, nullptr);
     EXPECT_EQ(context.ambientProbe.GetCoefficient(0, 0), 0.0f);
+}
+
+// Probes at (1,0,0), (0,1,0), (0,0,1), (0,0,0) with SH values 1, 2, 3, 4; the unit cell (0) and,
+// beyond its face away from the origin, an outer cell (1) with corners 0, 2, 1 whose extrusion
+// parameter is 0.
+void FillUnitProbes(LightProbes& probes)
+{
+    LightProbeData& data = probes.GetMutableData();
+    const Vector3f corners[4] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0)};
+    for (int i = 0; i < 4; ++i)
+    {
+        data.m_Positions.push_back(corners[i]);
+        data.m_Tetrahedralization.m_HullRays.push_back(Vector3f(1, 1, 1));
+        probes.GetMutableBakedCoefficients().push_back(ConstantSH(static_cast<float>(i + 1)));
+    }
+    Tetrahedron unit;
+    Tetrahedron outer;
+    const int32_t outerCorners[4] = {0, 2, 1, -2};
+    for (int i = 0; i < 4; ++i)
+    {
+        unit.indices[i] = i;
+        unit.neighbors[i] = 1;
+        outer.indices[i] = outerCorners[i];
+        outer.neighbors[i] = i == 3 ? 0 : 1;
+    }
+    for (int i = 0; i < 3; ++i)
+        unit.matrix.Get(i, i) = 1.0f;
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(unit);
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(outer);
+}
+
+TEST_F(LightTest, TheLightingContextSamplesTheSettingsProbesFromTheHint)
+{
+    LightProbes& probes = Produce<LightProbes>();
+    FillUnitProbes(probes);
+    LightmapSettings& settings = Produce<LightmapSettings>();
+    ObjectLightingContext context;
+    FillObjectLightingContext(context, &settings, nullptr);
+    EXPECT_EQ(context.probeData, nullptr);
+    settings.SetLightProbesID(probes.GetInstanceID());
+    FillObjectLightingContext(context, &settings, nullptr);
+    EXPECT_EQ(context.probeData, &probes.GetData());
+    EXPECT_EQ(context.cellCount, 2u);
+    EXPECT_EQ(context.bakedCoefficientCount, 4u);
+    EXPECT_EQ(context.flags, uint32_t(kLightingContextHasLightProbes));
+
+    // Inside: from the outer cell's hint the walk crosses into the unit cell.
+    LightProbeSampleResult result;
+    ASSERT_TRUE(SampleLightProbeWeights(context, Vector3f(0.1f, 0.2f, 0.3f), 1, result));
+    EXPECT_EQ(result.cellIndex, 0);
+    EXPECT_FALSE(result.isOuterCell);
+    SphericalHarmonicsL2 out;
+    BlendLightProbeCoefficients(context, result, kLightProbeBlendBaked, out);
+    EXPECT_NEAR(out.sh[0], 0.1f * 1 + 0.2f * 2 + 0.3f * 3 + 0.4f * 4, 1e-5f);
+
+    // Outside: three corners (0, 2, 1) weighted on the hull triangle.
+    ASSERT_TRUE(SampleLightProbeWeights(context, Vector3f(0.4f, 0.3f, 0.5f), 0, result));
+    EXPECT_EQ(result.cellIndex, 1);
+    EXPECT_TRUE(result.isOuterCell);
+    EXPECT_EQ(result.probeIndices[1], 2);
+    EXPECT_EQ(result.probeIndices[3], -1);
+    BlendLightProbeCoefficients(context, result, kLightProbeBlendBaked, out);
+    EXPECT_NEAR(out.sh[26], result.weights[0] * 1 + result.weights[1] * 3 + result.weights[2] * 2, 1e-5f);
+    EXPECT_NEAR(result.weights[0], 0.2f, 1e-5f);
+    EXPECT_NEAR(result.weights[1], 0.5f, 1e-5f);
+
+    // Realtime coefficients, once attached, join the context.
+    dynamic_array<SphericalHarmonicsL2> realtime(kMemTempAlloc);
+    realtime.resize_initialized(4, ConstantSH(10.0f));
+    probes.SetRealtimeCoefficients(&realtime);
+    FillObjectLightingContext(context, &settings, nullptr);
+    EXPECT_EQ(context.realtimeCoefficients, realtime.data());
+    probes.SetRealtimeCoefficients(nullptr);
 }
 
 TEST(LightProbeBlend, CornersWeightedByModeSkippingMissingProbes)

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/LightProbes/LightProbes.h"
 
 IMPLEMENT_OBJECT_CLASS(LightTestCookie, Texture, "Core", 931081, kClassFlagsNone)
 
@@ -29,6 +30,7 @@ class LightEnvironment : public testing::Environment
                 RegisterRenderSettingsClass(registry);
                 RegisterCameraClass(registry);
                 RegisterLightmapSettingsClasses(registry);
+                RegisterLightProbesClasses(registry);
             });
     }
     void TearDown() override

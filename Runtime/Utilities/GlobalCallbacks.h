@@ -58,6 +58,9 @@ struct GlobalCallbacks
     FixedCallbackList<> lowMemory;
     // Main thread: the splash screen entered a state (0 not started ... 3 finished).
     FixedCallbackList<int32_t> splashScreenStateChanged;
+    // Main thread: a light-probe asset was transferred or took new realtime coefficients
+    // (Runtime/LightProbes/LightProbes.h).
+    FixedCallbackList<> lightProbesUpdated;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

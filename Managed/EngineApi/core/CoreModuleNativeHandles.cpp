@@ -93,6 +93,13 @@ void BootConfigData::Construct(void* configuration)
     m_Ptr = configuration;
 }
 
+BootConfigData* BootConfigData::WrapBootConfigData(void* configuration)
+{
+    auto* data = reinterpret_cast<BootConfigData*>(torvic_object_new(TorvicClassOf<BootConfigData>()));
+    data->Construct(configuration);
+    return data;
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, AnimationCurve, System::Object, "VorunEngine", "AnimationCurve",
              kCoreModuleClass | kTorvicTypeSealed | kTorvicTypeSequentialLayout)
 {
@@ -130,5 +137,6 @@ TORVIC_CLASS(kCoreModuleAssembly, BootConfigData, System::Object, "VorunEngine",
 {
     Field("m_Ptr", &BootConfigData::m_Ptr, kTorvicFieldPrivate);
     Constructor<&BootConfigData::Construct>();
+    Method<&BootConfigData::WrapBootConfigData>("WrapBootConfigData", kTorvicMethodPrivate);
 }
 } // namespace Managed::VorunEngine

@@ -60,5 +60,7 @@ struct BootConfigData : System::Object
 
     // System.ArgumentException for a zero pointer.
     void Construct(void* configuration);
+    // The engine's entry: a new handle over its configuration.
+    static BootConfigData* WrapBootConfigData(void* configuration);
 };
 } // namespace Managed::VorunEngine

@@ -1,9 +1,11 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace Managed::VorunEngine
@@ -53,6 +55,209 @@ void Matrix4x4::Construct(Vector4 column0, Vector4 column1, Vector4 column2, Vec
     setColumn(e03, e13, e23, e33, column3);
 }
 
+namespace
+{
+constexpr float kDegreesToRadians = 0.0174532924f;
+constexpr float kRadiansToDegrees = 57.2957802f;
+constexpr float kEqualDot = 0.999999f;
+constexpr float kWrapBelow = -0.005729578f;
+constexpr float kWrapAbove = 359.994263f;
+
+float WrapDegrees(float degrees)
+{
+    if (degrees < kWrapBelow)
+        return degrees + 360.0f;
+    if (degrees > kWrapAbove)
+        return degrees - 360.0f;
+    return degrees;
+}
+
+} // namespace
+
+float Quaternion::Dot(Quaternion a, Quaternion b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
+bool Quaternion::DotIsEqual(float dot) { return dot > kEqualDot; }
+bool Quaternion::op_Equality(Quaternion a, Quaternion b) { return DotIsEqual(Dot(a, b)); }
+bool Quaternion::op_Inequality(Quaternion a, Quaternion b) { return !op_Equality(a, b); }
+
+Quaternion Quaternion::Euler(float x, float y, float z)
+{
+    return Internal_FromEulerRad(Vector3::op_Multiply(Vector3{x, y, z}, kDegreesToRadians));
+}
+Quaternion Quaternion::Euler(Vector3 euler)
+{
+    return Internal_FromEulerRad(Vector3::op_Multiply(euler, kDegreesToRadians));
+}
+
+Vector3 Quaternion::get_eulerAngles()
+{
+    return WrapEulerDegrees(Vector3::op_Multiply(Internal_ToEulerRad(*this), kRadiansToDegrees));
+}
+
+Vector3 Quaternion::WrapEulerDegrees(Vector3 degrees)
+{
+    return {WrapDegrees(degrees.x), WrapDegrees(degrees.y), WrapDegrees(degrees.z)};
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+
+Quaternion Quaternion::get_identity()
+{
+    torvic_class_init(TorvicClassOf<Quaternion>());
+    return s_Identity;
+}
+
+int32_t Quaternion::GetHashCode()
+{
+    return HashBits(x) ^ HashShiftLeft(HashBits(y), 2) ^ (HashBits(z) >> 2) ^ (HashBits(w) >> 1);
+}
+
+bool Quaternion::Equals(System::Object* other)
+{
+    const Quaternion* q = UnboxedValue<Quaternion>(other);
+    return q != nullptr && System::SingleEquals(x, q->x) && System::SingleEquals(y, q->y) &&
+           System::SingleEquals(z, q->z) && System::SingleEquals(w, q->w);
+}
+
+TorvicString* Quaternion::ToString() { return FormatBoxed(kVector4Format, x, y, z, w); }
+
+// The injected form: value arguments copied into locals, the result local cleared, addresses
+// passed.
+Quaternion Quaternion::Inverse(Quaternion rotation)
+{
+    static std::atomic<void (*)(Quaternion*, Quaternion*)> slot;
+    Quaternion result{};
+    TorvicInternalCall(
+        slot, "VorunEngine.Quaternion::Inverse_Injected(VorunEngine.Quaternion&,VorunEngine.Quaternion&)")(&rotation,
+                                                                                                           &result);
+    return result;
+}
+
+Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
+{
+    static std::atomic<void (*)(Quaternion*, Quaternion*, float, Quaternion*)> slot;
+    Quaternion result{};
+    TorvicInternalCall(slot, "VorunEngine.Quaternion::Lerp_Injected(VorunEngine.Quaternion&,VorunEngine.Quaternion&,"
+                             "System.Single,VorunEngine.Quaternion&)")(&a, &b, t, &result);
+    return result;
+}
+
+Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
+{
+    static std::atomic<void (*)(Vector3*, Quaternion*)> slot;
+    Quaternion result{};
+    TorvicInternalCall(slot, "VorunEngine.Quaternion::Internal_FromEulerRad_Injected(VorunEngine.Vector3&,"
+                             "VorunEngine.Quaternion&)")(&euler, &result);
+    return result;
+}
+
+Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
+{
+    static std::atomic<void (*)(Quaternion*, Vector3*)> slot;
+    Vector3 result{};
+    TorvicInternalCall(slot, "VorunEngine.Quaternion::Internal_ToEulerRad_Injected(VorunEngine.Quaternion&,"
+                             "VorunEngine.Vector3&)")(&rotation, &result);
+    return result;
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
+{
+    static std::atomic<void (*)(Vector3*, Vector3*, Quaternion*)> slot;
+    Quaternion result{};
+    TorvicInternalCall(slot, "VorunEngine.Quaternion::LookRotation_Injected(VorunEngine.Vector3&,VorunEngine.Vector3&,"
+                             "VorunEngine.Quaternion&)")(&forward, &upwards, &result);
+    return result;
+}
+
+namespace
+{
+float* Elements(Matrix4x4* m) { return &m->e00; }
+} // namespace
+
+float Matrix4x4::get_Item(int32_t index)
+{
+    if (static_cast<uint32_t>(index) >= 16u)
+        TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), "Invalid matrix index!");
+    return Elements(this)[index];
+}
+
+void Matrix4x4::set_Item(int32_t index, float value)
+{
+    if (static_cast<uint32_t>(index) >= 16u)
+        TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), "Invalid matrix index!");
+    Elements(this)[index] = value;
+}
+
+float Matrix4x4::get_Item(int32_t row, int32_t column) { return get_Item(row + column * 4); }
+void Matrix4x4::set_Item(int32_t row, int32_t column, float value) { set_Item(row + column * 4, value); }
+
+Vector4 Matrix4x4::GetColumn(int32_t index)
+{
+    if (static_cast<uint32_t>(index) >= 4u)
+        TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), "Invalid column index!");
+    const float* column = Elements(this) + index * 4;
+    return {column[0], column[1], column[2], column[3]};
+}
+
+void Matrix4x4::SetColumn(int32_t index, Vector4 column)
+{
+    set_Item(index * 4, column.x);
+    set_Item(index * 4 + 1, column.y);
+    set_Item(index * 4 + 2, column.z);
+    set_Item(index * 4 + 3, column.w);
+}
+
+Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p)
+{
+    return {((e00 * p.x + e01 * p.y) + e02 * p.z) + e03, ((e10 * p.x + e11 * p.y) + e12 * p.z) + e13,
+            ((e20 * p.x + e21 * p.y) + e22 * p.z) + e23};
+}
+
+Vector3 Matrix4x4::MultiplyPoint(Vector3 p)
+{
+    const Vector3 affine = MultiplyPoint3x4(p);
+    const float s = 1.0f / (((e30 * p.x + e31 * p.y) + e32 * p.z) + e33);
+    return {affine.x * s, affine.y * s, affine.z * s};
+}
+
+Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
+{
+    static std::atomic<void (*)(Vector3*, Quaternion*, Vector3*, Matrix4x4*)> slot;
+    Matrix4x4 result{};
+    TorvicInternalCall(slot, "VorunEngine.Matrix4x4::TRS_Injected(VorunEngine.Vector3&,VorunEngine.Quaternion&,"
+                             "VorunEngine.Vector3&,VorunEngine.Matrix4x4&)")(&pos, &q, &s, &result);
+    return result;
+}
+
+void Matrix4x4::SetTRS(Vector3 pos, Quaternion q, Vector3 s) { *this = TRS(pos, q, s); }
+
+int32_t Matrix4x4::GetHashCode()
+{
+    return GetColumn(0).GetHashCode() ^ HashShiftLeft(GetColumn(1).GetHashCode(), 2) ^
+           (GetColumn(2).GetHashCode() >> 2) ^ (GetColumn(3).GetHashCode() >> 1);
+}
+
+// Row by row, one row a line.
+TorvicString* Matrix4x4::ToString()
+{
+    return FormatBoxed("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n{8:F5}\t{9:F5}\t{10:F5}\t{"
+                       "11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n",
+                       e00, e01, e02, e03, e10, e11, e12, e13, e20, e21, e22, e23, e30, e31, e32, e33);
+}
+
+bool Matrix4x4::Equals(System::Object* other)
+{
+    Matrix4x4* m = UnboxedValue<Matrix4x4>(other);
+    if (m == nullptr)
+        return false;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Vector4 theirs = m->GetColumn(i);
+        if (!GetColumn(i).Equals(static_cast<System::Object*>(torvic_value_box(TorvicClassOf<Vector4>(), &theirs))))
+            return false;
+    }
+    return true;
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", "Quaternion", kCoreModuleStruct)
 {
     Field("x", &Quaternion::x);
@@ -62,6 +267,26 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
     StaticField("identityQuaternion", &Quaternion::s_Identity, kStaticValue);
     Constructor<&Quaternion::Construct>();
     StaticConstructor<&Quaternion::InitializeStatics>();
+    Method<static_cast<Quaternion (*)(Quaternion, Quaternion)>(&Quaternion::op_Multiply)>("op_Multiply");
+    Method<static_cast<Vector3 (*)(Quaternion, Vector3)>(&Quaternion::op_Multiply)>("op_Multiply");
+    Method<&Quaternion::Dot>("Dot");
+    Method<&Quaternion::DotIsEqual>("DotIsEqual", kTorvicMethodPrivate);
+    Method<&Quaternion::op_Equality>("op_Equality");
+    Method<&Quaternion::op_Inequality>("op_Inequality");
+    Method<static_cast<Quaternion (*)(float, float, float)>(&Quaternion::Euler)>("Euler");
+    Method<static_cast<Quaternion (*)(Vector3)>(&Quaternion::Euler)>("Euler");
+    Method<&Quaternion::get_eulerAngles>("get_eulerAngles");
+    Method<&Quaternion::WrapEulerDegrees>("WrapEulerDegrees", kTorvicMethodPrivate);
+    Method<static_cast<Quaternion (*)(Vector3)>(&Quaternion::LookRotation)>("LookRotation");
+    Method<static_cast<Quaternion (*)(Vector3, Vector3)>(&Quaternion::LookRotation)>("LookRotation");
+    Method<&Quaternion::get_identity>("get_identity");
+    Method<&Quaternion::Inverse>("Inverse");
+    Method<&Quaternion::Lerp>("Lerp");
+    Method<&Quaternion::Internal_FromEulerRad>("Internal_FromEulerRad", kTorvicMethodPrivate);
+    Method<&Quaternion::Internal_ToEulerRad>("Internal_ToEulerRad", kTorvicMethodPrivate);
+    Virtual<&Quaternion::GetHashCode>("GetHashCode");
+    Virtual<&Quaternion::Equals>("Equals");
+    Virtual<&Quaternion::ToString>("ToString");
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "Matrix4x4", kCoreModuleStruct)
@@ -86,5 +311,18 @@ TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "
     StaticField("identityMatrix", &Matrix4x4::s_Identity, kStaticValue);
     Constructor<&Matrix4x4::Construct>();
     StaticConstructor<&Matrix4x4::InitializeStatics>();
+    Method<static_cast<float (Matrix4x4::*)(int32_t)>(&Matrix4x4::get_Item)>("get_Item");
+    Method<static_cast<void (Matrix4x4::*)(int32_t, float)>(&Matrix4x4::set_Item)>("set_Item");
+    Method<static_cast<float (Matrix4x4::*)(int32_t, int32_t)>(&Matrix4x4::get_Item)>("get_Item");
+    Method<static_cast<void (Matrix4x4::*)(int32_t, int32_t, float)>(&Matrix4x4::set_Item)>("set_Item");
+    Method<&Matrix4x4::GetColumn>("GetColumn");
+    Method<&Matrix4x4::SetColumn>("SetColumn");
+    Method<&Matrix4x4::MultiplyPoint>("MultiplyPoint");
+    Method<&Matrix4x4::MultiplyPoint3x4>("MultiplyPoint3x4");
+    Method<&Matrix4x4::TRS>("TRS");
+    Method<&Matrix4x4::SetTRS>("SetTRS");
+    Virtual<&Matrix4x4::GetHashCode>("GetHashCode");
+    Virtual<&Matrix4x4::Equals>("Equals");
+    Virtual<&Matrix4x4::ToString>("ToString");
 }
 } // namespace Managed::VorunEngine

@@ -28,6 +28,9 @@ struct Enum : ValueType
 struct Void
 {
 };
+
+// System.Single's equality: NaN equals NaN, and 0 equals -0.
+inline bool SingleEquals(float a, float b) { return a == b || (a != a && b != b); }
 struct IntPtr
 {
     void* m_value;
@@ -41,6 +44,19 @@ struct DateTime
     // 100-nanosecond ticks since 0001-01-01 in the low 62 bits, the kind in the top two.
     uint64_t dateData;
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
+};
+
+// System.String's static members. The string record itself is the runtime's (TorvicString).
+struct StringMethods
+{
+    // Composite formatting: "{index[,alignment][:format]}", "{{" and "}}" for braces. Numbers
+    // take the standard numeric formats; other arguments their ToString, null ones nothing.
+    // System.ArgumentNullException for a null format or array, System.FormatException for a
+    // malformed item, an index past the arguments or a bad numeric format.
+    static TorvicString* Format(TorvicString* format, TorvicArrayOf<Object*>* args);
+    static TorvicString* Format(TorvicString* format, Object* arg0);
+    static TorvicString* Format(TorvicString* format, Object* arg0, Object* arg1);
+    static TorvicString* Format(TorvicString* format, Object* arg0, Object* arg1, Object* arg2);
 };
 
 struct Array : Object
@@ -165,6 +181,9 @@ struct NotSupportedException : SystemException
 {
 };
 struct NotImplementedException : SystemException
+{
+};
+struct FormatException : SystemException
 {
 };
 struct OutOfMemoryException : SystemException

@@ -26,6 +26,7 @@ constexpr DefaultMessage kDefaultMessages[] = {
     {"InvalidCastException", "Specified cast is not valid."},
     {"NotSupportedException", "Specified method is not supported."},
     {"NotImplementedException", "The method or operation is not implemented."},
+    {"FormatException", "Input string was not in a correct format."},
     {"OutOfMemoryException", "Insufficient memory to continue the execution of the program."},
     {"MissingMethodException", "Attempted to access a missing method."},
     {"MissingMemberException", "Attempted to access a missing member."},
@@ -95,6 +96,7 @@ TORVIC_EXCEPTION(InvalidOperationException, SystemException)
 TORVIC_EXCEPTION(InvalidCastException, SystemException)
 TORVIC_EXCEPTION(NotSupportedException, SystemException)
 TORVIC_EXCEPTION(NotImplementedException, SystemException)
+TORVIC_EXCEPTION(FormatException, SystemException)
 TORVIC_EXCEPTION(OutOfMemoryException, SystemException)
 TORVIC_EXCEPTION(MemberAccessException, SystemException)
 TORVIC_EXCEPTION(MissingMemberException, MemberAccessException)

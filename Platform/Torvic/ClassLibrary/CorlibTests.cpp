@@ -1,4 +1,5 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,7 @@ class Corlib : public ::testing::Test
         return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &value));
     }
     static int32_t Unboxed(Object* boxed) { return *static_cast<int32_t*>(torvic_object_unbox(boxed)); }
-    // Runs compiled code the way the runtime does at its boundary; the exception's class name, or "".
-    template <class F> static std::string Raised(F body)
-    {
-        try
-        {
-            body();
-        }
-        catch (const TorvicManagedException& exception)
-        {
-            return exception.GetObject()->klass->name;
-        }
-        return "";
-    }
+    template <class F> static std::string Raised(F body) { return CorlibRaisedClassName(body); }
 };
 
 TEST_F(Corlib, StringsAndBoxedValuesCompareByValue)

@@ -1,7 +1,11 @@
 // System.Object, the value types, primitives, strings, arrays, System.Type and the attributes.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibNumberFormat.h"
+
+#include <bit>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 using namespace Managed::System;
@@ -78,6 +82,43 @@ int32_t StringOverrides::GetHashCode()
 }
 } // namespace
 
+namespace
+{
+// System.Single's and System.Int32's overrides; called with `this` on the value inside the box.
+struct SingleOverrides
+{
+    float m_value;
+    bool Equals(Object* other)
+    {
+        return other != nullptr && other->klass == TorvicClassOf<float>() &&
+               SingleEquals(m_value, *static_cast<float*>(torvic_object_unbox(other)));
+    }
+    // Values that Equals pairs hash alike: -0 as 0, every NaN as one.
+    int32_t GetHashCode()
+    {
+        if (m_value == 0.0f)
+            return 0;
+        if (m_value != m_value)
+            return std::bit_cast<int32_t>(std::numeric_limits<float>::quiet_NaN());
+        return std::bit_cast<int32_t>(m_value);
+    }
+    TorvicString* ToString() { return NewString(*FormatFloating(m_value, true, "")); }
+};
+
+struct Int32Overrides
+{
+    int32_t m_value;
+    bool Equals(Object* other)
+    {
+        return other != nullptr && other->klass == TorvicClassOf<int32_t>() &&
+               m_value == *static_cast<int32_t*>(torvic_object_unbox(other));
+    }
+    int32_t GetHashCode() { return m_value; }
+    TorvicString* ToString() { return NewString(*FormatInteger(m_value, sizeof(m_value), "")); }
+};
+
+} // namespace
+
 TorvicString* Type::get_Name() { return NewString(_impl->name); }
 
 TorvicString* Type::get_FullName() { return NewString(FullName(_impl)); }
@@ -113,13 +154,26 @@ TORVIC_PRIMITIVE(int8_t, "SByte", kTorvicTypeI1)
 TORVIC_PRIMITIVE(uint8_t, "Byte", kTorvicTypeU1)
 TORVIC_PRIMITIVE(int16_t, "Int16", kTorvicTypeI2)
 TORVIC_PRIMITIVE(uint16_t, "UInt16", kTorvicTypeU2)
-TORVIC_PRIMITIVE(int32_t, "Int32", kTorvicTypeI4)
 TORVIC_PRIMITIVE(uint32_t, "UInt32", kTorvicTypeU4)
 TORVIC_PRIMITIVE(int64_t, "Int64", kTorvicTypeI8)
 TORVIC_PRIMITIVE(uint64_t, "UInt64", kTorvicTypeU8)
-TORVIC_PRIMITIVE(float, "Single", kTorvicTypeR4)
 TORVIC_PRIMITIVE(double, "Double", kTorvicTypeR8)
 #undef TORVIC_PRIMITIVE
+
+TORVIC_CLASS(kTorvicCorlib, int32_t, ValueType, "System", "Int32", kPublicStruct)
+{
+    SetElementType(kTorvicTypeI4);
+    Virtual<&Int32Overrides::Equals>("Equals");
+    Virtual<&Int32Overrides::GetHashCode>("GetHashCode");
+    Virtual<&Int32Overrides::ToString>("ToString");
+}
+TORVIC_CLASS(kTorvicCorlib, float, ValueType, "System", "Single", kPublicStruct)
+{
+    SetElementType(kTorvicTypeR4);
+    Virtual<&SingleOverrides::Equals>("Equals");
+    Virtual<&SingleOverrides::GetHashCode>("GetHashCode");
+    Virtual<&SingleOverrides::ToString>("ToString");
+}
 
 TORVIC_CLASS(kTorvicCorlib, IntPtr, ValueType, "System", "IntPtr", kPublicStruct)
 {
@@ -144,6 +198,10 @@ TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicCla
     Virtual<&StringOverrides::Equals>("Equals");
     Virtual<&StringOverrides::GetHashCode>("GetHashCode");
     Virtual<&StringOverrides::ToString>("ToString");
+    Method<static_cast<TorvicString* (*)(TorvicString*, TorvicArrayOf<Object*>*)>(&StringMethods::Format)>("Format");
+    Method<static_cast<TorvicString* (*)(TorvicString*, Object*)>(&StringMethods::Format)>("Format");
+    Method<static_cast<TorvicString* (*)(TorvicString*, Object*, Object*)>(&StringMethods::Format)>("Format");
+    Method<static_cast<TorvicString* (*)(TorvicString*, Object*, Object*, Object*)>(&StringMethods::Format)>("Format");
 }
 
 TORVIC_CLASS(kTorvicCorlib, Array, Object, "System", "Array", kPublicClass | kTorvicTypeAbstract)

@@ -157,7 +157,7 @@ bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode&
                         LightProbeSampleResult& sample)
 {
     return probeMode >= kForwardAmbientProbesBaked && probeMode < kForwardAmbientCustomSH &&
-           SampleLightProbeWeights(lighting, node.worldBounds.GetCenter(), -1, sample);
+           SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample);
 }
 
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

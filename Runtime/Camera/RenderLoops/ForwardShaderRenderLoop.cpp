@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopSort.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -58,14 +59,6 @@ struct ObjectLightingInputs
     float fadeEnd = 0.0f;
 };
 
-const Qarn::SubShader* SubShaderAt(const Shader* shader, int32_t index)
-{
-    const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || index < 0 || size_t(index) >= runtime->m_SubShaders.size())
-        return nullptr;
-    return runtime->m_SubShaders[size_t(index)];
-}
-
 // The forward sub-shader unless vertex-lit only or missing, else the vertex-lit one for the
 // lightmap state; -1 when the shader has neither.
 int32_t ChooseSubShader(const Shader* shader, bool lightmapped, bool vertexLitOnly, bool& vertexLitPasses)
@@ -78,12 +71,6 @@ int32_t ChooseSubShader(const Shader* shader, bool lightmapped, bool vertexLitOn
         return runtime->m_SubShaderIndexByPath[kSubShaderPathForward];
     vertexLitPasses = true;
     return runtime->m_SubShaderIndexByPath[lightmapped ? kSubShaderPathVertexLitLightmapped : kSubShaderPathVertexLit];
-}
-
-const ShaderPropertySheet* CustomSheetOf(const RenderNode& node, uint32_t materialIndex)
-{
-    const RenderNodeCustomProps* props = node.FindCustomProps(materialIndex);
-    return props != nullptr ? props->sheet : nullptr;
 }
 
 float RealtimeShadowFade(const ObjectLightingInputs& inputs, const RenderLoopContext& context, const RenderNode& node)
@@ -170,7 +157,9 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, const ObjectLightingInputs& 
     selection.flags = objectFlags;
     selection.ambientSH = loop.lightingContext.ambientProbe;
     selection.pixelLightLimit = inputs.pixelLightCount;
-    const ForwardLightProbeInputs probes{&loop.lightingContext, nullptr};
+    LightProbeSampleResult sample;
+    const bool sampled = SampleObjectProbes(loop.lightingContext, node, probeMode, sample);
+    const ForwardLightProbeInputs probes{&loop.lightingContext, sampled ? &sample : nullptr};
     const size_t offset =
         ComputeForwardLightsBlock(loop.lightBuffer, lights, lightCount, context.renderNodeData->visibleLights, node,
                                   probes, CustomSheetOf(node, uint32_t(object.materialIndex)), offScreen, selection,

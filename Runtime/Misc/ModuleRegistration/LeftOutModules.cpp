@@ -22,7 +22,6 @@ enum LeftOutModule
     kAudio,
     kCloudWebServices,
     kParticleSystem,
-    kPhysics,
     kTextRendering,
     kUI,
     kVorunConnect,
@@ -37,7 +36,6 @@ void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
 void RegisterAudioModule() { RegisterEmptyModule<kAudio>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
-void RegisterPhysicsModule() { RegisterEmptyModule<kPhysics>(); }
 void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }
 void RegisterUIModule() { RegisterEmptyModule<kUI>(); }
 void RegisterVorunConnectModule() { RegisterEmptyModule<kVorunConnect>(); }

@@ -8,7 +8,6 @@ void RegisterAnimationModule();
 void RegisterAudioModule();
 void RegisterCloudWebServicesModule();
 void RegisterParticleSystemModule();
-void RegisterPhysicsModule();
 void RegisterTextRenderingModule();
 void RegisterUIModule();
 void RegisterVorunConnectModule();

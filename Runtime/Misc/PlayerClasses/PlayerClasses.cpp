@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
@@ -59,6 +60,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterMeshClass(registry);
     RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
+    RegisterLightProbesClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);

@@ -1,0 +1,42 @@
+#pragma once
+// Calls that the value-type tests make as scripts do: boxing, the virtual Equals, GetHashCode
+// and ToString of a boxed value, and the class of a managed exception a call raises.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/TorvicInternal.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace CoreModuleValueTests
+{
+inline uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// Bit-exact, except that any NaN matches a NaN.
+inline bool SameBits(float actual, float expected)
+{
+    return std::isnan(expected) ? std::isnan(actual) : Bits(actual) == Bits(expected);
+}
+
+template <class T> Managed::System::Object* Box(T value)
+{
+    return reinterpret_cast<Managed::System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
+}
+
+template <class T> bool BoxedEquals(T a, Managed::System::Object* other)
+{
+    return TorvicCallVirtual<&Managed::System::Object::Equals>(Box(a), other);
+}
+
+template <class T> int32_t BoxedHash(T a) { return TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Box(a)); }
+
+template <class T> std::string BoxedText(T a)
+{
+    return TorvicStringToUtf8(TorvicCallVirtual<&Managed::System::Object::ToString>(Box(a)));
+}
+
+// The class name of the managed exception the call raises, or "".
+template <class F> std::string ThrownClass(F&& call) { return CorlibRaisedClassName(call); }
+} // namespace CoreModuleValueTests

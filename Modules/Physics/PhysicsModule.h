@@ -1,0 +1,45 @@
+#pragma once
+// The physics module's registration and its kit objects for the whole run: foundation, physics
+// object, cooking object, the one scene and the fallback material (the kit's first material).
+// Main thread: start-up, shutdown and scene creation.
+#include "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+
+#include <cstdint>
+
+namespace physx
+{
+class PxCooking;
+class PxMaterial;
+class PxPhysics;
+class PxScene;
+} // namespace physx
+
+void RegisterPhysicsModule();
+const ModuleClassPairTable& GetPhysicsModuleClassPairTable();
+
+// Module start-up and shutdown (the registry's initialise and clean-up callbacks).
+void InitializePhysicsModule();
+void CleanupPhysicsModule();
+bool IsPhysicsModuleInitialized();
+
+// Null when the kit could not be loaded.
+physx::PxPhysics* GetPhysicsSDK();
+physx::PxCooking* GetPhysicsCooking();
+physx::PxScene* GetPhysicsScene();
+
+struct PhysicsSceneSettings
+{
+    bool enableAdaptiveForce = false;
+    bool persistentContactManifold = true;
+    // 0 sweep and prune, 1 multi-box pruning with regions.
+    int32_t broadphaseType = 0;
+    int32_t contactPairsMode = 0;
+    float worldCenter[3] = {0.0f, 0.0f, 0.0f};
+    float worldExtent[3] = {0.0f, 0.0f, 0.0f};
+    int32_t worldSubdivisions = 1;
+};
+
+// Creates the scene (the previous one released first by the caller) and resets the fallback
+// material to friction 1, 1 and restitution 0.01, making it at the first creation.
+void CreatePhysicsScene(const PhysicsSceneSettings& settings);
+void ReleasePhysicsScene();

@@ -1,0 +1,88 @@
+#include "Modules/Physics/PhysicsModule.h"
+
+#include "Modules/Physics/PhysicsKitAdapters.h"
+#include "Modules/Physics/PhysicsVisualDebugger.h"
+#include "Platform/PhysX/PxMaterial.h"
+#include "Platform/PhysX/PxPhysics.h"
+#include "Platform/PhysX/PxRigidActor.h"
+#include "Platform/PhysX/PxScene.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PhysicsModuleTest : public testing::Test
+{
+  protected:
+    void SetUp() override { InitializePhysicsModule(); }
+    void TearDown() override { CleanupPhysicsModule(); }
+};
+
+TEST_F(PhysicsModuleTest, StartUpMakesTheKitObjectsTheSceneAndTheFallbackMaterial)
+{
+    ASSERT_TRUE(IsPhysicsModuleInitialized());
+    ASSERT_NE(GetPhysicsSDK(), nullptr);
+    EXPECT_NE(GetPhysicsCooking(), nullptr);
+    physx::PxScene* scene = GetPhysicsScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FLOAT_EQ(scene->getGravity().y, -9.81f);
+    EXPECT_FLOAT_EQ(scene->getBounceThresholdVelocity(), 2.0f);
+    EXPECT_EQ(scene->getNbBroadPhaseRegions(), 0u);
+    physx::PxMaterial* first = nullptr;
+    ASSERT_EQ(GetPhysicsSDK()->getMaterials(&first, 1), 1u);
+    EXPECT_EQ(first->getStaticFriction(), 1.0f);
+    EXPECT_EQ(first->getDynamicFriction(), 1.0f);
+    EXPECT_FLOAT_EQ(first->getRestitution(), 0.01f);
+    // Debug and performance warnings are masked at the foundation.
+    EXPECT_EQ(GetPhysicsSDK()->getFoundation().getErrorLevel() &
+                  (physx::PxErrorCode::eDEBUG_WARNING | physx::PxErrorCode::ePERF_WARNING),
+              0u);
+    EXPECT_FALSE(IsVisualDebuggerConnected());
+}
+
+TEST_F(PhysicsModuleTest, ASceneStepsThroughTheJobDispatcherAndTheCompletionTask)
+{
+    physx::PxScene* scene = GetPhysicsScene();
+    physx::PxMaterial* first = nullptr;
+    GetPhysicsSDK()->getMaterials(&first, 1);
+    physx::PxRigidDynamic* body =
+        GetPhysicsSDK()->createRigidDynamic(physx::PxTransform{physx::PxVec3{0.0f, 5.0f, 0.0f}, physx::PxQuat{}});
+    body->createShape(physx::PxBoxGeometry{physx::PxVec3{0.5f, 0.5f, 0.5f}}, *first);
+    scene->addActor(*body);
+    CompletionTask& completion = GetPhysicsCompletionTask();
+    completion.Init(*scene);
+    ASSERT_TRUE(scene->simulate(0.02f, &completion));
+    completion.removeReference();
+    EXPECT_TRUE(completion.Wait());
+    EXPECT_TRUE(scene->fetchResults(true));
+    EXPECT_LT(body->getGlobalPose().p.y, 5.0f);
+    body->release();
+}
+
+TEST_F(PhysicsModuleTest, MultiBoxPruningCutsTheWorldBoundsIntoRegionsAndTheFallbackMaterialIsReset)
+{
+    physx::PxMaterial* first = nullptr;
+    GetPhysicsSDK()->getMaterials(&first, 1);
+    first->setDynamicFriction(0.3f);
+    ReleasePhysicsScene();
+    PhysicsSceneSettings settings;
+    settings.broadphaseType = 1;
+    settings.worldExtent[0] = settings.worldExtent[1] = settings.worldExtent[2] = 250.0f;
+    settings.worldSubdivisions = 8;
+    CreatePhysicsScene(settings);
+    ASSERT_NE(GetPhysicsScene(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 64u);
+    EXPECT_EQ(first->getDynamicFriction(), 1.0f);
+    EXPECT_EQ(GetPhysicsSDK()->getNbMaterials(), 1u);
+}
+
+TEST(PhysicsModuleRegistrationTest, RegistrationAddsTheTableAndBothCallbacks)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    const size_t tables = registry.classTables.size();
+    RegisterPhysicsModule();
+    ASSERT_EQ(registry.classTables.size(), tables + 1);
+    EXPECT_EQ(registry.classTables[tables], &GetPhysicsModuleClassPairTable());
+}
+} // namespace

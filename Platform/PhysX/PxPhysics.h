@@ -1,0 +1,73 @@
+#pragma once
+// The physics object: tolerances, materials by index, scenes and rigid actors. One lives at a
+// time, on the foundation; it is released before the foundation.
+#include "Platform/PhysX/PxMath.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace physx
+{
+class PxFoundation;
+class PxMaterial;
+class PxRigidActor;
+class PxRigidDynamic;
+class PxRigidStatic;
+class PxScene;
+struct PxSceneDesc;
+
+struct PxTolerancesScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+
+    bool isValid() const { return length > 0.0f && mass > 0.0f && speed > 0.0f; }
+};
+
+class PxPhysics
+{
+  public:
+    PxPhysics(const PxPhysics&) = delete;
+    PxPhysics& operator=(const PxPhysics&) = delete;
+
+    const PxTolerancesScale& getTolerancesScale() const { return mScale; }
+    PxFoundation& getFoundation() const { return *mFoundation; }
+
+    // Null with a code-4 report when the description has no dispatcher.
+    PxScene* createScene(const PxSceneDesc& desc);
+
+    // Null when 65535 materials exist or a value is bad (code 4).
+    PxMaterial* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    uint32_t getNbMaterials() const;
+    // Copies up to bufferSize live materials in index order, from startIndex on.
+    uint32_t getMaterials(PxMaterial** buffer, uint32_t bufferSize, uint32_t startIndex = 0) const;
+    static constexpr uint32_t kMaxMaterials = 65535;
+
+    // Null with a code-4 report for an invalid pose.
+    PxRigidStatic* createRigidStatic(const PxTransform& pose);
+    PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
+
+    void release();
+
+    // Internal: called by the objects' release; whatever is left is freed with the physics object.
+    void releaseMaterial(PxMaterial& material);
+    void releaseActor(PxRigidActor& actor);
+    void releaseScene(PxScene& scene);
+
+    PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale);
+    ~PxPhysics();
+
+  private:
+    PxFoundation* mFoundation;
+    PxTolerancesScale mScale;
+    std::vector<PxScene*> mScenes;
+    std::vector<PxRigidActor*> mActors;
+    std::vector<PxMaterial*> mMaterials;
+    std::vector<uint16_t> mFreeMaterialIndices;
+    uint32_t mMaterialCount = 0;
+};
+
+// Null when no foundation exists, a physics object already does, or the scale is invalid.
+PxPhysics* PxCreatePhysics(uint32_t version, PxFoundation& foundation, const PxTolerancesScale& scale);
+} // namespace physx

@@ -1,0 +1,176 @@
+#include "Platform/PhysX/PxRigidActor.h"
+
+#include "Platform/PhysX/PxAllocation.h"
+#include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxPhysics.h"
+#include "Platform/PhysX/PxScene.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace physx
+{
+namespace
+{
+std::atomic<uint64_t> gNextActorId{1};
+
+void ReportInvalid(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+
+bool IsCompoundShape(const PxShape& shape)
+{
+    const uint32_t flags = shape.getFlags();
+    return (flags & PxShapeFlag::eSIMULATION_SHAPE) != 0 && (flags & PxShapeFlag::eTRIGGER_SHAPE) == 0;
+}
+} // namespace
+
+PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
+    : mType(type), mId(gNextActorId.fetch_add(1))
+{
+    mCompound = PxNew<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, mCompound, btVector3(0, 0, 0));
+    info.m_friction = 0.6f;
+    mBody = PxNew<btRigidBody>(info);
+    mBody->setUserPointer(this);
+    mBody->setCollisionFlags(mBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    mBody->setCenterOfMassTransform(ToBullet(pose));
+}
+
+PxRigidActor::~PxRigidActor()
+{
+    for (PxShape* shape : mShapes)
+        PxDelete(shape);
+    for (btBoxShape* box : mBoxes)
+        PxDelete(box);
+    PxDelete(mBody);
+    PxDelete(mCompound);
+}
+
+PxConcreteType::Enum PxRigidActor::getConcreteType() const
+{
+    return mType == PxActorType::eRIGID_DYNAMIC ? PxConcreteType::eRIGID_DYNAMIC : PxConcreteType::eRIGID_STATIC;
+}
+
+PxTransform PxRigidActor::getGlobalPose() const
+{
+    return ToPx(mBody->getWorldTransform() * ToBullet(mCMassLocalPose).inverse());
+}
+
+void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
+{
+    if (!pose.isValid())
+    {
+        ReportInvalid("PxRigidActor::setGlobalPose: invalid pose");
+        return;
+    }
+    mBody->setCenterOfMassTransform(ToBullet(pose) * ToBullet(mCMassLocalPose));
+    if (autowake && mType == PxActorType::eRIGID_DYNAMIC)
+        static_cast<PxRigidDynamic*>(this)->wakeUp();
+}
+
+void PxRigidActor::setActorFlags(uint32_t flags)
+{
+    mActorFlags = flags;
+    applyGravityFlag();
+}
+
+void PxRigidActor::applyGravityFlag()
+{
+    if (mType != PxActorType::eRIGID_DYNAMIC)
+        return;
+    if ((mActorFlags & PxActorFlag::eDISABLE_GRAVITY) != 0)
+    {
+        mBody->setFlags(mBody->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        mBody->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        mBody->setFlags(mBody->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        mBody->setGravity(mScene != nullptr ? ToBullet(mScene->getGravity()) : btVector3(0, 0, 0));
+    }
+}
+
+PxShape* PxRigidActor::createShape(const PxBoxGeometry& geometry, PxMaterial& material, uint32_t flags)
+{
+    if (!geometry.isValid())
+    {
+        ReportInvalid("PxRigidActor::createShape: invalid box geometry");
+        return nullptr;
+    }
+    PxShape* shape = PxNew<PxShape>(*this, geometry, material, flags);
+    if (shape == nullptr)
+        return nullptr;
+    mShapes.push_back(shape);
+    shapesChanged();
+    return shape;
+}
+
+PxShape* PxRigidActor::getSimulationShape(int32_t childIndex) const
+{
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= mCompoundShapes.size())
+        return nullptr;
+    return mCompoundShapes[static_cast<size_t>(childIndex)];
+}
+
+void PxRigidActor::releaseShape(PxShape& shape)
+{
+    auto it = std::find(mShapes.begin(), mShapes.end(), &shape);
+    if (it == mShapes.end())
+        return;
+    mShapes.erase(it);
+    PxDelete(&shape);
+    shapesChanged();
+}
+
+void PxRigidActor::shapesChanged()
+{
+    rebuildCompound();
+    filteringChanged();
+}
+
+void PxRigidActor::filteringChanged()
+{
+    ++mFilterRevision;
+    if (mScene != nullptr)
+        mScene->actorFilteringChanged(*this);
+}
+
+void PxRigidActor::rebuildCompound()
+{
+    const btTransform pose = mBody->getWorldTransform() * ToBullet(mCMassLocalPose).inverse();
+    for (btBoxShape* box : mBoxes)
+        PxDelete(box);
+    mBoxes.clear();
+    mCompoundShapes.clear();
+    btCompoundShape* compound = PxNew<btCompoundShape>();
+    const btTransform toMassFrame = ToBullet(mCMassLocalPose).inverse();
+    for (PxShape* shape : mShapes)
+    {
+        if (!IsCompoundShape(*shape))
+            continue;
+        btBoxShape* box = PxNew<btBoxShape>(ToBullet(shape->getBoxGeometry().halfExtents));
+        compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), box);
+        mBoxes.push_back(box);
+        mCompoundShapes.push_back(shape);
+    }
+    mBody->setCollisionShape(compound);
+    PxDelete(mCompound);
+    mCompound = compound;
+    mBody->setCenterOfMassTransform(pose * ToBullet(mCMassLocalPose));
+}
+
+void PxRigidActor::release()
+{
+    if (mScene != nullptr)
+        mScene->removeActor(*this);
+    if (mPhysics != nullptr)
+        mPhysics->releaseActor(*this);
+    PxDelete(this);
+}
+
+PxRigidStatic::PxRigidStatic(const PxTransform& pose) : PxRigidActor(PxActorType::eRIGID_STATIC, pose) {}
+} // namespace physx

@@ -1,0 +1,154 @@
+#pragma once
+// A scene over the library's discrete dynamics world. simulate hands the step to the engine's
+// dispatcher as a task whose continuation is the caller's completion task; fetchResults waits
+// for the step. Between simulate and fetchResults the scene and its actors are not touched.
+#include "Platform/PhysX/PxFiltering.h"
+#include "Platform/PhysX/PxMath.h"
+#include "Platform/PhysX/PxTask.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+
+namespace physx
+{
+class PxPhysics;
+class PxRigidActor;
+class PxRigidDynamic;
+class PxSimulationEventCallback;
+class PxCollisionWorld;
+
+struct PxBounds3
+{
+    PxVec3 minimum;
+    PxVec3 maximum;
+};
+
+struct PxBroadPhaseRegion
+{
+    PxBounds3 bounds;
+    void* userData = nullptr;
+};
+
+namespace PxActorTypeSelectionFlag
+{
+enum Enum : uint32_t
+{
+    eRIGID_STATIC = 1,
+    eRIGID_DYNAMIC = 2
+};
+}
+
+struct PxSceneDesc
+{
+    PxVec3 gravity;
+    PxSimulationFilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+    PxSimulationEventCallback* simulationEventCallback = nullptr;
+    PxCpuDispatcher* cpuDispatcher = nullptr;
+    float bounceThresholdVelocity = 2.0f;
+};
+
+class PxScene
+{
+  public:
+    PxScene(const PxScene&) = delete;
+    PxScene& operator=(const PxScene&) = delete;
+
+    // A non-finite or non-positive time is reported with code 4 and does not step.
+    bool simulate(float elapsedTime, PxBaseTask* completionTask = nullptr);
+    // False when no step was started; otherwise waits (block) or checks for its end.
+    bool fetchResults(bool block = true);
+
+    void addActor(PxRigidActor& actor);
+    void removeActor(PxRigidActor& actor);
+    uint32_t getNbActors(uint32_t typeSelection) const;
+
+    void setGravity(const PxVec3& gravity);
+    PxVec3 getGravity() const { return mGravity; }
+    void setBounceThresholdVelocity(float velocity);
+    float getBounceThresholdVelocity() const { return mBounceThreshold; }
+    void setSimulationEventCallback(PxSimulationEventCallback* callback) { mEventCallback = callback; }
+    PxSimulationEventCallback* getSimulationEventCallback() const { return mEventCallback; }
+    PxCpuDispatcher* getCpuDispatcher() const { return mDispatcher; }
+
+    // Regions are kept for the caller; the library's broadphase needs none.
+    uint32_t addBroadPhaseRegion(const PxBroadPhaseRegion& region);
+    uint32_t getNbBroadPhaseRegions() const { return static_cast<uint32_t>(mRegions.size()); }
+    void clearBroadPhaseRegions() { mRegions.clear(); }
+
+    // Times the filter shader was asked (for tests of the once-per-pair rule).
+    uint64_t getFilterShaderCallCount() const { return mFilterCalls; }
+
+    void release();
+
+    void* userData = nullptr;
+
+    // Internal.
+    void actorFilteringChanged(PxRigidActor& actor);
+    bool pairNeedsCollision(PxRigidActor& a, PxRigidActor& b);
+    btDiscreteDynamicsWorld& getWorld() const;
+    void runStep();
+    void stepFinished();
+
+    PxScene(PxPhysics& physics, const PxSceneDesc& desc);
+    ~PxScene();
+
+  private:
+    class StepTask : public PxLightCpuTask
+    {
+      public:
+        explicit StepTask(PxScene& scene) : mScene(scene) {}
+        void run() override { mScene.runStep(); }
+        const char* getName() const override { return "PxScene.step"; }
+        void release() override;
+
+      private:
+        PxScene& mScene;
+    };
+
+    struct PairState
+    {
+        uint32_t revisionA;
+        uint32_t revisionB;
+        bool collide;
+    };
+    struct PairKeyHash
+    {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& key) const
+        {
+            return std::hash<uint64_t>()(key.first * 0x9e3779b97f4a7c15ull ^ key.second);
+        }
+    };
+
+    bool askFilterShader(PxRigidActor& a, PxRigidActor& b);
+    void insertBody(PxRigidActor& actor);
+
+    PxPhysics& mPhysics;
+    PxCollisionWorld* mCollision;
+    PxVec3 mGravity;
+    float mBounceThreshold;
+    PxSimulationFilterShader mFilterShader;
+    std::vector<uint8_t> mFilterShaderData;
+    PxSimulationEventCallback* mEventCallback;
+    PxCpuDispatcher* mDispatcher;
+    std::vector<PxRigidActor*> mActors;
+    std::vector<PxRigidDynamic*> mDynamics;
+    uint32_t mStaticCount = 0;
+    std::vector<PxBroadPhaseRegion> mRegions;
+    std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> mPairs;
+    uint64_t mFilterCalls = 0;
+
+    StepTask mStepTask;
+    float mStepLength = 0.0f;
+    bool mSimulating = false;
+    std::mutex mStepMutex;
+    std::condition_variable mStepDone;
+    bool mStepFinished = false;
+};
+} // namespace physx
