@@ -41,24 +41,28 @@ bool ArchiveFileSystem::MountArchive(const char* archivePath, const char* prefix
     }
     reader->SetMountPrefix(prefix);
 
-    Mutex::AutoLock lock(m_Mutex);
-    if (!m_ArchivesByPath.insert(EngineString(archivePath, kMemFile), reader).second)
+    bool mounted;
     {
-        // Mounted once only; the open above counted once.
-        reader->CloseArchiveFileIfIdle();
-        reader->Release();
-        return false;
+        Mutex::AutoLock lock(m_Mutex);
+        mounted = m_ArchivesByPath.insert(EngineString(archivePath, kMemFile), reader).second;
+        if (mounted)
+        {
+            reader->SetArchiveDirectoryFromPath(archivePath);
+            m_Readers.push_back(reader);
+            for (const ArchiveNode& node : reader->GetNodes())
+            {
+                EngineString key(reader->GetMountPrefix(), kMemFile);
+                key += node.path;
+                m_Nodes[key] = NodeRef{reader, &node};
+            }
+        }
     }
-    reader->SetArchiveDirectoryFromPath(archivePath);
-    m_Readers.push_back(reader);
-    for (const ArchiveNode& node : reader->GetNodes())
-    {
-        EngineString key(reader->GetMountPrefix(), kMemFile);
-        key += node.path;
-        m_Nodes[key] = NodeRef{reader, &node};
-    }
+    // Outside the mutex: the reader's file mutex is taken first (see the header). The open above
+    // counted once; a second mount of the same path is refused.
     reader->CloseArchiveFileIfIdle();
-    return true;
+    if (!mounted)
+        reader->Release();
+    return mounted;
 }
 
 bool ArchiveFileSystem::BeginsWithKnownPrefix(const char* path)
@@ -106,16 +110,18 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FilePermission permission, 
 {
     if (permission != kFilePermissionRead)
         return false;
-    ArchiveReadFile* file;
+    NodeRef found;
     {
         Mutex::AutoLock lock(m_Mutex);
-        const NodeRef* found = FindNode(entry.Path());
-        if (found == nullptr)
+        const NodeRef* node = FindNode(entry.Path());
+        if (node == nullptr)
             return false;
-        file = VORUN_NEW(ArchiveReadFile, kMemFile)(found->reader, found->node);
-        // A failure is logged there; reads through the file then fail.
-        found->reader->OpenArchiveFile();
+        found = *node;
     }
+    // Outside the mutex, as the reader's file mutex comes first; readers are never unmounted.
+    ArchiveReadFile* file = VORUN_NEW(ArchiveReadFile, kMemFile)(found.reader, found.node);
+    // A failure is logged there; reads through the file then fail.
+    found.reader->OpenArchiveFile();
     entry.SetHandlers(this, this);
     entry.SetHandlerData(file);
     return true;

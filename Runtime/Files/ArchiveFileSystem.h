@@ -4,8 +4,10 @@
 // here when it begins with the mount point or with the folder of a mounted archive (a plain
 // byte-prefix test: "<mount point>a" names node "a" just as "<mount point>/a" does).
 //
-// The mutex guards the node map and every lookup; it may be held while a reader's file mutex
-// is taken, never the other way round. Reads through open node files take no file-system lock.
+// The mutex guards the node map and every lookup. Lock order: a reader's file mutex, then this
+// mutex (a reader opens its archive file under its file mutex, and a player archive's file is
+// reached through a chain that asks this file system first). So calls into a reader are made
+// with this mutex released. Reads through open node files take no file-system lock.
 // Archives are never unmounted; readers still used by open node files outlive the file system.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Files/FileSystemHandler.h"

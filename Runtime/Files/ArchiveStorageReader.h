@@ -6,8 +6,9 @@
 //
 // Locks: the file mutex guards the accessor, the open count and each stored read; the cache
 // mutex guards the entry list, the stamps and the choice of entries. They are never held
-// together except when the last close empties the cache (no reader is active then). A file
-// system may hold its own mutex while it takes the file mutex, never the other way round.
+// together except when the last close empties the cache (no reader is active then). The file
+// mutex is held while the archive file is opened through its handler, which may take a file
+// system's mutex: a file system never calls in here holding its own mutex.
 //
 // The archive file is open only while OpenArchiveFile calls outnumber the closes (with the
 // close-when-idle flag); the cache lives only that long.
