@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/DescriptionOverlay.h"
 #include "Tools/DataWriter/EmbeddedFiles.h"
 #include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
@@ -7,7 +8,6 @@
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -106,14 +106,8 @@ std::string SampleSceneDescription(SampleSceneVariant variant, std::string& erro
                                            [variant](const VariantFile& each) { return each.variant == variant; });
     const std::string path = std::string("Samples/SampleScene/") + file->file;
     rapidjson::Document project;
-    project.Parse(SampleSceneFile(file->file));
-    if (project.HasParseError() || !project.IsObject())
-    {
-        error = path + ": " +
-                (project.HasParseError() ? rapidjson::GetParseError_En(project.GetParseError())
-                                         : "not a description object");
+    if (!ReadDescriptionWithOverlays(file->file, &FindSampleSceneFile, "Samples/SampleScene", project, error))
         return std::string();
-    }
     if (project.HasMember("scenes") && project["scenes"].IsArray())
     {
         for (rapidjson::Value& scene : project["scenes"].GetArray())
