@@ -181,6 +181,10 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
 
 bool WriteSampleSceneProject(const std::string& folder, std::string& error, SampleSceneVariant variant)
 {
+    // The description first, so that a bad one leaves no folder behind.
+    const std::string description = SampleSceneDescription(variant, error);
+    if (description.empty())
+        return false;
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
         (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
@@ -189,9 +193,6 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         return false;
     }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    const std::string description = SampleSceneDescription(variant, error);
-    if (description.empty())
-        return false;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};
