@@ -26,7 +26,7 @@
 using DescriptionFileSource = std::function<const char*(const std::string& file)>;
 
 // Reads `file` through `source` with every "$base" it names applied; `folder` only puts the files'
-// names in messages as "folder/file". False with the reason, `description` then unspecified.
+// names in messages as "folder/file". False with the reason; `description` is then of no use.
 bool ReadDescriptionWithOverlays(const std::string& file, const DescriptionFileSource& source,
                                  const std::string& folder, rapidjson::Document& description, std::string& error);
 
