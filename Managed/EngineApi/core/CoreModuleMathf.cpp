@@ -213,13 +213,12 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 
 namespace
 {
-constexpr uint32_t kStaticClass = kCoreModuleClass | kTorvicTypeAbstract | kTorvicTypeSealed;
 using FloatUnary = float (*)(float);
 using FloatBinary = float (*)(float, float);
 using IntBinary = int32_t (*)(int32_t, int32_t);
 } // namespace
 
-TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "FloatLimits", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "FloatLimits", kCoreModuleStaticClass)
 {
     StaticField("smallestNormal", &FloatLimits::s_SmallestNormal);
     StaticField("smallestDenormal", &FloatLimits::s_SmallestDenormal);
@@ -227,7 +226,7 @@ TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "F
     StaticConstructor<&FloatLimits::InitializeStatics>();
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf", kCoreModuleStaticClass)
 {
     StaticField("Epsilon", &Mathf::s_Epsilon, kTorvicFieldPublic | kTorvicFieldInitOnly);
     StaticConstructor<&Mathf::InitializeStatics>();
@@ -266,7 +265,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf",
     Method<&Mathf::NextPowerOfTwo>("NextPowerOfTwo");
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, Random, System::Object, "VorunEngine", "Random", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, Random, System::Object, "VorunEngine", "Random", kCoreModuleStaticClass)
 {
     Method<static_cast<FloatBinary>(&Random::Range)>("Range");
     Method<static_cast<IntBinary>(&Random::Range)>("Range");
