@@ -34,9 +34,12 @@ template <class T> T* CastTo(System::Object* value)
     return reinterpret_cast<T*>(CastToClass(value, TorvicClassOf<T>()));
 }
 
+// typeof(T): the class record's type object, made on first use.
 template <class T> System::Type* TypeOf()
 {
-    return reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<T>()));
+    TorvicClass* klass = TorvicClassOf<T>();
+    TorvicObject* type = klass->systemType.load(std::memory_order_acquire);
+    return reinterpret_cast<System::Type*>(type != nullptr ? type : torvic_class_get_system_type(klass));
 }
 
 struct Object : System::Object
