@@ -20,7 +20,7 @@
 namespace
 {
 namespace Api = Managed::VorunEngine;
-using BehaviourList = Api::ComponentList<Api::Behaviour>;
+using BehaviourList = Managed::System::Collections::Generic::List<Api::Behaviour*>;
 
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 std::string Utf8(TorvicString* text) { return ScriptingStringToCore(text).c_str(); }

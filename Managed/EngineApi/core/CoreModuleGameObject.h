@@ -27,8 +27,6 @@ template <class T> struct ComponentResultSlot
 };
 static_assert(sizeof(ComponentResultSlot<Component>) == 16);
 
-template <class T> using ComponentList = System::Collections::Generic::List<T*>;
-
 // The T[] cast of an array the general query returns.
 template <class T> TorvicArrayOf<T*>* CastToArrayOf(System::Array* array)
 {
@@ -89,19 +87,20 @@ struct GameObject : Object
         return CastToArrayOf<T>(GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, nullptr));
     }
     // The list forms reuse the list's storage when it is large enough.
-    template <class T> void GetComponents(ComponentList<T>* results)
+    template <class T> void GetComponents(System::Collections::Generic::List<T*>* results)
     {
         GetComponentsInternal(TypeOf<T>(), false, false, true, false, results);
     }
-    template <class T> void GetComponentsInChildren(bool includeInactive, ComponentList<T>* results)
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
     {
         GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, false, results);
     }
-    template <class T> void GetComponentsInChildren(ComponentList<T>* results)
+    template <class T> void GetComponentsInChildren(System::Collections::Generic::List<T*>* results)
     {
         GetComponentsInChildren<T>(false, results);
     }
-    template <class T> void GetComponentsInParent(bool includeInactive, ComponentList<T>* results)
+    template <class T> void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
     {
         GetComponentsInternal(TypeOf<T>(), true, true, includeInactive, true, results);
     }
@@ -141,7 +140,7 @@ struct Component : Object
     }
     template <class T> T* GetComponentInParent() { return CastTo<T>(GetComponentInParent(TypeOf<T>())); }
     template <class T> TorvicArrayOf<T*>* GetComponents() { return AttachedGameObject()->template GetComponents<T>(); }
-    template <class T> void GetComponents(ComponentList<T>* results)
+    template <class T> void GetComponents(System::Collections::Generic::List<T*>* results)
     {
         GetComponentsForListInternal(TypeOf<T>(), results);
     }
@@ -149,11 +148,12 @@ struct Component : Object
     {
         return AttachedGameObject()->template GetComponentsInChildren<T>(includeInactive);
     }
-    template <class T> void GetComponentsInChildren(bool includeInactive, ComponentList<T>* results)
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
     {
         AttachedGameObject()->template GetComponentsInChildren<T>(includeInactive, results);
     }
-    template <class T> void GetComponentsInParent(bool includeInactive, ComponentList<T>* results)
+    template <class T> void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
     {
         AttachedGameObject()->template GetComponentsInParent<T>(includeInactive, results);
     }
