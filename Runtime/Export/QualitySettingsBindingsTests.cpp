@@ -1,3 +1,4 @@
+#include "Managed/EngineApi/core/CoreModuleQualitySettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
@@ -8,9 +9,10 @@ namespace
 {
 using QualitySettingsBindingsTest = BindingTest;
 
+// Through the core module's class, as scripts read it.
 TEST_F(QualitySettingsBindingsTest, ScriptsReadTheCurrentLevelsVerticalSyncCount)
 {
-    const auto vSyncCount = Icall<int32_t()>("VorunEngine.QualitySettings::get_vSyncCount()");
+    const auto vSyncCount = &Managed::VorunEngine::QualitySettings::get_vSyncCount;
     SetManagerPtrInContext(kQualitySettings, nullptr);
     EXPECT_EQ(vSyncCount(), 0) << "before the managers are loaded";
 
