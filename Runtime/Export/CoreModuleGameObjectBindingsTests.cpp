@@ -112,6 +112,26 @@ TEST_F(CoreModuleGameObjectBindingsTest, AManagedGameObjectStandsForItsNativeObj
     EXPECT_EQ(Raised([] { Api::Object::Instantiate(static_cast<Api::Object*>(nullptr)); }), "ArgumentException");
 }
 
+TEST_F(CoreModuleGameObjectBindingsTest, InstantiationAtAPlacePositionsTheCloneAndRefusesScriptableObjects)
+{
+    Api::GameObject* original = New(Text("original"));
+    Api::GameObject* clone = Api::Object::Instantiate(original, Api::Vector3{1, 2, 3}, Api::Quaternion{0, 0, 0, 1});
+    ASSERT_NE(clone, nullptr);
+    AdoptNative(clone);
+    EXPECT_EQ(Utf8(clone->get_name()), "original(Clone)");
+    auto* native = static_cast<GameObject*>(clone->m_CachedPtr);
+    ASSERT_NE(native, nullptr);
+    const Vector3f position = native->QueryTransform()->GetPosition();
+    EXPECT_EQ(position, Vector3f(1, 2, 3));
+
+    auto* asset = reinterpret_cast<Api::Object*>(ScriptingObjectNew(SettingsAssetClass()));
+    EXPECT_EQ(Raised(
+                  [&] {
+                      Api::Object::Instantiate(asset, Api::Vector3{0, 0, 0}, Api::Quaternion{0, 0, 0, 1});
+                  }),
+              "ArgumentException");
+}
+
 TEST_F(CoreModuleGameObjectBindingsTest, AGameObjectMadeWithTypesSkipsOnesItCannotAdd)
 {
     TorvicArrayOf<Managed::System::Type*>* types =
