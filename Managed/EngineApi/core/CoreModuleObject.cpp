@@ -10,20 +10,6 @@ namespace Managed::VorunEngine
 {
 namespace
 {
-// "Namespace.Outer+Inner", as the runtime names classes in its messages.
-std::string FullClassName(const TorvicClass* klass)
-{
-    std::string name = klass->name;
-    for (const TorvicClass* outer = klass->declaringType; outer != nullptr; outer = outer->declaringType)
-    {
-        name = std::string(outer->name) + "+" + name;
-        klass = outer;
-    }
-    if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
-        name = std::string(klass->namespaze) + "." + name;
-    return name;
-}
-
 // A literal of compiled code: made once and kept by the static, which the collector scans.
 TorvicString* MissingSourceMessage()
 {
@@ -47,8 +33,9 @@ System::Object* CastToClass(System::Object* value, TorvicClass* klass)
 {
     if (value == nullptr || torvic_class_is_assignable_from(klass, value->klass))
         return value;
-    const std::string message =
-        "Unable to cast object of type '" + FullClassName(value->klass) + "' to type '" + FullClassName(klass) + "'.";
+    const std::string message = "Unable to cast object of type '" +
+                                std::string(torvic_type_get_name(&value->klass->byValType)) + "' to type '" +
+                                torvic_type_get_name(&klass->byValType) + "'.";
     TorvicThrow(TorvicClassOf<System::InvalidCastException>(), message.c_str());
 }
 
