@@ -92,6 +92,11 @@ TEST_F(CoreModuleGameObjectBindingsTest, AManagedGameObjectStandsForItsNativeObj
     ASSERT_NE(native, nullptr);
     EXPECT_EQ(Api::GameObject::Find(Text("made")), made);
     EXPECT_EQ(Utf8(made->get_name()), "made");
+    made->set_name(Text("renamed"));
+    EXPECT_STREQ(native->GetName(), "renamed");
+    EXPECT_EQ(Utf8(TorvicCallVirtual<&Managed::System::Object::ToString>(made)), "renamed (VorunEngine.GameObject)");
+    made->set_hideFlags(Api::HideFlags::HideAndDontSave);
+    EXPECT_EQ(native->GetHideFlags(), 61);
     EXPECT_EQ(made->GetInstanceID(), native->GetInstanceID());
     EXPECT_TRUE(Api::Object::op_Implicit(made));
     Api::Component* transform = made->get_transform();
