@@ -49,7 +49,6 @@ void DeclareEngineClasses()
 {
     TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
     torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
 }
 
