@@ -1,6 +1,7 @@
 #pragma once
 // Calls that the value-type tests make as scripts do: boxing, the virtual Equals, GetHashCode
 // and ToString of a boxed value, and the class of a managed exception a call raises.
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -39,4 +40,14 @@ template <class T> std::string BoxedText(T a)
 
 // The class name of the managed exception the call raises, or "".
 template <class F> std::string ThrownClass(F&& call) { return CorlibRaisedClassName(call); }
+
+// The engine's side of "VorunEngine.Quaternion::Inverse_Injected" for every test of this
+// executable (the wrapper caches the first one it resolves): notes whether the managed wrapper
+// passed a zeroed result.
+inline bool g_ResultWasZero = false;
+inline void InverseNative(const Managed::VorunEngine::Quaternion* q, Managed::VorunEngine::Quaternion* out)
+{
+    g_ResultWasZero = out->x == 0.0f && out->y == 0.0f && out->z == 0.0f && out->w == 0.0f;
+    *out = {-q->x, -q->y, -q->z, q->w};
+}
 } // namespace CoreModuleValueTests
