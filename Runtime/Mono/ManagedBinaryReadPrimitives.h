@@ -39,7 +39,9 @@ template <bool Swapped> int32_t ReadManagedInt32(BlockCachedReader& reader)
 }
 
 // A checked element count; 0 after a refusal, which the stream reports.
-template <bool Swapped> int32_t ReadManagedCount(BinaryStreamRead& transfer, size_t minElementSize)
+// Inline: every text and array read starts with one.
+template <bool Swapped>
+[[gnu::always_inline]] inline int32_t ReadManagedCount(BinaryStreamRead& transfer, size_t minElementSize)
 {
     int32_t count = ReadManagedInt32<Swapped>(transfer.GetCachedReader());
     // A count past the cap is refused as a negative one would be.
@@ -55,13 +57,14 @@ inline bool ManagedStringHoldsText(ScriptingStringPtr string, const char* text, 
 {
     if (string == nullptr || static_cast<size_t>(string->length) != length)
         return false;
+    // Without early exits, so that the loop runs as vector compares.
+    bool differs = false;
     for (size_t index = 0; index < length; ++index)
     {
-        const auto byte = static_cast<unsigned char>(text[index]);
-        if (byte == 0 || byte >= 0x80 || string->chars[index] != byte)
-            return false;
+        const uint32_t byte = static_cast<unsigned char>(text[index]);
+        differs |= (byte - 1u >= 0x7Fu) | (string->chars[index] != byte);
     }
-    return true;
+    return !differs;
 }
 
 // Reads a stored text into the string slot at `slot`. The text ends at its first NUL byte; a slot
