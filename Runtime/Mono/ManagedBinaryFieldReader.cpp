@@ -23,6 +23,35 @@ struct CompileTarget
 
 int32_t CommandSpan(const ManagedTransferCommand& command) { return 1 + command.nestedCount; }
 
+// Steps (from `first`) of fixed-size values back to back in the stream and the instance: every one
+// but the last is at least 4 bytes long (no alignment between them) and starts where the one
+// before ends. Runs of two or more get a run step before them.
+void AddFixedRuns(ManagedReadStepArray& steps)
+{
+    ManagedReadStepArray compiled(steps.get_memory_label());
+    for (size_t index = 0; index < steps.size();)
+    {
+        size_t end = index + 1;
+        if (steps[index].kind == kManagedReadFixed)
+            while (end < steps.size() && steps[end].kind == kManagedReadFixed && steps[end - 1].size >= 4 &&
+                   steps[end].offset == steps[end - 1].offset + static_cast<int32_t>(steps[end - 1].size))
+                ++end;
+        if (end - index > 1)
+        {
+            ManagedReadStep run = {};
+            run.kind = kManagedReadFixedRun;
+            run.offset = steps[index].offset;
+            run.size = static_cast<uint32_t>(steps[end - 1].offset - steps[index].offset) + steps[end - 1].size;
+            run.alignAfter = steps[end - 1].size < 4 ? 1 : 0;
+            run.commandCount = static_cast<int32_t>(end - index);
+            compiled.push_back(run);
+        }
+        for (; index < end; ++index)
+            compiled.push_back(steps[index]);
+    }
+    steps.swap(compiled);
+}
+
 void CompileRange(const ManagedTransferCommand* first, const ManagedTransferCommand* end, const CompileTarget& target,
                   ManagedReadStepArray& steps)
 {
@@ -99,6 +128,7 @@ void CompileManagedBinaryRead(const ManagedCommandArray& commands, ManagedReadSt
 {
     steps.clear();
     CompileRange(commands.begin(), commands.end(), {true, -1, nullptr}, steps);
+    AddFixedRuns(steps);
 }
 
 void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& transfer, ScriptingObjectPtr instance,
@@ -106,10 +136,21 @@ void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& tr
 {
     uint8_t* base = reinterpret_cast<uint8_t*>(instance);
     BlockCachedReader& reader = transfer.GetCachedReader();
-    for (const ManagedReadStep& step : steps)
+    for (const ManagedReadStep* at = steps.begin(); at != steps.end(); ++at)
     {
+        const ManagedReadStep& step = *at;
         switch (step.kind)
         {
+        case kManagedReadFixedRun:
+            // The same bytes as its steps, which read what a short stream holds one by one.
+            if (reader.BytesLeftInBlock() >= step.size)
+            {
+                reader.ReadBytes(base + step.offset, step.size);
+                if (step.alignAfter != 0)
+                    reader.Align4();
+                at += step.commandCount;
+            }
+            break;
         case kManagedReadFixed:
             reader.ReadBytes(base + step.offset, step.size);
             if (step.size < 4)

@@ -59,7 +59,11 @@ struct ReaderScript : System::Object
     TorvicArrayOf<Vector3>* path;
     TorvicArrayOf<ReaderOuter>* outers;
     TorvicArrayOf<TorvicString*>* names;
+    // Back to back in the stream and the instance: read as one run when the block holds them.
     double ratio;
+    int32_t count;
+    float scale;
+    uint8_t on;
     System::Object* target;
     int16_t tail;
 };
@@ -74,6 +78,9 @@ TORVIC_CLASS(kAssembly, ReaderScript, System::Object, "Fields", "ReaderScript", 
     Field("outers", &ReaderScript::outers);
     Field("names", &ReaderScript::names);
     Field("ratio", &ReaderScript::ratio);
+    Field("count", &ReaderScript::count);
+    Field("scale", &ReaderScript::scale);
+    Field("on", &ReaderScript::on);
     Field("target", &ReaderScript::target);
     Field("tail", &ReaderScript::tail);
 }
@@ -176,6 +183,9 @@ class ManagedBinaryFieldReaderTest : public ManagedFieldTransferFixture
         SetScriptingArrayObjectElement(names, 1, reinterpret_cast<ScriptingObjectPtr>(NewText("two")));
         script->names = reinterpret_cast<TorvicArrayOf<TorvicString*>*>(names);
         script->ratio = 0.125;
+        script->count = -7;
+        script->scale = 1.5f;
+        script->on = 1;
         script->target = reinterpret_cast<Managed::System::Object*>(m_Wrapper);
         script->tail = -2;
         return script;
@@ -224,6 +234,8 @@ TEST_F(ManagedBinaryFieldReaderTest, CompiledAndInterpretedReadsLeaveTheSameFiel
             EXPECT_EQ(compiled->outer.last, 99);
             EXPECT_EQ(TextOf(compiled->outer.name), "outer");
             EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(compiled->target), m_Wrapper);
+            EXPECT_EQ(compiled->count, -7);
+            EXPECT_EQ(compiled->scale, 1.5f);
         }
     }
 }
@@ -275,10 +287,18 @@ TEST_F(ManagedBinaryFieldReaderTest, PlainFieldsAndStructsCompileWithoutInterpre
     ASSERT_NE(GetManagedTransferCommands(plain.get(), kManagedBinaryRead, nullptr), nullptr);
     const ManagedTransferCache* published = plain->GetTransferCache();
     ASSERT_TRUE(published->hasBinaryReadSteps);
-    // number, flag, position, text, numbers, outer's four fields with inner's three, target.
-    EXPECT_EQ(published->binaryReadSteps.size(), 12u);
+    // number, flag, position, text, numbers, outer's four fields with inner's three, target; number
+    // and flag also as one run.
+    size_t fieldSteps = 0;
+    size_t runs = 0;
     for (const ManagedReadStep& step : published->binaryReadSteps)
+    {
         EXPECT_NE(step.kind, kManagedReadCommands);
+        runs += step.kind == kManagedReadFixedRun ? 1 : 0;
+        fieldSteps += step.kind == kManagedReadFixedRun ? 0 : 1;
+    }
+    EXPECT_EQ(fieldSteps, 12u);
+    EXPECT_EQ(runs, 1u);
 
     const auto mixed = CreateMonoScriptCache(TestClass("ReaderScript"));
     ASSERT_NE(GetManagedTransferCommands(mixed.get(), kManagedBinaryRead, nullptr), nullptr);

@@ -154,6 +154,10 @@ enum ManagedReadStepKind : uint8_t
 {
     // A fixed-size value of `size` bytes, followed by alignment when shorter than 4.
     kManagedReadFixed,
+    // The `commandCount` kManagedReadFixed steps that follow, lying back to back in the stream and
+    // in the instance: read as one copy of `size` bytes when the reader's block holds them all,
+    // else step by step.
+    kManagedReadFixedRun,
     kManagedReadText,
     // A T[] field of fixed-size elements of `size` bytes (not a List).
     kManagedReadFixedArray,
@@ -169,10 +173,13 @@ struct ManagedReadStep
     ManagedReadStepKind kind;
     // kManagedReadCommands: whether the target is the instance itself, not a struct in it.
     uint8_t targetIsObject;
+    // kManagedReadFixedRun: whether its last value is followed by alignment.
+    uint8_t alignAfter;
     uint32_t size;
     // From the start of the instance: the field's address, or for kManagedReadCommands on a struct
     // the struct's value offset.
     int32_t offset;
+    // kManagedReadCommands: the commands run; kManagedReadFixedRun: the steps it stands for.
     int32_t commandCount;
     // kManagedReadFixedArray: the element class; kManagedReadCommands on a struct: its class.
     ScriptingClassPtr klass;
