@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
