@@ -1,6 +1,6 @@
 #pragma once
 // Cameras with a recording main device, graphics settings in their slot, a quality anti-aliasing
-// value and the rendering library's hooks; render textures made here are destroyed after the test.
+// value and the camera targets' release checks; render textures made here are destroyed after the test.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraTestFixture.h"
