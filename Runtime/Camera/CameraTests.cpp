@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 
 #include <algorithm>
@@ -348,7 +349,7 @@ TEST_F(CameraTest, CameraChangesWhileCamerasRenderWaitForTheWalkToEnd)
         }
     };
     RenderManager::SetCalls(calls);
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     RenderManager::SetCalls(RenderManagerCalls());
     // The disabled camera keeps its place until the walk ends but is not rendered.
     EXPECT_EQ(s_Rendered, std::vector<InstanceID>{first.GetInstanceID()});

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
@@ -473,7 +474,7 @@ TEST_F(CameraRenderTest, ACamerasBatchIsGoneOnceTheWalkHasRenderedIt)
     Camera& camera = MakeCamera();
     GetPerCameraIntermediateRenderers(camera.GetInstanceID()).Add(*MakeIntermediate(), uint64_t(1) << 63);
     GetSceneIntermediateRenderers()->Add(*MakeIntermediate(), uint64_t(1) << 63);
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     EXPECT_EQ(GetPerCameraIntermediateRenderers(camera.GetInstanceID()).GetCount(), 0u);
     EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 1u) << "the scene's list lives to the frame's end";
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateClearImmediateRenderers]();

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
@@ -202,7 +203,7 @@ TEST_F(CameraStereoTest, TheRenderManagerRendersAStereoCameraThroughItsEyes)
     Camera& camera = MakeCamera();
     camera.m_TargetEye = 3;
     ASSERT_TRUE(camera.GetStereoEnabled());
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     // Both eyes culled at once, then each rendered between the device's begin and end.
     EXPECT_EQ(g_Culls, 1);
     EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0", "begin 1", "end 1"}));
