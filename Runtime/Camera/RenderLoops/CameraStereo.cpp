@@ -1,14 +1,9 @@
-// The stereo path of a camera: culling once for both eyes or once per eye, rendering both eyes in
-// one single pass or each eye in turn, and the single-pass set-up around each render. Everything
-// here needs a stereo device, which the player never has; tests install one.
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
-#include "Runtime/BaseClasses/GameObject.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
-#include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Culling/CullResults.h"
