@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

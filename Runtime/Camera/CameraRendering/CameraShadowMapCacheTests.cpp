@@ -1,5 +1,5 @@
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
 namespace

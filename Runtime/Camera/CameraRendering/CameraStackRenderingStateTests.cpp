@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
 
 namespace
 {
