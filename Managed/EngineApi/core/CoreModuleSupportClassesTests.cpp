@@ -1,6 +1,8 @@
 // Equality of the support classes as scripts and the engine compare them: tracked references by
-// their native pointer, default-argument attributes by their recorded text.
+// their native pointer, default-argument attributes by their recorded text; the attribute
+// constructors with their defaults.
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTrackedReference.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 
@@ -84,5 +86,39 @@ TEST_F(CoreModuleSupportClassesTest, DefaultArgumentAttributesCompareByTheirText
     EXPECT_FALSE(TorvicCallVirtual<&Managed::System::Object::Equals>(Default(nullptr), nullptr));
     EXPECT_EQ(TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")),
               TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")));
+}
+} // namespace
+
+namespace
+{
+// The attribute constructors as the runtime's generated attribute code runs them: by their
+// registered parameter count.
+TEST_F(CoreModuleSupportClassesTest, AttributeConstructorsWriteTheirDefaults)
+{
+    TorvicClass* klass = TorvicClassOf<InspectorSpaceAttribute>();
+    const struct
+    {
+        size_t parameters;
+        float argument;
+        float height;
+    } cases[] = {{0, 0.0f, 8.0f}, {1, 3.5f, 3.5f}};
+    for (const auto& c : cases)
+    {
+        const TorvicMethod* constructor = nullptr;
+        for (const TorvicMethod* method : klass->methods)
+        {
+            if (std::strcmp(method->name, ".ctor") == 0 && method->parameters.size() == c.parameters)
+                constructor = method;
+        }
+        ASSERT_NE(constructor, nullptr) << c.parameters;
+        auto* attribute = reinterpret_cast<InspectorSpaceAttribute*>(torvic_object_new(klass));
+        float argument = c.argument;
+        void* args[] = {&argument};
+        TorvicObject* exception = nullptr;
+        torvic_runtime_invoke_api(constructor, attribute, c.parameters == 0 ? nullptr : args, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(attribute->height, c.height) << c.parameters;
+    }
+    EXPECT_TRUE(torvic_class_is_subclass_of(klass, TorvicClassOf<InspectorFieldAttribute>(), false));
 }
 } // namespace
