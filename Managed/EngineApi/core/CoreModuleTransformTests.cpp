@@ -1,6 +1,5 @@
 // The managed computations of VorunEngine.Transform over recording internal calls: which native
 // reads and writes they make, in which order, and with which values.
-#include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 
@@ -23,7 +22,6 @@ struct NativeState
     Vector3 position{};
     int32_t childCount = 0;
     Transform* parent = nullptr;
-    std::vector<std::string> logs;
 };
 NativeState g_Native;
 
@@ -74,10 +72,6 @@ void SetParentInternal(Transform*, Transform* parent)
     g_Native.calls.push_back("set parent");
     g_Native.parent = parent;
 }
-void InternalLog(LogType type, TorvicString* text, Object*)
-{
-    g_Native.logs.push_back(std::to_string(static_cast<int32_t>(type)) + " " + TorvicStringToUtf8(text));
-}
 // The engine's Euler conversion is not under test: angles (radians) come back as (x, y, z, 1).
 void FromEulerRad(Vector3* euler, Quaternion* out) { *out = {euler->x, euler->y, euler->z, 1.0f}; }
 
@@ -103,13 +97,14 @@ class CoreModuleTransformTest : public testing::Test
             {"VorunEngine.Transform::INTERNAL_CALL_LookAt", reinterpret_cast<const void*>(&LookAt)},
             {"VorunEngine.Transform::get_childCount", reinterpret_cast<const void*>(&GetChildCount)},
             {"VorunEngine.Transform::set_parentInternal", reinterpret_cast<const void*>(&SetParentInternal)},
-            {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&InternalLog)},
+            {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&RecordLogEntry)},
             {"VorunEngine.Quaternion::Internal_FromEulerRad_Injected", reinterpret_cast<const void*>(&FromEulerRad)},
             {"VorunEngine.Quaternion::Inverse_Injected", reinterpret_cast<const void*>(&InverseNative)},
         };
         for (const auto& call : calls)
             torvic_add_internal_call(call.name, call.function);
         g_Native = NativeState{};
+        g_LoggedEntries.clear();
     }
 
     template <class T = Transform> T* Handle(TorvicClass* klass = TorvicClassOf<Transform>())
@@ -241,48 +236,16 @@ TEST_F(CoreModuleTransformTest, SettingTheParentOfAnExactRectTransformWarnsOnceA
     for (const auto& c : cases)
     {
         g_Native = NativeState{};
+        g_LoggedEntries.clear();
         Transform* child = Handle(c.klass);
         child->set_parent(parent);
-        EXPECT_EQ(g_Native.logs.size(), c.warnings) << c.what;
-        if (!g_Native.logs.empty())
+        EXPECT_EQ(g_LoggedEntries.size(), c.warnings) << c.what;
+        if (!g_LoggedEntries.empty())
         {
-            EXPECT_EQ(g_Native.logs[0].substr(0, 2), "2 ") << c.what << ": a warning";
+            EXPECT_EQ(g_LoggedEntries[0].substr(0, 2), "2 ") << c.what << ": a warning";
         }
         EXPECT_EQ(g_Native.parent, parent) << c.what;
     }
 }
 
-TEST_F(CoreModuleTransformTest, TheLoggerFiltersByTypeBeforeAnythingIsFormatted)
-{
-    auto* handler = reinterpret_cast<DebugLogHandler*>(torvic_object_new(TorvicClassOf<DebugLogHandler>()));
-    auto* logger = reinterpret_cast<ScriptLogger*>(torvic_object_new(TorvicClassOf<ScriptLogger>()));
-    logger->Construct(reinterpret_cast<ILogSink*>(handler));
-    const struct
-    {
-        bool enabled;
-        LogType filter;
-        const char* passed; // per type 0 to 4
-    } cases[] = {
-        {true, LogType::Log, "11111"},   {true, LogType::Warning, "11101"}, {true, LogType::Exception, "00001"},
-        {true, LogType::Error, "10001"}, {false, LogType::Log, "00000"},
-    };
-    for (const auto& c : cases)
-    {
-        logger->set_enabled(c.enabled);
-        logger->set_filterType(c.filter);
-        std::string passed;
-        for (int32_t type = 0; type <= 4; ++type)
-            passed += logger->IsTypeAllowed(static_cast<LogType>(type)) ? '1' : '0';
-        EXPECT_EQ(passed, c.passed) << static_cast<int32_t>(c.filter) << " " << c.enabled;
-    }
-    // A filtered call never formats: a null format would raise if it were.
-    logger->set_enabled(true);
-    logger->set_filterType(LogType::Warning);
-    EXPECT_EQ(ThrownClass([&] { logger->LogFormat(LogType::Log, nullptr, nullptr, nullptr); }), "");
-    EXPECT_EQ(ThrownClass([&] { logger->LogFormat(LogType::Warning, nullptr, nullptr, nullptr); }),
-              "ArgumentNullException");
-    logger->Log(LogType::Warning, nullptr);
-    logger->Log(LogType::Log, nullptr);
-    EXPECT_EQ(g_Native.logs, (std::vector<std::string>{"2 Null"}));
-}
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Calls that the value-type tests make as scripts do: boxing, the virtual Equals, GetHashCode
 // and ToString of a boxed value, and the class of a managed exception a call raises.
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
@@ -10,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace CoreModuleValueTests
 {
@@ -49,5 +51,13 @@ inline void InverseNative(const Managed::VorunEngine::Quaternion* q, Managed::Vo
 {
     g_ResultWasZero = out->x == 0.0f && out->y == 0.0f && out->z == 0.0f && out->w == 0.0f;
     *out = {-q->x, -q->y, -q->z, q->w};
+}
+
+// The engine's side of "VorunEngine.DebugLogHandler::Internal_Log" for every test of this
+// executable: each entry as "<type> <text>".
+inline std::vector<std::string> g_LoggedEntries;
+inline void RecordLogEntry(Managed::VorunEngine::LogType type, TorvicString* text, Managed::VorunEngine::Object*)
+{
+    g_LoggedEntries.push_back(std::to_string(static_cast<int32_t>(type)) + " " + TorvicStringToUtf8(text));
 }
 } // namespace CoreModuleValueTests

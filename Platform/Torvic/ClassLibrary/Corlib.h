@@ -22,8 +22,15 @@ struct ValueType : Object
     bool Equals(Object* other);
     int32_t GetHashCode();
 };
+struct Type;
+
 struct Enum : ValueType
 {
+    // A boxed value of enumType. System.ArgumentNullException for a null argument,
+    // System.ArgumentException for a type that is no enumeration, an empty text or a name that is
+    // no member.
+    static Object* Parse(Type* enumType, TorvicString* value, bool ignoreCase);
+    static Object* Parse(Type* enumType, TorvicString* value) { return Parse(enumType, value, false); }
 };
 struct Void
 {

@@ -204,3 +204,53 @@ TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
     EXPECT_STREQ(ById::Class()->name, "Dictionary`2");
 }
 } // namespace
+
+namespace
+{
+TEST_F(Corlib, EnumParsingReadsNamesListsAndNumbers)
+{
+    using Managed::System::Reflection::BindingFlags;
+    auto* flagsType = reinterpret_cast<Type*>(
+        torvic_class_get_system_type(TorvicClassOf<Managed::System::Reflection::BindingFlags>()));
+    auto parse = [&](const char* text, bool ignoreCase)
+    {
+        Object* boxed = Enum::Parse(flagsType, reinterpret_cast<TorvicString*>(Text(text)), ignoreCase);
+        EXPECT_EQ(boxed->klass, TorvicClassOf<BindingFlags>()) << text;
+        return static_cast<int32_t>(*static_cast<BindingFlags*>(torvic_object_unbox(boxed)));
+    };
+    const struct
+    {
+        const char* text;
+        bool ignoreCase;
+        int32_t value;
+    } read[] = {
+        {"Public", false, 16},           {"public", true, 16}, {"  NONPUBLIC ", true, 32},
+        {"Public, Instance", false, 20}, {"52", false, 52},    {"-1", false, -1},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(parse(c.text, c.ignoreCase), c.value) << c.text;
+
+    auto* intType = reinterpret_cast<Type*>(torvic_class_get_system_type(TorvicClassOf<int32_t>()));
+    const struct
+    {
+        const char* what;
+        Type* type;
+        const char* text;
+        bool ignoreCase;
+        const char* raised;
+    } refused[] = {
+        {"a case mismatch", flagsType, "public", false, "ArgumentException"},
+        {"an unknown name", flagsType, "Everything", true, "ArgumentException"},
+        {"an unknown name in a list", flagsType, "Public,Nothing", true, "ArgumentException"},
+        {"only spaces", flagsType, "   ", true, "ArgumentException"},
+        {"a type that is no enumeration", intType, "1", true, "ArgumentException"},
+        {"a null text", flagsType, nullptr, true, "ArgumentNullException"},
+        {"a null type", nullptr, "Public", true, "ArgumentNullException"},
+    };
+    for (const auto& c : refused)
+    {
+        auto* text = c.text != nullptr ? reinterpret_cast<TorvicString*>(Text(c.text)) : nullptr;
+        EXPECT_EQ(Raised([&] { Enum::Parse(c.type, text, c.ignoreCase); }), c.raised) << c.what;
+    }
+}
+} // namespace

@@ -144,7 +144,11 @@ TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicCla
     Virtual<&ValueType::Equals>("Equals");
     Virtual<&ValueType::GetHashCode>("GetHashCode");
 }
-TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
+TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract)
+{
+    Method<static_cast<Object* (*)(Type*, TorvicString*, bool)>(&Enum::Parse)>("Parse");
+    Method<static_cast<Object* (*)(Type*, TorvicString*)>(&Enum::Parse)>("Parse");
+}
 TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { SetElementType(kTorvicTypeVoid); }
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
