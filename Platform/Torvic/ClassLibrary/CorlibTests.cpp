@@ -1,5 +1,6 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTextIO.h"
 
 #include <gtest/gtest.h>
 
@@ -252,5 +253,52 @@ TEST_F(Corlib, EnumParsingReadsNamesListsAndNumbers)
         auto* text = c.text != nullptr ? reinterpret_cast<TorvicString*>(Text(c.text)) : nullptr;
         EXPECT_EQ(Raised([&] { Enum::Parse(c.type, text, c.ignoreCase); }), c.raised) << c.what;
     }
+}
+} // namespace
+
+namespace
+{
+// A writer that keeps what it is given one character at a time, as the base class hands it on.
+struct KeepingWriter : Managed::System::IO::TextWriter
+{
+    std::u16string* kept;
+    void Write(char16_t value) { kept->push_back(value); }
+};
+} // namespace
+
+TORVIC_CLASS("CorlibTests.dll", KeepingWriter, Managed::System::IO::TextWriter, "CorlibTests", "KeepingWriter",
+             kTorvicTypePublic)
+{
+    Virtual<static_cast<void (KeepingWriter::*)(char16_t)>(&KeepingWriter::Write)>("Write");
+}
+
+namespace
+{
+TEST_F(Corlib, TheConsoleWritesThroughTheWriterItWasGivenCharacterByCharacter)
+{
+    using Managed::System::Console;
+    std::u16string kept;
+    auto* writer = New<KeepingWriter>();
+    writer->kept = &kept;
+    IO::TextWriter* previous = Console::get_Out();
+    EXPECT_EQ(Raised([] { Console::SetOut(nullptr); }), "ArgumentNullException");
+    Console::SetOut(writer);
+    Console::Write(reinterpret_cast<TorvicString*>(Text("ab")));
+    Console::Write(nullptr);
+    Console::WriteLine(reinterpret_cast<TorvicString*>(Text("c")));
+    auto* chars = Managed::System::Collections::Generic::TorvicNewArrayOf<char16_t>(4);
+    for (int32_t i = 0; i < 4; ++i)
+        TorvicArrayAt(chars, i) = static_cast<char16_t>(u'w' + i);
+    using WriteRange = void (IO::TextWriter::*)(TorvicArrayOf<char16_t>*, int32_t, int32_t);
+    TorvicCallVirtual<static_cast<WriteRange>(&IO::TextWriter::Write)>(writer, chars, 1, 2);
+    EXPECT_EQ(kept, u"abc\nxy");
+    for (auto range : {std::pair{3, 2}, std::pair{-1, 1}, std::pair{0, -1}})
+    {
+        EXPECT_EQ(Raised([&] { writer->IO::TextWriter::Write(chars, range.first, range.second); }),
+                  "ArgumentOutOfRangeException")
+            << range.first << " " << range.second;
+    }
+    EXPECT_EQ(writer->get_Encoding(), Managed::System::Text::Encoding::get_UTF8());
+    Console::SetOut(previous);
 }
 } // namespace
