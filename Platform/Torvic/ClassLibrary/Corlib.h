@@ -137,6 +137,15 @@ struct Delegate : Object
     void* method_ptr;
     Object* m_target;
     const TorvicMethod* method;
+
+    // The parts of both in order, in a new delegate of their class; null parts leave the other.
+    // System.ArgumentException when the classes differ.
+    static Delegate* Combine(Delegate* a, Delegate* b);
+    // Without the last run of value's parts in source; null when nothing is left, the remaining
+    // part itself when one is. Parts are equal by method and target.
+    static Delegate* Remove(Delegate* source, Delegate* value);
+    // A new array of the single delegates, in combination order.
+    TorvicArrayOf<Delegate*>* GetInvocationList();
 };
 struct MulticastDelegate : Delegate
 {

@@ -270,6 +270,9 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
     Field("method_ptr", &Delegate::method_ptr, kTorvicFieldPrivate);
     Field("m_target", &Delegate::m_target, kTorvicFieldPrivate);
     Field("method", &Delegate::method, kTorvicFieldPrivate);
+    Method<&Delegate::Combine>("Combine");
+    Method<&Delegate::Remove>("Remove");
+    Virtual<&Delegate::GetInvocationList>("GetInvocationList");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
              kPublicClass | kTorvicTypeAbstract)
