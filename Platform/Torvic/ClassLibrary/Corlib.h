@@ -151,6 +151,13 @@ struct MulticastDelegate : Delegate
 {
     TorvicArrayOf<Delegate*>* delegates;
 };
+// System.Func`1 (instances belong to its inflated classes) and System.Action.
+struct Func_1 : MulticastDelegate
+{
+};
+struct Action : MulticastDelegate
+{
+};
 
 struct IDisposable : Object
 {

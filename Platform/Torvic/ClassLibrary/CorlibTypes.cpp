@@ -279,6 +279,11 @@ TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDel
 {
     Field("delegates", &MulticastDelegate::delegates, kTorvicFieldPrivate);
 }
+TORVIC_CLASS(kTorvicCorlib, Func_1, MulticastDelegate, "System", "Func`1", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+TORVIC_CLASS(kTorvicCorlib, Action, MulticastDelegate, "System", "Action", kPublicClass | kTorvicTypeSealed) {}
 
 TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
              kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)
