@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Managed::ApplicationTests
@@ -187,5 +189,35 @@ TEST_F(CoreModuleApplicationTest, QuitHandlersAreAskedInOrderUntilOneRefusesAndA
         EXPECT_EQ(g_Calls, c.calls) << c.what;
         EXPECT_EQ(g_LoggedExceptions.size(), c.logged) << c.what;
     }
+}
+
+// A worker thread attached to the runtime posts entries while the main thread subscribes and
+// unsubscribes its threaded handler between them; the worker's entries never reach the main
+// thread's handler.
+TEST_F(CoreModuleApplicationTest, AWorkerThreadsEntryReachesOnlyTheThreadedHandler)
+{
+    Application::add_messageLogged(LogHandler(Target("main")));
+    Application::LogMessageHandler* threaded = LogHandler(Target("threaded"));
+    std::latch subscribed(1);
+    std::latch posted(1);
+    std::latch unsubscribed(1);
+    std::thread worker(
+        [&]
+        {
+            TorvicThread* attached = torvic_thread_attach(torvic_domain_get());
+            subscribed.wait();
+            Application::CallLogCallback(Text("first"), Text(""), LogType::Log, false);
+            posted.count_down();
+            unsubscribed.wait();
+            Application::CallLogCallback(Text("second"), Text(""), LogType::Log, false);
+            torvic_thread_detach(attached);
+        });
+    Application::threadedLogMessageHandler = threaded;
+    subscribed.count_down();
+    posted.wait();
+    Application::threadedLogMessageHandler = nullptr;
+    unsubscribed.count_down();
+    worker.join();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"threaded first 3"}));
 }
 } // namespace

@@ -31,11 +31,7 @@ void VorunLogWriter::Write(char16_t value) { WriteText(torvic_string_new_utf16(&
 
 void VorunLogWriter::Write(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count)
 {
-    if (buffer == nullptr)
-        TorvicThrow(TorvicClassOf<System::ArgumentNullException>(), "value");
-    const int32_t length = TorvicArrayLength(buffer);
-    if (index < 0 || count < 0 || index > length - count)
-        TorvicThrow(TorvicClassOf<System::ArgumentOutOfRangeException>(), "The range lies outside the buffer.");
+    CheckBufferRange(buffer, index, count);
     WriteText(torvic_string_new_utf16(count > 0 ? &TorvicArrayAt(buffer, index) : u"", count));
 }
 

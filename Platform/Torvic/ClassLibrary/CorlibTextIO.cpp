@@ -43,13 +43,18 @@ void IO::TextWriter::Write(TorvicString* value)
         WriteCharacters(this, value->chars, value->length);
 }
 
-void IO::TextWriter::Write(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count)
+void IO::TextWriter::CheckBufferRange(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count)
 {
     if (buffer == nullptr)
         TorvicThrow(TorvicClassOf<ArgumentNullException>(), "buffer");
     const int32_t length = TorvicArrayLength(buffer);
     if (index < 0 || count < 0 || index > length - count)
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "The range lies outside the buffer.");
+}
+
+void IO::TextWriter::Write(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count)
+{
+    CheckBufferRange(buffer, index, count);
     if (count > 0)
         WriteCharacters(this, &TorvicArrayAt(buffer, index), count);
 }

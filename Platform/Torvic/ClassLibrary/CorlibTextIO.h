@@ -30,6 +30,8 @@ struct TextWriter : Object
     void Write(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count);
     // The text, then "\n".
     void WriteLine(TorvicString* value);
+    // The range checks of the buffer form, for it and its overrides.
+    static void CheckBufferRange(TorvicArrayOf<char16_t>* buffer, int32_t index, int32_t count);
     Text::Encoding* get_Encoding() { return Text::Encoding::get_UTF8(); }
 };
 } // namespace Managed::System::IO
