@@ -60,11 +60,6 @@ using namespace CoreModuleValueTests;
 
 int g_LogCallbackDefinitions = 0;
 void CountLogCallbackDefinition(bool defined) { g_LogCallbackDefinitions += defined ? 1 : 0; }
-std::vector<std::string> g_LoggedExceptions;
-void RecordLoggedException(Managed::System::Exception* exception, Object*)
-{
-    g_LoggedExceptions.push_back(TorvicStringToUtf8(exception->_message));
-}
 
 class CoreModuleApplicationTest : public testing::Test
 {

@@ -60,4 +60,11 @@ inline void RecordLogEntry(Managed::VorunEngine::LogType type, TorvicString* tex
 {
     g_LoggedEntries.push_back(std::to_string(static_cast<int32_t>(type)) + " " + TorvicStringToUtf8(text));
 }
+
+// ... and of "VorunEngine.DebugLogHandler::Internal_LogException": each exception's message.
+inline std::vector<std::string> g_LoggedExceptions;
+inline void RecordLoggedException(Managed::System::Exception* exception, Managed::VorunEngine::Object*)
+{
+    g_LoggedExceptions.push_back(TorvicStringToUtf8(exception->_message));
+}
 } // namespace CoreModuleValueTests
