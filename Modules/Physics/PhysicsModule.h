@@ -14,7 +14,11 @@ class PxPhysics;
 class PxScene;
 } // namespace physx
 
+class TypeRegistry;
+
 void RegisterPhysicsModule();
+// The module's classes: the settings manager, materials, colliders and bodies.
+void RegisterPhysicsClasses(TypeRegistry& registry);
 const ModuleClassPairTable& GetPhysicsModuleClassPairTable();
 
 // Module start-up and shutdown (the registry's initialise and clean-up callbacks).

@@ -42,6 +42,8 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
 
 PxRigidActor::~PxRigidActor()
 {
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(-static_cast<int32_t>(mShapes.size()));
     for (PxShape* shape : mShapes)
         PxDelete(shape);
     for (btBoxShape* box : mBoxes)
@@ -105,6 +107,8 @@ PxShape* PxRigidActor::createShape(const PxBoxGeometry& geometry, PxMaterial& ma
     if (shape == nullptr)
         return nullptr;
     mShapes.push_back(shape);
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(1);
     shapesChanged();
     return shape;
 }
@@ -122,6 +126,8 @@ void PxRigidActor::releaseShape(PxShape& shape)
     if (it == mShapes.end())
         return;
     mShapes.erase(it);
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(-1);
     PxDelete(&shape);
     shapesChanged();
 }

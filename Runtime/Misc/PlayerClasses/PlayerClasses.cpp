@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
+#include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/FlareLayer.h"
@@ -61,6 +62,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
     RegisterLightProbesClasses(registry);
+    RegisterPhysicsClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
