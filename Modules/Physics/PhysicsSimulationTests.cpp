@@ -55,4 +55,102 @@ TEST_F(PhysicsSimulationTest, AStepThatIsNotPositiveWarnsAndLeavesTheSceneAlone)
     }
     EXPECT_FLOAT_EQ(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
 }
+TEST_F(PhysicsSimulationTest, ASceneOfStaticCollidersIsNotSteppedButItsQueuedWarningsAreLoggedOnceEach)
+{
+    const char* names[] = {"Left", "Left", "Right"};
+    for (const char* name : names)
+        AddBox(MakeObject(name, Vector3f(0.0f, 0.0f, 0.0f))).SetSize(Vector3f(-1.0f, 1.0f, 1.0f));
+    LogCapture log;
+    Step(2);
+    EXPECT_EQ(Manager().GetStepLength(), 0.0f) << "never stepped";
+    size_t negativeSize = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        negativeSize += entry.message.find("BoxColliders does not support negative scale or size.") == 0 ? 1 : 0;
+    EXPECT_EQ(negativeSize, 2u) << "two distinct texts";
+}
+
+TEST_F(PhysicsSimulationTest, AutomaticSimulationOffLeavesTheFixedUpdateIdle)
+{
+    Rigidbody& body = MakeFallingBox();
+    Manager().SetAutoSimulation(false);
+    Manager().AutoSimulate(0.02f);
+    EXPECT_FLOAT_EQ(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
+    Manager().SetAutoSimulation(true);
+    Manager().AutoSimulate(0.02f);
+    EXPECT_LT(TransformOf(body.GetGameObject()).GetPosition().y, 5.0f);
+}
+
+TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
+    AddBox(parent);
+    Rigidbody& parentBody = AddBody(parent);
+    parentBody.SetUseGravity(false);
+    parentBody.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f), &TransformOf(parent));
+    AddBox(child);
+    Rigidbody& childBody = AddBody(child);
+    Step(3);
+    const Vector3f kit = childBody.GetPoseFromKit().position;
+    const Vector3f shown = TransformOf(child).GetPosition();
+    EXPECT_NEAR(shown.x, kit.x, 1e-5f);
+    EXPECT_NEAR(shown.y, kit.y, 1e-5f);
+    EXPECT_NEAR(TransformOf(parent).GetPosition().x, 0.6f, 1e-4f);
+    EXPECT_NEAR(shown.x, 0.0f, 1e-4f) << "the parent's motion does not carry the child";
+}
+
+TEST_F(PhysicsSimulationTest, BodiesDeeperThanTheOrderingListsAreFiledInTheLastOne)
+{
+    Transform* parent = nullptr;
+    GameObject* deepest = nullptr;
+    for (int32_t depth = 0; depth <= 63; ++depth)
+    {
+        deepest = &MakeObject("Level", Vector3f(0.0f, 0.0f, 0.0f), parent);
+        parent = &TransformOf(*deepest);
+    }
+    LogCapture log;
+    Rigidbody& body = AddBody(*deepest);
+    EXPECT_GE(log.CountMessage("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look "
+                               "strange"),
+              1u);
+    body.SetUseGravity(false);
+    body.SetVelocity(Vector3f(0.0f, 1.0f, 0.0f));
+    Step(1);
+    EXPECT_NEAR(TransformOf(*deepest).GetPosition().y, 0.02f, 1e-5f) << "still written back";
+}
+
+TEST_F(PhysicsSimulationTest, InterpolationShowsTheCapturedPoseAtZeroAndTheKitPoseAtOne)
+{
+    Rigidbody& body = MakeFallingBox();
+    body.SetInterpolation(1);
+    Step(1);
+    Transform& transform = TransformOf(body.GetGameObject());
+    const float kitY = body.GetPoseFromKit().position.y;
+    Manager().ApplyInterpolation(Manager().GetStepStartTime());
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, 5.0f);
+    Manager().ApplyInterpolation(Manager().GetStepStartTime() + 0.5 * Manager().GetStepLength());
+    EXPECT_NEAR(transform.GetPosition().y, 0.5f * (5.0f + kitY), 1e-5f);
+    Manager().ApplyInterpolation(Manager().GetStepStartTime() + Manager().GetStepLength());
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, kitY);
+
+    // A teleport between steps stops interpolation until the next capture.
+    body.SetPosition(Vector3f(0.0f, 7.0f, 0.0f));
+    transform.SetPosition(Vector3f(0.0f, 7.0f, 0.0f));
+    Manager().ApplyInterpolation(Manager().GetStepStartTime());
+    EXPECT_FLOAT_EQ(transform.GetPosition().y, 7.0f);
+}
+
+TEST_F(PhysicsSimulationTest, ExtrapolationMovesAlongTheVelocityAndKeepsTheRotationWithoutSpin)
+{
+    Rigidbody& body = MakeFallingBox();
+    body.SetInterpolation(2);
+    body.SetUseGravity(false);
+    body.SetVelocity(Vector3f(2.0f, 0.0f, 0.0f));
+    Step(1);
+    const PhysicsPose kit = body.GetPoseFromKit();
+    Manager().ApplyInterpolation(Manager().GetStepStartTime() + 0.01);
+    Transform& transform = TransformOf(body.GetGameObject());
+    EXPECT_NEAR(transform.GetPosition().x, kit.position.x + 0.02f, 1e-5f);
+    EXPECT_TRUE(CompareApproximately(transform.GetRotation(), kit.rotation, 1e-6f));
+}
 } // namespace

@@ -91,13 +91,15 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     }
     if (m_Actor == nullptr)
         return;
+    // Within the engine's tolerance but maybe not the kit's: the kit gets it normalised.
+    const Quaternionf unit = Normalize(rotation);
     if (IsActorKinematic())
     {
-        SetKinematicTargetRotation(rotation);
+        SetKinematicTargetRotation(unit);
         m_KinematicTargetPending = false;
         return;
     }
-    m_Actor->setGlobalPose(ToPx(GetPoseFromKit().position, rotation));
+    m_Actor->setGlobalPose(ToPx(GetPoseFromKit().position, unit));
 }
 
 void Rigidbody::SetPositionInternal(const Vector3f& position, bool updatePose)
@@ -129,10 +131,10 @@ void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool updatePose
     if (m_Actor == nullptr)
         return;
     PhysicsPose pose = GetPoseFromKit();
-    pose.rotation = rotation;
+    pose.rotation = Normalize(rotation);
     if (IsActorKinematic())
     {
-        SetKinematicTargetRotation(rotation);
+        SetKinematicTargetRotation(pose.rotation);
         m_KinematicTargetPending = false;
     }
     else if (m_InterpolationRecord != nullptr)
@@ -223,9 +225,7 @@ void Rigidbody::SyncRotationToKit()
 {
     if (m_Actor == nullptr)
         return;
-    Quaternionf rotation = GetGameObject().QueryTransform()->GetRotation();
-    // The transform keeps its own rotation normalised; the unit check guards against drift only.
-    SetRotationInternal(Normalize(rotation), true);
+    SetRotationInternal(GetGameObject().QueryTransform()->GetRotation(), true);
 }
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t managedMode)

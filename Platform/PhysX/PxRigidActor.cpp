@@ -109,7 +109,11 @@ PxShape* PxRigidActor::createShape(const PxBoxGeometry& geometry, PxMaterial& ma
     mShapes.push_back(shape);
     if (mPhysics != nullptr)
         mPhysics->shapesAdded(1);
-    shapesChanged();
+    // A shape outside the compound (query-only or trigger) leaves the compound as it is.
+    if (IsCompoundShape(*shape))
+        shapesChanged();
+    else
+        filteringChanged();
     return shape;
 }
 
