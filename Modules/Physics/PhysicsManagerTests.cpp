@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -225,6 +228,72 @@ TEST_F(PhysicsManagerTest, StoredWorldSubdivisionsAndBoundsAreKeptInRange)
         EXPECT_EQ(read.GetWorldBounds().GetExtent(), Vector3f(c.extent, 50.0f, c.extent)) << c.storedExtent;
         EXPECT_EQ(read.GetWorldBounds().GetCenter(), Vector3f(1.0f, 2.0f, 3.0f));
     }
+}
+
+// The fuzz target's input: a mode byte, then each object's bytes after a 16-bit length.
+TransferTest::Bytes FuzzInput(uint8_t mode, const std::vector<TransferTest::Bytes>& sections)
+{
+    TransferTest::Bytes input{mode};
+    for (const TransferTest::Bytes& section : sections)
+    {
+        input.push_back(static_cast<uint8_t>(section.size() & 0xff));
+        input.push_back(static_cast<uint8_t>(section.size() >> 8));
+        input.insert(input.end(), section.begin(), section.end());
+    }
+    return input;
+}
+
+void PutFloat(TransferTest::Bytes& bytes, size_t offset, float value) { std::memcpy(&bytes[offset], &value, 4); }
+
+TEST_F(PhysicsManagerTest, TheStreamFormKeepsWorldSubdivisionsAndBoundsInRangeToo)
+{
+    PhysicsManager& source = Produce<PhysicsManager>();
+    source.Reset();
+    source.SetBroadphaseType(1);
+    const TransferTest::Bytes plain = TransferTest::WriteStreamOf(ObjectRoot{source});
+    // The stream ends with the bounds' extent (three floats) and the subdivisions.
+    TransferTest::Bytes patched = plain;
+    const size_t end = patched.size();
+    PutFloat(patched, end - 16, std::numeric_limits<float>::quiet_NaN());
+    PutFloat(patched, end - 12, -4.0f);
+    PutFloat(patched, end - 8, std::numeric_limits<float>::infinity());
+    const int32_t subdivisions = 10000;
+    std::memcpy(&patched[end - 4], &subdivisions, 4);
+    PhysicsManager& read = Produce<PhysicsManager>();
+    read.Reset();
+    TransferTest::ReadStreamOf(patched, ObjectRoot{read});
+    EXPECT_EQ(read.GetWorldSubdivisions(), 16);
+    EXPECT_EQ(read.GetWorldBounds().GetExtent(), Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(read.GetBroadphaseType(), 1);
+
+    // With VORUN_FUZZ_SEED_DIRECTORY set, these become the seeds of the settings fuzz target.
+    const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
+    if (folder == nullptr)
+        return;
+    PhysicMaterial& material = Produce<PhysicMaterial>();
+    material.Reset();
+    material.SetBounciness(1.5f);
+    BoxCollider& box = Produce<BoxCollider>();
+    box.Reset();
+    box.SetSize(Vector3f(2.0f, -4.0f, 0.0f));
+    Rigidbody& body = Produce<Rigidbody>();
+    body.Reset();
+    body.SetConstraints(4);
+    const std::vector<TransferTest::Bytes> others = {TransferTest::WriteStreamOf(ObjectRoot{material}),
+                                                     TransferTest::WriteStreamOf(ObjectRoot{box}),
+                                                     TransferTest::WriteStreamOf(ObjectRoot{body})};
+    const auto write = [folder, &others](const char* name, uint8_t mode, const TransferTest::Bytes& manager)
+    {
+        std::vector<TransferTest::Bytes> sections = {manager};
+        sections.insert(sections.end(), others.begin(), others.end());
+        const TransferTest::Bytes input = FuzzInput(mode, sections);
+        std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+    };
+    write("physics-stream", 0, plain);
+    write("physics-checked", 1, plain);
+    write("physics-stream-bad-world", 0, patched);
+    write("physics-checked-bad-world", 1, patched);
 }
 
 TEST_F(PhysicsManagerTest, TheBroadphaseChangesOnlyWhenALevelChangeLeavesTheSceneEmpty)

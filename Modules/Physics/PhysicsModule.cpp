@@ -43,15 +43,6 @@ class PhysicsRaycast final : public IRaycast
 };
 PhysicsRaycast g_Raycast;
 
-void SetPlayerLoopSlots(bool installed)
-{
-    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
-    slots[kFixedUpdatePhysicsFixedUpdate] = installed ? &PhysicsFixedUpdate : nullptr;
-    slots[kPreUpdatePhysicsUpdate] = installed ? &PhysicsUpdate : nullptr;
-    slots[kEarlyUpdatePhysicsResetInterpolatedTransformPosition] =
-        installed ? &PhysicsResetInterpolatedTransformPosition : nullptr;
-}
-
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
 
@@ -62,6 +53,15 @@ void ResetFallbackMaterial(physx::PxMaterial& material)
     material.setRestitution(kFallbackRestitution);
 }
 } // namespace
+
+void SetPhysicsPlayerLoopSystems(bool installed)
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kFixedUpdatePhysicsFixedUpdate] = installed ? &PhysicsFixedUpdate : nullptr;
+    slots[kPreUpdatePhysicsUpdate] = installed ? &PhysicsUpdate : nullptr;
+    slots[kEarlyUpdatePhysicsResetInterpolatedTransformPosition] =
+        installed ? &PhysicsResetInterpolatedTransformPosition : nullptr;
+}
 
 const ModuleClassPairTable& GetPhysicsModuleClassPairTable()
 {
@@ -156,14 +156,14 @@ void InitializePhysicsModule()
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
         CreatePhysicsScene(PhysicsSceneSettings());
     }
-    SetPlayerLoopSlots(true);
+    SetPhysicsPlayerLoopSystems(true);
     g_Physics.initialized = true;
 }
 
 void CleanupPhysicsModule()
 {
     g_Physics.initialized = false;
-    SetPlayerLoopSlots(false);
+    SetPhysicsPlayerLoopSystems(false);
     if (GetRaycastInterface() == &g_Raycast)
         SetRaycastInterface(nullptr);
     if (g_Physics.physics == nullptr)

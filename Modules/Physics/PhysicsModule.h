@@ -25,6 +25,8 @@ const ModuleClassPairTable& GetPhysicsModuleClassPairTable();
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
 bool IsPhysicsModuleInitialized();
+// The module's three player-loop systems in their slots (start-up), or the slots cleared.
+void SetPhysicsPlayerLoopSystems(bool installed);
 
 // Null when the kit could not be loaded.
 physx::PxPhysics* GetPhysicsSDK();
