@@ -26,6 +26,8 @@ constexpr uint32_t kActorKindStatic = 1;
 constexpr uint32_t kActorKindDynamic = 2;
 constexpr uint32_t kCollisionsDisabledBit = 0x10;
 constexpr uint32_t kCcdBits = 0x0c;
+constexpr const char* kActorError =
+    "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
 
 uint32_t MessageBit(const MessageIdentifier& message) { return 1u << (message.GetMessageIndex() % 32); }
 
@@ -281,9 +283,7 @@ void Collider::CreateShape(const physx::PxBoxGeometry& geometry, Rigidbody* igno
         physx::PxRigidDynamic* actor = body->GetActor();
         if (actor == nullptr)
         {
-            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
-                              "scene?",
-                              GetInstanceID());
+            ErrorStringObject(kActorError, GetInstanceID());
             return;
         }
         SetupShape(geometry, *actor, body->GetCollisionDetectionMode(), !body->GetDetectCollisions());
@@ -296,9 +296,7 @@ void Collider::CreateShape(const physx::PxBoxGeometry& geometry, Rigidbody* igno
     physx::PxRigidStatic* actor = physics->createRigidStatic(physx::PxTransform{});
     if (actor == nullptr)
     {
-        ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
-                          "scene?",
-                          GetInstanceID());
+        ErrorStringObject(kActorError, GetInstanceID());
         return;
     }
     actor->userData = nullptr;

@@ -119,8 +119,15 @@ class Rigidbody : public Vorun::Component
     template <typename TransferFunction> friend void TransferRigidbodyLayout(Rigidbody&, TransferFunction&);
 
     PhysicsPose GetTransformPose() const;
+    // The actor's kinematic target, or its pose without one.
+    PhysicsPose CurrentKinematicTarget() const;
+    void SetKinematicTargetPositionOf(const PhysicsPose& pose) { SetKinematicTargetPosition(pose.position); }
+    void SetKinematicTargetRotationOf(const PhysicsPose& pose) { SetKinematicTargetRotation(pose.rotation); }
+    // A kinematic body takes the changed part as its target; a dynamic one restarts its
+    // interpolation. With updatePose the actor takes the pose.
+    void ApplyPoseChange(const PhysicsPose& pose, bool updatePose,
+                         void (Rigidbody::*setTargetPart)(const PhysicsPose&));
     bool IsActorKinematic() const;
-    void ForEachShapeCollider(void (*visit)(class Collider&, const void*), const void* data) const;
 
     RigidbodyOrderNode m_OrderNode;
     physx::PxRigidDynamic* m_Actor = nullptr;

@@ -102,15 +102,12 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     m_Actor->setGlobalPose(ToPx(GetPoseFromKit().position, unit));
 }
 
-void Rigidbody::SetPositionInternal(const Vector3f& position, bool updatePose)
+void Rigidbody::ApplyPoseChange(const PhysicsPose& pose, bool updatePose,
+                                void (Rigidbody::*setTargetPart)(const PhysicsPose&))
 {
-    if (m_Actor == nullptr)
-        return;
-    PhysicsPose pose = GetPoseFromKit();
-    pose.position = position;
     if (IsActorKinematic())
     {
-        SetKinematicTargetPosition(position);
+        (this->*setTargetPart)(pose);
         m_KinematicTargetPending = false;
     }
     else if (m_InterpolationRecord != nullptr)
@@ -119,6 +116,15 @@ void Rigidbody::SetPositionInternal(const Vector3f& position, bool updatePose)
     }
     if (updatePose)
         m_Actor->setGlobalPose(ToPx(pose));
+}
+
+void Rigidbody::SetPositionInternal(const Vector3f& position, bool updatePose)
+{
+    if (m_Actor == nullptr)
+        return;
+    PhysicsPose pose = GetPoseFromKit();
+    pose.position = position;
+    ApplyPoseChange(pose, updatePose, &Rigidbody::SetKinematicTargetPositionOf);
 }
 
 void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool updatePose)
@@ -132,17 +138,7 @@ void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool updatePose
         return;
     PhysicsPose pose = GetPoseFromKit();
     pose.rotation = Normalize(rotation);
-    if (IsActorKinematic())
-    {
-        SetKinematicTargetRotation(pose.rotation);
-        m_KinematicTargetPending = false;
-    }
-    else if (m_InterpolationRecord != nullptr)
-    {
-        m_InterpolationRecord->reset = true;
-    }
-    if (updatePose)
-        m_Actor->setGlobalPose(ToPx(pose));
+    ApplyPoseChange(pose, updatePose, &Rigidbody::SetKinematicTargetRotationOf);
 }
 
 void Rigidbody::SetKinematicTarget(const PhysicsPose& pose)
@@ -151,12 +147,17 @@ void Rigidbody::SetKinematicTarget(const PhysicsPose& pose)
         m_Actor->setKinematicTarget(ToPx(pose));
 }
 
+PhysicsPose Rigidbody::CurrentKinematicTarget() const
+{
+    physx::PxTransform target;
+    return m_Actor->getKinematicTarget(target) ? FromPx(target) : PhysicsPose{GetPosition(), GetRotation()};
+}
+
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 {
     if (m_Actor == nullptr || !m_InScene)
         return;
-    physx::PxTransform target;
-    PhysicsPose pose = m_Actor->getKinematicTarget(target) ? FromPx(target) : PhysicsPose{GetPosition(), GetRotation()};
+    PhysicsPose pose = CurrentKinematicTarget();
     pose.position = position;
     m_Actor->setKinematicTarget(ToPx(pose));
 }
@@ -165,8 +166,7 @@ void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 {
     if (m_Actor == nullptr || !m_InScene)
         return;
-    physx::PxTransform target;
-    PhysicsPose pose = m_Actor->getKinematicTarget(target) ? FromPx(target) : PhysicsPose{GetPosition(), GetRotation()};
+    PhysicsPose pose = CurrentKinematicTarget();
     pose.rotation = rotation;
     m_Actor->setKinematicTarget(ToPx(pose));
 }
