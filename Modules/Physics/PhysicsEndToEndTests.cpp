@@ -1,9 +1,13 @@
 // Physics over a written data folder: the physics settings loaded from "globalgamemanagers", a
-// scene with a camera, a static ground box and a falling unit box with a body, loaded through the
-// real player loop and run for 3 s on the scripted clock in fixed steps of 0.02 s.
+// scene with a camera, a static ground box of a written material and a falling unit box with a
+// body, loaded through the real player loop and run for 3 s on the scripted clock in fixed steps
+// of 0.02 s.
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxMaterial.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -101,7 +105,8 @@ class PhysicsEndToEndTest : public DataFolderLoopTest
                     {"class": "Transform", "id": 5,
                      "fields": {"m_GameObject": {"ref": 4}, "m_LocalPosition": {"x": 0, "y": -0.5, "z": 0}}},
                     {"class": "BoxCollider", "id": 6,
-                     "fields": {"m_GameObject": {"ref": 4}, "m_Size": {"x": 20, "y": 1, "z": 20}}},
+                     "fields": {"m_GameObject": {"ref": 4}, "m_Size": {"x": 20, "y": 1, "z": 20},
+                                "m_Material": {"file": "sharedassets0.assets", "ref": 2}}},
                     {"class": "GameObject", "id": 7,
                      "fields": {"m_Name": "Box", "m_IsActive": true,
                                 "m_Component": [{"component": {"ref": 8}}, {"component": {"ref": 9}},
@@ -109,7 +114,11 @@ class PhysicsEndToEndTest : public DataFolderLoopTest
                     {"class": "Transform", "id": 8,
                      "fields": {"m_GameObject": {"ref": 7}, "m_LocalPosition": {"x": 0, "y": 5, "z": 0}}},
                     {"class": "BoxCollider", "id": 9, "fields": {"m_GameObject": {"ref": 7}}},
-                    {"class": "Rigidbody", "id": 10, "fields": {"m_GameObject": {"ref": 7}, "m_Mass": 1}}]}
+                    {"class": "Rigidbody", "id": 10, "fields": {"m_GameObject": {"ref": 7}, "m_Mass": 1}}],
+                 "assets": [
+                    {"class": "PhysicMaterial", "id": 2,
+                     "fields": {"m_Name": "Ground", "dynamicFriction": 0.8, "staticFriction": 0.9,
+                                "bounciness": 0, "frictionCombine": 1}}]}
             ]
         })";
     }
@@ -150,5 +159,22 @@ TEST_F(PhysicsEndToEndTest, AWrittenBoxFallsOntoTheWrittenGroundAndSleeps)
     EXPECT_NEAR(position.z, 0.0f, 1e-3f);
     EXPECT_TRUE(CompareApproximately(transform.GetRotation(), Quaternionf::identity, 1e-4f));
     EXPECT_TRUE(body->IsSleeping());
+
+    // The ground's shape uses the written material.
+    dynamic_array<Object*> boxes(kMemTempAlloc);
+    Object::FindObjectsOfType(BoxCollider::GetClassType(), boxes, false);
+    const BoxCollider* ground = nullptr;
+    for (Object* box : boxes)
+        if (static_cast<BoxCollider*>(box)->GetRigidbody() == nullptr)
+            ground = static_cast<BoxCollider*>(box);
+    ASSERT_NE(ground, nullptr);
+    const PhysicMaterial* material = dynamic_cast<const PhysicMaterial*>(ResolvePPtr(ground->GetMaterial()));
+    ASSERT_NE(material, nullptr);
+    EXPECT_FLOAT_EQ(material->GetStaticFriction(), 0.9f);
+    ASSERT_NE(ground->GetShape(), nullptr);
+    ASSERT_NE(material->GetKitMaterial(), nullptr);
+    EXPECT_EQ(ground->GetShape()->getMaterial(), material->GetKitMaterial());
+    EXPECT_FLOAT_EQ(material->GetKitMaterial()->getDynamicFriction(), 0.8f);
+    EXPECT_EQ(material->GetKitMaterial()->getFrictionCombineMode(), physx::PxCombineMode::eMIN);
 }
 } // namespace
