@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -208,18 +209,52 @@ void PhysicsManager::FlushPendingWarnings()
     }
 }
 
+namespace
+{
+constexpr uint32_t kMinCaptureRange = 256;
+
+struct CaptureJobs
+{
+    ListElement* head;
+    uint32_t count;
+    uint32_t range;
+};
+
+// Each job walks to its own range of the list and touches only its records.
+void CaptureRange(void* userData, uint32_t index)
+{
+    const CaptureJobs& jobs = *static_cast<const CaptureJobs*>(userData);
+    const uint32_t first = index * jobs.range;
+    const uint32_t end = std::min(first + jobs.range, jobs.count);
+    ListElement* node = jobs.head->GetNext();
+    for (uint32_t i = 0; i < first; ++i)
+        node = node->GetNext();
+    for (uint32_t i = first; i < end; ++i, node = node->GetNext())
+    {
+        InterpolationRecord& record = *reinterpret_cast<InterpolationRecord*>(node);
+        record.reset = false;
+        if (record.body->GetInterpolation() != 1)
+            continue;
+        const PhysicsPose pose = record.body->GetPoseFromKit();
+        record.position = pose.position;
+        record.rotation = pose.rotation;
+    }
+}
+} // namespace
+
 void PhysicsManager::CaptureInterpolationPoses()
 {
-    ForEachInterpolationRecord(m_InterpolationList,
-                               [](InterpolationRecord& record)
-                               {
-                                   record.reset = false;
-                                   if (record.body->GetInterpolation() != 1)
-                                       return;
-                                   const PhysicsPose pose = record.body->GetPoseFromKit();
-                                   record.position = pose.position;
-                                   record.rotation = pose.rotation;
-                               });
+    uint32_t count = 0;
+    for (ListElement* node = m_InterpolationList.GetNext(); node != &m_InterpolationList; node = node->GetNext())
+        ++count;
+    if (count == 0)
+        return;
+    const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 0)) + 1;
+    const uint32_t jobCount = std::max(1u, std::min(workers, count / kMinCaptureRange));
+    CaptureJobs jobs{&m_InterpolationList, count, (count + jobCount - 1) / jobCount};
+    JobFence fence;
+    ScheduleParallelJob(fence, &CaptureRange, &jobs, jobCount, nullptr, 0);
+    CompleteFence(fence);
 }
 
 void PhysicsManager::WriteBackBodies()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -138,6 +139,24 @@ TEST_F(PhysicsSimulationTest, InterpolationShowsTheCapturedPoseAtZeroAndTheKitPo
     transform.SetPosition(Vector3f(0.0f, 7.0f, 0.0f));
     Manager().ApplyInterpolation(Manager().GetStepStartTime());
     EXPECT_FLOAT_EQ(transform.GetPosition().y, 7.0f);
+}
+
+TEST_F(PhysicsSimulationTest, PosesOfManyInterpolatingBodiesAreCapturedInJobRanges)
+{
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 600; ++i)
+    {
+        GameObject& gameObject = MakeObject("Body", Vector3f(2.0f * static_cast<float>(i), 10.0f, 0.0f));
+        AddBox(gameObject);
+        Rigidbody& body = AddBody(gameObject);
+        body.SetInterpolation(1);
+        bodies.push_back(&body);
+    }
+    Step(2);
+    Manager().ApplyInterpolation(Manager().GetStepStartTime());
+    const float captured = 10.0f - 9.81f * 0.02f * 0.02f;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        ASSERT_NEAR(TransformOf(bodies[i]->GetGameObject()).GetPosition().y, captured, 1e-5f) << i;
 }
 
 TEST_F(PhysicsSimulationTest, ExtrapolationMovesAlongTheVelocityAndKeepsTheRotationWithoutSpin)
