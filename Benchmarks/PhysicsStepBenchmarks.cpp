@@ -85,6 +85,8 @@ struct EngineScene
         {
             const Vector3f position = StartPosition(static_cast<int>(i), static_cast<int>(bodies.size()));
             bodies[i]->GetGameObject().QueryTransform()->SetPositionAndRotation(position, Quaternionf::identity);
+            // The kit too: without the manager's write-back the transform may already hold the pose.
+            bodies[i]->GetActor()->setGlobalPose(ToPx(position, Quaternionf::identity));
             bodies[i]->SetVelocity(Vector3f(0.0f, 0.0f, 0.0f));
             bodies[i]->SetAngularVelocity(Vector3f(0.0f, 0.0f, 0.0f));
         }
