@@ -146,6 +146,44 @@ TEST(ProbeTetrahedralization, WeightsRebuildPointsInsideAndOutsideTheHull)
     }
 }
 
+// Cells at most two steps apart.
+bool WithinTwoSteps(const LightProbeData& data, int32_t from, int32_t to)
+{
+    const auto& cells = data.m_Tetrahedralization.m_Tetrahedra;
+    if (from == to)
+        return true;
+    for (const int32_t first : cells[size_t(from)].neighbors)
+    {
+        if (first == to)
+            return true;
+        for (const int32_t second : cells[size_t(first)].neighbors)
+            if (second == to)
+                return true;
+    }
+    return false;
+}
+
+TEST(ProbeTetrahedralization, APointMovedALittleEachFrameEndsNearItsLastCell)
+{
+    LightProbeData data;
+    data.m_Positions = BoxCorners(Vector3f(2.0f, 1.0f, 1.0f));
+    std::string error;
+    ASSERT_TRUE(TetrahedralizeProbes(data.m_Positions, data.m_Tetrahedralization, error)) << error;
+    // Across the box and out through both sides, 0.05 per frame, keeping the cell as a renderer does.
+    int32_t kept = -1;
+    float w[4];
+    FindTetrahedronWeights(data, Vector3f(-3.5f, 0.3f, -0.2f), kept, w);
+    for (int frame = 1; frame <= 140; ++frame)
+    {
+        const Vector3f p(-3.5f + 0.05f * float(frame), 0.3f - 0.002f * float(frame), -0.2f + 0.003f * float(frame));
+        int32_t hint = kept;
+        FindTetrahedronWeights(data, p, hint, w);
+        EXPECT_TRUE(WithinTwoSteps(data, kept, hint)) << "frame " << frame << ": " << kept << " -> " << hint;
+        EXPECT_LT(RebuildError(data, hint, w, p), 1e-4f) << "frame " << frame;
+        kept = hint;
+    }
+}
+
 TEST(ProbeTetrahedralization, HullRaysAndCellForms)
 {
     LightProbeData data;
