@@ -1,5 +1,7 @@
 #include "Tools/DataWriter/ProbeTetrahedralization.h"
 
+#include "Runtime/Math/Vector3d.h"
+
 extern "C"
 {
 #include <libqhull_r/qhull_ra.h>
@@ -15,22 +17,6 @@ extern "C"
 
 namespace
 {
-struct Double3
-{
-    double x, y, z;
-};
-
-Double3 ToDouble(const Vector3f& v) { return {double(v.x), double(v.y), double(v.z)}; }
-Double3 operator-(const Double3& a, const Double3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Double3 operator+(const Double3& a, const Double3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Double3 operator*(const Double3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(const Double3& a, const Double3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Double3 Cross(const Double3& a, const Double3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Length(const Double3& a) { return std::sqrt(Dot(a, a)); }
-
 // Qhull's messages go to a memory stream, so that a failure can be reported as text.
 class QhullMessages
 {
@@ -125,11 +111,11 @@ bool DelaunayTetrahedra(const dynamic_array<Vector3f>& positions, std::vector<st
 
 // Inverse of the matrix with columns (V0 - V3, V1 - V3, V2 - V3): rows map P - V3 to the weights
 // of corners 0-2.
-void InnerMatrix(const Double3 (&v)[4], Matrix3x4f& matrix)
+void InnerMatrix(const Vector3d (&v)[4], Matrix3x4f& matrix)
 {
-    const Double3 a = v[0] - v[3], b = v[1] - v[3], c = v[2] - v[3];
+    const Vector3d a = v[0] - v[3], b = v[1] - v[3], c = v[2] - v[3];
     // Rows of the inverse are the cross products of the other two columns over the determinant.
-    const Double3 rows[3] = {Cross(b, c), Cross(c, a), Cross(a, b)};
+    const Vector3d rows[3] = {Cross(b, c), Cross(c, a), Cross(a, b)};
     const double det = Dot(a, rows[0]);
     for (int r = 0; r < 3; ++r)
     {
@@ -140,7 +126,7 @@ void InnerMatrix(const Double3 (&v)[4], Matrix3x4f& matrix)
     }
 }
 
-void SetAffineRow(Matrix3x4f& matrix, int row, const Double3& linear, double constant, double scale)
+void SetAffineRow(Matrix3x4f& matrix, int row, const Vector3d& linear, double constant, double scale)
 {
     matrix.Get(row, 0) = float(linear.x / scale);
     matrix.Get(row, 1) = float(linear.y / scale);
@@ -152,20 +138,20 @@ void SetAffineRow(Matrix3x4f& matrix, int row, const Double3& linear, double con
 // in t whose coefficients are affine in P. Rows 0-2 hold the t^2, t and constant coefficients,
 // divided by the t^3 one; without a t^3 term (rays that keep the triangle's shape) the quadratic
 // form (-2) keeps its coefficients, scaled by the face's size only.
-int32_t OuterMatrix(const Double3 (&v)[3], const Double3 (&r)[3], Matrix3x4f& matrix)
+int32_t OuterMatrix(const Vector3d (&v)[3], const Vector3d (&r)[3], Matrix3x4f& matrix)
 {
-    const Double3 e1 = v[1] - v[0], e2 = v[2] - v[0];
-    const Double3 f1 = r[1] - r[0], f2 = r[2] - r[0];
-    const Double3 n0 = Cross(e1, e2);
-    const Double3 n1 = Cross(e1, f2) + Cross(f1, e2);
-    const Double3 n2 = Cross(f1, f2);
+    const Vector3d e1 = v[1] - v[0], e2 = v[2] - v[0];
+    const Vector3d f1 = r[1] - r[0], f2 = r[2] - r[0];
+    const Vector3d n0 = Cross(e1, e2);
+    const Vector3d n1 = Cross(e1, f2) + Cross(f1, e2);
+    const Vector3d n2 = Cross(f1, f2);
     const double c3 = -Dot(n2, r[0]);
     const double c2 = -Dot(n2, v[0]) - Dot(n1, r[0]);
     const double c1 = -Dot(n1, v[0]) - Dot(n0, r[0]);
     const double c0 = -Dot(n0, v[0]);
     constexpr double kCubicEpsilon = 1e-5;
     const bool cubic = std::fabs(c3) >= kCubicEpsilon;
-    const double scale = cubic ? c3 : Length(n0);
+    const double scale = cubic ? c3 : Magnitude(n0);
     SetAffineRow(matrix, 0, n2, c2, scale);
     SetAffineRow(matrix, 1, n1, c1, scale);
     SetAffineRow(matrix, 2, n0, c0, scale);
@@ -200,9 +186,9 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
     if (!DelaunayTetrahedra(positions, tetrahedra, error))
         return false;
 
-    std::vector<Double3> points;
+    std::vector<Vector3d> points;
     points.reserve(positions.size());
-    Double3 low = ToDouble(positions[0]), high = low;
+    Vector3d low = ToDouble(positions[0]), high = low;
     for (const Vector3f& p : positions)
     {
         points.push_back(ToDouble(p));
@@ -230,8 +216,8 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
             return false;
         }
         Tetrahedron& cell = out.m_Tetrahedra[size_t(t)];
-        const Double3 corners[4] = {points[size_t(c[0])], points[size_t(c[1])], points[size_t(c[2])],
-                                    points[size_t(c[3])]};
+        const Vector3d corners[4] = {points[size_t(c[0])], points[size_t(c[1])], points[size_t(c[2])],
+                                     points[size_t(c[3])]};
         for (int i = 0; i < 4; ++i)
         {
             cell.indices[i] = c[size_t(i)];
@@ -259,7 +245,7 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
     {
         int32_t corners[3];
         int32_t inner;
-        Double3 normal;
+        Vector3d normal;
     };
     std::vector<HullFace> hull;
     hull.reserve(openFaces.size());
@@ -267,27 +253,27 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
     {
         const int32_t* c = out.m_Tetrahedra[size_t(owner.cell)].indices;
         HullFace h{{c[(owner.corner + 1) % 4], c[(owner.corner + 2) % 4], c[(owner.corner + 3) % 4]}, owner.cell, {}};
-        const Double3& a = points[size_t(h.corners[0])];
-        Double3 normal = Cross(points[size_t(h.corners[2])] - a, points[size_t(h.corners[1])] - a);
+        const Vector3d& a = points[size_t(h.corners[0])];
+        Vector3d normal = Cross(points[size_t(h.corners[2])] - a, points[size_t(h.corners[1])] - a);
         if (Dot(normal, points[size_t(c[owner.corner])] - a) > 0.0)
         {
             std::swap(h.corners[1], h.corners[2]);
             normal = normal * -1.0;
         }
-        h.normal = normal * (1.0 / Length(normal));
+        h.normal = normal * (1.0 / Magnitude(normal));
         hull.push_back(h);
     }
 
     // Hull rays: the normalised mean of the outward normals of a hull probe's faces; zero inside.
-    std::vector<Double3> raySums(points.size(), Double3{0.0, 0.0, 0.0});
+    std::vector<Vector3d> raySums(points.size(), Vector3d{0.0, 0.0, 0.0});
     for (const HullFace& h : hull)
         for (const int32_t corner : h.corners)
             raySums[size_t(corner)] = raySums[size_t(corner)] + h.normal;
     out.m_HullRays.resize_initialized(points.size());
-    std::vector<Double3> rays(points.size(), Double3{0.0, 0.0, 0.0});
+    std::vector<Vector3d> rays(points.size(), Vector3d{0.0, 0.0, 0.0});
     for (size_t i = 0; i < points.size(); ++i)
     {
-        const double length = Length(raySums[i]);
+        const double length = Magnitude(raySums[i]);
         if (length > 0.0)
             rays[i] = raySums[i] * (1.0 / length);
         out.m_HullRays[i] = Vector3f(float(rays[i].x), float(rays[i].y), float(rays[i].z));
@@ -304,8 +290,9 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         for (int k = 0; k < 3; ++k)
             cell.indices[k] = h.corners[k];
         cell.neighbors[3] = h.inner;
-        const Double3 v[3] = {points[size_t(h.corners[0])], points[size_t(h.corners[1])], points[size_t(h.corners[2])]};
-        const Double3 r[3] = {rays[size_t(h.corners[0])], rays[size_t(h.corners[1])], rays[size_t(h.corners[2])]};
+        const Vector3d v[3] = {points[size_t(h.corners[0])], points[size_t(h.corners[1])],
+                               points[size_t(h.corners[2])]};
+        const Vector3d r[3] = {rays[size_t(h.corners[0])], rays[size_t(h.corners[1])], rays[size_t(h.corners[2])]};
         cell.indices[3] = OuterMatrix(v, r, cell.matrix);
         for (int k = 0; k < 3; ++k)
         {
