@@ -274,7 +274,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     if (!state.probesWritten || !(probes == state.lastProbes))
     {
         batcher.Flush();
-        SetProbeVectorsToDevice(batcher.GetDeviceBlock(), scratch.passContext, probes.values, probes.enabled);
+        // Also as per-draw properties: a draw that keeps the applied pass uploads only those.
+        SetProbeVectorsToSheet(batcher, scratch.passContext, probes.values, probes.enabled, false);
         state.lastProbes = probes;
         state.probesWritten = true;
     }
