@@ -7,7 +7,6 @@
 // spheres' colours checked. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
-#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -178,11 +177,12 @@ std::string ProjectJson()
 })";
 }
 
-// The pixel at the middle row of the frame, at the fraction of its width.
-void PixelAt(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, float fraction, uint8_t (&out)[3])
+// The pixel at the middle row of the 160 x 240 frame, at the fraction of its width.
+void PixelAt(const std::vector<uint8_t>& rgba, float fraction, uint8_t (&out)[3])
 {
-    const size_t x = size_t(fraction * float(width));
-    const size_t at = (size_t(height / 2) * width + x) * 4;
+    constexpr size_t kWidth = 160, kHeight = 240;
+    const size_t x = size_t(fraction * float(kWidth));
+    const size_t at = ((kHeight / 2) * kWidth + x) * 4;
     for (int c = 0; c < 3; ++c)
         out[c] = rgba[at + size_t(c)];
 }
@@ -195,26 +195,17 @@ void RunLightProbesFrames()
     std::filesystem::create_directories(frames);
     const BundleFramesRun run = RunBundleFramesOnGLES(bundle, frames.string(), 3);
     std::vector<std::string> problems;
-    if (!run.succeeded)
-        problems.push_back("the run ended with a failure");
-
-    if (run.framesPresented != 2)
-        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not 2");
-    const std::string third = (frames / "frame-000001.png").string();
-    uint32_t width = 0;
-    uint32_t height = 0;
+    std::string third;
     std::vector<uint8_t> pixels;
-    if (!ReadPNG(third, width, height, pixels) || width != 160 || height != 240)
-        problems.push_back("the third frame is not a 160 x 240 PNG");
-    else
+    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
     {
         // Sphere centres: x = -1.3, 0 and 1.3 seen from 6 in front with a vertical field of 60
         // degrees, 160 x 240 pixels.
         const float halfWidth = 6.0f * std::tan(0.5235988f) * (160.0f / 240.0f);
         uint8_t left[3], middle[3], right[3];
-        PixelAt(pixels, width, height, 0.5f - 0.5f * 1.3f / halfWidth, left);
-        PixelAt(pixels, width, height, 0.5f, middle);
-        PixelAt(pixels, width, height, 0.5f + 0.5f * 1.3f / halfWidth, right);
+        PixelAt(pixels, 0.5f - 0.5f * 1.3f / halfWidth, left);
+        PixelAt(pixels, 0.5f, middle);
+        PixelAt(pixels, 0.5f + 0.5f * 1.3f / halfWidth, right);
         const auto text = [](const uint8_t(&c)[3])
         { return std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]); };
         if (!(left[0] > left[2] + 60 && left[1] < 20))
