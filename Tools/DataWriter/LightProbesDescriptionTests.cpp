@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,6 +222,9 @@ TEST(ProbeTetrahedralization, PositionsWithoutVolumeAreRefused)
         {"three", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, "at least 4 probe positions are needed, got 3"},
         {"plane", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.2f, 0}}, "Qhull failed"},
         {"same point", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, "Qhull failed"},
+        {"infinite",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, std::numeric_limits<float>::infinity()}},
+         "probe position 3 is not finite"},
     };
     for (const Case& c : cases)
     {

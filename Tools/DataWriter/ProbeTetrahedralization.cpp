@@ -182,6 +182,15 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         error = "at least 4 probe positions are needed, got " + std::to_string(positions.size());
         return false;
     }
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const Vector3f& p = positions[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        {
+            error = "probe position " + std::to_string(i) + " is not finite";
+            return false;
+        }
+    }
     std::vector<std::array<int32_t, 4>> tetrahedra;
     if (!DelaunayTetrahedra(positions, tetrahedra, error))
         return false;

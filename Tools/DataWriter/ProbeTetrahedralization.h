@@ -8,7 +8,7 @@
 #include <string>
 
 // Fills cells and hull rays from positions (the arrays' previous content is replaced). False with
-// a message when the positions span no volume (fewer than four, all on one plane), when Qhull
-// fails, or when a tetrahedron comes out flat.
+// a message when a position is not finite, when the positions span no volume (fewer than four, all
+// on one plane), when Qhull fails, or when a tetrahedron comes out flat.
 bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetrahedralization& out,
                           std::string& error);
