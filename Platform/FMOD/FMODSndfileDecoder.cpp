@@ -1,0 +1,125 @@
+// WAV, AIFF and FLAC through libsndfile, read through its virtual I/O from a byte range.
+#include "Platform/FMOD/FMODDecoder.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+
+namespace FMOD
+{
+namespace
+{
+struct SndfileCursor
+{
+    ByteRange range;
+    sf_count_t position = 0;
+};
+
+sf_count_t CursorLength(void* user) { return static_cast<sf_count_t>(static_cast<SndfileCursor*>(user)->range.size); }
+
+sf_count_t CursorSeek(sf_count_t offset, int whence, void* user)
+{
+    auto* cursor = static_cast<SndfileCursor*>(user);
+    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? cursor->position : CursorLength(user);
+    sf_count_t to = base + offset;
+    if (to < 0)
+        return -1;
+    cursor->position = to;
+    return to;
+}
+
+sf_count_t CursorRead(void* buffer, sf_count_t count, void* user)
+{
+    auto* cursor = static_cast<SndfileCursor*>(user);
+    if (count <= 0)
+        return 0;
+    size_t got = 0;
+    if (cursor->range.Read(static_cast<uint64_t>(cursor->position), buffer, static_cast<size_t>(count), &got) !=
+        FMOD_OK)
+        return 0;
+    cursor->position += static_cast<sf_count_t>(got);
+    return static_cast<sf_count_t>(got);
+}
+
+sf_count_t CursorWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t CursorTell(void* user) { return static_cast<SndfileCursor*>(user)->position; }
+
+class SndfileDecoder final : public Decoder
+{
+  public:
+    explicit SndfileDecoder(const ByteRange& range) { m_Cursor.range = range; }
+    ~SndfileDecoder() override
+    {
+        if (m_File)
+            sf_close(m_File);
+    }
+
+    FMOD_RESULT Open(FMOD_SOUND_TYPE type)
+    {
+        SF_VIRTUAL_IO io = {CursorLength, CursorSeek, CursorRead, CursorWrite, CursorTell};
+        SF_INFO info = {};
+        m_File = sf_open_virtual(&io, SFM_READ, &info, &m_Cursor);
+        if (!m_File)
+            return FMOD_ERR_FORMAT;
+        int major = info.format & SF_FORMAT_TYPEMASK;
+        bool wanted = type == FMOD_SOUND_TYPE_WAV
+                          ? (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64)
+                      : type == FMOD_SOUND_TYPE_AIFF ? major == SF_FORMAT_AIFF
+                                                     : major == SF_FORMAT_FLAC;
+        if (!wanted || info.channels < 1 || info.channels > kMaxSoundChannels || info.samplerate < 1 ||
+            info.samplerate > kMaxSoundFrequency || info.frames < 0)
+            return FMOD_ERR_FORMAT;
+        m_Channels = info.channels;
+        m_Frequency = info.samplerate;
+        m_Length = static_cast<uint64_t>(info.frames);
+        m_Type = type;
+        return FMOD_OK;
+    }
+
+    FMOD_RESULT Read(float* out, unsigned int frames, unsigned int* got) override
+    {
+        *got = 0;
+        if (m_AtEnd)
+            return FMOD_OK;
+        sf_count_t read = sf_readf_float(m_File, out, frames);
+        if (read < 0)
+            read = 0;
+        *got = static_cast<unsigned int>(std::min<sf_count_t>(read, frames));
+        if (*got < frames)
+        {
+            m_AtEnd = true;
+            if (sf_error(m_File) != SF_ERR_NO_ERROR)
+                return FMOD_ERR_FILE_BAD;
+        }
+        return FMOD_OK;
+    }
+
+    FMOD_RESULT Seek(uint64_t frame) override
+    {
+        m_AtEnd = false;
+        if (sf_seek(m_File, static_cast<sf_count_t>(std::min(frame, m_Length)), SEEK_SET) < 0)
+        {
+            m_AtEnd = true;
+            return FMOD_ERR_FILE_COULDNOTSEEK;
+        }
+        return FMOD_OK;
+    }
+
+  private:
+    SndfileCursor m_Cursor;
+    SNDFILE* m_File = nullptr;
+    bool m_AtEnd = false;
+};
+} // namespace
+
+FMOD_RESULT OpenSndfileDecoder(const ByteRange& range, FMOD_SOUND_TYPE type, std::unique_ptr<Decoder>* out)
+{
+    auto decoder = std::make_unique<SndfileDecoder>(range);
+    FMOD_RESULT r = decoder->Open(type);
+    if (r != FMOD_OK)
+        return r;
+    *out = std::move(decoder);
+    return FMOD_OK;
+}
+} // namespace FMOD
