@@ -201,23 +201,11 @@ FMOD_RESULT ChannelGroup::getDSPHead(DSP** dsp)
 
 FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
 {
-    if (!dsp || dsp->m_Kind != DSPKind::Custom || dsp->m_Released)
+    if (!dsp)
         return FMOD_ERR_INVALID_PARAM;
-    if (dsp->Reaches(m_Top) || !dsp->m_Inputs.empty() || !dsp->m_Outputs.empty())
-        return FMOD_ERR_DSP_CONNECTION;
-    // The new unit takes the top's place above it.
-    std::vector<std::pair<DSP*, float>> outputs;
-    for (DSPConnection* c : m_Top->m_Outputs)
-        outputs.emplace_back(c->m_Output, c->m_Mix);
-    m_Top->disconnectAll(false, true);
-    for (auto& [output, mix] : outputs)
-    {
-        DSPConnection* c = nullptr;
-        output->addInput(dsp, &c);
-        c->m_Mix = mix;
-    }
-    FMOD_RESULT r = dsp->addInput(m_Top, connection);
-    m_Top = dsp;
+    FMOD_RESULT r = dsp->InsertAbove(m_Top, connection);
+    if (r == FMOD_OK)
+        m_Top = dsp;
     return r;
 }
 

@@ -61,6 +61,25 @@ bool DSP::Reaches(const DSP* target) const
     return false;
 }
 
+FMOD_RESULT DSP::InsertAbove(DSP* below, DSPConnection** connection)
+{
+    if (m_Kind != DSPKind::Custom || m_Released)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Inputs.empty() || !m_Outputs.empty())
+        return FMOD_ERR_DSP_CONNECTION;
+    std::vector<std::pair<DSP*, float>> outputs;
+    for (DSPConnection* c : below->m_Outputs)
+        outputs.emplace_back(c->m_Output, c->m_Mix);
+    below->disconnectAll(false, true);
+    for (auto& [output, mix] : outputs)
+    {
+        DSPConnection* c = nullptr;
+        output->addInput(this, &c);
+        c->m_Mix = mix;
+    }
+    return addInput(below, connection);
+}
+
 void DSP::Disconnect(DSPConnection* connection)
 {
     DSP* input = connection->m_Input;

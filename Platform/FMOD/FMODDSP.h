@@ -87,6 +87,8 @@ class DSP
     DSP(System* system, DSPKind kind, const char* name);
     ~DSP();
     bool Reaches(const DSP* target) const;
+    // Puts this custom unit above below, taking over its outputs and their levels.
+    FMOD_RESULT InsertAbove(DSP* below, DSPConnection** connection);
     void Disconnect(DSPConnection* connection);
 
     System* m_System;

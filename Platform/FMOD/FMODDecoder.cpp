@@ -1,6 +1,7 @@
 #include "Platform/FMOD/FMODDecoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,25 @@ FMOD_RESULT ByteRange::Read(uint64_t at, void* buffer, size_t count, size_t* got
         return FMOD_OK;
     count = static_cast<size_t>(std::min<uint64_t>(count, size - at));
     return source->Read(offset + at, buffer, count, got);
+}
+
+int64_t ByteCursor::Read(void* buffer, size_t count)
+{
+    size_t got = 0;
+    if (count && range.Read(static_cast<uint64_t>(position), buffer, count, &got) != FMOD_OK)
+        return -1;
+    position += static_cast<int64_t>(got);
+    return static_cast<int64_t>(got);
+}
+
+int64_t ByteCursor::Seek(int64_t offset, int whence)
+{
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position : static_cast<int64_t>(range.size);
+    int64_t to = base + offset;
+    if (to < 0)
+        return -1;
+    position = to;
+    return to;
 }
 
 FMOD_SOUND_TYPE DetectSoundType(const ByteRange& range)

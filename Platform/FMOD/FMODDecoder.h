@@ -21,6 +21,18 @@ struct ByteRange
     FMOD_RESULT Read(uint64_t at, void* buffer, size_t count, size_t* got) const;
 };
 
+// A read position in a byte range, behind the decoding libraries' I/O callbacks.
+struct ByteCursor
+{
+    ByteRange range;
+    int64_t position = 0;
+
+    // The bytes read, or -1 when the source failed.
+    int64_t Read(void* buffer, size_t count);
+    // The new position, or -1 (and no move) before the start. whence is SEEK_SET, SEEK_CUR or SEEK_END.
+    int64_t Seek(int64_t offset, int whence);
+};
+
 class Decoder
 {
   public:
@@ -49,6 +61,17 @@ struct RawFormat
     int channels = 0;
     int frequency = 0;
 };
+
+// Makes a decoder of type D over a range and opens it with the arguments.
+template <class D, class... Args>
+FMOD_RESULT OpenDecoderOf(const ByteRange& range, std::unique_ptr<Decoder>* out, Args... args)
+{
+    auto decoder = std::make_unique<D>(range);
+    if (FMOD_RESULT r = decoder->Open(args...))
+        return r;
+    *out = std::move(decoder);
+    return FMOD_OK;
+}
 
 // The type the first bytes show, or unknown.
 FMOD_SOUND_TYPE DetectSoundType(const ByteRange& range);

@@ -11,33 +11,14 @@ namespace FMOD
 {
 namespace
 {
-struct MpegCursor
-{
-    ByteRange range;
-    int64_t position = 0;
-};
-
 mpg123_ssize_t CursorRead(void* user, void* buffer, size_t count)
 {
-    auto* cursor = static_cast<MpegCursor*>(user);
-    size_t got = 0;
-    if (cursor->range.Read(static_cast<uint64_t>(cursor->position), buffer, count, &got) != FMOD_OK)
-        return -1;
-    cursor->position += static_cast<int64_t>(got);
-    return static_cast<mpg123_ssize_t>(got);
+    return static_cast<mpg123_ssize_t>(static_cast<ByteCursor*>(user)->Read(buffer, count));
 }
 
 off_t CursorSeek(void* user, off_t offset, int whence)
 {
-    auto* cursor = static_cast<MpegCursor*>(user);
-    int64_t base = whence == SEEK_SET   ? 0
-                   : whence == SEEK_CUR ? cursor->position
-                                        : static_cast<int64_t>(cursor->range.size);
-    int64_t to = base + offset;
-    if (to < 0)
-        return -1;
-    cursor->position = to;
-    return static_cast<off_t>(to);
+    return static_cast<off_t>(static_cast<ByteCursor*>(user)->Seek(offset, whence));
 }
 
 class MpegDecoder final : public Decoder
@@ -132,7 +113,7 @@ class MpegDecoder final : public Decoder
     }
 
   private:
-    MpegCursor m_Cursor;
+    ByteCursor m_Cursor;
     mpg123_handle* m_Handle = nullptr;
     bool m_AtEnd = false;
 };
@@ -140,11 +121,6 @@ class MpegDecoder final : public Decoder
 
 FMOD_RESULT OpenMpegDecoder(const ByteRange& range, bool accurateLength, std::unique_ptr<Decoder>* out)
 {
-    auto decoder = std::make_unique<MpegDecoder>(range);
-    FMOD_RESULT r = decoder->Open(accurateLength);
-    if (r != FMOD_OK)
-        return r;
-    *out = std::move(decoder);
-    return FMOD_OK;
+    return OpenDecoderOf<MpegDecoder>(range, out, accurateLength);
 }
 } // namespace FMOD

@@ -17,7 +17,8 @@ enum class SampleBankPayload : uint32_t
     Vorbis = 3,
 };
 
-struct SampleBankEntry
+// What a sub-sound is: its payload kind, layout, length and loop points in frames.
+struct SampleBankFormat
 {
     SampleBankPayload payload = SampleBankPayload::Pcm16;
     int channels = 0;
@@ -25,6 +26,10 @@ struct SampleBankEntry
     uint32_t lengthFrames = 0;
     uint32_t loopStart = 0;
     uint32_t loopEnd = 0;
+};
+
+struct SampleBankEntry : SampleBankFormat
+{
     uint64_t offset = 0;
     uint64_t size = 0;
 };
@@ -36,14 +41,8 @@ FMOD_RESULT ReadSampleBank(const ByteRange& range, std::vector<SampleBankEntry>*
 // The decoder of one entry, over the bank's bytes.
 FMOD_RESULT OpenSampleBankDecoder(const ByteRange& bank, const SampleBankEntry& entry, std::unique_ptr<Decoder>* out);
 
-struct SampleBankSound
+struct SampleBankSound : SampleBankFormat
 {
-    SampleBankPayload payload = SampleBankPayload::Pcm16;
-    int channels = 0;
-    int frequency = 0;
-    uint32_t lengthFrames = 0;
-    uint32_t loopStart = 0;
-    uint32_t loopEnd = 0;
     std::vector<unsigned char> data;
 };
 

@@ -9,41 +9,22 @@ namespace FMOD
 {
 namespace
 {
-struct SndfileCursor
-{
-    ByteRange range;
-    sf_count_t position = 0;
-};
-
-sf_count_t CursorLength(void* user) { return static_cast<sf_count_t>(static_cast<SndfileCursor*>(user)->range.size); }
+sf_count_t CursorLength(void* user) { return static_cast<sf_count_t>(static_cast<ByteCursor*>(user)->range.size); }
 
 sf_count_t CursorSeek(sf_count_t offset, int whence, void* user)
 {
-    auto* cursor = static_cast<SndfileCursor*>(user);
-    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? cursor->position : CursorLength(user);
-    sf_count_t to = base + offset;
-    if (to < 0)
-        return -1;
-    cursor->position = to;
-    return to;
+    return static_cast<ByteCursor*>(user)->Seek(offset, whence);
 }
 
 sf_count_t CursorRead(void* buffer, sf_count_t count, void* user)
 {
-    auto* cursor = static_cast<SndfileCursor*>(user);
-    if (count <= 0)
-        return 0;
-    size_t got = 0;
-    if (cursor->range.Read(static_cast<uint64_t>(cursor->position), buffer, static_cast<size_t>(count), &got) !=
-        FMOD_OK)
-        return 0;
-    cursor->position += static_cast<sf_count_t>(got);
-    return static_cast<sf_count_t>(got);
+    return count > 0 ? std::max<sf_count_t>(0, static_cast<ByteCursor*>(user)->Read(buffer, static_cast<size_t>(count)))
+                     : 0;
 }
 
 sf_count_t CursorWrite(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t CursorTell(void* user) { return static_cast<SndfileCursor*>(user)->position; }
+sf_count_t CursorTell(void* user) { return static_cast<ByteCursor*>(user)->position; }
 
 class SndfileDecoder final : public Decoder
 {
@@ -107,7 +88,7 @@ class SndfileDecoder final : public Decoder
     }
 
   private:
-    SndfileCursor m_Cursor;
+    ByteCursor m_Cursor;
     SNDFILE* m_File = nullptr;
     bool m_AtEnd = false;
 };
@@ -115,11 +96,6 @@ class SndfileDecoder final : public Decoder
 
 FMOD_RESULT OpenSndfileDecoder(const ByteRange& range, FMOD_SOUND_TYPE type, std::unique_ptr<Decoder>* out)
 {
-    auto decoder = std::make_unique<SndfileDecoder>(range);
-    FMOD_RESULT r = decoder->Open(type);
-    if (r != FMOD_OK)
-        return r;
-    *out = std::move(decoder);
-    return FMOD_OK;
+    return OpenDecoderOf<SndfileDecoder>(range, out, type);
 }
 } // namespace FMOD

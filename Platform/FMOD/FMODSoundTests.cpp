@@ -186,7 +186,7 @@ TEST_F(FMODSoundTests, RefusesDataItCannotPlay)
     std::vector<unsigned char> xm(64, 0);
     std::memcpy(xm.data(), "Extended Module: ", 17);
     std::vector<unsigned char> truncatedBank = WriteSampleBank(
-        {SampleBankSound{SampleBankPayload::Pcm16, 1, 48000, 100, 0, 99, std::vector<unsigned char>(200)}});
+        {SampleBankSound{{SampleBankPayload::Pcm16, 1, 48000, 100, 0, 99}, std::vector<unsigned char>(200)}});
     truncatedBank.resize(truncatedBank.size() - 10);
     std::vector<unsigned char> garbage(500, 0x5a);
     struct Case

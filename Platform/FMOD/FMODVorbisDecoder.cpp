@@ -10,37 +10,18 @@ namespace FMOD
 {
 namespace
 {
-struct VorbisCursor
-{
-    ByteRange range;
-    int64_t position = 0;
-};
-
 size_t CursorRead(void* buffer, size_t size, size_t count, void* user)
 {
-    auto* cursor = static_cast<VorbisCursor*>(user);
-    size_t bytes = size * count;
-    size_t got = 0;
-    if (bytes == 0 || cursor->range.Read(static_cast<uint64_t>(cursor->position), buffer, bytes, &got) != FMOD_OK)
-        return 0;
-    cursor->position += static_cast<int64_t>(got);
-    return size ? got / size : 0;
+    int64_t got = size && count ? static_cast<ByteCursor*>(user)->Read(buffer, size * count) : 0;
+    return got > 0 ? static_cast<size_t>(got) / size : 0;
 }
 
 int CursorSeek(void* user, ogg_int64_t offset, int whence)
 {
-    auto* cursor = static_cast<VorbisCursor*>(user);
-    int64_t base = whence == SEEK_SET   ? 0
-                   : whence == SEEK_CUR ? cursor->position
-                                        : static_cast<int64_t>(cursor->range.size);
-    int64_t to = base + offset;
-    if (to < 0)
-        return -1;
-    cursor->position = to;
-    return 0;
+    return static_cast<ByteCursor*>(user)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long CursorTell(void* user) { return static_cast<long>(static_cast<VorbisCursor*>(user)->position); }
+long CursorTell(void* user) { return static_cast<long>(static_cast<ByteCursor*>(user)->position); }
 
 class VorbisDecoder final : public Decoder
 {
@@ -111,7 +92,7 @@ class VorbisDecoder final : public Decoder
     }
 
   private:
-    VorbisCursor m_Cursor;
+    ByteCursor m_Cursor;
     OggVorbis_File m_File = {};
     bool m_Open = false;
     bool m_AtEnd = false;
@@ -120,11 +101,6 @@ class VorbisDecoder final : public Decoder
 
 FMOD_RESULT OpenVorbisDecoder(const ByteRange& range, std::unique_ptr<Decoder>* out)
 {
-    auto decoder = std::make_unique<VorbisDecoder>(range);
-    FMOD_RESULT r = decoder->Open();
-    if (r != FMOD_OK)
-        return r;
-    *out = std::move(decoder);
-    return FMOD_OK;
+    return OpenDecoderOf<VorbisDecoder>(range, out);
 }
 } // namespace FMOD
