@@ -129,6 +129,7 @@ class Channel
     uint32_t m_MixSeekSerial = 0;
     bool m_MixPlaying = false;
     bool m_MixRestart = false;
+    bool m_MixChanged = true; // settings came at the last update: gains and step are due
     bool m_MixStopped = false;
     bool m_MixVirtual = false;
     bool m_MixRendered = false;

@@ -36,6 +36,47 @@ void Mixer::Configure(int rate, int outputChannels, unsigned int blockFrames)
     m_Zeros.assign(size_t(blockFrames) * kMaxSoundChannels, 0.0f);
 }
 
+void Mixer::UpdateGains(Channel& c)
+{
+    System& system = m_System;
+    Sound* sound = c.m_Mix.sound;
+    int sourceChannels = sound ? sound->m_Channels
+                               : (c.m_Mix.sourceDSP->m_Description.channels ? c.m_Mix.sourceDSP->m_Description.channels
+                                                                            : m_OutputChannels);
+    float base = c.m_Mix.mute ? 0.0f : c.m_Mix.volume;
+    float pitch = 1.0f;
+    PanSettings pan;
+    pan.sourceChannels = sourceChannels;
+    pan.outputChannels = m_OutputChannels;
+    pan.pan = c.m_Mix.pan;
+    if (c.m_Mix.mode & FMOD_3D)
+    {
+        const Listener& listener = system.m_MixListener;
+        bool headRelative = (c.m_Mix.mode & FMOD_3D_HEADRELATIVE) != 0;
+        Listener origin = {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+        const Listener& frame = headRelative ? origin : listener;
+        FMOD_VECTOR direction = ToListenerSpace(c.m_Mix.position, frame);
+        float distance = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        float gain = system.m_MixRolloffCallback
+                         ? system.m_MixRolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(&c), distance)
+                         : RolloffGain(c.m_Mix.mode, distance, c.m_Mix.minDistance, c.m_Mix.maxDistance,
+                                       system.m_MixRolloffScale);
+        base *= std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
+        pan.level3D = c.m_Mix.panLevel;
+        pan.spread = c.m_Mix.spread;
+        pan.direction = direction;
+        pitch = DopplerFactor(c.m_Mix.position, c.m_Mix.velocity, frame, system.m_MixDopplerScale,
+                              system.m_MixDistanceFactor);
+    }
+    ComputePanGains(pan, c.m_MixGains);
+    for (int s = 0; s < sourceChannels; ++s)
+        for (int o = 0; o < m_OutputChannels; ++o)
+            c.m_MixGains[s][o] *= base;
+    float frequency = sound ? c.m_Mix.frequency : static_cast<float>(m_Rate);
+    c.m_MixStep = static_cast<double>(frequency) * c.m_MixGroupPitch * pitch / m_Rate;
+    c.m_MixAudibility = base * c.m_MixGroupAudibility;
+}
+
 void Mixer::PrepareChannels()
 {
     System& system = m_System;
@@ -79,47 +120,22 @@ void Mixer::PrepareChannels()
                 c->m_MixSourceEnded = true;
         }
 
-        int sourceChannels =
-            sound ? sound->m_Channels
-                  : (c->m_Mix.sourceDSP->m_Description.channels ? c->m_Mix.sourceDSP->m_Description.channels
-                                                                : m_OutputChannels);
-        float base = c->m_Mix.mute ? 0.0f : c->m_Mix.volume;
-        float pitch = 1.0f;
-        PanSettings pan;
-        pan.sourceChannels = sourceChannels;
-        pan.outputChannels = m_OutputChannels;
-        pan.pan = c->m_Mix.pan;
-        if (c->m_Mix.mode & FMOD_3D)
+        // Gains and step change only with the settings an update hands over.
+        if (c->m_MixChanged)
         {
-            const Listener& listener = system.m_MixListener;
-            bool headRelative = (c->m_Mix.mode & FMOD_3D_HEADRELATIVE) != 0;
-            Listener origin = {{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}};
-            const Listener& frame = headRelative ? origin : listener;
-            FMOD_VECTOR direction = ToListenerSpace(c->m_Mix.position, frame);
-            float distance =
-                std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-            float gain = system.m_MixRolloffCallback
-                             ? system.m_MixRolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(c), distance)
-                             : RolloffGain(c->m_Mix.mode, distance, c->m_Mix.minDistance, c->m_Mix.maxDistance,
-                                           system.m_MixRolloffScale);
-            base *= std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
-            pan.level3D = c->m_Mix.panLevel;
-            pan.spread = c->m_Mix.spread;
-            pan.direction = direction;
-            pitch = DopplerFactor(c->m_Mix.position, c->m_Mix.velocity, frame, system.m_MixDopplerScale,
-                                  system.m_MixDistanceFactor);
+            c->m_MixChanged = false;
+            UpdateGains(*c);
         }
-        ComputePanGains(pan, c->m_MixGains);
-        for (int s = 0; s < sourceChannels; ++s)
-            for (int o = 0; o < m_OutputChannels; ++o)
-                c->m_MixGains[s][o] *= base;
-        float frequency = sound ? c->m_Mix.frequency : static_cast<float>(m_Rate);
-        c->m_MixStep = static_cast<double>(frequency) * c->m_MixGroupPitch * pitch / m_Rate;
-        c->m_MixAudibility = base * c->m_MixGroupAudibility;
         if (!c->m_Mix.paused && !c->m_MixGroupPaused)
             m_Active.push_back(c);
     }
     // The most important channels are mixed; the rest play on silently.
+    if (static_cast<int>(m_Active.size()) <= system.m_SoftwareChannels)
+    {
+        for (Channel* c : m_Active)
+            c->m_MixVirtual = false;
+        return;
+    }
     std::stable_sort(m_Active.begin(), m_Active.end(),
                      [](const Channel* a, const Channel* b)
                      {
@@ -321,10 +337,13 @@ void Mixer::RenderChannel(Channel& c, float* accum, float scale)
         {
             const float gl = c.m_MixGains[0][0] * scale;
             const float gr = c.m_MixGains[1][1] * scale;
-            for (unsigned int i = 0; i < produced; ++i)
+            float* __restrict to = out;
+            const float* __restrict from = src;
+            const size_t count = produced;
+            for (size_t i = 0; i < count; ++i)
             {
-                out[2 * i] += src[2 * i] * gl;
-                out[2 * i + 1] += src[2 * i + 1] * gr;
+                to[2 * i] += from[2 * i] * gl;
+                to[2 * i + 1] += from[2 * i + 1] * gr;
             }
         }
         else if (step == 1.0 && frac0 == 0.0)

@@ -29,6 +29,7 @@ class Mixer
     static Decoder* ChannelDecoder(Channel& channel);
     const float* Evaluate(DSP* dsp);
     void PrepareChannels();
+    void UpdateGains(Channel& channel);
     void RenderChannel(Channel& channel, float* accum, float scale);
     // Frames [first, first + count) of the channel's source, loops unrolled, at *span; answers
     // how many exist before the sound's end. One zero frame follows the last.

@@ -102,7 +102,9 @@ FMOD_RESULT OpenSampleBankDecoder(const ByteRange& bank, const SampleBankEntry& 
 std::vector<unsigned char> WriteSampleBank(const std::vector<SampleBankSound>& sounds)
 {
     std::vector<unsigned char> out;
-    out.insert(out.end(), {'V', 'S', 'B', '1'});
+    out.reserve(kHeaderBytes + sounds.size() * kEntryBytes);
+    for (char c : {'V', 'S', 'B', '1'})
+        out.push_back(static_cast<unsigned char>(c));
     PutU32(out, 1);
     PutU32(out, static_cast<uint32_t>(sounds.size()));
     PutU32(out, 0);

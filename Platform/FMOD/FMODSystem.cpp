@@ -567,6 +567,7 @@ void System::Sync()
             continue;
         }
         c->m_Mix = c->m_Params;
+        c->m_MixChanged = true;
         ChannelGroup* group = c->m_Params.group;
         c->m_MixGroupPitch = group ? group->EffectivePitch() : 1.0f;
         c->m_MixGroupPaused = group && group->EffectivelyPaused();
