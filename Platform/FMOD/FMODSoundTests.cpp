@@ -2,6 +2,7 @@
 #include "Platform/FMOD/FMODTestSupport.h"
 
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstring>
@@ -268,6 +269,76 @@ TEST_F(FMODSoundTests, PlaysUserStreamsFedByTheirCallback)
     for (float v : left)
         ASSERT_EQ(v, 0.5f);
     EXPECT_GE(s_Reads, int(2 * kBlock / 100));
+}
+} // namespace
+} // namespace FMOD::test
+
+namespace FMOD::test
+{
+namespace
+{
+// What libvorbisfile itself decodes from the bytes: the left channel.
+std::vector<float> VorbisfileLeft(const std::vector<unsigned char>& bytes)
+{
+    struct Cursor
+    {
+        const std::vector<unsigned char>* bytes;
+        size_t at;
+    } cursor{&bytes, 0};
+    ov_callbacks callbacks = {[](void* out, size_t size, size_t count, void* user) -> size_t
+                              {
+                                  auto* c = static_cast<Cursor*>(user);
+                                  size_t n = std::min(size * count, c->bytes->size() - c->at);
+                                  std::memcpy(out, c->bytes->data() + c->at, n);
+                                  c->at += n;
+                                  return n / size;
+                              },
+                              nullptr, nullptr, nullptr};
+    OggVorbis_File file;
+    std::vector<float> left;
+    if (ov_open_callbacks(&cursor, &file, nullptr, 0, callbacks) != 0)
+        return left;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&file, &pcm, 1024, &section);
+        if (n <= 0)
+            break;
+        left.insert(left.end(), pcm[0], pcm[0] + n);
+    }
+    ov_clear(&file);
+    return left;
+}
+
+// A compressed Vorbis sample played at half volume, hard left, from the first block after the
+// call: the left channel is libvorbisfile's decode times 0.5 and the right one is silent.
+TEST_F(FMODSoundTests, MixesVorbisExactlyAsLibvorbisfileDecodesIt)
+{
+    Start();
+    std::vector<unsigned char> bytes = EncodeVorbis(Tone(kBlock * 3, 2), 2, kRate);
+    std::vector<float> expect = VorbisfileLeft(bytes);
+    ASSERT_EQ(expect.size(), size_t(kBlock * 3));
+    FMOD_RESULT r;
+    Sound* sound = OpenMemory(m_System, bytes, FMOD_CREATECOMPRESSEDSAMPLE | FMOD_3D, FMOD_SOUND_TYPE_UNKNOWN, &r);
+    ASSERT_EQ(r, FMOD_OK);
+    Advance(2);
+    Channel* channel = nullptr;
+    ASSERT_EQ(m_System->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
+    ASSERT_EQ(channel->set3DPanLevel(0.0f), FMOD_OK);
+    ASSERT_EQ(channel->setVolume(0.5f), FMOD_OK);
+    ASSERT_EQ(channel->setPan(-1.0f), FMOD_OK);
+    ASSERT_EQ(channel->setMode(FMOD_LOOP_OFF), FMOD_OK);
+    ASSERT_EQ(channel->setPaused(false), FMOD_OK);
+    size_t from = Mixed().size();
+    Advance(4);
+    const std::vector<float>& mixed = Mixed();
+    for (size_t i = 0; i < 4 * kBlock; ++i)
+    {
+        float left = i < expect.size() ? expect[i] * 0.5f : 0.0f;
+        ASSERT_NEAR(mixed[from + 2 * i], left, 1e-5f) << "frame " << i;
+        ASSERT_EQ(mixed[from + 2 * i + 1], 0.0f) << "frame " << i;
+    }
 }
 } // namespace
 } // namespace FMOD::test
