@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
@@ -107,7 +108,7 @@ void LeaveEverythingOver(RenderLoopContext& context, RenderTexture* cameraTarget
                          const RenderObjectList& opaqueObjects, RenderObjectList& leftovers)
 {
     BindColorAndDepth(cameraTarget, depth);
-    context.camera->Clear(false);
+    CameraTargets::Clear(*context.camera, false);
     leftovers.Clear();
     leftovers.Reserve(opaqueObjects.size());
     for (const RenderObjectData& object : opaqueObjects)

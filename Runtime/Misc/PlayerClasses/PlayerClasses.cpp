@@ -1,10 +1,12 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
@@ -70,7 +72,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterFlareLayerClass(registry);
     RegisterGUIElementClass(registry);
     RegisterGUILayerClass(registry);
-    InstallCameraRenderingHooks();
+    CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();
