@@ -10,8 +10,8 @@
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -102,7 +102,8 @@ void FuzzManagerSettings(const uint8_t* data, size_t size)
     manager->Reset();
     TransferTest::Bytes bytes(data, data + size);
     bool failed = false;
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{*manager}, 0, &failed);
+    TransferTest::ReadStreamOf(
+        bytes, [&](auto& transfer) { TransferObjectRoot(*manager, transfer); }, 0, &failed);
     manager->SetDisableAudio(true);
     manager->OnCreatedOrLoaded(0);
     FUZZ_CHECK(manager->GetVolume() >= 0.0f && manager->GetVolume() <= 1.0f);
