@@ -96,6 +96,10 @@ class SndfileDecoder final : public Decoder
 
 FMOD_RESULT OpenSndfileDecoder(const ByteRange& range, FMOD_SOUND_TYPE type, std::unique_ptr<Decoder>* out)
 {
+    // libsndfile reads many more formats than it is used for here, and loses memory on some
+    // malformed ones (Ogg): it only sees data whose header is of the wanted type.
+    if (DetectSoundType(range) != type)
+        return FMOD_ERR_FORMAT;
     return OpenDecoderOf<SndfileDecoder>(range, out, type);
 }
 } // namespace FMOD

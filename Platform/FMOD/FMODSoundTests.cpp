@@ -190,6 +190,7 @@ TEST_F(FMODSoundTests, RefusesDataItCannotPlay)
         {SampleBankSound{{SampleBankPayload::Pcm16, 1, 48000, 100, 0, 99}, std::vector<unsigned char>(200)}});
     truncatedBank.resize(truncatedBank.size() - 10);
     std::vector<unsigned char> garbage(500, 0x5a);
+    std::vector<unsigned char> ogg = Ogg(Tone(256, 1), 1);
     struct Case
     {
         const char* name;
@@ -197,6 +198,8 @@ TEST_F(FMODSoundTests, RefusesDataItCannotPlay)
         FMOD_SOUND_TYPE type;
     } cases[] = {
         {"WAV suggested as a bank", &wav, FMOD_SOUND_TYPE_SAMPLEBANK},
+        {"Ogg Vorbis suggested as WAV", &ogg, FMOD_SOUND_TYPE_WAV},
+        {"WAV suggested as FLAC", &wav, FMOD_SOUND_TYPE_FLAC},
         {"MOD tracker", &tracker, FMOD_SOUND_TYPE_UNKNOWN},
         {"XM tracker suggested", &xm, FMOD_SOUND_TYPE_XM},
         {"truncated bank", &truncatedBank, FMOD_SOUND_TYPE_UNKNOWN},
