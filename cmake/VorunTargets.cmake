@@ -31,6 +31,7 @@ set(VORUN_THREADED_TESTS
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformEnlightenTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
