@@ -6,19 +6,14 @@ namespace Geo
 {
 size_t MemoryStream::Read(void* dst, size_t size, size_t count)
 {
-    if (size == 0 || count == 0)
-        return 0;
-    if (count > SIZE_MAX / size)
+    uint64_t n = 0;
+    if (!ItemBytes(size, count, n) || (n != 0 && (m_Position > m_Size || n > m_Size - m_Position)))
     {
         m_Ok = false;
         return 0;
     }
-    const uint64_t n = uint64_t(size) * count;
-    if (m_Position > m_Size || n > m_Size - m_Position)
-    {
-        m_Ok = false;
+    if (n == 0)
         return 0;
-    }
     std::memcpy(dst, m_Data + m_Position, n);
     m_Position += n;
     return count;

@@ -5,6 +5,15 @@
 
 namespace Geo
 {
+// size x count in bytes; false when it overflows.
+inline bool ItemBytes(size_t size, size_t count, uint64_t& bytes)
+{
+    if (size != 0 && count > SIZE_MAX / size)
+        return false;
+    bytes = uint64_t(size) * count;
+    return true;
+}
+
 class IGeoStream
 {
   public:
@@ -19,6 +28,14 @@ class IGeoStream
     // False once any read or write fell short.
     virtual bool IsOk() const = 0;
     virtual size_t Write(const void* src, size_t size, size_t count) = 0;
+    // The stream's length in bytes; readers check every length they read against what is left
+    // before they allocate.
+    virtual uint64_t GetSize() const = 0;
+    uint64_t GetBytesLeft() const
+    {
+        const uint64_t size = GetSize(), position = GetPosition();
+        return position < size ? size - position : 0;
+    }
 };
 
 // Over caller memory, for readers of data already in memory; a read past the end fails.
@@ -36,7 +53,7 @@ class MemoryStream : public IGeoStream
         m_Ok = false;
         return 0;
     }
-    uint64_t GetSize() const { return m_Size; }
+    uint64_t GetSize() const override { return m_Size; }
 
   private:
     const uint8_t* m_Data;

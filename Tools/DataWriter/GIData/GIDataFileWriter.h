@@ -1,0 +1,30 @@
+#pragma once
+// Writes the GI data files the runtime reads: the kit's records behind their magic and version,
+// the RGBX texture container, the float image and the probe-set positions, all little-endian.
+#include "Platform/Enlighten/EnlightenRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace GIDataFileWriter
+{
+using Bytes = std::vector<uint8_t>;
+
+void WriteVisibilityData(const Enlighten::VisibilityData& data, Bytes& out);
+void WriteClusterAlbedoWorkspaceMaterialData(const Enlighten::ClusterAlbedoWorkspaceMaterialData& data, Bytes& out);
+void WriteInputWorkspace(const Enlighten::InputWorkspace& workspace, Bytes& out);
+void WriteRadSystemCore(const Enlighten::RadSystemCore& core, Bytes& out);
+void WriteRadProbeSetCore(const Enlighten::RadProbeSetCore& core, Bytes& out);
+
+// A "FORM"/"RTEX" container with its "VERS" chunk and one "BODY"; extraBlock, when given, is a
+// 4-character identifier of a further block of 4 bytes written before the body.
+void WriteRgbxTexture(int32_t width, int32_t height, const int32_t values[2], const uint8_t* texels, Bytes& out,
+                      const char* extraBlock = nullptr);
+void WriteFloatImage(int32_t width, int32_t height, const float* pixels, Bytes& out);
+// count records of four floats.
+void WriteProbeSetPositions(const float* positions, int32_t count, Bytes& out);
+
+// Writes bytes to folder/relativePath, making the folders on the way; false on failure.
+bool WriteGIFile(const std::string& folder, const std::string& relativePath, const Bytes& bytes);
+} // namespace GIDataFileWriter
