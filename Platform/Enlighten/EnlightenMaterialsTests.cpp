@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace Enlighten
 namespace
 {
 using namespace Testing;
+using namespace GIDataFileWriter;
 
 SystemDescription ThreePointsTwoMaterials()
 {
@@ -25,7 +27,7 @@ SystemDescription ThreePointsTwoMaterials()
 // The buffers of a system built as the engine builds them, freed on destruction.
 struct Buffers
 {
-    explicit Buffers(const TestSystemRecords& r)
+    explicit Buffers(const SystemRecords& r)
     {
         albedoMemory = Geo::AlignedMalloc(CalcAlbedoBufferSize(&r.m_Workspace), 16, "albedo");
         emissiveMemory = Geo::AlignedMalloc(CalcEmissiveBufferSize(&r.m_Workspace), 16, "emissive");
@@ -51,7 +53,7 @@ struct Buffers
 TEST(EnlightenMaterials, BuffersAreSizedAndBuiltFromTheRecords)
 {
     ScopedKitAllocator allocator;
-    TestSystemRecords records(ThreePointsTwoMaterials());
+    SystemRecords records(ThreePointsTwoMaterials());
     EXPECT_EQ(CalcAlbedoBufferSize(&records.m_Workspace), 16u + 3 * 16);
     EXPECT_EQ(CalcDynamicMaterialWorkspaceSize(&records.m_Materials), 16u + 2 * sizeof(DynamicMaterial));
     EXPECT_EQ(CalcAlbedoBufferSize(nullptr), 0u);
@@ -73,7 +75,7 @@ TEST(EnlightenMaterials, BuffersAreSizedAndBuiltFromTheRecords)
 TEST(EnlightenMaterials, TexturesAndDynamicMaterialsFillTheBuffers)
 {
     ScopedKitAllocator allocator;
-    TestSystemRecords records(ThreePointsTwoMaterials());
+    SystemRecords records(ThreePointsTwoMaterials());
     Buffers b(records);
     const uint8_t albedo[3 * 4] = {10, 20, 30, 255, 40, 50, 60, 255, 255, 255, 255, 255};
     ASSERT_TRUE(InitialiseAlbedoBufferFromTexture(&records.m_Workspace, albedo, 3, 1, b.albedo));

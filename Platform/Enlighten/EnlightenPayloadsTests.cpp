@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/EnlightenSystem.h"
 #include "Platform/Enlighten/EnlightenTestSupport.h"
+#include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@ namespace Enlighten
 namespace
 {
 using namespace Testing;
+using namespace GIDataFileWriter;
 
 SystemDescription TwoPoints()
 {
@@ -36,7 +38,7 @@ TEST(EnlightenPayloads, SystemRecordsAreRefusedWhenAnyPayloadIsInconsistent)
 {
     ScopedKitAllocator allocator;
     {
-        TestSystemRecords good(TwoPoints());
+        SystemRecords good(TwoPoints());
         SystemViews views;
         ASSERT_TRUE(ViewSystemInputs(good.Inputs(), views));
         EXPECT_EQ(views.m_Points.m_Count, 2u);
@@ -46,64 +48,64 @@ TEST(EnlightenPayloads, SystemRecordsAreRefusedWhenAnyPayloadIsInconsistent)
     struct Case
     {
         const char* name;
-        std::function<void(TestSystemRecords&)> spoil;
+        std::function<void(SystemRecords&)> spoil;
     };
     const Case cases[] = {
-        {"point count beyond the block", [](TestSystemRecords& r) { Poke(r.m_Workspace.m_Points, 0, 3); }},
-        {"point count overflowing", [](TestSystemRecords& r) { Poke(r.m_Workspace.m_Points, 0, 0xFFFFFFFFu); }},
-        {"block shorter than its header", [](TestSystemRecords& r) { r.m_Workspace.m_Points.m_Length = 8; }},
-        {"negative length", [](TestSystemRecords& r) { r.m_Core.m_FormFactors.m_Length = -1; }},
-        {"wrong block type", [](TestSystemRecords& r) { r.m_Core.m_FormFactors.m_Type = kBlockInputPoints; }},
-        {"header point count differs", [](TestSystemRecords& r) { r.m_Core.m_Header.m_InputPointCount = 1; }},
+        {"point count beyond the block", [](SystemRecords& r) { Poke(r.m_Workspace.m_Points, 0, 3); }},
+        {"point count overflowing", [](SystemRecords& r) { Poke(r.m_Workspace.m_Points, 0, 0xFFFFFFFFu); }},
+        {"block shorter than its header", [](SystemRecords& r) { r.m_Workspace.m_Points.m_Length = 8; }},
+        {"negative length", [](SystemRecords& r) { r.m_Core.m_FormFactors.m_Length = -1; }},
+        {"wrong block type", [](SystemRecords& r) { r.m_Core.m_FormFactors.m_Type = kBlockInputPoints; }},
+        {"header point count differs", [](SystemRecords& r) { r.m_Core.m_Header.m_InputPointCount = 1; }},
         {"identifiers differ",
-         [](TestSystemRecords& r) {
+         [](SystemRecords& r) {
              r.m_Core.m_Header.m_SystemId = {5, 5};
          }},
-        {"form factor source out of range", [](TestSystemRecords& r) { Poke(r.m_Core.m_FormFactors, 32, 2); }},
-        {"offsets decreasing", [](TestSystemRecords& r) { Poke(r.m_Core.m_FormFactors, 20, 3); }},
-        {"last offset not the entry count", [](TestSystemRecords& r) { Poke(r.m_Core.m_FormFactors, 24, 1); }},
-        {"entry count beyond the block", [](TestSystemRecords& r) { Poke(r.m_Core.m_FormFactors, 0, 1000); }},
+        {"form factor source out of range", [](SystemRecords& r) { Poke(r.m_Core.m_FormFactors, 32, 2); }},
+        {"offsets decreasing", [](SystemRecords& r) { Poke(r.m_Core.m_FormFactors, 20, 3); }},
+        {"last offset not the entry count", [](SystemRecords& r) { Poke(r.m_Core.m_FormFactors, 24, 1); }},
+        {"entry count beyond the block", [](SystemRecords& r) { Poke(r.m_Core.m_FormFactors, 0, 1000); }},
         {"negative weight",
-         [](TestSystemRecords& r)
+         [](SystemRecords& r)
          {
              float w = -1.0f;
              std::memcpy(static_cast<uint8_t*>(r.m_Core.m_FormFactors.m_Data) + 36, &w, 4);
          }},
-        {"position not finite", [nan](TestSystemRecords& r)
-         { std::memcpy(static_cast<uint8_t*>(r.m_Workspace.m_Points.m_Data) + 16, &nan, 4); }},
-        {"output texel names a missing point", [](TestSystemRecords& r) { Poke(r.m_Core.m_OutputTexels, 4, 2); }},
-        {"output texel below -1", [](TestSystemRecords& r) { Poke(r.m_Core.m_OutputTexels, 0, uint32_t(-2)); }},
-        {"output larger than its texels", [](TestSystemRecords& r) { r.m_Core.m_Header.m_OutputHeight = 2; }},
+        {"position not finite",
+         [nan](SystemRecords& r) { std::memcpy(static_cast<uint8_t*>(r.m_Workspace.m_Points.m_Data) + 16, &nan, 4); }},
+        {"output texel names a missing point", [](SystemRecords& r) { Poke(r.m_Core.m_OutputTexels, 4, 2); }},
+        {"output texel below -1", [](SystemRecords& r) { Poke(r.m_Core.m_OutputTexels, 0, uint32_t(-2)); }},
+        {"output larger than its texels", [](SystemRecords& r) { r.m_Core.m_Header.m_OutputHeight = 2; }},
         {"output size overflowing",
-         [](TestSystemRecords& r)
+         [](SystemRecords& r)
          {
              r.m_Core.m_Header.m_OutputWidth = 0x40000000;
              r.m_Core.m_Header.m_OutputHeight = 0x40000000;
          }},
-        {"negative output size", [](TestSystemRecords& r) { r.m_Core.m_Header.m_OutputWidth = -2; }},
+        {"negative output size", [](SystemRecords& r) { r.m_Core.m_Header.m_OutputWidth = -2; }},
         {"visibility count differs",
-         [](TestSystemRecords& r)
+         [](SystemRecords& r)
          {
              const uint32_t one = 1;
              std::memcpy(r.m_Visibility.m_Data, &one, 4);
          }},
         {"visibility above one",
-         [](TestSystemRecords& r)
+         [](SystemRecords& r)
          {
              float v = 2.0f;
              std::memcpy(static_cast<uint8_t*>(r.m_Visibility.m_Data) + 16, &v, 4);
          }},
-        {"visibility cut short", [](TestSystemRecords& r) { r.m_Visibility.m_Length = 20; }},
-        {"no visibility", [](TestSystemRecords& r) { r.m_Visibility.m_Length = 0; }},
+        {"visibility cut short", [](SystemRecords& r) { r.m_Visibility.m_Length = 20; }},
+        {"no visibility", [](SystemRecords& r) { r.m_Visibility.m_Length = 0; }},
     };
     for (const Case& c : cases)
     {
-        TestSystemRecords records(TwoPoints());
+        SystemRecords records(TwoPoints());
         c.spoil(records);
         SystemViews views;
         EXPECT_FALSE(ViewSystemInputs(records.Inputs(), views)) << c.name;
     }
-    TestSystemRecords records(TwoPoints());
+    SystemRecords records(TwoPoints());
     SystemViews views;
     RadSystemInputs missing = records.Inputs();
     missing.m_Core = nullptr;

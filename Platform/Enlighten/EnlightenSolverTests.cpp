@@ -3,6 +3,7 @@
 #include "Platform/Enlighten/EnlightenOutputEncoding.h"
 #include "Platform/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/Image/PixelAccess.h"
+#include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace Enlighten
 namespace
 {
 using namespace Testing;
+using namespace GIDataFileWriter;
 
 StoredLight Directional(float dx, float dy, float dz, float r, float g, float b)
 {
@@ -118,7 +120,7 @@ struct FloorAndWallViews
         EXPECT_TRUE(ViewSystemInputs(records.Inputs(), views));
     }
     ScopedKitAllocator allocator;
-    TestSystemRecords records;
+    SystemRecords records;
     SystemViews views;
 };
 
@@ -218,7 +220,7 @@ TEST(EnlightenSolver, ProbesHoldTheLightTheyGatherAsSphericalHarmonics)
     d.systems = {{1, 2}};
     d.gather = {{ProbeGatherEntry{0, 1, {1, 0, 0}, 0.1f}}, {}};
     d.skyVisibility = {1.0f, 0.0f};
-    TestProbeSetRecords records(d);
+    ProbeSetRecords records(d);
     SparseTableView gather;
     FloatsView sky;
     ASSERT_TRUE(ViewProbeGather(records.m_Core.m_Gather, 2, 1, gather));

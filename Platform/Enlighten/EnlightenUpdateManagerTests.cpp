@@ -3,6 +3,7 @@
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Platform/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/Image/PixelAccess.h"
+#include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace Enlighten
 namespace
 {
 using namespace Testing;
+using namespace GIDataFileWriter;
 
 // A thread group over plain threads, counting the kit's calls.
 class TestThreadGroup : public IThreadGroup
@@ -147,7 +149,7 @@ struct RoomFixture
         return UnpackRGB9E5(texture.Texel(x, 0));
     }
 
-    TestSystemRecords records;
+    SystemRecords records;
     VectorTexture texture;
     MultithreadCpuUpdateManager* manager;
     BaseSystem* system;
@@ -187,7 +189,7 @@ TEST(EnlightenUpdateManager, NoPassIsQueuedWhileTheWorkerIsSaturated)
     ProbeSetDescription d;
     d.systems = {room.system->GetId()};
     d.gather = {{ProbeGatherEntry{0, 0, {-1, 0, 0}, 0.2f}}};
-    TestProbeSetRecords probeRecords(d);
+    ProbeSetRecords probeRecords(d);
     BaseProbeSet* probeSet = room.manager->AllocateProbeSet(&probeRecords.m_Core);
     ASSERT_NE(probeSet, nullptr);
     ASSERT_TRUE(room.manager->QueueProbeSetAddition(probeSet));
@@ -225,7 +227,7 @@ TEST(EnlightenUpdateManager, UpdateCountersDecideWhichPassesSolve)
     ProbeSetDescription d;
     d.systems = {room.system->GetId()};
     d.gather = {{}};
-    TestProbeSetRecords probeRecords(d);
+    ProbeSetRecords probeRecords(d);
     BaseProbeSet* probeSet = room.manager->AllocateProbeSet(&probeRecords.m_Core);
     ASSERT_TRUE(room.manager->QueueProbeSetAddition(probeSet));
     struct Case
@@ -268,7 +270,7 @@ TEST(EnlightenUpdateManager, AThreadGroupGivesTheSameBitsAsTheWorkerAlone)
 TEST(EnlightenUpdateManager, AdditionsAreRefusedAndRemovedObjectsFreed)
 {
     ScopedKitAllocator allocator;
-    TestSystemRecords records(Room(2));
+    SystemRecords records(Room(2));
     UpdateManagerProperties properties;
     MultithreadCpuUpdateManager* manager = CreateMultithreadCpuUpdateManager(properties);
     const long baseline = allocator.Live();

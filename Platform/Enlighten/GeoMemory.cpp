@@ -36,18 +36,18 @@ void SetMemoryAllocator(IGeoMemoryAllocator* allocator) { g_Allocator.store(allo
 
 IGeoMemoryAllocator* GetMemoryAllocator() { return g_Allocator.load(); }
 
-void* AlignedMalloc(size_t size, size_t alignment, const char* description, std::source_location where)
+void* AlignedMalloc(size_t size, size_t alignment, const char* description, const char* file, int line)
 {
     IGeoMemoryAllocator* allocator = g_Allocator.load();
     if (allocator == nullptr)
         return nullptr;
-    return allocator->AlignedAllocate(size, alignment, where.file_name(), int(where.line()), description);
+    return allocator->AlignedAllocate(size, alignment, file, line, description);
 }
 
-void AlignedFree(void* ptr, const char* description, std::source_location where)
+void AlignedFree(void* ptr, const char* description, const char* file, int line)
 {
     IGeoMemoryAllocator* allocator = g_Allocator.load();
     if (ptr != nullptr && allocator != nullptr)
-        allocator->AlignedFree(ptr, where.file_name(), int(where.line()), description);
+        allocator->AlignedFree(ptr, file, line, description);
 }
 } // namespace Geo

@@ -3,7 +3,6 @@
 // it at start-up and removes it at shutdown; allocation without one installed fails (null).
 #include <atomic>
 #include <cstddef>
-#include <source_location>
 
 namespace Geo
 {
@@ -33,8 +32,8 @@ IGeoMemoryAllocator* GetMemoryAllocator();
 
 // Null when no allocator is installed or the allocator refuses. A size of 0 gives a valid,
 // unique pointer.
-void* AlignedMalloc(size_t size, size_t alignment, const char* description,
-                    std::source_location where = std::source_location::current());
+void* AlignedMalloc(size_t size, size_t alignment, const char* description, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE());
 // Null is ignored.
-void AlignedFree(void* ptr, const char* description, std::source_location where = std::source_location::current());
+void AlignedFree(void* ptr, const char* description, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 } // namespace Geo

@@ -75,8 +75,8 @@ struct RecordKind
     bool reportsCorruption;
 };
 
-std::vector<RecordKind> RecordKinds(const Enlighten::Testing::TestSystemRecords& system,
-                                    const Enlighten::Testing::TestProbeSetRecords& probeSet)
+std::vector<RecordKind> RecordKinds(const GIDataFileWriter::SystemRecords& system,
+                                    const GIDataFileWriter::ProbeSetRecords& probeSet)
 {
     return {
         {"ReadInputWorkspace", 0, [&](Bytes& b) { GIDataFileWriter::WriteInputWorkspace(system.m_Workspace, b); },
@@ -130,11 +130,11 @@ std::vector<RecordKind> RecordKinds(const Enlighten::Testing::TestSystemRecords&
 TEST(GIDataReaders, RecordsReadBackAndEveryCutShortFileIsRefusedWithoutLeaks)
 {
     GIKit kit;
-    Enlighten::Testing::TestSystemRecords system(SmallSystem());
-    Enlighten::Testing::ProbeSetDescription probes;
+    GIDataFileWriter::SystemRecords system(SmallSystem());
+    GIDataFileWriter::ProbeSetDescription probes;
     probes.systems = {{1, 2}};
     probes.gather = {{Enlighten::ProbeGatherEntry{0, 1, {1, 0, 0}, 0.1f}}, {}};
-    Enlighten::Testing::TestProbeSetRecords probeSet(probes);
+    GIDataFileWriter::ProbeSetRecords probeSet(probes);
     for (const RecordKind& kind : RecordKinds(system, probeSet))
     {
         Bytes bytes;
@@ -174,7 +174,7 @@ TEST(GIDataReaders, RecordsReadBackAndEveryCutShortFileIsRefusedWithoutLeaks)
 TEST(GIDataReaders, LengthsAreCheckedBeforeAnythingIsAllocated)
 {
     GIKit kit;
-    Enlighten::Testing::TestSystemRecords system(SmallSystem());
+    GIDataFileWriter::SystemRecords system(SmallSystem());
     Bytes bytes;
     GIDataFileWriter::WriteInputWorkspace(system.m_Workspace, bytes);
     // The first block's length sits after the header (8), the GUID (16), type and format (4).

@@ -147,7 +147,7 @@ TEST(RadiosityData, BuffersAreMadeOnFirstUseOnceTheirChunksAreThere)
     data->Destroy();
     store.UnloadSystem(id);
     RadiosityData empty;
-    Enlighten::Testing::TestSystemRecords records(SmallSystem());
+    GIDataFileWriter::SystemRecords records(SmallSystem());
     records.m_Core.m_Header.m_AlbedoWidth = 0;
     records.m_Core.m_Header.m_AlbedoHeight = 0;
     empty.systemCore = &records.m_Core;

@@ -7,6 +7,7 @@
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/GI/Enlighten/GIKitSetup.h"
 #include "Tools/DataWriter/GIData/GIDataFileWriter.h"
+#include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -63,10 +64,10 @@ inline void Write(const std::string& folder, const Hash128& id, const char* tag,
 
 // Writes the six chunks of a system; tags in `skip` are left out.
 inline void WriteSystemFiles(const std::string& folder, const Hash128& id,
-                             const Enlighten::Testing::SystemDescription& description,
+                             const GIDataFileWriter::SystemDescription& description,
                              const std::vector<std::string>& skip = {})
 {
-    Enlighten::Testing::TestSystemRecords records(description);
+    GIDataFileWriter::SystemRecords records(description);
     auto wanted = [&](const char* tag)
     {
         for (const std::string& s : skip)
@@ -117,9 +118,9 @@ inline void WriteSystemFiles(const std::string& folder, const Hash128& id,
     }
 }
 
-inline Enlighten::Testing::SystemDescription SmallSystem()
+inline GIDataFileWriter::SystemDescription SmallSystem()
 {
-    Enlighten::Testing::SystemDescription d;
+    GIDataFileWriter::SystemDescription d;
     d.points = {{{0, 0, 0}, {0, 1, 0}, {200, 10, 10, 255}}, {{1, 0, 0}, {0, 1, 0}, {10, 200, 10, 255}}};
     d.formFactors = {{{1, 0.5f}}, {{0, 0.5f}}};
     d.outputWidth = 2;
@@ -131,10 +132,10 @@ inline Enlighten::Testing::SystemDescription SmallSystem()
 // Writes a probe set's "rpc" and, unless left out, its "pos".
 inline void WriteProbeSetFiles(const std::string& folder, const Hash128& id, int probes, bool withPositions = true)
 {
-    Enlighten::Testing::ProbeSetDescription d;
+    GIDataFileWriter::ProbeSetDescription d;
     d.systems = {{1, 2}};
     d.gather.resize(size_t(probes));
-    Enlighten::Testing::TestProbeSetRecords records(d);
+    GIDataFileWriter::ProbeSetRecords records(d);
     GIDataFileWriter::Bytes bytes;
     GIDataFileWriter::WriteRadProbeSetCore(records.m_Core, bytes);
     Write(folder, id, kGIChunkProbeSetCore, true, bytes);

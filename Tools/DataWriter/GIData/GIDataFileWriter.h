@@ -4,12 +4,25 @@
 #include "Platform/Enlighten/EnlightenRecords.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace GIDataFileWriter
 {
 using Bytes = std::vector<uint8_t>;
+
+inline void AppendBytes(Bytes& out, const void* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const size_t at = out.size();
+    out.resize(at + size);
+    std::memcpy(out.data() + at, data, size);
+}
+
+// The value's bytes in memory order (little-endian on every target).
+template <class T> void Append(Bytes& out, const T& value) { AppendBytes(out, &value, sizeof(T)); }
 
 void WriteVisibilityData(const Enlighten::VisibilityData& data, Bytes& out);
 void WriteClusterAlbedoWorkspaceMaterialData(const Enlighten::ClusterAlbedoWorkspaceMaterialData& data, Bytes& out);
