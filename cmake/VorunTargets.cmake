@@ -45,6 +45,7 @@ set(VORUN_THREADED_TESTS
   RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
+  RuntimeGIEnlightenTests
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests

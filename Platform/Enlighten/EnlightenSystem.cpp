@@ -41,6 +41,12 @@ bool ViewSystemInputs(const RadSystemInputs& inputs, SystemViews& out)
 
 BaseSystem::BaseSystem(const Geo::GeoGuid& id, const SystemViews& views) : m_Id(id), m_Views(views) {}
 
+void BaseSystem::CompleteNewSolution()
+{
+    if (m_SolutionSpace != nullptr && m_SolutionSpace->HasNewSolution())
+        m_SolutionSpace->CompleteSolution();
+}
+
 CpuSystem::CpuSystem(const Geo::GeoGuid& id, const SystemViews& views, int32_t inputLightingPrecisionHint)
     : BaseSystem(id, views), m_InputLightingPrecisionHint(inputLightingPrecisionHint)
 {

@@ -54,6 +54,8 @@ class BaseSystem
     const Geo::GeoGuid& GetEnvironmentId() const { return m_EnvironmentId; }
     // Per-point albedo and emission (RGB, A unused), one entry per input point.
     virtual void SetAlbedoData(std::vector<ColorRGBAf> albedo, std::vector<ColorRGBAf> emission) = 0;
+    // Main thread, from the manager's Update: takes a new solution of the solution space.
+    virtual void CompleteNewSolution();
     int32_t m_UpdateCounter = -1;
 
   protected:

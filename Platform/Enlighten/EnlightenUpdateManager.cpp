@@ -311,6 +311,8 @@ bool MultithreadCpuUpdateManager::IsSaturated() const
 void MultithreadCpuUpdateManager::Update()
 {
     ReleasePendingObjects();
+    for (auto& entry : m_Systems)
+        entry.second->CompleteNewSolution();
     if (IsSaturated())
         return;
     m_SolvesInFlight.fetch_add(1, std::memory_order_acq_rel);

@@ -69,7 +69,8 @@ class MultithreadCpuUpdateManager
 
     // Whether as many solve passes as the worker properties allow are queued or running.
     bool IsSaturated() const;
-    // Frees what the worker handed back and, unless saturated, queues one solve pass.
+    // Frees what the worker handed back, lets every system take its new solution and, unless
+    // saturated, queues one solve pass.
     void Update();
     void ReleasePendingObjects();
     bool IsWorkerRunning() const { return m_Thread.joinable(); }
