@@ -6,6 +6,7 @@
 #include "Platform/Enlighten/EnlightenUpdateManager.h"
 #include "Platform/Enlighten/GeoMemory.h"
 #include "Runtime/GI/Enlighten/GIDataReaders.h"
+#include "Runtime/GI/Enlighten/VorunGPUTexture.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Tools/DataWriter/GIData/GIDataFileWriter.h"
 #include "Tools/DataWriter/GIData/GIPrecomputedRecords.h"
@@ -87,21 +88,18 @@ struct WrittenSystem
     Enlighten::SystemViews views;
 };
 
-class Texture : public Enlighten::IGpuTexture, public Enlighten::IGpuTextureUpdater
+// The system's output: the engine's texture over a buffer of 128 x 128 RGB9e5 texels.
+struct Output
 {
-  public:
-    void Release() override {}
-    IGpuTextureUpdater* GetUpdater() override { return this; }
-    void* GetData() override { return m_Texels.data(); }
-    int32_t GetRowPitch() const override { return kOutput * 4; }
-    int32_t GetSlicePitch() const override { return 0; }
-    bool IsReady() const override { return true; }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void Lock() override {}
-    void Unlock() override {}
-    bool IsFormat(int32_t format) const override { return format == Enlighten::kOutputRgb9e5; }
-    std::vector<uint8_t> m_Texels = std::vector<uint8_t>(size_t(kOutput) * kOutput * 4);
+    Output()
+        : texels(size_t(kOutput) * kOutput * 4),
+          texture(CreateGPUTexture(
+              CreateGPUTextureUpdater(Enlighten::kOutputRgb9e5, kOutput * 4, texels.data(), kOutput, kOutput, 1, 0)))
+    {
+    }
+    ~Output() { texture->Release(); }
+    std::vector<uint8_t> texels;
+    VorunGPUTexture* texture;
 };
 
 Enlighten::StoredLight Sun()
@@ -115,8 +113,8 @@ Enlighten::StoredLight Sun()
 void BM_GISolvePass(benchmark::State& state)
 {
     WrittenSystem written;
-    Texture texture;
-    Enlighten::SystemSolutionSpace space(&texture, nullptr, Enlighten::kOutputRgb9e5);
+    Output output;
+    Enlighten::SystemSolutionSpace space(output.texture, nullptr, Enlighten::kOutputRgb9e5);
     Enlighten::CpuSystem system({1, 2}, written.views, 0);
     system.SetSolutionSpaces(&space);
     const std::vector<Enlighten::StoredLight> lights = {Sun()};
@@ -125,7 +123,7 @@ void BM_GISolvePass(benchmark::State& state)
     {
         Enlighten::SolveSystem(system, lights, nullptr, settings);
         Enlighten::WriteSystemOutput(system, settings);
-        benchmark::DoNotOptimize(texture.m_Texels.data());
+        benchmark::DoNotOptimize(output.texels.data());
     }
 }
 BENCHMARK(BM_GISolvePass)->Unit(benchmark::kMicrosecond);
@@ -167,8 +165,8 @@ void BM_GIUpdateManagerUpdate(benchmark::State& state)
     Enlighten::MultithreadCpuUpdateManager* manager = Enlighten::CreateMultithreadCpuUpdateManager({});
     Enlighten::BaseSystem* system =
         manager->CreateSystemForData({written.workspace, written.visibility, written.core, nullptr});
-    Texture texture;
-    Enlighten::IGpuTexture* outputs[2] = {&texture, nullptr};
+    Output output;
+    Enlighten::IGpuTexture* outputs[2] = {output.texture, nullptr};
     Enlighten::SystemSolutionSpace* space =
         manager->AllocateSystemSolutionSpace(written.core, outputs, Enlighten::kOutputRgb9e5);
     system->SetSolutionSpaces(space);

@@ -37,6 +37,7 @@ std::vector<std::pair<int, std::string>> g_Logged;
 
 TEST(GeoLog, ReportsReachTheHandlerWithTheirSeverity)
 {
+    g_Logged.clear();
     Geo::GeoPrintf(Geo::kLogError, "dropped: no handler");
     Geo::SetLogHandler([](int severity, const char* message) { g_Logged.emplace_back(severity, message); });
     Geo::GeoPrintf(Geo::kLogError, "Read%s failed : %s", "Thing", "corrupt data");

@@ -105,6 +105,8 @@ TEST(GIAtlasRecords, ASolvedSystemMarksItsAtlasOutputsForUpload)
 {
     TwoSystemsOneAtlas scene;
     GIAtlasRecord* record = scene.atlases.Find(MakeHash(0xA7));
+    // One pass solves; the pass the second update queues finds nothing due.
+    scene.manager->QueueUpdateCounterForAll(1);
     scene.manager->Update();
     scene.manager->Flush();
     EXPECT_EQ(record->pendingUpload[0], 0) << "taken by the next update";
