@@ -1,9 +1,10 @@
 // Internal calls of the script API against the engine operations they wrap: the transform's
 // world position through the resolved "INTERNAL_get_position", against Transform::GetPosition;
-// the game object's GetComponentFastPath for an engine type, against
-// GameObject::QueryComponentByType; the type object to engine type step of that path, against a
+// the game object's GetComponentFastPath for an engine type, and the managed GetComponent<T>
+// over it, against GameObject::QueryComponentByType; the type object to engine type step of that path, against a
 // plain load.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -42,12 +43,12 @@ struct ScriptApiState
 };
 ScriptApiState g_State;
 
-// The managed engine classes come with the script API; the benchmark declares the two it wraps.
+// The core module brings the managed GameObject; the benchmark declares the Transform, which the
+// script API does not bring yet (an existing class is kept).
 void DeclareEngineClasses()
 {
     TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
     torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
 }
 
@@ -148,6 +149,18 @@ void BM_IcallGetComponentFastPath(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IcallGetComponentFastPath);
+
+// As a script calls it: the typed generic, its stack result slot and the wrapper's cached call.
+// Component matches the transform first, as the native peer's Transform does.
+void BM_ManagedGetComponent(benchmark::State& state)
+{
+    using Managed::VorunEngine::Component;
+    using Managed::VorunEngine::GameObject;
+    GameObject* volatile gameObject = reinterpret_cast<GameObject*>(g_State.gameObjectWrapper);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gameObject->GetComponent<Component>());
+}
+BENCHMARK(BM_ManagedGetComponent);
 
 void BM_NativeQueryComponent(benchmark::State& state)
 {

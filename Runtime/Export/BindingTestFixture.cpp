@@ -11,14 +11,12 @@
 
 namespace
 {
-// The managed engine classes arrive with the script API; until then the tests declare the two
-// they wrap, in the core module, so that the class map finds them.
+// The core module brings the managed GameObject; until the managed Transform arrives with the
+// transform's calls, the tests declare it in the core module, so that the class map finds it.
 void DeclareEngineClasses()
 {
     TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    if (torvic_class_from_name(image, "VorunEngine", "GameObject") == nullptr)
-        torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
     TorvicClass* transform = torvic_class_from_name(image, "VorunEngine", "Transform");
     if (transform == nullptr)
         transform = torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);

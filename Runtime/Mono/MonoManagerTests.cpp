@@ -1,9 +1,11 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Mono/BootConfigDataWrapper.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -238,6 +241,23 @@ TEST_F(MonoManagerTest, EngineTypesMapToTheManagedClassOfThemselvesOrTheirNeares
     EXPECT_EQ(FindNativeTypeForScriptingClass(core->Camera), Behaviour::GetClassType());
     EXPECT_EQ(FindNativeTypeForScriptingClass(core->Component), Vorun::Component::GetClassType());
     EXPECT_EQ(FindNativeTypeForScriptingClass(BridgeTestClass("Target")), nullptr);
+}
+
+TEST_F(MonoManagerTest, LoadingWrapsTheBootConfigurationUntilTheManagerGoes)
+{
+    EXPECT_EQ(GetBootConfigDataWrapper(), nullptr);
+    MonoManager& manager = Make();
+    {
+        LogCapture quiet;
+        manager.OnCreatedOrLoaded(0);
+    }
+    ScriptingObjectPtr wrapper = GetBootConfigDataWrapper();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(wrapper), TorvicClassOf<Managed::VorunEngine::BootConfigData>());
+    EXPECT_EQ(reinterpret_cast<Managed::VorunEngine::BootConfigData*>(wrapper)->m_Ptr, &GetBootConfigData());
+    DestroySingleObject(m_Manager);
+    m_Manager = nullptr;
+    EXPECT_EQ(GetBootConfigDataWrapper(), nullptr);
 }
 
 TEST_F(MonoManagerTest, AttributeQueriesWithoutTheirManagedMethodsReportTheNullCall)

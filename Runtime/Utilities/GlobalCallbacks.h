@@ -26,6 +26,8 @@ struct GlobalCallbacks
     FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
     // Main thread, when a scene's objects are gone: (scene handle).
     FixedCallbackList<int32_t> sceneUnloaded;
+    // Main thread, after the current scene's objects were unloaded for a level change.
+    FixedCallbackList<> didUnloadSceneForLevelChange;
     // Main thread, when a root transform joins a scene's root list: (its game object). The
     // hierarchy below it now belongs to that scene.
     FixedCallbackList<GameObject&> hierarchyAttachedToScene;

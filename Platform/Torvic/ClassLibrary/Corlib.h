@@ -44,6 +44,8 @@ struct DateTime
     // 100-nanosecond ticks since 0001-01-01 in the low 62 bits, the kind in the top two.
     uint64_t dateData;
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
+    // The current local date and time (kind Local), from the host's real-time clock and zone.
+    static DateTime get_Now();
 };
 
 // System.String's static members. The string record itself is the runtime's (TorvicString).
