@@ -26,6 +26,9 @@ void HLRTThreadGroup::CreateThreads()
         context.task.store(nullptr);
         context.thread = m_Threads[size_t(i)];
         context.thread->SetName("EnlightenWorker");
+        // Priority 1, between the scheduler's minimum and the creation priority. Set here, by the
+        // thread that owns the Thread, which applies it as the thread starts.
+        context.thread->SetPriority(1);
         context.thread->Run(WorkerLoop, &context);
     }
 }
@@ -33,7 +36,6 @@ void HLRTThreadGroup::CreateThreads()
 void* HLRTThreadGroup::WorkerLoop(void* userData)
 {
     WorkerContext& context = *static_cast<WorkerContext*>(userData);
-    context.thread->SetPriority(1);
     PrintToConsole("  Thread -> id: %llx -> priority: %d \n",
                    static_cast<unsigned long long>(Platform::GetCurrentThreadId()), context.thread->GetPriority());
     while (!context.thread->IsQuitSignaled())
