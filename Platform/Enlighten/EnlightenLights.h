@@ -19,7 +19,7 @@ enum LightKind : int32_t
 // on the worker: it must outlive every light update that names it.
 struct InputLightFalloffTable
 {
-    static constexpr int kSize = 32;
+    static constexpr int kSize = 16;
     float m_Values[kSize];
 };
 

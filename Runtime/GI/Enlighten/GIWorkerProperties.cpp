@@ -1,5 +1,19 @@
 #include "Runtime/GI/Enlighten/GIWorkerProperties.h"
 
+Enlighten::UpdateManagerWorkerProperties GIWorkerProperties::PreSend()
+{
+    Enlighten::UpdateManagerWorkerProperties p;
+    p.m_MaxSolvesInFlight = 1;
+    p.m_IndirectOutputScale = 1.0f;
+    p.m_BounceScale = 0.9f;
+    p.m_TemporalCoherenceThreshold = 1.0f;
+    p.m_Value16 = 0.0625f;
+    p.m_Value20 = 1.0f;
+    p.m_Value24 = 0;
+    p.m_Flags = 0x3C;
+    return p;
+}
+
 bool GIWorkerProperties::Send(Enlighten::MultithreadCpuUpdateManager& manager, bool forced, float bounceScale,
                               float indirectOutputScale, float temporalCoherenceThreshold)
 {

@@ -10,9 +10,11 @@ class GIWorkerProperties
   public:
     static constexpr uint8_t kResendFlag = 0x40;
 
+    // The values before the first send.
+    static Enlighten::UpdateManagerWorkerProperties PreSend();
+
     const Enlighten::UpdateManagerWorkerProperties& Get() const { return m_Properties; }
-    // Back to the values before the first send.
-    void Reset() { m_Properties = Enlighten::UpdateManagerWorkerProperties(); }
+    void Reset() { m_Properties = PreSend(); }
     void RequestResend() { m_Properties.m_Flags |= kResendFlag; }
 
     // The three values come from the lightmap settings (1.0 each without them). Whether the
@@ -21,5 +23,5 @@ class GIWorkerProperties
               float indirectOutputScale, float temporalCoherenceThreshold);
 
   private:
-    Enlighten::UpdateManagerWorkerProperties m_Properties;
+    Enlighten::UpdateManagerWorkerProperties m_Properties = PreSend();
 };

@@ -15,6 +15,7 @@ TEST(GIWorkerProperties, SentWhenForcedOrWhenTheSettingsChange)
     GIWorkerProperties properties;
     EXPECT_EQ(properties.Get().m_MaxSolvesInFlight, 1);
     EXPECT_EQ(properties.Get().m_Value16, 0.0625f);
+    EXPECT_EQ(properties.Get().m_BounceScale, 0.9f);
     EXPECT_EQ(properties.Get().m_Flags, 0x3C);
     struct Step
     {
@@ -40,6 +41,7 @@ TEST(GIWorkerProperties, SentWhenForcedOrWhenTheSettingsChange)
     EXPECT_FALSE(manager->IsSaturated()) << "two passes may be in flight now";
     properties.Reset();
     EXPECT_EQ(properties.Get().m_MaxSolvesInFlight, 1);
+    EXPECT_EQ(properties.Get().m_BounceScale, 0.9f);
     manager->Release();
 }
 } // namespace
