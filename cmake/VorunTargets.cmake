@@ -33,6 +33,7 @@ set(VORUN_THREADED_TESTS
   PlatformASTCKitTests
   PlatformAVFoundationTests
   PlatformFMODTests
+  PlatformEnlightenTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
@@ -46,6 +47,7 @@ set(VORUN_THREADED_TESTS
   RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
+  RuntimeGIEnlightenTests
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests
