@@ -1,18 +1,45 @@
 #include "Runtime/Serialize/InstanceIdentityMap.h"
 
+#include <algorithm>
+
+InstanceID* InstanceIdentityMap::TableSlot(const FileObjectKey& key)
+{
+    if (key.fileIndex < 0 || key.localID < 0 || key.localID >= kTabledLocalIDLimit)
+        return nullptr;
+    const size_t file = static_cast<size_t>(key.fileIndex);
+    const size_t local = static_cast<size_t>(key.localID);
+    if (file >= m_TabledIDs.size())
+        m_TabledIDs.resize(file + 1);
+    std::vector<InstanceID>& table = m_TabledIDs[file];
+    if (local >= table.size())
+    {
+        constexpr size_t kFirstTableSize = 1024;
+        const size_t grown = std::max(kFirstTableSize, 2 * table.size());
+        if (local >= grown)
+            return nullptr;
+        table.resize(std::min(grown, static_cast<size_t>(kTabledLocalIDLimit)), kInstanceIDNone);
+    }
+    return &table[local];
+}
+
 InstanceID InstanceIdentityMap::FileObjectToInstanceID(const FileObjectKey& key)
 {
     if (key.fileIndex == -1)
         return kInstanceIDNone;
     if (key.fileIndex == m_RangeFile)
         return m_RangeBase + static_cast<InstanceID>(2 * key.localID);
-    auto [it, inserted] = m_IDOfKey.emplace(key, kInstanceIDNone);
-    if (inserted)
+    InstanceID* slot = TableSlot(key);
+    if (slot != nullptr && *slot != kInstanceIDNone)
+        return *slot;
+    auto it = m_IDOfKey.lower_bound(key);
+    if (it == m_IDOfKey.end() || it->first != key)
     {
         m_HighestID += 2;
-        it->second = m_HighestID;
+        it = m_IDOfKey.emplace_hint(it, key, m_HighestID);
         m_KeyOfID.emplace(m_HighestID, key);
     }
+    if (slot != nullptr)
+        *slot = it->second;
     return it->second;
 }
 
@@ -38,6 +65,13 @@ void InstanceIdentityMap::Forget(InstanceID id)
     auto found = m_KeyOfID.find(id);
     if (found == m_KeyOfID.end())
         return;
+    const FileObjectKey& key = found->second;
+    if (key.fileIndex >= 0 && static_cast<size_t>(key.fileIndex) < m_TabledIDs.size())
+    {
+        std::vector<InstanceID>& table = m_TabledIDs[static_cast<size_t>(key.fileIndex)];
+        if (key.localID >= 0 && static_cast<size_t>(key.localID) < table.size())
+            table[static_cast<size_t>(key.localID)] = kInstanceIDNone;
+    }
     m_IDOfKey.erase(found->second);
     m_KeyOfID.erase(found);
 }
