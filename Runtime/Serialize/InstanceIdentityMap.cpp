@@ -22,6 +22,16 @@ InstanceID* InstanceIdentityMap::TableSlot(const FileObjectKey& key)
     return &table[local];
 }
 
+void InstanceIdentityMap::TableKeyOfID(InstanceID id, const FileObjectKey& key)
+{
+    const size_t index = static_cast<size_t>(id / 2);
+    if (index >= kTabledIDLimit)
+        return;
+    if (index >= m_TabledKeys.size())
+        m_TabledKeys.resize(std::min(std::max(index + 1, 2 * m_TabledKeys.size()), kTabledIDLimit));
+    m_TabledKeys[index] = key;
+}
+
 InstanceID InstanceIdentityMap::FileObjectToInstanceID(const FileObjectKey& key)
 {
     if (key.fileIndex == -1)
@@ -37,6 +47,7 @@ InstanceID InstanceIdentityMap::FileObjectToInstanceID(const FileObjectKey& key)
         m_HighestID += 2;
         it = m_IDOfKey.emplace_hint(it, key, m_HighestID);
         m_KeyOfID.emplace(m_HighestID, key);
+        TableKeyOfID(m_HighestID, key);
     }
     if (slot != nullptr)
         *slot = it->second;
@@ -48,6 +59,12 @@ bool InstanceIdentityMap::InstanceIDToFileObject(InstanceID id, FileObjectKey& k
     if (m_RangeFile != -1 && id >= m_RangeBase && id <= m_RangeEnd)
     {
         key = FileObjectKey{m_RangeFile, (id - m_RangeBase) / 2};
+        return true;
+    }
+    const size_t index = static_cast<size_t>(id / 2);
+    if (id > 0 && id % 2 == 0 && index < m_TabledKeys.size() && m_TabledKeys[index].fileIndex != -1)
+    {
+        key = m_TabledKeys[index];
         return true;
     }
     auto found = m_KeyOfID.find(id);
@@ -66,6 +83,8 @@ void InstanceIdentityMap::Forget(InstanceID id)
     if (found == m_KeyOfID.end())
         return;
     const FileObjectKey& key = found->second;
+    if (static_cast<size_t>(id / 2) < m_TabledKeys.size())
+        m_TabledKeys[static_cast<size_t>(id / 2)] = FileObjectKey{};
     if (key.fileIndex >= 0 && static_cast<size_t>(key.fileIndex) < m_TabledIDs.size())
     {
         std::vector<InstanceID>& table = m_TabledIDs[static_cast<size_t>(key.fileIndex)];
