@@ -29,9 +29,12 @@ endif()
 # "vorun-threaded-tests") and runs only their tests (label "threaded").
 set(VORUN_THREADED_TESTS
   ManagedEngineApiCoreTests
+  ModulesAudioPublicTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformFMODTests
+  PlatformEnlightenTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
@@ -45,6 +48,7 @@ set(VORUN_THREADED_TESTS
   RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
+  RuntimeGIEnlightenTests
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests

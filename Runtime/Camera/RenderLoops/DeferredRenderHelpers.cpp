@@ -157,8 +157,13 @@ bool ProbeVectors::operator==(const ProbeVectors& other) const
 bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                         LightProbeSampleResult& sample)
 {
-    return probeMode >= kForwardAmbientProbesBaked && probeMode < kForwardAmbientCustomSH &&
-           SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample);
+    if (probeMode < kForwardAmbientProbesBaked || probeMode >= kForwardAmbientCustomSH ||
+        !SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample))
+        return false;
+    const uint32_t usage = (node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift;
+    if (node.renderer != nullptr && (usage == kLightProbeUsageBlendProbes || usage == kLightProbeUsageProxyVolume))
+        node.renderer->KeepLightProbeCell(sample.cellIndex);
+    return true;
 }
 
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

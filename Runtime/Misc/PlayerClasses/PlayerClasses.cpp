@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
+#include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
@@ -63,6 +64,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
     RegisterLightProbesClasses(registry);
+    RegisterPhysicsClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
