@@ -14,7 +14,6 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <cstdio>
 #include <fstream>
@@ -73,8 +72,6 @@ int main(int argc, char** argv)
     VorunInitRuntime(argc, argv);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
     IgnoreBrokenPipeSignal();
     VorunRegisterFeatures();
