@@ -1,0 +1,390 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/Enlighten/VorunGPUTexture.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr int32_t kBytesPerTexel = 4;
+constexpr Geo::GeoGuid kEnvironmentGuid{0, 8};
+
+Hash128 ToHash(const Geo::GeoGuid& guid)
+{
+    Hash128 hash;
+    std::memcpy(hash.bytes, &guid, sizeof(hash.bytes));
+    return hash;
+}
+
+Geo::GeoGuid ToGuid(const Hash128& hash)
+{
+    Geo::GeoGuid guid;
+    std::memcpy(&guid, hash.bytes, sizeof(guid));
+    return guid;
+}
+
+std::string Hex(const Hash128& hash) { return Hash128ToString(hash).c_str(); }
+
+void LogSystemError(const Hash128& hash, const char* what)
+{
+    ErrorString(("Error adding Enlighten system " + Hex(hash) + ": " + what).c_str());
+}
+
+template <class T> void EraseValue(std::vector<T>& values, const T& value)
+{
+    values.erase(std::remove(values.begin(), values.end(), value), values.end());
+}
+
+template <class Entry>
+typename std::vector<Entry>::const_iterator LowerBound(const std::vector<Entry>& entries, const Hash128& hash)
+{
+    return std::lower_bound(entries.begin(), entries.end(), hash,
+                            [](const Entry& e, const Hash128& h) { return GuidLess(e.hash, h); });
+}
+} // namespace
+
+EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, FindPlacement findPlacement)
+    : m_Textures(textures), m_FindPlacement(std::move(findPlacement)),
+      m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); })
+{
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    RemoveAll(true);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ReleasePendingObjects();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    m_AlbedoRenderQueue.clear();
+    m_AlbedoUpdateQueue.clear();
+    m_Atlases.FreeUnused();
+}
+
+bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t lightmapsMode)
+{
+    RemoveAll(false);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ReleasePendingObjects();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    m_Atlases.FreeUnused();
+    Enlighten::UpdateManagerProperties properties;
+    properties.m_OutputFormat = IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    properties.m_Directional = lightmapsMode;
+    properties.m_ThreadGroup = CreateHLRTThreadGroup(threadCount);
+    m_LightmapsMode = lightmapsMode;
+    m_UpdateManager = CreateHLRTManager(properties);
+    if (m_UpdateManager == nullptr)
+    {
+        properties.m_ThreadGroup->Release();
+        return false;
+    }
+    m_WorkerProperties.Reset();
+    m_WorkerProperties.Send(*m_UpdateManager, true, 1.0f, 1.0f, 1.0f);
+    return true;
+}
+
+void EnlightenRuntimeManager::Merge(const std::vector<Entry>& current, const std::vector<Hash128>& wanted,
+                                    std::vector<Hash128>& toAdd, std::vector<Entry>& toRemove)
+{
+    size_t i = 0, j = 0;
+    while (i < current.size() || j < wanted.size())
+    {
+        if (j == wanted.size() || (i < current.size() && GuidLess(current[i].hash, wanted[j])))
+            toRemove.push_back(current[i++]);
+        else if (i == current.size() || GuidLess(wanted[j], current[i].hash))
+            toAdd.push_back(wanted[j++]);
+        else
+            ++i, ++j;
+    }
+}
+
+void EnlightenRuntimeManager::SyncSystems(const std::vector<Hash128>& wanted, bool unload)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    std::vector<Hash128> toAdd;
+    std::vector<Entry> toRemove;
+    Merge(m_Systems, wanted, toAdd, toRemove);
+
+    for (const Entry& entry : toRemove)
+    {
+        auto found = m_SystemByGuid.find(entry.guid);
+        if (found != m_SystemByGuid.end())
+        {
+            Enlighten::SystemSolutionSpace* space = found->second->GetSolutionSpace();
+            m_UpdateManager->ReleaseSystemSolutionSpaces(&space, 1);
+            m_UpdateManager->QueueSystemRemoval(ToGuid(entry.guid));
+            m_SystemByGuid.erase(found);
+        }
+        m_RadiosityHashByGuid.erase(entry.guid);
+        m_Systems.erase(m_Systems.begin() + (LowerBound(m_Systems, entry.hash) - m_Systems.begin()));
+        EraseValue(m_AlbedoUpdateQueue, entry.guid);
+    }
+
+    bool added = false;
+    for (const Hash128& hash : toAdd)
+        added |= AddSystem(hash);
+
+    if (added || !toRemove.empty())
+        m_UpdateManager->QueueUpdateCounterForAll(-1);
+
+    if (unload && !toRemove.empty())
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ReleasePendingObjects();
+        for (const Entry& entry : toRemove)
+            m_DataStore.UnloadSystem(entry.hash);
+        m_Atlases.FreeUnused();
+    }
+}
+
+bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
+{
+    RadiosityData* data = m_DataStore.FindSystemData(hash);
+    if (data == nullptr || data->systemCore == nullptr)
+    {
+        ErrorString(("Error adding Enlighten system data: " + Hex(hash) + ". RadiosityData is missing.").c_str());
+        return false;
+    }
+    const Enlighten::RadSystemInputs inputs{data->inputWorkspace, data->visibilityData, data->systemCore,
+                                            data->materialData};
+    auto* system = static_cast<AtlasedSystem*>(m_UpdateManager->CreateSystemForData(inputs));
+    if (system == nullptr)
+    {
+        LogSystemError(hash, "Failed to allocate system.");
+        return false;
+    }
+    const Enlighten::RadSystemCoreHeader& core = data->systemCore->m_Header;
+    const Hash128 guid = ToHash(core.m_SystemId);
+
+    // The atlas use and the textures belong to the system from here on: releasing it undoes
+    // them, so every failure below leaves nothing behind.
+    GISystemPlacement placement;
+    const bool placed = m_FindPlacement && m_FindPlacement(guid, placement) && placement.atlasSize > 0 &&
+                        placement.atlasOffsetX >= 0 && placement.atlasOffsetY >= 0 &&
+                        int64_t(placement.atlasOffsetX) + core.m_OutputWidth <= placement.atlasSize &&
+                        int64_t(placement.atlasOffsetY) + core.m_OutputHeight <= placement.atlasSize;
+    GIAtlasRecord* record = placed ? &m_Atlases.AddSystemUser(placement.atlasHash) : nullptr;
+    system->SetAtlasRecord(record);
+    Enlighten::IGpuTexture* outputs[2] = {nullptr, nullptr};
+    for (int output = 0; output < 2; ++output)
+        outputs[output] =
+            PlaceOutput(placed ? &placement : nullptr, record, output, core.m_OutputWidth, core.m_OutputHeight);
+    system->SetOutputTextures(outputs[0], outputs[1]);
+    if (record != nullptr)
+        CopyRgbxImage(hash, placement, *record);
+
+    const int32_t format = IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    Enlighten::SystemSolutionSpace* space =
+        outputs[0] != nullptr ? m_UpdateManager->AllocateSystemSolutionSpace(data->systemCore, outputs, format)
+                              : nullptr;
+    if (space == nullptr)
+    {
+        system->Release();
+        m_Atlases.FreeUnused();
+        LogSystemError(hash, "Failed to allocate system solution space.");
+        return false;
+    }
+    system->SetSolutionSpaces(space);
+    // A refused addition must not queue a removal by this GUID: the system holding it is
+    // another one.
+    if (!m_UpdateManager->QueueSystemAddition(system))
+    {
+        m_UpdateManager->ReleaseSystemSolutionSpaces(&space, 1);
+        system->Release();
+        m_Atlases.FreeUnused();
+        LogSystemError(hash, "Failed to add system to manager.");
+        return false;
+    }
+    m_UpdateManager->QueueSystemEnvironment(core.m_SystemId, kEnvironmentGuid);
+    m_Systems.insert(LowerBound(m_Systems, hash), Entry{hash, guid});
+    m_RadiosityHashByGuid[guid] = hash;
+    m_SystemByGuid[guid] = system;
+    if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), guid) == m_AlbedoRenderQueue.end())
+        m_AlbedoRenderQueue.push_back(guid);
+    return true;
+}
+
+Enlighten::IGpuTexture* EnlightenRuntimeManager::PlaceOutput(const GISystemPlacement* placement, GIAtlasRecord* record,
+                                                             int output, int32_t outputWidth, int32_t outputHeight)
+{
+    uint8_t* address = nullptr;
+    int32_t rowPitch = 0;
+    if (placement != nullptr && record != nullptr)
+    {
+        int32_t& id = record->textureIds[output];
+        if (id == 0)
+        {
+            const int32_t textureFormat = output == 0 ? m_IrradianceFormat : kFormatRGBA32;
+            id = m_Textures.BuildSystemTexture(output == 0 ? IGIAtlasTextures::kIrradianceType
+                                                           : IGIAtlasTextures::kDirectionalType,
+                                               placement->atlasSize, textureFormat);
+            record->pendingUpload[output] = 1;
+            record->written[output] = 0;
+        }
+        if (uint8_t* pixels = id != 0 ? m_Textures.GetPixels(id) : nullptr)
+        {
+            rowPitch = placement->atlasSize * kBytesPerTexel;
+            address = pixels + size_t(placement->atlasOffsetY) * size_t(rowPitch) +
+                      size_t(placement->atlasOffsetX) * kBytesPerTexel;
+        }
+    }
+    const int32_t kitFormat = output == 0 && IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    return CreateGPUTexture(
+        CreateGPUTextureUpdater(kitFormat, rowPitch, address, outputWidth, outputHeight, 1, output));
+}
+
+void EnlightenRuntimeManager::CopyRgbxImage(const Hash128& radiosityHash, const GISystemPlacement& placement,
+                                            GIAtlasRecord& record)
+{
+    int32_t& id = record.textureIds[2];
+    if (id == 0)
+        id = m_Textures.BuildSystemTexture(IGIAtlasTextures::kDirectionalType, placement.atlasSize, kFormatRGBA32);
+    uint8_t* pixels = id != 0 ? m_Textures.GetPixels(id) : nullptr;
+    RadiosityData* data = m_DataStore.FindSystemData(radiosityHash);
+    const Geo::RgbxTexture* image = data != nullptr ? data->rgbxTexture : nullptr;
+    if (pixels == nullptr || image == nullptr || image->GetTexels() == nullptr)
+        return;
+    // Only the part of the image inside the atlas is copied.
+    const int32_t width = std::min(image->GetWidth(), placement.atlasSize - placement.atlasOffsetX);
+    const int32_t height = std::min(image->GetHeight(), placement.atlasSize - placement.atlasOffsetY);
+    const size_t rowPitch = size_t(placement.atlasSize) * kBytesPerTexel;
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(pixels + size_t(placement.atlasOffsetY + y) * rowPitch +
+                        size_t(placement.atlasOffsetX) * kBytesPerTexel,
+                    image->GetTexels() + size_t(y) * size_t(image->GetWidth()) * kBytesPerTexel,
+                    size_t(width) * kBytesPerTexel);
+    record.written[2] = 1;
+    record.pendingUpload[2] = 1;
+}
+
+void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, bool unload,
+                                            const FindProbeSetOffset& findOffset)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    std::vector<Hash128> toAdd;
+    std::vector<Entry> toRemove;
+    Merge(m_ProbeSets, wanted, toAdd, toRemove);
+    for (const Entry& entry : toRemove)
+    {
+        m_UpdateManager->QueueProbeSetRemoval(ToGuid(entry.guid));
+        m_RadiosityHashByGuid.erase(entry.guid);
+        m_ProbeSetByGuid.erase(entry.guid);
+        m_ProbeSets.erase(m_ProbeSets.begin() + (LowerBound(m_ProbeSets, entry.hash) - m_ProbeSets.begin()));
+    }
+    bool added = false;
+    for (const Hash128& hash : toAdd)
+        added |= AddProbeSet(hash, findOffset);
+    if (added || !toRemove.empty())
+        m_UpdateManager->QueueUpdateCounterForAll(-1);
+    if (unload && !toRemove.empty())
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ReleasePendingObjects();
+        for (const Entry& entry : toRemove)
+            m_DataStore.UnloadProbeSet(entry.hash);
+    }
+}
+
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const FindProbeSetOffset& findOffset)
+{
+    ProbeSetData* data = m_DataStore.FindProbeSetData(hash);
+    if (data == nullptr || data->probeSetCore == nullptr)
+    {
+        ErrorString(("Error adding Enlighten probeset " + Hex(hash) + ": Data not available.").c_str());
+        return false;
+    }
+    if (!findOffset || findOffset(hash) < 0)
+        return false;
+    Enlighten::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data->probeSetCore);
+    if (probeSet == nullptr)
+    {
+        ErrorString(("Error adding Enlighten probe set: Failed to allocate probe set " + Hex(hash) + ".").c_str());
+        return false;
+    }
+    if (!m_UpdateManager->QueueProbeSetAddition(probeSet))
+    {
+        probeSet->Release();
+        ErrorString(
+            ("Error adding Enlighten probe set: Failed to add probe set " + Hex(hash) + " to update manager.").c_str());
+        return false;
+    }
+    m_UpdateManager->QueueProbeSetEnvironment(probeSet->GetId(), kEnvironmentGuid);
+    const Hash128 guid = ToHash(probeSet->GetId());
+    m_ProbeSetByGuid[guid] = probeSet;
+    m_ProbeSets.insert(LowerBound(m_ProbeSets, hash), Entry{hash, guid});
+    m_RadiosityHashByGuid[guid] = hash;
+    return true;
+}
+
+void EnlightenRuntimeManager::RemoveAll(bool unload)
+{
+    SyncSystems({}, unload);
+    SyncProbeSets({}, unload, {});
+}
+
+void EnlightenRuntimeManager::SyncAll(const FindProbeSetOffset& findOffset)
+{
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_LightmapsMode))
+        return;
+    SyncSystems(m_DataStore.GetCommittedSystems().GetSorted(), true);
+    SyncProbeSets(m_DataStore.GetCommittedProbeSets().GetSorted(), true, findOffset);
+}
+
+Enlighten::BaseSystem* EnlightenRuntimeManager::GetSystemByRadiosityHash(const Hash128& radiosityHash) const
+{
+    auto it = LowerBound(m_Systems, radiosityHash);
+    if (it == m_Systems.end() || it->hash != radiosityHash || m_UpdateManager == nullptr)
+        return nullptr;
+    return m_UpdateManager->FindSystemByGuid(ToGuid(it->guid));
+}
+
+Enlighten::BaseProbeSet* EnlightenRuntimeManager::GetProbeSetByHash(const Hash128& probeSetHash) const
+{
+    auto it = LowerBound(m_ProbeSets, probeSetHash);
+    if (it == m_ProbeSets.end() || it->hash != probeSetHash || m_UpdateManager == nullptr)
+        return nullptr;
+    return m_UpdateManager->FindProbeSetByGuid(ToGuid(it->guid));
+}
+
+int32_t EnlightenRuntimeManager::GetAtlasTextureForSystem(const Hash128& radiosityHash, int index) const
+{
+    auto it = LowerBound(m_Systems, radiosityHash);
+    if (index < 0 || index > 2 || it == m_Systems.end() || it->hash != radiosityHash)
+        return 0;
+    auto found = m_SystemByGuid.find(it->guid);
+    if (found == m_SystemByGuid.end() || found->second->GetAtlasRecord() == nullptr)
+        return 0;
+    return found->second->GetAtlasRecord()->textureIds[index];
+}
+
+bool EnlightenRuntimeManager::AreOutputsReady() const
+{
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        const GIAtlasRecord* record = system->GetAtlasRecord();
+        if (record == nullptr)
+            continue;
+        for (int output = 0; output < 3; ++output)
+        {
+            if (output == 1 && m_LightmapsMode == 0)
+                continue;
+            if (record->textureIds[output] != 0 && (record->pendingUpload[output] != 0 || record->written[output] == 0))
+                return false;
+        }
+    }
+    return true;
+}

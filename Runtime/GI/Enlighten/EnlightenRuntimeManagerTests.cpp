@@ -1,0 +1,232 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Runtime/GI/Enlighten/GIDataLoading.h"
+#include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+using namespace GIDataTesting;
+
+// Atlas textures with CPU pixels, counting what is alive.
+class AtlasTextures : public IGIAtlasTextures
+{
+  public:
+    int32_t BuildSystemTexture(int32_t type, int32_t size, int32_t format) override
+    {
+        built.push_back({type, size, format});
+        m_Pixels[++m_NextId].assign(size_t(size) * size_t(size) * 4, 0);
+        return m_NextId;
+    }
+    uint8_t* GetPixels(int32_t id) override
+    {
+        auto it = m_Pixels.find(id);
+        return it != m_Pixels.end() ? it->second.data() : nullptr;
+    }
+    void DestroyTexture(int32_t id) override { m_Pixels.erase(id); }
+    size_t Alive() const { return m_Pixels.size(); }
+
+    struct Built
+    {
+        int32_t type, size, format;
+        bool operator==(const Built&) const = default;
+    };
+    std::vector<Built> built;
+
+  private:
+    int32_t m_NextId = 0;
+    std::map<int32_t, std::vector<uint8_t>> m_Pixels;
+};
+
+GIDataFileWriter::SystemDescription SystemWithId(uint64_t id)
+{
+    GIDataFileWriter::SystemDescription d = SmallSystem();
+    d.id = {id, id};
+    return d;
+}
+
+Hash128 GuidHash(uint64_t id)
+{
+    const Geo::GeoGuid guid{id, id};
+    Hash128 hash;
+    std::memcpy(hash.bytes, &guid, 16);
+    return hash;
+}
+
+// Written systems loaded into the runtime's store; every system lies in one 8 x 8 atlas, side by
+// side.
+struct Runtime
+{
+    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& systems)
+        : manager(textures,
+                  [this](const Hash128& guid, GISystemPlacement& placement)
+                  {
+                      auto it = offsets.find(guid.bytes[0]);
+                      if (it == offsets.end())
+                          return false;
+                      placement.atlasHash = MakeHash(0xA7);
+                      placement.atlasSize = 8;
+                      placement.atlasOffsetX = it->second;
+                      return true;
+                  })
+    {
+        GIHashSet hashes;
+        for (const auto& [hash, id] : systems)
+        {
+            WriteSystemFiles(directory.Path(), hash, SystemWithId(id));
+            hashes.insert(hash);
+            offsets.emplace(uint8_t(id), int32_t(offsets.size()) * 2);
+        }
+        EXPECT_GE(LoadSystemsData(manager.GetDataStore(), directory.Path(), hashes, kGILoadWithoutLimit), 0);
+        manager.GetDataStore().CommitLoaded();
+        EXPECT_TRUE(manager.CreateUpdateManager(1, 1));
+    }
+
+    GIKit kit;
+    ScopedTemporaryDirectory directory;
+    std::map<uint8_t, int32_t> offsets;
+    AtlasTextures textures;
+    EnlightenRuntimeManager manager;
+};
+
+TEST(EnlightenRuntimeManager, SystemsShareTheirAtlasAndGoWithTheirData)
+{
+    const Hash128 a = MakeHash(1), b = MakeHash(2);
+    Runtime runtime({{a, 1}, {b, 2}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({a, b}, true);
+    ASSERT_EQ(manager.GetSystemCount(), 2u);
+    EXPECT_NE(manager.GetSystemByRadiosityHash(a), nullptr);
+    EXPECT_EQ(manager.GetSystemByRadiosityHash(MakeHash(3)), nullptr);
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(2)}));
+
+    GIAtlasRecord* record = manager.GetAtlasRecords().Find(MakeHash(0xA7));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->users, 2);
+    using Built = AtlasTextures::Built;
+    EXPECT_EQ(runtime.textures.built, (std::vector<Built>{{3, 8, 22}, {4, 8, 4}, {4, 8, 4}}))
+        << "one set of atlas textures for both systems";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(manager.GetAtlasTextureForSystem(a, i), manager.GetAtlasTextureForSystem(b, i));
+    EXPECT_EQ(manager.GetAtlasTextureForSystem(a, 3), 0);
+
+    // The precomputed RGBX image of each system lies at its offset in the third texture.
+    const uint8_t* rgbx = runtime.textures.GetPixels(manager.GetAtlasTextureForSystem(a, 2));
+    const uint8_t expected[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(std::memcmp(rgbx, expected, 8), 0);
+    EXPECT_EQ(std::memcmp(rgbx + 8, expected, 8), 0);
+    EXPECT_EQ(record->written[2], 1);
+
+    manager.SyncSystems({b}, true);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(a), nullptr) << "unloaded";
+    EXPECT_EQ(record->users, 1);
+    EXPECT_EQ(runtime.textures.Alive(), 3u);
+    manager.SyncSystems({}, false);
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+    EXPECT_NE(manager.GetDataStore().FindSystemData(b), nullptr) << "kept without unload";
+    manager.GetUpdateManager()->Flush();
+    manager.GetUpdateManager()->ReleasePendingObjects();
+    manager.GetAtlasRecords().FreeUnused();
+    EXPECT_EQ(runtime.textures.Alive(), 0u) << "the last system took the atlas with it";
+}
+
+// A system that cannot be added leaves nothing behind and the others proceed; the system that
+// already holds its identity stays.
+TEST(EnlightenRuntimeManager, AFailedAdditionIsUndoneAndTheNextHashFollows)
+{
+    const Hash128 first = MakeHash(1), sameIdentity = MakeHash(2), missing = MakeHash(3), last = MakeHash(4);
+    const auto hex = [](const Hash128& h) { return std::string(Hash128ToString(h).c_str()); };
+    struct Case
+    {
+        Hash128 failing;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{sameIdentity,
+               "Error adding Enlighten system " + hex(sameIdentity) + ": Failed to add system to manager."},
+          Case{missing, "Error adding Enlighten system data: " + hex(missing) + ". RadiosityData is missing."}})
+    {
+        Runtime runtime({{first, 1}, {sameIdentity, 1}, {last, 4}});
+        EnlightenRuntimeManager& manager = runtime.manager;
+        LogCapture log;
+        manager.SyncSystems({first, c.failing, last}, true);
+        EXPECT_TRUE(log.Contains(c.message.c_str())) << c.message;
+        EXPECT_EQ(log.GetCount(), 1u);
+        EXPECT_EQ(manager.GetSystemCount(), 2u);
+        EXPECT_NE(manager.GetSystemByRadiosityHash(first), nullptr) << "the holder of the identity stays";
+        EXPECT_NE(manager.GetSystemByRadiosityHash(last), nullptr);
+        EXPECT_EQ(manager.GetSystemByRadiosityHash(c.failing), nullptr);
+        EXPECT_EQ(manager.GetAtlasRecords().Find(MakeHash(0xA7))->users, 2) << "the failed one gave its use back";
+        EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(4)}));
+
+        // The kept system still solves into its atlas.
+        manager.GetUpdateManager()->QueueUpdateCounterForAll(1);
+        manager.GetUpdateManager()->Update();
+        manager.GetUpdateManager()->Flush();
+        manager.GetUpdateManager()->Update();
+        EXPECT_EQ(manager.GetAtlasRecords().Find(MakeHash(0xA7))->written[0], 1);
+        // The kit allocator checks that nothing leaked once the runtime is gone.
+    }
+}
+
+TEST(EnlightenRuntimeManager, OutputsAreReadyOnceWrittenAndUploaded)
+{
+    const Hash128 a = MakeHash(1);
+    struct Case
+    {
+        int32_t lightmapsMode;
+        bool readyWithoutDirectional;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}})
+    {
+        Runtime runtime({{a, 1}});
+        EnlightenRuntimeManager& manager = runtime.manager;
+        ASSERT_TRUE(manager.CreateUpdateManager(1, c.lightmapsMode));
+        manager.SyncSystems({a}, true);
+        EXPECT_FALSE(manager.AreOutputsReady()) << "nothing written";
+        GIAtlasRecord& record = *manager.GetAtlasRecords().Find(MakeHash(0xA7));
+        record.pendingUpload[2] = 0;
+        record.written[0] = 1;
+        record.pendingUpload[0] = 0;
+        EXPECT_EQ(manager.AreOutputsReady(), c.readyWithoutDirectional) << "directional output not written";
+        record.written[1] = 1;
+        record.pendingUpload[1] = 0;
+        EXPECT_TRUE(manager.AreOutputsReady());
+        record.pendingUpload[0] = 1;
+        EXPECT_FALSE(manager.AreOutputsReady()) << "not uploaded";
+    }
+}
+
+TEST(EnlightenRuntimeManager, ProbeSetsListedByTheLightProbesAreAdded)
+{
+    GIKit kit;
+    ScopedTemporaryDirectory directory;
+    const Hash128 listed = MakeHash(1), unlisted = MakeHash(2), missing = MakeHash(3);
+    WriteProbeSetFiles(directory.Path(), listed, 2);
+    WriteProbeSetFiles(directory.Path(), unlisted, 2);
+    AtlasTextures textures;
+    EnlightenRuntimeManager manager(textures, {});
+    ASSERT_GE(LoadProbeSetsData(manager.GetDataStore(), directory.Path(), {listed, unlisted}, kGILoadWithoutLimit), 0);
+    ASSERT_TRUE(manager.CreateUpdateManager(1, 1));
+    auto offset = [&](const Hash128& hash) { return hash == listed ? 0 : -1; };
+
+    LogCapture log;
+    manager.SyncProbeSets({listed, unlisted, missing}, true, offset);
+    EXPECT_EQ(manager.GetProbeSetCount(), 1u);
+    EXPECT_NE(manager.GetProbeSetByHash(listed), nullptr);
+    EXPECT_EQ(manager.GetProbeSetByHash(unlisted), nullptr);
+    EXPECT_TRUE(log.Contains(
+        ("Error adding Enlighten probeset " + std::string(Hash128ToString(missing).c_str()) + ": Data not available.")
+            .c_str()));
+    EXPECT_EQ(log.GetCount(), 1u) << "the unlisted one is skipped without a message";
+
+    manager.SyncProbeSets({}, true, offset);
+    EXPECT_EQ(manager.GetProbeSetCount(), 0u);
+    EXPECT_EQ(manager.GetDataStore().FindProbeSetData(listed), nullptr);
+}
+} // namespace
