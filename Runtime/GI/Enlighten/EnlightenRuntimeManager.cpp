@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include "Runtime/GI/Enlighten/GIDataLoading.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/VorunGPUTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -45,17 +46,28 @@ typename std::vector<Entry>::const_iterator LowerBound(const std::vector<Entry>&
     return std::lower_bound(entries.begin(), entries.end(), hash,
                             [](const Entry& e, const Hash128& h) { return GuidLess(e.hash, h); });
 }
+template <class Entry> void EraseEntry(std::vector<Entry>& entries, const Hash128& hash)
+{
+    entries.erase(entries.begin() + (LowerBound(entries, hash) - entries.begin()));
+}
 } // namespace
 
-EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, FindPlacement findPlacement)
-    : m_Textures(textures), m_FindPlacement(std::move(findPlacement)),
-      m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); })
+EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, IGIRuntimeScene& scene)
+    : m_Textures(textures), m_Scene(scene), m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); })
 {
 }
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    m_Scene.SetRealtimeCoefficients(nullptr, 0);
     RemoveAll(true);
+    DestroyUpdateManager();
+    m_AlbedoRenderQueue.clear();
+    m_AlbedoUpdateQueue.clear();
+}
+
+void EnlightenRuntimeManager::DestroyUpdateManager()
+{
     if (m_UpdateManager != nullptr)
     {
         m_UpdateManager->Flush();
@@ -63,22 +75,13 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
-    m_AlbedoRenderQueue.clear();
-    m_AlbedoUpdateQueue.clear();
     m_Atlases.FreeUnused();
 }
 
 bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t lightmapsMode)
 {
     RemoveAll(false);
-    if (m_UpdateManager != nullptr)
-    {
-        m_UpdateManager->Flush();
-        m_UpdateManager->ReleasePendingObjects();
-        m_UpdateManager->Release();
-        m_UpdateManager = nullptr;
-    }
-    m_Atlases.FreeUnused();
+    DestroyUpdateManager();
     Enlighten::UpdateManagerProperties properties;
     properties.m_OutputFormat = IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
     properties.m_Directional = lightmapsMode;
@@ -91,7 +94,10 @@ bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t l
         return false;
     }
     m_WorkerProperties.Reset();
-    m_WorkerProperties.Send(*m_UpdateManager, true, 1.0f, 1.0f, 1.0f);
+    float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
+    m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_WorkerProperties.Send(*m_UpdateManager, true, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    SyncAll();
     return true;
 }
 
@@ -129,25 +135,29 @@ void EnlightenRuntimeManager::SyncSystems(const std::vector<Hash128>& wanted, bo
             m_SystemByGuid.erase(found);
         }
         m_RadiosityHashByGuid.erase(entry.guid);
-        m_Systems.erase(m_Systems.begin() + (LowerBound(m_Systems, entry.hash) - m_Systems.begin()));
+        EraseEntry(m_Systems, entry.hash);
         EraseValue(m_AlbedoUpdateQueue, entry.guid);
     }
 
     bool added = false;
     for (const Hash128& hash : toAdd)
         added |= AddSystem(hash);
+    FinishSync(added, toRemove, unload ? &GIDataStore::UnloadSystem : nullptr);
+}
 
-    if (added || !toRemove.empty())
+void EnlightenRuntimeManager::FinishSync(bool added, const std::vector<Entry>& removed,
+                                         void (GIDataStore::*unloadData)(const Hash128&))
+{
+    if (added || !removed.empty())
         m_UpdateManager->QueueUpdateCounterForAll(-1);
-
-    if (unload && !toRemove.empty())
-    {
-        m_UpdateManager->Flush();
-        m_UpdateManager->ReleasePendingObjects();
-        for (const Entry& entry : toRemove)
-            m_DataStore.UnloadSystem(entry.hash);
-        m_Atlases.FreeUnused();
-    }
+    if (unloadData == nullptr || removed.empty())
+        return;
+    // No queued command may still use the data.
+    m_UpdateManager->Flush();
+    m_UpdateManager->ReleasePendingObjects();
+    for (const Entry& entry : removed)
+        (m_DataStore.*unloadData)(entry.hash);
+    m_Atlases.FreeUnused();
 }
 
 bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
@@ -172,7 +182,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
     // The atlas use and the textures belong to the system from here on: releasing it undoes
     // them, so every failure below leaves nothing behind.
     GISystemPlacement placement;
-    const bool placed = m_FindPlacement && m_FindPlacement(guid, placement) && placement.atlasSize > 0 &&
+    const bool placed = m_Scene.FindPlacement(guid, placement) && placement.atlasSize > 0 &&
                         placement.atlasOffsetX >= 0 && placement.atlasOffsetY >= 0 &&
                         int64_t(placement.atlasOffsetX) + core.m_OutputWidth <= placement.atlasSize &&
                         int64_t(placement.atlasOffsetY) + core.m_OutputHeight <= placement.atlasSize;
@@ -270,8 +280,7 @@ void EnlightenRuntimeManager::CopyRgbxImage(const Hash128& radiosityHash, const 
     record.pendingUpload[2] = 1;
 }
 
-void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, bool unload,
-                                            const FindProbeSetOffset& findOffset)
+void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, bool unload)
 {
     if (m_UpdateManager == nullptr)
         return;
@@ -283,23 +292,15 @@ void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, 
         m_UpdateManager->QueueProbeSetRemoval(ToGuid(entry.guid));
         m_RadiosityHashByGuid.erase(entry.guid);
         m_ProbeSetByGuid.erase(entry.guid);
-        m_ProbeSets.erase(m_ProbeSets.begin() + (LowerBound(m_ProbeSets, entry.hash) - m_ProbeSets.begin()));
+        EraseEntry(m_ProbeSets, entry.hash);
     }
     bool added = false;
     for (const Hash128& hash : toAdd)
-        added |= AddProbeSet(hash, findOffset);
-    if (added || !toRemove.empty())
-        m_UpdateManager->QueueUpdateCounterForAll(-1);
-    if (unload && !toRemove.empty())
-    {
-        m_UpdateManager->Flush();
-        m_UpdateManager->ReleasePendingObjects();
-        for (const Entry& entry : toRemove)
-            m_DataStore.UnloadProbeSet(entry.hash);
-    }
+        added |= AddProbeSet(hash);
+    FinishSync(added, toRemove, unload ? &GIDataStore::UnloadProbeSet : nullptr);
 }
 
-bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const FindProbeSetOffset& findOffset)
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash)
 {
     ProbeSetData* data = m_DataStore.FindProbeSetData(hash);
     if (data == nullptr || data->probeSetCore == nullptr)
@@ -307,7 +308,11 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const FindProbeSe
         ErrorString(("Error adding Enlighten probeset " + Hex(hash) + ": Data not available.").c_str());
         return false;
     }
-    if (!findOffset || findOffset(hash) < 0)
+    // The probe set writes its probes' records from its first index on; one that does not fit
+    // the buffer is left out like an unlisted one.
+    const int32_t first = m_Scene.FindProbeSetOffset(hash);
+    if (first < 0 || int64_t(first) + data->probeSetCore->m_Header.m_ProbeCount >
+                         int64_t(m_ProbeOutputBuffer.size() / kFloatsPerProbe))
         return false;
     Enlighten::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data->probeSetCore);
     if (probeSet == nullptr)
@@ -333,15 +338,148 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const FindProbeSe
 void EnlightenRuntimeManager::RemoveAll(bool unload)
 {
     SyncSystems({}, unload);
-    SyncProbeSets({}, unload, {});
+    SyncProbeSets({}, unload);
 }
 
-void EnlightenRuntimeManager::SyncAll(const FindProbeSetOffset& findOffset)
+void EnlightenRuntimeManager::SyncAll()
 {
-    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_LightmapsMode))
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
         return;
     SyncSystems(m_DataStore.GetCommittedSystems().GetSorted(), true);
-    SyncProbeSets(m_DataStore.GetCommittedProbeSets().GetSorted(), true, findOffset);
+    SyncProbeSets(m_DataStore.GetCommittedProbeSets().GetSorted(), true);
+}
+
+void EnlightenRuntimeManager::PublishOutputTextures()
+{
+    std::vector<std::array<int32_t, 3>> ids;
+    for (const IGIRuntimeScene::SystemHashes& first : m_Scene.GetAtlasFirstSystems())
+    {
+        std::array<int32_t, 3> atlas{};
+        for (int i = 0; i < 3; ++i)
+            atlas[size_t(i)] = GetAtlasTextureForSystem(first.radiosityHash, i);
+        if (atlas[0] == 0)
+            WarningString(("GI output for inputsystem: " + Hex(first.inputSystemHash) + " (" +
+                           Hex(first.radiosityHash) + ") is missing.")
+                              .c_str());
+        ids.push_back(atlas);
+    }
+    m_Scene.SetRealtimeLightmapTextureIDs(ids);
+}
+
+namespace
+{
+std::vector<Hash128> SortedUnique(std::vector<Hash128> hashes)
+{
+    std::sort(hashes.begin(), hashes.end(), GuidLess);
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+GIHashSet ToSet(const std::vector<Hash128>& hashes) { return GIHashSet(hashes.begin(), hashes.end()); }
+} // namespace
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColour(Renderer&, const ColorRGBAf&) { return false; }
+
+int32_t EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
+{
+    Hash128 inputSystemHash;
+    if (!m_Scene.FindRendererInputSystemHash(rendererInstanceID, inputSystemHash))
+        return 0;
+    if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), inputSystemHash) == m_AlbedoRenderQueue.end())
+        m_AlbedoRenderQueue.push_back(inputSystemHash);
+    return 1;
+}
+
+void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
+{
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), guid) == m_AlbedoRenderQueue.end())
+            m_AlbedoRenderQueue.push_back(guid);
+    }
+}
+
+void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
+{
+    LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+}
+
+bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t)
+{
+    const std::string folder = m_Scene.GetSceneGIFolder(sceneHandle);
+    std::vector<Hash128> systems, probeSets;
+    m_Scene.GetSettingsHashes(settings, systems, probeSets);
+    const int left = LoadSystemsData(m_DataStore, folder, ToSet(systems), budgetMs);
+    if (left <= 0 || LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), left) <= 0)
+        return false;
+    m_Suspended = false;
+    return true;
+}
+
+void EnlightenRuntimeManager::LoadGIData(int32_t sceneHandle, bool additive, const std::string& folder)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    const std::vector<Hash128> systems = SortedUnique(m_Scene.GetRadiosityHashes(additive ? sceneHandle : -1));
+    const std::vector<Hash128> probeSets = SortedUnique(m_Scene.GetProbeSetHashes());
+    LoadSystemsData(m_DataStore, folder, ToSet(systems), kGILoadWithoutLimit);
+    LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), kGILoadWithoutLimit);
+    MatchProbeOutputBuffer();
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
+        return;
+
+    if (!additive)
+        SyncSystems(systems, true);
+    else
+    {
+        std::vector<Hash128> kept;
+        for (const Entry& entry : m_Systems)
+            kept.push_back(entry.hash);
+        kept.insert(kept.end(), systems.begin(), systems.end());
+        SyncSystems(SortedUnique(kept), false);
+    }
+    SyncProbeSets(probeSets, !additive);
+
+    m_DataStore.CommitLoaded();
+    if (!additive)
+    {
+        HashedGuidSet wantedSystems, wantedProbeSets;
+        for (const Hash128& hash : systems)
+            wantedSystems.Append(hash);
+        for (const Hash128& hash : probeSets)
+            wantedProbeSets.Append(hash);
+        m_DataStore.UnloadUnwanted(wantedSystems);
+        m_DataStore.UnloadUnwantedProbeSets(wantedProbeSets);
+    }
+    SyncAll();
+    m_Scene.SetRealtimeCoefficients(m_ProbeOutputBuffer.empty() ? nullptr : m_ProbeOutputBuffer.data(),
+                                    int32_t(m_ProbeOutputBuffer.size() / kFloatsPerProbe));
+    PublishOutputTextures();
+}
+
+void EnlightenRuntimeManager::MatchProbeOutputBuffer()
+{
+    const std::vector<Hash128> listed = SortedUnique(m_Scene.GetLightProbeSets());
+    bool removed = false, differs = listed.size() != m_ProbeSets.size();
+    for (const Entry& entry : m_ProbeSets)
+    {
+        if (!std::binary_search(listed.begin(), listed.end(), entry.hash, GuidLess))
+            removed = differs = true;
+    }
+    if (removed)
+    {
+        SyncProbeSets({}, false);
+        ResizeProbeOutputBuffer();
+    }
+    else if (differs ? (m_ProbeOutputBuffer.empty() || m_ProbeSets.empty()) : listed.empty())
+        ResizeProbeOutputBuffer();
+}
+
+void EnlightenRuntimeManager::ResizeProbeOutputBuffer()
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    m_ProbeOutputBuffer.assign(size_t(std::max(0, m_Scene.GetLightProbeCount())) * kFloatsPerProbe, 0.0f);
 }
 
 Enlighten::BaseSystem* EnlightenRuntimeManager::GetSystemByRadiosityHash(const Hash128& radiosityHash) const

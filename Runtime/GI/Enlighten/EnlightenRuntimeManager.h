@@ -1,16 +1,19 @@
 #pragma once
 // The realtime GI runtime: keeps the kit's systems and probe sets in step with the wanted hashes,
-// places every system's two outputs inside its shared atlas textures and answers whether the
-// outputs are ready. The atlas textures and the scene mapping's placements come from the engine
-// side through IGIAtlasTextures and the placement look-up. Main thread.
+// places every system's two outputs inside its shared atlas textures, publishes them and answers
+// whether the outputs are ready. The atlas textures, the scene mapping and the light probes are
+// reached through IGIAtlasTextures and IGIRuntimeScene, which the scene side implements. Main
+// thread.
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/GIAtlasRecords.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
 #include "Runtime/GI/Enlighten/GIWorkerProperties.h"
+#include "Runtime/Utilities/IEnlighten.h"
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 // Where a system's outputs lie: its atlas and the system's rectangle origin inside it.
@@ -38,20 +41,59 @@ class IGIAtlasTextures
     virtual void DestroyTexture(int32_t instanceID) = 0;
 };
 
-class EnlightenRuntimeManager
+// What the runtime needs of the loaded scenes: their lightmap settings' scene mapping and GI
+// settings, and the current light probes.
+class IGIRuntimeScene
+{
+  public:
+    // A system's radiosity hash and its input system hash.
+    struct SystemHashes
+    {
+        Hash128 radiosityHash;
+        Hash128 inputSystemHash;
+    };
+
+    virtual ~IGIRuntimeScene() = default;
+    // The scene's GI data folder.
+    virtual std::string GetSceneGIFolder(int32_t sceneHandle) = 0;
+    // The radiosity hashes of the mapping's systems: the scene's own (sceneHandle >= 0) or all.
+    virtual std::vector<Hash128> GetRadiosityHashes(int32_t sceneHandle) = 0;
+    virtual std::vector<Hash128> GetProbeSetHashes() = 0;
+    // Both hash lists of the given settings' mapping.
+    virtual void GetSettingsHashes(LightmapSettings& settings, std::vector<Hash128>& systems,
+                                   std::vector<Hash128>& probeSets) = 0;
+    // False when the mapping holds no placement for the input system hash.
+    virtual bool FindPlacement(const Hash128& inputSystemHash, GISystemPlacement& placement) = 0;
+    // False when the mapping holds no system for the renderer.
+    virtual bool FindRendererInputSystemHash(int32_t rendererInstanceID, Hash128& inputSystemHash) = 0;
+    // Per atlas of the mapping, its first system.
+    virtual std::vector<SystemHashes> GetAtlasFirstSystems() = 0;
+    // The irradiance, directionality and RGBX texture ids per atlas (0 for a missing one).
+    virtual void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) = 0;
+    // The bounce scale, indirect output scale and temporal coherence threshold (1 each without
+    // settings), and the lightmaps mode.
+    virtual void GetGIScales(float& bounceScale, float& indirectOutputScale, float& temporalCoherenceThreshold) = 0;
+    virtual int32_t GetLightmapsMode() = 0;
+
+    // The current light probes: the probe sets they list, a probe set's first probe index
+    // (negative when not listed), their probe count, and the realtime coefficients they read
+    // (null to detach).
+    virtual std::vector<Hash128> GetLightProbeSets() = 0;
+    virtual int32_t FindProbeSetOffset(const Hash128& probeSetHash) = 0;
+    virtual int32_t GetLightProbeCount() = 0;
+    virtual void SetRealtimeCoefficients(const float* coefficients, int32_t probeCount) = 0;
+};
+
+class EnlightenRuntimeManager final : public IEnlighten
 {
   public:
     static constexpr int32_t kFormatRGB9e5 = 22;
     static constexpr int32_t kFormatRGBA32 = 4;
 
-    // False when the scene mapping holds no placement for the input system hash.
-    using FindPlacement = std::function<bool(const Hash128& inputSystemHash, GISystemPlacement& placement)>;
-    // The first probe index of a probe set in the current light probes; negative when they do
-    // not list it.
-    using FindProbeSetOffset = std::function<int32_t(const Hash128& probeSetHash)>;
+    static constexpr int32_t kFloatsPerProbe = 27;
 
-    EnlightenRuntimeManager(IGIAtlasTextures& textures, FindPlacement findPlacement);
-    ~EnlightenRuntimeManager();
+    EnlightenRuntimeManager(IGIAtlasTextures& textures, IGIRuntimeScene& scene);
+    ~EnlightenRuntimeManager() override;
     EnlightenRuntimeManager(const EnlightenRuntimeManager&) = delete;
     EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
 
@@ -71,10 +113,27 @@ class EnlightenRuntimeManager
     // Sorted sets of radiosity (probe-set) hashes. Objects not wanted are removed, wanted ones
     // missing are added from the data store; a failure leaves that one out and logs it.
     void SyncSystems(const std::vector<Hash128>& wanted, bool unload);
-    void SyncProbeSets(const std::vector<Hash128>& wanted, bool unload, const FindProbeSetOffset& findOffset);
+    void SyncProbeSets(const std::vector<Hash128>& wanted, bool unload);
     void RemoveAll(bool unload);
     // Every system and probe set the data store holds.
-    void SyncAll(const FindProbeSetOffset& findOffset);
+    void SyncAll();
+    // Hands every atlas's texture ids to the lightmap settings.
+    void PublishOutputTextures();
+
+    // IEnlighten. Emission colours are not taken yet.
+    bool SetRendererEmissiveColour(Renderer& renderer, const ColorRGBAf& colour) override;
+    int32_t QueueRendererAlbedoUpdate(int32_t rendererInstanceID) override;
+    void LoadSceneGI(int32_t sceneHandle, int32_t loadMode) override;
+    // Not additive: the mapping's systems replace all others and their data is unloaded.
+    void LoadGIData(int32_t sceneHandle, bool additive, const std::string& folder) override;
+    bool PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t loadMode) override;
+    void QueueAllAlbedoUpdates() override;
+    void InvalidateEnvironment() override { m_CachedEnvironmentHash = {~0ull, ~0ull}; }
+    void SuspendForSceneLoad() override { m_Suspended = true; }
+    void ReservedSlot() override {}
+
+    bool IsSuspended() const { return m_Suspended; }
+    const std::vector<float>& GetProbeOutputBuffer() const { return m_ProbeOutputBuffer; }
 
     Enlighten::BaseSystem* GetSystemByRadiosityHash(const Hash128& radiosityHash) const;
     Enlighten::BaseProbeSet* GetProbeSetByHash(const Hash128& probeSetHash) const;
@@ -96,17 +155,26 @@ class EnlightenRuntimeManager
     };
     // Makes one system from the store's data; false (with everything made undone) on failure.
     bool AddSystem(const Hash128& radiosityHash);
-    bool AddProbeSet(const Hash128& probeSetHash, const FindProbeSetOffset& findOffset);
+    bool AddProbeSet(const Hash128& probeSetHash);
+    // Resizes the probe output buffer to the light probes when their probe sets changed; probe
+    // sets point into it, so they are removed first when one is no longer listed.
+    void MatchProbeOutputBuffer();
+    void ResizeProbeOutputBuffer();
     // The output texture of one output (0 or 1) inside the system's atlas; null without a
     // placement.
     Enlighten::IGpuTexture* PlaceOutput(const GISystemPlacement* placement, GIAtlasRecord* record, int output,
                                         int32_t outputWidth, int32_t outputHeight);
     void CopyRgbxImage(const Hash128& radiosityHash, const GISystemPlacement& placement, GIAtlasRecord& record);
+    // Lets the worker finish, frees what it handed back and the atlases no system uses.
+    void DestroyUpdateManager();
+    // Sets the update counters when anything changed and unloads the removed ones' data (null:
+    // keep it).
+    void FinishSync(bool added, const std::vector<Entry>& removed, void (GIDataStore::*unloadData)(const Hash128&));
     static void Merge(const std::vector<Entry>& current, const std::vector<Hash128>& wanted,
                       std::vector<Hash128>& toAdd, std::vector<Entry>& toRemove);
 
     IGIAtlasTextures& m_Textures;
-    FindPlacement m_FindPlacement;
+    IGIRuntimeScene& m_Scene;
     GIDataStore m_DataStore;
     GIAtlasRecords m_Atlases;
     GIWorkerProperties m_WorkerProperties;
@@ -120,4 +188,7 @@ class EnlightenRuntimeManager
     std::map<Hash128, Enlighten::BaseProbeSet*, GuidLessThan> m_ProbeSetByGuid;
     std::vector<Entry> m_Systems;   // sorted by hash
     std::vector<Entry> m_ProbeSets; // sorted by hash
+    std::vector<float> m_ProbeOutputBuffer;
+    std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
+    bool m_Suspended = false;
 };

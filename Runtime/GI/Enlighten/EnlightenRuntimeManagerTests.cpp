@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -58,39 +60,111 @@ Hash128 GuidHash(uint64_t id)
     return hash;
 }
 
-// Written systems loaded into the runtime's store; every system lies in one 8 x 8 atlas, side by
-// side.
+// The scene side: systems by scene, every system in one 8 x 8 atlas side by side, light probes
+// listing some probe sets.
+class FakeScene : public IGIRuntimeScene
+{
+  public:
+    std::string GetSceneGIFolder(int32_t) override { return folder; }
+    std::vector<Hash128> GetRadiosityHashes(int32_t sceneHandle) override
+    {
+        std::vector<Hash128> hashes;
+        for (const auto& [scene, hash] : systems)
+        {
+            if (sceneHandle < 0 || scene == sceneHandle)
+                hashes.push_back(hash);
+        }
+        return hashes;
+    }
+    std::vector<Hash128> GetProbeSetHashes() override { return probeSets; }
+    void GetSettingsHashes(LightmapSettings&, std::vector<Hash128>& s, std::vector<Hash128>& p) override
+    {
+        s = GetRadiosityHashes(-1);
+        p = probeSets;
+    }
+    bool FindPlacement(const Hash128& guid, GISystemPlacement& placement) override
+    {
+        auto it = offsets.find(guid.bytes[0]);
+        if (it == offsets.end())
+            return false;
+        placement.atlasHash = MakeHash(0xA7);
+        placement.atlasSize = 8;
+        placement.atlasOffsetX = it->second;
+        return true;
+    }
+    bool FindRendererInputSystemHash(int32_t renderer, Hash128& hash) override
+    {
+        auto it = renderers.find(renderer);
+        if (it == renderers.end())
+            return false;
+        hash = it->second;
+        return true;
+    }
+    std::vector<SystemHashes> GetAtlasFirstSystems() override { return atlasFirstSystems; }
+    void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override { published = ids; }
+    void GetGIScales(float& bounce, float& indirect, float& temporal) override
+    {
+        bounce = 1.0f;
+        indirect = 1.0f;
+        temporal = 1.0f;
+    }
+    int32_t GetLightmapsMode() override { return lightmapsMode; }
+    std::vector<Hash128> GetLightProbeSets() override { return lightProbeSets; }
+    int32_t FindProbeSetOffset(const Hash128& hash) override
+    {
+        for (size_t i = 0; i < lightProbeSets.size(); ++i)
+        {
+            if (lightProbeSets[i] == hash)
+                return int32_t(i) * 2;
+        }
+        return -1;
+    }
+    int32_t GetLightProbeCount() override { return int32_t(lightProbeSets.size()) * 2; }
+    void SetRealtimeCoefficients(const float* c, int32_t count) override
+    {
+        coefficients = c;
+        probeCount = count;
+    }
+
+    std::string folder;
+    std::vector<std::pair<int32_t, Hash128>> systems;
+    std::vector<Hash128> probeSets;
+    std::vector<Hash128> lightProbeSets;
+    std::map<uint8_t, int32_t> offsets;
+    std::map<int32_t, Hash128> renderers;
+    std::vector<SystemHashes> atlasFirstSystems;
+    std::vector<std::array<int32_t, 3>> published;
+    int32_t lightmapsMode = 1;
+    const float* coefficients = nullptr;
+    int32_t probeCount = -1;
+};
+
+// Written systems loaded into the runtime's store (scene 0 unless given) and the update manager
+// made.
 struct Runtime
 {
-    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& systems)
-        : manager(textures,
-                  [this](const Hash128& guid, GISystemPlacement& placement)
-                  {
-                      auto it = offsets.find(guid.bytes[0]);
-                      if (it == offsets.end())
-                          return false;
-                      placement.atlasHash = MakeHash(0xA7);
-                      placement.atlasSize = 8;
-                      placement.atlasOffsetX = it->second;
-                      return true;
-                  })
+    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& written, bool load = true)
+        : manager(textures, scene)
     {
+        scene.folder = directory.Path();
         GIHashSet hashes;
-        for (const auto& [hash, id] : systems)
+        for (const auto& [hash, id] : written)
         {
             WriteSystemFiles(directory.Path(), hash, SystemWithId(id));
             hashes.insert(hash);
-            offsets.emplace(uint8_t(id), int32_t(offsets.size()) * 2);
+            scene.offsets.emplace(uint8_t(id), int32_t(scene.offsets.size()) * 2);
         }
+        if (!load)
+            return;
         EXPECT_GE(LoadSystemsData(manager.GetDataStore(), directory.Path(), hashes, kGILoadWithoutLimit), 0);
-        manager.GetDataStore().CommitLoaded();
         EXPECT_TRUE(manager.CreateUpdateManager(1, 1));
+        manager.GetDataStore().CommitLoaded();
     }
 
     GIKit kit;
     ScopedTemporaryDirectory directory;
-    std::map<uint8_t, int32_t> offsets;
     AtlasTextures textures;
+    FakeScene scene;
     EnlightenRuntimeManager manager;
 };
 
@@ -202,31 +276,84 @@ TEST(EnlightenRuntimeManager, OutputsAreReadyOnceWrittenAndUploaded)
     }
 }
 
-TEST(EnlightenRuntimeManager, ProbeSetsListedByTheLightProbesAreAdded)
+TEST(EnlightenRuntimeManager, ProbeSetsListedByTheLightProbesWriteIntoTheSharedBuffer)
 {
-    GIKit kit;
-    ScopedTemporaryDirectory directory;
+    Runtime runtime({}, false);
     const Hash128 listed = MakeHash(1), unlisted = MakeHash(2), missing = MakeHash(3);
-    WriteProbeSetFiles(directory.Path(), listed, 2);
-    WriteProbeSetFiles(directory.Path(), unlisted, 2);
-    AtlasTextures textures;
-    EnlightenRuntimeManager manager(textures, {});
-    ASSERT_GE(LoadProbeSetsData(manager.GetDataStore(), directory.Path(), {listed, unlisted}, kGILoadWithoutLimit), 0);
-    ASSERT_TRUE(manager.CreateUpdateManager(1, 1));
-    auto offset = [&](const Hash128& hash) { return hash == listed ? 0 : -1; };
+    WriteProbeSetFiles(runtime.directory.Path(), listed, 2);
+    WriteProbeSetFiles(runtime.directory.Path(), unlisted, 2);
+    runtime.scene.probeSets = {listed, unlisted, missing};
+    runtime.scene.lightProbeSets = {listed};
+    EnlightenRuntimeManager& manager = runtime.manager;
 
     LogCapture log;
-    manager.SyncProbeSets({listed, unlisted, missing}, true, offset);
+    manager.LoadGIData(0, false, runtime.directory.Path());
     EXPECT_EQ(manager.GetProbeSetCount(), 1u);
     EXPECT_NE(manager.GetProbeSetByHash(listed), nullptr);
     EXPECT_EQ(manager.GetProbeSetByHash(unlisted), nullptr);
-    EXPECT_TRUE(log.Contains(
-        ("Error adding Enlighten probeset " + std::string(Hash128ToString(missing).c_str()) + ": Data not available.")
-            .c_str()));
-    EXPECT_EQ(log.GetCount(), 1u) << "the unlisted one is skipped without a message";
+    const std::string missingHex = Hash128ToString(missing).c_str();
+    EXPECT_TRUE(log.Contains(("Error adding Enlighten probeset " + missingHex + ": Data not available.").c_str()));
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        EXPECT_EQ(entry.message.find(Hash128ToString(unlisted).c_str()), std::string::npos)
+            << "the unlisted one is skipped without a message: " << entry.message;
+    EXPECT_EQ(manager.GetProbeOutputBuffer().size(), 2u * 27u);
+    EXPECT_EQ(runtime.scene.coefficients, manager.GetProbeOutputBuffer().data());
+    EXPECT_EQ(runtime.scene.probeCount, 2);
 
-    manager.SyncProbeSets({}, true, offset);
+    // The light probes drop the probe set: it goes before the buffer moves.
+    runtime.scene.lightProbeSets = {};
+    manager.LoadGIData(0, false, runtime.directory.Path());
     EXPECT_EQ(manager.GetProbeSetCount(), 0u);
-    EXPECT_EQ(manager.GetDataStore().FindProbeSetData(listed), nullptr);
+    EXPECT_TRUE(manager.GetProbeOutputBuffer().empty());
 }
+
+TEST(EnlightenRuntimeManager, AdditiveLoadsKeepEarlierScenesAndASingleLoadReplacesThem)
+{
+    const Hash128 a = MakeHash(1), b = MakeHash(2);
+    Runtime runtime({{a, 1}, {b, 2}}, false);
+    FakeScene& scene = runtime.scene;
+    EnlightenRuntimeManager& manager = runtime.manager;
+    scene.systems = {{0, a}};
+    scene.atlasFirstSystems = {{a, GuidHash(1)}};
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetSystemCount(), 1u);
+    ASSERT_EQ(scene.published.size(), 1u);
+    EXPECT_NE(scene.published[0][0], 0);
+    EXPECT_EQ(scene.published[0],
+              (std::array<int32_t, 3>{manager.GetAtlasTextureForSystem(a, 0), manager.GetAtlasTextureForSystem(a, 1),
+                                      manager.GetAtlasTextureForSystem(a, 2)}));
+
+    scene.systems = {{0, a}, {1, b}};
+    manager.LoadGIData(1, true, runtime.directory.Path());
+    EXPECT_NE(manager.GetSystemByRadiosityHash(a), nullptr) << "the earlier scene's system stays";
+    EXPECT_NE(manager.GetSystemByRadiosityHash(b), nullptr);
+
+    // A single load of a scene without GI: every system goes with its data, and an atlas without
+    // output is published as missing.
+    scene.systems = {};
+    LogCapture log;
+    manager.LoadGIData(2, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(a), nullptr);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(b), nullptr);
+    EXPECT_TRUE(log.Contains(("GI output for inputsystem: " + std::string(Hash128ToString(GuidHash(1)).c_str()) + " (" +
+                              Hash128ToString(a).c_str() + ") is missing.")
+                                 .c_str()));
+    EXPECT_EQ(scene.published, (std::vector<std::array<int32_t, 3>>{{0, 0, 0}}));
+}
+
+TEST(EnlightenRuntimeManager, AlbedoRendersAreQueuedOncePerSystem)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({a}, true);
+    runtime.scene.renderers = {{7, GuidHash(1)}, {8, GuidHash(5)}};
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(7), 1);
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(8), 1);
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(9), 0) << "not in the mapping";
+    manager.QueueAllAlbedoUpdates();
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(5)}));
+}
+
 } // namespace
