@@ -76,6 +76,8 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
         m_UpdateManager = nullptr;
     }
     m_Atlases.FreeUnused();
+    // A new kit knows no lights.
+    m_Lights.Clear();
 }
 
 bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t lightmapsMode)
@@ -525,4 +527,32 @@ bool EnlightenRuntimeManager::AreOutputsReady() const
         }
     }
     return true;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    std::vector<GILightDescription> lights;
+    m_Scene.CollectRealtimeGILights(lights);
+    HashedGuidSet current;
+    std::map<Hash128, const GILightDescription*, GuidLessThan> byIdentity;
+    for (const GILightDescription& light : lights)
+    {
+        const Hash128 identity = ComputeLightIdentity(light);
+        current.Append(identity);
+        byIdentity.emplace(identity, &light);
+    }
+    if (current.GetDigest() == m_Lights.GetDigest())
+        return;
+    // Removals are queued first, so a changed light's old identity goes before its new one.
+    for (const Hash128& identity : GuidsNotIn(m_Lights, current))
+    {
+        if (m_UpdateManager != nullptr)
+            m_UpdateManager->QueueRemoveLight(ToGuid(identity));
+        m_Lights.Remove(identity);
+    }
+    for (const Hash128& identity : GuidsNotIn(current, m_Lights))
+    {
+        m_Lights.Append(identity);
+        SendLightToKit(identity, *byIdentity[identity], nullptr, m_UpdateManager);
+    }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/GIAtlasRecords.h"
 #include "Runtime/GI/Enlighten/GIDataStore.h"
+#include "Runtime/GI/Enlighten/GILights.h"
 #include "Runtime/GI/Enlighten/GIWorkerProperties.h"
 #include "Runtime/Utilities/IEnlighten.h"
 
@@ -82,6 +83,9 @@ class IGIRuntimeScene
     virtual int32_t FindProbeSetOffset(const Hash128& probeSetHash) = 0;
     virtual int32_t GetLightProbeCount() = 0;
     virtual void SetRealtimeCoefficients(const float* coefficients, int32_t probeCount) = 0;
+
+    // The lights that take part in realtime GI: enabled and active, intensity above 0, realtime.
+    virtual void CollectRealtimeGILights(std::vector<GILightDescription>& lights) = 0;
 };
 
 class EnlightenRuntimeManager final : public IEnlighten
@@ -131,6 +135,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     void InvalidateEnvironment() override { m_CachedEnvironmentHash = {~0ull, ~0ull}; }
     void SuspendForSceneLoad() override { m_Suspended = true; }
     void ReservedSlot() override {}
+
+    // Removes the lights that went or changed from the kit and sends the new ones.
+    void UpdateLights();
+    size_t GetLightCount() { return m_Lights.Size(); }
 
     bool IsSuspended() const { return m_Suspended; }
     const std::vector<float>& GetProbeOutputBuffer() const { return m_ProbeOutputBuffer; }
@@ -189,6 +197,7 @@ class EnlightenRuntimeManager final : public IEnlighten
     std::vector<Entry> m_Systems;   // sorted by hash
     std::vector<Entry> m_ProbeSets; // sorted by hash
     std::vector<float> m_ProbeOutputBuffer;
+    HashedGuidSet m_Lights; // identities the kit holds
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
     bool m_Suspended = false;
 };

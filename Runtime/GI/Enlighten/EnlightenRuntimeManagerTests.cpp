@@ -126,7 +126,10 @@ class FakeScene : public IGIRuntimeScene
         probeCount = count;
     }
 
+    void CollectRealtimeGILights(std::vector<GILightDescription>& out) override { out = lights; }
+
     std::string folder;
+    std::vector<GILightDescription> lights;
     std::vector<std::pair<int32_t, Hash128>> systems;
     std::vector<Hash128> probeSets;
     std::vector<Hash128> lightProbeSets;
@@ -356,4 +359,26 @@ TEST(EnlightenRuntimeManager, AlbedoRendersAreQueuedOncePerSystem)
     EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(5)}));
 }
 
+TEST(EnlightenRuntimeManager, LightsThatChangeAreSentAgainUnderANewIdentity)
+{
+    Runtime runtime({});
+    GILightDescription sun;
+    sun.instanceID = 1;
+    GILightDescription lamp;
+    lamp.instanceID = 2;
+    lamp.type = GILightDescription::kPoint;
+    runtime.scene.lights = {sun, lamp};
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 2u);
+    const Hash128 sunIdentity = ComputeLightIdentity(sun);
+
+    runtime.scene.lights[1].colour[0] = 0.5f;
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 2u) << "the old identity went, the new one came";
+    runtime.scene.lights.pop_back();
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 1u);
+    EXPECT_EQ(ComputeLightIdentity(runtime.scene.lights[0]), sunIdentity);
+    runtime.manager.GetUpdateManager()->Flush();
+}
 } // namespace
