@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/GILights.h"
 
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <cmath>
@@ -15,17 +16,6 @@ struct RunningHash
     void Add(const void* bytes, size_t length) { SpookyHash::Hash128(bytes, length, &first, &second); }
     template <class T> void Add(const T& value) { Add(&value, sizeof(value)); }
 };
-
-float ToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
-}
 
 Geo::GeoGuid ToGuid(const Hash128& hash)
 {
@@ -94,7 +84,7 @@ void ComputeGILightColour(const GILightDescription& light, float colour[4])
         return;
     }
     for (int i = 0; i < 3; ++i)
-        colour[i] = ToLinear(light.intensity * light.colour[i] * light.bounceIntensity);
+        colour[i] = GammaToLinearSpace(light.intensity * light.colour[i] * light.bounceIntensity);
     colour[3] = light.intensity * light.colour[3] * light.bounceIntensity;
 }
 
