@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
 #include "Runtime/GI/Enlighten/GIDataLoading.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/VorunGPUTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -13,20 +14,6 @@ namespace
 {
 constexpr int32_t kBytesPerTexel = 4;
 constexpr Geo::GeoGuid kEnvironmentGuid{0, 8};
-
-Hash128 ToHash(const Geo::GeoGuid& guid)
-{
-    Hash128 hash;
-    std::memcpy(hash.bytes, &guid, sizeof(hash.bytes));
-    return hash;
-}
-
-Geo::GeoGuid ToGuid(const Hash128& hash)
-{
-    Geo::GeoGuid guid;
-    std::memcpy(&guid, hash.bytes, sizeof(guid));
-    return guid;
-}
 
 std::string Hex(const Hash128& hash) { return Hash128ToString(hash).c_str(); }
 
@@ -133,7 +120,7 @@ void EnlightenRuntimeManager::SyncSystems(const std::vector<Hash128>& wanted, bo
         {
             Enlighten::SystemSolutionSpace* space = found->second->GetSolutionSpace();
             m_UpdateManager->ReleaseSystemSolutionSpaces(&space, 1);
-            m_UpdateManager->QueueSystemRemoval(ToGuid(entry.guid));
+            m_UpdateManager->QueueSystemRemoval(ToGeoGuid(entry.guid));
             m_SystemByGuid.erase(found);
         }
         m_RadiosityHashByGuid.erase(entry.guid);
@@ -179,7 +166,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
         return false;
     }
     const Enlighten::RadSystemCoreHeader& core = data->systemCore->m_Header;
-    const Hash128 guid = ToHash(core.m_SystemId);
+    const Hash128 guid = ToHash128(core.m_SystemId);
 
     // The atlas use and the textures belong to the system from here on: releasing it undoes
     // them, so every failure below leaves nothing behind.
@@ -291,7 +278,7 @@ void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, 
     Merge(m_ProbeSets, wanted, toAdd, toRemove);
     for (const Entry& entry : toRemove)
     {
-        m_UpdateManager->QueueProbeSetRemoval(ToGuid(entry.guid));
+        m_UpdateManager->QueueProbeSetRemoval(ToGeoGuid(entry.guid));
         m_RadiosityHashByGuid.erase(entry.guid);
         m_ProbeSetByGuid.erase(entry.guid);
         EraseEntry(m_ProbeSets, entry.hash);
@@ -330,7 +317,7 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash)
         return false;
     }
     m_UpdateManager->QueueProbeSetEnvironment(probeSet->GetId(), kEnvironmentGuid);
-    const Hash128 guid = ToHash(probeSet->GetId());
+    const Hash128 guid = ToHash128(probeSet->GetId());
     m_ProbeSetByGuid[guid] = probeSet;
     m_ProbeSets.insert(LowerBound(m_ProbeSets, hash), Entry{hash, guid});
     m_RadiosityHashByGuid[guid] = hash;
@@ -489,7 +476,7 @@ Enlighten::BaseSystem* EnlightenRuntimeManager::GetSystemByRadiosityHash(const H
     auto it = LowerBound(m_Systems, radiosityHash);
     if (it == m_Systems.end() || it->hash != radiosityHash || m_UpdateManager == nullptr)
         return nullptr;
-    return m_UpdateManager->FindSystemByGuid(ToGuid(it->guid));
+    return m_UpdateManager->FindSystemByGuid(ToGeoGuid(it->guid));
 }
 
 Enlighten::BaseProbeSet* EnlightenRuntimeManager::GetProbeSetByHash(const Hash128& probeSetHash) const
@@ -497,7 +484,7 @@ Enlighten::BaseProbeSet* EnlightenRuntimeManager::GetProbeSetByHash(const Hash12
     auto it = LowerBound(m_ProbeSets, probeSetHash);
     if (it == m_ProbeSets.end() || it->hash != probeSetHash || m_UpdateManager == nullptr)
         return nullptr;
-    return m_UpdateManager->FindProbeSetByGuid(ToGuid(it->guid));
+    return m_UpdateManager->FindProbeSetByGuid(ToGeoGuid(it->guid));
 }
 
 int32_t EnlightenRuntimeManager::GetAtlasTextureForSystem(const Hash128& radiosityHash, int index) const
@@ -547,7 +534,7 @@ void EnlightenRuntimeManager::UpdateLights()
     for (const Hash128& identity : GuidsNotIn(m_Lights, current))
     {
         if (m_UpdateManager != nullptr)
-            m_UpdateManager->QueueRemoveLight(ToGuid(identity));
+            m_UpdateManager->QueueRemoveLight(ToGeoGuid(identity));
         m_Lights.Remove(identity);
     }
     for (const Hash128& identity : GuidsNotIn(current, m_Lights))

@@ -2,6 +2,7 @@
 
 #include "Runtime/GI/Enlighten/GIDataLoading.h"
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,7 @@ GIDataFileWriter::SystemDescription SystemWithId(uint64_t id)
     return d;
 }
 
-Hash128 GuidHash(uint64_t id)
-{
-    const Geo::GeoGuid guid{id, id};
-    Hash128 hash;
-    std::memcpy(hash.bytes, &guid, 16);
-    return hash;
-}
+Hash128 GuidHash(uint64_t id) { return ToHash128(Geo::GeoGuid{id, id}); }
 
 // The scene side: systems by scene, every system in one 8 x 8 atlas side by side, light probes
 // listing some probe sets.

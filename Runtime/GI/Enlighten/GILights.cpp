@@ -1,5 +1,6 @@
 #include "Runtime/GI/Enlighten/GILights.h"
 
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
@@ -16,13 +17,6 @@ struct RunningHash
     void Add(const void* bytes, size_t length) { SpookyHash::Hash128(bytes, length, &first, &second); }
     template <class T> void Add(const T& value) { Add(&value, sizeof(value)); }
 };
-
-Geo::GeoGuid ToGuid(const Hash128& hash)
-{
-    Geo::GeoGuid guid;
-    std::memcpy(&guid, hash.bytes, sizeof(guid));
-    return guid;
-}
 
 void SetVector(float out[4], const float* xyz, float w)
 {
@@ -96,7 +90,7 @@ bool SendLightToKit(const Hash128& identity, const GILightDescription& light,
     const float* forward = light.worldMatrix + 8;
     const float* position = light.worldMatrix + 12;
     Enlighten::LightUpdateArguments arguments{};
-    arguments.m_Identity = ToGuid(identity);
+    arguments.m_Identity = ToGeoGuid(identity);
     arguments.m_Flags[1] = 1;
     arguments.m_Values[1] = 1;
     switch (light.type)
