@@ -33,6 +33,8 @@ typename std::vector<Entry>::const_iterator LowerBound(const std::vector<Entry>&
     return std::lower_bound(entries.begin(), entries.end(), hash,
                             [](const Entry& e, const Hash128& h) { return GuidLess(e.hash, h); });
 }
+EnlightenRuntimeManager* g_RealtimeGIManager = nullptr;
+
 template <class Entry> void EraseEntry(std::vector<Entry>& entries, const Hash128& hash)
 {
     entries.erase(entries.begin() + (LowerBound(entries, hash) - entries.begin()));
@@ -543,3 +545,9 @@ void EnlightenRuntimeManager::UpdateLights()
         SendLightToKit(identity, *byIdentity[identity], nullptr, m_UpdateManager);
     }
 }
+
+EnlightenRuntimeManager* GetRealtimeGIManager() { return g_RealtimeGIManager; }
+
+bool HasRealtimeGIManager() { return g_RealtimeGIManager != nullptr; }
+
+void SetRealtimeGIManager(EnlightenRuntimeManager* manager) { g_RealtimeGIManager = manager; }

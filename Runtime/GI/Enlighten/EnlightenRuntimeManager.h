@@ -201,3 +201,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     std::array<uint64_t, 2> m_CachedEnvironmentHash{0, 0};
     bool m_Suspended = false;
 };
+
+// The one runtime: null before the GI module's start-up and after its shutdown, which set it.
+EnlightenRuntimeManager* GetRealtimeGIManager();
+bool HasRealtimeGIManager();
+void SetRealtimeGIManager(EnlightenRuntimeManager* manager);
