@@ -320,7 +320,7 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash)
     }
     m_UpdateManager->QueueProbeSetEnvironment(probeSet->GetId(), kEnvironmentGuid);
     const Hash128 guid = ToHash128(probeSet->GetId());
-    m_ProbeSetByGuid[guid] = probeSet;
+    m_ProbeSetByGuid[guid] = ProbeSetState{probeSet, first, probeSet->GetUpdateCounter()};
     m_ProbeSets.insert(LowerBound(m_ProbeSets, hash), Entry{hash, guid});
     m_RadiosityHashByGuid[guid] = hash;
     return true;
@@ -544,6 +544,46 @@ void EnlightenRuntimeManager::UpdateLights()
         m_Lights.Append(identity);
         SendLightToKit(identity, *byIdentity[identity], nullptr, m_UpdateManager);
     }
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr || m_Suspended || m_UpdateManager->IsSaturated())
+        return;
+    UpdateLights();
+    float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
+    m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_WorkerProperties.Send(*m_UpdateManager, false, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_UpdateManager->Update();
+
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        GIAtlasRecord* record = system->GetAtlasRecord();
+        if (record == nullptr)
+            continue;
+        for (int output = 0; output < 3; ++output)
+        {
+            if (record->pendingUpload[output] == 0)
+                continue;
+            record->pendingUpload[output] = 0;
+            if (record->textureIds[output] != 0)
+                m_Textures.ApplyTexture(record->textureIds[output]);
+        }
+    }
+
+    bool probesChanged = false;
+    for (auto& [guid, state] : m_ProbeSetByGuid)
+    {
+        const int32_t counter = state.probeSet->GetUpdateCounter();
+        if (counter == state.updateCounter)
+            continue;
+        state.updateCounter = counter;
+        probesChanged = true;
+        state.probeSet->ReadOutput(m_ProbeOutputBuffer.data() + size_t(state.firstProbe) * kFloatsPerProbe);
+    }
+    m_Atlases.FreeUnused();
+    if (probesChanged)
+        m_Scene.LightProbesUpdated();
 }
 
 EnlightenRuntimeManager* GetRealtimeGIManager() { return g_RealtimeGIManager; }

@@ -40,6 +40,8 @@ class IGIAtlasTextures
     // Null for an unknown id.
     virtual uint8_t* GetPixels(int32_t instanceID) = 0;
     virtual void DestroyTexture(int32_t instanceID) = 0;
+    // Uploads the texture's pixels to the GPU, keeping them readable, without mipmaps.
+    virtual void ApplyTexture(int32_t instanceID) = 0;
 };
 
 // What the runtime needs of the loaded scenes: their lightmap settings' scene mapping and GI
@@ -86,6 +88,10 @@ class IGIRuntimeScene
 
     // The lights that take part in realtime GI: enabled and active, intensity above 0, realtime.
     virtual void CollectRealtimeGILights(std::vector<GILightDescription>& lights) = 0;
+    // Whether the lightmap settings enable realtime GI.
+    virtual bool IsRealtimeGIEnabled() = 0;
+    // Runs the light probes' updated callbacks.
+    virtual void LightProbesUpdated() = 0;
 };
 
 class EnlightenRuntimeManager final : public IEnlighten
@@ -136,6 +142,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     void SuspendForSceneLoad() override { m_Suspended = true; }
     void ReservedSlot() override {}
 
+    // The frame update: lights and worker properties sent, a solve pass queued, changed atlas
+    // outputs uploaded, probe outputs copied into the probe output buffer, unused atlases freed.
+    // Nothing while suspended or while the kit is saturated.
+    void Update();
     // Removes the lights that went or changed from the kit and sends the new ones.
     void UpdateLights();
     size_t GetLightCount() { return m_Lights.Size(); }
@@ -193,7 +203,13 @@ class EnlightenRuntimeManager final : public IEnlighten
     std::vector<Hash128> m_AlbedoUpdateQueue;
     std::map<Hash128, Hash128, GuidLessThan> m_RadiosityHashByGuid;
     std::map<Hash128, AtlasedSystem*, GuidLessThan> m_SystemByGuid;
-    std::map<Hash128, Enlighten::BaseProbeSet*, GuidLessThan> m_ProbeSetByGuid;
+    struct ProbeSetState
+    {
+        Enlighten::BaseProbeSet* probeSet = nullptr;
+        int32_t firstProbe = 0;
+        int32_t updateCounter = 0;
+    };
+    std::map<Hash128, ProbeSetState, GuidLessThan> m_ProbeSetByGuid;
     std::vector<Entry> m_Systems;   // sorted by hash
     std::vector<Entry> m_ProbeSets; // sorted by hash
     std::vector<float> m_ProbeOutputBuffer;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -154,6 +155,53 @@ TEST(EnlightenRuntimeManager, ProbeSetsListedByTheLightProbesWriteIntoTheSharedB
     manager.LoadGIData(0, false, runtime.directory.Path());
     EXPECT_EQ(manager.GetProbeSetCount(), 0u);
     EXPECT_TRUE(manager.GetProbeOutputBuffer().empty());
+}
+
+TEST(EnlightenRuntimeManager, TheFrameUpdateUploadsSolvedOutputsAndCopiesProbeResults)
+{
+    const Hash128 system = MakeHash(1), probes = MakeHash(9);
+    Runtime runtime({{system, 1}}, false);
+    WriteProbeSetFiles(runtime.directory.Path(), probes, 2);
+    FakeScene& scene = runtime.scene;
+    scene.systems = {{0, system}};
+    scene.probeSets = {probes};
+    scene.lightProbeSets = {probes};
+    GILightDescription sun;
+    scene.lights = {sun};
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    ASSERT_EQ(manager.GetProbeSetCount(), 1u);
+
+    struct Case
+    {
+        const char* state;
+        bool suspend, realtimeGI, updates;
+    };
+    for (const Case c : {Case{"GI off", false, false, false}, Case{"running", false, true, true},
+                         Case{"suspended", true, true, false}})
+    {
+        scene.realtimeGI = c.realtimeGI;
+        if (c.suspend)
+            manager.SuspendForSceneLoad();
+        runtime.textures.applied.clear();
+        const int probeUpdatesBefore = scene.lightProbesUpdated;
+        const size_t lightsBefore = manager.GetLightCount();
+        // One frame queues a solve pass; once the worker has run it the next frame takes it.
+        manager.Update();
+        manager.GetUpdateManager()->Flush();
+        manager.Update();
+        EXPECT_EQ(manager.GetLightCount() - lightsBefore, c.updates ? 1u : 0u) << c.state;
+        EXPECT_EQ(scene.lightProbesUpdated - probeUpdatesBefore, c.updates ? 1 : 0) << c.state;
+        EXPECT_EQ(runtime.textures.applied.empty(), !c.updates) << c.state;
+        if (!c.updates)
+            continue;
+        EXPECT_NE(std::find(runtime.textures.applied.begin(), runtime.textures.applied.end(),
+                            manager.GetAtlasTextureForSystem(system, 0)),
+                  runtime.textures.applied.end())
+            << "the solved irradiance is uploaded";
+        EXPECT_FALSE(manager.GetAtlasRecords().Find(MakeHash(0xA7))->pendingUpload[0]);
+    }
+    manager.GetUpdateManager()->Flush();
 }
 
 TEST(EnlightenRuntimeManager, AdditiveLoadsKeepEarlierScenesAndASingleLoadReplacesThem)

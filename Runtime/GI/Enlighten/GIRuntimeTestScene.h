@@ -33,6 +33,7 @@ class AtlasTextures : public IGIAtlasTextures
         return it != m_Pixels.end() ? it->second.data() : nullptr;
     }
     void DestroyTexture(int32_t id) override { m_Pixels.erase(id); }
+    void ApplyTexture(int32_t id) override { applied.push_back(id); }
     size_t Alive() const { return m_Pixels.size(); }
 
     struct Built
@@ -41,6 +42,7 @@ class AtlasTextures : public IGIAtlasTextures
         bool operator==(const Built&) const = default;
     };
     std::vector<Built> built;
+    std::vector<int32_t> applied;
 
   private:
     int32_t m_NextId = 0;
@@ -123,8 +125,12 @@ class FakeScene : public IGIRuntimeScene
     }
 
     void CollectRealtimeGILights(std::vector<GILightDescription>& out) override { out = lights; }
+    bool IsRealtimeGIEnabled() override { return realtimeGI; }
+    void LightProbesUpdated() override { ++lightProbesUpdated; }
 
     std::string folder;
+    bool realtimeGI = true;
+    int lightProbesUpdated = 0;
     std::vector<GILightDescription> lights;
     std::vector<std::pair<int32_t, Hash128>> systems;
     std::vector<Hash128> probeSets;
