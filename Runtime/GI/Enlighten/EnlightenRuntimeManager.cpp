@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace
@@ -556,11 +557,21 @@ void EnlightenRuntimeManager::Update()
     m_WorkerProperties.Send(*m_UpdateManager, false, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     m_UpdateManager->Update();
 
+    // The worker may be writing the atlas pixels for the pass just queued: every system of an
+    // atlas holds its output lock while the atlas is read for upload.
+    std::map<GIAtlasRecord*, std::vector<std::mutex*>> writersByAtlas;
     for (const auto& [guid, system] : m_SystemByGuid)
     {
-        GIAtlasRecord* record = system->GetAtlasRecord();
-        if (record == nullptr)
+        if (GIAtlasRecord* record = system->GetAtlasRecord())
+            writersByAtlas[record].push_back(&system->GetSolutionSpace()->GetOutputMutex());
+    }
+    for (auto& [record, writers] : writersByAtlas)
+    {
+        if (record->pendingUpload[0] == 0 && record->pendingUpload[1] == 0 && record->pendingUpload[2] == 0)
             continue;
+        std::vector<std::unique_lock<std::mutex>> locks;
+        for (std::mutex* writer : writers)
+            locks.emplace_back(*writer);
         for (int output = 0; output < 3; ++output)
         {
             if (record->pendingUpload[output] == 0)
