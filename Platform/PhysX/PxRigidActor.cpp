@@ -139,6 +139,8 @@ void PxRigidActor::releaseShape(PxShape& shape)
     if (it == mShapes.end())
         return;
     mShapes.erase(it);
+    if (mScene != nullptr)
+        mScene->shapeRemoved(shape, false);
     if (mPhysics != nullptr)
         mPhysics->shapesAdded(-1);
     PxDelete(&shape);

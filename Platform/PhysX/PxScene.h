@@ -6,8 +6,11 @@
 #include "Platform/PhysX/PxMath.h"
 #include "Platform/PhysX/PxTask.h"
 
+#include "Platform/PhysX/PxSimulationEventCallback.h"
+
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -95,6 +98,9 @@ class PxScene
     btDiscreteDynamicsWorld& getWorld() const;
     void runStep();
     void stepFinished();
+    // Pairs of a shape that goes away: touching ones are reported lost with the removed flags at
+    // the next fetch.
+    void shapeRemoved(PxShape& shape, bool actorRemoved);
 
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     ~PxScene();
@@ -126,8 +132,35 @@ class PxScene
         }
     };
 
+    // Touch state of one pair of shapes, keyed by the shapes' ids (lower actor id first for
+    // contacts, trigger shape first for triggers).
+    struct ShapePairState
+    {
+        PxShape* shape0 = nullptr;
+        PxShape* shape1 = nullptr;
+        uint32_t revision0 = 0;
+        uint32_t revision1 = 0;
+        uint32_t pairFlags = 0;
+        bool touching = false;
+        bool visited = false;
+    };
+    using ShapePairKey = std::pair<uint64_t, uint64_t>;
+    struct RemovedContact
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+    };
+
     bool askFilterShader(PxRigidActor& a, PxRigidActor& b);
+    // The pair flags the shader gives two shapes, 0 when it kills or suppresses the pair.
+    uint32_t filterShapePair(PxRigidActor& a, PxShape& shapeA, PxRigidActor& b, PxShape& shapeB);
     void insertBody(PxRigidActor& actor);
+    // On the fetching thread after a step (PxSceneEvents.cpp).
+    void reportEvents();
+    void reportContacts();
+    void reportTriggers();
+    // The pair's new status (found, lost or 0).
+    uint32_t updateTriggerPair(PxRigidActor& triggerActor, PxShape& trigger, PxRigidActor& otherActor, PxShape& other);
 
     PxPhysics& mPhysics;
     PxCollisionWorld* mCollision;
@@ -143,6 +176,10 @@ class PxScene
     std::vector<PxBroadPhaseRegion> mRegions;
     std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> mPairs;
     uint64_t mFilterCalls = 0;
+    std::map<ShapePairKey, ShapePairState> mContactPairs;
+    std::map<ShapePairKey, ShapePairState> mTriggerPairs;
+    std::vector<RemovedContact> mRemovedContacts;
+    std::vector<PxTriggerPair> mRemovedTriggers;
 
     StepTask mStepTask;
     float mStepLength = 0.0f;
