@@ -2,9 +2,63 @@
 
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BuiltinTypes.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Jobs/JobSystem.h"
+
+IMPLEMENT_OBJECT_CLASS_FULL(PhysicsMessageRecorder, Vorun::Component, "PhysicsMessageRecorder", "", "Physics", 910001,
+                            kClassFlagsNone,
+                            (TypeCallbacks{&PhysicsMessageRecorder::InitializeClass, nullptr, nullptr}))
+
+std::vector<RecordedPhysicsMessage>& PhysicsMessageRecorder::Received()
+{
+    static std::vector<RecordedPhysicsMessage> received;
+    return received;
+}
+
+bool PhysicsMessageRecorder::Handles(int32_t messageIndex) const
+{
+    for (const MessageIdentifier* message : handled)
+        if (message->GetMessageIndex() == messageIndex)
+            return true;
+    return false;
+}
+
+uint32_t PhysicsMessageRecorder::GetHandledMessageMask() const
+{
+    uint32_t mask = 0;
+    for (const MessageIdentifier* message : handled)
+        if (message->HasOption(MessageIdentifier::kUseNotificationManager))
+            mask |= 1u << (message->GetMessageIndex() % 32);
+    return mask;
+}
+
+void PhysicsMessageRecorder::InitializeClass()
+{
+    GetMessageHandler().SetGeneralHandler(
+        GetClassType(),
+        [](Object* receiver, int32_t index, MessageData& data)
+        {
+            auto& recorder = *static_cast<PhysicsMessageRecorder*>(receiver);
+            if (!recorder.Handles(index))
+                return;
+            RecordedPhysicsMessage record;
+            record.message = &GetMessageHandler().GetMessageByIndex(index);
+            record.receiver = recorder.GetGameObject().GetName();
+            if (data.type == &BuiltinType::Collision)
+                record.collision = *data.GetData<Collision*>();
+            else if (data.type == Collider::GetClassType())
+                record.collider = data.GetData<Collider*>();
+            Received().push_back(record);
+            if (recorder.onMessage)
+                recorder.onMessage(Received().back());
+        },
+        [](Object* receiver, int32_t index, MessageData&)
+        { return static_cast<PhysicsMessageRecorder*>(receiver)->Handles(index); });
+}
 
 namespace
 {
@@ -14,7 +68,12 @@ class PhysicsEnvironment : public testing::Environment
     void SetUp() override
     {
         InitializeJobSystem();
-        InitializeObjectModel(&RegisterPhysicsClasses);
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterPhysicsClasses(registry);
+                REGISTER_CLASS(PhysicsMessageRecorder);
+            });
         InitializeManagerContext();
     }
     void TearDown() override
@@ -28,6 +87,7 @@ testing::Environment* const g_PhysicsEnvironment = testing::AddGlobalTestEnviron
 
 void PhysicsTest::SetUp()
 {
+    PhysicsMessageRecorder::Received().clear();
     InitializePhysicsModule();
     m_Manager = &Produce<PhysicsManager>();
     m_Manager->Reset();
@@ -77,6 +137,14 @@ Rigidbody& PhysicsTest::AddBody(GameObject& gameObject, float mass)
     body.SetMass(mass);
     EXPECT_TRUE(AddComponent(gameObject, body));
     return body;
+}
+
+PhysicsMessageRecorder& PhysicsTest::AddRecorder(GameObject& gameObject, std::vector<const MessageIdentifier*> handled)
+{
+    PhysicsMessageRecorder& recorder = Produce<PhysicsMessageRecorder>();
+    recorder.handled = std::move(handled);
+    EXPECT_TRUE(AddComponent(gameObject, recorder));
+    return recorder;
 }
 
 void PhysicsTest::Step(int32_t count, float step)

@@ -11,7 +11,38 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
+
+struct MessageIdentifier;
+
+// A message a recorder received: its receiver's game object, the collider argument of a trigger
+// message or a copy of the collision (with the side it was sent for).
+struct RecordedPhysicsMessage
+{
+    const MessageIdentifier* message = nullptr;
+    std::string receiver;
+    Collider* collider = nullptr;
+    Collision collision;
+};
+
+// Test-only: a component that handles the listed messages and records them, in one list for all
+// recorders; `onMessage` runs after each record.
+class PhysicsMessageRecorder : public Vorun::Component
+{
+    DECLARE_OBJECT_CLASS(PhysicsMessageRecorder)
+  public:
+    explicit PhysicsMessageRecorder(MemLabelId label) : Vorun::Component(label) {}
+    static void InitializeClass();
+    uint32_t GetHandledMessageMask() const override;
+    bool Handles(int32_t messageIndex) const;
+
+    std::vector<const MessageIdentifier*> handled;
+    std::function<void(const RecordedPhysicsMessage&)> onMessage;
+
+    static std::vector<RecordedPhysicsMessage>& Received();
+};
 
 class PhysicsTest : public testing::Test
 {
@@ -29,6 +60,7 @@ class PhysicsTest : public testing::Test
     GameObject& MakeObject(const char* name, const Vector3f& position, Transform* parent = nullptr);
     BoxCollider& AddBox(GameObject& gameObject, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
     Rigidbody& AddBody(GameObject& gameObject, float mass = 1.0f);
+    PhysicsMessageRecorder& AddRecorder(GameObject& gameObject, std::vector<const MessageIdentifier*> handled);
     Transform& TransformOf(GameObject& gameObject) { return *gameObject.QueryTransform(); }
     PhysicsManager& Manager() { return *m_Manager; }
     // Fixed steps of the length through the manager.

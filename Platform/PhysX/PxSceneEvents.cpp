@@ -47,53 +47,50 @@ uint32_t PxContactPair::extractContacts(PxContactPairPoint* buffer, uint32_t cap
     return count;
 }
 
+// Erases the pairs of the shape, handing each touching one that asked for lost touches to
+// `lost` (with whether the shape is the pair's first) first.
+template <typename Map, typename Lost> void ErasePairsOfShape(Map& pairs, const PxShape& shape, Lost lost)
+{
+    for (auto it = pairs.begin(); it != pairs.end();)
+    {
+        const auto& state = it->second;
+        if (state.shape0 != &shape && state.shape1 != &shape)
+        {
+            ++it;
+            continue;
+        }
+        if (state.touching && (state.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST) != 0)
+            lost(state, state.shape0 == &shape);
+        it = pairs.erase(it);
+    }
+}
+
 void PxScene::shapeRemoved(PxShape& shape, bool actorRemoved)
 {
-    for (auto it = mContactPairs.begin(); it != mContactPairs.end();)
-    {
-        ShapePairState& state = it->second;
-        if (state.shape0 != &shape && state.shape1 != &shape)
-        {
-            ++it;
-            continue;
-        }
-        if (state.touching && (state.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST) != 0)
-        {
-            const bool first = state.shape0 == &shape;
-            RemovedContact removed;
-            removed.header.actors[0] = state.shape0->getActor();
-            removed.header.actors[1] = state.shape1->getActor();
-            if (actorRemoved)
-                removed.header.flags =
-                    first ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
-            removed.pair.shapes[0] = state.shape0;
-            removed.pair.shapes[1] = state.shape1;
-            removed.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
-            removed.pair.flags = first ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1;
-            mRemovedContacts.push_back(removed);
-        }
-        it = mContactPairs.erase(it);
-    }
-    for (auto it = mTriggerPairs.begin(); it != mTriggerPairs.end();)
-    {
-        ShapePairState& state = it->second;
-        if (state.shape0 != &shape && state.shape1 != &shape)
-        {
-            ++it;
-            continue;
-        }
-        if (state.touching && (state.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST) != 0)
-        {
-            PxTriggerPair removed;
-            removed.triggerShape = state.shape0;
-            removed.otherShape = state.shape1;
-            removed.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
-            removed.flags = state.shape0 == &shape ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER
-                                                   : PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
-            mRemovedTriggers.push_back(removed);
-        }
-        it = mTriggerPairs.erase(it);
-    }
+    ErasePairsOfShape(mContactPairs, shape,
+                      [this, actorRemoved](const ShapePairState& state, bool first)
+                      {
+                          RemovedContact removed;
+                          removed.header.actors[0] = state.shape0->getActor();
+                          removed.header.actors[1] = state.shape1->getActor();
+                          if (actorRemoved)
+                              removed.header.flags = first ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0
+                                                           : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
+                          removed.pair.shapes[0] = state.shape0;
+                          removed.pair.shapes[1] = state.shape1;
+                          removed.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+                          removed.pair.flags =
+                              first ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1;
+                          mRemovedContacts.push_back(removed);
+                      });
+    ErasePairsOfShape(mTriggerPairs, shape,
+                      [this](const ShapePairState& state, bool first)
+                      {
+                          mRemovedTriggers.push_back(PxTriggerPair{state.shape0, state.shape1,
+                                                                   PxPairFlag::eNOTIFY_TOUCH_LOST,
+                                                                   first ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER
+                                                                         : PxTriggerPairFlag::eREMOVED_SHAPE_OTHER});
+                      });
 }
 
 void PxScene::reportEvents()
