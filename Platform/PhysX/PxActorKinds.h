@@ -1,5 +1,7 @@
 #pragma once
-// What the filter shader is told of an actor and its shape, and the pairs that never interact.
+// What the filter shader is told of an actor and its shape, the pairs that never interact, and
+// a shape's world pose.
+#include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxFiltering.h"
 #include "Platform/PhysX/PxRigidActor.h"
 
@@ -21,5 +23,10 @@ inline PxFilterObjectAttributes AttributesOf(const PxRigidActor& actor, const Px
     if ((shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0)
         attributes |= PxFilterObjectFlag::eTRIGGER;
     return attributes;
+}
+
+inline PxTransform ShapeWorldPose(const PxShape& shape)
+{
+    return ToPx(ToBullet(shape.getActor()->getGlobalPose()) * ToBullet(shape.getLocalPose()));
 }
 } // namespace physx

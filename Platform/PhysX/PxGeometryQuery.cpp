@@ -3,6 +3,7 @@
 #include "Platform/PhysX/PxBulletConvert.h"
 
 #include <cmath>
+#include <limits>
 
 namespace physx
 {
@@ -46,6 +47,65 @@ bool PxGeometryQuery::overlap(const PxBoxGeometry& geometry0, const PxTransform&
         if (distance > ProjectedRadius(a.getBasis(), halfA, axes[i]) + ProjectedRadius(b.getBasis(), halfB, axes[i]))
             return false;
     }
+    return true;
+}
+
+// Slabs in the box's frame.
+bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxBoxGeometry& geometry,
+                              const PxTransform& pose, float maxDistance, PxRaycastHit& hit)
+{
+    const btTransform box = ToBullet(pose);
+    const btVector3 localOrigin = box.invXform(ToBullet(origin));
+    const btVector3 localDir = box.getBasis().transpose() * ToBullet(unitDir);
+    const btVector3 half = ToBullet(geometry.halfExtents);
+    btScalar enter = -std::numeric_limits<btScalar>::infinity();
+    btScalar leave = std::numeric_limits<btScalar>::infinity();
+    int enterAxis = -1;
+    btScalar enterSign = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar o = localOrigin[axis];
+        const btScalar d = localDir[axis];
+        if (std::fabs(d) < 1e-12f)
+        {
+            if (o < -half[axis] || o > half[axis])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-half[axis] - o) / d;
+        btScalar t1 = (half[axis] - o) / d;
+        btScalar sign = -1.0f;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+            sign = 1.0f;
+        }
+        if (t0 > enter)
+        {
+            enter = t0;
+            enterAxis = axis;
+            enterSign = sign;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    if (leave < 0.0f)
+        return false;
+    if (enter <= 0.0f || enterAxis < 0)
+    {
+        hit.distance = 0.0f;
+        hit.position = origin;
+        hit.normal = PxVec3{-unitDir.x, -unitDir.y, -unitDir.z};
+        return true;
+    }
+    if (enter > maxDistance)
+        return false;
+    btVector3 localNormal(0.0f, 0.0f, 0.0f);
+    localNormal[enterAxis] = enterSign;
+    hit.distance = enter;
+    hit.position = ToPx(ToBullet(origin) + ToBullet(unitDir) * enter);
+    hit.normal = ToPx(box.getBasis() * localNormal);
     return true;
 }
 } // namespace physx

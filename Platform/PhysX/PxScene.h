@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxMath.h"
 #include "Platform/PhysX/PxTask.h"
 
+#include "Platform/PhysX/PxQueryReport.h"
 #include "Platform/PhysX/PxSimulationEventCallback.h"
 
 #include <condition_variable>
@@ -84,6 +85,17 @@ class PxScene
     uint32_t addBroadPhaseRegion(const PxBroadPhaseRegion& region);
     uint32_t getNbBroadPhaseRegions() const { return static_cast<uint32_t>(mRegions.size()); }
     void clearBroadPhaseRegions() { mRegions.clear(); }
+
+    // Queries over the scene-query shapes of the actors the query flags select (kinematic ones
+    // are dynamic), not during a step (PxSceneQuery.cpp). Without a pre-filter a hit blocks
+    // (touches with eNO_BLOCK); the closest block is kept, touches go to the callback's buffer and
+    // are handed over when it fills and at the end. True when any hit was kept.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits,
+                 uint32_t hitFlags = PxHitFlag::eDEFAULT, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+    bool overlap(const PxBoxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
 
     // Times the filter shader was asked (for tests of the once-per-pair rule).
     uint64_t getFilterShaderCallCount() const { return mFilterCalls; }

@@ -19,11 +19,6 @@ namespace
 constexpr uint32_t kTouchBits =
     PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS | PxPairFlag::eNOTIFY_TOUCH_LOST;
 
-PxTransform ShapeWorldPose(const PxShape& shape)
-{
-    return ToPx(ToBullet(shape.getActor()->getGlobalPose()) * ToBullet(shape.getLocalPose()));
-}
-
 // The touch event of a pair from its state before and after the step.
 uint32_t TouchEvent(bool wasTouching, bool touching)
 {
