@@ -4,6 +4,7 @@
 // interest of colliders and bodies, the ordering and interpolation lists of the bodies, the
 // queued collider warnings, and the fixed step (PhysicsSimulation.cpp). Main thread.
 #include "Modules/Physics/Collision.h"
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Platform/PhysX/PxShape.h"
 #include "Platform/PhysX/PxSimulationEventCallback.h"
 #include "Runtime/Allocator/dynamic_array.h"
@@ -115,7 +116,9 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void SetDefaultContactOffset(float offset);
     float GetBounceThreshold() const { return m_BounceThreshold; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
+    void SetQueriesHitBackfaces(bool value) { m_QueriesHitBackfaces = value; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     int32_t GetContactsGeneration() const { return m_ContactsGeneration; }
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
@@ -183,6 +186,7 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void ApplyInterpolation(double frameTime);
 
     physx::PxScene* GetScene() const;
+    PhysicsQueryScratch& GetQueryScratch() { return m_QueryScratch; }
 
   private:
     // Keyed by (trigger shape, other shape); a marked entry waits on the removal list.
@@ -249,6 +253,7 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     ListElement m_OrderingLists[kOrderingDepths];
     ListElement m_PendingWarnings;
     EngineHashMap<InstanceID, int32_t> m_ColliderInterest{kMemPhysics};
+    PhysicsQueryScratch m_QueryScratch;
     std::vector<TriggerReport> m_TriggerReports;
     std::vector<Collision> m_ContactReports;
     TriggerPairMap m_TriggerStayPairs;
