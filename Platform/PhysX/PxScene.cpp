@@ -119,6 +119,7 @@ void PxScene::addActor(PxRigidActor& actor)
     }
     actor.setScene(this);
     mActors.push_back(&actor);
+    mLooseQueryDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.push_back(static_cast<PxRigidDynamic*>(&actor));
     else
@@ -134,6 +135,7 @@ void PxScene::removeActor(PxRigidActor& actor)
     if (it == mActors.end())
         return;
     mActors.erase(it);
+    mLooseQueryDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.erase(std::find(mDynamics.begin(), mDynamics.end(), static_cast<PxRigidDynamic*>(&actor)));
     else
@@ -190,6 +192,7 @@ uint32_t PxScene::addBroadPhaseRegion(const PxBroadPhaseRegion& region)
 // again, through the filter.
 void PxScene::actorFilteringChanged(PxRigidActor& actor)
 {
+    mLooseQueryDirty = true;
     mCollision->world.removeRigidBody(actor.getBody());
     insertBody(actor);
     actor.setActorFlags(actor.getActorFlags());

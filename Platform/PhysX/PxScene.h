@@ -172,6 +172,9 @@ class PxScene
     void reportContacts();
     void reportTriggers();
     // The pair's new status (found, lost or 0).
+    // The actors with scene-query shapes outside their compound, which the broadphase does not
+    // know (PxSceneQuery.cpp).
+    void refreshLooseQueryActors() const;
     uint32_t updateTriggerPair(PxRigidActor& triggerActor, PxShape& trigger, PxRigidActor& otherActor, PxShape& other);
 
     PxPhysics& mPhysics;
@@ -190,6 +193,8 @@ class PxScene
     uint64_t mFilterCalls = 0;
     std::map<ShapePairKey, ShapePairState> mContactPairs;
     std::map<ShapePairKey, ShapePairState> mTriggerPairs;
+    mutable std::vector<PxRigidActor*> mLooseQueryActors;
+    mutable bool mLooseQueryDirty = true;
     std::vector<RemovedContact> mRemovedContacts;
     std::vector<PxTriggerPair> mRemovedTriggers;
 

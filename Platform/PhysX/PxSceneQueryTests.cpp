@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -37,6 +38,7 @@ class TestFilter : public PxQueryFilterCallback
     PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape* shape, const PxRigidActor*, uint32_t&) override
     {
         ++preCalls;
+        seen.push_back(shape);
         for (const PxShape* r : rejected)
             if (r == shape)
                 return PxQueryHitType::eNONE;
@@ -48,6 +50,7 @@ class TestFilter : public PxQueryFilterCallback
         return static_cast<const PxRaycastHit&>(hit).distance > 0.0f ? type : PxQueryHitType::eNONE;
     }
     std::vector<const PxShape*> rejected;
+    std::vector<const PxShape*> seen;
     PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
     int preCalls = 0;
     int postCalls = 0;
@@ -124,7 +127,8 @@ TEST_F(PxSceneQueryTest, FiltersSelectShapesAndHitsAndTheQueryFlagsSelectActors)
     PxRigidStatic* inside = addStaticBox(PxVec3{0.0f, 0.0f, 0.0f}, PxVec3{1.0f, 1.0f, 1.0f});
     PxRigidStatic* trigger = addStaticBox(PxVec3{0.0f, 0.0f, 3.0f}, PxVec3{0.5f, 0.5f, 0.5f},
                                           PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE);
-    addStaticBox(PxVec3{0.0f, 0.0f, 5.0f}, PxVec3{0.5f, 0.5f, 0.5f}, PxShapeFlag::eSIMULATION_SHAPE);
+    PxRigidStatic* simulationOnly =
+        addStaticBox(PxVec3{0.0f, 0.0f, 5.0f}, PxVec3{0.5f, 0.5f, 0.5f}, PxShapeFlag::eSIMULATION_SHAPE);
     PxRigidDynamic* body = addBox(PxVec3{0.0f, 0.0f, 8.0f});
     body->setActorFlags(PxActorFlag::eDISABLE_GRAVITY);
 
@@ -160,13 +164,18 @@ TEST_F(PxSceneQueryTest, FiltersSelectShapesAndHitsAndTheQueryFlagsSelectActors)
         EXPECT_EQ(hits.hasBlock ? hits.block.actor : nullptr, c.expected);
     }
     // Only scene-query shapes are tested: the simulation-only box is never a candidate.
-    filter.preCalls = 0;
-    PxRaycastBuffer hits;
+    filter.seen.clear();
+    filter.rejected.clear();
+    filter.type = PxQueryHitType::eTOUCH;
+    std::vector<PxRaycastHit> touches(8);
+    PxRaycastBuffer hits(touches.data(), 8);
     PxQueryFilterData data;
-    data.flags = all;
+    data.flags = PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER;
     scene->raycast(PxVec3{0.0f, 0.0f, -5.0f}, PxVec3{0.0f, 0.0f, 1.0f}, 100.0f, hits, PxHitFlag::eDEFAULT, data,
                    &filter);
-    EXPECT_EQ(filter.preCalls, 3);
+    EXPECT_EQ(hits.nbTouches, 3u);
+    EXPECT_EQ(std::count(filter.seen.begin(), filter.seen.end(), simulationOnly->getShape(0)), 0);
+    EXPECT_EQ(std::count(filter.seen.begin(), filter.seen.end(), trigger->getShape(0)), 1);
 }
 
 TEST_F(PxSceneQueryTest, TouchesArriveInBatchesOfTheBufferAndAFullBufferStops)
@@ -190,6 +199,51 @@ TEST_F(PxSceneQueryTest, TouchesArriveInBatchesOfTheBufferAndAFullBufferStops)
     CollectingCallback near(128);
     scene->raycast(PxVec3{}, PxVec3{0.0f, 0.0f, 1.0f}, 10.0f, near, PxHitFlag::eDEFAULT, data);
     EXPECT_EQ(near.collected.size(), 5u);
+}
+
+TEST_F(PxSceneQueryTest, TheBroadphaseFindsTheSameClosestHitsAsTestingEveryBox)
+{
+    std::vector<PxRigidActor*> boxes;
+    for (int i = 0; i < 125; ++i)
+        boxes.push_back(addStaticBox(PxVec3{3.0f * static_cast<float>(i % 5), 3.0f * static_cast<float>((i / 5) % 5),
+                                            3.0f * static_cast<float>(i / 25)},
+                                     PxVec3{0.5f, 0.5f, 0.5f}));
+    // A body moved after it was added is found where it went.
+    PxRigidDynamic* moved = addBox(PxVec3{100.0f, 100.0f, 100.0f});
+    moved->setGlobalPose(PxTransform{PxVec3{6.0f, 6.0f, -3.0f}, PxQuat{}});
+    boxes.push_back(moved);
+    uint32_t seed = 7;
+    const auto next = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    int hitCount = 0;
+    for (int r = 0; r < 2000; ++r)
+    {
+        const PxVec3 origin{next() * 30.0f - 8.0f, next() * 30.0f - 8.0f, -10.0f};
+        PxVec3 direction{next() * 12.0f - origin.x, next() * 12.0f - origin.y, next() * 12.0f - origin.z};
+        const float length =
+            std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+        direction = PxVec3{direction.x / length, direction.y / length, direction.z / length};
+        float nearest = std::numeric_limits<float>::max();
+        for (PxRigidActor* box : boxes)
+        {
+            PxRaycastHit hit;
+            if (PxGeometryQuery::raycast(origin, direction, box->getShape(0)->getBoxGeometry(), box->getGlobalPose(),
+                                         100.0f, hit))
+                nearest = std::min(nearest, hit.distance);
+        }
+        PxRaycastBuffer hits;
+        const bool found = scene->raycast(origin, direction, 100.0f, hits);
+        ASSERT_EQ(found, nearest < 100.0f) << r;
+        if (found)
+        {
+            ++hitCount;
+            EXPECT_FLOAT_EQ(hits.block.distance, nearest) << r;
+        }
+    }
+    EXPECT_GT(hitCount, 500);
 }
 
 TEST_F(PxSceneQueryTest, ABoxOverlapFindsTheShapesItMeetsIncludingTriggers)
