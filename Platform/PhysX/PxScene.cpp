@@ -238,7 +238,7 @@ bool PxScene::askFilterShader(PxRigidActor& a, PxRigidActor& b)
             ShapePairState& state = mContactPairs[{shapeA.getId(), shapeB.getId()}];
             state.shape0 = &shapeA;
             state.shape1 = &shapeB;
-            state.pairFlags = pairFlags;
+            setContactPairFlags(state, pairFlags);
             if ((pairFlags & PxPairFlag::eSOLVE_CONTACT) != 0)
                 collide = true;
         }

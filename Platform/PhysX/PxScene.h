@@ -164,6 +164,8 @@ class PxScene
     };
 
     bool askFilterShader(PxRigidActor& a, PxRigidActor& b);
+    // Keeps the count of contact pairs that ask for touch reports.
+    void setContactPairFlags(ShapePairState& state, uint32_t pairFlags);
     // The pair flags the shader gives two shapes, 0 when it kills or suppresses the pair.
     uint32_t filterShapePair(PxRigidActor& a, PxShape& shapeA, PxRigidActor& b, PxShape& shapeB);
     void insertBody(PxRigidActor& actor);
@@ -192,6 +194,7 @@ class PxScene
     std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> mPairs;
     uint64_t mFilterCalls = 0;
     std::map<ShapePairKey, ShapePairState> mContactPairs;
+    size_t mReportingContactPairs = 0;
     std::map<ShapePairKey, ShapePairState> mTriggerPairs;
     mutable std::vector<PxRigidActor*> mLooseQueryActors;
     mutable bool mLooseQueryDirty = true;

@@ -60,8 +60,20 @@ template <typename Map, typename Lost> void ErasePairsOfShape(Map& pairs, const 
     }
 }
 
+void PxScene::setContactPairFlags(ShapePairState& state, uint32_t pairFlags)
+{
+    mReportingContactPairs -= (state.pairFlags & kTouchBits) != 0 ? 1 : 0;
+    state.pairFlags = pairFlags;
+    mReportingContactPairs += (pairFlags & kTouchBits) != 0 ? 1 : 0;
+    if ((pairFlags & kTouchBits) == 0)
+        state.touching = false;
+}
+
 void PxScene::shapeRemoved(PxShape& shape, bool actorRemoved)
 {
+    for (auto& [key, state] : mContactPairs)
+        if (state.shape0 == &shape || state.shape1 == &shape)
+            mReportingContactPairs -= (state.pairFlags & kTouchBits) != 0 ? 1 : 0;
     ErasePairsOfShape(mContactPairs, shape,
                       [this, actorRemoved](const ShapePairState& state, bool first)
                       {
@@ -107,6 +119,9 @@ void PxScene::reportEvents()
 // receiver never sees the pair records change under it.
 void PxScene::reportContacts()
 {
+    // Pairs that report nothing keep no touch state: without any, the manifolds are not read.
+    if (mReportingContactPairs == 0)
+        return;
     std::map<ShapePairKey, std::vector<PxContactPairPoint>> touching;
     btDispatcher& dispatcher = *getWorld().getDispatcher();
     for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
@@ -131,6 +146,9 @@ void PxScene::reportContacts()
             point.impulse = ToPx(normal * contact.getAppliedImpulse());
             const ShapePairKey key =
                 swap ? ShapePairKey{shape1->getId(), shape0->getId()} : ShapePairKey{shape0->getId(), shape1->getId()};
+            const auto state = mContactPairs.find(key);
+            if (state == mContactPairs.end() || (state->second.pairFlags & kTouchBits) == 0)
+                continue;
             touching[key].push_back(point);
         }
     }
