@@ -1,11 +1,17 @@
 #pragma once
-// The physics benchmarks' objects: engine objects made and reset, and game objects with a
-// transform, a box collider and optionally a body.
+// The physics benchmarks' start-up (the job system, the object model with the physics classes,
+// the physics module and a manager in its context slot) and objects: engine objects made and
+// reset, and game objects with a transform, a box collider and optionally a body.
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 template <typename T> inline T& Produce()
 {
@@ -28,4 +34,17 @@ inline GameObject& MakeBox(const Vector3f& position, const Vector3f& size, bool 
     if (body)
         AddComponent(gameObject, Produce<Rigidbody>());
     return gameObject;
+}
+
+// False when the kit has no scene.
+inline bool StartPhysicsBenchmarks()
+{
+    InitializeJobSystem();
+    InitializeObjectModel(&RegisterPhysicsClasses);
+    InitializeManagerContext();
+    InitializePhysicsModule();
+    PhysicsManager& manager = Produce<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, &manager);
+    manager.OnCreatedOrLoaded(0);
+    return GetPhysicsScene() != nullptr;
 }

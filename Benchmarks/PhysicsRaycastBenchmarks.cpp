@@ -146,17 +146,5 @@ BENCHMARK(BM_PhysicsRaycastRawBullet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(argc, argv,
-                                  {[]
-                                   {
-                                       InitializeJobSystem();
-                                       InitializeObjectModel(&RegisterPhysicsClasses);
-                                       InitializeManagerContext();
-                                       InitializePhysicsModule();
-                                       PhysicsManager& manager = Produce<PhysicsManager>();
-                                       SetManagerPtrInContext(kPhysicsManager, &manager);
-                                       manager.OnCreatedOrLoaded(0);
-                                       return GetPhysicsScene() != nullptr;
-                                   },
-                                   [] {}});
+    return RunBenchmarksInRuntime(argc, argv, {&StartPhysicsBenchmarks, [] {}});
 }

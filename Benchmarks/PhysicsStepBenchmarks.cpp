@@ -206,17 +206,5 @@ BENCHMARK(BM_PhysicsStepRawBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(argc, argv,
-                                  {[]
-                                   {
-                                       InitializeJobSystem();
-                                       InitializeObjectModel(&RegisterPhysicsClasses);
-                                       InitializeManagerContext();
-                                       InitializePhysicsModule();
-                                       PhysicsManager& manager = Produce<PhysicsManager>();
-                                       SetManagerPtrInContext(kPhysicsManager, &manager);
-                                       manager.OnCreatedOrLoaded(0);
-                                       return GetPhysicsScene() != nullptr;
-                                   },
-                                   [] {}});
+    return RunBenchmarksInRuntime(argc, argv, {&StartPhysicsBenchmarks, [] {}});
 }
