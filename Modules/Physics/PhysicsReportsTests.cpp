@@ -39,16 +39,18 @@ TEST_F(PhysicsReportsTest, TriggerMessagesGoToBothObjectsAndToBodiesElsewhere)
     struct Case
     {
         const char* name;
-        bool triggerOnTheFallingChild;
+        bool stillIsTrigger;
+        bool childIsTrigger;
         Messages expectedEnter;
     };
     const Case cases[] = {
         // A static trigger and a body whose collider sits on a child: the child's collider goes to
         // the trigger, the trigger to the body's object.
-        {"static trigger", false, {{"OnTriggerEnter", "Still", "Child"}, {"OnTriggerEnter", "Body", "Still"}}},
+        {"static trigger", true, false, {{"OnTriggerEnter", "Still", "Child"}, {"OnTriggerEnter", "Body", "Still"}}},
         // A falling trigger on a child of its body through a static collider: also the trigger's
         // body object is told.
         {"falling trigger",
+         false,
          true,
          {{"OnTriggerEnter", "Child", "Still"},
           {"OnTriggerEnter", "Still", "Child"},
@@ -61,12 +63,12 @@ TEST_F(PhysicsReportsTest, TriggerMessagesGoToBothObjectsAndToBodiesElsewhere)
         SCOPED_TRACE(c.name);
         PhysicsMessageRecorder::Received().clear();
         GameObject& still = MakeObject("Still", Vector3f(x, -3.0f, 0.0f));
-        AddBox(still, Vector3f(4.0f, 1.0f, 4.0f)).SetIsTrigger(!c.triggerOnTheFallingChild);
+        AddBox(still, Vector3f(4.0f, 1.0f, 4.0f)).SetIsTrigger(c.stillIsTrigger);
         AddRecorder(still, enterExit);
         GameObject& body = MakeObject("Body", Vector3f(x, 0.0f, 0.0f));
         GameObject& child = MakeObject("Child", Vector3f(x, 0.0f, 0.0f), &TransformOf(body));
         AddBody(body);
-        AddBox(child).SetIsTrigger(c.triggerOnTheFallingChild);
+        AddBox(child).SetIsTrigger(c.childIsTrigger);
         AddRecorder(body, enterExit);
         AddRecorder(child, enterExit);
         Step(80);
