@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
