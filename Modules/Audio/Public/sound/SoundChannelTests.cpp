@@ -17,12 +17,12 @@ using Bits = SoundChannelInstance::ParameterBuffer;
 class SoundChannelTest : public soundtest::SoundLayerTest
 {
   protected:
-    SoundHandle Loaded() { return Sounds().GetHandle(WriteBank(1, 48000), 0, kBlocking, 0, false); }
+    SoundHandle Loaded() { return Sounds().GetHandle(WriteBank(1, 48000), 0, kBlocking, 0, nullptr, false); }
 };
 
 TEST_F(SoundChannelTest, BufferedParametersAreSentOnceWhenTheKitChannelArrives)
 {
-    SoundHandle handle = Sounds().GetHandle(WriteBank(1, 48000), 0, kNonBlocking, 0, false);
+    SoundHandle handle = Sounds().GetHandle(WriteBank(1, 48000), 0, kNonBlocking, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_TRUE(channel);
     FMOD::ChannelGroup* group = Audio().GetChannelGroup_FX_UseVolume();
@@ -141,7 +141,7 @@ TEST_F(SoundChannelTest, VolumePitchAndPauseAreRecomputedFromTheirFactors)
 
 TEST_F(SoundChannelTest, StoppingDestroysPendingChannelsAtOnceAndPlayingOnesAtTheirEnd)
 {
-    SoundHandle loading = Sounds().GetHandle(WriteBank(1, 48000), 0, kNonBlocking, 0, false);
+    SoundHandle loading = Sounds().GetHandle(WriteBank(1, 48000), 0, kNonBlocking, 0, nullptr, false);
     SoundChannel pending = loading.CreateChannel(false);
     const size_t before = Sounds().GetChannelCount();
     pending->Stop();

@@ -2,12 +2,14 @@
 
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/SampleClip.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Platform/FMOD/FMODSound.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <chrono>
@@ -24,16 +26,28 @@ FMOD::System* KitSystem()
     return manager ? manager->GetFMODSystem() : nullptr;
 }
 
-void ReportPlayFailure(FMOD_RESULT result)
+void ReportPlayFailure(FMOD_RESULT result, int clipInstanceID)
 {
     if (result == FMOD_ERR_CHANNEL_ALLOC)
-        WarningString("Ran out of virtual channels. Sound will not be played.");
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", clipInstanceID);
     else if (result == FMOD_ERR_NOTREADY)
-        WarningString(
+        WarningStringObject(
             FormatString("Streaming system overload -- deferring playback. FMOD Error: %s", FMOD_ErrorString(result))
-                .c_str());
+                .c_str(),
+            clipInstanceID);
     else
-        ErrorString(FormatString("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str());
+        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str(),
+                          clipInstanceID);
+}
+
+// A clip of compression format 7 loops over its samples past the encoder delay of 2112.
+void SetEncoderDelayLoopPoints(FMOD::Sound* sound, const SampleClip& clip)
+{
+    constexpr unsigned int kEncoderDelay = 2112;
+    const unsigned int end =
+        static_cast<unsigned int>(clip.GetLength() * static_cast<float>(clip.GetFrequency())) + kEncoderDelay;
+    VORUN_FMOD_CHECK(kSource, sound->setLoopPoints(kEncoderDelay, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM),
+                     "sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM)");
 }
 } // namespace
 
@@ -223,6 +237,12 @@ void SoundHandle::Instance::UpdateLoadState()
     }
 }
 
+int SoundHandle::Instance::GetClipInstanceID() const
+{
+    const SampleClip* clip = m_Clip.Get();
+    return clip ? clip->GetInstanceID() : 0;
+}
+
 FMOD_RESULT SoundHandle::Instance::PlayChannel(SoundChannelInstance& channel)
 {
     FMOD::Channel* kitChannel = nullptr;
@@ -230,7 +250,7 @@ FMOD_RESULT SoundHandle::Instance::PlayChannel(SoundChannelInstance& channel)
     if (result == FMOD_OK)
         channel.SetFMODChannel(kitChannel);
     else
-        ReportPlayFailure(result);
+        ReportPlayFailure(result, GetClipInstanceID());
     return result;
 }
 
@@ -241,13 +261,13 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         return SoundChannel();
     if (m_Disposed)
     {
-        ErrorString("Error: Trying to play disposed sound!\n");
+        ErrorStringObject("Error: Trying to play disposed sound!\n", GetClipInstanceID());
         return SoundChannel();
     }
     if (m_OneInstancePerChannel && !m_Channels.IsEmpty())
     {
-        SoundHandle sibling =
-            GetSoundManager().GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_OneInstancePerChannel, true);
+        SoundHandle sibling = GetSoundManager().GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_OneInstancePerChannel,
+                                                          m_Clip.Get(), true);
         Instance* other = sibling.GetInstance();
         if (!other)
             return SoundChannel();
@@ -311,8 +331,8 @@ void SoundHandle::Instance::ReleaseIfNotReferenced()
 
 // ---- CreateSoundInstance
 
-FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, FMOD_MODE mode, unsigned int length,
-                                unsigned int fileOffset, FMOD_CREATESOUNDEXINFO* exinfo)
+FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, FMOD_MODE mode, SampleClip* clip,
+                                unsigned int length, unsigned int fileOffset, FMOD_CREATESOUNDEXINFO* exinfo)
 {
     if (!out)
         return FMOD_ERR_INVALID_PARAM;
@@ -332,6 +352,7 @@ FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, F
     auto* instance = VORUN_NEW(SoundHandle::Instance, kMemAudio)(
         mode, (mode & FMOD_NONBLOCKING) ? SoundHandle::kLoadingContainer : SoundHandle::kLoadingSubSound);
     *out = instance;
+    instance->m_Clip = WeakPtr<SampleClip>(clip ? clip->GetWeakData() : nullptr);
     exinfo->userdata = &instance->m_UserData;
     FMOD::Sound* sound = nullptr;
     FMOD_RESULT result = system->createSound(name, mode, exinfo, &sound);
@@ -356,8 +377,11 @@ FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, F
 
 // ---- SoundManager
 
+SoundManager::SoundManager() { GlobalCallbacks::Get().beforeDomainUnload.Register(OnBeforeDomainUnloadStatic); }
+
 SoundManager::~SoundManager()
 {
+    GlobalCallbacks::Get().beforeDomainUnload.Unregister(OnBeforeDomainUnloadStatic);
     while (!m_Loading.IsEmpty())
     {
         Update();
@@ -368,7 +392,7 @@ SoundManager::~SoundManager()
 }
 
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,
-                                    uint32_t oneInstancePerChannel, bool forceNew)
+                                    uint32_t oneInstancePerChannel, SampleClip* clip, bool forceNew)
 {
     CheckSoundMainThread("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, "
                          "SampleClip *, bool)");
@@ -386,7 +410,8 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
             return SoundHandle(found);
     }
     SoundHandle::Instance* instance = nullptr;
-    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, static_cast<unsigned int>(resource.m_Size),
+    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, clip,
+                            static_cast<unsigned int>(resource.m_Size),
                             static_cast<unsigned int>(resource.m_Offset)) != FMOD_OK)
         return SoundHandle();
     return IntegrateFMODSound(instance, resource, oneInstancePerChannel, subSoundIndex, SoundHandle::kLoadingContainer);
@@ -419,10 +444,15 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
         m_Loaded.PushBack(instance->m_ListNode);
     else
         m_Loading.PushBack(instance->m_ListNode);
+    FMOD::Sound* sound = instance->m_FSB ? instance->m_FSB : instance->m_Sound;
+    const SampleClip* clip = instance->m_Clip.Get();
+    if (sound && clip && clip->GetCompressionFormat() == 7)
+        SetEncoderDelayLoopPoints(sound, *clip);
     return SoundHandle(instance);
 }
 
-SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t oneInstancePerChannel)
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t oneInstancePerChannel,
+                                                 SampleClip* clip)
 {
     CheckSoundMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, "
                          "SampleClip *)");
@@ -442,16 +472,18 @@ SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance
         return SoundHandle(found);
     instance->m_FSB = sound;
     instance->m_Sound = nullptr;
+    if (clip)
+        instance->m_Clip = WeakPtr<SampleClip>(clip->GetWeakData());
     return IntegrateFMODSound(instance, StreamedResource(), oneInstancePerChannel, -1, SoundHandle::kLoadingContainer);
 }
 
 FMOD_RESULT SoundManager::CreateSoundInternal(const char* name, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
-                                              SoundHandle& handle, uint32_t oneInstancePerChannel)
+                                              SoundHandle& handle, uint32_t oneInstancePerChannel, SampleClip* clip)
 {
     CheckSoundMainThread("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, "
                          "FMOD_CREATESOUNDEXINFO *, SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    const FMOD_RESULT result = CreateSoundInstance(&instance, name, mode, 0, 0, exinfo);
+    const FMOD_RESULT result = CreateSoundInstance(&instance, name, mode, clip, 0, 0, exinfo);
     if (result != FMOD_OK)
     {
         handle.Release();
@@ -532,6 +564,40 @@ void SoundManager::DisposeSound(SoundHandle::Instance* instance)
         return;
     m_Disposed.PushBack(instance->m_ListNode);
     instance->m_Disposed = true;
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    CheckSoundMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)");
+    m_ModifiedClips.PushBack(clip->GetModifiedClipNode());
+}
+
+void SoundManager::UnloadClip(SampleClip* clip)
+{
+    CheckSoundMainThread("void SoundManager::UnloadClip(SampleClip *)");
+    auto disposeClipSounds = [clip](SoundHandle::Instance* instance)
+    {
+        const SampleClip* owner = instance->m_Clip.Get();
+        if (owner == clip || (!owner && instance->m_Resource == clip->GetResource()))
+            instance->Dispose();
+    };
+    m_Loading.ForEach(disposeClipSounds);
+    m_Loaded.ForEach(disposeClipSounds);
+    FlushDisposedSounds();
+    clip->GetModifiedClipNode().RemoveFromList();
+}
+
+void SoundManager::OnBeforeDomainUnloadStatic()
+{
+    SoundManager* manager = GetSoundManagerPtr();
+    if (!manager)
+        return;
+    manager->m_Loaded.ForEach(
+        [](SoundHandle::Instance* instance)
+        {
+            if (SampleClip* clip = instance->m_Clip.Get())
+                clip->UnloadBeforeDomainReload();
+        });
 }
 
 SoundManager* GetSoundManagerPtr()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class SampleClip;
 class SoundChannel;
 class SoundChannelInstance;
 
@@ -74,6 +75,9 @@ class SoundHandle::Instance : public SoundHandleAPI
     FMOD::Sound* GetFMODContainer() const { return m_FSB; }
     FMOD_MODE GetMode() const { return m_Mode; }
     const StreamedResource& GetResource() const { return m_Resource; }
+    // The owning clip while it lives.
+    SampleClip* GetClip() const { return m_Clip.Get(); }
+    int GetClipInstanceID() const;
     bool IsDisposed() const { return m_Disposed; }
     int GetUpdateCount() const { return m_UpdateCount; }
     Instance* GetNextSibling() const { return m_SiblingNext; }
@@ -84,8 +88,9 @@ class SoundHandle::Instance : public SoundHandleAPI
     friend class SoundManager;
     friend class SoundHandle;
     friend class SoundChannelInstance;
-    friend FMOD_RESULT CreateSoundInstance(Instance** out, const char* name, FMOD_MODE mode, unsigned int length,
-                                           unsigned int fileOffset, FMOD_CREATESOUNDEXINFO* exinfo);
+    friend FMOD_RESULT CreateSoundInstance(Instance** out, const char* name, FMOD_MODE mode, SampleClip* clip,
+                                           unsigned int length, unsigned int fileOffset,
+                                           FMOD_CREATESOUNDEXINFO* exinfo);
     // Selects the sub-sound of the open container; null when it has none.
     FMOD::Sound* SelectSubSound();
     // Starts a kit channel for `channel`; reports the kit's failures.
@@ -101,6 +106,7 @@ class SoundHandle::Instance : public SoundHandleAPI
     SoundList<SoundChannelInstance> m_Channels;
     FMOD::Sound* m_FSB = nullptr; // the opened container; null once the played sound is chosen
     FMOD_MODE m_Mode = 0;
+    WeakPtr<SampleClip> m_Clip;
     uint32_t m_OneInstancePerChannel = 0;
     StreamedResource m_Resource;
     SoundList<SoundChannelInstance> m_PendingChannels;
@@ -114,25 +120,26 @@ class SoundHandle::Instance : public SoundHandleAPI
 // Opens a kit sound for a new instance. Without extended info a zeroed one with the length and
 // offset is used, suggesting the sample-bank container unless the open does not block; an
 // unsupported format with that suggestion is retried once without it.
-FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, FMOD_MODE mode, unsigned int length,
-                                unsigned int fileOffset, FMOD_CREATESOUNDEXINFO* exinfo = nullptr);
+FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, FMOD_MODE mode, SampleClip* clip,
+                                unsigned int length, unsigned int fileOffset, FMOD_CREATESOUNDEXINFO* exinfo = nullptr);
 
 class SoundManager
 {
   public:
-    SoundManager() = default;
+    SoundManager();
     // Waits for loading sounds, then disposes and releases every instance.
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
     SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, FMOD_MODE mode,
-                          uint32_t oneInstancePerChannel, bool forceNew);
+                          uint32_t oneInstancePerChannel, SampleClip* clip, bool forceNew);
     SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource,
                                    uint32_t oneInstancePerChannel, int subSoundIndex, SoundHandle::LoadState state);
-    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t oneInstancePerChannel);
+    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t oneInstancePerChannel,
+                                       SampleClip* clip);
     FMOD_RESULT CreateSoundInternal(const char* name, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo,
-                                    SoundHandle& handle, uint32_t oneInstancePerChannel);
+                                    SoundHandle& handle, uint32_t oneInstancePerChannel, SampleClip* clip);
 
     // Once per frame after the audio manager's update.
     void Update();
@@ -140,11 +147,18 @@ class SoundManager
     // Blocks until every disposed sound is released.
     void FlushDisposedSounds();
     void DisposeSound(SoundHandle::Instance* instance);
+    void RegisterModifiedClip(SampleClip* clip);
+    // Disposes the clip's instances (and those of its data without a live clip) and waits for
+    // their release.
+    void UnloadClip(SampleClip* clip);
+    // Before the managed domain unloads: clips of loaded sounds let go of what scripts made.
+    static void OnBeforeDomainUnloadStatic();
 
     size_t GetLoadingCount() const { return m_Loading.Size(); }
     size_t GetLoadedCount() const { return m_Loaded.Size(); }
     size_t GetDisposedCount() const { return m_Disposed.Size(); }
     size_t GetChannelCount() const { return m_Channels.Size(); }
+    size_t GetModifiedClipCount() const { return m_ModifiedClips.Size(); }
 
   private:
     friend class SoundHandle::Instance;
@@ -155,6 +169,7 @@ class SoundManager
     SoundList<SoundHandle::Instance> m_Loading;
     SoundList<SoundHandle::Instance> m_Loaded;
     SoundList<SoundHandle::Instance> m_Disposed;
+    SoundList<SampleClip> m_ModifiedClips;
 };
 
 // The audio manager's sound manager; null while the kit is not running.

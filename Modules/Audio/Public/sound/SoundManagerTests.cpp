@@ -38,7 +38,7 @@ TEST(SoundUserData, TagsAreTheCRCOfEachTypesText)
 TEST_F(SoundManagerTest, SharesOneInstanceForTheSameDataOnly)
 {
     const StreamedResource bank = WriteBank(2, 4800);
-    SoundHandle first = Sounds().GetHandle(bank, 0, kBlocking, 0, false);
+    SoundHandle first = Sounds().GetHandle(bank, 0, kBlocking, 0, nullptr, false);
     ASSERT_NE(first.GetInstance(), nullptr);
     EXPECT_EQ(first->GetLoadState(), SoundHandle::kLoaded);
     EXPECT_NEAR(first->GetLengthMS(), 100.0f, 1.0f);
@@ -61,13 +61,13 @@ TEST_F(SoundManagerTest, SharesOneInstanceForTheSameDataOnly)
     };
     for (const Case& c : cases)
     {
-        SoundHandle other = Sounds().GetHandle(bank, c.subSound, c.mode, c.onePerChannel, c.forceNew);
+        SoundHandle other = Sounds().GetHandle(bank, c.subSound, c.mode, c.onePerChannel, nullptr, c.forceNew);
         ASSERT_NE(other.GetInstance(), nullptr) << c.what;
         EXPECT_EQ(other.GetInstance() == first.GetInstance(), c.shared) << c.what;
     }
     // An instance opened one per channel is never found for another user.
-    SoundHandle single = Sounds().GetHandle(bank, 1, kBlocking | FMOD_3D, 1, false);
-    EXPECT_NE(Sounds().GetHandle(bank, 1, kBlocking | FMOD_3D, 0, false).GetInstance(), single.GetInstance());
+    SoundHandle single = Sounds().GetHandle(bank, 1, kBlocking | FMOD_3D, 1, nullptr, false);
+    EXPECT_NE(Sounds().GetHandle(bank, 1, kBlocking | FMOD_3D, 0, nullptr, false).GetInstance(), single.GetInstance());
 
     // The sub-sound is what channels play, the container is kept for its release.
     FMOD::Sound* subSound = nullptr;
@@ -81,7 +81,7 @@ TEST_F(SoundManagerTest, SharesOneInstanceForTheSameDataOnly)
 TEST_F(SoundManagerTest, ReleasingTheLastHandleDisposesOnlyFinishedSounds)
 {
     const StreamedResource bank = WriteBank(1, 4800);
-    SoundHandle loaded = Sounds().GetHandle(bank, 0, kBlocking, 0, false);
+    SoundHandle loaded = Sounds().GetHandle(bank, 0, kBlocking, 0, nullptr, false);
     SoundHandle copy = loaded;
     loaded.Release();
     EXPECT_EQ(Sounds().GetDisposedCount(), 0u) << "a copy still refers to it";
@@ -91,7 +91,7 @@ TEST_F(SoundManagerTest, ReleasingTheLastHandleDisposesOnlyFinishedSounds)
     Frame();
     EXPECT_EQ(Sounds().GetDisposedCount(), 0u) << "released by the next update";
 
-    SoundHandle loading = Sounds().GetHandle(bank, 0, kNonBlocking, 0, false);
+    SoundHandle loading = Sounds().GetHandle(bank, 0, kNonBlocking, 0, nullptr, false);
     ASSERT_NE(loading.GetInstance(), nullptr);
     EXPECT_EQ(loading->GetLoadState(), SoundHandle::kLoadingContainer);
     EXPECT_EQ(loading->GetLengthMS(), 0.0f);
@@ -99,7 +99,7 @@ TEST_F(SoundManagerTest, ReleasingTheLastHandleDisposesOnlyFinishedSounds)
     EXPECT_EQ(Sounds().GetDisposedCount(), 0u);
     EXPECT_EQ(Sounds().GetLoadingCount(), 1u) << "a loading sound stays to be shared later";
     FinishLoading();
-    SoundHandle again = Sounds().GetHandle(bank, 0, kNonBlocking, 0, false);
+    SoundHandle again = Sounds().GetHandle(bank, 0, kNonBlocking, 0, nullptr, false);
     EXPECT_EQ(again->GetLoadState(), SoundHandle::kLoaded) << "the loaded instance is shared";
     EXPECT_EQ(Sounds().GetLoadedCount(), 1u);
 }
@@ -107,7 +107,7 @@ TEST_F(SoundManagerTest, ReleasingTheLastHandleDisposesOnlyFinishedSounds)
 TEST_F(SoundManagerTest, NonBlockingSoundsMoveThroughTheirStatesAndStartPendingChannels)
 {
     const StreamedResource bank = WriteBank(2, 4800);
-    SoundHandle handle = Sounds().GetHandle(bank, 1, kNonBlocking, 0, false);
+    SoundHandle handle = Sounds().GetHandle(bank, 1, kNonBlocking, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->GetFMODChannel(), nullptr);
@@ -137,7 +137,7 @@ TEST_F(SoundManagerTest, NonBlockingSoundsMoveThroughTheirStatesAndStartPendingC
 TEST_F(SoundManagerTest, OpenFailuresGiveEmptyHandlesAndFailedSoundsAreDisposed)
 {
     // A WAV file is not a sample bank: the suggestion is dropped and the open repeated.
-    SoundHandle wav = Sounds().GetHandle(WriteWav(4800), -1, kBlocking, 0, false);
+    SoundHandle wav = Sounds().GetHandle(WriteWav(4800), -1, kBlocking, 0, nullptr, false);
     ASSERT_NE(wav.GetInstance(), nullptr);
     EXPECT_EQ(wav->GetLoadState(), SoundHandle::kLoaded);
     EXPECT_NEAR(wav->GetLengthMS(), 100.0f, 1.0f);
@@ -145,7 +145,7 @@ TEST_F(SoundManagerTest, OpenFailuresGiveEmptyHandlesAndFailedSoundsAreDisposed)
     const StreamedResource junk = WriteBytes(std::vector<unsigned char>(64, 0x5A), ".bin");
     {
         LogCapture log;
-        SoundHandle bad = Sounds().GetHandle(junk, 0, kBlocking, 0, false);
+        SoundHandle bad = Sounds().GetHandle(junk, 0, kBlocking, 0, nullptr, false);
         EXPECT_EQ(bad.GetInstance(), nullptr);
         EXPECT_EQ(bad->GetLoadState(), SoundHandle::kNone);
         ASSERT_EQ(log.GetCount(), 1u);
@@ -154,7 +154,7 @@ TEST_F(SoundManagerTest, OpenFailuresGiveEmptyHandlesAndFailedSoundsAreDisposed)
         EXPECT_FALSE(bad.CreateChannel(false));
     }
 
-    SoundHandle failing = Sounds().GetHandle(junk, 0, kNonBlocking, 0, false);
+    SoundHandle failing = Sounds().GetHandle(junk, 0, kNonBlocking, 0, nullptr, false);
     ASSERT_NE(failing.GetInstance(), nullptr) << "a non-blocking open fails later";
     SoundChannel pending = failing.CreateChannel(false);
     while (Sounds().GetLoadingCount() != 0)
@@ -169,7 +169,7 @@ TEST_F(SoundManagerTest, OpenFailuresGiveEmptyHandlesAndFailedSoundsAreDisposed)
 TEST_F(SoundManagerTest, OnePerChannelSoundsOpenASiblingForEachFurtherChannel)
 {
     const StreamedResource bank = WriteBank(1, 48000);
-    SoundHandle handle = Sounds().GetHandle(bank, 0, kBlocking, 1, false);
+    SoundHandle handle = Sounds().GetHandle(bank, 0, kBlocking, 1, nullptr, false);
     SoundHandle::Instance* first = handle.GetInstance();
     SoundChannel one = handle.CreateChannel(false);
     ASSERT_TRUE(one);
@@ -196,12 +196,12 @@ TEST_F(SoundManagerTest, SoundsOpenedElsewhereAndUserSoundsJoinTheLayer)
 {
     const StreamedResource wav = WriteWav(4800);
     SoundHandle::Instance* instance = nullptr;
-    ASSERT_EQ(CreateSoundInstance(&instance, wav.m_Source.c_str(), kBlocking, 0, 0), FMOD_OK);
-    SoundHandle handle = Sounds().GetHandleFromFMODSound(instance, 0);
+    ASSERT_EQ(CreateSoundInstance(&instance, wav.m_Source.c_str(), kBlocking, nullptr, 0, 0), FMOD_OK);
+    SoundHandle handle = Sounds().GetHandleFromFMODSound(instance, 0, nullptr);
     EXPECT_EQ(handle.GetInstance(), instance);
     EXPECT_EQ(handle->GetLoadState(), SoundHandle::kLoaded);
-    EXPECT_EQ(Sounds().GetHandleFromFMODSound(nullptr, 0).GetInstance(), nullptr);
-    EXPECT_EQ(CreateSoundInstance(nullptr, "x", kBlocking, 0, 0), FMOD_ERR_INVALID_PARAM);
+    EXPECT_EQ(Sounds().GetHandleFromFMODSound(nullptr, 0, nullptr).GetInstance(), nullptr);
+    EXPECT_EQ(CreateSoundInstance(nullptr, "x", kBlocking, nullptr, 0, 0), FMOD_ERR_INVALID_PARAM);
 
     std::vector<float> frames(480, 0.25f);
     FMOD_CREATESOUNDEXINFO ex = {};
@@ -212,7 +212,7 @@ TEST_F(SoundManagerTest, SoundsOpenedElsewhereAndUserSoundsJoinTheLayer)
     ex.format = FMOD_SOUND_FORMAT_PCMFLOAT;
     SoundHandle user;
     ASSERT_EQ(Sounds().CreateSoundInternal(reinterpret_cast<const char*>(frames.data()),
-                                           kBlocking | FMOD_OPENMEMORY | FMOD_OPENRAW, &ex, user, 0),
+                                           kBlocking | FMOD_OPENMEMORY | FMOD_OPENRAW, &ex, user, 0, nullptr),
               FMOD_OK);
     EXPECT_EQ(user->GetLoadState(), SoundHandle::kLoaded);
     EXPECT_NEAR(user->GetLengthMS(), 10.0f, 0.5f);
@@ -222,7 +222,7 @@ TEST_F(SoundManagerTest, SoundsOpenedElsewhereAndUserSoundsJoinTheLayer)
 TEST_F(SoundManagerTest, FlushingWaitsUntilEveryDisposedSoundIsReleased)
 {
     const StreamedResource bank = WriteBank(1, 4800);
-    SoundHandle loading = Sounds().GetHandle(bank, 0, kNonBlocking, 0, false);
+    SoundHandle loading = Sounds().GetHandle(bank, 0, kNonBlocking, 0, nullptr, false);
     loading.GetInstance()->Dispose();
     EXPECT_EQ(Sounds().GetDisposedCount(), 1u) << "disposed while still loading";
     Sounds().FlushDisposedSounds();
