@@ -2,11 +2,43 @@
 
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
 namespace
 {
 // OnCreatedOrLoaded: the object was read on the loading thread.
 constexpr int32_t kLoadedOnLoadingThread = 2;
 } // namespace
+
+FMOD_SOUND_TYPE GetSoundTypeFromExtension(const char* path)
+{
+    if (!path)
+        return FMOD_SOUND_TYPE_UNKNOWN;
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot)
+        return FMOD_SOUND_TYPE_UNKNOWN;
+    std::string extension(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    struct Entry
+    {
+        const char* extension;
+        FMOD_SOUND_TYPE type;
+    };
+    static constexpr Entry kTypes[] = {
+        {"ogg", FMOD_SOUND_TYPE_OGGVORBIS}, {"mp2", FMOD_SOUND_TYPE_MPEG}, {"mp3", FMOD_SOUND_TYPE_MPEG},
+        {"wav", FMOD_SOUND_TYPE_WAV},       {"it", FMOD_SOUND_TYPE_IT},    {"xm", FMOD_SOUND_TYPE_XM},
+        {"s3m", FMOD_SOUND_TYPE_S3M},       {"mod", FMOD_SOUND_TYPE_MOD},
+    };
+    for (const Entry& entry : kTypes)
+        if (extension == entry.extension)
+            return entry.type;
+    return FMOD_SOUND_TYPE_UNKNOWN;
+}
 
 template <typename Transfer> void TransferAudioClipLayout(AudioClip& clip, Transfer& transfer)
 {

@@ -3,6 +3,10 @@
 // loading thread and joins the sound layer on the main thread.
 #include "Modules/Audio/Public/SampleClip.h"
 
+// The kit's sound type named by the lower-cased extension of a URL or path (the text after the
+// last "." of its last component); 0 when unknown.
+FMOD_SOUND_TYPE GetSoundTypeFromExtension(const char* path);
+
 class AudioClip : public SampleClip
 {
     DECLARE_OBJECT_CLASS(AudioClip)

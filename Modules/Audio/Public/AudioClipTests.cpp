@@ -48,6 +48,30 @@ class AudioClipTest : public soundtest::SoundLayerTest
     std::vector<AudioClip*> m_Clips;
 };
 
+TEST(AudioClipSoundType, ComesFromTheLowerCasedExtensionOfTheLastComponent)
+{
+    struct Case
+    {
+        const char* path;
+        FMOD_SOUND_TYPE type;
+    };
+    const Case cases[] = {
+        {"a.ogg", FMOD_SOUND_TYPE_OGGVORBIS},
+        {"http://host/Song.MP3", FMOD_SOUND_TYPE_MPEG},
+        {"b.mp2", FMOD_SOUND_TYPE_MPEG},
+        {"c.wav", FMOD_SOUND_TYPE_WAV},
+        {"d.it", FMOD_SOUND_TYPE_IT},
+        {"e.XM", FMOD_SOUND_TYPE_XM},
+        {"f.s3m", FMOD_SOUND_TYPE_S3M},
+        {"g.mod", FMOD_SOUND_TYPE_MOD},
+        {"archive.v2/noextension", FMOD_SOUND_TYPE_UNKNOWN},
+        {"h.flac", FMOD_SOUND_TYPE_UNKNOWN},
+        {"trailing.", FMOD_SOUND_TYPE_UNKNOWN},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSoundTypeFromExtension(c.path), c.type) << c.path;
+}
+
 TEST_F(AudioClipTest, TheFieldsAreSerializedInTheirOrderAndRoundTrip)
 {
     AudioClip& clip = NewClip();

@@ -53,6 +53,14 @@ AudioManager::AudioManager(MemLabelId label) : GlobalGameManager(label) {}
 
 AudioManager::~AudioManager() = default;
 
+void AudioManager::SetOutputDeviceID(const unsigned char* id)
+{
+    if (id)
+        std::memcpy(m_OutputDeviceID, id, sizeof(m_OutputDeviceID));
+    else
+        std::memset(m_OutputDeviceID, 0, sizeof(m_OutputDeviceID));
+}
+
 AudioMixState& AudioManager::GetMixState()
 {
     static AudioMixState s_MixState;

@@ -94,6 +94,8 @@ class AudioManager : public GlobalGameManager
     int GetActiveSampleRate() const { return m_ActiveSampleRate; }
     int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
     const unsigned char* GetOutputDeviceID() const { return m_OutputDeviceID; }
+    // Stored for the next start-up; null stores zeros.
+    void SetOutputDeviceID(const unsigned char* id);
 
     static AudioMixState& GetMixState();
 
