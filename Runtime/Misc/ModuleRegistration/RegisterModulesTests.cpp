@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
+#include "Modules/Audio/AudioModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -23,13 +24,14 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; the
-// asset bundle module and the physics module's raycasts are set while the modules run.
+// asset bundle module, the audio module and the physics module's raycasts are set while the
+// modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
     EXPECT_EQ(GetRaycastInterface() != nullptr, started);
     EXPECT_EQ(GetIAnimation(), nullptr);
-    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(GetIIMGUI(), nullptr);
@@ -50,6 +52,7 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // services, core ...
     ASSERT_EQ(registry.classTables.size(), 18u);
     EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
