@@ -86,9 +86,24 @@ enum class BindingFlags : int32_t
     NonPublic = 32,
     InvokeMethod = 256,
 };
-// Only the default binding exists: a binder passed to InvokeMember is not consulted.
+// Only the default binding exists: a binder passed to InvokeMember or GetMethod is not consulted.
 struct Binder : Object
 {
+};
+// Accepted by GetMethod and not consulted: no parameter here is taken by reference.
+struct ParameterModifier
+{
+    TorvicArrayOf<bool>* _byRef;
+};
+// A method record. Two records are equal when they stand for the same method.
+struct MethodInfo : Object
+{
+    const TorvicMethod* _method;
+
+    static MethodInfo* New(const TorvicMethod* method);
+    TorvicString* get_Name();
+    bool Equals(Object* other);
+    int32_t GetHashCode();
 };
 } // namespace Managed::System::Reflection
 
@@ -114,6 +129,15 @@ struct Type : Object
     // instance method without a target; exceptions of the method propagate as they are.
     Object* InvokeMember(TorvicString* name, Reflection::BindingFlags invokeAttr, Reflection::Binder* binder,
                          Object* target, TorvicArrayOf<Object*>* args);
+    // The method `name` of this type or a base that the flags admit (as InvokeMember) whose
+    // parameters are exactly `types`, else the first whose parameters accept them (assignable;
+    // none by reference); the most derived class is searched first. Null when none fits.
+    // System.ArgumentNullException for a null name, type list or element of it.
+    Reflection::MethodInfo* GetMethod(TorvicString* name, Reflection::BindingFlags bindingAttr,
+                                      Reflection::Binder* binder, TorvicArrayOf<Type*>* types,
+                                      TorvicArrayOf<Reflection::ParameterModifier>* modifiers);
+    // Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
+    bool get_IsPrimitive();
 };
 
 struct Attribute : Object

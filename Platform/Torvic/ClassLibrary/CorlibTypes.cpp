@@ -237,6 +237,8 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::InvokeMember>("InvokeMember");
     Method<&Type::get_BaseType>("get_BaseType");
     Method<&Type::GetCustomAttributes>("GetCustomAttributes");
+    Method<&Type::GetMethod>("GetMethod");
+    Method<&Type::get_IsPrimitive>("get_IsPrimitive", kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 
 TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}
