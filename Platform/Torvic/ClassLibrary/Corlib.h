@@ -138,6 +138,12 @@ struct Type : Object
                                       TorvicArrayOf<Reflection::ParameterModifier>* modifiers);
     // Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
     bool get_IsPrimitive();
+    // "Namespace.Name, Assembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
+    TorvicString* get_AssemblyQualifiedName();
+    // The class named "Namespace.Name[+Nested...][, Assembly[, ...]]"; without an assembly part it
+    // is looked for in the core library. Null when the assembly is not loaded or has no such
+    // class, or the name is malformed. System.ArgumentNullException for a null name.
+    static Type* GetType(TorvicString* typeName);
 };
 
 struct Attribute : Object

@@ -449,3 +449,51 @@ TEST(TypeIsPrimitive, HoldsForThePrimitiveValueTypesOnly)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(TypeGetType, FindsTheClassAnAssemblyQualifiedNameNames)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    const struct
+    {
+        const char* name;
+        TorvicClass* expected;
+    } cases[] = {
+        {"System.String", TorvicClassOf<TorvicString>()},
+        {"System.String, mscorlib", TorvicClassOf<TorvicString>()},
+        {"ReflectionTests.Caller, CorlibReflectionTests", CallerClass()},
+        {"ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+         CallerClass()},
+        {"  ReflectionTests.Caller ,  CorlibReflectionTests.dll ", CallerClass()},
+        {"System.Collections.Hashtable+bucket, mscorlib", TorvicClassOf<Collections::HashtableBucket>()},
+        {"System.Collections.Hashtable+missing, mscorlib", nullptr},
+        {"ReflectionTests.Caller", nullptr},
+        {"ReflectionTests.Missing, CorlibReflectionTests", nullptr},
+        {"ReflectionTests.Caller, NoSuchAssembly", nullptr},
+        {"System.String, ", nullptr},
+        {"", nullptr},
+        {"System.Collections.Generic.List`1[[System.Int32]]", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Type* type = Type::GetType(Text(c.name));
+        EXPECT_EQ(type != nullptr ? type->_impl : nullptr, c.expected) << c.name;
+    }
+    EXPECT_THROW(Type::GetType(nullptr), TorvicManagedException);
+}
+
+TEST(TypeGetType, ReadsBackTheAssemblyQualifiedName)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    for (TorvicClass* klass :
+         {CallerClass(), DerivedClass(), TorvicClassOf<TorvicString>(), TorvicClassOf<Collections::HashtableBucket>()})
+    {
+        TorvicString* name = TypeOf(klass)->get_AssemblyQualifiedName();
+        Type* type = Type::GetType(name);
+        EXPECT_EQ(type != nullptr ? type->_impl : nullptr, klass) << Utf8(reinterpret_cast<Object*>(name));
+    }
+    EXPECT_EQ(Utf8(reinterpret_cast<Object*>(TypeOf(CallerClass())->get_AssemblyQualifiedName())),
+              "ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+}
+} // namespace

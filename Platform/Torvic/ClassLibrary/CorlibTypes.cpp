@@ -239,6 +239,9 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::GetCustomAttributes>("GetCustomAttributes");
     Method<&Type::GetMethod>("GetMethod");
     Method<&Type::get_IsPrimitive>("get_IsPrimitive", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Type::get_AssemblyQualifiedName>("get_AssemblyQualifiedName",
+                                             kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Type::GetType>("GetType", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
 TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}
