@@ -176,6 +176,17 @@ struct Delegate : Object
     static Delegate* Remove(Delegate* source, Delegate* value);
     // A new array of the single delegates, in combination order.
     TorvicArrayOf<Delegate*>* GetInvocationList();
+    // A new delegate of class `type` for `method` on `target` (null for a static method). The
+    // method fits when `type` declares an "Invoke" with as many parameters, each parameter
+    // and the result the same class or, for reference types, the method's parameter a base of
+    // the delegate's and the delegate's result a base of the method's; an instance method
+    // also needs a target of its class, a static one none. On a mismatch: System.ArgumentException
+    // with throwOnBindFailure, else null. System.ArgumentNullException for a null type or method,
+    // System.ArgumentException for a type that is no delegate class.
+    static Delegate* CreateDelegate(Type* type, Object* target, Reflection::MethodInfo* method,
+                                    bool throwOnBindFailure);
+    // The same for a static method, raising on a mismatch.
+    static Delegate* CreateDelegate(Type* type, Reflection::MethodInfo* method);
 };
 struct MulticastDelegate : Delegate
 {

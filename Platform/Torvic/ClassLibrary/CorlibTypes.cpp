@@ -277,6 +277,9 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
     Field("method", &Delegate::method, kTorvicFieldPrivate);
     Method<&Delegate::Combine>("Combine");
     Method<&Delegate::Remove>("Remove");
+    Method<static_cast<Delegate* (*)(Type*, Object*, Reflection::MethodInfo*, bool)>(&Delegate::CreateDelegate)>(
+        "CreateDelegate");
+    Method<static_cast<Delegate* (*)(Type*, Reflection::MethodInfo*)>(&Delegate::CreateDelegate)>("CreateDelegate");
     Virtual<&Delegate::GetInvocationList>("GetInvocationList");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
