@@ -3,9 +3,11 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
+#include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace Managed::VorunEngine
 {
@@ -186,12 +188,115 @@ CallList* ListenerCallList::TakeInvokeSnapshot()
     return m_InvokeSnapshot;
 }
 
+namespace
+{
+System::Type* TypeOf(TorvicClass* klass) { return static_cast<System::Type*>(torvic_class_get_system_type(klass)); }
+
+TorvicArrayOf<System::Type*>* TypeList(std::initializer_list<TorvicClass*> classes)
+{
+    auto* types = System::Collections::Generic::TorvicNewArrayOf<System::Type*>(static_cast<int32_t>(classes.size()));
+    int32_t i = 0;
+    for (TorvicClass* klass : classes)
+        TorvicArrayAt(types, i++) = TypeOf(klass);
+    return types;
+}
+} // namespace
+
 void VorunEventBase::Construct()
 {
     m_StoredCallsDirty = true;
     m_CallList = New<ListenerCallList>();
     m_CallList->Construct();
+    m_StoredCallGroup = New<StoredCallGroup>();
+    m_StoredCallGroup->Construct();
     m_EventTypeName = static_cast<System::Type*>(torvic_class_get_system_type(klass))->get_AssemblyQualifiedName();
+}
+
+CallList* VorunEventBase::CollectCallsForInvoke()
+{
+    if (m_StoredCallsDirty)
+    {
+        m_CallList->DropStoredPart();
+        if (m_StoredCallGroup != nullptr)
+            m_StoredCallGroup->Initialize(m_CallList, this);
+        m_StoredCallsDirty = false;
+    }
+    return m_CallList->TakeInvokeSnapshot();
+}
+
+void VorunEventBase::MarkStoredCallsDirty()
+{
+    m_CallList->DropStoredPart();
+    m_StoredCallsDirty = true;
+}
+
+void VorunEventBase::OnAfterDeserialize()
+{
+    MarkStoredCallsDirty();
+    m_EventTypeName = TypeOf(klass)->get_AssemblyQualifiedName();
+}
+
+MethodInfo* VorunEventBase::ResolveStoredCallMethod(StoredCall* call)
+{
+    // Only the fixed-object mode reads the argument type; until that mode is built it stays
+    // VorunEngine.Object.
+    return ResolveStoredCallMethod(call->m_FunctionName, call->m_TargetObject, call->m_CallMode,
+                                   TypeOf(TorvicClassOf<VorunEngine::Object>()));
+}
+
+MethodInfo* VorunEventBase::ResolveStoredCallMethod(TorvicString* name, System::Object* target, StoredCallMode mode,
+                                                    System::Type* argumentType)
+{
+    switch (mode)
+    {
+    case StoredCallMode::FromEvent: return TorvicCallVirtual<&VorunEventBase::FindEventMethod>(this, name, target);
+    case StoredCallMode::NoArgument: return LookUpInstanceMethod(target, name, TypeList({}));
+    case StoredCallMode::FixedObject:
+        return LookUpInstanceMethod(
+            target, name,
+            TypeList({argumentType != nullptr ? argumentType->_impl : TorvicClassOf<VorunEngine::Object>()}));
+    case StoredCallMode::FixedInt: return LookUpInstanceMethod(target, name, TypeList({TorvicClassOf<int32_t>()}));
+    case StoredCallMode::FixedFloat: return LookUpInstanceMethod(target, name, TypeList({TorvicClassOf<float>()}));
+    case StoredCallMode::FixedString:
+        return LookUpInstanceMethod(target, name, TypeList({TorvicClassOf<TorvicString>()}));
+    case StoredCallMode::FixedBool: return LookUpInstanceMethod(target, name, TypeList({TorvicClassOf<bool>()}));
+    }
+    return nullptr;
+}
+
+MethodInfo* VorunEventBase::LookUpInstanceMethod(System::Object* target, TorvicString* name,
+                                                 TorvicArrayOf<System::Type*>* types)
+{
+    if (target == nullptr)
+        TorvicRaiseNullReference();
+    constexpr auto kInstanceMethods = static_cast<System::Reflection::BindingFlags>(52);
+    for (TorvicClass* t = target->klass; t != nullptr && t != TorvicClassOf<System::Object>(); t = t->parent)
+    {
+        MethodInfo* method = TypeOf(t)->GetMethod(name, kInstanceMethods, nullptr, types, nullptr);
+        if (method == nullptr)
+            continue;
+        bool agree = true;
+        for (size_t i = 0; agree && i < method->_method->parameters.size(); ++i)
+        {
+            System::Type* parameter = TypeOf(torvic_class_from_type(method->_method->parameters[i]));
+            agree = parameter->get_IsPrimitive() == TorvicArrayAt(types, static_cast<int32_t>(i))->get_IsPrimitive();
+        }
+        if (agree)
+            return method;
+    }
+    return nullptr;
+}
+
+MethodInfo* VorunEvent::FindEventMethod(TorvicString* name, System::Object* target)
+{
+    return LookUpInstanceMethod(target, name, TypeList({}));
+}
+
+ListenerCallBase* VorunEvent::CreateCall(System::Object* target, MethodInfo* method)
+{
+    auto* call = New<ListenerCall>();
+    call->Construct(target, method);
+    return call;
 }
 
 void VorunEvent::Construct()
@@ -273,13 +378,27 @@ TORVIC_CLASS(kCoreModuleAssembly, ListenerCallList, System::Object, "VorunEngine
 TORVIC_CLASS(kCoreModuleAssembly, VorunEventBase, System::Object, "VorunEngine.Events", "VorunEventBase",
              kCoreModuleClass | kTorvicTypeAbstract | kTorvicTypeSerializable)
 {
+    Implements<ISerializationCallbackReceiver>();
     Field("m_CallList", &VorunEventBase::m_CallList, kTorvicFieldPrivate);
+    Field("m_StoredCallGroup", &VorunEventBase::m_StoredCallGroup, kTorvicFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<Serialization::FormerlySerializedAsAttribute>(OlderKey("m_PersistentListeners"));
     Field("m_EventTypeName", &VorunEventBase::m_EventTypeName, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_StoredCallsDirty", &VorunEventBase::m_StoredCallsDirty, kTorvicFieldPrivate);
     Constructor<&VorunEventBase::Construct>();
+    Virtual<&VorunEventBase::OnBeforeSerialize>("OnBeforeSerialize");
+    Virtual<&VorunEventBase::OnAfterDeserialize>("OnAfterDeserialize");
+    Abstract<&VorunEventBase::FindEventMethod>("FindEventMethod");
+    Abstract<&VorunEventBase::CreateCall>("CreateCall");
     Method<&VorunEventBase::AppendAddedCall>("AppendAddedCall", kTorvicMethodFamily);
     Method<&VorunEventBase::RemoveListener>("RemoveListener", kTorvicMethodFamily);
     Method<&VorunEventBase::CollectCallsForInvoke>("CollectCallsForInvoke", kTorvicMethodFamily);
+    Method<&VorunEventBase::MarkStoredCallsDirty>("MarkStoredCallsDirty", kTorvicMethodFamily);
+    Method<static_cast<MethodInfo* (VorunEventBase::*)(StoredCall*)>(&VorunEventBase::ResolveStoredCallMethod)>(
+        "ResolveStoredCallMethod", kTorvicMethodFamily);
+    Method<static_cast<MethodInfo* (VorunEventBase::*)(TorvicString*, System::Object*, StoredCallMode, System::Type*)>(
+        &VorunEventBase::ResolveStoredCallMethod)>("ResolveStoredCallMethod", kTorvicMethodFamily);
+    Method<&VorunEventBase::LookUpInstanceMethod>("LookUpInstanceMethod", kTorvicMethodFamily | kTorvicMethodStatic);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, VorunEvent, VorunEventBase, "VorunEngine.Events", "VorunEvent",
@@ -290,5 +409,7 @@ TORVIC_CLASS(kCoreModuleAssembly, VorunEvent, VorunEventBase, "VorunEngine.Event
     Method<&VorunEvent::AddListener>("AddListener");
     Method<&VorunEvent::Invoke>("Invoke");
     Method<&VorunEvent::WrapCallback>("WrapCallback", kTorvicMethodPrivate | kTorvicMethodStatic);
+    Virtual<&VorunEvent::FindEventMethod>("FindEventMethod");
+    Virtual<&VorunEvent::CreateCall>("CreateCall");
 }
 } // namespace Managed::VorunEngine::Events

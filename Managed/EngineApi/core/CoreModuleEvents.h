@@ -62,9 +62,14 @@ struct ListenerCallList : System::Object
     CallList* TakeInvokeSnapshot();
 };
 
+struct StoredCall;
+struct StoredCallGroup;
+enum class StoredCallMode : int32_t;
+
 struct VorunEventBase : System::Object
 {
     ListenerCallList* m_CallList;
+    StoredCallGroup* m_StoredCallGroup;
     TorvicString* m_EventTypeName;
     bool m_StoredCallsDirty;
 
@@ -74,7 +79,22 @@ struct VorunEventBase : System::Object
     {
         m_CallList->RemoveListener(target, method);
     }
-    CallList* CollectCallsForInvoke() { return m_CallList->TakeInvokeSnapshot(); }
+    // Builds the stored calls when they are dirty, then hands out the snapshot. A build that
+    // failed part-way is retried on an emptied stored part, so no call is appended twice.
+    CallList* CollectCallsForInvoke();
+    void MarkStoredCallsDirty();
+    void OnBeforeSerialize() {}
+    void OnAfterDeserialize();
+    System::Reflection::MethodInfo* ResolveStoredCallMethod(StoredCall* call);
+    System::Reflection::MethodInfo* ResolveStoredCallMethod(TorvicString* name, System::Object* target,
+                                                            StoredCallMode mode, System::Type* argumentType);
+    // The most derived class of the target, below System.Object, with an instance method of
+    // this name whose parameters fit the types (flags 52, default binder) and agree with them
+    // in being primitive. System.NullReferenceException for a null target.
+    static System::Reflection::MethodInfo* LookUpInstanceMethod(System::Object* target, TorvicString* name,
+                                                                TorvicArrayOf<System::Type*>* types);
+    System::Reflection::MethodInfo* FindEventMethod(TorvicString* name, System::Object* target);
+    ListenerCallBase* CreateCall(System::Object* target, System::Reflection::MethodInfo* method);
 };
 
 // The event without arguments.
@@ -88,6 +108,8 @@ struct VorunEvent : VorunEventBase
     // an exception of a call ends the invoke and reaches the caller.
     void Invoke();
     static ListenerCall* WrapCallback(ListenerDelegate* callback);
+    System::Reflection::MethodInfo* FindEventMethod(TorvicString* name, System::Object* target);
+    ListenerCallBase* CreateCall(System::Object* target, System::Reflection::MethodInfo* method);
 };
 } // namespace Managed::VorunEngine::Events
 
