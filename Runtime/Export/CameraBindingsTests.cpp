@@ -1,8 +1,10 @@
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Culling/CullResults.h"
 #include "Runtime/Export/CameraBindingTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -253,5 +256,43 @@ TEST_F(CameraBindingsTest, AllCamerasFillAnArrayOfAtLeastTheCount)
     for (Camera* camera : {&first, &second})
         DestroyObjectHighLevel(camera->GetGameObjectPtr());
     DestroyRenderManager();
+}
+} // namespace
+
+namespace Managed::CameraBindingsTests
+{
+// A pre-cull subscriber that always raises.
+struct FailingStage : System::Object
+{
+    void OnStage(VorunEngine::Camera*) { TorvicThrow(TorvicClassOf<System::InvalidOperationException>(), "stage"); }
+};
+TORVIC_CLASS("CameraBindingsTests.dll", FailingStage, System::Object, "CameraBindingsTests", "FailingStage",
+             kTorvicTypePublic)
+{
+    Method<&FailingStage::OnStage>("OnStage");
+}
+} // namespace Managed::CameraBindingsTests
+
+namespace
+{
+TEST_F(CameraBindingsTest, AStageSubscribersExceptionIsLoggedWithTheCameraAndCullingGoesOn)
+{
+    using ManagedCamera = Managed::VorunEngine::Camera;
+    ::Camera& camera = MakeCamera();
+    auto* callback = reinterpret_cast<Managed::VorunEngine::CameraRenderStageCallback*>(
+        torvic_object_new(TorvicClassOf<Managed::VorunEngine::CameraRenderStageCallback>()));
+    callback->m_target = reinterpret_cast<Managed::System::Object*>(
+        torvic_object_new(TorvicClassOf<Managed::CameraBindingsTests::FailingStage>()));
+    callback->method = TorvicMethodOf<&Managed::CameraBindingsTests::FailingStage::OnStage>();
+    ManagedCamera::s_OnPreCull = callback;
+    LogCapture log;
+    CameraCullingParameters parameters;
+    parameters.camera = &camera;
+    EXPECT_TRUE(::Camera::SendPreCull(camera, parameters));
+    ManagedCamera::s_OnPreCull = nullptr;
+    const std::vector<CapturedLogEntry> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].message.find("InvalidOperationException"), std::string::npos) << entries[0].message;
+    EXPECT_EQ(entries[0].instanceID, camera.GetInstanceID());
 }
 } // namespace
