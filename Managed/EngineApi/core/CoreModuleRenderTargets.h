@@ -1,22 +1,10 @@
 #pragma once
-// The layouts of the render targets and command buffers that cameras hand to the engine:
-// VorunEngine.Texture, VorunEngine.RenderTexture (engine objects) and
-// VorunEngine.Rendering.CommandBuffer with its native block, and the camera event a buffer is
-// attached at. Their own members come with the texture and command-buffer classes.
-#include "Managed/EngineApi/core/CoreModuleObject.h"
+// What cameras hand to the engine besides textures: VorunEngine.Rendering.CommandBuffer with its
+// native block, and the camera event a buffer is attached at. The buffer's own members come with
+// the command-buffer class.
+#include "Managed/EngineApi/core/CoreModuleTextures.h"
 
 #include <cstdint>
-
-namespace Managed::VorunEngine
-{
-struct Texture : Object
-{
-};
-
-struct RenderTexture : Texture
-{
-};
-} // namespace Managed::VorunEngine
 
 namespace Managed::VorunEngine::Rendering
 {
