@@ -1,5 +1,6 @@
 #include "Runtime/Export/BindingTestFixture.h"
 
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -11,16 +12,10 @@
 
 namespace
 {
-// The core module brings the managed GameObject; until the managed Transform arrives with the
-// transform's calls, the tests declare it in the core module, so that the class map finds it.
+// Transforms carry the marker interface that the interface queries of these tests look for.
 void DeclareEngineClasses()
 {
-    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-    const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    TorvicClass* transform = torvic_class_from_name(image, "VorunEngine", "Transform");
-    if (transform == nullptr)
-        transform = torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
-    TorvicClassBuilderBase(transform).AddInterface(MarkedInterface());
+    TorvicClassBuilderBase(TorvicClassOf<Managed::VorunEngine::Transform>()).AddInterface(MarkedInterface());
 }
 } // namespace
 

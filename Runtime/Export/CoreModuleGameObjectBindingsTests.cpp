@@ -1,6 +1,7 @@
 // The core module's compiled handle, game object and component classes over the real internal
 // calls, called as scripts call them.
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"

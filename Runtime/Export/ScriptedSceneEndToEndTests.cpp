@@ -155,16 +155,10 @@ struct SceneScript : System::Object
     }
 };
 
-// Script classes derive from the engine's MonoBehaviour, itself defined at run time. The core
-// module brings the managed GameObject; the managed Transform arrives with the transform's calls,
-// so until then the test declares it there, and the class map gives transforms wrappers.
+// Script classes derive from the engine's MonoBehaviour, itself defined at run time.
 void DefineScriptClasses()
 {
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    TorvicImage* coreModule = torvic_image_create("VorunEngine.CoreModule.dll");
-    if (torvic_class_from_name(coreModule, "VorunEngine", "Transform") == nullptr)
-        torvic_class_define(coreModule, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
-
     ScriptingImagePtr image = torvic_image_create(kScriptAssembly);
     if (ScriptingClassFromName(image, "Game", "SceneScript") != nullptr)
         return;

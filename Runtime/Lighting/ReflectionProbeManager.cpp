@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -410,11 +411,18 @@ bool ReflectionProbeManager::Update()
     if (!realtime)
         return false;
     m_NotUpdating = 0;
-    // The realtime GI runtime's outputs are always ready here, so on-awake probes never wait.
+    // On-awake probes wait for the realtime GI outputs, so they capture the lit scene.
+    const EnlightenRuntimeManager* gi = GetRealtimeGIManager();
+    const bool giReady = gi == nullptr || gi->AreOutputsReady();
     dynamic_array<ProbeRefreshRequest> immediate(kMemTempAlloc);
     immediate.swap(m_ImmediateRequests);
     for (const ProbeRefreshRequest& request : immediate)
-        ExecuteRequest(request);
+    {
+        if (!giReady && request.probe->refreshMode == ReflectionProbeComponent::kRefreshOnAwake)
+            m_ImmediateRequests.push_back(request);
+        else
+            ExecuteRequest(request);
+    }
     bool finished = false;
     if (!m_TimeSlicedRequests.empty())
     {

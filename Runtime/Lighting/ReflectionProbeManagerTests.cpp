@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -499,6 +500,37 @@ TEST_F(ReflectionProbeTest, TimeSlicingSpreadsARefreshOverEightThreeOrOneUpdates
     EXPECT_EQ(RenderLog().back(), "copy");
     EXPECT_GE(probe.lastFinishedFrame, 0);
     EXPECT_EQ(Manager().GetProbeTexture(probe), probe.realtimeTexture);
+}
+
+TEST_F(ReflectionProbeTest, OnAwakeProbesWaitForTheRealtimeGIOutputs)
+{
+    const Hash128 system = GIDataTesting::MakeHash(1);
+    GIDataTesting::Runtime gi({{system, 1}});
+    gi.manager.SyncSystems({system}, true);
+    SetRealtimeGIManager(&gi.manager);
+    ReflectionProbeComponent& onAwake = MakeProbe(Vector3f(0, 0, 0), Vector3f(4, 4, 4));
+    ReflectionProbeComponent& viaScript = MakeProbe(Vector3f(9, 0, 0), Vector3f(4, 4, 4));
+    viaScript.refreshMode = ReflectionProbeComponent::kRefreshViaScripting;
+    for (ReflectionProbeComponent* probe : {&onAwake, &viaScript})
+        Manager().RequestRefresh(*probe, ReflectionProbeComponent::kSliceNoTimeSlicing, kInstanceIDNone, false);
+    Manager().Update();
+    EXPECT_EQ(Manager().GetImmediateRequestCount(), 1u) << "the on-awake probe waits";
+    EXPECT_LT(onAwake.lastFinishedFrame, 0);
+    EXPECT_GE(viaScript.lastFinishedFrame, 0);
+
+    // The outputs written and uploaded.
+    GIAtlasRecord& record = *gi.manager.GetAtlasRecords().Find(GIDataTesting::MakeHash(0xA7));
+    for (int i = 0; i < 3; ++i)
+    {
+        record.written[i] = 1;
+        record.pendingUpload[i] = 0;
+    }
+    Manager().Update();
+    EXPECT_EQ(Manager().GetImmediateRequestCount(), 0u);
+    EXPECT_GE(onAwake.lastFinishedFrame, 0);
+    SetRealtimeGIManager(nullptr);
+    Manager().RemoveProbe(onAwake);
+    Manager().RemoveProbe(viaScript);
 }
 
 TEST_F(ReflectionProbeTest, TurningRealtimeProbesOffStopsTheWorkAndKeepsTheQueue)

@@ -1,9 +1,11 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/BootConfigDataWrapper.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
@@ -227,8 +229,11 @@ TEST_F(MonoManagerTest, EngineTypesMapToTheManagedClassOfThemselvesOrTheirNeares
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
     EXPECT_EQ(manager.GetScriptingClassForType(Vorun::Component::GetClassType()), core->Component);
     EXPECT_EQ(manager.GetScriptingClassForType(Behaviour::GetClassType()), core->Behaviour);
-    // No managed Transform in the module: the base's class, and no reverse entry of its own.
-    EXPECT_EQ(manager.GetScriptingClassForType(Transform::GetClassType()), core->Component);
+    ScriptingClassPtr managedTransform = TorvicClassOf<Managed::VorunEngine::Transform>();
+    EXPECT_EQ(manager.GetScriptingClassForType(Transform::GetClassType()), managedTransform);
+    EXPECT_EQ(manager.GetNativeTypeForScriptingClass(managedTransform), Transform::GetClassType());
+    // No managed RectTransform in the module: the base's class, which keeps its own reverse entry.
+    EXPECT_EQ(manager.GetScriptingClassForType(RectTransform::GetClassType()), managedTransform);
     EXPECT_EQ(manager.GetScriptingClassForType(GlobalGameManager::GetClassType()), nullptr);
 
     EXPECT_EQ(manager.GetNativeTypeForScriptingClass(core->Component), Vorun::Component::GetClassType());

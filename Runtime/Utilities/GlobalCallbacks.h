@@ -63,6 +63,8 @@ struct GlobalCallbacks
     // Main thread: a light-probe asset was transferred or took new realtime coefficients
     // (Runtime/LightProbes/LightProbes.h).
     FixedCallbackList<> lightProbesUpdated;
+    // Main thread: the audio output was configured again (whether the output device changed).
+    FixedCallbackList<bool> audioConfigurationChanged;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 
 #include <atomic>
 
@@ -68,9 +69,9 @@ System::Array* GameObject::GetComponentsInternal(System::Type* type, bool useSea
         this, type, useSearchTypeAsArrayReturnType, recursive, includeInactive, reverse, resultList);
 }
 
-Component* GameObject::get_transform()
+Transform* GameObject::get_transform()
 {
-    static std::atomic<Component* (*)(GameObject*)> slot;
+    static std::atomic<Transform* (*)(GameObject*)> slot;
     return TorvicInternalCall(slot, "VorunEngine.GameObject::get_transform()")(this);
 }
 
@@ -124,9 +125,9 @@ GameObject* GameObject::Find(TorvicString* name)
     return TorvicInternalCall(slot, "VorunEngine.GameObject::Find(System.String)")(name);
 }
 
-Component* Component::get_transform()
+Transform* Component::get_transform()
 {
-    static std::atomic<Component* (*)(Component*)> slot;
+    static std::atomic<Transform* (*)(Component*)> slot;
     return TorvicInternalCall(slot, "VorunEngine.Component::get_transform()")(this);
 }
 

@@ -10,6 +10,7 @@
 namespace Managed::VorunEngine
 {
 struct Component;
+struct Transform;
 
 enum class SendMessageOptions : int32_t
 {
@@ -54,8 +55,7 @@ struct GameObject : Object
     System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive,
                                          bool includeInactive, bool reverse, System::Object* resultList);
 
-    // The transform's handle (a VorunEngine.Transform), typed as its base class here.
-    Component* get_transform();
+    Transform* get_transform();
     int32_t get_layer();
     void set_layer(int32_t value);
     void SetActive(bool value);
@@ -109,7 +109,7 @@ struct GameObject : Object
 struct Component : Object
 {
     // The owning game object's transform; VorunEngine.VorunException when not attached.
-    Component* get_transform();
+    Transform* get_transform();
     // Null when not attached.
     GameObject* get_gameObject();
 

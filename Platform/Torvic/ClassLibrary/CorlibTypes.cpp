@@ -144,7 +144,11 @@ TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicCla
     Virtual<&ValueType::Equals>("Equals");
     Virtual<&ValueType::GetHashCode>("GetHashCode");
 }
-TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
+TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract)
+{
+    Method<static_cast<Object* (*)(Type*, TorvicString*, bool)>(&Enum::Parse)>("Parse");
+    Method<static_cast<Object* (*)(Type*, TorvicString*)>(&Enum::Parse)>("Parse");
+}
 TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { SetElementType(kTorvicTypeVoid); }
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
@@ -266,12 +270,20 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
     Field("method_ptr", &Delegate::method_ptr, kTorvicFieldPrivate);
     Field("m_target", &Delegate::m_target, kTorvicFieldPrivate);
     Field("method", &Delegate::method, kTorvicFieldPrivate);
+    Method<&Delegate::Combine>("Combine");
+    Method<&Delegate::Remove>("Remove");
+    Virtual<&Delegate::GetInvocationList>("GetInvocationList");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
              kPublicClass | kTorvicTypeAbstract)
 {
     Field("delegates", &MulticastDelegate::delegates, kTorvicFieldPrivate);
 }
+TORVIC_CLASS(kTorvicCorlib, Func_1, MulticastDelegate, "System", "Func`1", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+TORVIC_CLASS(kTorvicCorlib, Action, MulticastDelegate, "System", "Action", kPublicClass | kTorvicTypeSealed) {}
 
 TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
              kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)

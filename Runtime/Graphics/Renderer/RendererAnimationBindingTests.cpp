@@ -39,6 +39,14 @@ class EmissionRecorder : public IEnlighten
         received.push_back({&renderer, colour});
         return true;
     }
+    int32_t QueueRendererAlbedoUpdate(int32_t) override { return 0; }
+    void LoadSceneGI(int32_t, int32_t) override {}
+    void LoadGIData(int32_t, bool, const std::string&) override {}
+    bool PreloadSceneGI(int32_t, int32_t, LightmapSettings&, int32_t) override { return true; }
+    void QueueAllAlbedoUpdates() override {}
+    void InvalidateEnvironment() override {}
+    void SuspendForSceneLoad() override {}
+    void ReservedSlot() override {}
     struct Notice
     {
         Renderer* renderer;

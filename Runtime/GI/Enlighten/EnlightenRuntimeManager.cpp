@@ -1,0 +1,604 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Runtime/GI/Enlighten/GIDataLoading.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
+#include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/Enlighten/VorunGPUTexture.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace
+{
+constexpr int32_t kBytesPerTexel = 4;
+constexpr Geo::GeoGuid kEnvironmentGuid{0, 8};
+
+std::string Hex(const Hash128& hash) { return Hash128ToString(hash).c_str(); }
+
+void LogSystemError(const Hash128& hash, const char* what)
+{
+    ErrorString(("Error adding Enlighten system " + Hex(hash) + ": " + what).c_str());
+}
+
+template <class T> void EraseValue(std::vector<T>& values, const T& value)
+{
+    values.erase(std::remove(values.begin(), values.end(), value), values.end());
+}
+
+template <class Entry>
+typename std::vector<Entry>::const_iterator LowerBound(const std::vector<Entry>& entries, const Hash128& hash)
+{
+    return std::lower_bound(entries.begin(), entries.end(), hash,
+                            [](const Entry& e, const Hash128& h) { return GuidLess(e.hash, h); });
+}
+EnlightenRuntimeManager* g_RealtimeGIManager = nullptr;
+
+template <class Entry> void EraseEntry(std::vector<Entry>& entries, const Hash128& hash)
+{
+    entries.erase(entries.begin() + (LowerBound(entries, hash) - entries.begin()));
+}
+} // namespace
+
+EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, IGIRuntimeScene& scene)
+    : m_Textures(textures), m_Scene(scene), m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); })
+{
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    m_Scene.SetRealtimeCoefficients(nullptr, 0);
+    RemoveAll(true);
+    DestroyUpdateManager();
+    m_AlbedoRenderQueue.clear();
+    m_AlbedoUpdateQueue.clear();
+}
+
+void EnlightenRuntimeManager::DestroyUpdateManager()
+{
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ReleasePendingObjects();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    m_Atlases.FreeUnused();
+    // A new kit knows no lights.
+    m_Lights.Clear();
+}
+
+bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t lightmapsMode)
+{
+    RemoveAll(false);
+    DestroyUpdateManager();
+    Enlighten::UpdateManagerProperties properties;
+    properties.m_OutputFormat = IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    properties.m_Directional = lightmapsMode;
+    properties.m_ThreadGroup = CreateHLRTThreadGroup(threadCount);
+    m_LightmapsMode = lightmapsMode;
+    m_UpdateManager = CreateHLRTManager(properties);
+    if (m_UpdateManager == nullptr)
+    {
+        properties.m_ThreadGroup->Release();
+        return false;
+    }
+    m_WorkerProperties.Reset();
+    float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
+    m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_WorkerProperties.Send(*m_UpdateManager, true, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    SyncAll();
+    return true;
+}
+
+void EnlightenRuntimeManager::Merge(const std::vector<Entry>& current, const std::vector<Hash128>& wanted,
+                                    std::vector<Hash128>& toAdd, std::vector<Entry>& toRemove)
+{
+    size_t i = 0, j = 0;
+    while (i < current.size() || j < wanted.size())
+    {
+        if (j == wanted.size() || (i < current.size() && GuidLess(current[i].hash, wanted[j])))
+            toRemove.push_back(current[i++]);
+        else if (i == current.size() || GuidLess(wanted[j], current[i].hash))
+            toAdd.push_back(wanted[j++]);
+        else
+            ++i, ++j;
+    }
+}
+
+void EnlightenRuntimeManager::SyncSystems(const std::vector<Hash128>& wanted, bool unload)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    std::vector<Hash128> toAdd;
+    std::vector<Entry> toRemove;
+    Merge(m_Systems, wanted, toAdd, toRemove);
+
+    for (const Entry& entry : toRemove)
+    {
+        auto found = m_SystemByGuid.find(entry.guid);
+        if (found != m_SystemByGuid.end())
+        {
+            Enlighten::SystemSolutionSpace* space = found->second->GetSolutionSpace();
+            m_UpdateManager->ReleaseSystemSolutionSpaces(&space, 1);
+            m_UpdateManager->QueueSystemRemoval(ToGeoGuid(entry.guid));
+            m_SystemByGuid.erase(found);
+        }
+        m_RadiosityHashByGuid.erase(entry.guid);
+        EraseEntry(m_Systems, entry.hash);
+        EraseValue(m_AlbedoUpdateQueue, entry.guid);
+    }
+
+    bool added = false;
+    for (const Hash128& hash : toAdd)
+        added |= AddSystem(hash);
+    FinishSync(added, toRemove, unload ? &GIDataStore::UnloadSystem : nullptr);
+}
+
+void EnlightenRuntimeManager::FinishSync(bool added, const std::vector<Entry>& removed,
+                                         void (GIDataStore::*unloadData)(const Hash128&))
+{
+    if (added || !removed.empty())
+        m_UpdateManager->QueueUpdateCounterForAll(-1);
+    if (unloadData == nullptr || removed.empty())
+        return;
+    // No queued command may still use the data.
+    m_UpdateManager->Flush();
+    m_UpdateManager->ReleasePendingObjects();
+    for (const Entry& entry : removed)
+        (m_DataStore.*unloadData)(entry.hash);
+    m_Atlases.FreeUnused();
+}
+
+bool EnlightenRuntimeManager::AddSystem(const Hash128& hash)
+{
+    RadiosityData* data = m_DataStore.FindSystemData(hash);
+    if (data == nullptr || data->systemCore == nullptr)
+    {
+        ErrorString(("Error adding Enlighten system data: " + Hex(hash) + ". RadiosityData is missing.").c_str());
+        return false;
+    }
+    const Enlighten::RadSystemInputs inputs{data->inputWorkspace, data->visibilityData, data->systemCore,
+                                            data->materialData};
+    auto* system = static_cast<AtlasedSystem*>(m_UpdateManager->CreateSystemForData(inputs));
+    if (system == nullptr)
+    {
+        LogSystemError(hash, "Failed to allocate system.");
+        return false;
+    }
+    const Enlighten::RadSystemCoreHeader& core = data->systemCore->m_Header;
+    const Hash128 guid = ToHash128(core.m_SystemId);
+
+    // The atlas use and the textures belong to the system from here on: releasing it undoes
+    // them, so every failure below leaves nothing behind.
+    GISystemPlacement placement;
+    const bool placed = m_Scene.FindPlacement(guid, placement) && placement.atlasSize > 0 &&
+                        placement.atlasOffsetX >= 0 && placement.atlasOffsetY >= 0 &&
+                        int64_t(placement.atlasOffsetX) + core.m_OutputWidth <= placement.atlasSize &&
+                        int64_t(placement.atlasOffsetY) + core.m_OutputHeight <= placement.atlasSize;
+    GIAtlasRecord* record = placed ? &m_Atlases.AddSystemUser(placement.atlasHash) : nullptr;
+    system->SetAtlasRecord(record);
+    Enlighten::IGpuTexture* outputs[2] = {nullptr, nullptr};
+    for (int output = 0; output < 2; ++output)
+        outputs[output] =
+            PlaceOutput(placed ? &placement : nullptr, record, output, core.m_OutputWidth, core.m_OutputHeight);
+    system->SetOutputTextures(outputs[0], outputs[1]);
+    if (record != nullptr)
+        CopyRgbxImage(hash, placement, *record);
+
+    const int32_t format = IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    Enlighten::SystemSolutionSpace* space =
+        outputs[0] != nullptr ? m_UpdateManager->AllocateSystemSolutionSpace(data->systemCore, outputs, format)
+                              : nullptr;
+    if (space == nullptr)
+    {
+        system->Release();
+        m_Atlases.FreeUnused();
+        LogSystemError(hash, "Failed to allocate system solution space.");
+        return false;
+    }
+    system->SetSolutionSpaces(space);
+    // A refused addition must not queue a removal by this GUID: the system holding it is
+    // another one.
+    if (!m_UpdateManager->QueueSystemAddition(system))
+    {
+        m_UpdateManager->ReleaseSystemSolutionSpaces(&space, 1);
+        system->Release();
+        m_Atlases.FreeUnused();
+        LogSystemError(hash, "Failed to add system to manager.");
+        return false;
+    }
+    m_UpdateManager->QueueSystemEnvironment(core.m_SystemId, kEnvironmentGuid);
+    m_Systems.insert(LowerBound(m_Systems, hash), Entry{hash, guid});
+    m_RadiosityHashByGuid[guid] = hash;
+    m_SystemByGuid[guid] = system;
+    if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), guid) == m_AlbedoRenderQueue.end())
+        m_AlbedoRenderQueue.push_back(guid);
+    return true;
+}
+
+Enlighten::IGpuTexture* EnlightenRuntimeManager::PlaceOutput(const GISystemPlacement* placement, GIAtlasRecord* record,
+                                                             int output, int32_t outputWidth, int32_t outputHeight)
+{
+    uint8_t* address = nullptr;
+    int32_t rowPitch = 0;
+    if (placement != nullptr && record != nullptr)
+    {
+        int32_t& id = record->textureIds[output];
+        if (id == 0)
+        {
+            const int32_t textureFormat = output == 0 ? m_IrradianceFormat : kFormatRGBA32;
+            id = m_Textures.BuildSystemTexture(output == 0 ? IGIAtlasTextures::kIrradianceType
+                                                           : IGIAtlasTextures::kDirectionalType,
+                                               placement->atlasSize, textureFormat);
+            record->pendingUpload[output] = 1;
+            record->written[output] = 0;
+        }
+        if (uint8_t* pixels = id != 0 ? m_Textures.GetPixels(id) : nullptr)
+        {
+            rowPitch = placement->atlasSize * kBytesPerTexel;
+            address = pixels + size_t(placement->atlasOffsetY) * size_t(rowPitch) +
+                      size_t(placement->atlasOffsetX) * kBytesPerTexel;
+        }
+    }
+    const int32_t kitFormat = output == 0 && IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
+    return CreateGPUTexture(
+        CreateGPUTextureUpdater(kitFormat, rowPitch, address, outputWidth, outputHeight, 1, output));
+}
+
+void EnlightenRuntimeManager::CopyRgbxImage(const Hash128& radiosityHash, const GISystemPlacement& placement,
+                                            GIAtlasRecord& record)
+{
+    int32_t& id = record.textureIds[2];
+    if (id == 0)
+        id = m_Textures.BuildSystemTexture(IGIAtlasTextures::kDirectionalType, placement.atlasSize, kFormatRGBA32);
+    uint8_t* pixels = id != 0 ? m_Textures.GetPixels(id) : nullptr;
+    RadiosityData* data = m_DataStore.FindSystemData(radiosityHash);
+    const Geo::RgbxTexture* image = data != nullptr ? data->rgbxTexture : nullptr;
+    if (pixels == nullptr || image == nullptr || image->GetTexels() == nullptr)
+        return;
+    // Only the part of the image inside the atlas is copied.
+    const int32_t width = std::min(image->GetWidth(), placement.atlasSize - placement.atlasOffsetX);
+    const int32_t height = std::min(image->GetHeight(), placement.atlasSize - placement.atlasOffsetY);
+    const size_t rowPitch = size_t(placement.atlasSize) * kBytesPerTexel;
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(pixels + size_t(placement.atlasOffsetY + y) * rowPitch +
+                        size_t(placement.atlasOffsetX) * kBytesPerTexel,
+                    image->GetTexels() + size_t(y) * size_t(image->GetWidth()) * kBytesPerTexel,
+                    size_t(width) * kBytesPerTexel);
+    record.written[2] = 1;
+    record.pendingUpload[2] = 1;
+}
+
+void EnlightenRuntimeManager::SyncProbeSets(const std::vector<Hash128>& wanted, bool unload)
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    std::vector<Hash128> toAdd;
+    std::vector<Entry> toRemove;
+    Merge(m_ProbeSets, wanted, toAdd, toRemove);
+    for (const Entry& entry : toRemove)
+    {
+        m_UpdateManager->QueueProbeSetRemoval(ToGeoGuid(entry.guid));
+        m_RadiosityHashByGuid.erase(entry.guid);
+        m_ProbeSetByGuid.erase(entry.guid);
+        EraseEntry(m_ProbeSets, entry.hash);
+    }
+    bool added = false;
+    for (const Hash128& hash : toAdd)
+        added |= AddProbeSet(hash);
+    FinishSync(added, toRemove, unload ? &GIDataStore::UnloadProbeSet : nullptr);
+}
+
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash)
+{
+    ProbeSetData* data = m_DataStore.FindProbeSetData(hash);
+    if (data == nullptr || data->probeSetCore == nullptr)
+    {
+        ErrorString(("Error adding Enlighten probeset " + Hex(hash) + ": Data not available.").c_str());
+        return false;
+    }
+    // The probe set writes its probes' records from its first index on; one that does not fit
+    // the buffer is left out like an unlisted one.
+    const int32_t first = m_Scene.FindProbeSetOffset(hash);
+    if (first < 0 || int64_t(first) + data->probeSetCore->m_Header.m_ProbeCount >
+                         int64_t(m_ProbeOutputBuffer.size() / kFloatsPerProbe))
+        return false;
+    Enlighten::BaseProbeSet* probeSet = m_UpdateManager->AllocateProbeSet(data->probeSetCore);
+    if (probeSet == nullptr)
+    {
+        ErrorString(("Error adding Enlighten probe set: Failed to allocate probe set " + Hex(hash) + ".").c_str());
+        return false;
+    }
+    if (!m_UpdateManager->QueueProbeSetAddition(probeSet))
+    {
+        probeSet->Release();
+        ErrorString(
+            ("Error adding Enlighten probe set: Failed to add probe set " + Hex(hash) + " to update manager.").c_str());
+        return false;
+    }
+    m_UpdateManager->QueueProbeSetEnvironment(probeSet->GetId(), kEnvironmentGuid);
+    const Hash128 guid = ToHash128(probeSet->GetId());
+    m_ProbeSetByGuid[guid] = ProbeSetState{probeSet, first, probeSet->GetUpdateCounter()};
+    m_ProbeSets.insert(LowerBound(m_ProbeSets, hash), Entry{hash, guid});
+    m_RadiosityHashByGuid[guid] = hash;
+    return true;
+}
+
+void EnlightenRuntimeManager::RemoveAll(bool unload)
+{
+    SyncSystems({}, unload);
+    SyncProbeSets({}, unload);
+}
+
+void EnlightenRuntimeManager::SyncAll()
+{
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
+        return;
+    SyncSystems(m_DataStore.GetCommittedSystems().GetSorted(), true);
+    SyncProbeSets(m_DataStore.GetCommittedProbeSets().GetSorted(), true);
+}
+
+void EnlightenRuntimeManager::PublishOutputTextures()
+{
+    std::vector<std::array<int32_t, 3>> ids;
+    for (const IGIRuntimeScene::SystemHashes& first : m_Scene.GetAtlasFirstSystems())
+    {
+        std::array<int32_t, 3> atlas{};
+        for (int i = 0; i < 3; ++i)
+            atlas[size_t(i)] = GetAtlasTextureForSystem(first.radiosityHash, i);
+        if (atlas[0] == 0)
+            WarningString(("GI output for inputsystem: " + Hex(first.inputSystemHash) + " (" +
+                           Hex(first.radiosityHash) + ") is missing.")
+                              .c_str());
+        ids.push_back(atlas);
+    }
+    m_Scene.SetRealtimeLightmapTextureIDs(ids);
+}
+
+namespace
+{
+std::vector<Hash128> SortedUnique(std::vector<Hash128> hashes)
+{
+    std::sort(hashes.begin(), hashes.end(), GuidLess);
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+GIHashSet ToSet(const std::vector<Hash128>& hashes) { return GIHashSet(hashes.begin(), hashes.end()); }
+} // namespace
+
+bool EnlightenRuntimeManager::SetRendererEmissiveColour(Renderer&, const ColorRGBAf&) { return false; }
+
+int32_t EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
+{
+    Hash128 inputSystemHash;
+    if (!m_Scene.FindRendererInputSystemHash(rendererInstanceID, inputSystemHash))
+        return 0;
+    if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), inputSystemHash) == m_AlbedoRenderQueue.end())
+        m_AlbedoRenderQueue.push_back(inputSystemHash);
+    return 1;
+}
+
+void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
+{
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        if (std::find(m_AlbedoRenderQueue.begin(), m_AlbedoRenderQueue.end(), guid) == m_AlbedoRenderQueue.end())
+            m_AlbedoRenderQueue.push_back(guid);
+    }
+}
+
+void EnlightenRuntimeManager::LoadSceneGI(int32_t sceneHandle, int32_t loadMode)
+{
+    LoadGIData(sceneHandle, (loadMode & ~4) == 1, m_Scene.GetSceneGIFolder(sceneHandle));
+}
+
+bool EnlightenRuntimeManager::PreloadSceneGI(int32_t budgetMs, int32_t sceneHandle, LightmapSettings& settings, int32_t)
+{
+    const std::string folder = m_Scene.GetSceneGIFolder(sceneHandle);
+    std::vector<Hash128> systems, probeSets;
+    m_Scene.GetSettingsHashes(settings, systems, probeSets);
+    const int left = LoadSystemsData(m_DataStore, folder, ToSet(systems), budgetMs);
+    if (left <= 0 || LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), left) <= 0)
+        return false;
+    m_Suspended = false;
+    return true;
+}
+
+void EnlightenRuntimeManager::LoadGIData(int32_t sceneHandle, bool additive, const std::string& folder)
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    const std::vector<Hash128> systems = SortedUnique(m_Scene.GetRadiosityHashes(additive ? sceneHandle : -1));
+    const std::vector<Hash128> probeSets = SortedUnique(m_Scene.GetProbeSetHashes());
+    LoadSystemsData(m_DataStore, folder, ToSet(systems), kGILoadWithoutLimit);
+    LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), kGILoadWithoutLimit);
+    MatchProbeOutputBuffer();
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
+        return;
+
+    if (!additive)
+        SyncSystems(systems, true);
+    else
+    {
+        std::vector<Hash128> kept;
+        for (const Entry& entry : m_Systems)
+            kept.push_back(entry.hash);
+        kept.insert(kept.end(), systems.begin(), systems.end());
+        SyncSystems(SortedUnique(kept), false);
+    }
+    SyncProbeSets(probeSets, !additive);
+
+    m_DataStore.CommitLoaded();
+    if (!additive)
+    {
+        HashedGuidSet wantedSystems, wantedProbeSets;
+        for (const Hash128& hash : systems)
+            wantedSystems.Append(hash);
+        for (const Hash128& hash : probeSets)
+            wantedProbeSets.Append(hash);
+        m_DataStore.UnloadUnwanted(wantedSystems);
+        m_DataStore.UnloadUnwantedProbeSets(wantedProbeSets);
+    }
+    SyncAll();
+    m_Scene.SetRealtimeCoefficients(m_ProbeOutputBuffer.empty() ? nullptr : m_ProbeOutputBuffer.data(),
+                                    int32_t(m_ProbeOutputBuffer.size() / kFloatsPerProbe));
+    PublishOutputTextures();
+}
+
+void EnlightenRuntimeManager::MatchProbeOutputBuffer()
+{
+    const std::vector<Hash128> listed = SortedUnique(m_Scene.GetLightProbeSets());
+    bool removed = false, differs = listed.size() != m_ProbeSets.size();
+    for (const Entry& entry : m_ProbeSets)
+    {
+        if (!std::binary_search(listed.begin(), listed.end(), entry.hash, GuidLess))
+            removed = differs = true;
+    }
+    if (removed)
+    {
+        SyncProbeSets({}, false);
+        ResizeProbeOutputBuffer();
+    }
+    else if (differs ? (m_ProbeOutputBuffer.empty() || m_ProbeSets.empty()) : listed.empty())
+        ResizeProbeOutputBuffer();
+}
+
+void EnlightenRuntimeManager::ResizeProbeOutputBuffer()
+{
+    if (m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
+    m_ProbeOutputBuffer.assign(size_t(std::max(0, m_Scene.GetLightProbeCount())) * kFloatsPerProbe, 0.0f);
+}
+
+Enlighten::BaseSystem* EnlightenRuntimeManager::GetSystemByRadiosityHash(const Hash128& radiosityHash) const
+{
+    auto it = LowerBound(m_Systems, radiosityHash);
+    if (it == m_Systems.end() || it->hash != radiosityHash || m_UpdateManager == nullptr)
+        return nullptr;
+    return m_UpdateManager->FindSystemByGuid(ToGeoGuid(it->guid));
+}
+
+Enlighten::BaseProbeSet* EnlightenRuntimeManager::GetProbeSetByHash(const Hash128& probeSetHash) const
+{
+    auto it = LowerBound(m_ProbeSets, probeSetHash);
+    if (it == m_ProbeSets.end() || it->hash != probeSetHash || m_UpdateManager == nullptr)
+        return nullptr;
+    return m_UpdateManager->FindProbeSetByGuid(ToGeoGuid(it->guid));
+}
+
+int32_t EnlightenRuntimeManager::GetAtlasTextureForSystem(const Hash128& radiosityHash, int index) const
+{
+    auto it = LowerBound(m_Systems, radiosityHash);
+    if (index < 0 || index > 2 || it == m_Systems.end() || it->hash != radiosityHash)
+        return 0;
+    auto found = m_SystemByGuid.find(it->guid);
+    if (found == m_SystemByGuid.end() || found->second->GetAtlasRecord() == nullptr)
+        return 0;
+    return found->second->GetAtlasRecord()->textureIds[index];
+}
+
+bool EnlightenRuntimeManager::AreOutputsReady() const
+{
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        const GIAtlasRecord* record = system->GetAtlasRecord();
+        if (record == nullptr)
+            continue;
+        for (int output = 0; output < 3; ++output)
+        {
+            if (output == 1 && m_LightmapsMode == 0)
+                continue;
+            if (record->textureIds[output] != 0 && (record->pendingUpload[output] != 0 || record->written[output] == 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    std::vector<GILightDescription> lights;
+    m_Scene.CollectRealtimeGILights(lights);
+    HashedGuidSet current;
+    std::map<Hash128, const GILightDescription*, GuidLessThan> byIdentity;
+    for (const GILightDescription& light : lights)
+    {
+        const Hash128 identity = ComputeLightIdentity(light);
+        current.Append(identity);
+        byIdentity.emplace(identity, &light);
+    }
+    if (current.GetDigest() == m_Lights.GetDigest())
+        return;
+    // Removals are queued first, so a changed light's old identity goes before its new one.
+    for (const Hash128& identity : GuidsNotIn(m_Lights, current))
+    {
+        if (m_UpdateManager != nullptr)
+            m_UpdateManager->QueueRemoveLight(ToGeoGuid(identity));
+        m_Lights.Remove(identity);
+    }
+    for (const Hash128& identity : GuidsNotIn(current, m_Lights))
+    {
+        m_Lights.Append(identity);
+        SendLightToKit(identity, *byIdentity[identity], nullptr, m_UpdateManager);
+    }
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr || m_Suspended || m_UpdateManager->IsSaturated())
+        return;
+    UpdateLights();
+    float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;
+    m_Scene.GetGIScales(bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_WorkerProperties.Send(*m_UpdateManager, false, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
+    m_UpdateManager->Update();
+
+    // The worker may be writing the atlas pixels for the pass just queued: every system of an
+    // atlas holds its output lock while the atlas is read for upload.
+    std::map<GIAtlasRecord*, std::vector<std::mutex*>> writersByAtlas;
+    for (const auto& [guid, system] : m_SystemByGuid)
+    {
+        if (GIAtlasRecord* record = system->GetAtlasRecord())
+            writersByAtlas[record].push_back(&system->GetSolutionSpace()->GetOutputMutex());
+    }
+    for (auto& [record, writers] : writersByAtlas)
+    {
+        if (record->pendingUpload[0] == 0 && record->pendingUpload[1] == 0 && record->pendingUpload[2] == 0)
+            continue;
+        std::vector<std::unique_lock<std::mutex>> locks;
+        for (std::mutex* writer : writers)
+            locks.emplace_back(*writer);
+        for (int output = 0; output < 3; ++output)
+        {
+            if (record->pendingUpload[output] == 0)
+                continue;
+            record->pendingUpload[output] = 0;
+            if (record->textureIds[output] != 0)
+                m_Textures.ApplyTexture(record->textureIds[output]);
+        }
+    }
+
+    bool probesChanged = false;
+    for (auto& [guid, state] : m_ProbeSetByGuid)
+    {
+        const int32_t counter = state.probeSet->GetUpdateCounter();
+        if (counter == state.updateCounter)
+            continue;
+        state.updateCounter = counter;
+        probesChanged = true;
+        state.probeSet->ReadOutput(m_ProbeOutputBuffer.data() + size_t(state.firstProbe) * kFloatsPerProbe);
+    }
+    m_Atlases.FreeUnused();
+    if (probesChanged)
+        m_Scene.LightProbesUpdated();
+}
+
+EnlightenRuntimeManager* GetRealtimeGIManager() { return g_RealtimeGIManager; }
+
+bool HasRealtimeGIManager() { return g_RealtimeGIManager != nullptr; }
+
+void SetRealtimeGIManager(EnlightenRuntimeManager* manager) { g_RealtimeGIManager = manager; }

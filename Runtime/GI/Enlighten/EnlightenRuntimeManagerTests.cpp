@@ -1,0 +1,278 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include "Runtime/GI/Enlighten/GIDataLoading.h"
+#include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
+#include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace
+{
+using namespace GIDataTesting;
+
+TEST(EnlightenRuntimeManager, SystemsShareTheirAtlasAndGoWithTheirData)
+{
+    const Hash128 a = MakeHash(1), b = MakeHash(2);
+    Runtime runtime({{a, 1}, {b, 2}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({a, b}, true);
+    ASSERT_EQ(manager.GetSystemCount(), 2u);
+    EXPECT_NE(manager.GetSystemByRadiosityHash(a), nullptr);
+    EXPECT_EQ(manager.GetSystemByRadiosityHash(MakeHash(3)), nullptr);
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(2)}));
+
+    GIAtlasRecord* record = manager.GetAtlasRecords().Find(MakeHash(0xA7));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->users, 2);
+    using Built = AtlasTextures::Built;
+    EXPECT_EQ(runtime.textures.built, (std::vector<Built>{{3, 8, 22}, {4, 8, 4}, {4, 8, 4}}))
+        << "one set of atlas textures for both systems";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(manager.GetAtlasTextureForSystem(a, i), manager.GetAtlasTextureForSystem(b, i));
+    EXPECT_EQ(manager.GetAtlasTextureForSystem(a, 3), 0);
+
+    // The precomputed RGBX image of each system lies at its offset in the third texture.
+    const uint8_t* rgbx = runtime.textures.GetPixels(manager.GetAtlasTextureForSystem(a, 2));
+    const uint8_t expected[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(std::memcmp(rgbx, expected, 8), 0);
+    EXPECT_EQ(std::memcmp(rgbx + 8, expected, 8), 0);
+    EXPECT_EQ(record->written[2], 1);
+
+    manager.SyncSystems({b}, true);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(a), nullptr) << "unloaded";
+    EXPECT_EQ(record->users, 1);
+    EXPECT_EQ(runtime.textures.Alive(), 3u);
+    manager.SyncSystems({}, false);
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+    EXPECT_NE(manager.GetDataStore().FindSystemData(b), nullptr) << "kept without unload";
+    manager.GetUpdateManager()->Flush();
+    manager.GetUpdateManager()->ReleasePendingObjects();
+    manager.GetAtlasRecords().FreeUnused();
+    EXPECT_EQ(runtime.textures.Alive(), 0u) << "the last system took the atlas with it";
+}
+
+// A system that cannot be added leaves nothing behind and the others proceed; the system that
+// already holds its identity stays.
+TEST(EnlightenRuntimeManager, AFailedAdditionIsUndoneAndTheNextHashFollows)
+{
+    const Hash128 first = MakeHash(1), sameIdentity = MakeHash(2), missing = MakeHash(3), last = MakeHash(4);
+    const auto hex = [](const Hash128& h) { return std::string(Hash128ToString(h).c_str()); };
+    struct Case
+    {
+        Hash128 failing;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{sameIdentity,
+               "Error adding Enlighten system " + hex(sameIdentity) + ": Failed to add system to manager."},
+          Case{missing, "Error adding Enlighten system data: " + hex(missing) + ". RadiosityData is missing."}})
+    {
+        Runtime runtime({{first, 1}, {sameIdentity, 1}, {last, 4}});
+        EnlightenRuntimeManager& manager = runtime.manager;
+        LogCapture log;
+        manager.SyncSystems({first, c.failing, last}, true);
+        EXPECT_TRUE(log.Contains(c.message.c_str())) << c.message;
+        EXPECT_EQ(log.GetCount(), 1u);
+        EXPECT_EQ(manager.GetSystemCount(), 2u);
+        EXPECT_NE(manager.GetSystemByRadiosityHash(first), nullptr) << "the holder of the identity stays";
+        EXPECT_NE(manager.GetSystemByRadiosityHash(last), nullptr);
+        EXPECT_EQ(manager.GetSystemByRadiosityHash(c.failing), nullptr);
+        EXPECT_EQ(manager.GetAtlasRecords().Find(MakeHash(0xA7))->users, 2) << "the failed one gave its use back";
+        EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(4)}));
+
+        // The kept system still solves into its atlas.
+        manager.GetUpdateManager()->QueueUpdateCounterForAll(1);
+        manager.GetUpdateManager()->Update();
+        manager.GetUpdateManager()->Flush();
+        manager.GetUpdateManager()->Update();
+        EXPECT_EQ(manager.GetAtlasRecords().Find(MakeHash(0xA7))->written[0], 1);
+        // The kit allocator checks that nothing leaked once the runtime is gone.
+    }
+}
+
+TEST(EnlightenRuntimeManager, OutputsAreReadyOnceWrittenAndUploaded)
+{
+    const Hash128 a = MakeHash(1);
+    struct Case
+    {
+        int32_t lightmapsMode;
+        bool readyWithoutDirectional;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}})
+    {
+        Runtime runtime({{a, 1}});
+        EnlightenRuntimeManager& manager = runtime.manager;
+        ASSERT_TRUE(manager.CreateUpdateManager(1, c.lightmapsMode));
+        manager.SyncSystems({a}, true);
+        EXPECT_FALSE(manager.AreOutputsReady()) << "nothing written";
+        GIAtlasRecord& record = *manager.GetAtlasRecords().Find(MakeHash(0xA7));
+        record.pendingUpload[2] = 0;
+        record.written[0] = 1;
+        record.pendingUpload[0] = 0;
+        EXPECT_EQ(manager.AreOutputsReady(), c.readyWithoutDirectional) << "directional output not written";
+        record.written[1] = 1;
+        record.pendingUpload[1] = 0;
+        EXPECT_TRUE(manager.AreOutputsReady());
+        record.pendingUpload[0] = 1;
+        EXPECT_FALSE(manager.AreOutputsReady()) << "not uploaded";
+    }
+}
+
+TEST(EnlightenRuntimeManager, ProbeSetsListedByTheLightProbesWriteIntoTheSharedBuffer)
+{
+    Runtime runtime({}, false);
+    const Hash128 listed = MakeHash(1), unlisted = MakeHash(2), missing = MakeHash(3);
+    WriteProbeSetFiles(runtime.directory.Path(), listed, 2);
+    WriteProbeSetFiles(runtime.directory.Path(), unlisted, 2);
+    runtime.scene.probeSets = {listed, unlisted, missing};
+    runtime.scene.lightProbeSets = {listed};
+    EnlightenRuntimeManager& manager = runtime.manager;
+
+    LogCapture log;
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetProbeSetCount(), 1u);
+    EXPECT_NE(manager.GetProbeSetByHash(listed), nullptr);
+    EXPECT_EQ(manager.GetProbeSetByHash(unlisted), nullptr);
+    const std::string missingHex = Hash128ToString(missing).c_str();
+    EXPECT_TRUE(log.Contains(("Error adding Enlighten probeset " + missingHex + ": Data not available.").c_str()));
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        EXPECT_EQ(entry.message.find(Hash128ToString(unlisted).c_str()), std::string::npos)
+            << "the unlisted one is skipped without a message: " << entry.message;
+    EXPECT_EQ(manager.GetProbeOutputBuffer().size(), 2u * 27u);
+    EXPECT_EQ(runtime.scene.coefficients, manager.GetProbeOutputBuffer().data());
+    EXPECT_EQ(runtime.scene.probeCount, 2);
+
+    // The light probes drop the probe set: it goes before the buffer moves.
+    runtime.scene.lightProbeSets = {};
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetProbeSetCount(), 0u);
+    EXPECT_TRUE(manager.GetProbeOutputBuffer().empty());
+}
+
+TEST(EnlightenRuntimeManager, TheFrameUpdateUploadsSolvedOutputsAndCopiesProbeResults)
+{
+    const Hash128 system = MakeHash(1), probes = MakeHash(9);
+    Runtime runtime({{system, 1}}, false);
+    WriteProbeSetFiles(runtime.directory.Path(), probes, 2);
+    FakeScene& scene = runtime.scene;
+    scene.systems = {{0, system}};
+    scene.probeSets = {probes};
+    scene.lightProbeSets = {probes};
+    GILightDescription sun;
+    scene.lights = {sun};
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    ASSERT_EQ(manager.GetProbeSetCount(), 1u);
+
+    struct Case
+    {
+        const char* state;
+        bool suspend, realtimeGI, updates;
+    };
+    for (const Case c : {Case{"GI off", false, false, false}, Case{"running", false, true, true},
+                         Case{"suspended", true, true, false}})
+    {
+        scene.realtimeGI = c.realtimeGI;
+        if (c.suspend)
+            manager.SuspendForSceneLoad();
+        runtime.textures.applied.clear();
+        const int probeUpdatesBefore = scene.lightProbesUpdated;
+        const size_t lightsBefore = manager.GetLightCount();
+        // One frame queues a solve pass; once the worker has run it the next frame takes it.
+        manager.Update();
+        manager.GetUpdateManager()->Flush();
+        manager.Update();
+        EXPECT_EQ(manager.GetLightCount() - lightsBefore, c.updates ? 1u : 0u) << c.state;
+        EXPECT_EQ(scene.lightProbesUpdated - probeUpdatesBefore, c.updates ? 1 : 0) << c.state;
+        EXPECT_EQ(runtime.textures.applied.empty(), !c.updates) << c.state;
+        if (!c.updates)
+            continue;
+        EXPECT_NE(std::find(runtime.textures.applied.begin(), runtime.textures.applied.end(),
+                            manager.GetAtlasTextureForSystem(system, 0)),
+                  runtime.textures.applied.end())
+            << "the solved irradiance is uploaded";
+        EXPECT_FALSE(manager.GetAtlasRecords().Find(MakeHash(0xA7))->pendingUpload[0]);
+    }
+    manager.GetUpdateManager()->Flush();
+}
+
+TEST(EnlightenRuntimeManager, AdditiveLoadsKeepEarlierScenesAndASingleLoadReplacesThem)
+{
+    const Hash128 a = MakeHash(1), b = MakeHash(2);
+    Runtime runtime({{a, 1}, {b, 2}}, false);
+    FakeScene& scene = runtime.scene;
+    EnlightenRuntimeManager& manager = runtime.manager;
+    scene.systems = {{0, a}};
+    scene.atlasFirstSystems = {{a, GuidHash(1)}};
+    manager.LoadGIData(0, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetSystemCount(), 1u);
+    ASSERT_EQ(scene.published.size(), 1u);
+    EXPECT_NE(scene.published[0][0], 0);
+    EXPECT_EQ(scene.published[0],
+              (std::array<int32_t, 3>{manager.GetAtlasTextureForSystem(a, 0), manager.GetAtlasTextureForSystem(a, 1),
+                                      manager.GetAtlasTextureForSystem(a, 2)}));
+
+    scene.systems = {{0, a}, {1, b}};
+    manager.LoadGIData(1, true, runtime.directory.Path());
+    EXPECT_NE(manager.GetSystemByRadiosityHash(a), nullptr) << "the earlier scene's system stays";
+    EXPECT_NE(manager.GetSystemByRadiosityHash(b), nullptr);
+
+    // A single load of a scene without GI: every system goes with its data, and an atlas without
+    // output is published as missing.
+    scene.systems = {};
+    LogCapture log;
+    manager.LoadGIData(2, false, runtime.directory.Path());
+    EXPECT_EQ(manager.GetSystemCount(), 0u);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(a), nullptr);
+    EXPECT_EQ(manager.GetDataStore().FindSystemData(b), nullptr);
+    EXPECT_TRUE(log.Contains(("GI output for inputsystem: " + std::string(Hash128ToString(GuidHash(1)).c_str()) + " (" +
+                              Hash128ToString(a).c_str() + ") is missing.")
+                                 .c_str()));
+    EXPECT_EQ(scene.published, (std::vector<std::array<int32_t, 3>>{{0, 0, 0}}));
+}
+
+TEST(EnlightenRuntimeManager, AlbedoRendersAreQueuedOncePerSystem)
+{
+    const Hash128 a = MakeHash(1);
+    Runtime runtime({{a, 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SyncSystems({a}, true);
+    runtime.scene.renderers = {{7, GuidHash(1)}, {8, GuidHash(5)}};
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(7), 1);
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(8), 1);
+    EXPECT_EQ(manager.QueueRendererAlbedoUpdate(9), 0) << "not in the mapping";
+    manager.QueueAllAlbedoUpdates();
+    EXPECT_EQ(manager.GetAlbedoRenderQueue(), (std::vector<Hash128>{GuidHash(1), GuidHash(5)}));
+}
+
+TEST(EnlightenRuntimeManager, LightsThatChangeAreSentAgainUnderANewIdentity)
+{
+    Runtime runtime({});
+    GILightDescription sun;
+    sun.instanceID = 1;
+    GILightDescription lamp;
+    lamp.instanceID = 2;
+    lamp.type = GILightDescription::kPoint;
+    runtime.scene.lights = {sun, lamp};
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 2u);
+    const Hash128 sunIdentity = ComputeLightIdentity(sun);
+
+    runtime.scene.lights[1].colour[0] = 0.5f;
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 2u) << "the old identity went, the new one came";
+    runtime.scene.lights.pop_back();
+    runtime.manager.UpdateLights();
+    EXPECT_EQ(runtime.manager.GetLightCount(), 1u);
+    EXPECT_EQ(ComputeLightIdentity(runtime.scene.lights[0]), sunIdentity);
+    runtime.manager.GetUpdateManager()->Flush();
+}
+} // namespace

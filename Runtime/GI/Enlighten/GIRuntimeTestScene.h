@@ -1,0 +1,175 @@
+#pragma once
+// Test helpers of the GI runtime: atlas textures with CPU pixels, a scene side whose mapping,
+// light probes and lights the test sets, and written systems loaded into a runtime with its
+// update manager made.
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDataLoading.h"
+#include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/GI/Enlighten/GIGuidConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace GIDataTesting
+{
+// Atlas textures with CPU pixels, counting what is alive.
+class AtlasTextures : public IGIAtlasTextures
+{
+  public:
+    int32_t BuildSystemTexture(int32_t type, int32_t size, int32_t format) override
+    {
+        built.push_back({type, size, format});
+        m_Pixels[++m_NextId].assign(size_t(size) * size_t(size) * 4, 0);
+        return m_NextId;
+    }
+    uint8_t* GetPixels(int32_t id) override
+    {
+        auto it = m_Pixels.find(id);
+        return it != m_Pixels.end() ? it->second.data() : nullptr;
+    }
+    void DestroyTexture(int32_t id) override { m_Pixels.erase(id); }
+    void ApplyTexture(int32_t id) override { applied.push_back(id); }
+    size_t Alive() const { return m_Pixels.size(); }
+
+    struct Built
+    {
+        int32_t type, size, format;
+        bool operator==(const Built&) const = default;
+    };
+    std::vector<Built> built;
+    std::vector<int32_t> applied;
+
+  private:
+    int32_t m_NextId = 0;
+    std::map<int32_t, std::vector<uint8_t>> m_Pixels;
+};
+
+inline GIDataFileWriter::SystemDescription SystemWithId(uint64_t id)
+{
+    GIDataFileWriter::SystemDescription d = SmallSystem();
+    d.id = {id, id};
+    return d;
+}
+
+inline Hash128 GuidHash(uint64_t id) { return ToHash128(Geo::GeoGuid{id, id}); }
+
+// The scene side: systems by scene, every system in one 8 x 8 atlas side by side, light probes
+// listing some probe sets.
+class FakeScene : public IGIRuntimeScene
+{
+  public:
+    std::string GetSceneGIFolder(int32_t) override { return folder; }
+    std::vector<Hash128> GetRadiosityHashes(int32_t sceneHandle) override
+    {
+        std::vector<Hash128> hashes;
+        for (const auto& [scene, hash] : systems)
+        {
+            if (sceneHandle < 0 || scene == sceneHandle)
+                hashes.push_back(hash);
+        }
+        return hashes;
+    }
+    std::vector<Hash128> GetProbeSetHashes() override { return probeSets; }
+    void GetSettingsHashes(LightmapSettings&, std::vector<Hash128>& s, std::vector<Hash128>& p) override
+    {
+        s = GetRadiosityHashes(-1);
+        p = probeSets;
+    }
+    bool FindPlacement(const Hash128& guid, GISystemPlacement& placement) override
+    {
+        auto it = offsets.find(guid.bytes[0]);
+        if (it == offsets.end())
+            return false;
+        placement.atlasHash = MakeHash(0xA7);
+        placement.atlasSize = 8;
+        placement.atlasOffsetX = it->second;
+        return true;
+    }
+    bool FindRendererInputSystemHash(int32_t renderer, Hash128& hash) override
+    {
+        auto it = renderers.find(renderer);
+        if (it == renderers.end())
+            return false;
+        hash = it->second;
+        return true;
+    }
+    std::vector<SystemHashes> GetAtlasFirstSystems() override { return atlasFirstSystems; }
+    void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override { published = ids; }
+    void GetGIScales(float& bounce, float& indirect, float& temporal) override
+    {
+        bounce = 1.0f;
+        indirect = 1.0f;
+        temporal = 1.0f;
+    }
+    int32_t GetLightmapsMode() override { return lightmapsMode; }
+    std::vector<Hash128> GetLightProbeSets() override { return lightProbeSets; }
+    int32_t FindProbeSetOffset(const Hash128& hash) override
+    {
+        for (size_t i = 0; i < lightProbeSets.size(); ++i)
+        {
+            if (lightProbeSets[i] == hash)
+                return int32_t(i) * 2;
+        }
+        return -1;
+    }
+    int32_t GetLightProbeCount() override { return int32_t(lightProbeSets.size()) * 2; }
+    void SetRealtimeCoefficients(const float* c, int32_t count) override
+    {
+        coefficients = c;
+        probeCount = count;
+    }
+
+    void CollectRealtimeGILights(std::vector<GILightDescription>& out) override { out = lights; }
+    bool IsRealtimeGIEnabled() override { return realtimeGI; }
+    void LightProbesUpdated() override { ++lightProbesUpdated; }
+
+    std::string folder;
+    bool realtimeGI = true;
+    int lightProbesUpdated = 0;
+    std::vector<GILightDescription> lights;
+    std::vector<std::pair<int32_t, Hash128>> systems;
+    std::vector<Hash128> probeSets;
+    std::vector<Hash128> lightProbeSets;
+    std::map<uint8_t, int32_t> offsets;
+    std::map<int32_t, Hash128> renderers;
+    std::vector<SystemHashes> atlasFirstSystems;
+    std::vector<std::array<int32_t, 3>> published;
+    int32_t lightmapsMode = 1;
+    const float* coefficients = nullptr;
+    int32_t probeCount = -1;
+};
+
+// Written systems (id: the kit identifier's halves) loaded into the runtime's store and the
+// update manager made; with load off only written.
+struct Runtime
+{
+    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& written, bool load = true)
+        : manager(textures, scene)
+    {
+        scene.folder = directory.Path();
+        GIHashSet hashes;
+        for (const auto& [hash, id] : written)
+        {
+            WriteSystemFiles(directory.Path(), hash, SystemWithId(id));
+            hashes.insert(hash);
+            scene.offsets.emplace(uint8_t(id), int32_t(scene.offsets.size()) * 2);
+        }
+        if (!load)
+            return;
+        EXPECT_GE(LoadSystemsData(manager.GetDataStore(), directory.Path(), hashes, kGILoadWithoutLimit), 0);
+        EXPECT_TRUE(manager.CreateUpdateManager(1, 1));
+        manager.GetDataStore().CommitLoaded();
+    }
+
+    GIKit kit;
+    ScopedTemporaryDirectory directory;
+    AtlasTextures textures;
+    FakeScene scene;
+    EnlightenRuntimeManager manager;
+};
+} // namespace GIDataTesting
