@@ -2,13 +2,6 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 
-namespace Managed::VorunEngine
-{
-TORVIC_CLASS(kCoreModuleAssembly, Texture, Object, "VorunEngine", "Texture", kCoreModuleClass) {}
-
-TORVIC_CLASS(kCoreModuleAssembly, RenderTexture, Texture, "VorunEngine", "RenderTexture", kCoreModuleClass) {}
-} // namespace Managed::VorunEngine
-
 namespace Managed::VorunEngine::Rendering
 {
 TORVIC_CLASS(kCoreModuleAssembly, CameraEvent, System::Enum, "VorunEngine.Rendering", "CameraEvent",
