@@ -1,3 +1,4 @@
+#include "Managed/EngineApi/core/CoreModulePlayableAsset.h"
 #include "Managed/EngineApi/core/CoreModulePlayables.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -61,5 +62,52 @@ TEST(CoreModulePlayablesTest, BindingsDefaultToNoneAndAnInfiniteDuration)
     ASSERT_NE(PlayableBinding::s_None, nullptr);
     EXPECT_EQ(TorvicArrayLength(PlayableBinding::s_None), 0);
     EXPECT_TRUE(std::isinf(PlayableBinding::s_DefaultDuration) && PlayableBinding::s_DefaultDuration > 0.0);
+}
+} // namespace
+
+namespace Managed::PlayablesTests
+{
+// An asset whose playable is never null; it counts the calls.
+struct CountingAsset : VorunEngine::Playables::PlayableAsset
+{
+    static inline int32_t s_Created = 0;
+    VorunEngine::Playables::Playable CreatePlayable(VorunEngine::Playables::PlayableGraph, VorunEngine::GameObject*)
+    {
+        ++s_Created;
+        return VorunEngine::Playables::Playable{{reinterpret_cast<void*>(0x80), 1}};
+    }
+};
+TORVIC_CLASS("PlayablesTests.dll", CountingAsset, VorunEngine::Playables::PlayableAsset, "PlayablesTests",
+             "CountingAsset", kTorvicTypePublic)
+{
+    Virtual<&CountingAsset::CreatePlayable>("CreatePlayable");
+}
+} // namespace Managed::PlayablesTests
+
+namespace
+{
+using Managed::PlayablesTests::CountingAsset;
+
+TEST(CoreModulePlayablesTest, ADestroyedAssetMakesTheNullPlayableAndDurationsDefaultToInfinity)
+{
+    EnsureTestScriptingRuntime();
+    // Never bound to a native object: the engine-object test reads it as destroyed.
+    auto* asset = reinterpret_cast<CountingAsset*>(torvic_object_new(TorvicClassOf<CountingAsset>()));
+    for (PlayableAsset* given : {static_cast<PlayableAsset*>(nullptr), static_cast<PlayableAsset*>(asset)})
+    {
+        Playable written{{reinterpret_cast<void*>(0x1), 99}};
+        PlayableAsset::Internal_CreatePlayable(given, PlayableGraph{}, nullptr, &written);
+        EXPECT_EQ(written.m_Handle.m_Handle, nullptr);
+        EXPECT_EQ(written.m_Handle.m_Version, 10u);
+    }
+    EXPECT_EQ(CountingAsset::s_Created, 0);
+
+    double duration = 0.0;
+    PlayableAsset::Internal_GetPlayableAssetDuration(asset, &duration);
+    EXPECT_TRUE(std::isinf(duration) && duration > 0.0);
+    EXPECT_EQ(TorvicArrayLength(asset->get_outputs()), 0);
+    EXPECT_EQ(
+        CoreModuleValueTests::ThrownClass([] { PlayableAsset::Internal_GetPlayableAssetDuration(nullptr, nullptr); }),
+        "NullReferenceException");
 }
 } // namespace
