@@ -17,7 +17,7 @@ void* Cook(void*& slot, Mesh& mesh, bool convex)
         return nullptr;
     Matrix4x4f identity;
     identity.SetIdentity();
-    slot = physics->CookMesh(mesh, convex, kCookingOptions, identity);
+    slot = physics->CookMeshForCollider(mesh, convex, kCookingOptions, identity);
     return slot;
 }
 } // namespace

@@ -23,7 +23,7 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; the
-// asset bundle module and the physics module's raycasts are set while the modules run.
+// asset bundle module and the physics module's interfaces are set while the modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
@@ -31,7 +31,7 @@ void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIPhysics() != nullptr, started);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     EXPECT_EQ(GetClothInterface(), nullptr);
     EXPECT_EQ(GetRaycast2DInterface(), nullptr);
