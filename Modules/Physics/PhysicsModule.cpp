@@ -6,6 +6,7 @@
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsVisualDebugger.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -151,6 +152,7 @@ void InitializePhysicsModule()
     if (g_Physics.initialized)
         return;
     SetRaycastInterface(&g_Raycast);
+    SetIPhysics(&GetPhysicsModuleInterface());
     g_Physics.foundation =
         physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
     if (g_Physics.foundation == nullptr)
@@ -187,6 +189,8 @@ void CleanupPhysicsModule()
     SetPhysicsPlayerLoopSystems(false);
     if (GetRaycastInterface() == &g_Raycast)
         SetRaycastInterface(nullptr);
+    if (GetIPhysics() == &GetPhysicsModuleInterface())
+        SetIPhysics(nullptr);
     if (g_Physics.physics == nullptr)
     {
         if (g_Physics.foundation != nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/IPhysics.h"
 
 #include <cstdint>
 
@@ -54,14 +55,6 @@ struct PhysicsQueryScratch
 
     dynamic_array<physx::PxRaycastHit> raycastTouches;
     dynamic_array<RaycastHit> results;
-};
-
-// The receiver of OverlapBoxWithCallback.
-class ColliderOverlapCallback
-{
-  public:
-    virtual ~ColliderOverlapCallback() = default;
-    virtual void OnOverlap(Collider& collider) = 0;
 };
 
 // The closest hit within the distance on the mask's layers (the direction is unit length); the

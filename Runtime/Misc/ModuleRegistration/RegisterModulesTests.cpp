@@ -24,7 +24,7 @@
 namespace
 {
 // The interfaces of modules that are not built stay null through start-up and clean-up; the
-// asset bundle module, the audio module and the physics module's raycasts are set while the
+// asset bundle module, the audio module and the physics module's interfaces are set while the
 // modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
@@ -33,7 +33,7 @@ void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIPhysics() != nullptr, started);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     EXPECT_EQ(GetClothInterface(), nullptr);
     EXPECT_EQ(GetRaycast2DInterface(), nullptr);
