@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/DataConverters.h"
 
+#include "Tools/DataWriter/AudioClipDescription.h"
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
 #include "Tools/DataWriter/LightProbesDescription.h"
@@ -44,6 +45,7 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterTextureDescriptions(*this);
     RegisterQualitySettingsDescriptions(*this);
     RegisterLightProbesDescriptions(*this);
+    RegisterAudioClipDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -1,6 +1,7 @@
 // The object model the writer's tests produce their classes in (the engine's start-up list and
 // the global settings managers, as the command has them) and
 // the read manager the serialized-file reader reads through.
+#include "Modules/Audio/Public/AudioClasses.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
@@ -34,6 +35,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
                 RegisterLightProbesClasses(registry);
+                RegisterAudioClasses(registry);
             });
         CreateAsyncReadManager();
     }

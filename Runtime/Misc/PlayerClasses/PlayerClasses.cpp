@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
+#include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
@@ -65,6 +66,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterLightmapSettingsClasses(registry);
     RegisterLightProbesClasses(registry);
     RegisterPhysicsClasses(registry);
+    RegisterAudioClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);

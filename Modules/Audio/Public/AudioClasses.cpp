@@ -1,0 +1,12 @@
+#include "Modules/Audio/Public/AudioClasses.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+void RegisterAudioClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(AudioManager);
+    REGISTER_CLASS(SampleClip);
+    REGISTER_CLASS(AudioClip);
+}
