@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
+#include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -34,6 +35,7 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterGridModule();
     RegisterVideoModule();
     RegisterTLSModule();
+    RegisterGIModule();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     registry.modulesRegistered = true;
 }
