@@ -160,6 +160,12 @@ int32_t GIRuntimeSceneAdapter::GetLightmapsMode()
     return settings != nullptr ? settings->GetLightmapsMode() : 1;
 }
 
+int32_t GIRuntimeSceneAdapter::GetRealtimeGICPUUsage()
+{
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    return graphics != nullptr ? graphics->GetCurrentTierSettings().realtimeGICPUUsage : 0;
+}
+
 std::vector<Hash128> GIRuntimeSceneAdapter::GetLightProbeSets()
 {
     std::vector<Hash128> hashes;

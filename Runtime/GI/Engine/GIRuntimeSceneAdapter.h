@@ -29,6 +29,7 @@ class GIRuntimeSceneAdapter final : public IGIRuntimeScene
     void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override;
     void GetGIScales(float& bounceScale, float& indirectOutputScale, float& temporalCoherenceThreshold) override;
     int32_t GetLightmapsMode() override;
+    int32_t GetRealtimeGICPUUsage() override;
 
     std::vector<Hash128> GetLightProbeSets() override;
     int32_t FindProbeSetOffset(const Hash128& probeSetHash) override;
