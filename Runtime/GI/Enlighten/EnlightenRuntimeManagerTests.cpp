@@ -310,10 +310,14 @@ TEST(EnlightenRuntimeManager, TheFrameUpdateRecreatesTheUpdateManagerWhenItsProp
         runtime.scene.lightmapsMode = c.lightmapsMode;
         manager.SetIrradianceFormat(c.format);
         EXPECT_EQ(manager.NeedsRecreate(), c.recreates) << c.change;
-        const HLRTManager* before = manager.GetUpdateManager();
         manager.Update();
         ASSERT_NE(manager.GetUpdateManager(), nullptr) << c.change;
-        EXPECT_EQ(manager.GetUpdateManager() != before, c.recreates) << c.change;
+        const Enlighten::UpdateManagerProperties& made = manager.GetUpdateManager()->GetProperties();
+        EXPECT_EQ(made.m_ThreadGroup->GetNumThreads(), c.threads) << c.change;
+        EXPECT_EQ(made.m_OutputFormat, c.format == EnlightenRuntimeManager::kFormatRGB9e5 ? Enlighten::kOutputRgb9e5
+                                                                                          : Enlighten::kOutputRgbm)
+            << c.change;
+        EXPECT_EQ(made.m_Directional, c.lightmapsMode) << c.change;
         EXPECT_EQ(manager.GetThreadCount(), c.threads) << c.change;
         EXPECT_FALSE(manager.NeedsRecreate()) << c.change;
         EXPECT_EQ(manager.GetSystemCount(), 1u) << c.change << ": the systems come back";
