@@ -6,6 +6,7 @@
 // - raw Bullet stepping the same world: DBVT broadphase, sequential-impulse solver with the
 //   manager's default 6 iterations, the same gravity, boxes and step, no substeps.
 // Each run starts from the same poses at rest (set with the timer paused).
+#include "Benchmarks/PhysicsBenchmarkObjects.h"
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
@@ -44,29 +45,6 @@ Vector3f StartPosition(int index, int count)
 }
 
 float GroundHalfSize(int count) { return 0.5f * kSpacing * std::ceil(std::sqrt(static_cast<float>(count))) + 2.0f; }
-
-template <typename T> T& Produce()
-{
-    Object* object = Object::Produce(T::GetClassType(), T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
-    object->Reset();
-    return *static_cast<T*>(object);
-}
-
-GameObject& MakeBox(const Vector3f& position, const Vector3f& size, bool body)
-{
-    GameObject& gameObject = Produce<GameObject>();
-    gameObject.OnCreatedOrLoaded(0);
-    Transform& transform = Produce<Transform>();
-    AddComponent(gameObject, transform);
-    transform.SetPosition(position);
-    gameObject.Activate();
-    BoxCollider& box = Produce<BoxCollider>();
-    box.SetSize(size);
-    AddComponent(gameObject, box);
-    if (body)
-        AddComponent(gameObject, Produce<Rigidbody>());
-    return gameObject;
-}
 
 // The engine's scene of `count` boxes, made once per count and kept for the program's run.
 struct EngineScene
@@ -228,17 +206,5 @@ BENCHMARK(BM_PhysicsStepRawBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksInRuntime(argc, argv,
-                                  {[]
-                                   {
-                                       InitializeJobSystem();
-                                       InitializeObjectModel(&RegisterPhysicsClasses);
-                                       InitializeManagerContext();
-                                       InitializePhysicsModule();
-                                       PhysicsManager& manager = Produce<PhysicsManager>();
-                                       SetManagerPtrInContext(kPhysicsManager, &manager);
-                                       manager.OnCreatedOrLoaded(0);
-                                       return GetPhysicsScene() != nullptr;
-                                   },
-                                   [] {}});
+    return RunBenchmarksInRuntime(argc, argv, {&StartPhysicsBenchmarks, [] {}});
 }

@@ -148,6 +148,8 @@ void Collider::CleanupOnMainThread()
     for (Collider* other : ignored)
         other->SetIgnoreCollision(*this, false);
     m_IgnoredColliders.clear();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveTriggerPairsOfCollider(*this);
     ReleaseShape();
     UnregisterInterest();
     Vorun::Component::CleanupOnMainThread();
@@ -171,6 +173,8 @@ void Collider::Deactivate(int32_t deactivationMode)
     if (GetGameObjectPtr() != nullptr)
         UnregisterInterest();
     m_Registered = false;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveTriggerPairsOfCollider(*this);
     ReleaseShape();
 }
 
@@ -337,6 +341,8 @@ void Collider::SetupShape(const physx::PxBoxGeometry& geometry, physx::PxRigidAc
 
 void Collider::OnHandledMessagesChanged(uint32_t mask)
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->OnColliderHandledMessagesChanged(*this);
     if (m_Shape == nullptr || m_Shape->getActor()->userData != nullptr)
         return;
     physx::PxFilterData data = m_Shape->getSimulationFilterData();

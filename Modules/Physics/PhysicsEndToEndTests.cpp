@@ -1,22 +1,28 @@
 // Physics over a written data folder: the physics settings loaded from "globalgamemanagers", a
-// scene with a camera, a static ground box of a written material and a falling unit box with a
-// body, loaded through the real player loop and run for 3 s on the scripted clock in fixed steps
-// of 0.02 s.
+// scene with a camera at (0, 0.5, -10) looking along +z, a static ground box of a written material
+// and a falling unit box with a body, loaded through the real player loop and run for 3 s on the
+// scripted clock in fixed steps of 0.02 s.
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMessageRecorder.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/Torvic/TorvicApi.h"
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerLoop/DataFolderLoopTestFixture.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Utilities/IRaycast.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +37,7 @@ void RegisterClasses(TypeRegistry& registry)
 {
     RegisterCameraClass(registry);
     RegisterPhysicsClasses(registry);
+    REGISTER_CLASS(PhysicsMessageRecorder);
 }
 
 class PhysicsModuleEnvironment : public DataFolderLoopObjectModel
@@ -97,7 +104,7 @@ class PhysicsEndToEndTest : public DataFolderLoopTest
                      "fields": {"m_Name": "Camera", "m_IsActive": true,
                                 "m_Component": [{"component": {"ref": 2}}, {"component": {"ref": 3}}]}},
                     {"class": "Transform", "id": 2,
-                     "fields": {"m_GameObject": {"ref": 1}, "m_LocalPosition": {"x": 0, "y": 2, "z": -10}}},
+                     "fields": {"m_GameObject": {"ref": 1}, "m_LocalPosition": {"x": 0, "y": 0.5, "z": -10}}},
                     {"class": "Camera", "id": 3, "fields": {"m_GameObject": {"ref": 1}}},
                     {"class": "GameObject", "id": 4,
                      "fields": {"m_Name": "Ground", "m_IsActive": true,
@@ -176,5 +183,55 @@ TEST_F(PhysicsEndToEndTest, AWrittenBoxFallsOntoTheWrittenGroundAndSleeps)
     EXPECT_EQ(ground->GetShape()->getMaterial(), material->GetKitMaterial());
     EXPECT_FLOAT_EQ(material->GetKitMaterial()->getDynamicFriction(), 0.8f);
     EXPECT_EQ(material->GetKitMaterial()->getFrictionCombineMode(), physx::PxCombineMode::eMIN);
+}
+
+TEST_F(PhysicsEndToEndTest, TheBoxIsToldOfTheLandingOnceAndTheCameraRayHitsItAtRest)
+{
+    GetTimeManager().ResetTime(true);
+    PhysicsMessageRecorder::Received().clear();
+    LoadSceneOperation* load = LoadFirstScene();
+    ASSERT_NE(load, nullptr);
+    Rigidbody* body = nullptr;
+    for (int frame = 0; frame < 10 && body == nullptr; ++frame)
+    {
+        RunFrame(0.02);
+        body = FindBody();
+    }
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->GetGameObject().QueryTransform()->GetPosition().y, 4.0f) << "still falling";
+    auto* recorder = static_cast<PhysicsMessageRecorder*>(Object::Produce(PhysicsMessageRecorder::GetClassType(),
+                                                                          PhysicsMessageRecorder::GetClassType(), 0,
+                                                                          kMemBaseObject, kCreateObjectDefault));
+    recorder->handled = {&kOnCollisionEnter, &kOnCollisionExit};
+    ASSERT_TRUE(AddComponent(body->GetGameObject(), *recorder));
+    for (int frame = 0; frame < 140; ++frame)
+        RunFrame(0.02);
+    ASSERT_TRUE(load->IsDone());
+    load->Release();
+
+    // One landing, from the ground: the momentum sqrt(2 g 4.5) plus one step of gravity.
+    const auto& received = PhysicsMessageRecorder::Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].message, &kOnCollisionEnter);
+    EXPECT_EQ(received[0].receiver, "Box");
+    const Collision& collision = received[0].collision;
+    const Collider* other = collision.colliders[1 - collision.side];
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(std::string(other->GetGameObject().GetName()), "Ground");
+    EXPECT_EQ(collision.bodies[collision.side], body);
+    EXPECT_NEAR(Magnitude(collision.totalImpulse), 9.6f, 0.6f);
+
+    // The camera's ray through the middle of its view meets the resting box's near face.
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(Camera::GetClassType(), cameras, false);
+    ASSERT_EQ(cameras.size(), 1u);
+    Transform& camera = *static_cast<Camera*>(cameras[0])->GetGameObject().QueryTransform();
+    const Ray ray(camera.GetPosition(), camera.TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    IRaycast::Hit hit;
+    ASSERT_TRUE(raycast->RaycastClosest(ray, 100.0f, ~0u, 0, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 0.02f);
+    EXPECT_EQ(raycast->GetHitGameObject(hit), &body->GetGameObject());
 }
 } // namespace

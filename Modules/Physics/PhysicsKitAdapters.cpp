@@ -51,7 +51,15 @@ void CompletionTask::Init(physx::PxScene& scene)
     setContinuation(*scene.getCpuDispatcher(), nullptr);
 }
 
-void CompletionTask::run() { m_Done.store(true, std::memory_order_release); }
+void CompletionTask::run() {}
+
+// Done only once the worker has finished with the task, so that the next Init never races with
+// this release.
+void CompletionTask::release()
+{
+    physx::PxLightCpuTask::release();
+    m_Done.store(true, std::memory_order_release);
+}
 
 bool CompletionTask::Wait()
 {

@@ -41,7 +41,7 @@ namespace physx
 class PxScene;
 }
 
-// The continuation of a kit step: running it marks the step done.
+// The continuation of a kit step: running and releasing it marks the step done.
 class CompletionTask : public physx::PxLightCpuTask
 {
   public:
@@ -51,6 +51,7 @@ class CompletionTask : public physx::PxLightCpuTask
     bool Wait();
 
     void run() override;
+    void release() override;
     const char* getName() const override { return "Completion Task"; }
 
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }

@@ -93,11 +93,12 @@ TEST(PhysxJobDispatcherTest, TasksRunAsJobsAndReleaseTheirContinuation)
 
 TEST(CompletionTaskTest, RunningMarksItDoneAndWaitReturns)
 {
-    // Outlives the test: a job worker may still be in the task's release when Wait returns.
-    static CompletionTask task;
+    CompletionTask task;
     EXPECT_STREQ(task.getName(), "Completion Task");
     PhysxJobDispatcher& dispatcher = GetPhysxJobDispatcher();
     task.setContinuation(dispatcher, nullptr);
+    EXPECT_FALSE(task.IsDone());
+    task.run();
     EXPECT_FALSE(task.IsDone());
     task.removeReference();
     EXPECT_TRUE(task.Wait());

@@ -129,6 +129,7 @@ void PhysicsManager::RestoreDefaults()
 void PhysicsManager::Reset()
 {
     GlobalGameManager::Reset();
+    ClearReports();
     if (!KitLoaded())
         return;
     RestoreDefaults();
@@ -258,6 +259,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     Object::FindObjectsOfType(PhysicMaterial::GetClassType(), materials, false);
     ReleaseAllPhysicMaterialKitMaterials();
     scene->setSimulationEventCallback(nullptr);
+    manager->ClearReports();
     ReleasePhysicsScene();
     PhysicsSceneSettings settings;
     settings.enableAdaptiveForce = manager->m_EnableAdaptiveForce;

@@ -3,6 +3,9 @@
 // its defaults and stored form, the layer collision matrix, the default material, the transform
 // interest of colliders and bodies, the ordering and interpolation lists of the bodies, the
 // queued collider warnings, and the fixed step (PhysicsSimulation.cpp). Main thread.
+#include "Modules/Physics/Collision.h"
+#include "Modules/Physics/PhysicsQuery.h"
+#include "Platform/PhysX/PxShape.h"
 #include "Platform/PhysX/PxSimulationEventCallback.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -13,8 +16,10 @@
 #include "Runtime/Utilities/ListElement.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 class Collider;
 class PhysicMaterial;
@@ -74,11 +79,33 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     // Class initialisation: the former key names.
     static void InitializeClass();
 
-    // Kit notifications; the kit reports nothing yet.
-    void onContact(const physx::PxContactPairHeader&, const physx::PxContactPair*, uint32_t) override {}
-    void onTrigger(physx::PxTriggerPair*, uint32_t) override {}
+    // Kit notifications during the step's fetch: recorded, dispatched after the step
+    // (PhysicsReports.cpp).
+    void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, uint32_t count) override
+    {
+        OnContactReport(header, pairs, count);
+    }
+    void onTrigger(physx::PxTriggerPair* pairs, uint32_t count) override { OnTriggerReport(pairs, count); }
     void onWake(physx::PxRigidActor**, uint32_t) override {}
     void onSleep(physx::PxRigidActor**, uint32_t) override {}
+    void OnContactReport(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, uint32_t count);
+    void OnTriggerReport(const physx::PxTriggerPair* pairs, uint32_t count);
+
+    // The script messages of the recorded reports, with immediate destruction refused.
+    void ProcessRecordedReports();
+    // Erases the trigger pairs marked removed.
+    void PurgeRemovedTriggerPairs();
+    // Overlapping pairs of the object that do not get "OnTriggerStay" yet are copied to those that do.
+    void OnRigidbodyHandledMessagesChanged(Rigidbody& body);
+    void OnColliderHandledMessagesChanged(Collider& collider);
+    // Marks the object's trigger pairs removed (it is going away).
+    void RemoveTriggerPairsOfRigidbody(Rigidbody& body);
+    void RemoveTriggerPairsOfCollider(Collider& collider);
+    // Both filter data name colliders and the first ignores the second.
+    static bool AreCollisionsIgnored(const physx::PxFilterData& data0, const physx::PxFilterData& data1);
+    // Overlapping trigger pairs that get "OnTriggerStay" and those that do not (unmarked ones).
+    size_t CountTriggerStayPairs() const;
+    size_t CountQuietTriggerPairs() const;
 
     // Settings. The setters need the kit; without it they do nothing.
     const Vector3f& GetGravity() const { return m_Gravity; }
@@ -89,7 +116,9 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void SetDefaultContactOffset(float offset);
     float GetBounceThreshold() const { return m_BounceThreshold; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
+    void SetQueriesHitBackfaces(bool value) { m_QueriesHitBackfaces = value; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     int32_t GetContactsGeneration() const { return m_ContactsGeneration; }
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
@@ -157,8 +186,33 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     void ApplyInterpolation(double frameTime);
 
     physx::PxScene* GetScene() const;
+    PhysicsQueryScratch& GetQueryScratch() { return m_QueryScratch; }
 
   private:
+    // Keyed by (trigger shape, other shape); a marked entry waits on the removal list.
+    struct TriggerPairEntry
+    {
+        bool removed = false;
+        Collider* trigger = nullptr;
+        Collider* other = nullptr;
+    };
+    struct TriggerPairKey
+    {
+        const physx::PxShape* trigger = nullptr;
+        const physx::PxShape* other = nullptr;
+        bool operator<(const TriggerPairKey& key) const
+        {
+            return trigger != key.trigger ? trigger < key.trigger : other < key.other;
+        }
+    };
+    using TriggerPairMap = std::map<TriggerPairKey, TriggerPairEntry>;
+
+    // Marks the key's unmarked entries in both maps; the colliders of the first found, or false.
+    bool MarkTriggerPair(const TriggerPairKey& key, TriggerPairEntry* found);
+    template <typename Predicate> void MarkTriggerPairsWhere(Predicate involved);
+    template <typename Predicate> void CopyQuietTriggerPairsWhere(Predicate involved);
+    void ClearReports();
+
     template <typename TransferFunction> friend void TransferPhysicsManagerLayout(PhysicsManager&, TransferFunction&);
 
     void RestoreDefaults();
@@ -199,6 +253,14 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     ListElement m_OrderingLists[kOrderingDepths];
     ListElement m_PendingWarnings;
     EngineHashMap<InstanceID, int32_t> m_ColliderInterest{kMemPhysics};
+    PhysicsQueryScratch m_QueryScratch;
+    std::vector<TriggerReport> m_TriggerReports;
+    std::vector<Collision> m_ContactReports;
+    TriggerPairMap m_TriggerStayPairs;
+    TriggerPairMap m_QuietTriggerPairs;
+    dynamic_array<TriggerPairKey> m_RemovedStayPairs{kMemPhysics};
+    dynamic_array<TriggerPairKey> m_RemovedQuietPairs{kMemPhysics};
+
     // Queued warning texts already logged: each distinct text is logged once.
     std::set<std::string> m_LoggedWarnings;
 };

@@ -6,12 +6,15 @@
 #include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
+#include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/PhysicsVisualDebugger.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -34,12 +37,31 @@ struct PhysicsModuleState
 
 PhysicsModuleState g_Physics;
 
-// Queries come with the kit's scene queries; until then no ray hits anything.
+// The engine's picking rays through the scene queries; a hit carries its collider's instance id.
 class PhysicsRaycast final : public IRaycast
 {
   public:
-    bool RaycastClosest(const Ray&, float, uint32_t, int32_t, Hit&) override { return false; }
-    GameObject* GetHitGameObject(const Hit&) override { return nullptr; }
+    bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
+    {
+        RaycastHit found;
+        if (!Raycast(ray.GetOrigin(), ray.GetDirection(), found, distance, static_cast<int32_t>(layerMask),
+                     triggerMode))
+            return false;
+        hit.collider = reinterpret_cast<void*>(static_cast<intptr_t>(found.collider));
+        hit.distance = found.distance;
+        return true;
+    }
+    // The collider's body's game object, or the collider's own; null when the collider is gone.
+    GameObject* GetHitGameObject(const Hit& hit) override
+    {
+        Object* object = LookUpRegistered(static_cast<InstanceID>(reinterpret_cast<intptr_t>(hit.collider)));
+        if (object == nullptr || !object->Is(Collider::GetClassType()))
+            return nullptr;
+        Collider& collider = *static_cast<Collider*>(object);
+        if (Rigidbody* body = collider.GetRigidbody())
+            return body->GetGameObjectPtr();
+        return collider.GetGameObjectPtr();
+    }
 };
 PhysicsRaycast g_Raycast;
 
@@ -130,6 +152,7 @@ void InitializePhysicsModule()
     if (g_Physics.initialized)
         return;
     SetRaycastInterface(&g_Raycast);
+    SetIPhysics(&GetPhysicsModuleInterface());
     g_Physics.foundation =
         physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
     if (g_Physics.foundation == nullptr)
@@ -166,6 +189,8 @@ void CleanupPhysicsModule()
     SetPhysicsPlayerLoopSystems(false);
     if (GetRaycastInterface() == &g_Raycast)
         SetRaycastInterface(nullptr);
+    if (GetIPhysics() == &GetPhysicsModuleInterface())
+        SetIPhysics(nullptr);
     if (g_Physics.physics == nullptr)
     {
         if (g_Physics.foundation != nullptr)

@@ -79,17 +79,19 @@ TEST_F(PhysicsModuleTest, MultiBoxPruningCutsTheWorldBoundsIntoRegionsAndTheFall
     EXPECT_EQ(GetPhysicsSDK()->getNbMaterials(), 1u);
 }
 
-TEST(PhysicsModuleLifetimeTest, TheRaycastsAndTheThreeLoopSystemsLiveFromStartUpToShutdown)
+TEST(PhysicsModuleLifetimeTest, TheInterfacesAndTheThreeLoopSystemsLiveFromStartUpToShutdown)
 {
     const PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
     const uint32_t systems[] = {kFixedUpdatePhysicsFixedUpdate, kPreUpdatePhysicsUpdate,
                                 kEarlyUpdatePhysicsResetInterpolatedTransformPosition};
     InitializePhysicsModule();
     EXPECT_NE(GetRaycastInterface(), nullptr);
+    EXPECT_NE(GetIPhysics(), nullptr);
     for (const uint32_t system : systems)
         EXPECT_NE(slots[system], nullptr) << system;
     CleanupPhysicsModule();
     EXPECT_EQ(GetRaycastInterface(), nullptr);
+    EXPECT_EQ(GetIPhysics(), nullptr);
     for (const uint32_t system : systems)
         EXPECT_EQ(slots[system], nullptr) << system;
 }

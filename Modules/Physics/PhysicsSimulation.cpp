@@ -333,6 +333,8 @@ void PhysicsManager::Simulate(float step)
     }
     WriteBackBodies();
     ClearWriteBackChanges();
+    ProcessRecordedReports();
+    PurgeRemovedTriggerPairs();
     m_Simulating = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -14,7 +15,12 @@ class PhysicsEnvironment : public testing::Environment
     void SetUp() override
     {
         InitializeJobSystem();
-        InitializeObjectModel(&RegisterPhysicsClasses);
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                RegisterPhysicsClasses(registry);
+                REGISTER_CLASS(PhysicsMessageRecorder);
+            });
         InitializeManagerContext();
     }
     void TearDown() override
@@ -28,6 +34,7 @@ testing::Environment* const g_PhysicsEnvironment = testing::AddGlobalTestEnviron
 
 void PhysicsTest::SetUp()
 {
+    PhysicsMessageRecorder::Received().clear();
     InitializePhysicsModule();
     m_Manager = &Produce<PhysicsManager>();
     m_Manager->Reset();
@@ -77,6 +84,14 @@ Rigidbody& PhysicsTest::AddBody(GameObject& gameObject, float mass)
     body.SetMass(mass);
     EXPECT_TRUE(AddComponent(gameObject, body));
     return body;
+}
+
+PhysicsMessageRecorder& PhysicsTest::AddRecorder(GameObject& gameObject, std::vector<const MessageIdentifier*> handled)
+{
+    PhysicsMessageRecorder& recorder = Produce<PhysicsMessageRecorder>();
+    recorder.handled = std::move(handled);
+    EXPECT_TRUE(AddComponent(gameObject, recorder));
+    return recorder;
 }
 
 void PhysicsTest::Step(int32_t count, float step)

@@ -5,6 +5,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsMessageRecorder.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -29,6 +30,7 @@ class PhysicsTest : public testing::Test
     GameObject& MakeObject(const char* name, const Vector3f& position, Transform* parent = nullptr);
     BoxCollider& AddBox(GameObject& gameObject, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
     Rigidbody& AddBody(GameObject& gameObject, float mass = 1.0f);
+    PhysicsMessageRecorder& AddRecorder(GameObject& gameObject, std::vector<const MessageIdentifier*> handled);
     Transform& TransformOf(GameObject& gameObject) { return *gameObject.QueryTransform(); }
     PhysicsManager& Manager() { return *m_Manager; }
     // Fixed steps of the length through the manager.

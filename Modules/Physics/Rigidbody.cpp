@@ -482,6 +482,8 @@ bool Rigidbody::IsSleeping() const { return m_Actor != nullptr && m_Actor->isSle
 
 void Rigidbody::OnHandledMessagesChanged(uint32_t mask)
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->OnRigidbodyHandledMessagesChanged(*this);
     if (m_Actor == nullptr)
         return;
     const uint32_t bits = ContactReportBits(mask);
@@ -558,6 +560,8 @@ void Rigidbody::Deactivate(int32_t deactivationMode)
 
 void Rigidbody::CleanupOnMainThread()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveTriggerPairsOfRigidbody(*this);
     ReleaseActor(false);
     Vorun::Component::CleanupOnMainThread();
 }

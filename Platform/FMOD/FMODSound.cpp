@@ -46,8 +46,11 @@ FMOD_RESULT Sound::release()
             channel->m_Params.sound = nullptr;
         }
     }
-    auto& all = m_System->m_Sounds;
-    all.erase(std::find(all.begin(), all.end(), this));
+    {
+        std::lock_guard<std::mutex> soundsLock(m_System->m_SoundsMutex);
+        auto& all = m_System->m_Sounds;
+        all.erase(std::find(all.begin(), all.end(), this));
+    }
     m_System->m_ReleasedSounds.push_back(this);
     return FMOD_OK;
 }

@@ -99,7 +99,10 @@ FMOD_RESULT System::CreateSoundInternal(const char* name_or_data, FMOD_MODE mode
 
     if (mode & FMOD_NONBLOCKING)
     {
-        m_Sounds.push_back(sound);
+        {
+            std::lock_guard<std::mutex> soundsLock(m_SoundsMutex);
+            m_Sounds.push_back(sound);
+        }
         {
             std::lock_guard<std::mutex> lock(m_LoaderMutex);
             ++m_LoaderBusy;
@@ -126,7 +129,10 @@ FMOD_RESULT System::CreateSoundInternal(const char* name_or_data, FMOD_MODE mode
         return r;
     }
     sound->m_OpenState.store(FMOD_OPENSTATE_READY, std::memory_order_release);
-    m_Sounds.push_back(sound);
+    {
+        std::lock_guard<std::mutex> soundsLock(m_SoundsMutex);
+        m_Sounds.push_back(sound);
+    }
     *out = sound;
     return FMOD_OK;
 }

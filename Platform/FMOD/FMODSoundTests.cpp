@@ -273,6 +273,32 @@ TEST_F(FMODSoundTests, PlaysUserStreamsFedByTheirCallback)
         ASSERT_EQ(v, 0.5f);
     EXPECT_GE(s_Reads, int(2 * kBlock / 100));
 }
+
+TEST_F(FMODSoundTests, SoundsMayBeCreatedOnAnotherThreadWhileTheMainThreadCreatesAndReleases)
+{
+    Start();
+    const std::vector<float> frames = Ramp(256, 1);
+    constexpr int kCount = 200;
+    std::vector<Sound*> loaded(kCount, nullptr);
+    std::thread loading(
+        [&]
+        {
+            for (Sound*& sound : loaded)
+                sound = MakePcmSound(frames, 1);
+        });
+    for (int i = 0; i < kCount; ++i)
+    {
+        Sound* sound = MakePcmSound(frames, 1);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->release(), FMOD_OK);
+    }
+    loading.join();
+    for (Sound* sound : loaded)
+    {
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->release(), FMOD_OK);
+    }
+}
 } // namespace
 } // namespace FMOD::test
 

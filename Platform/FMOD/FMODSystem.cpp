@@ -499,11 +499,14 @@ FMOD_RESULT System::close()
         delete recorder;
     }
     m_Recorders.clear();
-    for (Sound* sound : m_Sounds)
-        delete sound;
+    {
+        std::lock_guard<std::mutex> soundsLock(m_SoundsMutex);
+        for (Sound* sound : m_Sounds)
+            delete sound;
+        m_Sounds.clear();
+    }
     for (Sound* sound : m_ReleasedSounds)
         delete sound;
-    m_Sounds.clear();
     m_ReleasedSounds.clear();
     for (DSP* dsp : m_DSPs)
         dsp->disconnectAll(true, true);

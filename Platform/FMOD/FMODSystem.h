@@ -1,6 +1,7 @@
 #pragma once
 // The kit's system: output set-up, the object factories and the mixer thread. Every method is
-// called on the main thread. Calls made between two updates take effect at the sample clock
+// called on the main thread, except createSound and createStream, which the loading thread may
+// call too (clips open their sounds there). Calls made between two updates take effect at the sample clock
 // the first of them reached; the mixer mixes whole blocks up to the host clock at each update,
 // so the mix does not depend on how the threads run.
 #include "Platform/FMOD/FMODByteSource.h"
@@ -166,6 +167,7 @@ class System
     std::vector<Channel*> m_ChannelPool;
     std::vector<ChannelGroup*> m_Groups;
     std::vector<DSP*> m_DSPs;
+    std::mutex m_SoundsMutex; // m_Sounds: sounds are created on the loading thread too
     std::vector<Sound*> m_Sounds;
     std::vector<DSP*> m_ReleasedDSPs;
     std::vector<Sound*> m_ReleasedSounds;

@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
@@ -76,6 +77,9 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
         return;
     }
     mBody->setCenterOfMassTransform(ToBullet(pose) * ToBullet(mCMassLocalPose));
+    // Queries between steps find the actor through its broadphase box.
+    if (mScene != nullptr)
+        mScene->getWorld().updateSingleAabb(mBody);
     if (autowake && mType == PxActorType::eRIGID_DYNAMIC)
         static_cast<PxRigidDynamic*>(this)->wakeUp();
 }
@@ -139,6 +143,8 @@ void PxRigidActor::releaseShape(PxShape& shape)
     if (it == mShapes.end())
         return;
     mShapes.erase(it);
+    if (mScene != nullptr)
+        mScene->shapeRemoved(shape, false);
     if (mPhysics != nullptr)
         mPhysics->shapesAdded(-1);
     PxDelete(&shape);

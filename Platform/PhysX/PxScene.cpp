@@ -1,5 +1,6 @@
 #include "Platform/PhysX/PxScene.h"
 
+#include "Platform/PhysX/PxActorKinds.h"
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxMaterial.h"
@@ -21,25 +22,6 @@ namespace physx
 {
 namespace
 {
-PxFilterObjectAttributes AttributesOf(const PxRigidActor& actor, const PxShape& shape)
-{
-    PxFilterObjectAttributes attributes = actor.getType() == PxActorType::eRIGID_DYNAMIC
-                                              ? PxFilterObjectFlag::eRIGID_DYNAMIC
-                                              : PxFilterObjectFlag::eRIGID_STATIC;
-    if (actor.getType() == PxActorType::eRIGID_DYNAMIC &&
-        (static_cast<const PxRigidDynamic&>(actor).getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC) != 0)
-        attributes |= PxFilterObjectFlag::eKINEMATIC;
-    if ((shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0)
-        attributes |= PxFilterObjectFlag::eTRIGGER;
-    return attributes;
-}
-
-bool IsStaticOrKinematic(const PxRigidActor& actor)
-{
-    return actor.getType() == PxActorType::eRIGID_STATIC ||
-           (static_cast<const PxRigidDynamic&>(actor).getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC) != 0;
-}
-
 PxMaterial* MaterialAt(const btCollisionObjectWrapper* wrapper, int childIndex)
 {
     const auto* actor = static_cast<const PxRigidActor*>(wrapper->getCollisionObject()->getUserPointer());
@@ -114,6 +96,7 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
 
 PxScene::~PxScene()
 {
+    mEventCallback = nullptr;
     while (!mActors.empty())
         removeActor(*mActors.back());
     PxDelete(mCollision);
@@ -136,6 +119,7 @@ void PxScene::addActor(PxRigidActor& actor)
     }
     actor.setScene(this);
     mActors.push_back(&actor);
+    mLooseQueryDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.push_back(static_cast<PxRigidDynamic*>(&actor));
     else
@@ -151,11 +135,14 @@ void PxScene::removeActor(PxRigidActor& actor)
     if (it == mActors.end())
         return;
     mActors.erase(it);
+    mLooseQueryDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.erase(std::find(mDynamics.begin(), mDynamics.end(), static_cast<PxRigidDynamic*>(&actor)));
     else
         --mStaticCount;
     mCollision->world.removeRigidBody(actor.getBody());
+    for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
+        shapeRemoved(*actor.getShape(i), true);
     for (auto pair = mPairs.begin(); pair != mPairs.end();)
         pair = (pair->first.first == actor.getId() || pair->first.second == actor.getId()) ? mPairs.erase(pair)
                                                                                            : std::next(pair);
@@ -205,6 +192,7 @@ uint32_t PxScene::addBroadPhaseRegion(const PxBroadPhaseRegion& region)
 // again, through the filter.
 void PxScene::actorFilteringChanged(PxRigidActor& actor)
 {
+    mLooseQueryDirty = true;
     mCollision->world.removeRigidBody(actor.getBody());
     insertBody(actor);
     actor.setActorFlags(actor.getActorFlags());
@@ -226,7 +214,8 @@ bool PxScene::pairNeedsCollision(PxRigidActor& a, PxRigidActor& b)
 }
 
 // A pair of actors collides when one pair of their simulation shapes is neither killed nor
-// suppressed and asks to be solved. Trigger shapes are not in the simulated compound.
+// suppressed and asks to be solved. Trigger shapes are not in the simulated compound. The flags
+// of each shape pair are kept for the contact reports.
 bool PxScene::askFilterShader(PxRigidActor& a, PxRigidActor& b)
 {
     if (mFilterShader == nullptr)
@@ -242,20 +231,33 @@ bool PxScene::askFilterShader(PxRigidActor& a, PxRigidActor& b)
             PxShape& shapeB = *b.getShape(j);
             if ((shapeB.getFlags() & PxShapeFlag::eSIMULATION_SHAPE) == 0)
                 continue;
-            uint32_t pairFlags = 0;
-            ++mFilterCalls;
-            const uint32_t filterFlags =
-                mFilterShader(AttributesOf(a, shapeA), shapeA.getSimulationFilterData(), AttributesOf(b, shapeB),
-                              shapeB.getSimulationFilterData(), pairFlags,
-                              mFilterShaderData.empty() ? nullptr : mFilterShaderData.data(),
-                              static_cast<uint32_t>(mFilterShaderData.size()));
+            const uint32_t pairFlags = filterShapePair(a, shapeA, b, shapeB);
             const bool trigger = ((shapeA.getFlags() | shapeB.getFlags()) & PxShapeFlag::eTRIGGER_SHAPE) != 0;
-            if ((filterFlags & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) == 0 &&
-                (pairFlags & PxPairFlag::eSOLVE_CONTACT) != 0 && !trigger)
+            if (trigger)
+                continue;
+            ShapePairState& state = mContactPairs[{shapeA.getId(), shapeB.getId()}];
+            state.shape0 = &shapeA;
+            state.shape1 = &shapeB;
+            setContactPairFlags(state, pairFlags);
+            if ((pairFlags & PxPairFlag::eSOLVE_CONTACT) != 0)
                 collide = true;
         }
     }
     return collide;
+}
+
+uint32_t PxScene::filterShapePair(PxRigidActor& a, PxShape& shapeA, PxRigidActor& b, PxShape& shapeB)
+{
+    const bool trigger = ((shapeA.getFlags() | shapeB.getFlags()) & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+    if (mFilterShader == nullptr)
+        return trigger ? PxPairFlag::eTRIGGER_DEFAULT : PxPairFlag::eCONTACT_DEFAULT;
+    uint32_t pairFlags = 0;
+    ++mFilterCalls;
+    const uint32_t filterFlags = mFilterShader(AttributesOf(a, shapeA), shapeA.getSimulationFilterData(),
+                                               AttributesOf(b, shapeB), shapeB.getSimulationFilterData(), pairFlags,
+                                               mFilterShaderData.empty() ? nullptr : mFilterShaderData.data(),
+                                               static_cast<uint32_t>(mFilterShaderData.size()));
+    return (filterFlags & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0 ? 0u : pairFlags;
 }
 
 bool PxScene::simulate(float elapsedTime, PxBaseTask* completionTask)
@@ -331,6 +333,7 @@ bool PxScene::fetchResults(bool block)
     mSimulating = false;
     for (PxRigidDynamic* body : mDynamics)
         body->clearKinematicTarget();
+    reportEvents();
     return true;
 }
 

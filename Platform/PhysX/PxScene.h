@@ -6,8 +6,12 @@
 #include "Platform/PhysX/PxMath.h"
 #include "Platform/PhysX/PxTask.h"
 
+#include "Platform/PhysX/PxQueryReport.h"
+#include "Platform/PhysX/PxSimulationEventCallback.h"
+
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +86,17 @@ class PxScene
     uint32_t getNbBroadPhaseRegions() const { return static_cast<uint32_t>(mRegions.size()); }
     void clearBroadPhaseRegions() { mRegions.clear(); }
 
+    // Queries over the scene-query shapes of the actors the query flags select (kinematic ones
+    // are dynamic), not during a step (PxSceneQuery.cpp). Without a pre-filter a hit blocks
+    // (touches with eNO_BLOCK); the closest block is kept, touches go to the callback's buffer and
+    // are handed over when it fills and at the end. True when any hit was kept.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits,
+                 uint32_t hitFlags = PxHitFlag::eDEFAULT, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+    bool overlap(const PxBoxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+
     // Times the filter shader was asked (for tests of the once-per-pair rule).
     uint64_t getFilterShaderCallCount() const { return mFilterCalls; }
 
@@ -95,6 +110,9 @@ class PxScene
     btDiscreteDynamicsWorld& getWorld() const;
     void runStep();
     void stepFinished();
+    // Pairs of a shape that goes away: touching ones are reported lost with the removed flags at
+    // the next fetch.
+    void shapeRemoved(PxShape& shape, bool actorRemoved);
 
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     ~PxScene();
@@ -126,8 +144,40 @@ class PxScene
         }
     };
 
+    // Touch state of one pair of shapes, keyed by the shapes' ids (lower actor id first for
+    // contacts, trigger shape first for triggers).
+    struct ShapePairState
+    {
+        PxShape* shape0 = nullptr;
+        PxShape* shape1 = nullptr;
+        uint32_t revision0 = 0;
+        uint32_t revision1 = 0;
+        uint32_t pairFlags = 0;
+        bool touching = false;
+        bool visited = false;
+    };
+    using ShapePairKey = std::pair<uint64_t, uint64_t>;
+    struct RemovedContact
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+    };
+
     bool askFilterShader(PxRigidActor& a, PxRigidActor& b);
+    // Keeps the count of contact pairs that ask for touch reports.
+    void setContactPairFlags(ShapePairState& state, uint32_t pairFlags);
+    // The pair flags the shader gives two shapes, 0 when it kills or suppresses the pair.
+    uint32_t filterShapePair(PxRigidActor& a, PxShape& shapeA, PxRigidActor& b, PxShape& shapeB);
     void insertBody(PxRigidActor& actor);
+    // On the fetching thread after a step (PxSceneEvents.cpp).
+    void reportEvents();
+    void reportContacts();
+    void reportTriggers();
+    // The pair's new status (found, lost or 0).
+    // The actors with scene-query shapes outside their compound, which the broadphase does not
+    // know (PxSceneQuery.cpp).
+    void refreshLooseQueryActors() const;
+    uint32_t updateTriggerPair(PxRigidActor& triggerActor, PxShape& trigger, PxRigidActor& otherActor, PxShape& other);
 
     PxPhysics& mPhysics;
     PxCollisionWorld* mCollision;
@@ -143,6 +193,13 @@ class PxScene
     std::vector<PxBroadPhaseRegion> mRegions;
     std::unordered_map<std::pair<uint64_t, uint64_t>, PairState, PairKeyHash> mPairs;
     uint64_t mFilterCalls = 0;
+    std::map<ShapePairKey, ShapePairState> mContactPairs;
+    size_t mReportingContactPairs = 0;
+    std::map<ShapePairKey, ShapePairState> mTriggerPairs;
+    mutable std::vector<PxRigidActor*> mLooseQueryActors;
+    mutable bool mLooseQueryDirty = true;
+    std::vector<RemovedContact> mRemovedContacts;
+    std::vector<PxTriggerPair> mRemovedTriggers;
 
     StepTask mStepTask;
     float mStepLength = 0.0f;

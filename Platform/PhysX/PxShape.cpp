@@ -3,10 +3,17 @@
 #include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxRigidActor.h"
 
+#include <atomic>
+
 namespace physx
 {
+namespace
+{
+std::atomic<uint64_t> gNextShapeId{1};
+}
+
 PxShape::PxShape(PxRigidActor& actor, const PxBoxGeometry& geometry, PxMaterial& material, uint32_t flags)
-    : mActor(&actor), mGeometry(geometry), mFlags(flags), mMaterial(&material)
+    : mActor(&actor), mId(gNextShapeId.fetch_add(1)), mGeometry(geometry), mFlags(flags), mMaterial(&material)
 {
 }
 

@@ -79,6 +79,8 @@ class PxShape
     PxMaterial* getMaterial() const { return mMaterial; }
 
     PxRigidActor* getActor() const { return mActor; }
+    // Unique for the run, in creation order; the scene orders its pair records by it.
+    uint64_t getId() const { return mId; }
 
     // Detaches the shape from its actor and frees it.
     void release();
@@ -90,6 +92,7 @@ class PxShape
 
   private:
     PxRigidActor* mActor;
+    uint64_t mId;
     PxBoxGeometry mGeometry;
     PxTransform mLocalPose;
     uint32_t mFlags;

@@ -78,6 +78,8 @@ void FireManagedPreCull(Camera& camera)
         return;
     ScriptingInvocation invocation(core->Camera_FireOnPreCull);
     invocation.arguments.AddObject(ScriptingWrapperForObject(&camera));
+    // A subscriber's exception is logged with the camera; culling goes on.
+    invocation.logContext = camera.GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

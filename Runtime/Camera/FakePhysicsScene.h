@@ -2,8 +2,8 @@
 // A physics module for tests, since this system has none: spheres and axis-aligned boxes on
 // layers answer raycasts, and the automatic transform synchronisation is a switch whose calls are
 // logged. Installed into the module slots for the fixture's lifetime.
+#include "Runtime/Geometry/NullPhysics.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class FakePhysicsScene : public IPhysics, public IRaycast
+class FakePhysicsScene : public NullPhysics, public IRaycast
 {
   public:
     struct Shape
@@ -46,11 +46,7 @@ class FakePhysicsScene : public IPhysics, public IRaycast
         shapes.push_back({true, center, halfSize, layer});
     }
 
-    void* CreateMeshFromBakedData(bool, const uint8_t*, size_t) override { return nullptr; }
-    void* CookMesh(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
-    void ReleaseConvexMesh(void*) override {}
-    void ReleaseTriangleMesh(void*) override {}
-    void SyncTransformsIfAutoSync() override { log.push_back(autoSync ? "sync" : "sync skipped"); }
+    void SyncTransformsIfAuto() override { log.push_back(autoSync ? "sync" : "sync skipped"); }
     bool GetAutoSyncTransforms() const override { return autoSync; }
     void SetAutoSyncTransforms(bool on) override
     {

@@ -95,7 +95,7 @@ class PhysicsAutoSyncOff
         if (m_Physics == nullptr)
             return;
         if (syncFirst)
-            m_Physics->SyncTransformsIfAutoSync();
+            m_Physics->SyncTransformsIfAuto();
         m_Previous = m_Physics->GetAutoSyncTransforms();
         m_Physics->SetAutoSyncTransforms(false);
     }

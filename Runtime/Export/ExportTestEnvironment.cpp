@@ -10,8 +10,11 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -45,6 +48,9 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterMeshFilterClass(registry);
                 RegisterMeshRendererClass(registry);
                 RegisterTextureClasses(registry);
+                RegisterLightClass(registry);
+                RegisterLightProbesClasses(registry);
+                RegisterSpriteClass(registry);
                 RegisterMonoBehaviourTestClasses(registry);
                 REGISTER_CLASS(QualitySettings);
             });

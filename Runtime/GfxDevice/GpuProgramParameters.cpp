@@ -100,15 +100,17 @@ uint32_t ReadWord(const uint8_t* at)
 void WriteSheetSection(const dynamic_array<GpuProgramParameters::ValueParameter>& params, uint32_t floatCount,
                        uint32_t vectorCount, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& values)
 {
+    int32_t hint = -1;
     for (size_t position = 0; position < params.size(); ++position)
     {
         const GpuProgramParameters::ValueParameter& param = params[position];
         const int32_t kind = position < floatCount                 ? kShaderPropFloat
                              : position < floatCount + vectorCount ? kShaderPropVector
                                                                    : kShaderPropMatrix;
-        const int32_t index = sheet.FindProperty(kind, param.name);
+        const int32_t index = sheet.FindProperty(kind, param.name, hint);
         if (index < 0)
             continue;
+        hint = index + 1;
         const int32_t count = std::min(sheet.GetArraySize(index), param.ElementCount());
         AppendWord(values, (static_cast<uint32_t>(count) << 16) | static_cast<uint32_t>(position));
         AppendBytes(values, sheet.GetValueBytes(index), ShaderPropertySheet::ElementBytes(kind) * count);
@@ -380,6 +382,7 @@ void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParamet
                           const ShaderPropertySheet* globalSheet, dynamic_array<uint8_t>& values, uint64_t baseOffset,
                           DeferredPatches* patches)
 {
+    int32_t hint = -1;
     for (size_t position = 0; position < params.size(); ++position)
     {
         const GpuProgramParameters::ValueParameter& param = params[position];
@@ -394,10 +397,11 @@ void WriteResolvedSection(const dynamic_array<GpuProgramParameters::ValueParamet
         // Most values come from the material's own sheet, which needs no patch: found there
         // directly, the general look-up runs only for the rest.
         const int32_t local = localSheet != nullptr && param.name.IsValid() && !param.name.IsBuiltin()
-                                  ? localSheet->FindProperty(kind, param.name)
+                                  ? localSheet->FindProperty(kind, param.name, hint)
                                   : -1;
         if (local >= 0)
         {
+            hint = local + 1;
             const ShaderValueLookupResult own{localSheet->GetValueBytes(local), local, localSheet->GetArraySize(local),
                                               kShaderValueFromMaterial, slot};
             WriteElements(values.data() + first, slot, count, own);

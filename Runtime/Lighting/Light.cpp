@@ -90,6 +90,13 @@ void Light::SetColor(const ColorRGBAf& color)
     Precompute();
 }
 
+void Light::SetColorTemperature(float temperature)
+{
+    MakeDataUnique().m_ColorTemperature = temperature;
+    NotifyRegistry(*this);
+    Precompute();
+}
+
 void Light::SetIntensity(float intensity)
 {
     MakeDataUnique().m_Intensity = intensity >= 0.0f ? intensity : 0.0f;

@@ -40,6 +40,8 @@ class Light : public Behaviour, public ListElement
     SharedLightData& MakeDataUnique();
 
     void SetColor(const ColorRGBAf& color);
+    void SetColorTemperature(float temperature);
+    // A negative intensity is stored as 0.
     void SetIntensity(float intensity);
     void SetRange(float range);
     void SetSpotAngle(float angle);

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -52,7 +55,16 @@ void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescr
                                                   void (*init)())
 {
     EnsureTestScriptingRuntime();
-    ASSERT_EQ(torvic_image_loaded(table.assemblyName), nullptr) << "the assembly must start absent";
+    // The runtime cannot unload an assembly: a repeated run (--gtest_repeat) finds the one its
+    // first run defined and checks only the resolved table.
+    static std::vector<std::string> s_Defined;
+    const bool repeated = std::find(s_Defined.begin(), s_Defined.end(), table.assemblyName) != s_Defined.end();
+    if (!repeated)
+    {
+        ASSERT_EQ(torvic_image_loaded(table.assemblyName), nullptr) << "the assembly must start absent";
+        s_Defined.emplace_back(table.assemblyName);
+    }
+    if (!repeated)
     {
         LogCapture log;
         void* const* slots = static_cast<void* const*>(access());

@@ -16,6 +16,7 @@ std::string MissingScriptingClassTableEntryMessage(const ScriptingClassTableDesc
 // Builds the table (through `access`, which returns the record) with its assembly absent:
 // every slot is null, each required entry is logged once and nothing else. Then defines the
 // assembly and rebuilds with `init`: every slot holds its class or method and nothing is logged.
+// A repeated run of the same check does only the second half.
 void ExpectScriptingClassTableResolvesItsAssembly(const ScriptingClassTableDescriptor& table, void* (*access)(),
                                                   void (*init)());
 

@@ -182,6 +182,15 @@ class ShaderPropertySheet
         }
         return -1;
     }
+    // The same, looking at index `hint` first: callers that walk a program's parameters in the
+    // order the shader declared them pass the index after the last one found, which is where a
+    // sheet built from that declaration holds the next one. Any hint gives the right answer.
+    int32_t FindProperty(int32_t kind, FastPropertyName name, int32_t hint) const
+    {
+        if (hint >= m_TypeBounds[kind] && hint < m_TypeBounds[kind + 1] && m_NameIds[hint] == name.index)
+            return hint;
+        return FindProperty(kind, name);
+    }
     int32_t FindFloat(FastPropertyName name) const { return FindProperty(kShaderPropFloat, name); }
     int32_t FindVector(FastPropertyName name) const { return FindProperty(kShaderPropVector, name); }
     bool HasProperty(FastPropertyName name) const;

@@ -110,6 +110,38 @@ TEST_F(ShaderPropertySheetTest, GroupsNamesByKindAndKeepsValuesInAddingOrder)
     EXPECT_EQ(texture.scaleOffsetIndex, -1);
 }
 
+TEST_F(ShaderPropertySheetTest, AHintedLookUpFindsWhatTheSearchFindsWhateverTheHint)
+{
+    // Floats at 0-1, vectors at 2-4, a texture at 5: hints inside, beside and outside each range.
+    ShaderPropertySheet sheet;
+    const FastPropertyName a("_HintA"), b("_HintB"), c("_HintC"), absent("_HintAbsent"), tex("_HintTex");
+    sheet.SetFloat(a, 1.0f);
+    sheet.SetFloat(b, 2.0f);
+    sheet.SetVector(a, Vector4f(1, 1, 1, 1));
+    sheet.SetVector(b, Vector4f(2, 2, 2, 2));
+    sheet.SetVector(c, Vector4f(3, 3, 3, 3));
+    sheet.SetTextureWithID(tex, 7, 2);
+    struct Case
+    {
+        int32_t kind;
+        FastPropertyName name;
+        int32_t hint;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {kShaderPropVector, b, 3, 3},  {kShaderPropVector, b, 2, 3},    {kShaderPropVector, c, 5, 4},
+        {kShaderPropVector, a, 0, 2},  {kShaderPropVector, a, 1, 2},    {kShaderPropFloat, b, 3, 1},
+        {kShaderPropFloat, a, -1, 0},  {kShaderPropFloat, a, 99, 0},    {kShaderPropVector, absent, 2, -1},
+        {kShaderPropMatrix, a, 2, -1}, {kShaderPropTexture, tex, 5, 5}, {kShaderPropTexture, a, 2, -1},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(sheet.FindProperty(test.kind, test.name, test.hint), test.expected)
+            << "kind " << test.kind << ", name " << test.name.index << ", hint " << test.hint;
+        EXPECT_EQ(sheet.FindProperty(test.kind, test.name), test.expected);
+    }
+}
+
 TEST_F(ShaderPropertySheetTest, ColorMarkedValuesAreStoredLinearInLinearSpaceAndTheMarkSticks)
 {
     SetActiveColorSpace(kLinearColorSpace);

@@ -210,18 +210,18 @@ bool ThreadedStreamBuffer::WaitForWritableRoom(uint32_t end)
     }
 }
 
-void ThreadedStreamBuffer::WriteDataBlock(const void* data, uint32_t size)
+void ThreadedStreamBuffer::WriteDataBlock(const void* data, uint32_t size, bool publish)
 {
     if (size > m_LargestInlineBlock)
     {
         WriteStreamingData(data, size, false, 4, GetStreamChunkSize());
         return;
     }
-    // Published before and after: the reader may consume up to the block while it is copied.
-    WriteSubmitData();
+    // Copied straight into the ring; a wait for room publishes what came before on its own.
     if (void* p = GetWriteDataPointer(size, 4))
         std::memcpy(p, data, size);
-    WriteSubmitData();
+    if (publish)
+        WriteSubmitData();
 }
 
 void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, bool flush, uint32_t alignment,

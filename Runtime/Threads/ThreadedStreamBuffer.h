@@ -75,6 +75,8 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
     uint32_t GetCapacity() const { return m_Writer.capacity; }
     uint32_t GetWritePosition() const { return m_Writer.position; }
     uint32_t GetReadPosition() const { return m_Reader.position; }
+    // Bytes written since the last publish (writer side).
+    uint32_t GetUnpublishedSize() const { return m_Writer.base + m_Writer.position - m_Writer.published; }
     // Set by a read past the end of the data in a mode without semaphores.
     bool HasReadPastEnd() const { return m_Reader.readPastEnd; }
     // The chunk size of streamed blocks: 4096 bytes, or less in a ring of under 8 KiB.
@@ -110,11 +112,12 @@ class alignas(64) ThreadedStreamBuffer : public NonCopyable
         if (wakeReader || m_Writer.readerSleeping.load(std::memory_order_seq_cst))
             WakeReader();
     }
-    // A block not longer than the largest inline block travels as one value (published before and
-    // after it); a longer one is streamed in chunks of 4096 bytes (at most half a smaller ring).
+    // A block not longer than the largest inline block travels as one value, published after it
+    // unless `publish` is false (then with the next WriteSubmitData); a longer one is streamed in
+    // chunks of 4096 bytes (at most half a smaller ring), each published as it is written.
     // Between two threads, keep every value within half the ring: a larger one may wait for room
     // that the reader, wrapped and waiting for it, cannot give.
-    void WriteDataBlock(const void* data, uint32_t size);
+    void WriteDataBlock(const void* data, uint32_t size, bool publish = true);
     void WriteStreamingData(const void* data, uint32_t size, bool flush, uint32_t alignment, uint32_t chunkSize);
 
     // --- reader ---

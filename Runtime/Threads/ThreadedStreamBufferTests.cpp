@@ -133,6 +133,35 @@ TEST(ThreadedStreamBuffer, BlocksLongerThanHalfARingAreStreamed)
     }
 }
 
+struct BlockPublishCase
+{
+    uint32_t size;
+    bool publish;
+    uint32_t unpublished;
+};
+
+TEST(ThreadedStreamBuffer, AnInlineBlockIsPublishedAfterItOnlyWhenAskedAndAStreamedOneAlways)
+{
+    // 1 KiB ring: blocks over 512 bytes are streamed.
+    const BlockPublishCase cases[] = {{10, false, 12}, {10, true, 0}, {512, false, 512}, {600, false, 0}};
+    for (const BlockPublishCase& c : cases)
+    {
+        ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeThreaded, 1024, kMemTest);
+        buffer.WriteValueType<uint32_t>(7);
+        std::vector<uint8_t> data(c.size);
+        FillWith(data, 9);
+        buffer.WriteDataBlock(data.data(), c.size, c.publish);
+        // What came before the block waits with it.
+        EXPECT_EQ(buffer.GetUnpublishedSize(), c.unpublished == 0 ? 0 : 4 + c.unpublished) << c.size;
+        buffer.WriteSubmitData();
+        EXPECT_EQ(buffer.GetUnpublishedSize(), 0u);
+        EXPECT_EQ(buffer.ReadValueType<uint32_t>(), 7u);
+        std::vector<uint8_t> copy(c.size);
+        EXPECT_TRUE(buffer.ReadDataBlock(copy.data(), c.size));
+        EXPECT_EQ(copy, data) << c.size;
+    }
+}
+
 TEST(ThreadedStreamBuffer, StreamedDataIsASizeWordAndChunks)
 {
     ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemTest);

@@ -1,28 +1,68 @@
 #pragma once
-// The physics module's interface (GetIPhysics, InterfaceSlots.h): collision meshes cooked from a
-// mesh or created from baked bytes, and released again, and the automatic synchronisation of
-// transform changes into the physics scene, which the lens-flare occlusion switches off around
-// its raycast jobs. The pointers are the physics kit's own; the mesh only keeps them. Main thread,
-// except cooking on the loading thread.
+// The physics module's interface (GetIPhysics, InterfaceSlots.h), so that code outside the module
+// never includes physics classes: box overlaps, collider and rigid-body state, gravity, kit meshes
+// cooked from a mesh or created from baked bytes and released again, and the automatic
+// synchronisation of transform changes into the physics scene. Kit pointers are the kit's own;
+// callers only keep and hand them back. Main thread, except cooking on the loading thread.
+#include "Runtime/Allocator/dynamic_array.h"
+
 #include <cstddef>
 #include <cstdint>
 
-class Mesh;
+class Collider;
+class GameObject;
 class Matrix4x4f;
+class Mesh;
+class Rigidbody;
+struct PhysicsColliderShape;
+struct PhysicsRigidbodyState;
+struct Quaternionf;
+struct Vector3f;
+
+// The receiver of OverlapBoxWithCallback.
+class ColliderOverlapCallback
+{
+  public:
+    virtual ~ColliderOverlapCallback() = default;
+    virtual void OnOverlap(Collider& collider) = 0;
+};
 
 class IPhysics
 {
   public:
+    IPhysics() = default;
+    IPhysics(const IPhysics&) = delete;
+    IPhysics& operator=(const IPhysics&) = delete;
     virtual ~IPhysics() = default;
-    // A convex (flag set) or triangle collision mesh from pre-cooked bytes; null when refused.
-    virtual void* CreateMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) = 0;
-    // A convex or triangle collision mesh cooked from the mesh's geometry; null when refused.
-    virtual void* CookMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) = 0;
-    virtual void ReleaseConvexMesh(void* collisionMesh) = 0;
-    virtual void ReleaseTriangleMesh(void* collisionMesh) = 0;
+
+    // Every collider the box meets on the mask's layers; trigger choice 0 uses the project's
+    // setting, 1 skips triggers, 2 takes them.
+    virtual void OverlapBoxWithCallback(const Vector3f& center, const Vector3f& halfExtents,
+                                        const Quaternionf& rotation, int32_t layerMask, int32_t triggerChoice,
+                                        ColliderOverlapCallback& callback) = 0;
+    // False for a collider without a game object or of a kind that has no description.
+    virtual bool DescribeColliderShape(Collider& collider, PhysicsColliderShape& shape) = 0;
+    // The colliders of the object and its children; disabled ones only when asked for.
+    virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                        dynamic_array<Collider*>& colliders) = 0;
+    // Teleports to the pose, then sets the velocities with the body's frozen axes zeroed.
+    virtual void SetRigidbodyState(Rigidbody& body, const PhysicsRigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Rigidbody& body, PhysicsRigidbodyState& state) = 0;
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    virtual Vector3f GetGravity() = 0;
+    virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
+    virtual int32_t GetColliderMaterialInstanceID(Collider& collider) = 0;
+    // A convex or triangle kit mesh cooked from the mesh's geometry; null when refused.
+    virtual void* CookMeshForCollider(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) = 0;
+    virtual void ReleaseTriangleMesh(void* kitMesh) = 0;
+    virtual void ReleaseConvexMesh(void* kitMesh) = 0;
+    // A convex (flag set) or triangle kit mesh from pre-cooked bytes; null when refused.
+    virtual void* CreateKitMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) = 0;
+    // Frees bytes allocated with the global new operator; null does nothing.
+    virtual void FreeBakedData(uint8_t* bytes) = 0;
     // Pushes pending transform changes into the physics scene when automatic synchronisation
     // is on; nothing otherwise.
-    virtual void SyncTransformsIfAutoSync() = 0;
+    virtual void SyncTransformsIfAuto() = 0;
     virtual bool GetAutoSyncTransforms() const = 0;
     virtual void SetAutoSyncTransforms(bool autoSync) = 0;
 };

@@ -108,12 +108,23 @@ struct Object : System::Object
     static void SetName(Object* obj, TorvicString* name);
 };
 
-// The generic conversion of VorunEngine.Resources; the class's other members arrive with the
-// resource calls.
-struct Resources
+struct ResourceRequest;
+
+// VorunEngine.Resources: assets of the resource folders, loaded at once or through an engine
+// operation (CoreModuleResources.cpp), and the generic conversion of their arrays.
+struct Resources : System::Object
 {
+    static VorunEngine::Object* Load(TorvicString* path);
+    static VorunEngine::Object* Load(TorvicString* path, System::Type* systemTypeInstance);
+    // System.NullReferenceException when the engine starts no request.
+    static ResourceRequest* LoadAsync(TorvicString* path);
+    static ResourceRequest* LoadAsync(TorvicString* path, System::Type* type);
+    static TorvicArrayOf<VorunEngine::Object*>* LoadAll(TorvicString* path, System::Type* systemTypeInstance);
+    static VorunEngine::Object* GetBuiltinResource(System::Type* type, TorvicString* path);
+    static ResourceRequest* LoadAsyncInternal(TorvicString* path, System::Type* type);
+
     // A T array of the same length, each element cast to T; null for null.
-    template <class T> static TorvicArrayOf<T*>* ConvertObjects(TorvicArrayOf<Object*>* rawObjects)
+    template <class T> static TorvicArrayOf<T*>* ConvertObjects(TorvicArrayOf<VorunEngine::Object*>* rawObjects)
     {
         if (rawObjects == nullptr)
             return nullptr;

@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
@@ -51,6 +52,14 @@ template <typename Transfer> void AudioManager::TransferSettings(Transfer& trans
 AudioManager::AudioManager(MemLabelId label) : GlobalGameManager(label) {}
 
 AudioManager::~AudioManager() = default;
+
+void AudioManager::SetOutputDeviceID(const unsigned char* id)
+{
+    if (id)
+        std::memcpy(m_OutputDeviceID, id, sizeof(m_OutputDeviceID));
+    else
+        std::memset(m_OutputDeviceID, 0, sizeof(m_OutputDeviceID));
+}
 
 AudioMixState& AudioManager::GetMixState()
 {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class SoundManager;
+
 // What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
 // thread, the manager's update sets the rest.
 struct AudioMixState
@@ -68,6 +70,8 @@ class AudioManager : public GlobalGameManager
     FMOD::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     FMOD::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
     FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    // The sound layer; lives while the kit runs.
+    SoundManager* GetSoundManager() const { return m_SoundManager; }
 
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume) { m_Volume = volume; }
@@ -90,6 +94,8 @@ class AudioManager : public GlobalGameManager
     int GetActiveSampleRate() const { return m_ActiveSampleRate; }
     int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
     const unsigned char* GetOutputDeviceID() const { return m_OutputDeviceID; }
+    // Stored for the next start-up; null stores zeros.
+    void SetOutputDeviceID(const unsigned char* id);
 
     static AudioMixState& GetMixState();
 
@@ -129,6 +135,8 @@ class AudioManager : public GlobalGameManager
     FMOD::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
     FMOD::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
     FMOD::DSP* m_MasterDSP = nullptr;
+    // Reachable through GetSoundManager while it is destroyed: its instances still call it then.
+    SoundManager* m_SoundManager = nullptr;
     int m_DriverCaps = 0;
     int m_DriverSpeakerMode = 2;
     int m_ActiveSpeakerMode = 2;

@@ -2,6 +2,7 @@
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -163,6 +164,7 @@ bool AudioManager::InitializeSystem(FMOD_OUTPUTTYPE outputType)
     m_ActiveDSPBufferSize = m_DSPBufferSize;
     m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
     m_ActiveRealVoiceCount = m_RealVoiceCount;
+    m_SoundManager = VORUN_NEW(SoundManager, kMemAudio)();
     return true;
 }
 
@@ -336,6 +338,12 @@ void AudioManager::CloseSystem()
 {
     if (!m_FMODSystem)
         return;
+    // Sounds and channels go before the kit objects they use.
+    if (m_SoundManager)
+    {
+        DeleteWithLabel(m_SoundManager, kMemAudio);
+        m_SoundManager = nullptr;
+    }
     ReleaseGroups();
     m_FMODSystem->close();
     m_Recorder = nullptr;

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
+
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -26,7 +28,13 @@ class AudioObjectModel : public testing::Environment
   public:
     void SetUp() override
     {
-        InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(AudioManager); });
+        InitializeObjectModel(
+            [](TypeRegistry& registry)
+            {
+                REGISTER_CLASS(AudioManager);
+                REGISTER_CLASS(SampleClip);
+                REGISTER_CLASS(AudioClip);
+            });
     }
     void TearDown() override { CleanupObjectModel(); }
 };

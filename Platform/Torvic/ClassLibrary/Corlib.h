@@ -86,9 +86,24 @@ enum class BindingFlags : int32_t
     NonPublic = 32,
     InvokeMethod = 256,
 };
-// Only the default binding exists: a binder passed to InvokeMember is not consulted.
+// Only the default binding exists: a binder passed to InvokeMember or GetMethod is not consulted.
 struct Binder : Object
 {
+};
+// Accepted by GetMethod and not consulted: no parameter here is taken by reference.
+struct ParameterModifier
+{
+    TorvicArrayOf<bool>* _byRef;
+};
+// A method record. Two records are equal when they stand for the same method.
+struct MethodInfo : Object
+{
+    const TorvicMethod* _method;
+
+    static MethodInfo* New(const TorvicMethod* method);
+    TorvicString* get_Name();
+    bool Equals(Object* other);
+    int32_t GetHashCode();
 };
 } // namespace Managed::System::Reflection
 
@@ -114,6 +129,21 @@ struct Type : Object
     // instance method without a target; exceptions of the method propagate as they are.
     Object* InvokeMember(TorvicString* name, Reflection::BindingFlags invokeAttr, Reflection::Binder* binder,
                          Object* target, TorvicArrayOf<Object*>* args);
+    // The method `name` of this type or a base that the flags admit (as InvokeMember) whose
+    // parameters are exactly `types`, else the first whose parameters accept them (assignable;
+    // none by reference); the most derived class is searched first. Null when none fits.
+    // System.ArgumentNullException for a null name, type list or element of it.
+    Reflection::MethodInfo* GetMethod(TorvicString* name, Reflection::BindingFlags bindingAttr,
+                                      Reflection::Binder* binder, TorvicArrayOf<Type*>* types,
+                                      TorvicArrayOf<Reflection::ParameterModifier>* modifiers);
+    // Boolean, Char, the integer types, Single, Double, IntPtr and UIntPtr.
+    bool get_IsPrimitive();
+    // "Namespace.Name, Assembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
+    TorvicString* get_AssemblyQualifiedName();
+    // The class named "Namespace.Name[+Nested...][, Assembly[, ...]]"; without an assembly part it
+    // is looked for in the core library. Null when the assembly is not loaded or has no such
+    // class, or the name is malformed. System.ArgumentNullException for a null name.
+    static Type* GetType(TorvicString* typeName);
 };
 
 struct Attribute : Object
@@ -146,6 +176,17 @@ struct Delegate : Object
     static Delegate* Remove(Delegate* source, Delegate* value);
     // A new array of the single delegates, in combination order.
     TorvicArrayOf<Delegate*>* GetInvocationList();
+    // A new delegate of class `type` for `method` on `target` (null for a static method). The
+    // method fits when `type` declares an "Invoke" with as many parameters, each parameter
+    // and the result the same class or, for reference types, the method's parameter a base of
+    // the delegate's and the delegate's result a base of the method's; an instance method
+    // also needs a target of its class, a static one none. On a mismatch: System.ArgumentException
+    // with throwOnBindFailure, else null. System.ArgumentNullException for a null type or method,
+    // System.ArgumentException for a type that is no delegate class.
+    static Delegate* CreateDelegate(Type* type, Object* target, Reflection::MethodInfo* method,
+                                    bool throwOnBindFailure);
+    // The same for a static method, raising on a mismatch.
+    static Delegate* CreateDelegate(Type* type, Reflection::MethodInfo* method);
 };
 struct MulticastDelegate : Delegate
 {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,9 @@ struct Listener : Object
         TorvicThrow(TorvicClassOf<InvalidOperationException>(), "listener failed");
     }
     static int32_t Twice(int32_t value, TorvicString*) { return 2 * value; }
+    int32_t Loose(int32_t value, Object*) { return value + 1; }
+    int32_t Narrow(float, TorvicString*) { return 0; }
+    TorvicString* Label(int32_t, TorvicString* label) { return label; }
 
     static std::string Utf8(TorvicString* text)
     {
@@ -52,6 +57,11 @@ struct Tally
 struct Callback : MulticastDelegate
 {
 };
+// The same signature with the Invoke a compiler emits, which delegate creation checks against.
+struct Handler : MulticastDelegate
+{
+    int32_t Invoke(int32_t value, TorvicString* label) { return TorvicInvokeDelegate<int32_t>(this, value, label); }
+};
 
 TORVIC_CLASS("CorlibDelegateTests.dll", Listener, Object, "DelegateTests", "Listener", kTorvicTypePublic)
 {
@@ -60,6 +70,9 @@ TORVIC_CLASS("CorlibDelegateTests.dll", Listener, Object, "DelegateTests", "List
     Method<&Listener::Add>("Add");
     Method<&Listener::Fail>("Fail");
     Method<&Listener::Twice>("Twice");
+    Method<&Listener::Loose>("Loose");
+    Method<&Listener::Narrow>("Narrow");
+    Method<&Listener::Label>("Label");
 }
 TORVIC_CLASS("CorlibDelegateTests.dll", Tally, ValueType, "DelegateTests", "Tally",
              kTorvicTypePublic | kTorvicTypeSealed)
@@ -70,6 +83,11 @@ TORVIC_CLASS("CorlibDelegateTests.dll", Tally, ValueType, "DelegateTests", "Tall
 TORVIC_CLASS("CorlibDelegateTests.dll", Callback, MulticastDelegate, "DelegateTests", "Callback",
              kTorvicTypePublic | kTorvicTypeSealed)
 {
+}
+TORVIC_CLASS("CorlibDelegateTests.dll", Handler, MulticastDelegate, "DelegateTests", "Handler",
+             kTorvicTypePublic | kTorvicTypeSealed)
+{
+    Method<&Handler::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
 }
 } // namespace Managed::DelegateTests
 
@@ -221,5 +239,96 @@ TEST_F(CorlibDelegates, CombiningAndRemovingKeepTheOrderAndTakeTheLastMatchingRu
     auto* other = reinterpret_cast<Delegate*>(torvic_object_new(TorvicClassOf<Delegate>()));
     other->method = first->method;
     EXPECT_EQ(Raised([&] { Delegate::Combine(first, other); }), "ArgumentException");
+}
+} // namespace
+
+namespace
+{
+struct CreateCase
+{
+    const char* description;
+    TorvicClass* (*delegateClass)();
+    const TorvicMethod* (*method)();
+    // 0: no target, 1: a Listener, 2: an object of another class.
+    int target;
+    // The delegate's result for (5, "go"), "null" when none was made, or the exception raised.
+    const char* expected;
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.description; }
+
+TorvicClass* HandlerClass() { return TorvicClassOf<Handler>(); }
+TorvicClass* CallbackClass() { return TorvicClassOf<Callback>(); }
+TorvicClass* ListenerClass() { return TorvicClassOf<Listener>(); }
+template <auto F> const TorvicMethod* MethodOf() { return TorvicMethodOf<F>(); }
+
+class DelegateCreation : public ::testing::TestWithParam<CreateCase>
+{
+  protected:
+    void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
+};
+
+TEST_P(DelegateCreation, BindsOnlyAFittingMethodAndTarget)
+{
+    const CreateCase& c = GetParam();
+    auto* listener = reinterpret_cast<Listener*>(torvic_object_new(TorvicClassOf<Listener>()));
+    listener->offset = 10;
+    Object* targets[] = {nullptr, listener, reinterpret_cast<Object*>(torvic_object_new(TorvicClassOf<Object>()))};
+    auto* type = reinterpret_cast<Type*>(torvic_class_get_system_type(c.delegateClass()));
+    Reflection::MethodInfo* method = Reflection::MethodInfo::New(c.method());
+    for (bool throwOnBindFailure : {false, true})
+    {
+        std::string outcome;
+        try
+        {
+            Delegate* created = Delegate::CreateDelegate(type, targets[c.target], method, throwOnBindFailure);
+            outcome = created == nullptr
+                          ? "null"
+                          : std::to_string(TorvicInvokeDelegate<int32_t>(created, 5, torvic_string_new_utf8("go", 2)));
+        }
+        catch (const TorvicManagedException& exception)
+        {
+            outcome = exception.GetObject()->klass->name;
+        }
+        const bool mismatch = std::string(c.expected) == "null";
+        EXPECT_EQ(outcome, mismatch && throwOnBindFailure ? "ArgumentException" : c.expected)
+            << "throwOnBindFailure " << throwOnBindFailure;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelegateCreation,
+    testing::Values(CreateCase{"instance method on its target", HandlerClass, MethodOf<&Listener::Add>, 1, "15"},
+                    CreateCase{"static method without a target", HandlerClass, MethodOf<&Listener::Twice>, 0, "10"},
+                    CreateCase{"object parameter takes a string", HandlerClass, MethodOf<&Listener::Loose>, 1, "6"},
+                    CreateCase{"static method with a target", HandlerClass, MethodOf<&Listener::Twice>, 1, "null"},
+                    CreateCase{"instance method without a target", HandlerClass, MethodOf<&Listener::Add>, 0, "null"},
+                    CreateCase{"target of another class", HandlerClass, MethodOf<&Listener::Add>, 2, "null"},
+                    CreateCase{"value parameter of another type", HandlerClass, MethodOf<&Listener::Narrow>, 1, "null"},
+                    CreateCase{"result of another type", HandlerClass, MethodOf<&Listener::Label>, 1, "null"},
+                    CreateCase{"delegate class without Invoke", CallbackClass, MethodOf<&Listener::Add>, 1, "null"},
+                    CreateCase{"not a delegate class", ListenerClass, MethodOf<&Listener::Add>, 1,
+                               "ArgumentException"}),
+    [](const testing::TestParamInfo<CreateCase>& info)
+    {
+        std::string name;
+        for (const char* c = info.param.description; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST_F(CorlibDelegates, StaticCreationRaisesOnAMismatchAndNullArguments)
+{
+    auto* type = reinterpret_cast<Type*>(torvic_class_get_system_type(TorvicClassOf<Handler>()));
+    Delegate* twice = Delegate::CreateDelegate(type, Reflection::MethodInfo::New(TorvicMethodOf<&Listener::Twice>()));
+    EXPECT_EQ(TorvicInvokeDelegate<int32_t>(twice, 21, Text("")), 42);
+    EXPECT_EQ(
+        Raised([&] { Delegate::CreateDelegate(type, Reflection::MethodInfo::New(TorvicMethodOf<&Listener::Add>())); }),
+        "ArgumentException");
+    EXPECT_EQ(Raised([&] { Delegate::CreateDelegate(type, nullptr); }), "ArgumentNullException");
+    EXPECT_EQ(
+        Raised([&]
+               { Delegate::CreateDelegate(nullptr, Reflection::MethodInfo::New(TorvicMethodOf<&Listener::Twice>())); }),
+        "ArgumentNullException");
 }
 } // namespace

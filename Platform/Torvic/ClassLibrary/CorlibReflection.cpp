@@ -1,5 +1,5 @@
-// System.Reflection.BindingFlags, System.Reflection.Binder and System.Type's InvokeMember, base
-// type and custom-attribute lookup.
+// System.Reflection.BindingFlags, Binder and MethodInfo, and System.Type's InvokeMember, method
+// lookup by parameter types, primitive test, base type and custom-attribute lookup.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -72,7 +72,111 @@ const TorvicMethod* FindMethod(TorvicClass* klass, const std::string& name, Bind
     }
     return nullptr;
 }
+enum class ParameterFit
+{
+    None,
+    Assignable,
+    Exact,
+};
+
+ParameterFit ParametersFit(const TorvicMethod& method, TorvicClass* const* types, int32_t count)
+{
+    if (method.isGenericDefinition || method.parameterCount != count)
+        return ParameterFit::None;
+    ParameterFit fit = ParameterFit::Exact;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TorvicType* parameter = method.parameters[static_cast<size_t>(i)];
+        if (parameter->byRef)
+            return ParameterFit::None;
+        TorvicClass* parameterClass = torvic_class_from_type(parameter);
+        if (parameterClass == nullptr)
+            return ParameterFit::None;
+        if (parameterClass == types[i])
+            continue;
+        if (!torvic_class_is_assignable_from(parameterClass, types[i]))
+            return ParameterFit::None;
+        fit = ParameterFit::Assignable;
+    }
+    return fit;
+}
+
+const TorvicMethod* FindMethodByTypes(TorvicClass* klass, const std::string& name, BindingFlags flags,
+                                      TorvicClass* const* types, int32_t count)
+{
+    const TorvicMethod* assignable = nullptr;
+    for (TorvicClass* declaring = klass; declaring != nullptr; declaring = declaring->parent)
+    {
+        for (const TorvicMethod* method : declaring->methods)
+        {
+            if (name != method->name || !FlagsAdmit(*method, flags, declaring != klass))
+                continue;
+            const ParameterFit fit = ParametersFit(*method, types, count);
+            if (fit == ParameterFit::Exact)
+                return method;
+            if (fit == ParameterFit::Assignable && assignable == nullptr)
+                assignable = method;
+        }
+    }
+    return assignable;
+}
 } // namespace
+
+Reflection::MethodInfo* Reflection::MethodInfo::New(const TorvicMethod* method)
+{
+    auto* info = reinterpret_cast<MethodInfo*>(torvic_object_new(TorvicClassOf<MethodInfo>()));
+    if (info == nullptr)
+        TorvicThrow(TorvicClassOf<OutOfMemoryException>(), nullptr);
+    info->_method = method;
+    return info;
+}
+
+TorvicString* Reflection::MethodInfo::get_Name()
+{
+    return torvic_string_new_utf8(_method->name, std::strlen(_method->name));
+}
+
+bool Reflection::MethodInfo::Equals(Object* other)
+{
+    return other != nullptr && other->klass == klass && static_cast<MethodInfo*>(other)->_method == _method;
+}
+
+int32_t Reflection::MethodInfo::GetHashCode()
+{
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(_method) >> 3);
+}
+
+Reflection::MethodInfo* Type::GetMethod(TorvicString* name, BindingFlags bindingAttr, Reflection::Binder*,
+                                        TorvicArrayOf<Type*>* types, TorvicArrayOf<Reflection::ParameterModifier>*)
+{
+    if (name == nullptr)
+        TorvicRaiseArgumentNull("name");
+    if (types == nullptr)
+        TorvicRaiseArgumentNull("types");
+    const int32_t count = TorvicArrayLength(types);
+    std::vector<TorvicClass*> classes(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Type* type = TorvicArrayAt(types, i);
+        if (type == nullptr)
+            TorvicRaiseArgumentNull("types");
+        classes[static_cast<size_t>(i)] = type->_impl;
+    }
+    const TorvicMethod* method = FindMethodByTypes(_impl, TorvicStringToUtf8(name), bindingAttr, classes.data(), count);
+    return method != nullptr ? Reflection::MethodInfo::New(method) : nullptr;
+}
+
+bool Type::get_IsPrimitive()
+{
+    constexpr TorvicElementType kPrimitives[] = {
+        kTorvicTypeBoolean, kTorvicTypeChar, kTorvicTypeI1, kTorvicTypeU1, kTorvicTypeI2, kTorvicTypeU2, kTorvicTypeI4,
+        kTorvicTypeU4,      kTorvicTypeI8,   kTorvicTypeU8, kTorvicTypeR4, kTorvicTypeR8, kTorvicTypeI,  kTorvicTypeU,
+    };
+    for (TorvicElementType code : kPrimitives)
+        if (TorvicPrimitiveClass(code) == _impl)
+            return true;
+    return false;
+}
 
 Object* Type::InvokeMember(TorvicString* name, BindingFlags invokeAttr, Reflection::Binder*, Object* target,
                            TorvicArrayOf<Object*>* args)
@@ -156,4 +260,19 @@ TORVIC_CLASS(kTorvicCorlib, BindingFlags, Enum, "System.Reflection", "BindingFla
 TORVIC_CLASS(kTorvicCorlib, Reflection::Binder, Object, "System.Reflection", "Binder",
              kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeAbstract)
 {
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::ParameterModifier, ValueType, "System.Reflection", "ParameterModifier",
+             kTorvicTypePublic | kTorvicTypeSerializable | kTorvicTypeSealed)
+{
+    Field("_byRef", &Reflection::ParameterModifier::_byRef, kTorvicFieldPrivate);
+}
+
+TORVIC_CLASS(kTorvicCorlib, Reflection::MethodInfo, Object, "System.Reflection", "MethodInfo",
+             kTorvicTypePublic | kTorvicTypeSerializable)
+{
+    Field("_method", &Reflection::MethodInfo::_method, kTorvicFieldPrivate);
+    Method<&Reflection::MethodInfo::get_Name>("get_Name", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Virtual<&Reflection::MethodInfo::Equals>("Equals");
+    Virtual<&Reflection::MethodInfo::GetHashCode>("GetHashCode");
 }

@@ -273,3 +273,227 @@ TEST_F(TypeReflection, BaseTypeEndsAtObject)
     EXPECT_EQ(TypeOf(TorvicClassOf<Caller>())->get_BaseType(), TypeOf(TorvicClassOf<Object>()));
     EXPECT_EQ(TypeOf(TorvicClassOf<Object>())->get_BaseType(), nullptr);
 }
+
+namespace Managed::ReflectionTests
+{
+// Overloads declared object-first, so that an exact match must win over an earlier assignable one.
+struct Acceptor : Object
+{
+    void AcceptObject(Object*) {}
+    void AcceptString(TorvicString*) {}
+    void AcceptByRef(int32_t&) {}
+};
+
+TORVIC_CLASS("CorlibReflectionTests.dll", Acceptor, Object, "ReflectionTests", "Acceptor", kTorvicTypePublic)
+{
+    Method<&Acceptor::AcceptObject>("Accept");
+    Method<&Acceptor::AcceptString>("Accept");
+    Method<&Acceptor::AcceptByRef>("Ref");
+}
+} // namespace Managed::ReflectionTests
+
+namespace
+{
+// Instance, public and non-public: the flags stored event calls look methods up with.
+constexpr auto kInstanceMethods = static_cast<BindingFlags>(52);
+constexpr auto kPublicInstanceMethods = static_cast<BindingFlags>(20);
+
+// "Declaring.Name(Parameter,...)" of a found method, "null" when none is found, or the class name
+// of the exception raised.
+std::string DescribeLookup(TorvicClass* typeClass, const char* name, BindingFlags flags,
+                           const std::vector<TorvicClass*>& parameters)
+{
+    auto* types = reinterpret_cast<TorvicArrayOf<Type*>*>(torvic_array_new(TorvicClassOf<Type>(), parameters.size()));
+    for (size_t i = 0; i < parameters.size(); ++i)
+        TorvicArrayAt(types, static_cast<int32_t>(i)) = parameters[i] != nullptr ? TypeOf(parameters[i]) : nullptr;
+    try
+    {
+        Reflection::MethodInfo* info =
+            TypeOf(typeClass)->GetMethod(name != nullptr ? Text(name) : nullptr, flags, nullptr, types, nullptr);
+        if (info == nullptr)
+            return "null";
+        std::string text =
+            std::string(info->_method->klass->name) + "." + Utf8(reinterpret_cast<Object*>(info->get_Name())) + "(";
+        for (size_t i = 0; i < info->_method->parameters.size(); ++i)
+            text += std::string(i != 0 ? "," : "") + torvic_class_from_type(info->_method->parameters[i])->name;
+        return text + ")";
+    }
+    catch (const TorvicManagedException& exception)
+    {
+        return exception.GetObject()->klass->name;
+    }
+}
+
+struct LookupCase
+{
+    const char* description;
+    TorvicClass* (*typeClass)();
+    const char* name;
+    BindingFlags flags;
+    std::vector<TorvicClass* (*)()> parameters;
+    const char* expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.description; }
+
+TorvicClass* CallerClass() { return TorvicClassOf<Caller>(); }
+TorvicClass* DerivedClass() { return TorvicClassOf<DerivedCaller>(); }
+TorvicClass* AcceptorClass() { return TorvicClassOf<Acceptor>(); }
+TorvicClass* StringClass() { return TorvicClassOf<TorvicString>(); }
+TorvicClass* IntClass() { return TorvicClassOf<int32_t>(); }
+TorvicClass* FloatClass() { return TorvicClassOf<float>(); }
+TorvicClass* NoClass() { return nullptr; }
+
+class TypeGetMethod : public testing::TestWithParam<LookupCase>
+{
+  protected:
+    void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
+};
+
+TEST_P(TypeGetMethod, FindsTheMethodTheFlagsAndParameterTypesSelect)
+{
+    const LookupCase& c = GetParam();
+    std::vector<TorvicClass*> parameters;
+    for (TorvicClass* (*parameter)() : c.parameters)
+        parameters.push_back(parameter());
+    EXPECT_EQ(DescribeLookup(c.typeClass(), c.name, c.flags, parameters), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypeGetMethod,
+    testing::Values(
+        LookupCase{"overload by string", CallerClass, "Take", kInstanceMethods, {StringClass}, "Caller.Take(String)"},
+        LookupCase{"overload by int", CallerClass, "Take", kInstanceMethods, {IntClass}, "Caller.Take(Int32)"},
+        LookupCase{"no overload takes a float", CallerClass, "Take", kInstanceMethods, {FloatClass}, "null"},
+        LookupCase{"no parameters", CallerClass, "Ping", kInstanceMethods, {}, "Caller.Ping()"},
+        LookupCase{"parameter count differs", CallerClass, "Ping", kInstanceMethods, {StringClass}, "null"},
+        LookupCase{"own private method", CallerClass, "Secret", kInstanceMethods, {}, "Caller.Secret()"},
+        LookupCase{"private method of a base is not seen", DerivedClass, "Secret", kInstanceMethods, {}, "null"},
+        LookupCase{"protected method of a base", DerivedClass, "Hidden", kInstanceMethods, {}, "Caller.Hidden()"},
+        LookupCase{"most derived override", DerivedClass, "Describe", kInstanceMethods, {}, "DerivedCaller.Describe()"},
+        LookupCase{"static method not admitted", CallerClass, "Make", kInstanceMethods, {}, "null"},
+        LookupCase{"non-public not admitted", CallerClass, "Secret", kPublicInstanceMethods, {}, "null"},
+        LookupCase{"int accepted by an object parameter",
+                   AcceptorClass,
+                   "Accept",
+                   kInstanceMethods,
+                   {IntClass},
+                   "Acceptor.Accept(Object)"},
+        LookupCase{"exact match beats an earlier assignable one",
+                   AcceptorClass,
+                   "Accept",
+                   kInstanceMethods,
+                   {StringClass},
+                   "Acceptor.Accept(String)"},
+        LookupCase{"by-reference parameter never fits", AcceptorClass, "Ref", kInstanceMethods, {IntClass}, "null"},
+        LookupCase{"unknown name", CallerClass, "Pong", kInstanceMethods, {}, "null"},
+        LookupCase{"null name", CallerClass, nullptr, kInstanceMethods, {}, "ArgumentNullException"},
+        LookupCase{"null parameter type", CallerClass, "Take", kInstanceMethods, {NoClass}, "ArgumentNullException"}),
+    [](const testing::TestParamInfo<LookupCase>& info)
+    {
+        std::string name;
+        for (const char* c = info.param.description; *c != '\0'; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+TEST(TypeGetMethod, NullTypeListRaises)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    EXPECT_THROW(TypeOf(CallerClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, nullptr, nullptr),
+                 TorvicManagedException);
+}
+
+TEST(MethodInfo, RecordsOfOneMethodAreEqualAndOthersAreNot)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    auto* none = reinterpret_cast<TorvicArrayOf<Type*>*>(torvic_array_new(TorvicClassOf<Type>(), 0));
+    Reflection::MethodInfo* ping =
+        TypeOf(CallerClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, none, nullptr);
+    Reflection::MethodInfo* again =
+        TypeOf(DerivedClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, none, nullptr);
+    Reflection::MethodInfo* secret =
+        TypeOf(CallerClass())->GetMethod(Text("Secret"), kInstanceMethods, nullptr, none, nullptr);
+    ASSERT_NE(ping, nullptr);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(secret, nullptr);
+    EXPECT_NE(ping, again);
+    EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), static_cast<Object*>(again)));
+    EXPECT_EQ(TorvicCallVirtual<&Object::GetHashCode>(static_cast<Object*>(ping)),
+              TorvicCallVirtual<&Object::GetHashCode>(static_cast<Object*>(again)));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), static_cast<Object*>(secret)));
+    EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), nullptr));
+    EXPECT_FALSE(
+        TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), reinterpret_cast<Object*>(Text("Ping"))));
+}
+
+TEST(TypeIsPrimitive, HoldsForThePrimitiveValueTypesOnly)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    const struct
+    {
+        TorvicClass* klass;
+        bool primitive;
+    } cases[] = {
+        {TorvicClassOf<bool>(), true},    {TorvicClassOf<char16_t>(), true},
+        {TorvicClassOf<int32_t>(), true}, {TorvicClassOf<uint64_t>(), true},
+        {TorvicClassOf<float>(), true},   {TorvicClassOf<double>(), true},
+        {TorvicClassOf<IntPtr>(), true},  {TorvicClassOf<TorvicString>(), false},
+        {TorvicClassOf<Object>(), false}, {TorvicClassOf<BindingFlags>(), false},
+        {TorvicClassOf<Caller>(), false}, {TorvicClassOf<Reflection::ParameterModifier>(), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        ASSERT_NE(cases[i].klass, nullptr) << i;
+        EXPECT_EQ(TypeOf(cases[i].klass)->get_IsPrimitive(), cases[i].primitive) << cases[i].klass->name;
+    }
+}
+} // namespace
+
+namespace
+{
+TEST(TypeGetType, FindsTheClassAnAssemblyQualifiedNameNames)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    const struct
+    {
+        const char* name;
+        TorvicClass* expected;
+    } cases[] = {
+        {"System.String", TorvicClassOf<TorvicString>()},
+        {"System.String, mscorlib", TorvicClassOf<TorvicString>()},
+        {"ReflectionTests.Caller, CorlibReflectionTests", CallerClass()},
+        {"ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null",
+         CallerClass()},
+        {"  ReflectionTests.Caller ,  CorlibReflectionTests.dll ", CallerClass()},
+        {"System.Collections.Hashtable+bucket, mscorlib", TorvicClassOf<Collections::HashtableBucket>()},
+        {"System.Collections.Hashtable+missing, mscorlib", nullptr},
+        {"ReflectionTests.Caller", nullptr},
+        {"ReflectionTests.Missing, CorlibReflectionTests", nullptr},
+        {"ReflectionTests.Caller, NoSuchAssembly", nullptr},
+        {"System.String, ", nullptr},
+        {"", nullptr},
+        {"System.Collections.Generic.List`1[[System.Int32]]", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        Type* type = Type::GetType(Text(c.name));
+        EXPECT_EQ(type != nullptr ? type->_impl : nullptr, c.expected) << c.name;
+    }
+    EXPECT_THROW(Type::GetType(nullptr), TorvicManagedException);
+}
+
+TEST(TypeGetType, ReadsBackTheAssemblyQualifiedName)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    for (TorvicClass* klass :
+         {CallerClass(), DerivedClass(), TorvicClassOf<TorvicString>(), TorvicClassOf<Collections::HashtableBucket>()})
+    {
+        TorvicString* name = TypeOf(klass)->get_AssemblyQualifiedName();
+        Type* type = Type::GetType(name);
+        EXPECT_EQ(type != nullptr ? type->_impl : nullptr, klass) << Utf8(reinterpret_cast<Object*>(name));
+    }
+    EXPECT_EQ(Utf8(reinterpret_cast<Object*>(TypeOf(CallerClass())->get_AssemblyQualifiedName())),
+              "ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+}
+} // namespace

@@ -237,6 +237,11 @@ TORVIC_CLASS(kTorvicCorlib, Type, Object, "System", "Type", kPublicClass | kTorv
     Method<&Type::InvokeMember>("InvokeMember");
     Method<&Type::get_BaseType>("get_BaseType");
     Method<&Type::GetCustomAttributes>("GetCustomAttributes");
+    Method<&Type::GetMethod>("GetMethod");
+    Method<&Type::get_IsPrimitive>("get_IsPrimitive", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Type::get_AssemblyQualifiedName>("get_AssemblyQualifiedName",
+                                             kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Type::GetType>("GetType", kTorvicMethodPublic | kTorvicMethodStatic);
 }
 
 TORVIC_CLASS(kTorvicCorlib, Attribute, Object, "System", "Attribute", kPublicClass | kTorvicTypeAbstract) {}
@@ -272,6 +277,9 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
     Field("method", &Delegate::method, kTorvicFieldPrivate);
     Method<&Delegate::Combine>("Combine");
     Method<&Delegate::Remove>("Remove");
+    Method<static_cast<Delegate* (*)(Type*, Object*, Reflection::MethodInfo*, bool)>(&Delegate::CreateDelegate)>(
+        "CreateDelegate");
+    Method<static_cast<Delegate* (*)(Type*, Reflection::MethodInfo*)>(&Delegate::CreateDelegate)>("CreateDelegate");
     Virtual<&Delegate::GetInvocationList>("GetInvocationList");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",

@@ -50,6 +50,8 @@ void FireManaged(ScriptingMethodPtr method, Camera& camera)
         return;
     ScriptingInvocation invocation(method);
     invocation.arguments.AddObject(ScriptingWrapperForObject(&camera));
+    // A subscriber's exception is logged with the camera; rendering goes on.
+    invocation.logContext = camera.GetInstanceID();
     ScriptingObjectPtr exception = nullptr;
     invocation.Invoke(&exception);
 }

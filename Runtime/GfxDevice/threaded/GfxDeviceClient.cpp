@@ -156,7 +156,15 @@ void GfxDeviceClient::MarkOneShotCommand(int32_t command)
     }
 }
 
-void GfxDeviceClient::SubmitCommands(uint32_t wake) { m_CurrentStream->WriteSubmitData((wake & 1) != 0); }
+void GfxDeviceClient::SubmitCommands(uint32_t wake)
+{
+    // Each publish stores to the cache line the render thread polls and may wake it: small writes
+    // gather into blocks, and every wait for the render thread first publishes with a wake.
+    ThreadedStreamBuffer& stream = *m_CurrentStream;
+    if ((wake & 1) == 0 && stream.GetUnpublishedSize() < kPublishBlock)
+        return;
+    stream.WriteSubmitData((wake & 1) != 0);
+}
 
 void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shared)
 {
@@ -167,7 +175,8 @@ void GfxDeviceClient::WriteBufferData(const void* data, uint64_t size, bool shar
         SubmitCommands(0);
         return;
     }
-    stream.WriteDataBlock(data, static_cast<uint32_t>(size));
+    // Published with the command's SubmitCommands.
+    stream.WriteDataBlock(data, static_cast<uint32_t>(size), false);
 }
 
 bool GfxDeviceClient::RefusedWhileRecording(const char* operation) const

@@ -64,6 +64,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
 {
   public:
     static constexpr uint32_t kRingSize = 0x800000;
+    // Commands published to the render thread at a time, unless a wait needs them sooner.
+    static constexpr uint32_t kPublishBlock = 4096;
 
     GfxDeviceClient(MemLabelId label, int32_t flags, uint32_t ringSize, bool threaded);
     ~GfxDeviceClient() override;
@@ -81,7 +83,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
-    // Publishes everything appended so far; bit 0 of wake forces a wake-up of the worker.
+    // Publishes what was appended once it fills a block; bit 0 of wake publishes everything at
+    // once and wakes the worker (before any wait for the worker).
     void SubmitCommands(uint32_t wake = 0);
     // A block of bytes after a command's fixed arguments: by pointer when shared, else inline, or
     // streamed in chunks when larger than the stream's inline limit.

@@ -26,6 +26,7 @@ void GfxDeviceClient::BeginFrame()
         // At most one frame ahead of the last present.
         if (m_PresentPending)
         {
+            SubmitCommands(1);
             m_Worker->GetPresentSemaphore().WaitForSignal();
             m_PresentPending = false;
         }
@@ -127,6 +128,8 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
         ErrorString("CPU fence is invalid or very old!");
         return;
     }
+    if (FenceDifference(fence, static_cast<uint32_t>(m_Worker->GetCPUFenceCounter())) >= 1)
+        SubmitCommands(1);
     while (FenceDifference(fence, static_cast<uint32_t>(m_Worker->GetCPUFenceCounter())) >= 1)
         m_Worker->GetCPUFenceSemaphore().WaitForSignal();
 }

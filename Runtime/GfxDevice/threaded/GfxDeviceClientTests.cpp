@@ -274,6 +274,34 @@ TEST_F(GfxDeviceClientTest, ConstantBuffersTakeTheJobFenceToTheWorker)
     ShutdownJobSystem();
 }
 
+TEST_F(GfxDeviceClientTest, SmallCommandsReachTheWorkerInBlocksAndAWaitPublishesTheRest)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    ThreadedStreamBuffer& stream = *device.GetCurrentStream();
+    const float constants[4] = {1, 2, 3, 4};
+    device.UpdateConstantBuffer(3, constants, sizeof(constants));
+    // One command and its data: less than a block, still held back.
+    EXPECT_GT(stream.GetUnpublishedSize(), sizeof(constants));
+    EXPECT_LT(stream.GetUnpublishedSize(), GfxDeviceClient::kPublishBlock);
+    int updates = 1;
+    while (stream.GetUnpublishedSize() != 0)
+    {
+        ASSERT_LT(stream.GetUnpublishedSize(), GfxDeviceClient::kPublishBlock);
+        device.UpdateConstantBuffer(3, constants, sizeof(constants));
+        ++updates;
+    }
+    EXPECT_GT(updates, 50);
+    device.UpdateConstantBuffer(4, constants, sizeof(constants));
+    ++updates;
+    EXPECT_NE(stream.GetUnpublishedSize(), 0u);
+    Drain();
+    const auto& uploads = Real().GetConstantBufferUploads();
+    ASSERT_EQ(uploads.size(), static_cast<size_t>(updates));
+    EXPECT_EQ(uploads.back().bufferId, 4);
+    EXPECT_EQ(uploads.back().bytes.size(), sizeof(constants));
+    Resume();
+}
+
 TEST(GfxDeviceClientStream, APropertySheetLargerThanTheInlineLimitIsRefused)
 {
     GfxDeviceClient client(kMemGfxDevice, 0, 4096, true);

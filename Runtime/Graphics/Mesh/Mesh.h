@@ -10,7 +10,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
-#include "Runtime/Graphics/Mesh/MeshCollisionData.h"
+#include "Runtime/Graphics/Mesh/CollisionMeshData.h"
 #include "Runtime/Graphics/Mesh/MeshGpuData.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -91,7 +91,7 @@ class Mesh : public NamedObject
     void SwapIndexBytes();
     void* GetTriangleCollisionMesh() { return ::GetTriangleCollisionMesh(m_CollisionData, *this); }
     void* GetConvexCollisionMesh() { return ::GetConvexCollisionMesh(m_CollisionData, *this); }
-    const MeshCollisionData& GetCollisionData() const { return m_CollisionData; }
+    const CollisionMeshData& GetCollisionData() const { return m_CollisionData; }
 
     // (pointer to vertex 0, stride) when the channel has that format and at least that dimension.
     StrideIterator GetChannelStrideIterator(int channel, uint8_t format, uint8_t minDimension) const;
@@ -210,7 +210,7 @@ class Mesh : public NamedObject
     // -1 not computed, -2 a negative bone index was found.
     int32_t m_MaxBoneIndex = -1;
     GfxBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};
-    MeshCollisionData m_CollisionData;
+    CollisionMeshData m_CollisionData;
     uint32_t m_MeshUsageFlags = 0;
     uint32_t m_InternalMeshID = 0;
     dynamic_array<Object*> m_ObjectUsers;

@@ -1,8 +1,8 @@
 #pragma once
 // Test-only: a recording object user of meshes, a recording physics module and a fixture that
 // makes meshes and destroys them again.
+#include "Runtime/Geometry/NullPhysics.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Utilities/IPhysics.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class MeshTestUser : public NamedObject
     std::vector<std::string> received;
 };
 
-class RecordingPhysics : public IPhysics
+class RecordingPhysics : public NullPhysics
 {
   public:
     struct Baked
@@ -33,21 +33,18 @@ class RecordingPhysics : public IPhysics
         bool convex;
         std::vector<uint8_t> bytes;
     };
-    void* CreateMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) override
+    void* CreateKitMeshFromBakedData(bool convex, const uint8_t* bytes, size_t size) override
     {
         baked.push_back({convex, std::vector<uint8_t>(bytes, bytes + size)});
         return &baked.back();
     }
-    void* CookMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& transform) override
+    void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override
     {
         ++cooked;
         return &cooked;
     }
     void ReleaseConvexMesh(void*) override { ++released; }
     void ReleaseTriangleMesh(void*) override { ++released; }
-    void SyncTransformsIfAutoSync() override {}
-    bool GetAutoSyncTransforms() const override { return true; }
-    void SetAutoSyncTransforms(bool) override {}
 
     std::vector<Baked> baked;
     int cooked = 0;

@@ -173,10 +173,10 @@ template <typename TransferFunction> void TransferMeshLayout(Mesh& mesh, Transfe
                 ReleaseCollisionData(mesh.m_CollisionData);
                 if (!bakedConvex.empty())
                     mesh.m_CollisionData.convexMesh =
-                        physics->CreateMeshFromBakedData(true, bakedConvex.data(), bakedConvex.size());
+                        physics->CreateKitMeshFromBakedData(true, bakedConvex.data(), bakedConvex.size());
                 if (!bakedTriangles.empty())
                     mesh.m_CollisionData.triangleMesh =
-                        physics->CreateMeshFromBakedData(false, bakedTriangles.data(), bakedTriangles.size());
+                        physics->CreateKitMeshFromBakedData(false, bakedTriangles.data(), bakedTriangles.size());
             }
         }
     }

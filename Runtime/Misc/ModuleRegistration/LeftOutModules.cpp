@@ -19,7 +19,6 @@ template <int Module> void RegisterEmptyModule()
 enum LeftOutModule
 {
     kAnimation,
-    kAudio,
     kCloudWebServices,
     kParticleSystem,
     kTextRendering,
@@ -33,7 +32,6 @@ enum LeftOutModule
 } // namespace
 
 void RegisterAnimationModule() { RegisterEmptyModule<kAnimation>(); }
-void RegisterAudioModule() { RegisterEmptyModule<kAudio>(); }
 void RegisterCloudWebServicesModule() { RegisterEmptyModule<kCloudWebServices>(); }
 void RegisterParticleSystemModule() { RegisterEmptyModule<kParticleSystem>(); }
 void RegisterTextRenderingModule() { RegisterEmptyModule<kTextRendering>(); }

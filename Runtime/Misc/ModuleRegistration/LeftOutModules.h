@@ -5,7 +5,6 @@
 // function to its own folder. Main thread, at start-up.
 
 void RegisterAnimationModule();
-void RegisterAudioModule();
 void RegisterCloudWebServicesModule();
 void RegisterParticleSystemModule();
 void RegisterTextRenderingModule();

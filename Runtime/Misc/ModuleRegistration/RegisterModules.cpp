@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
+#include "Modules/Audio/AudioModule.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
+#include "Modules/Audio/AudioModule.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -23,18 +24,18 @@
 
 namespace
 {
-// The interfaces of modules that are not built stay null through start-up and clean-up; the
-// asset bundle module, the physics module's raycasts and the realtime GI runtime are set while
-// the modules run.
+// The interfaces of modules that are not built stay null through start-up and clean-up; those of
+// the asset bundle, audio and physics modules and the realtime GI runtime are set while the
+// modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
     EXPECT_EQ(GetRaycastInterface() != nullptr, started);
     EXPECT_EQ(GetIEnlighten() != nullptr, started);
     EXPECT_EQ(GetIAnimation(), nullptr);
-    EXPECT_EQ(GetIAudio(), nullptr);
+    EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
-    EXPECT_EQ(GetIPhysics(), nullptr);
+    EXPECT_EQ(GetIPhysics() != nullptr, started);
     EXPECT_EQ(GetIIMGUI(), nullptr);
     EXPECT_EQ(GetClothInterface(), nullptr);
     EXPECT_EQ(GetRaycast2DInterface(), nullptr);
@@ -53,6 +54,7 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // services, core ... and last the realtime GI.
     ASSERT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
+    EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),

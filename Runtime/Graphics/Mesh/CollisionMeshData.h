@@ -6,7 +6,7 @@
 
 class Mesh;
 
-struct MeshCollisionData
+struct CollisionMeshData
 {
     void* convexMesh = nullptr;
     void* triangleMesh = nullptr;
@@ -14,11 +14,11 @@ struct MeshCollisionData
 };
 
 // The cooked mesh of the kind, cooked on first request.
-void* GetTriangleCollisionMesh(MeshCollisionData& data, Mesh& mesh);
-void* GetConvexCollisionMesh(MeshCollisionData& data, Mesh& mesh);
+void* GetTriangleCollisionMesh(CollisionMeshData& data, Mesh& mesh);
+void* GetConvexCollisionMesh(CollisionMeshData& data, Mesh& mesh);
 // Cooks the kinds that the usage flags ask for (2 convex, 4 triangle) and that are not cooked yet.
-void PrecookCollisionMeshes(MeshCollisionData& data, Mesh& mesh, uint32_t usageFlags);
+void PrecookCollisionMeshes(CollisionMeshData& data, Mesh& mesh, uint32_t usageFlags);
 // Marks the cooked meshes stale after positions or indices changed.
-void InvalidateCollisionData(MeshCollisionData& data);
+void InvalidateCollisionData(CollisionMeshData& data);
 // Hands the cooked meshes back to the physics module; each pointer is released once.
-void ReleaseCollisionData(MeshCollisionData& data);
+void ReleaseCollisionData(CollisionMeshData& data);

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Mesh/MeshCollisionData.h"
+#include "Runtime/Graphics/Mesh/CollisionMeshData.h"
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/IPhysics.h"
@@ -17,16 +17,16 @@ void* Cook(void*& slot, Mesh& mesh, bool convex)
         return nullptr;
     Matrix4x4f identity;
     identity.SetIdentity();
-    slot = physics->CookMesh(mesh, convex, kCookingOptions, identity);
+    slot = physics->CookMeshForCollider(mesh, convex, kCookingOptions, identity);
     return slot;
 }
 } // namespace
 
-void* GetTriangleCollisionMesh(MeshCollisionData& data, Mesh& mesh) { return Cook(data.triangleMesh, mesh, false); }
+void* GetTriangleCollisionMesh(CollisionMeshData& data, Mesh& mesh) { return Cook(data.triangleMesh, mesh, false); }
 
-void* GetConvexCollisionMesh(MeshCollisionData& data, Mesh& mesh) { return Cook(data.convexMesh, mesh, true); }
+void* GetConvexCollisionMesh(CollisionMeshData& data, Mesh& mesh) { return Cook(data.convexMesh, mesh, true); }
 
-void PrecookCollisionMeshes(MeshCollisionData& data, Mesh& mesh, uint32_t usageFlags)
+void PrecookCollisionMeshes(CollisionMeshData& data, Mesh& mesh, uint32_t usageFlags)
 {
     if ((usageFlags & 2) != 0)
         Cook(data.convexMesh, mesh, true);
@@ -34,13 +34,13 @@ void PrecookCollisionMeshes(MeshCollisionData& data, Mesh& mesh, uint32_t usageF
         Cook(data.triangleMesh, mesh, false);
 }
 
-void InvalidateCollisionData(MeshCollisionData& data)
+void InvalidateCollisionData(CollisionMeshData& data)
 {
     if (data.convexMesh != nullptr || data.triangleMesh != nullptr)
         data.dirty = 1;
 }
 
-void ReleaseCollisionData(MeshCollisionData& data)
+void ReleaseCollisionData(CollisionMeshData& data)
 {
     IPhysics* physics = GetIPhysics();
     if (physics != nullptr)

@@ -1,0 +1,143 @@
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
+
+#include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+
+#include <atomic>
+
+namespace Managed::VorunEngine::SceneManagement
+{
+namespace
+{
+// The build index that asks the engine to find the scene by name (or path).
+constexpr int32_t kByName = -1;
+} // namespace
+
+TorvicString* Scene::get_name() { return GetNameInternal(handle); }
+bool Scene::get_isLoaded() { return GetIsLoadedInternal(handle); }
+
+bool Scene::Equals(System::Object* other)
+{
+    const Scene* scene = UnboxedValue<Scene>(other);
+    return scene != nullptr && scene->handle == handle;
+}
+
+TorvicString* Scene::GetNameInternal(int32_t sceneHandle)
+{
+    static std::atomic<TorvicString* (*)(int32_t)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.SceneManagement.Scene::GetNameInternal(System.Int32)")(sceneHandle);
+}
+
+bool Scene::GetIsLoadedInternal(int32_t sceneHandle)
+{
+    static std::atomic<bool (*)(int32_t)> slot;
+    return TorvicInternalCall(slot,
+                              "VorunEngine.SceneManagement.Scene::GetIsLoadedInternal(System.Int32)")(sceneHandle);
+}
+
+Scene SceneManager::GetActiveScene()
+{
+    Scene scene{};
+    INTERNAL_CALL_GetActiveScene(scene);
+    return scene;
+}
+
+Scene SceneManager::GetSceneByName(TorvicString* name)
+{
+    Scene scene{};
+    INTERNAL_CALL_GetSceneByName(name, scene);
+    return scene;
+}
+
+void SceneManager::LoadScene(TorvicString* name) { LoadSceneAsyncNameIndexInternal(name, kByName, false, true); }
+
+void SceneManager::LoadScene(TorvicString* name, LoadSceneMode mode)
+{
+    LoadSceneAsyncNameIndexInternal(name, kByName, mode == LoadSceneMode::Additive, true);
+}
+
+AsyncOperation* SceneManager::LoadSceneAsync(TorvicString* name, LoadSceneMode mode)
+{
+    return LoadSceneAsyncNameIndexInternal(name, kByName, mode == LoadSceneMode::Additive, false);
+}
+
+bool SceneManager::UnloadScene(TorvicString* name)
+{
+    bool success = false;
+    UnloadSceneNameIndexInternal(name, kByName, true, success);
+    return success;
+}
+
+AsyncOperation* SceneManager::UnloadSceneAsync(TorvicString* name)
+{
+    bool success = false;
+    return UnloadSceneNameIndexInternal(name, kByName, false, success);
+}
+
+void SceneManager::INTERNAL_CALL_GetActiveScene(Scene& ret)
+{
+    static std::atomic<void (*)(Scene*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene(VorunEngine."
+                             "SceneManagement.Scene&)")(&ret);
+}
+
+void SceneManager::INTERNAL_CALL_GetSceneByName(TorvicString* name, Scene& ret)
+{
+    static std::atomic<void (*)(TorvicString*, Scene*)> slot;
+    TorvicInternalCall(slot, "VorunEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetSceneByName(System.String,"
+                             "VorunEngine.SceneManagement.Scene&)")(name, &ret);
+}
+
+AsyncOperation* SceneManager::LoadSceneAsyncNameIndexInternal(TorvicString* sceneName, int32_t sceneBuildIndex,
+                                                              bool isAdditive, bool mustCompleteNextFrame)
+{
+    static std::atomic<AsyncOperation* (*)(TorvicString*, int32_t, bool, bool)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal("
+                                    "System.String,System.Int32,System.Boolean,System.Boolean)")(
+        sceneName, sceneBuildIndex, isAdditive, mustCompleteNextFrame);
+}
+
+AsyncOperation* SceneManager::UnloadSceneNameIndexInternal(TorvicString* sceneName, int32_t sceneBuildIndex,
+                                                           bool immediately, bool& outSuccess)
+{
+    static std::atomic<AsyncOperation* (*)(TorvicString*, int32_t, bool, bool*)> slot;
+    return TorvicInternalCall(slot, "VorunEngine.SceneManagement.SceneManager::UnloadSceneNameIndexInternal(System."
+                                    "String,System.Int32,System.Boolean,System.Boolean&)")(sceneName, sceneBuildIndex,
+                                                                                           immediately, &outSuccess);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, LoadSceneMode, System::Enum, "VorunEngine.SceneManagement", "LoadSceneMode",
+             kCoreModuleStruct)
+{
+    Value("Single", LoadSceneMode::Single);
+    Value("Additive", LoadSceneMode::Additive);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, Scene, System::ValueType, "VorunEngine.SceneManagement", "Scene", kCoreModuleStruct)
+{
+    Field("handle", &Scene::handle, kTorvicFieldPrivate);
+    Method<&Scene::get_handle>("get_handle", kCoreModuleAccessor);
+    Method<&Scene::get_name>("get_name", kCoreModuleAccessor);
+    Method<&Scene::get_isLoaded>("get_isLoaded", kCoreModuleAccessor);
+    Virtual<&Scene::GetHashCode>("GetHashCode");
+    Virtual<&Scene::Equals>("Equals");
+    Method<&Scene::GetNameInternal>("GetNameInternal", kTorvicMethodPrivate);
+    Method<&Scene::GetIsLoadedInternal>("GetIsLoadedInternal", kTorvicMethodPrivate);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, SceneManager, System::Object, "VorunEngine.SceneManagement", "SceneManager",
+             kCoreModuleClass)
+{
+    Method<&SceneManager::GetActiveScene>("GetActiveScene");
+    Method<&SceneManager::GetSceneByName>("GetSceneByName");
+    Method<static_cast<void (*)(TorvicString*)>(&SceneManager::LoadScene)>("LoadScene");
+    Method<static_cast<void (*)(TorvicString*, LoadSceneMode)>(&SceneManager::LoadScene)>("LoadScene");
+    Method<&SceneManager::LoadSceneAsync>("LoadSceneAsync");
+    Method<&SceneManager::UnloadScene>("UnloadScene");
+    Method<&SceneManager::UnloadSceneAsync>("UnloadSceneAsync");
+    Method<&SceneManager::INTERNAL_CALL_GetActiveScene>("INTERNAL_CALL_GetActiveScene", kTorvicMethodPrivate);
+    Method<&SceneManager::INTERNAL_CALL_GetSceneByName>("INTERNAL_CALL_GetSceneByName", kTorvicMethodPrivate);
+    Method<&SceneManager::LoadSceneAsyncNameIndexInternal>("LoadSceneAsyncNameIndexInternal", kTorvicMethodPrivate);
+    Method<&SceneManager::UnloadSceneNameIndexInternal>("UnloadSceneNameIndexInternal", kTorvicMethodPrivate);
+}
+} // namespace Managed::VorunEngine::SceneManagement

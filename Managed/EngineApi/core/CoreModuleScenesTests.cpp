@@ -1,0 +1,262 @@
+#include "Managed/EngineApi/core/CoreModuleResources.h"
+#include "Managed/EngineApi/core/CoreModuleScenes.h"
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Managed::VorunEngine;
+using namespace Managed::VorunEngine::SceneManagement;
+using CoreModuleValueTests::Box;
+using CoreModuleValueTests::BoxedEquals;
+using CoreModuleValueTests::BoxedHash;
+using CoreModuleValueTests::ThrownClass;
+
+namespace
+{
+TorvicString* TorvicStringFromUtf8(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+
+// What the recording natives saw.
+struct SceneCall
+{
+    std::string name;
+    int32_t buildIndex;
+    bool flag;
+    bool mustCompleteNextFrame;
+};
+std::vector<SceneCall>& SceneCalls()
+{
+    static std::vector<SceneCall> calls;
+    return calls;
+}
+AsyncOperation*& NextOperation()
+{
+    static AsyncOperation* operation = nullptr;
+    return operation;
+}
+
+AsyncOperation* RecordLoad(TorvicString* name, int32_t buildIndex, bool additive, bool mustCompleteNextFrame)
+{
+    SceneCalls().push_back({TorvicStringToUtf8(name), buildIndex, additive, mustCompleteNextFrame});
+    return NextOperation();
+}
+
+// The engine unloads scenes whose name starts with "Loaded"; the out flag says so.
+AsyncOperation* RecordUnload(TorvicString* name, int32_t buildIndex, bool immediately, bool* success)
+{
+    SceneCalls().push_back({TorvicStringToUtf8(name), buildIndex, immediately, false});
+    *success = TorvicStringToUtf8(name).starts_with("Loaded");
+    return immediately ? nullptr : NextOperation();
+}
+
+// Writes only the handle: the rest of the record must not matter.
+void WriteActiveScene(Scene* scene) { scene->handle = 41; }
+
+TorvicString* NameOfScene(int32_t handle) { return handle == 7 ? TorvicStringFromUtf8("Level") : nullptr; }
+bool SceneSevenIsLoaded(int32_t handle) { return handle == 7; }
+
+class ManagedScenesTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        torvic_add_internal_call("VorunEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal",
+                                 reinterpret_cast<const void*>(&RecordLoad));
+        torvic_add_internal_call("VorunEngine.SceneManagement.SceneManager::UnloadSceneNameIndexInternal",
+                                 reinterpret_cast<const void*>(&RecordUnload));
+        torvic_add_internal_call("VorunEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene",
+                                 reinterpret_cast<const void*>(&WriteActiveScene));
+        torvic_add_internal_call("VorunEngine.SceneManagement.Scene::GetNameInternal",
+                                 reinterpret_cast<const void*>(&NameOfScene));
+        torvic_add_internal_call("VorunEngine.SceneManagement.Scene::GetIsLoadedInternal",
+                                 reinterpret_cast<const void*>(&SceneSevenIsLoaded));
+        SceneCalls().clear();
+        NextOperation() = nullptr;
+    }
+    static TorvicString* Text(const char* text) { return TorvicStringFromUtf8(text); }
+};
+
+TEST_F(ManagedScenesTest, LoadsFindTheSceneByNameAndOnlyModeOneIsAdditive)
+{
+    const struct
+    {
+        const char* what;
+        void (*call)();
+        SceneCall expected;
+    } cases[] = {
+        {"LoadScene(name)", [] { SceneManager::LoadScene(Text("Menu")); }, {"Menu", -1, false, true}},
+        {"LoadScene(name, 1)",
+         [] { SceneManager::LoadScene(Text("Menu"), LoadSceneMode::Additive); },
+         {"Menu", -1, true, true}},
+        {"LoadScene(name, 0)",
+         [] { SceneManager::LoadScene(Text("Menu"), LoadSceneMode::Single); },
+         {"Menu", -1, false, true}},
+        {"LoadScene(name, 2)",
+         [] { SceneManager::LoadScene(Text("Menu"), LoadSceneMode(2)); },
+         {"Menu", -1, false, true}},
+        {"LoadSceneAsync(name, 1)",
+         [] { SceneManager::LoadSceneAsync(Text("Menu"), LoadSceneMode::Additive); },
+         {"Menu", -1, true, false}},
+        {"LoadSceneAsync(name, -1)",
+         [] { SceneManager::LoadSceneAsync(Text("Menu"), LoadSceneMode(-1)); },
+         {"Menu", -1, false, false}},
+    };
+    for (const auto& test : cases)
+    {
+        SceneCalls().clear();
+        test.call();
+        ASSERT_EQ(SceneCalls().size(), 1u) << test.what;
+        const SceneCall& seen = SceneCalls()[0];
+        EXPECT_EQ(seen.name, test.expected.name) << test.what;
+        EXPECT_EQ(seen.buildIndex, test.expected.buildIndex) << test.what;
+        EXPECT_EQ(seen.flag, test.expected.flag) << test.what << ": additive";
+        EXPECT_EQ(seen.mustCompleteNextFrame, test.expected.mustCompleteNextFrame) << test.what;
+    }
+    auto* operation = reinterpret_cast<AsyncOperation*>(ScriptingObjectNew(GetCoreScriptingClasses()->AsyncOperation));
+    NextOperation() = operation;
+    EXPECT_EQ(SceneManager::LoadSceneAsync(Text("Menu"), LoadSceneMode::Single), operation);
+}
+
+TEST_F(ManagedScenesTest, UnloadsAreImmediateOnlyWhenSynchronous)
+{
+    EXPECT_TRUE(SceneManager::UnloadScene(Text("LoadedLevel")));
+    EXPECT_FALSE(SceneManager::UnloadScene(Text("Other")));
+    auto* operation = reinterpret_cast<AsyncOperation*>(ScriptingObjectNew(GetCoreScriptingClasses()->AsyncOperation));
+    NextOperation() = operation;
+    EXPECT_EQ(SceneManager::UnloadSceneAsync(Text("LoadedLevel")), operation);
+    ASSERT_EQ(SceneCalls().size(), 3u);
+    for (size_t index = 0; index < 3; ++index)
+    {
+        EXPECT_EQ(SceneCalls()[index].buildIndex, -1) << index;
+        EXPECT_EQ(SceneCalls()[index].flag, index < 2) << index << ": immediately";
+    }
+}
+
+TEST_F(ManagedScenesTest, ScenesAreEqualOnlyToBoxedScenesOfTheirHandle)
+{
+    const Scene scene{7};
+    const struct
+    {
+        const char* what;
+        Managed::System::Object* other;
+        bool equal;
+    } cases[] = {
+        {"same handle", Box(Scene{7}), true},
+        {"other handle", Box(Scene{8}), false},
+        {"boxed integer of the handle", Box(int32_t(7)), false},
+        {"null", nullptr, false},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(BoxedEquals(scene, test.other), test.equal) << test.what;
+    EXPECT_EQ(BoxedHash(Scene{-12}), -12);
+
+    Scene named{7};
+    EXPECT_EQ(TorvicStringToUtf8(named.get_name()), "Level");
+    EXPECT_TRUE(named.get_isLoaded());
+    Scene none{0};
+    EXPECT_EQ(none.get_name(), nullptr);
+    EXPECT_FALSE(none.get_isLoaded());
+    {
+        volatile int32_t stale[16];
+        for (volatile int32_t& value : stale)
+            value = 77;
+    }
+    EXPECT_EQ(SceneManager::GetActiveScene().get_handle(), 41);
+}
+
+struct ResourceLoad
+{
+    std::string path;
+    Managed::System::Type* type;
+};
+std::vector<ResourceLoad>& ResourceLoads()
+{
+    static std::vector<ResourceLoad> loads;
+    return loads;
+}
+Object*& LoadedAsset()
+{
+    static Object* asset = nullptr;
+    return asset;
+}
+ResourceRequest*& NextRequest()
+{
+    static ResourceRequest* request = nullptr;
+    return request;
+}
+Object* RecordResourceLoad(TorvicString* path, Managed::System::Type* type)
+{
+    ResourceLoads().push_back({TorvicStringToUtf8(path), type});
+    return LoadedAsset();
+}
+ResourceRequest* StartRequest(TorvicString*, Managed::System::Type*) { return NextRequest(); }
+
+class ManagedResourcesTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        EnsureTestScriptingRuntime();
+        torvic_add_internal_call("VorunEngine.Resources::Load", reinterpret_cast<const void*>(&RecordResourceLoad));
+        torvic_add_internal_call("VorunEngine.Resources::LoadAsyncInternal",
+                                 reinterpret_cast<const void*>(&StartRequest));
+        ResourceLoads().clear();
+        LoadedAsset() = nullptr;
+        NextRequest() = nullptr;
+    }
+};
+
+TEST_F(ManagedResourcesTest, ARequestsAssetLoadsAgainEachRead)
+{
+    auto* request = reinterpret_cast<ResourceRequest*>(ScriptingObjectNew(GetCoreScriptingClasses()->ResourceRequest));
+    NextRequest() = request;
+    Managed::System::Type* textureType = TypeOf<Object>();
+    EXPECT_EQ(Resources::LoadAsync(TorvicStringFromUtf8("Art/Stone"), textureType), request);
+    EXPECT_EQ(TorvicStringToUtf8(request->requestPath), "Art/Stone");
+    EXPECT_EQ(request->m_Type, textureType);
+
+    auto* asset = reinterpret_cast<Object*>(ScriptingObjectNew(GetCoreScriptingClasses()->Object));
+    LoadedAsset() = asset;
+    EXPECT_EQ(request->get_asset(), asset);
+    LoadedAsset() = nullptr;
+    EXPECT_EQ(request->get_asset(), nullptr) << "not cached";
+    ASSERT_EQ(ResourceLoads().size(), 2u);
+    for (const ResourceLoad& load : ResourceLoads())
+    {
+        EXPECT_EQ(load.path, "Art/Stone");
+        EXPECT_EQ(load.type, textureType);
+    }
+
+    ResourceLoads().clear();
+    Resources::Load(TorvicStringFromUtf8("Any"));
+    ASSERT_EQ(ResourceLoads().size(), 1u);
+    EXPECT_EQ(ResourceLoads()[0].type, TypeOf<Object>()) << "the one-argument load asks for any engine object";
+
+    NextRequest() = nullptr;
+    EXPECT_EQ(ThrownClass([] { Resources::LoadAsync(TorvicStringFromUtf8("Missing")); }), "NullReferenceException");
+}
+
+Managed::System::Object*& JsonAnswer()
+{
+    static Managed::System::Object* answer = nullptr;
+    return answer;
+}
+Managed::System::Object* AnswerJson(TorvicString*, Managed::System::Type*) { return JsonAnswer(); }
+
+TEST(ManagedJsonUtilityTest, FromJsonIsTheEnginesAnswerOnceItsNativeExists)
+{
+    EnsureTestScriptingRuntime();
+    EXPECT_EQ(ThrownClass([] { JsonUtility::FromJson(TorvicStringFromUtf8("{}"), TypeOf<Object>()); }),
+              "MissingMethodException");
+    torvic_add_internal_call("VorunEngine.JsonUtility::FromJson", reinterpret_cast<const void*>(&AnswerJson));
+    JsonAnswer() = Box(int32_t(3));
+    EXPECT_EQ(JsonUtility::FromJson(TorvicStringFromUtf8("{}"), TypeOf<Object>()), JsonAnswer());
+}
+} // namespace

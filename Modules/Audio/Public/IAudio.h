@@ -1,0 +1,34 @@
+#pragma once
+// What the core and other modules call of the audio module; the module publishes its object
+// through SetIAudio while it runs. Main thread.
+#include "Platform/FMOD/FMODTypes.h"
+
+#include <cstdint>
+
+class IAudio
+{
+  public:
+    virtual ~IAudio() = default;
+
+    virtual void SetPause(bool pause) = 0;
+    // The player calls it as the app pauses and resumes.
+    virtual void SetApplicationPause(bool pause) = 0;
+    // Per frame: the audio manager, then the sound layer.
+    virtual void Update() = 0;
+    // 0 without a running kit.
+    virtual uint64_t GetDSPClock() const = 0;
+    virtual int GetOutputSampleRate() const = 0;
+    virtual int GetDSPBufferSize() const = 0;
+    // The path's extension names a known audio type other than MPEG.
+    virtual bool IsStreamableAudioType(const char* path) const = 0;
+    virtual void SetDSPBypass(FMOD::DSP* dsp, bool bypass) = 0;
+    // Applies changed settings: the audio manager's created-or-loaded step again.
+    virtual void ReapplySettings(int32_t mode) = 0;
+    // 16-byte device id; false without an audio manager.
+    virtual bool SelectOutputDevice(const unsigned char* id) = 0;
+    // Stores the id without applying it; null stores zeros.
+    virtual void SetOutputDeviceId(const unsigned char* id) = 0;
+    virtual int GetNumOutputDrivers() const = 0;
+    // True without an audio manager too.
+    virtual bool IsAudioDisabled() const = 0;
+};

@@ -1,0 +1,152 @@
+#include "Modules/Physics/PhysicsModuleInterface.h"
+
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsQuery.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/PhysicsRecords.h"
+#include "Runtime/Utilities/IPhysics.h"
+
+#include <new>
+
+namespace
+{
+constexpr int32_t kFreezePositionBits = 0x2;
+constexpr int32_t kFreezeRotationBits = 0x10;
+
+// Zeroes the components whose freeze bit (first << axis) is set.
+Vector3f ZeroFrozenAxes(Vector3f value, int32_t constraints, int32_t firstBit)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if ((constraints & (firstBit << axis)) != 0)
+            value[axis] = 0.0f;
+    return value;
+}
+
+void CollectColliders(Transform& transform, bool includeInactive, dynamic_array<Collider*>& colliders)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    if (!includeInactive && !GameObject::IsActive(gameObject))
+        return;
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vorun::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is(Collider::GetClassType()))
+            colliders.push_back(static_cast<Collider*>(&component));
+    }
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+        CollectColliders(transform.GetChild(i), includeInactive, colliders);
+}
+
+// The kit has no collision meshes yet: cooking and baked data are refused, so there is never a
+// kit mesh to release.
+class PhysicsModule final : public IPhysics
+{
+  public:
+    void OverlapBoxWithCallback(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                                int32_t layerMask, int32_t triggerChoice, ColliderOverlapCallback& callback) override
+    {
+        ::OverlapBoxWithCallback(center, halfExtents, rotation, layerMask, triggerChoice, callback);
+    }
+
+    bool DescribeColliderShape(Collider& collider, PhysicsColliderShape& shape) override
+    {
+        GameObject* gameObject = collider.GetGameObjectPtr();
+        if (gameObject == nullptr || !collider.Is(BoxCollider::GetClassType()))
+            return false;
+        const BoxCollider& box = static_cast<const BoxCollider&>(collider);
+        shape.collider = &collider;
+        shape.kind = PhysicsColliderShape::kBox;
+        shape.center = box.GetCenter();
+        shape.rotation = gameObject->QueryTransform()->GetRotation();
+        shape.size = box.GetSize();
+        shape.mesh = nullptr;
+        return true;
+    }
+
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                dynamic_array<Collider*>& colliders) override
+    {
+        if (Transform* transform = gameObject.QueryTransform())
+            CollectColliders(*transform, includeInactive, colliders);
+        if (includeDisabled)
+            return;
+        for (size_t i = 0; i < colliders.size();)
+        {
+            if (colliders[i]->GetEnabled())
+            {
+                ++i;
+                continue;
+            }
+            colliders[i] = colliders.back();
+            colliders.pop_back();
+        }
+    }
+
+    void SetRigidbodyState(Rigidbody& body, const PhysicsRigidbodyState& state) override
+    {
+        body.SetPosition(state.position);
+        body.SetRotation(state.rotation);
+        const int32_t constraints = body.GetConstraints();
+        body.SetVelocity(ZeroFrozenAxes(state.velocity, constraints, kFreezePositionBits));
+        body.SetAngularVelocity(ZeroFrozenAxes(state.angularVelocity, constraints, kFreezeRotationBits));
+    }
+
+    void GetRigidbodyState(Rigidbody& body, PhysicsRigidbodyState& state) override
+    {
+        state.position = body.GetPosition();
+        state.rotation = body.GetRotation();
+        state.velocity = body.GetVelocity();
+        state.angularVelocity = body.GetAngularVelocity();
+    }
+
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override { return body.GetVelocity(); }
+
+    Vector3f GetGravity() override
+    {
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
+    }
+
+    bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
+
+    int32_t GetColliderMaterialInstanceID(Collider& collider) override
+    {
+        return static_cast<int32_t>(collider.GetMaterial());
+    }
+
+    void* CookMeshForCollider(Mesh&, bool, int32_t, const Matrix4x4f&) override { return nullptr; }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+    void* CreateKitMeshFromBakedData(bool, const uint8_t*, size_t) override { return nullptr; }
+
+    void FreeBakedData(uint8_t* bytes) override { ::operator delete(bytes); }
+
+    void SyncTransformsIfAuto() override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+    }
+
+    bool GetAutoSyncTransforms() const override
+    {
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        return manager != nullptr && manager->GetAutoSyncTransforms();
+    }
+
+    void SetAutoSyncTransforms(bool autoSync) override
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->SetAutoSyncTransforms(autoSync);
+    }
+};
+} // namespace
+
+IPhysics& GetPhysicsModuleInterface()
+{
+    static PhysicsModule s_Module;
+    return s_Module;
+}
