@@ -1,11 +1,15 @@
 #include "Runtime/GI/Engine/GIAtlasTextureAdapter.h"
 #include "Runtime/GI/Engine/GIRuntimeSceneAdapter.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
+#include "Runtime/Lighting/Light.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@ class GIEngineEnvironment : public testing::Environment
                 RegisterTextureClasses(registry);
                 RegisterLightmapSettingsClasses(registry);
                 RegisterLightProbesClasses(registry);
+                RegisterLightClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
@@ -100,6 +105,23 @@ class GIRuntimeSceneAdapterTest : public testing::Test
         data.m_ProbeSets.push_back({MakeHash(8), 3, 2});
         settings.SetLightProbesID(probes.GetInstanceID());
         return probes;
+    }
+
+    // A light of the type on an active game object at x = 3; enabled lights are registered.
+    Light& MakeLight(int32_t type, bool active = true)
+    {
+        GameObject& gameObject = Make<GameObject>();
+        gameObject.OnCreatedOrLoaded(0);
+        Transform& transform = Make<Transform>();
+        EXPECT_TRUE(AddComponent(gameObject, transform));
+        transform.SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+        Light& light = Make<Light>();
+        EXPECT_TRUE(AddComponent(gameObject, light));
+        light.MakeDataUnique().m_Type = type;
+        light.OnCreatedOrLoaded(0);
+        if (active)
+            gameObject.Activate();
+        return light;
     }
 
     GIRuntimeSceneAdapter m_Scene;
@@ -210,6 +232,33 @@ TEST_F(GIRuntimeSceneAdapterTest, TheLightProbesReadTheRuntimesCoefficients)
     m_Scene.SetRealtimeCoefficients(buffer.data(), 5);
     m_Scene.SetRealtimeCoefficients(nullptr, 0);
     EXPECT_EQ(probes.GetRealtimeCoefficients(), nullptr);
+}
+
+// Only enabled, active, realtime lights with some intensity of the three kinds the kit knows
+// take part.
+TEST_F(GIRuntimeSceneAdapterTest, RealtimeLightsAreCollectedWithTheirWorldData)
+{
+    Light& point = MakeLight(kLightPoint);
+    point.SetIntensity(2.0f);
+    point.SetRange(7.0f);
+    MakeLight(kLightSpot, false);
+    MakeLight(kLightArea);
+    MakeLight(kLightDirectional).SetIntensity(0.0f);
+    Light& baked = MakeLight(kLightSpot);
+    LightBakingOutput& bakedOutput = baked.MakeDataUnique().m_BakingOutput;
+    bakedOutput.isBaked = true;
+    bakedOutput.lightmapBakeMode.lightmapBakeType = kLightmapBakeBaked;
+
+    std::vector<GILightDescription> lights(3);
+    m_Scene.CollectRealtimeGILights(lights);
+    ASSERT_EQ(lights.size(), 1u);
+    const GILightDescription& d = lights[0];
+    EXPECT_EQ(d.instanceID, point.GetInstanceID());
+    EXPECT_EQ(d.type, GILightDescription::kPoint);
+    EXPECT_EQ(d.intensity, 2.0f);
+    EXPECT_EQ(d.range, 7.0f);
+    EXPECT_EQ(d.worldMatrix[12], 3.0f);
+    EXPECT_EQ(d.effectiveBakeType, kLightmapBakeRealtime);
 }
 
 TEST(GIAtlasTextureAdapterTest, TexturesAreMadeWrittenAndDestroyedByInstanceID)
