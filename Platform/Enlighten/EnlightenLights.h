@@ -14,14 +14,21 @@ enum LightKind : int32_t
     kLightDirectional = 2,
 };
 
-// Attenuation by distance over range: value i is the factor at distance i / (kSize - 1) x range,
-// linear in between; zero at and past the range. Shared by the lights that point to it, read
-// on the worker: it must outlive every light update that names it.
+// Attenuation by distance over range: value i is the factor at the normalised distance
+// kDistances[i] x range, which falls from 1 (entries 0 and 1) to 0 (entry 15); linear in
+// between, zero at and past the range. Shared by the lights that point to it, read on the
+// worker: it must outlive every light update that names it.
 struct InputLightFalloffTable
 {
     static constexpr int kSize = 16;
+    static constexpr float kDistances[kSize] = {
+        1.0f,  1.0f,       0.68138516f, 0.5345225f, 0.44320264f, 0.37796447f, 0.32732683f,  0.2857143f,
+        0.25f, 0.2182179f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.071428575f, 0.0f};
     float m_Values[kSize];
 };
+
+// The table's attenuation at the distance; 1 without a table, 0 at and past the range.
+float SampleInputLightFalloff(const InputLightFalloffTable* table, float distance, float range);
 
 struct LightCommon
 {

@@ -14,18 +14,6 @@ namespace
 {
 float Dot3(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-float Falloff(const InputLightFalloffTable* table, float distance, float range)
-{
-    if (!(range > 0.0f) || distance >= range)
-        return 0.0f;
-    if (table == nullptr)
-        return 1.0f;
-    const float x = distance / range * float(InputLightFalloffTable::kSize - 1);
-    const int i = std::min(int(x), InputLightFalloffTable::kSize - 2);
-    const float t = x - float(i);
-    return table->m_Values[i] + (table->m_Values[i + 1] - table->m_Values[i]) * t;
-}
-
 // Light from a point at lightPosition: the cosine term and attenuation, and the unit vector
 // from the light to the surface.
 float LocalLightFactor(const float* lightPosition, float range, const InputLightFalloffTable* falloff,
@@ -41,7 +29,7 @@ float LocalLightFactor(const float* lightPosition, float range, const InputLight
     const float cosine = Dot3(normal, to) / distance;
     if (cosine <= 0.0f)
         return 0.0f;
-    return cosine * Falloff(falloff, distance, range);
+    return cosine * SampleInputLightFalloff(falloff, distance, range);
 }
 
 void AddScaled(ColorRGBAf& sum, const float* colour, float factor)
@@ -58,6 +46,22 @@ void Multiply(ColorRGBAf& c, float s)
     c.b *= s;
 }
 } // namespace
+
+float SampleInputLightFalloff(const InputLightFalloffTable* table, float distance, float range)
+{
+    if (!(range > 0.0f) || !(distance < range))
+        return 0.0f;
+    if (table == nullptr)
+        return 1.0f;
+    const float x = std::max(distance / range, 0.0f);
+    const float* d = InputLightFalloffTable::kDistances;
+    // Entries run from the range inwards: find the pair whose distances enclose x.
+    int i = 1;
+    while (i < InputLightFalloffTable::kSize - 2 && d[i + 1] > x)
+        ++i;
+    const float t = (d[i] - x) / (d[i] - d[i + 1]);
+    return table->m_Values[i] + (table->m_Values[i + 1] - table->m_Values[i]) * t;
+}
 
 ColorRGBAf DirectLightAt(const float position[3], const float normal[3], const std::vector<StoredLight>& lights)
 {

@@ -54,7 +54,7 @@ InputLightFalloffTable LinearFalloff()
 {
     InputLightFalloffTable t;
     for (int i = 0; i < InputLightFalloffTable::kSize; ++i)
-        t.m_Values[i] = 1.0f - float(i) / float(InputLightFalloffTable::kSize - 1);
+        t.m_Values[i] = 1.0f - InputLightFalloffTable::kDistances[i];
     return t;
 }
 

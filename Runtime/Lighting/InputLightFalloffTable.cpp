@@ -1,15 +1,12 @@
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 
+#include "Platform/Enlighten/EnlightenLights.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstring>
 
 namespace
 {
-constexpr float kNormalizedDistances[kInputLightFalloffTableSize] = {
-    1.0f,  1.0f,       0.68138516f, 0.5345225f, 0.44320264f, 0.37796447f, 0.32732683f,  0.2857143f,
-    0.25f, 0.2182179f, 0.18898223f, 0.1611646f, 0.13363062f, 0.10482848f, 0.071428575f, 0.0f};
-
 SharedLightData::VorunInputLightFalloffTable* g_RuntimeTable = nullptr;
 } // namespace
 
@@ -25,10 +22,11 @@ float LightAttenuationFalloff(float x)
 
 void ComputeInputLightFalloffTable(float (&values)[kInputLightFalloffTableSize])
 {
+    const float* d = Enlighten::InputLightFalloffTable::kDistances;
     values[0] = 0.0f;
     values[1] = 0.0f;
     for (int32_t i = 2; i < kInputLightFalloffTableSize - 1; ++i)
-        values[i] = LightAttenuationFalloff(kNormalizedDistances[i] * kNormalizedDistances[i]);
+        values[i] = LightAttenuationFalloff(d[i] * d[i]);
     values[kInputLightFalloffTableSize - 1] = 1.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 
+#include "Platform/Enlighten/EnlightenLights.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -14,6 +16,36 @@ TEST(InputLightFalloffTableTest, TheTableIsExactlyAsListedInSinglePrecision)
     for (int32_t i = 0; i < kInputLightFalloffTableSize; ++i)
         EXPECT_NEAR(values[i], expected[i], 5e-7f) << i; // the listed values carry six digits
     EXPECT_EQ(values[15], 1.0f);
+}
+
+// The kit reads the table by the same distances it is built at: full light at the light, none
+// at the range, and close to the falloff curve in between.
+TEST(InputLightFalloffTableTest, TheKitSamplesTheTableAtItsDistances)
+{
+    Enlighten::InputLightFalloffTable table;
+    ComputeInputLightFalloffTable(table.m_Values);
+    struct Case
+    {
+        float distance;
+        float expected;
+        float tolerance;
+    };
+    const float range = 10.0f;
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f},
+        {0.25f * range, 0.390244f, 1e-6f},
+        {0.37796447f * range, 0.21875f, 1e-6f},
+        {0.1f * range, LightAttenuationFalloff(0.01f), 0.005f},
+        {0.5f * range, LightAttenuationFalloff(0.25f), 0.005f},
+        {0.9f * range, LightAttenuationFalloff(0.81f), 0.005f},
+        {range, 0.0f, 0.0f},
+        {1.5f * range, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_NEAR(Enlighten::SampleInputLightFalloff(&table, c.distance, range), c.expected, c.tolerance)
+            << "distance " << c.distance;
+    }
 }
 
 TEST(InputLightFalloffTableTest, TheFalloffFadesBetweenPointEightAndOne)

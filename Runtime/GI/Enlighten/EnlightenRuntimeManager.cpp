@@ -1,5 +1,8 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include "Runtime/GI/Enlighten/GIThreadCount.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
+
 #include "Runtime/GI/Enlighten/GIDataLoading.h"
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
@@ -43,7 +46,8 @@ template <class Entry> void EraseEntry(std::vector<Entry>& entries, const Hash12
 } // namespace
 
 EnlightenRuntimeManager::EnlightenRuntimeManager(IGIAtlasTextures& textures, IGIRuntimeScene& scene)
-    : m_Textures(textures), m_Scene(scene), m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); })
+    : m_Textures(textures), m_Scene(scene), m_Atlases([&textures](int32_t id) { textures.DestroyTexture(id); }),
+      m_ProcessorCount(GetProcessorCount())
 {
 }
 
@@ -79,6 +83,8 @@ bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t l
     properties.m_Directional = lightmapsMode;
     properties.m_ThreadGroup = CreateHLRTThreadGroup(threadCount);
     m_LightmapsMode = lightmapsMode;
+    m_ThreadCount = threadCount;
+    m_CreatedIrradianceFormat = m_IrradianceFormat;
     m_UpdateManager = CreateHLRTManager(properties);
     if (m_UpdateManager == nullptr)
     {
@@ -91,6 +97,17 @@ bool EnlightenRuntimeManager::CreateUpdateManager(int32_t threadCount, int32_t l
     m_WorkerProperties.Send(*m_UpdateManager, true, bounceScale, indirectOutputScale, temporalCoherenceThreshold);
     SyncAll();
     return true;
+}
+
+int32_t EnlightenRuntimeManager::ComputeThreadCount()
+{
+    return ComputeGIWorkerThreadCount(m_ProcessorCount, m_Scene.GetRealtimeGICPUUsage());
+}
+
+bool EnlightenRuntimeManager::NeedsRecreate()
+{
+    return ComputeThreadCount() != m_ThreadCount || m_IrradianceFormat != m_CreatedIrradianceFormat ||
+           m_Scene.GetLightmapsMode() != m_LightmapsMode;
 }
 
 void EnlightenRuntimeManager::Merge(const std::vector<Entry>& current, const std::vector<Hash128>& wanted,
@@ -335,7 +352,7 @@ void EnlightenRuntimeManager::RemoveAll(bool unload)
 
 void EnlightenRuntimeManager::SyncAll()
 {
-    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(ComputeThreadCount(), m_Scene.GetLightmapsMode()))
         return;
     SyncSystems(m_DataStore.GetCommittedSystems().GetSorted(), true);
     SyncProbeSets(m_DataStore.GetCommittedProbeSets().GetSorted(), true);
@@ -417,7 +434,7 @@ void EnlightenRuntimeManager::LoadGIData(int32_t sceneHandle, bool additive, con
     LoadSystemsData(m_DataStore, folder, ToSet(systems), kGILoadWithoutLimit);
     LoadProbeSetsData(m_DataStore, folder, ToSet(probeSets), kGILoadWithoutLimit);
     MatchProbeOutputBuffer();
-    if (m_UpdateManager == nullptr && !CreateUpdateManager(1, m_Scene.GetLightmapsMode()))
+    if (m_UpdateManager == nullptr && !CreateUpdateManager(ComputeThreadCount(), m_Scene.GetLightmapsMode()))
         return;
 
     if (!additive)
@@ -549,7 +566,11 @@ void EnlightenRuntimeManager::UpdateLights()
 
 void EnlightenRuntimeManager::Update()
 {
-    if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr || m_Suspended || m_UpdateManager->IsSaturated())
+    if (!m_Scene.IsRealtimeGIEnabled() || m_UpdateManager == nullptr)
+        return;
+    if (NeedsRecreate() && !CreateUpdateManager(ComputeThreadCount(), m_Scene.GetLightmapsMode()))
+        return;
+    if (m_Suspended || m_UpdateManager->IsSaturated())
         return;
     UpdateLights();
     float bounceScale = 1.0f, indirectOutputScale = 1.0f, temporalCoherenceThreshold = 1.0f;

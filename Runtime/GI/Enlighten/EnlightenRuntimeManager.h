@@ -77,6 +77,8 @@ class IGIRuntimeScene
     // settings), and the lightmaps mode.
     virtual void GetGIScales(float& bounceScale, float& indirectOutputScale, float& temporalCoherenceThreshold) = 0;
     virtual int32_t GetLightmapsMode() = 0;
+    // The share of the processors the GI workers may use, in percent (realtimeGICPUUsage).
+    virtual int32_t GetRealtimeGICPUUsage() = 0;
 
     // The current light probes: the probe sets they list, a probe set's first probe index
     // (negative when not listed), their probe count, and the realtime coefficients they read
@@ -119,6 +121,14 @@ class EnlightenRuntimeManager final : public IEnlighten
     // manager and makes a new one with the given threads and lightmaps mode. False when the kit
     // refuses.
     bool CreateUpdateManager(int32_t threadCount, int32_t lightmapsMode);
+    // The worker threads the processors and the CPU usage share give now.
+    int32_t ComputeThreadCount();
+    // True when the thread count, the irradiance format or the lightmaps mode differ from what
+    // the update manager was made with.
+    bool NeedsRecreate();
+    int32_t GetThreadCount() const { return m_ThreadCount; }
+    // Read from the system at construction.
+    void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
 
     // Sorted sets of radiosity (probe-set) hashes. Objects not wanted are removed, wanted ones
     // missing are added from the data store; a failure leaves that one out and logs it.
@@ -199,6 +209,10 @@ class EnlightenRuntimeManager final : public IEnlighten
     HLRTManager* m_UpdateManager = nullptr;
     int32_t m_IrradianceFormat = kFormatRGB9e5;
     int32_t m_LightmapsMode = 1;
+    // What the update manager was made with.
+    int32_t m_ThreadCount = 0;
+    int32_t m_CreatedIrradianceFormat = kFormatRGB9e5;
+    int32_t m_ProcessorCount = 1;
     std::vector<Hash128> m_AlbedoRenderQueue;
     std::vector<Hash128> m_AlbedoUpdateQueue;
     std::map<Hash128, Hash128, GuidLessThan> m_RadiosityHashByGuid;

@@ -276,3 +276,50 @@ TEST(EnlightenRuntimeManager, LightsThatChangeAreSentAgainUnderANewIdentity)
     runtime.manager.GetUpdateManager()->Flush();
 }
 } // namespace
+
+// The frame update makes the update manager anew when the CPU share, the irradiance format or
+// the lightmaps mode changes, with the thread count of the processors' share.
+TEST(EnlightenRuntimeManager, TheFrameUpdateRecreatesTheUpdateManagerWhenItsPropertiesChange)
+{
+    Runtime runtime({{GuidHash(1), 1}});
+    EnlightenRuntimeManager& manager = runtime.manager;
+    manager.SetProcessorCount(4);
+    manager.SyncAll();
+    ASSERT_EQ(manager.GetSystemCount(), 1u);
+    struct Case
+    {
+        const char* change;
+        int32_t cpuUsage;
+        int32_t format;
+        int32_t lightmapsMode;
+        bool recreates;
+        int32_t threads;
+    };
+    const Case cases[] = {
+        {"nothing", 0, EnlightenRuntimeManager::kFormatRGB9e5, 1, false, 1},
+        {"a quarter of 4 cores", 25, EnlightenRuntimeManager::kFormatRGB9e5, 1, false, 1},
+        {"three quarters of 4 cores", 75, EnlightenRuntimeManager::kFormatRGB9e5, 1, true, 3},
+        {"all and more", 150, EnlightenRuntimeManager::kFormatRGB9e5, 1, true, 4},
+        {"the irradiance format", 150, EnlightenRuntimeManager::kFormatRGBA32, 1, true, 4},
+        {"the lightmaps mode", 150, EnlightenRuntimeManager::kFormatRGBA32, 0, true, 4},
+        {"nothing again", 150, EnlightenRuntimeManager::kFormatRGBA32, 0, false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        runtime.scene.cpuUsage = c.cpuUsage;
+        runtime.scene.lightmapsMode = c.lightmapsMode;
+        manager.SetIrradianceFormat(c.format);
+        EXPECT_EQ(manager.NeedsRecreate(), c.recreates) << c.change;
+        manager.Update();
+        ASSERT_NE(manager.GetUpdateManager(), nullptr) << c.change;
+        const Enlighten::UpdateManagerProperties& made = manager.GetUpdateManager()->GetProperties();
+        EXPECT_EQ(made.m_ThreadGroup->GetNumThreads(), c.threads) << c.change;
+        EXPECT_EQ(made.m_OutputFormat, c.format == EnlightenRuntimeManager::kFormatRGB9e5 ? Enlighten::kOutputRgb9e5
+                                                                                          : Enlighten::kOutputRgbm)
+            << c.change;
+        EXPECT_EQ(made.m_Directional, c.lightmapsMode) << c.change;
+        EXPECT_EQ(manager.GetThreadCount(), c.threads) << c.change;
+        EXPECT_FALSE(manager.NeedsRecreate()) << c.change;
+        EXPECT_EQ(manager.GetSystemCount(), 1u) << c.change << ": the systems come back";
+    }
+}

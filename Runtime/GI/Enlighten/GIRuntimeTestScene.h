@@ -107,6 +107,7 @@ class FakeScene : public IGIRuntimeScene
         temporal = 1.0f;
     }
     int32_t GetLightmapsMode() override { return lightmapsMode; }
+    int32_t GetRealtimeGICPUUsage() override { return cpuUsage; }
     std::vector<Hash128> GetLightProbeSets() override { return lightProbeSets; }
     int32_t FindProbeSetOffset(const Hash128& hash) override
     {
@@ -140,6 +141,7 @@ class FakeScene : public IGIRuntimeScene
     std::vector<SystemHashes> atlasFirstSystems;
     std::vector<std::array<int32_t, 3>> published;
     int32_t lightmapsMode = 1;
+    int32_t cpuUsage = 0;
     const float* coefficients = nullptr;
     int32_t probeCount = -1;
 };

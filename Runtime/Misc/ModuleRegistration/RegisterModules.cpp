@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -35,6 +36,7 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterGridModule();
     RegisterVideoModule();
     RegisterTLSModule();
+    RegisterGIModule();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     registry.modulesRegistered = true;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -23,13 +24,14 @@
 
 namespace
 {
-// The interfaces of modules that are not built stay null through start-up and clean-up; the
-// asset bundle module, the audio module and the physics module's interfaces are set while the
+// The interfaces of modules that are not built stay null through start-up and clean-up; those of
+// the asset bundle, audio and physics modules and the realtime GI runtime are set while the
 // modules run.
 void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
     EXPECT_EQ(GetIAssetBundle() != nullptr, started);
     EXPECT_EQ(GetRaycastInterface() != nullptr, started);
+    EXPECT_EQ(GetIEnlighten() != nullptr, started);
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAudio() != nullptr, started);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
@@ -49,14 +51,15 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     RegisterModulesOnce(registry);
     EXPECT_TRUE(registry.modulesRegistered);
     // Every module but 2D physics adds one table: animation, asset bundle, audio, cloud web
-    // services, core ...
-    ASSERT_EQ(registry.classTables.size(), 18u);
+    // services, core ... and last the realtime GI.
+    ASSERT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.classTables[1], &GetAssetBundleModuleClassPairTable());
     EXPECT_EQ(registry.classTables[2], &GetAudioModuleClassPairTable());
     EXPECT_EQ(registry.classTables[4], &GetCoreModuleClassPairTable());
     EXPECT_EQ(registry.classTables[11], &GetImageConversionModuleClassPairTable());
     EXPECT_EQ(std::set<const ModuleClassPairTable*>(registry.classTables.begin(), registry.classTables.end()).size(),
-              18u);
+              19u);
+    EXPECT_EQ(registry.classTables.back(), &GetGIModuleClassPairTable());
     // Only the core module's table names classes of this system: the light (listed twice), the
     // renderers, the mesh filter and the camera, each requiring a transform, then the flare
     // layer (a camera), the GUI element (a transform) and the GUI layer (a camera).
@@ -82,13 +85,13 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     }
     // One initialise callback per module with a table but core; core's three empty hooks join
     // the clean-up callbacks.
-    EXPECT_EQ(registry.initialize.GetCount(), 17u);
-    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+    EXPECT_EQ(registry.initialize.GetCount(), 18u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     RegisterModulesOnce(registry);
-    EXPECT_EQ(registry.classTables.size(), 18u);
-    EXPECT_EQ(registry.initialize.GetCount(), 17u);
-    EXPECT_EQ(registry.cleanup.GetCount(), 20u);
+    EXPECT_EQ(registry.classTables.size(), 19u);
+    EXPECT_EQ(registry.initialize.GetCount(), 18u);
+    EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);
     registry.initialize.Invoke();

@@ -1,0 +1,53 @@
+#pragma once
+// The GI runtime's view of the loaded scenes: the current lightmap settings' scene mapping and GI
+// settings, the scenes' GI folders, the current light probes (which read realtime coefficients
+// from a double buffer this adapter fills) and the registered lights. Main thread.
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+
+#include <vector>
+
+class LightmapSettings;
+class LightProbes;
+
+class GIRuntimeSceneAdapter final : public IGIRuntimeScene
+{
+  public:
+    GIRuntimeSceneAdapter();
+    ~GIRuntimeSceneAdapter() override;
+    GIRuntimeSceneAdapter(const GIRuntimeSceneAdapter&) = delete;
+    GIRuntimeSceneAdapter& operator=(const GIRuntimeSceneAdapter&) = delete;
+
+    std::string GetSceneGIFolder(int32_t sceneHandle) override;
+    std::vector<Hash128> GetRadiosityHashes(int32_t sceneHandle) override;
+    std::vector<Hash128> GetProbeSetHashes() override;
+    void GetSettingsHashes(LightmapSettings& settings, std::vector<Hash128>& systems,
+                           std::vector<Hash128>& probeSets) override;
+    bool FindPlacement(const Hash128& inputSystemHash, GISystemPlacement& placement) override;
+    bool FindRendererInputSystemHash(int32_t rendererInstanceID, Hash128& inputSystemHash) override;
+    std::vector<SystemHashes> GetAtlasFirstSystems() override;
+    void SetRealtimeLightmapTextureIDs(const std::vector<std::array<int32_t, 3>>& ids) override;
+    void GetGIScales(float& bounceScale, float& indirectOutputScale, float& temporalCoherenceThreshold) override;
+    int32_t GetLightmapsMode() override;
+    int32_t GetRealtimeGICPUUsage() override;
+
+    std::vector<Hash128> GetLightProbeSets() override;
+    int32_t FindProbeSetOffset(const Hash128& probeSetHash) override;
+    int32_t GetLightProbeCount() override;
+    void SetRealtimeCoefficients(const float* coefficients, int32_t probeCount) override;
+
+    void CollectRealtimeGILights(std::vector<GILightDescription>& lights) override;
+    bool IsRealtimeGIEnabled() override;
+    void LightProbesUpdated() override;
+
+  private:
+    // Copies the runtime's buffer into the array no render job reads and hands it to the light
+    // probes, which wait for the jobs reading the other one.
+    void PublishCoefficients();
+
+    const float* m_Source = nullptr;
+    int32_t m_SourceProbeCount = 0;
+    LightProbes* m_Attached = nullptr;
+    dynamic_array<SphericalHarmonicsL2> m_Coefficients[2];
+    int32_t m_Published = 0;
+};
