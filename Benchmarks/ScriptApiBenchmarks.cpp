@@ -1,9 +1,11 @@
 // Internal calls of the script API against the engine operations they wrap: the transform's
 // world position through the resolved "INTERNAL_get_position", against Transform::GetPosition;
-// the game object's GetComponentFastPath for an engine type, against
-// GameObject::QueryComponentByType; the type object to engine type step of that path, against a
-// plain load.
+// the game object's GetComponentFastPath for an engine type, and the managed GetComponent<T>
+// over it, against GameObject::QueryComponentByType; the type object to engine type step of that path, against a
+// plain load; position gets and sets through the managed Transform, against Transform::GetPosition and SetPosition.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptManagerTestSetup.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -42,15 +43,6 @@ struct ScriptApiState
 };
 ScriptApiState g_State;
 
-// The managed engine classes come with the script API; the benchmark declares the two it wraps.
-void DeclareEngineClasses()
-{
-    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-    const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
-    torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
-}
-
 template <class Fn> Fn* Resolve(const char* signature)
 {
     return reinterpret_cast<Fn*>(const_cast<void*>(torvic_resolve_icall(signature)));
@@ -73,7 +65,6 @@ bool SetUpScriptApi()
         std::fprintf(stderr, "the script manager did not load\n");
         return false;
     }
-    DeclareEngineClasses();
     g_State.manager->RebuildClassIDToScriptingClass();
     RegisterAllInternalCalls();
 
@@ -149,6 +140,18 @@ void BM_IcallGetComponentFastPath(benchmark::State& state)
 }
 BENCHMARK(BM_IcallGetComponentFastPath);
 
+// As a script calls it: the typed generic, its stack result slot and the wrapper's cached call.
+// Component matches the transform first, as the native peer's Transform does.
+void BM_ManagedGetComponent(benchmark::State& state)
+{
+    using Managed::VorunEngine::Component;
+    using Managed::VorunEngine::GameObject;
+    GameObject* volatile gameObject = reinterpret_cast<GameObject*>(g_State.gameObjectWrapper);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gameObject->GetComponent<Component>());
+}
+BENCHMARK(BM_ManagedGetComponent);
+
 void BM_NativeQueryComponent(benchmark::State& state)
 {
     GameObject* volatile gameObject = g_State.gameObject;
@@ -156,6 +159,43 @@ void BM_NativeQueryComponent(benchmark::State& state)
         benchmark::DoNotOptimize(GameObject::QueryComponentByType(*gameObject, Transform::GetClassType()));
 }
 BENCHMARK(BM_NativeQueryComponent);
+
+// 10,000 position reads and writes a frame, as a script moves an object: through the managed
+// Transform's cached internal calls, against the engine's Transform called directly.
+constexpr int kPositionRounds = 10000;
+
+void BM_ManagedTransformPosition(benchmark::State& state)
+{
+    using Managed::VorunEngine::Vector3;
+    auto* volatile transform = reinterpret_cast<Managed::VorunEngine::Transform*>(g_State.transformWrapper);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kPositionRounds; ++i)
+        {
+            Vector3 position = transform->get_position();
+            position.x += 1.0f;
+            transform->set_position(position);
+        }
+        benchmark::DoNotOptimize(transform->get_position());
+    }
+}
+BENCHMARK(BM_ManagedTransformPosition);
+
+void BM_NativeTransformPosition(benchmark::State& state)
+{
+    Transform* volatile transform = g_State.transform;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kPositionRounds; ++i)
+        {
+            Vector3f position = transform->GetPosition();
+            position.x += 1.0f;
+            transform->SetPosition(position);
+        }
+        benchmark::DoNotOptimize(transform->GetPosition());
+    }
+}
+BENCHMARK(BM_NativeTransformPosition);
 
 // The fast path's first half on its own: a System.Type object to the engine type its class stands
 // for, against its plain C++ limit: the same chain of records (type object, class, engine type)

@@ -43,6 +43,7 @@ struct BehaviourState
 {
     std::vector<GameObject*> gameObjects;
     std::vector<MonoBehaviour*> behaviours;
+    MonoManager* manager = nullptr;
     ScriptingMethodPtr update = nullptr;
 };
 BehaviourState g_State;
@@ -68,7 +69,9 @@ bool SetUpBehaviours()
             RegisterMonoBehaviourClass(registry);
         });
     StartScriptingDomainForTests();
-    if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+    // Behaviours of one script share its cache through the script manager, as in a loaded scene.
+    g_State.manager = CreateLoadedScriptManager("BehaviourBenchmarks.dll");
+    if (g_State.manager == nullptr)
         return false;
     ScriptingClassPtr klass = DefineEmptyUpdateClass();
     for (size_t i = 0; i < kBehaviourCount; ++i)
@@ -103,6 +106,7 @@ void TearDownBehaviours()
         DestroySingleObject(&gameObject->GetComponentAtIndex(0));
         DestroySingleObject(gameObject);
     }
+    DestroySingleObject(g_State.manager);
     CleanupObjectModel();
 }
 

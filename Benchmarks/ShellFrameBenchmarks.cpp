@@ -14,7 +14,6 @@
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,8 +85,6 @@ int main(int argc, char** argv)
     SetMainBundlePath(bundle);
     const char* arguments[] = {"ShellFrameBenchmarks", "-force-gfx-direct"};
     VorunInitRuntime(2, arguments);
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, &RecordingGfxDevice::CreateForRenderer);
     GlobalCallbacks::Get().graphicsCapsComplete.Register(&FillRecordedCaps);
 

@@ -3,6 +3,7 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Platform/Foundation/NSBundle.h"
+#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/UIKit/ShellClock.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/Views/UIScreen.h"
@@ -68,6 +69,22 @@ BundleFramesRun RunBundleFramesOnGLES(const std::string& bundle, const std::stri
     run.framesPresented = controller.GetFramesPresented();
     run.exitStatus = controller.GetExitStatus();
     return run;
+}
+
+bool ReadThirdFrame(const BundleFramesRun& run, const std::string& pngFolder, std::string& path,
+                    std::vector<uint8_t>& pixels, std::vector<std::string>& problems)
+{
+    if (!run.succeeded)
+        problems.push_back("the run ended with a failure");
+    if (run.framesPresented != 2)
+        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not 2");
+    path = pngFolder + "/frame-000001.png";
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (ReadPNG(path, width, height, pixels) && width == 160 && height == 240)
+        return true;
+    problems.push_back("the third frame is not a 160 x 240 PNG");
+    return false;
 }
 
 void StartRuntimeForBundle(const std::string& bundle)

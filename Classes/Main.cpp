@@ -6,6 +6,7 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Platform/FMOD/FMODHost.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/ProcessInfo.h"
@@ -13,7 +14,6 @@
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <cstdio>
 #include <fstream>
@@ -72,8 +72,6 @@ int main(int argc, char** argv)
     VorunInitRuntime(argc, argv);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
     IgnoreBrokenPipeSignal();
     VorunRegisterFeatures();
@@ -84,6 +82,11 @@ int main(int argc, char** argv)
         clock = std::make_unique<ScriptedShellClock>();
     else
         clock = std::make_unique<RealShellClock>();
+    // The audio kit's outputs follow the shell's clock; -audio-out makes its automatic output a file.
+    FMOD::HostSettings audioHost = FMOD::GetHostSettings();
+    audioHost.outputFile = options.audioOut;
+    audioHost.clock = [&clock] { return clock->Now(); };
+    FMOD::SetHostSettings(audioHost);
     UIApplication application(*clock);
     application.SetEvents(std::move(events));
     VorunAppController controller;

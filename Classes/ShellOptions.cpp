@@ -17,6 +17,8 @@ constexpr OptionHelp kHelp[] = {
     {"-frames N",
      "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
     {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png"},
+    {"-audio-out FILE",
+     "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock"},
     {"-events FILE",
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
      "alert taps, the keyboard (\"2.0 tap 0.5 0.6\", \"2.1 touch-down 1 0.5 0.5\", \"2.2 accelerometer 0 0 -1\", "
@@ -71,6 +73,11 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         {
             if (!ReadValue(argc, argv, i, options.pngOut))
                 return error = "-png-out needs a folder", false;
+        }
+        else if (std::strcmp(argument, "-audio-out") == 0)
+        {
+            if (!ReadValue(argc, argv, i, options.audioOut))
+                return error = "-audio-out needs a file", false;
         }
         else if (std::strcmp(argument, "-events") == 0)
         {

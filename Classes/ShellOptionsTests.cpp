@@ -17,7 +17,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     ShellOptions options;
     std::string error;
     ASSERT_TRUE(Parse({"-batchmode", "-bundle", "/b", "-frames", "12", "-png-out", "out", "-events", "e.txt",
-                       "-logFile", "log.txt", "-force-gfx-direct"},
+                       "-logFile", "log.txt", "-audio-out", "mix.wav", "-force-gfx-direct"},
                       options, error))
         << error;
     EXPECT_FALSE(options.help);
@@ -26,6 +26,7 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     EXPECT_EQ(options.pngOut, "out");
     EXPECT_EQ(options.events, "e.txt");
     EXPECT_EQ(options.logFile, "log.txt");
+    EXPECT_EQ(options.audioOut, "mix.wav");
     for (const char* help : {"-help", "--help"})
     {
         ShellOptions asked;
@@ -49,6 +50,7 @@ TEST(ShellOptions, AMissingOrBadValueIsRefused)
         {{"-png-out", ""}, "-png-out needs a folder"},
         {{"-events"}, "-events needs a file"},
         {{"-logFile"}, "-logFile needs a file"},
+        {{"-audio-out"}, "-audio-out needs a file"},
     };
     for (const auto& entry : cases)
     {

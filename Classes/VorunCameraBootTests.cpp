@@ -7,6 +7,7 @@
 #include "Classes/BundleBootTestSupport.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -126,7 +127,7 @@ void BootCameraScene()
     Expect("on-screen in depth order", Listed(manager->GetOnscreenCameras()),
            (std::vector<InstanceID>{main->GetInstanceID(), overlay->GetInstanceID()}));
     Expect("off-screen", Listed(manager->GetOffscreenCameras()), std::vector<InstanceID>{back->GetInstanceID()});
-    Expect("the target texture", back->ResolveTargetTexture(), mirror);
+    Expect("the target texture", CameraTargets::ResolveTargetTexture(*back), mirror);
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     Expect("the graphics settings", settings != nullptr, true);
     if (settings != nullptr)

@@ -10,7 +10,6 @@
 // that the test adds. VORUN_REWRITE_GOLDEN=1 accepts a new image.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
-#include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/DrawTexture.h"
@@ -57,20 +56,15 @@ void RunSampleSceneFrames(const std::string& options, const char* golden,
     std::vector<std::string> problems;
     if (check)
         check(problems);
-    if (!run.succeeded)
-        problems.push_back("the run ended with a failure");
-    if (run.framesPresented != 2)
-        problems.push_back("presented " + std::to_string(run.framesPresented) + " frames, not 2");
-    const std::string third = (frames / "frame-000001.png").string();
-    uint32_t width = 0;
-    uint32_t height = 0;
+    std::string third;
     std::vector<uint8_t> pixels;
-    if (!ReadPNG(third, width, height, pixels) || width != 160 || height != 240)
-        problems.push_back("the third frame is not a 160 x 240 PNG");
-    else if (IsSingleColor(pixels))
-        problems.push_back("the third frame is one colour: the scene is not drawn");
-    else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, golden); !matches)
-        problems.push_back(matches.message());
+    if (ReadThirdFrame(run, frames.string(), third, pixels, problems))
+    {
+        if (IsSingleColor(pixels))
+            problems.push_back("the third frame is one colour: the scene is not drawn");
+        else if (const ::testing::AssertionResult matches = MatchesGoldenImage(third, golden); !matches)
+            problems.push_back(matches.message());
+    }
     ReportProblemsAndExit(problems, "sample scene frames checked");
 }
 

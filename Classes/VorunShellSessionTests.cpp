@@ -14,7 +14,6 @@
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +105,6 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
 
     const char* argv[] = {"vorun-player", "-force-gfx-direct"};
     VorunInitRuntime(2, argv);
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     RegisterGfxDeviceGLES();
     GlobalCallbacks::Get().graphicsCapsComplete.Register(&RecordFinalisedCaps);
 

@@ -12,7 +12,6 @@
 #include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +41,6 @@ void BootDemoBundle(PlayerStartupStage failingStage, RealGfxDeviceCreator creato
     const std::string bundle = folder / "bundle";
     WriteBundleOrExit(VORUN_DEMO_SAMPLE, bundle);
     StartRuntimeForBundle(bundle);
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, creator);
     GlobalCallbacks::Get().graphicsCapsComplete.Register(fillCaps);
     SetFailingPlayerStartupStage(failingStage);

@@ -12,7 +12,6 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/GUIEventManager.h"
-#include "Samples/Demo/Scripts/DemoScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +53,6 @@ TEST(VorunTouchSession, TouchesReachTheScriptFrameByFrameAndDriveTheMouse)
     UIScreen::MainScreen().heightPoints = 48.0f;
     const char* argv[] = {"vorun-player"};
     VorunInitRuntime(1, argv);
-    SetManagedModuleRegistration(&DefineDemoScriptClasses);
-    RegisterManagedModules();
     RegisterGfxDeviceGLES();
 
     // Frames every 1/30 s. The tap begins and ends between two frames; two fingers go down

@@ -42,9 +42,13 @@ endif()
 # The test executables whose tests run real threads: the tsan preset builds only these (target
 # "vorun-threaded-tests") and runs only their tests (label "threaded").
 set(VORUN_THREADED_TESTS
+  ManagedEngineApiCoreTests
+  ModulesAudioPublicTests
   ModulesXRTests
   PlatformASTCKitTests
   PlatformAVFoundationTests
+  PlatformFMODTests
+  PlatformEnlightenTests
   PlatformFoundationTests
   PlatformFoundationURLLoadingTests
   PlatformMetalTests
@@ -58,6 +62,7 @@ set(VORUN_THREADED_TESTS
   RuntimeCameraTests
   RuntimeCullingTests
   RuntimeFilesTests
+  RuntimeGIEnlightenTests
   RuntimeGfxDeviceGLESThreadTests
   RuntimeGfxDeviceMetalTests
   RuntimeGfxDeviceTests

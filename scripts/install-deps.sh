@@ -10,7 +10,7 @@ packages=(
   libclang-rt-14-dev libgc-dev rapidjson-dev libsparsehash-dev clang-format python3 git
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libpng-dev
   libastcenc-dev libstb-dev libjpeg62-turbo-dev libmeshoptimizer-dev libglib2.0-dev libabsl-dev
-  libplist-dev libbullet-dev
+  libplist-dev libbullet-dev libqhull-dev libsndfile1-dev libvorbis-dev libmpg123-dev
   libmbedtls-dev ca-certificates libcurl4-openssl-dev libfontconfig-dev fonts-dejavu-core
 )
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -59,32 +61,40 @@ TEST(NovodexAllocatorTest, BlocksAreSixteenByteAligned)
 
 struct CountingTask : physx::PxLightCpuTask
 {
-    void run() override { ++runs; }
+    void run() override { runs.fetch_add(1); }
     const char* getName() const override { return "counting"; }
-    int runs = 0;
+    // The tasks may run on job workers.
+    std::atomic<int> runs{0};
 };
 
 TEST(PhysxJobDispatcherTest, TasksRunAsJobsAndReleaseTheirContinuation)
 {
     PhysxJobDispatcher& dispatcher = GetPhysxJobDispatcher();
     EXPECT_EQ(dispatcher.getWorkerCount(), static_cast<uint32_t>(GetJobWorkerCount()) + 1);
-    CountingTask continuation;
+    // Both outlive the test: a job worker may still be in a task's release after it ran.
+    static CountingTask continuation;
+    static CountingTask task;
+    continuation.runs = 0;
+    task.runs = 0;
     continuation.setContinuation(dispatcher, nullptr);
-    CountingTask task;
     task.setContinuation(dispatcher, &continuation);
     continuation.removeReference();
-    EXPECT_EQ(continuation.runs, 0);
+    EXPECT_EQ(continuation.runs.load(), 0);
     task.removeReference();
-    while (ExecuteOneJobIfAny())
+    // Until the continuation ran: a worker may hold either job, so help or yield.
+    while (continuation.runs.load() == 0)
     {
+        if (!ExecuteOneJobIfAny())
+            std::this_thread::yield();
     }
-    EXPECT_EQ(task.runs, 1);
-    EXPECT_EQ(continuation.runs, 1);
+    EXPECT_EQ(task.runs.load(), 1);
+    EXPECT_EQ(continuation.runs.load(), 1);
 }
 
 TEST(CompletionTaskTest, RunningMarksItDoneAndWaitReturns)
 {
-    CompletionTask task;
+    // Outlives the test: a job worker may still be in the task's release when Wait returns.
+    static CompletionTask task;
     EXPECT_STREQ(task.getName(), "Completion Task");
     PhysxJobDispatcher& dispatcher = GetPhysxJobDispatcher();
     task.setContinuation(dispatcher, nullptr);

@@ -1,11 +1,20 @@
 #include "Modules/Physics/PhysicsModule.h"
 
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsFilterShader.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsVisualDebugger.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/IRaycast.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <vector>
@@ -25,6 +34,15 @@ struct PhysicsModuleState
 
 PhysicsModuleState g_Physics;
 
+// Queries come with the kit's scene queries; until then no ray hits anything.
+class PhysicsRaycast final : public IRaycast
+{
+  public:
+    bool RaycastClosest(const Ray&, float, uint32_t, int32_t, Hit&) override { return false; }
+    GameObject* GetHitGameObject(const Hit&) override { return nullptr; }
+};
+PhysicsRaycast g_Raycast;
+
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
 
@@ -35,6 +53,15 @@ void ResetFallbackMaterial(physx::PxMaterial& material)
     material.setRestitution(kFallbackRestitution);
 }
 } // namespace
+
+void SetPhysicsPlayerLoopSystems(bool installed)
+{
+    PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    slots[kFixedUpdatePhysicsFixedUpdate] = installed ? &PhysicsFixedUpdate : nullptr;
+    slots[kPreUpdatePhysicsUpdate] = installed ? &PhysicsUpdate : nullptr;
+    slots[kEarlyUpdatePhysicsResetInterpolatedTransformPosition] =
+        installed ? &PhysicsResetInterpolatedTransformPosition : nullptr;
+}
 
 const ModuleClassPairTable& GetPhysicsModuleClassPairTable()
 {
@@ -59,6 +86,7 @@ void CreatePhysicsScene(const PhysicsSceneSettings& settings)
     desc.gravity = physx::PxVec3{0.0f, -9.81f, 0.0f};
     desc.bounceThresholdVelocity = 0.2f * scale.speed;
     desc.cpuDispatcher = &GetPhysxJobDispatcher();
+    desc.filterShader = &PhysicsFilterShader;
     g_Physics.scene = g_Physics.physics->createScene(desc);
     if (g_Physics.scene == nullptr)
         return;
@@ -84,12 +112,14 @@ void CreatePhysicsScene(const PhysicsSceneSettings& settings)
             g_Physics.physics->createMaterial(kFallbackFriction, kFallbackFriction, kFallbackRestitution);
     else
         ResetFallbackMaterial(*g_Physics.fallbackMaterial);
+    RegisterPhysicsTransformSystems();
 }
 
 void ReleasePhysicsScene()
 {
     if (g_Physics.scene == nullptr)
         return;
+    UnregisterPhysicsTransformSystems();
     DisconnectVisualDebugger();
     g_Physics.scene->release();
     g_Physics.scene = nullptr;
@@ -99,6 +129,7 @@ void InitializePhysicsModule()
 {
     if (g_Physics.initialized)
         return;
+    SetRaycastInterface(&g_Raycast);
     g_Physics.foundation =
         physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetPhysicsErrorStream());
     if (g_Physics.foundation == nullptr)
@@ -125,12 +156,16 @@ void InitializePhysicsModule()
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
         CreatePhysicsScene(PhysicsSceneSettings());
     }
+    SetPhysicsPlayerLoopSystems(true);
     g_Physics.initialized = true;
 }
 
 void CleanupPhysicsModule()
 {
     g_Physics.initialized = false;
+    SetPhysicsPlayerLoopSystems(false);
+    if (GetRaycastInterface() == &g_Raycast)
+        SetRaycastInterface(nullptr);
     if (g_Physics.physics == nullptr)
     {
         if (g_Physics.foundation != nullptr)
@@ -138,6 +173,9 @@ void CleanupPhysicsModule()
         g_Physics = PhysicsModuleState();
         return;
     }
+    ReleaseAllPhysicMaterialKitMaterials();
+    if (g_Physics.scene != nullptr)
+        g_Physics.scene->setSimulationEventCallback(nullptr);
     ReleasePhysicsScene();
     if (g_Physics.cooking != nullptr)
         g_Physics.cooking->release();
@@ -148,6 +186,15 @@ void CleanupPhysicsModule()
     g_Physics.physics->release();
     g_Physics.foundation->release();
     g_Physics = PhysicsModuleState();
+}
+
+void RegisterPhysicsClasses(TypeRegistry& registry)
+{
+    RegisterPhysicsManagerClass(registry);
+    RegisterPhysicMaterialClass(registry);
+    RegisterColliderClass(registry);
+    RegisterBoxColliderClass(registry);
+    RegisterRigidbodyClass(registry);
 }
 
 bool IsPhysicsModuleInitialized() { return g_Physics.initialized; }

@@ -14,13 +14,19 @@ class PxPhysics;
 class PxScene;
 } // namespace physx
 
+class TypeRegistry;
+
 void RegisterPhysicsModule();
+// The module's classes: the settings manager, materials, colliders and bodies.
+void RegisterPhysicsClasses(TypeRegistry& registry);
 const ModuleClassPairTable& GetPhysicsModuleClassPairTable();
 
 // Module start-up and shutdown (the registry's initialise and clean-up callbacks).
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
 bool IsPhysicsModuleInitialized();
+// The module's three player-loop systems in their slots (start-up), or the slots cleared.
+void SetPhysicsPlayerLoopSystems(bool installed);
 
 // Null when the kit could not be loaded.
 physx::PxPhysics* GetPhysicsSDK();

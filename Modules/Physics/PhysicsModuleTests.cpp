@@ -6,7 +6,9 @@
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,21 @@ TEST_F(PhysicsModuleTest, MultiBoxPruningCutsTheWorldBoundsIntoRegionsAndTheFall
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 64u);
     EXPECT_EQ(first->getDynamicFriction(), 1.0f);
     EXPECT_EQ(GetPhysicsSDK()->getNbMaterials(), 1u);
+}
+
+TEST(PhysicsModuleLifetimeTest, TheRaycastsAndTheThreeLoopSystemsLiveFromStartUpToShutdown)
+{
+    const PlayerLoopUpdateFunction* slots = GetPlayerLoopCallbacks().updateFunctions;
+    const uint32_t systems[] = {kFixedUpdatePhysicsFixedUpdate, kPreUpdatePhysicsUpdate,
+                                kEarlyUpdatePhysicsResetInterpolatedTransformPosition};
+    InitializePhysicsModule();
+    EXPECT_NE(GetRaycastInterface(), nullptr);
+    for (const uint32_t system : systems)
+        EXPECT_NE(slots[system], nullptr) << system;
+    CleanupPhysicsModule();
+    EXPECT_EQ(GetRaycastInterface(), nullptr);
+    for (const uint32_t system : systems)
+        EXPECT_EQ(slots[system], nullptr) << system;
 }
 
 TEST(PhysicsModuleRegistrationTest, RegistrationAddsTheTableAndBothCallbacks)

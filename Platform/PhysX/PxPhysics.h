@@ -44,6 +44,9 @@ class PxPhysics
     uint32_t getMaterials(PxMaterial** buffer, uint32_t bufferSize, uint32_t startIndex = 0) const;
     static constexpr uint32_t kMaxMaterials = 65535;
 
+    // Live shapes on all actors.
+    uint32_t getNbShapes() const { return mShapeCount; }
+
     // Null with a code-4 report for an invalid pose.
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
@@ -54,6 +57,7 @@ class PxPhysics
     void releaseMaterial(PxMaterial& material);
     void releaseActor(PxRigidActor& actor);
     void releaseScene(PxScene& scene);
+    void shapesAdded(int32_t delta) { mShapeCount = static_cast<uint32_t>(static_cast<int32_t>(mShapeCount) + delta); }
 
     PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale);
     ~PxPhysics();
@@ -66,6 +70,7 @@ class PxPhysics
     std::vector<PxMaterial*> mMaterials;
     std::vector<uint16_t> mFreeMaterialIndices;
     uint32_t mMaterialCount = 0;
+    uint32_t mShapeCount = 0;
 };
 
 // Null when no foundation exists, a physics object already does, or the scale is invalid.

@@ -26,6 +26,12 @@ bool IsCompoundShape(const PxShape& shape)
     const uint32_t flags = shape.getFlags();
     return (flags & PxShapeFlag::eSIMULATION_SHAPE) != 0 && (flags & PxShapeFlag::eTRIGGER_SHAPE) == 0;
 }
+bool IsIdentity(const btTransform& transform)
+{
+    const btQuaternion rotation = transform.getRotation();
+    return transform.getOrigin().length2() < 1e-12f && std::fabs(rotation.x()) < 1e-6f &&
+           std::fabs(rotation.y()) < 1e-6f && std::fabs(rotation.z()) < 1e-6f;
+}
 } // namespace
 
 PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
@@ -42,6 +48,8 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
 
 PxRigidActor::~PxRigidActor()
 {
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(-static_cast<int32_t>(mShapes.size()));
     for (PxShape* shape : mShapes)
         PxDelete(shape);
     for (btBoxShape* box : mBoxes)
@@ -105,12 +113,21 @@ PxShape* PxRigidActor::createShape(const PxBoxGeometry& geometry, PxMaterial& ma
     if (shape == nullptr)
         return nullptr;
     mShapes.push_back(shape);
-    shapesChanged();
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(1);
+    // A shape outside the compound (query-only or trigger) leaves the compound as it is.
+    if (IsCompoundShape(*shape))
+        shapesChanged();
+    else
+        filteringChanged();
     return shape;
 }
 
 PxShape* PxRigidActor::getSimulationShape(int32_t childIndex) const
 {
+    // A plain box (no compound) reports child index -1.
+    if (childIndex < 0 && mCompoundShapes.size() == 1)
+        return mCompoundShapes[0];
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= mCompoundShapes.size())
         return nullptr;
     return mCompoundShapes[static_cast<size_t>(childIndex)];
@@ -122,6 +139,8 @@ void PxRigidActor::releaseShape(PxShape& shape)
     if (it == mShapes.end())
         return;
     mShapes.erase(it);
+    if (mPhysics != nullptr)
+        mPhysics->shapesAdded(-1);
     PxDelete(&shape);
     shapesChanged();
 }
@@ -142,6 +161,7 @@ void PxRigidActor::filteringChanged()
 void PxRigidActor::rebuildCompound()
 {
     const btTransform pose = mBody->getWorldTransform() * ToBullet(mCMassLocalPose).inverse();
+    const bool wasLone = mBody->getCollisionShape() != mCompound;
     for (btBoxShape* box : mBoxes)
         PxDelete(box);
     mBoxes.clear();
@@ -157,10 +177,17 @@ void PxRigidActor::rebuildCompound()
         mBoxes.push_back(box);
         mCompoundShapes.push_back(shape);
     }
-    mBody->setCollisionShape(compound);
+    // A lone box at the mass frame's origin collides as a plain box: the library's box pair tests
+    // are much cheaper than its compound ones.
+    const bool lone = mBoxes.size() == 1 && IsIdentity(compound->getChildTransform(0));
+    mBody->setCollisionShape(lone ? static_cast<btCollisionShape*>(mBoxes[0]) : compound);
     PxDelete(mCompound);
     mCompound = compound;
     mBody->setCenterOfMassTransform(pose * ToBullet(mCMassLocalPose));
+    // The library keeps a collision algorithm per pair for the shapes' kinds: a change of kind
+    // needs the body's pairs made anew.
+    if (lone != wasLone && mScene != nullptr)
+        mScene->actorFilteringChanged(*this);
 }
 
 void PxRigidActor::release()

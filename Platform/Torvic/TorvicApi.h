@@ -67,14 +67,20 @@ struct TorvicTypeObjectLayout
 extern TorvicTypeObjectLayout g_TorvicTypeObjectLayout;
 // Objects of other classes (types made by managed code, other objects) take the checked path.
 TorvicClass* torvic_class_from_system_type_checked(const TorvicObject* type);
+// The class a runtime-made type object stands for; null for any other object, which
+// torvic_class_from_system_type then checks.
+inline TorvicClass* torvic_class_from_runtime_type_object(const TorvicObject* type)
+{
+    if (type == nullptr || type->klass != g_TorvicTypeObjectLayout.klass.load(std::memory_order_acquire))
+        return nullptr;
+    const int32_t offset = g_TorvicTypeObjectLayout.classOffset.load(std::memory_order_relaxed);
+    return *reinterpret_cast<TorvicClass* const*>(reinterpret_cast<const unsigned char*>(type) + offset);
+}
 // Inline: every component query and typed internal call starts with it.
 inline TorvicClass* torvic_class_from_system_type(const TorvicObject* type)
 {
-    if (type != nullptr && type->klass == g_TorvicTypeObjectLayout.klass.load(std::memory_order_acquire))
-    {
-        const int32_t offset = g_TorvicTypeObjectLayout.classOffset.load(std::memory_order_relaxed);
-        return *reinterpret_cast<TorvicClass* const*>(reinterpret_cast<const unsigned char*>(type) + offset);
-    }
+    if (TorvicClass* klass = torvic_class_from_runtime_type_object(type))
+        return klass;
     return torvic_class_from_system_type_checked(type);
 }
 // Primitive element types map to the core library's classes.

@@ -129,11 +129,11 @@ TorvicMethod* TorvicClassBuilderBase::AddMethod(const char* name, const TorvicTy
     if (slot != -1)
     {
         // Interfaces and new slots append; an override takes the base's slot of the same name
-        // and parameter count.
+        // and parameter types, so overloads of one name keep slots of their own.
         int32_t found = -1;
         if ((m_Class->flags & kTorvicTypeInterface) == 0)
             for (size_t i = 0; i < m_Class->vtable.size(); ++i)
-                if (m_Class->vtable[i]->parameterCount == method->parameterCount &&
+                if (m_Class->vtable[i]->parameters == method->parameters &&
                     std::strcmp(m_Class->vtable[i]->name, method->name) == 0)
                     found = static_cast<int32_t>(i);
         if (found < 0)

@@ -132,12 +132,7 @@ void GameObject::SetHideFlags(int32_t flags)
 
 Vorun::Component* GameObject::QueryComponentByType(const GameObject& gameObject, const RuntimeType* type)
 {
-    for (const ComponentPair& pair : gameObject.m_Component)
-    {
-        if (pair.IsOfType(type))
-            return pair.component;
-    }
-    return nullptr;
+    return QueryComponentByTypeInline(gameObject, type);
 }
 
 Vorun::Component* GameObject::FindComponentInParents(const GameObject& gameObject, const RuntimeType* type)

@@ -62,6 +62,16 @@ class GameObject : public EditorExtension
 
     // Lookup.
     static Vorun::Component* QueryComponentByType(const GameObject& gameObject, const RuntimeType* type);
+    // The same search, inline for the script bridge's per-call paths.
+    static Vorun::Component* QueryComponentByTypeInline(const GameObject& gameObject, const RuntimeType* type)
+    {
+        for (const ComponentPair& pair : gameObject.m_Component)
+        {
+            if (pair.IsOfType(type))
+                return pair.component;
+        }
+        return nullptr;
+    }
     static Vorun::Component* QueryComponentExactType(const GameObject& gameObject, const RuntimeType* type);
     // On the game object, then on the game object of each parent transform up to the root.
     static Vorun::Component* FindComponentInParents(const GameObject& gameObject, const RuntimeType* type);
@@ -96,6 +106,8 @@ class GameObject : public EditorExtension
         return gameObject.ComputeIsActive();
     }
     bool IsActive() const { return IsActive(*this); }
+    // Starts loading what IsActive reads, for a caller about to ask it.
+    static void PrefetchActiveState(const GameObject& gameObject) { __builtin_prefetch(&gameObject.m_IsActiveCached); }
     bool IsSelfActive() const { return m_IsActive != 0; }
     void Activate();
     void Deactivate(int32_t deactivationMode);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +26,11 @@ constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
-CameraRenderingRelease g_RenderingRelease = nullptr;
-CameraRenderLoopRelease g_RenderLoopRelease = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
 
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
-void SetCameraRenderingRelease(CameraRenderingRelease release) { g_RenderingRelease = release; }
-void SetCameraRenderLoopRelease(CameraRenderLoopRelease release) { g_RenderLoopRelease = release; }
 CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
 Camera::Camera(MemLabelId label)
@@ -65,16 +63,58 @@ Camera::~Camera()
 
 void Camera::ReleaseRenderingResources()
 {
-    if (g_RenderingRelease != nullptr)
-        g_RenderingRelease(*this);
-    if (m_RenderLoopHolder != nullptr && g_RenderLoopRelease != nullptr)
-        g_RenderLoopRelease(m_RenderLoopHolder);
-    m_RenderLoopHolder = nullptr;
+    for (int32_t slot = 0; slot < kCameraAttachmentSlotCount; ++slot)
+        SetAttachment(static_cast<CameraAttachmentSlot>(slot), nullptr);
     // The target's surfaces stay with their texture; the camera only lets go of them.
+    ResetTargetBuffers();
+    m_CurrentTargetTexture = nullptr;
+}
+
+void Camera::SetAttachment(CameraAttachmentSlot slot, CameraAttachment* attachment)
+{
+    CameraAttachment* previous = m_Attachments[slot];
+    m_Attachments[slot] = attachment;
+    if (previous != nullptr && previous != attachment)
+        previous->Destroy();
+}
+
+void Camera::AssignTargetBuffers(InstanceID texture, RenderTexture* current, int32_t colorCount,
+                                 const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                 RenderTexture* const* colorTextures)
+{
+    VORUN_ASSERT(colorCount >= 1 && colorCount <= kMaxColorTargets, "a target has 1 to 8 colour buffers");
+    m_TargetTexture = texture;
+    m_CurrentTargetTexture = current;
+    for (int32_t i = 0; i < kMaxColorTargets; ++i)
+    {
+        m_TargetColorBuffers[i] = i < colorCount ? colors[i] : RenderSurfaceHandle();
+        m_TargetColorTextures[i] = i < colorCount && colorTextures != nullptr ? colorTextures[i] : nullptr;
+    }
+    m_TargetColorBufferCount = colorCount;
+    m_TargetDepthBuffer = depth;
+    ApplyImplicitAspect();
+}
+
+void Camera::ResetTargetBuffers()
+{
     std::fill(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), RenderSurfaceHandle());
     std::fill(std::begin(m_TargetColorTextures), std::end(m_TargetColorTextures), nullptr);
     m_TargetDepthBuffer = RenderSurfaceHandle();
-    m_CurrentTargetTexture = nullptr;
+    m_TargetColorBufferCount = 1;
+}
+
+void Camera::AddRenderCallback(RenderCallback callback, void* userData, int32_t stage)
+{
+    m_RenderCallbacks.push_back(RenderCallbackEntry{callback, userData, stage});
+}
+
+Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettings();
+    if (settings == nullptr)
+        return nullptr;
+    Object* object = ResolvePPtr(settings->GetSkyboxMaterialID());
+    return object != nullptr && object->Is(Material::GetClassType()) ? static_cast<Material*>(object) : nullptr;
 }
 
 void Camera::RemoveFromAllCameras()
@@ -335,6 +375,13 @@ void Camera::SetAspect(float aspect)
     m_Aspect = aspect;
     MarkProjectionsDirty();
     m_ImplicitAspect = false;
+}
+
+void Camera::RestoreAspect(float aspect, bool implicitAspect)
+{
+    m_Aspect = aspect;
+    m_ImplicitAspect = implicitAspect;
+    MarkProjectionsDirty();
 }
 
 void Camera::ResetAspect()

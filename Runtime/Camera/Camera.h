@@ -19,7 +19,6 @@
 
 #include <cstdint>
 
-class CameraStackRenderingState;
 struct CameraCullingParameters;
 
 enum RenderingPath : int32_t
@@ -33,17 +32,31 @@ enum RenderingPath : int32_t
 struct CullResults;
 class GameObject;
 class Material;
-class Shader;
-class ShadowMapCache;
-class Texture;
-class RenderEventsContext;
-class RenderNodeQueue;
-class RenderingCommandBuffer;
 class RenderTexture;
-struct RenderLoopHolder;
-struct RenderNodeData;
 struct SceneCullingParameters;
-struct ShaderPassContext;
+
+// What a library above the cameras keeps for each camera and lets the camera own: the camera
+// rendering library's render events and shadow-map cache, the render loops' holder. That library
+// makes it on first use; the camera destroys it when it lets go of its rendering resources (in its
+// clean-up or its destructor), so nothing below has to know the type.
+class CameraAttachment
+{
+  public:
+    // Frees the attachment and what it holds, with the allocator that made it.
+    virtual void Destroy() = 0;
+
+  protected:
+    ~CameraAttachment() = default;
+};
+
+// One slot per kind of attachment, destroyed in this order.
+enum CameraAttachmentSlot : int32_t
+{
+    kCameraRenderEventsSlot,
+    kCameraShadowMapCacheSlot,
+    kCameraRenderLoopSlot,
+    kCameraAttachmentSlotCount,
+};
 
 class Camera : public Behaviour, public CameraState
 {
@@ -103,6 +116,10 @@ class Camera : public Behaviour, public CameraState
     void ResetAspect();
     void RefreshAspect();
     float GetAspect() const { return m_Aspect; }
+    // Whether the aspect follows the pixel rectangle.
+    bool IsImplicitAspect() const { return m_ImplicitAspect; }
+    // Puts back an aspect and its implicit flag that a render saved before it overrode them.
+    void RestoreAspect(float aspect, bool implicitAspect);
 
     struct SavedMatrices
     {
@@ -155,6 +172,7 @@ class Camera : public Behaviour, public CameraState
     uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     int32_t GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int32_t type) { m_CameraType = type; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
@@ -169,10 +187,10 @@ class Camera : public Behaviour, public CameraState
     void SetRegularProjectionForTransparents(bool regular) { m_RegularProjectionForTransparents = regular; }
     // The transform's position, the origin without one.
     Vector3f GetPosition() const;
-    // The render loops' holder, made by the camera's first render (null before); freed by the
-    // release the render loops install.
-    RenderLoopHolder* GetRenderLoopHolder() const { return m_RenderLoopHolder; }
-    void SetRenderLoopHolder(RenderLoopHolder* holder) { m_RenderLoopHolder = holder; }
+    // What the libraries above the cameras keep on each camera (see CameraAttachment); null until
+    // that library attaches it. Setting one destroys the one it replaces.
+    CameraAttachment* GetAttachment(CameraAttachmentSlot slot) const { return m_Attachments[slot]; }
+    void SetAttachment(CameraAttachmentSlot slot, CameraAttachment* attachment);
     bool IsProjectionDirty() const { return m_DirtyProjectionMatrix; }
     bool IsNonJitteredProjectionDirty() const { return m_DirtyNonJitteredProjectionMatrix; }
 
@@ -203,37 +221,26 @@ class Camera : public Behaviour, public CameraState
     Rectf GetEyeViewportRect(int32_t) const override { return m_NormalizedViewPortRect; }
     void SetRendering(bool rendering) { m_IsRendering = rendering; }
 
-    // Targets (CameraTargets.cpp), render events (CameraRenderEvents.cpp) and stacks belong to
-    // the camera rendering library, above the render textures and command buffers.
     // The target texture, or up to 8 colour surfaces with their owning textures and one depth
-    // surface; the current target is what this render writes to.
+    // surface; the current target is what this render writes to. CameraTargets sets them up and
+    // makes them active.
     static constexpr int32_t kMaxColorTargets = 8;
-    // Refuses a colour count outside 1..8 with an error, the target unchanged.
-    bool SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const RenderSurfaceHandle* colors,
-                          RenderSurfaceHandle depth, RenderTexture* const* colorTextures);
-    // The texture's surfaces (created when missing), or the back buffer's for none.
-    void SetTargetTexture(RenderTexture* texture);
+    // Stores the target (texture id, current target, surfaces and owning textures; a count of 1..8)
+    // and follows it with an implicit aspect.
+    void AssignTargetBuffers(InstanceID texture, RenderTexture* current, int32_t colorCount,
+                             const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                             RenderTexture* const* colorTextures);
+    // No colour or depth surfaces: the camera renders to the back buffer, or its target texture.
+    void ResetTargetBuffers();
     // Colour buffers a script set directly, not through a texture.
     void SetExplicitTargetBuffers(bool explicitBuffers) { m_ExplicitTargetBuffers = explicitBuffers; }
     bool GetExplicitTargetBuffers() const { return m_ExplicitTargetBuffers; }
-    // Whether the first active colour surface afterwards is a back buffer.
-    bool SetRenderTargetsActive();
-    RenderTexture* ResolveTargetTexture() const;
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     int32_t GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorBuffer(int32_t index) const { return m_TargetColorBuffers[index]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     RenderTexture* GetTargetColorTexture(int32_t index) const { return m_TargetColorTextures[index]; }
-    // The release checks the render textures call before a surface goes and when one is cleaned up.
-    static void OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTexture& texture);
-    static void OnRenderTextureReleased(RenderTexture& texture);
-    // Every camera showing on the display, or rendering into the buffer, goes back to the default
-    // target.
-    static void ResetTargetsOfDisplay(int32_t displayIndex, const RenderSurfaceBase* targetBuffer);
-    // The texture the state's cameras render into: the key target (kind 1), none (2), else the
-    // state's intermediate, allocated on first request.
-    static RenderTexture* GetStackTarget(CameraStackRenderingState& state);
     // Whether temporary built-in textures of the type may be memoryless (all are by default).
     bool AllowsMemorylessBuiltin(int32_t type) const { return (m_MemorylessBuiltins >> type & 1u) != 0; }
     // -1 follows the current graphics tier; a deferred path the device cannot run, or one asked
@@ -242,174 +249,40 @@ class Camera : public Behaviour, public CameraState
     bool IsDeferred() const;
     bool HasImageFilters() const { return false; }
 
-    // Command buffers attached to the render events (CameraRenderEvents.cpp).
-    static constexpr int32_t kRenderEventCount = 25;
-    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer, uint32_t queueMask = ~0u);
-    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
-    void RemoveCommandBuffers(int32_t event);
-    void RemoveAllCommandBuffers();
-    // Null until the first buffer is attached.
-    const RenderEventsContext* GetRenderEvents() const { return m_RenderEvents; }
-    bool HasCommandBuffers() const;
-    // The native callbacks of the event's stage, then the event's buffers in the order added.
-    void InvokeRenderEvent(int32_t event, ShaderPassContext& context, RenderNodeQueue& queue);
+    // Native callbacks of the render events, run by stage before the event's command buffers
+    // (CameraRenderEvents).
     using RenderCallback = void (*)(Camera& camera, void* userData);
+    struct RenderCallbackEntry
+    {
+        RenderCallback callback;
+        void* userData;
+        int32_t stage;
+    };
     void AddRenderCallback(RenderCallback callback, void* userData, int32_t stage);
-    // The full size of an intermediate the camera renders into, else the pixel rectangle.
-    RectInt GetRenderRectangle() const;
-    // Clears the current target by the clear flags inside the render rectangle.
-    void Clear(bool colorOnly = false);
+    const dynamic_array<RenderCallbackEntry>& GetRenderCallbacks() const { return m_RenderCallbacks; }
     // The render settings' skybox material (no skybox component exists), or null.
     Material* GetSkyboxMaterial() const;
-    // For skybox clears with a skybox material: events 14 and 15 around the skybox. Compiled
-    // with the render loops (Skybox.cpp), which sit above the lights.
-    void RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue);
-    // Returns the temporary targets of the command buffers of the events.
-    void ReleaseTemporaryTextures();
-    // Frees the camera's event lists (with their references).
-    static void ReleaseRenderEvents(Camera& camera);
-    // The shadow maps rendered during the current render of this camera, by light, so that each
-    // light's map is rendered once; made at first use. The end of every render of the camera
-    // clears it (the maps go back to the temporary pool); releasing the camera's rendering
-    // resources frees it.
-    ShadowMapCache& GetShadowMapCache();
-    void ClearShadowMapCache();
-    static void ReleaseShadowMapCache(Camera& camera);
-    // The installed rendering release: the event lists and the shadow-map cache.
-    static void ReleaseRenderingState(Camera& camera);
 
-    // The render sequence (CameraRender*.cpp, compiled with the render loops, which it runs).
-    // Render flags handed through the sequence.
-    enum RenderFlags : uint32_t
-    {
-        kRenderEvenIfDisabled = 1u << 0,
-        kRenderSinglePassStereo = 1u << 1,
-        kRenderApplyViewport = 1u << 2,
-        kRenderKeepDeviceState = 1u << 4,
-        kRenderNoScriptCallbacks = 1u << 6,
-        kRenderStereoInstancing = 1u << 8,
-        kRenderStereoMultiview = 1u << 9,
-    };
-    // What a render loads into the device: view, projection, position, stereo separation.
-    struct RenderingParams
-    {
-        Matrix4x4f worldToCamera;
-        Matrix4x4f projection;
-        Vector3f position;
-        float stereoSeparation;
-    };
-    // The render step a camera render calls once it is set up; every caller here passes the
-    // default one, which runs the render-loop dispatch.
-    class PerformRenderFunction
-    {
-      public:
-        virtual void operator()(Camera* camera, RenderingPath path, CullResults* results) = 0;
-        virtual ~PerformRenderFunction() = default;
-    };
-    class DefaultPerformRenderFunction;
-    static PerformRenderFunction& GetDefaultPerformRenderFunction();
-    using PostEffectsCallback = void (*)(Camera& camera);
-    // What a standalone render saves of the device and restores after it.
-    struct DeviceStateSnapshot
-    {
-        RectInt viewport;
-        RectInt scissorRect;
-        bool scissorEnabled;
-        RenderTexture* activeTexture;
-        bool sRGBWrite;
-        CameraState* currentCamera;
-        InstanceID currentCameraID;
-        CameraStackRenderingState* stackState;
-        Matrix4x4f projection;
-        Matrix4x4f view;
-        Matrix4x4f world;
-        // The global depth textures: present, texture id, dimension.
-        bool hasTexture[2];
-        int32_t textureID[2];
-        int32_t textureDimension[2];
-    };
-    static void Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
-                       PostEffectsCallback postEffects);
-    // The camera already holds the eye's view and projection.
-    static void RenderWithRenderingParams(Camera& camera, CullResults& results, ShaderPassContext& passContext,
-                                          uint32_t flags, const RenderingParams& eye, PostEffectsCallback postEffects);
-    static void CustomRender(Camera& camera, CullResults& results, ShaderPassContext& passContext,
-                             const RenderingParams* eye, uint32_t flags, PerformRenderFunction& function,
-                             PostEffectsCallback postEffects);
-    // Culls and renders the camera outside the frame's camera loop; a replacement shader renders
-    // without script callbacks.
-    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag,
-                                 PerformRenderFunction& function);
-    static void RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement = nullptr,
-                                 const char* tag = nullptr);
-    // Renders the faces of the mask (bit i for face i: +X, -X, +Y, -Y, +Z, -Z) from the camera's
-    // position into a cube render texture or a readable cube map, each face a 90-degree square
-    // view rendered at `supersample` times the size; eye 0 or 1 renders a stereo eye, 2 mono. The
-    // camera is left as it was. False, with an error naming the camera, for an unusable target.
-    static bool RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask,
-                                void (*callback)(CullResults& results, void* userData), void* callbackData,
-                                int32_t supersample, int32_t eye);
-    static void SaveDeviceState(DeviceStateSnapshot& out);
-    static void RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext);
-    // The target, viewport (flags bit 2), matrices and built-in shader values of the render.
-    static void SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params,
-                            uint32_t flags);
-    void CalculateRenderingParams(RenderingParams& out);
-    void SetCameraShaderProps(ShaderPassContext& passContext, const RenderingParams& params);
-    void ApplyViewport();
-    // The temporary-texture manager's stereo mode for this camera (0 without stereo).
-    void SetStereoModeValue() const;
-    // Single-pass stereo on for the render flags' mode (bit 1 side by side, bit 8 instancing,
-    // bit 9 multiview) with its keyword, and each targeted eye's matrices and viewport loaded into
-    // the device; EndStereo switches the mode and keyword off. Nothing without the flags.
-    void SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports);
-    void EndStereo(ShaderPassContext& passContext, uint32_t flags);
-
-    // Stereo (CameraStereo.cpp, compiled with the render loops). The eye function renders one eye
-    // (or both in a single pass) from the culling results with the render flags.
-    class PerformEyeRenderFunction
-    {
-      public:
-        virtual void operator()(Camera& camera, CullResults& results, uint32_t flags) = 0;
-        virtual ~PerformEyeRenderFunction() = default;
-    };
-    class DefaultPerformEyeRenderFunction;
-    static PerformEyeRenderFunction& GetDefaultPerformEyeRenderFunction();
-    // The frame's path of a stereo-enabled camera: culls once for both eyes or per eye, then
-    // renders in one single pass or per eye. Nothing without a stereo device.
-    static void RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, PerformEyeRenderFunction& function);
-    static bool StereoMatricesMatchDevice(Camera& camera);
-    static bool CanCullBothEyesAtOnce(Camera& camera);
-    // 0 none, 1 side by side, 2 instancing, 3 multiview.
-    int32_t GetSinglePassStereoMode();
     // The eye's view: the device's unless a caller set one.
     const Matrix4x4f& GetStereoViewMatrix(int32_t eye);
     void SetStereoViewMatrix(int32_t eye, const Matrix4x4f& matrix);
     void ResetStereoViewMatrices() { m_StereoViewSetByCaller = 0; }
     // 0: the device's views; 1: set by a caller; 2: set by a caller and equal to the device's.
     int32_t GetStereoViewSetByCaller() const { return m_StereoViewSetByCaller; }
+    void MarkStereoViewMatchingDevice() { m_StereoViewSetByCaller = 2; }
+    // Whether the caller's eye views are the device's (each element within 0.001, the eye
+    // positions within half the separation); false without a stereo device.
+    static bool StereoMatricesMatchDevice(Camera& camera);
+    // Stereo on, eye views from the device, both eyes targeted (or combined culling) and the
+    // projections either both the device's or both custom.
+    static bool CanCullBothEyesAtOnce(Camera& camera);
     const Matrix4x4f& GetStereoProjectionMatrix(int32_t eye);
     void SetStereoProjectionMatrix(int32_t eye, const Matrix4x4f& matrix);
     bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
     bool GetKeepCurrentTarget() const { return m_KeepCurrentTarget; }
     void SetKeepCurrentTarget(bool keep) { m_KeepCurrentTarget = keep; }
+    void SetStandaloneRendering(bool standalone) { m_IsStandaloneRendering = standalone; }
 
-    // Depth textures (CameraDepthTextures.cpp, compiled with the render loops): before the main
-    // loop, the depth and depth-normals textures the camera needs, bound as
-    // "_CameraDepthTexture" and "_CameraDepthNormalsTexture"; released at the end of the render.
-    static void RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
-                                    ShaderPassContext& passContext, uint32_t flags);
-    void RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext, uint32_t flags);
-    void RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
-                                   uint32_t flags);
-    // Sets the camera up, makes the target active and clears it to the colour, renders every node
-    // with the replacement shader's "RenderType" sub-shaders and binds the target to both
-    // properties between the events.
-    void RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
-                                      uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
-                                      const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
-                                      int32_t afterEvent);
-    void ReleaseDepthTextures();
     // The shader that replaces every material's shader when the camera is culled (none: the
     // materials' own), with the sub-shader tag that picks the replacement sub-shader.
     void SetReplacementShader(InstanceID shader, const char* tag)
@@ -422,11 +295,9 @@ class Camera : public Behaviour, public CameraState
     const EngineString& GetReplacementTag() const { return m_ReplacementTag; }
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
-    // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
-    // texture; null otherwise (no camera stacks keep textures here).
-    RenderTexture* GetRenderTexture(int32_t kind) const;
-    // Built with shadows, shadow maps supported, quality shadows on with a positive distance.
-    static bool AreShadowsEnabled();
+    // The frame's temporary depth and depth-normals textures (CameraDepthTextures renders them).
+    void SetDepthTexture(RenderTexture* texture) { m_DepthTexture = texture; }
+    void SetDepthNormalsTexture(RenderTexture* texture) { m_DepthNormalsTexture = texture; }
 
     // Conversions between world, screen and viewport space.
     Vector3f WorldToScreenPoint(const Vector3f& point, bool* canProject = nullptr);
@@ -498,7 +369,7 @@ class Camera : public Behaviour, public CameraState
 
   private:
     void MarkProjectionsDirty();
-    // The events and the target's references; also from the destructor.
+    // The attachments and the target's references; also from the destructor.
     void ReleaseRenderingResources();
     // Also from the destructor, so a camera destroyed without its clean-up leaves no pointer.
     void RemoveFromAllCameras();
@@ -538,12 +409,6 @@ class Camera : public Behaviour, public CameraState
     bool m_CustomProjectionSet = false;
 
     // Targets and render events.
-    struct RenderCallbackEntry
-    {
-        RenderCallback callback;
-        void* userData;
-        int32_t stage;
-    };
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderSurfaceHandle m_TargetColorBuffers[kMaxColorTargets];
     RenderTexture* m_TargetColorTextures[kMaxColorTargets] = {};
@@ -563,9 +428,7 @@ class Camera : public Behaviour, public CameraState
     InstanceID m_ReplacementShader = kInstanceIDNone;
     EngineString m_ReplacementTag;
     RenderTexture* m_DepthNormalsTexture = nullptr;
-    RenderEventsContext* m_RenderEvents = nullptr;
-    RenderLoopHolder* m_RenderLoopHolder = nullptr;
-    ShadowMapCache* m_ShadowMapCache = nullptr;
+    CameraAttachment* m_Attachments[kCameraAttachmentSlotCount] = {};
     dynamic_array<RenderCallbackEntry> m_RenderCallbacks{MemLabelId(kMemRenderer)};
 
     // Set while the camera culls, so that culling it again from inside is refused.
@@ -587,8 +450,6 @@ class Camera : public Behaviour, public CameraState
 
 class TypeRegistry;
 void RegisterCameraClass(TypeRegistry& registry);
-// The view of a cube face from the position: rows u, v and minus the normal of the face table.
-Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& position);
 
 // The screen's size in pixels, as the screen manager knows it. The screen manager sits above the
 // cameras (it reaches them through the platform events), so its owner installs the query; without
@@ -600,30 +461,6 @@ CameraScreenSizeQuery GetCameraScreenSizeQuery();
 // Every constructed camera, in construction order until one is cleaned up (the last one then
 // takes its place). Null outside run-time initialisation and clean-up.
 dynamic_array<Camera*>* GetAllCameras();
-
-// What a camera holds of the rendering library (its command-buffer events and its targets'
-// textures) is let go through the release that library installs when it starts.
-using CameraRenderingRelease = void (*)(Camera& camera);
-void SetCameraRenderingRelease(CameraRenderingRelease release);
-// The render loops sit above the cameras; they install how a camera's render-loop holder goes.
-using CameraRenderLoopRelease = void (*)(RenderLoopHolder* holder);
-void SetCameraRenderLoopRelease(CameraRenderLoopRelease release);
-// The camera rendering library's start: the release above, the render textures' release checks
-// and the reset of the cameras on a display that went away.
-void InstallCameraRenderingHooks();
-// The render loops' start: the render manager's walks render each culled camera with
-// Camera::Render, the global pass context and the walk's flags and callback.
-void InstallCameraRenderCall();
-
-// The render-texture format of camera targets: HDR (2 or 22 by the tier's HDR mode) when the tier,
-// the camera and the device allow it, else 10-bit (8) when allowed and supported, else 7.
-int32_t GetCameraTargetColorFormat(bool hdr, bool deferred, bool no10Bit);
-// The current quality level's anti-aliasing, 1..8; 1 when render textures cannot multisample.
-int32_t GetQualityAntiAliasingSampleCount();
-// The quality level's anti-aliasing value; the quality settings sit above the cameras, so their
-// owner installs it. Without one the value is 1.
-using CameraAntiAliasingQuery = int32_t (*)();
-void SetCameraAntiAliasingQuery(CameraAntiAliasingQuery query);
 
 // x' = floor(x + 0.5); width' = u(x + width + 0.5) - x', u truncating to unsigned (a negative
 // edge becomes 0); y and height likewise.

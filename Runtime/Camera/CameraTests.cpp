@@ -1,3 +1,5 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 
 #include <algorithm>
@@ -265,6 +267,44 @@ TEST_F(CameraTest, AllCamerasHoldsEveryCameraUntilItsCleanup)
     EXPECT_EQ(all[before + 1], &b);
 }
 
+// Counts its destructions; made and freed with the renderer's label, as the libraries above do.
+class CountingAttachment final : public CameraAttachment
+{
+  public:
+    explicit CountingAttachment(int32_t& destroyed) : m_Destroyed(destroyed) {}
+    void Destroy() override
+    {
+        ++m_Destroyed;
+        DeleteWithLabel(this, MemLabelId(kMemRenderer));
+    }
+
+  private:
+    int32_t& m_Destroyed;
+};
+
+TEST_F(CameraTest, EachAttachmentIsDestroyedOnceWhenReplacedOrWithTheCamera)
+{
+    Camera& camera = MakeCamera();
+    int32_t destroyed[kCameraAttachmentSlotCount] = {};
+    for (int32_t slot = 0; slot < kCameraAttachmentSlotCount; ++slot)
+        camera.SetAttachment(CameraAttachmentSlot(slot),
+                             VORUN_NEW(CountingAttachment, MemLabelId(kMemRenderer))(destroyed[slot]));
+    // Setting the attachment a slot already holds keeps it; another one replaces and destroys it.
+    camera.SetAttachment(kCameraRenderLoopSlot, camera.GetAttachment(kCameraRenderLoopSlot));
+    EXPECT_EQ(destroyed[kCameraRenderLoopSlot], 0);
+    int32_t replacementDestroyed = 0;
+    CameraAttachment* replacement = VORUN_NEW(CountingAttachment, MemLabelId(kMemRenderer))(replacementDestroyed);
+    camera.SetAttachment(kCameraRenderLoopSlot, replacement);
+    EXPECT_EQ(destroyed[kCameraRenderLoopSlot], 1);
+    EXPECT_EQ(camera.GetAttachment(kCameraRenderLoopSlot), replacement);
+
+    // The clean-up lets go of every attachment; the destructor after it finds none left.
+    DestroySingleObject(&camera);
+    for (int32_t slot = 0; slot < kCameraAttachmentSlotCount; ++slot)
+        EXPECT_EQ(destroyed[slot], 1) << "slot " << slot;
+    EXPECT_EQ(replacementDestroyed, 1);
+}
+
 TEST_F(CameraTest, TheRenderManagerKeepsEnabledCamerasInDepthOrderPerList)
 {
     Camera& late = MakeCamera(Vector3f(0.0f, 0.0f, 0.0f), 2.0f);
@@ -309,7 +349,7 @@ TEST_F(CameraTest, CameraChangesWhileCamerasRenderWaitForTheWalkToEnd)
         }
     };
     RenderManager::SetCalls(calls);
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     RenderManager::SetCalls(RenderManagerCalls());
     // The disabled camera keeps its place until the walk ends but is not rendered.
     EXPECT_EQ(s_Rendered, std::vector<InstanceID>{first.GetInstanceID()});

@@ -91,6 +91,12 @@ InstanceID RenderManager::RemoveCamera(Camera& camera)
     return previous;
 }
 
+void RenderManager::EndListWalk()
+{
+    m_Rendering = false;
+    ApplyPendingChanges();
+}
+
 void RenderManager::ApplyPendingChanges()
 {
     VORUN_ASSERT_MAIN_THREAD();

@@ -25,7 +25,7 @@ struct CullResults;
 // above the cameras and install theirs. A null entry is skipped.
 struct RenderManagerCalls
 {
-    // Handed on by RenderCameras to each camera's render call.
+    // Handed on by RenderManagerWalk::RenderCameras to each camera's render call.
     using RenderCallback = void (*)(Camera& camera);
 
     // Renders what the walk's culling of the camera found (flags kRenderFlagsPerFrame); not
@@ -82,11 +82,10 @@ class RenderManager
     static void SetCalls(const RenderManagerCalls& calls);
     static const RenderManagerCalls& GetCalls();
 
-    // The off-screen list by camera stacks, then the reflection-probe update; or the resolving
-    // cameras through the render pipeline when one is named.
-    void RenderOffscreenCameras();
-    // The on-screen cameras of a display (-1: any display, for the pipeline's collection).
-    void RenderCameras(int32_t displayIndex, RenderManagerCalls::RenderCallback callback = nullptr);
+    // The per-frame walks over the lists (RenderManagerWalk) mark them: while a list renders,
+    // camera changes wait; its end applies them.
+    void BeginListWalk() { m_Rendering = true; }
+    void EndListWalk();
     bool IsRendering() const { return m_Rendering; }
 
     // The render-target view of the camera being rendered, or null; set by the camera around its
@@ -115,7 +114,6 @@ class RenderManager
     void RemoveProjector(InstanceID key) { m_Projectors.erase(key); }
     const std::map<InstanceID, Projector*>& GetProjectors() const { return m_Projectors; }
 
-  private:
     // The camera of the id, or null when it no longer resolves to one.
     static Camera* ResolveCamera(InstanceID id);
     // Enabled and in the lists: a camera disabled (or deactivated) by a script drops out of its
@@ -129,11 +127,8 @@ class RenderManager
                 function(*camera);
         }
     }
-    void RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
-                    RenderManagerCalls::RenderCallback callback);
-    void RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
-                      RenderManagerCalls::RenderCallback callback);
-    bool RenderThroughPipeline(const CameraList& cameras, bool offscreen, int32_t displayIndex);
+
+  private:
     void ApplyPendingChanges();
     void InsertByDepth(Camera& camera);
     static void EraseAll(CameraList& list, InstanceID camera);

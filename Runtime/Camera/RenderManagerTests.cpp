@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUILayer.h"
@@ -297,13 +298,13 @@ TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionO
     Named("c", -1.0f);
     Named("target", 5.0f, InstanceID(4242));
     RenderManager& manager = *GetRenderManager();
-    manager.RenderOffscreenCameras();
+    RenderManagerWalk::RenderOffscreenCameras(manager);
     // One stack per render target; each camera culls, renders, then loses its intermediate
     // renderers; the reflection probes update after the off-screen list.
     EXPECT_EQ(log, (Names{"first stack to target", "cull target", "render target", "clear target", "probes"}));
     EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
     log.clear();
-    manager.RenderCameras(0);
+    RenderManagerWalk::RenderCameras(manager, 0);
     EXPECT_EQ(log, (Names{"first stack to b", "cull c", "render c", "clear c", "cull a", "render a", "clear a",
                           "cull b", "render b", "clear b"}));
     EXPECT_EQ(manager.GetCurrentStackState(), nullptr);
@@ -312,7 +313,7 @@ TEST_F(RenderManagerWalkTest, OffscreenCamerasThenEachDisplayInDepthAndAdditionO
     EXPECT_EQ(manager.GetCurrentCameraID(), b.GetInstanceID());
     log.clear();
     // Cameras target display 0 only.
-    manager.RenderCameras(1);
+    RenderManagerWalk::RenderCameras(manager, 1);
     EXPECT_EQ(RenderedOnly(), Names{});
 }
 
@@ -323,7 +324,7 @@ TEST_F(RenderManagerWalkTest, EachCameraIsCulledOnceAndRendersItsOwnResults)
     // Past the renderer, which is behind it.
     Camera& past = MakeCamera(Vector3f(0.0f, 0.0f, 20.0f), 1.0f);
     past.GetGameObject().SetName("past");
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     EXPECT_EQ(log, (Names{"first stack to past", "cull sees", "render sees", "clear sees", "cull past", "render past",
                           "clear past"}));
     EXPECT_EQ(visibleWhenRendered,
@@ -335,7 +336,7 @@ TEST_F(RenderManagerWalkTest, TheCallerCallbackReachesOnScreenCameras)
     Named("a", 0.0f);
     static int s_Calls;
     s_Calls = 0;
-    GetRenderManager()->RenderCameras(0, [](Camera&) { ++s_Calls; });
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0, [](Camera&) { ++s_Calls; });
     EXPECT_EQ(s_Calls, 1);
 }
 
@@ -348,7 +349,7 @@ TEST_F(RenderManagerWalkTest, ACameraDisabledWhileItCullsIsNotRendered)
         if (camera.GetGameObject().GetName() == std::string("a"))
             camera.SetEnabled(false);
     };
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     EXPECT_EQ(RenderedOnly(), Names{"b"});
     EXPECT_NE(std::find(log.begin(), log.end(), "cull a"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "clear a"), log.end());
@@ -372,7 +373,7 @@ TEST_F(RenderManagerWalkTest, ChangesMadeWhileRenderingApplyAfterTheWalk)
         DestroySingleObject(&doomed);
         EXPECT_TRUE(GetRenderManager()->IsRendering());
     };
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     onRender = nullptr;
     EXPECT_EQ(RenderedOnly(), Names{"a"});
     ASSERT_NE(added, nullptr);
@@ -380,7 +381,7 @@ TEST_F(RenderManagerWalkTest, ChangesMadeWhileRenderingApplyAfterTheWalk)
               (std::vector<InstanceID>{added->GetInstanceID(), a.GetInstanceID()}));
     EXPECT_EQ(LookUpRegistered(doomedID), nullptr);
     log.clear();
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     EXPECT_EQ(RenderedOnly(), (Names{"added", "a"}));
 }
 
@@ -389,7 +390,7 @@ TEST_F(RenderManagerWalkTest, RemovingTheCurrentCameraOutsideRenderingMovesItToT
     Camera& a = Named("a", 0.0f);
     Camera& b = Named("b", 1.0f);
     RenderManager& manager = *GetRenderManager();
-    manager.RenderCameras(0);
+    RenderManagerWalk::RenderCameras(manager, 0);
     ASSERT_EQ(manager.GetCurrentCameraID(), b.GetInstanceID());
     b.SetEnabled(false);
     EXPECT_EQ(manager.GetCurrentCameraID(), a.GetInstanceID());
@@ -411,9 +412,9 @@ TEST_F(RenderManagerWalkTest, ARenderPipelineTakesTheResolvingCamerasInstead)
     RenderManager::SetCalls(calls);
     RenderManager& manager = *GetRenderManager();
     manager.GetOffscreenCameras().push_back(InstanceID(999999));
-    manager.RenderOffscreenCameras();
-    manager.RenderCameras(0);
-    manager.RenderCameras(1);
+    RenderManagerWalk::RenderOffscreenCameras(manager);
+    RenderManagerWalk::RenderCameras(manager, 0);
+    RenderManagerWalk::RenderCameras(manager, 1);
     // No culling or rendering of its own, the probes still update for the off-screen list, and a
     // display without cameras hands nothing over.
     EXPECT_EQ(log, Names{"probes"});

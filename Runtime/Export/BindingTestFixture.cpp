@@ -1,5 +1,6 @@
 #include "Runtime/Export/BindingTestFixture.h"
 
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -11,18 +12,10 @@
 
 namespace
 {
-// The managed engine classes arrive with the script API; until then the tests declare the two
-// they wrap, in the core module, so that the class map finds them.
+// Transforms carry the marker interface that the interface queries of these tests look for.
 void DeclareEngineClasses()
 {
-    TorvicImage* image = torvic_image_create("VorunEngine.CoreModule.dll");
-    const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    if (torvic_class_from_name(image, "VorunEngine", "GameObject") == nullptr)
-        torvic_class_define(image, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
-    TorvicClass* transform = torvic_class_from_name(image, "VorunEngine", "Transform");
-    if (transform == nullptr)
-        transform = torvic_class_define(image, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
-    TorvicClassBuilderBase(transform).AddInterface(MarkedInterface());
+    TorvicClassBuilderBase(TorvicClassOf<Managed::VorunEngine::Transform>()).AddInterface(MarkedInterface());
 }
 } // namespace
 

@@ -24,7 +24,8 @@ class BindingTest : public MonoBehaviourTest
     void DeclareCoreModuleClasses(std::initializer_list<const char*> names);
 };
 
-// "Game.IMarked", implemented by the test Transform class and by the script class "MarkedScript";
+// "Game.IMarked", implemented by the script class "MarkedScript" and (the fixture adds it) by the
+// managed Transform;
 // "DerivedScript" derives from "LoggingScript".
 ScriptingClassPtr MarkedInterface();
 ScriptingClassPtr MarkedScriptClass();

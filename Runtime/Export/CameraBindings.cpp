@@ -4,6 +4,7 @@
 // otherwise). Main thread.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -65,13 +66,13 @@ RenderingCommandBuffer& BufferOf(ScriptingObjectPtr buffer)
 void AddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
 {
     Camera& camera = Self(self);
-    camera.AddCommandBuffer(event, &BufferOf(buffer));
+    CameraRenderEvents::AddCommandBuffer(camera, event, &BufferOf(buffer));
 }
 
 void RemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
 {
     Camera& camera = Self(self);
-    camera.RemoveCommandBuffer(event, &BufferOf(buffer));
+    CameraRenderEvents::RemoveCommandBuffer(camera, event, &BufferOf(buffer));
 }
 
 #define CAMERA_CALL(member, function)                                                                                  \

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Export/CameraBindingTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
@@ -126,10 +127,10 @@ TEST_F(CameraBindingsTest, CommandBuffersAttachOnTheGraphicsQueueAndDetachEveryE
     EXPECT_EQ(RaisedBy([&] { add(self, 10, managed); }), nullptr);
     EXPECT_EQ(buffer->GetQueueType(), RenderingCommandBuffer::kGraphicsQueue);
     EXPECT_EQ(buffer->GetRefCount(), 3);
-    ASSERT_NE(camera.GetRenderEvents(), nullptr);
-    EXPECT_EQ(camera.GetRenderEvents()->GetEntries(10)->size(), 2u);
+    ASSERT_NE(CameraRenderEvents::GetRenderEvents(camera), nullptr);
+    EXPECT_EQ(CameraRenderEvents::GetRenderEvents(camera)->GetEntries(10)->size(), 2u);
     EXPECT_EQ(RaisedBy([&] { remove(self, 10, managed); }), nullptr);
-    EXPECT_FALSE(camera.HasCommandBuffers());
+    EXPECT_FALSE(CameraRenderEvents::HasCommandBuffers(camera));
     EXPECT_EQ(buffer->GetRefCount(), 1);
 
     // A missing or released buffer is the argument's fault, a missing camera the wrapper's.

@@ -39,7 +39,7 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
         result = nullptr;
         RaiseNullExceptionObject(self);
     }
-    result = GetComponentByScriptingType(*gameObject, type);
+    StoreComponentByScriptingTypeInline(*gameObject, type, result);
 }
 
 void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList)

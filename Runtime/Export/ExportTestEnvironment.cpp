@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PreloadManager/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
@@ -45,6 +46,7 @@ class ExportTestEnvironment : public testing::Environment
                 RegisterMeshRendererClass(registry);
                 RegisterTextureClasses(registry);
                 RegisterMonoBehaviourTestClasses(registry);
+                REGISTER_CLASS(QualitySettings);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -67,7 +67,7 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
         result = nullptr;
         RaiseNullExceptionObject(self);
     }
-    result = GetComponentByScriptingType(*gameObject, type);
+    StoreComponentByScriptingTypeInline(*gameObject, type, result);
 }
 
 ScriptingObjectPtr GetTransform(ScriptingObjectPtr self)

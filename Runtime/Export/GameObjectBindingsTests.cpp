@@ -75,6 +75,49 @@ TEST_F(GameObjectBindingsTest, SearchesMatchEngineTypesScriptClassesAndInterface
     EXPECT_EQ(MessageOf(exception), "Type cannot be null.");
 }
 
+// The fast path answers inline for engine types and falls back to the search for the rest; both
+// give what GetComponent gives, before and after the found component has a wrapper.
+TEST_F(GameObjectBindingsTest, TheFastPathAnswersAsTheSearchForEveryKindOfType)
+{
+    GameObject& gameObject = MakeChild("searched", nullptr);
+    MonoBehaviour& logging = MakeScript(gameObject, "LoggingScript");
+    MakeScript(gameObject, "MarkedScript");
+    Obj self = Wrapper(gameObject);
+    const Obj transform = gameObject.QueryTransform()->GetGCHandle().Resolve();
+    ASSERT_EQ(transform, nullptr);
+    struct Case
+    {
+        const char* name;
+        Obj type;
+    };
+    const Case cases[] = {
+        {"the transform's engine type, no wrapper yet", TransformType()},
+        {"a base engine type", SystemTypeOf(m_Manager->GetScriptingClassForType(Vorun::Component::GetClassType()))},
+        {"an engine type no component has",
+         SystemTypeOf(m_Manager->GetScriptingClassForType(GameObject::GetClassType()))},
+        {"a script class", TypeOf("LoggingScript")},
+        {"an interface", SystemTypeOf(MarkedInterface())},
+    };
+    auto getComponent = Icall<Obj(Obj, Obj)>("VorunEngine.GameObject::GetComponent(System.Type)");
+    auto fastPath =
+        Icall<void(Obj, Obj, void*)>("VorunEngine.GameObject::GetComponentFastPath(System.Type,System.IntPtr)");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (int call = 0; call < 2; ++call)
+        {
+            Obj slots[2] = {Wrapper(gameObject), nullptr};
+            fastPath(self, c.type, &slots[1]);
+            EXPECT_EQ(slots[0], getComponent(self, c.type)) << "call " << call;
+        }
+    }
+    Obj slots[2] = {nullptr, nullptr};
+    fastPath(self, TransformType(), &slots[1]);
+    EXPECT_EQ(slots[0], Wrapper(*gameObject.QueryTransform()));
+    fastPath(self, TypeOf("LoggingScript"), &slots[1]);
+    EXPECT_EQ(slots[0], Instance(logging));
+}
+
 TEST_F(GameObjectBindingsTest, ChildrenSearchesEnterInactiveSubtreesOnlyWhenAsked)
 {
     GameObject& root = MakeChild("root", nullptr, false);

@@ -1,5 +1,7 @@
 // The calls that only tools use: the console writer prints, the player connection is absent,
 // debug lines and gizmos are dropped.
+#include "Managed/EngineApi/core/CoreModuleVorunLogWriter.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
@@ -20,6 +22,22 @@ TEST_F(PlayerToolsBindingsTest, TheLogWriterPrintsWithoutALogEntryAndThePlayerIs
     Icall<void(ScriptingStringPtr)>("VorunEngine.VorunLogWriter::WriteStringToVorunLogImpl(System.String)")(
         ScriptingStringNew("100% written"));
     EXPECT_NE(console.GetText().find("100% written"), std::string::npos);
+    EXPECT_EQ(log.GetCount(), 0u);
+
+    // Console writes through the installed managed writer: the raw print only.
+    Managed::VorunEngine::ClassLibraryInitializer::Init();
+    Managed::System::Console::Write(ScriptingStringNew("console text"));
+    Managed::System::Console::Write(nullptr);
+    auto* chars = Managed::System::Collections::Generic::TorvicNewArrayOf<char16_t>(3);
+    for (int32_t i = 0; i < 3; ++i)
+        TorvicArrayAt(chars, i) = static_cast<char16_t>(u'x' + i);
+    using WriteRange = void (Managed::System::IO::TextWriter::*)(TorvicArrayOf<char16_t>*, int32_t, int32_t);
+    TorvicCallVirtual<static_cast<WriteRange>(&Managed::System::IO::TextWriter::Write)>(
+        Managed::System::Console::get_Out(), chars, 1, 2);
+    using WriteChar = void (Managed::System::IO::TextWriter::*)(char16_t);
+    TorvicCallVirtual<static_cast<WriteChar>(&Managed::System::IO::TextWriter::Write)>(
+        Managed::System::Console::get_Out(), u'!');
+    EXPECT_NE(console.GetText().find("console textyz!"), std::string::npos) << console.GetText();
     EXPECT_EQ(log.GetCount(), 0u);
 
     EXPECT_FALSE(Icall<bool()>("VorunEngine.PlayerConnectionInternal::IsConnected()")());

@@ -155,18 +155,10 @@ struct SceneScript : System::Object
     }
 };
 
-// Script classes derive from the engine's MonoBehaviour, itself defined at run time. The managed
-// GameObject and Transform arrive with the script API's classes; until then the test declares
-// them in the core module, so that the class map gives their objects wrappers.
+// Script classes derive from the engine's MonoBehaviour, itself defined at run time.
 void DefineScriptClasses()
 {
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
-    TorvicImage* coreModule = torvic_image_create("VorunEngine.CoreModule.dll");
-    if (torvic_class_from_name(coreModule, "VorunEngine", "GameObject") == nullptr)
-        torvic_class_define(coreModule, "VorunEngine", "GameObject", core->Object, kTorvicTypePublic);
-    if (torvic_class_from_name(coreModule, "VorunEngine", "Transform") == nullptr)
-        torvic_class_define(coreModule, "VorunEngine", "Transform", core->Component, kTorvicTypePublic);
-
     ScriptingImagePtr image = torvic_image_create(kScriptAssembly);
     if (ScriptingClassFromName(image, "Game", "SceneScript") != nullptr)
         return;

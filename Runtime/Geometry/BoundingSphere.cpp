@@ -1,5 +1,7 @@
 #include "Runtime/Geometry/BoundingSphere.h"
 
+#include "Runtime/Math/Vector3d.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,21 +10,6 @@ namespace
 // Volume spanned by the points, relative to the cube of their spread, below which they
 // count as coplanar: about ten times the rounding of float inputs.
 const double kCoplanarTolerance = 1e-6;
-
-struct Vector3d
-{
-    double x, y, z;
-};
-
-Vector3d ToDouble(const Vector3f& v) { return {v.x, v.y, v.z}; }
-Vector3d operator-(const Vector3d& a, const Vector3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3d operator+(const Vector3d& a, const Vector3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3d operator*(const Vector3d& v, double s) { return {v.x * s, v.y * s, v.z * s}; }
-double Dot(const Vector3d& a, const Vector3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3d Cross(const Vector3d& a, const Vector3d& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 // Centered between the two points farthest apart; holds every point, with a radius at most
 // sqrt(3) times the smallest such sphere's.

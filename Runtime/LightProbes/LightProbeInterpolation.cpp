@@ -64,7 +64,10 @@ float SolveQuadratic(float p2, float p1, float p0)
     return (0.5f / p2) * (std::sqrt(disc) - p1);
 }
 
-void OuterCellWeights(const LightProbeData& data, const Tetrahedron& cell, const Vector3f& p, float (&weights)[4])
+// Out of line, so that the walk's steps through inner cells save none of the registers the root
+// finding needs.
+[[gnu::noinline]] void OuterCellWeights(const LightProbeData& data, const Tetrahedron& cell, const Vector3f& p,
+                                        float (&weights)[4])
 {
     const Vector3f* positions = data.m_Positions.data();
     const Vector3f* rays = data.m_Tetrahedralization.m_HullRays.data();
@@ -91,9 +94,9 @@ void OuterCellWeights(const LightProbeData& data, const Tetrahedron& cell, const
     weights[3] = 0.0f;
 }
 
-void InnerCellWeights(const LightProbeData& data, const Tetrahedron& cell, const Vector3f& p, float (&weights)[4])
+void InnerCellWeights(const Vector3f* positions, const Tetrahedron& cell, const Vector3f& p, float (&weights)[4])
 {
-    const Vector3f d = p - data.m_Positions[cell.indices[3]];
+    const Vector3f d = p - positions[cell.indices[3]];
     weights[0] = Row(cell.matrix, 0, d);
     weights[1] = Row(cell.matrix, 1, d);
     weights[2] = Row(cell.matrix, 2, d);
@@ -102,37 +105,68 @@ void InnerCellWeights(const LightProbeData& data, const Tetrahedron& cell, const
 
 // NaN fails too.
 bool AllNonNegative(const float (&w)[4]) { return w[0] >= 0.0f && w[1] >= 0.0f && w[2] >= 0.0f && w[3] >= 0.0f; }
-} // namespace
 
-void FindTetrahedronWeights(const LightProbeData& data, const Vector3f& position, int32_t& hint, float (&weights)[4])
+void Store(const float (&w)[4], float (&out)[4])
 {
-    const dynamic_array<Tetrahedron>& cells = data.m_Tetrahedralization.m_Tetrahedra;
-    const int32_t count = static_cast<int32_t>(cells.size());
-    if (hint < 0 || hint >= count)
-        hint = 0;
+    for (int i = 0; i < 4; ++i)
+        out[i] = w[i];
+}
+
+// The walk from a cell that does not hold the point, out of line so that the common first step
+// stays small. The weights and the cell index live in
+// locals until it ends, so that stores to the caller's arrays cannot alias the cells being read.
+[[gnu::noinline]] void Walk(const LightProbeData& data, const Vector3f& position, int32_t& hint, float (&weights)[4])
+{
+    const Tetrahedron* cells = data.m_Tetrahedralization.m_Tetrahedra.data();
+    const Vector3f* positions = data.m_Positions.data();
+    const int32_t count = static_cast<int32_t>(data.m_Tetrahedralization.m_Tetrahedra.size());
+    int32_t current = hint < 0 || hint >= count ? 0 : hint;
     int32_t twoStepsBack = -1;
     int32_t previous = -1;
+    float w[4] = {};
     for (int32_t step = 0; step < count; ++step)
     {
-        const Tetrahedron& cell = cells[static_cast<size_t>(hint)];
+        const Tetrahedron& cell = cells[current];
         if (cell.indices[3] >= 0)
-            InnerCellWeights(data, cell, position, weights);
+            InnerCellWeights(positions, cell, position, w);
         else
-            OuterCellWeights(data, cell, position, weights);
-        if (AllNonNegative(weights))
-            return;
-        if (hint == twoStepsBack)
-            return;
+            OuterCellWeights(data, cell, position, w);
+        if (AllNonNegative(w) || current == twoStepsBack)
+            break;
         twoStepsBack = previous;
-        previous = hint;
-        const float w0 = weights[0], w1 = weights[1], w2 = weights[2], w3 = weights[3];
+        previous = current;
         int face = 3;
-        if (w0 < w1 && w0 < w2 && w0 < w3)
+        if (w[0] < w[1] && w[0] < w[2] && w[0] < w[3])
             face = 0;
-        else if (w1 < w2 && w1 < w3)
+        else if (w[1] < w[2] && w[1] < w[3])
             face = 1;
-        else if (w2 < w3)
+        else if (w[2] < w[3])
             face = 2;
-        hint = cell.neighbors[face];
+        current = cell.neighbors[face];
     }
+    hint = current;
+    Store(w, weights);
+}
+} // namespace
+
+// Most queries end in the inner cell they start from (a renderer's kept cell): that one step is
+// taken here, and the walk only when it fails.
+void FindTetrahedronWeights(const LightProbeData& data, const Vector3f& position, int32_t& hint, float (&weights)[4])
+{
+    const int32_t start = hint;
+    if (start >= 0 && start < static_cast<int32_t>(data.m_Tetrahedralization.m_Tetrahedra.size()))
+    {
+        const Tetrahedron& cell = data.m_Tetrahedralization.m_Tetrahedra[static_cast<size_t>(start)];
+        if (cell.indices[3] >= 0)
+        {
+            float w[4];
+            InnerCellWeights(data.m_Positions.data(), cell, position, w);
+            if (AllNonNegative(w))
+            {
+                Store(w, weights);
+                return;
+            }
+        }
+    }
+    Walk(data, position, hint, weights);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Mono/ManagedBinaryReadPrimitives.h"
 #include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -20,47 +21,14 @@
 
 namespace
 {
-// Elements that store no data at all (nested classes without serialized fields) are refused
-// beyond this count; any other element takes at least one byte of what is left.
-constexpr int32_t kMaxEmptyElementCount = 1048576;
-
 BlockCachedReader& Reader(const ManagedTransferFrame& frame)
 {
     return FrameTransfer<BinaryStreamRead>(frame).GetCachedReader();
 }
 
-void SwapUnits(uint8_t* bytes, size_t size, size_t unit)
-{
-    if (unit < 2)
-        return;
-    for (size_t start = 0; start + unit <= size; start += unit)
-        std::reverse(bytes + start, bytes + start + unit);
-}
-
-template <bool Swapped> void ReadBytes(BlockCachedReader& reader, void* destination, size_t size, size_t unit)
-{
-    reader.ReadBytes(destination, size);
-    if (Swapped)
-        SwapUnits(static_cast<uint8_t*>(destination), size, unit);
-}
-
-template <bool Swapped> int32_t ReadInt32(BlockCachedReader& reader)
-{
-    int32_t value = 0;
-    ReadBytes<Swapped>(reader, &value, sizeof(value), sizeof(value));
-    return value;
-}
-
-// A checked element count; 0 after a refusal, which the stream reports.
 template <bool Swapped> int32_t ReadCount(const ManagedTransferFrame& frame, size_t minElementSize)
 {
-    BinaryStreamRead& transfer = FrameTransfer<BinaryStreamRead>(frame);
-    int32_t count = ReadInt32<Swapped>(transfer.GetCachedReader());
-    // A count past the cap is refused as a negative one would be.
-    if (minElementSize == 0 && count > kMaxEmptyElementCount)
-        count = -1;
-    transfer.CountFits(count, minElementSize);
-    return count;
+    return ReadManagedCount<Swapped>(FrameTransfer<BinaryStreamRead>(frame), minElementSize);
 }
 
 // The byte-swapped counterpart of BinaryStreamRead for the records that transfer themselves
@@ -82,9 +50,9 @@ class SwappedRecordRead : public TransferBase<SwappedRecordRead>
 
     bool TransferObjectReference(const char*, const char*, InstanceID& id, uint32_t = 0)
     {
-        const int32_t fileID = ReadInt32<true>(Reader());
+        const int32_t fileID = ReadManagedInt32<true>(Reader());
         int64_t pathID = 0;
-        ReadBytes<true>(Reader(), &pathID, sizeof(pathID), sizeof(pathID));
+        ReadManagedBytes<true>(Reader(), &pathID, sizeof(pathID), sizeof(pathID));
         id = (GetOptions() & kTransferOptionFileData) != 0 ? FileIDAndPathIDToInstanceID({fileID, pathID}) : fileID;
         return true;
     }
@@ -92,20 +60,20 @@ class SwappedRecordRead : public TransferBase<SwappedRecordRead>
     // TransferBase primitives.
     template <typename T> bool TransferBasic(const char*, T& value, uint32_t)
     {
-        ReadBytes<true>(Reader(), &value, sizeof(T), sizeof(T));
+        ReadManagedBytes<true>(Reader(), &value, sizeof(T), sizeof(T));
         return true;
     }
     bool BeginField(const char*, const char*, uint32_t, const void*) { return true; }
     void EndField() {}
     bool BeginArray(const char*, const char*, int32_t& count, uint32_t, size_t minElementSize)
     {
-        count = ReadInt32<true>(Reader());
+        count = ReadManagedInt32<true>(Reader());
         return m_Transfer.CountFits(count, minElementSize);
     }
     void EndArray() { Reader().Align4(); }
     template <typename T> bool TransferBasicElements(const char*, T* elements, int32_t count)
     {
-        ReadBytes<true>(Reader(), elements, sizeof(T) * static_cast<size_t>(count), sizeof(T));
+        ReadManagedBytes<true>(Reader(), elements, sizeof(T) * static_cast<size_t>(count), sizeof(T));
         return true;
     }
 
@@ -125,7 +93,7 @@ template <bool Swapped> struct Kind
         static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
         {
             BlockCachedReader& reader = Reader(frame);
-            ReadBytes<Swapped>(reader, frame.target.FieldAddress(command.offset), Size, SwapUnit);
+            ReadManagedBytes<Swapped>(reader, frame.target.FieldAddress(command.offset), Size, SwapUnit);
             if (Size < 4)
                 reader.Align4();
         }
@@ -137,8 +105,8 @@ template <bool Swapped> struct Kind
             if (value.count != count)
                 ResizeManagedArrayValue(value, command.elementClass, count);
             BlockCachedReader& reader = Reader(frame);
-            ReadBytes<Swapped>(reader, ScriptingArrayElementPtr(value.array, 0, Size),
-                               Size * static_cast<size_t>(count), SwapUnit);
+            ReadManagedBytes<Swapped>(reader, ScriptingArrayElementPtr(value.array, 0, Size),
+                                      Size * static_cast<size_t>(count), SwapUnit);
             reader.Align4();
         }
         // min(count, capacity) elements land in the buffer; the rest of the stream's are dropped.
@@ -155,7 +123,7 @@ template <bool Swapped> struct Kind
             }
             dynamic_array<uint8_t> elements{MemLabelId(kMemTempAlloc)};
             elements.resize_uninitialized(Size * static_cast<size_t>(count));
-            ReadBytes<Swapped>(reader, elements.data(), elements.size(), SwapUnit);
+            ReadManagedBytes<Swapped>(reader, elements.data(), elements.size(), SwapUnit);
             reader.Align4();
             const int32_t capacity = ScriptingClassArrayElementSize(command.klass) / static_cast<int32_t>(Size);
             std::memcpy(frame.target.FieldAddress(command.offset), elements.data(),
@@ -174,25 +142,9 @@ template <bool Swapped> struct Kind
         return text;
     }
 
-    // The text ends at its first NUL byte. Short texts go through the stack, not the heap.
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        const size_t length = static_cast<size_t>(ReadCount<Swapped>(frame, 1));
-        char local[256];
-        EngineString heap(kMemTempAlloc);
-        char* text = local;
-        if (length > sizeof(local))
-        {
-            heap.resize(length);
-            text = heap.data();
-        }
-        BlockCachedReader& reader = Reader(frame);
-        reader.ReadBytes(text, length);
-        reader.Align4();
-        const void* end = std::memchr(text, 0, length);
-        const size_t used = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : length;
-        StoreManagedObjectAt(frame.target, command.offset,
-                             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewLength(text, used)));
+        ReadManagedText<Swapped>(FrameTransfer<BinaryStreamRead>(frame), frame.target.FieldAddress(command.offset));
     }
 
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
@@ -329,4 +281,67 @@ void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table)
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table)
 {
     FillManagedHandlerTable(table, MakeManagedKindHandlers<Kind<true>>());
+}
+
+namespace
+{
+using Plain = Kind<false>;
+
+// The field and array handler of every fixed-size layout, with its size.
+struct FixedSizeHandlerSizes
+{
+    ManagedFieldHandler field[kManagedEntryCount];
+    ManagedFieldHandler array[kManagedEntryCount];
+    uint32_t size[kManagedEntryCount];
+};
+
+template <size_t Index> void AddFixedSizeHandlerSize(FixedSizeHandlerSizes& sizes)
+{
+    constexpr ManagedEntryLayout layout = kManagedEntryLayouts[Index];
+    if constexpr (layout.size != 0)
+    {
+        using Entry = Plain::FixedSizeHandlers<layout.size, layout.swapUnit>;
+        sizes.field[Index] = &Entry::Field;
+        sizes.array[Index] = &Entry::Array;
+        sizes.size[Index] = layout.size;
+    }
+}
+
+const FixedSizeHandlerSizes& GetFixedSizeHandlerSizes()
+{
+    static const FixedSizeHandlerSizes s_Sizes = []
+    {
+        FixedSizeHandlerSizes sizes = {};
+        [&]<size_t... Index>(std::index_sequence<Index...>) { (AddFixedSizeHandlerSize<Index>(sizes), ...); }
+        (std::make_index_sequence<kManagedEntryCount>());
+        return sizes;
+    }();
+    return s_Sizes;
+}
+
+uint32_t FixedSizeOf(ManagedFieldHandler handler, const ManagedFieldHandler (&handlers)[kManagedEntryCount])
+{
+    const FixedSizeHandlerSizes& sizes = GetFixedSizeHandlerSizes();
+    for (size_t index = 0; index < kManagedEntryCount; ++index)
+        if (handler != nullptr && handlers[index] == handler)
+            return sizes.size[index];
+    return 0;
+}
+} // namespace
+
+ManagedReadShape DescribeManagedBinaryRead(const ManagedTransferCommand& command)
+{
+    const FixedSizeHandlerSizes& sizes = GetFixedSizeHandlerSizes();
+    if (const uint32_t size = FixedSizeOf(command.handler, sizes.field); size != 0)
+        return {kManagedReadFixed, size};
+    if (command.handler == &Plain::StringField)
+        return {kManagedReadText, 0};
+    if (command.handler == &Plain::ReferenceField)
+        return {kManagedReadReference, 0};
+    if (command.handler == &Plain::NestedObject && command.isValueType != 0)
+        return {kManagedReadValueStruct, 0};
+    if (command.handler == &Plain::ArrayCommand && !ScriptingClassIsCorlibList(command.klass))
+        if (const uint32_t size = FixedSizeOf(command.elementHandler, sizes.array); size != 0)
+            return {kManagedReadFixedArray, size};
+    return {kManagedReadCommands, 0};
 }

@@ -149,6 +149,45 @@ struct ManagedTransferHandlerTable
     ManagedTransferHandlerEntry engineObjectEntry;
 };
 
+// The steps of a class's binary read compiled from its list (see ManagedBinaryFieldReader.cpp).
+enum ManagedReadStepKind : uint8_t
+{
+    // A fixed-size value of `size` bytes, followed by alignment when shorter than 4.
+    kManagedReadFixed,
+    // The `commandCount` kManagedReadFixed steps that follow, lying back to back in the stream and
+    // in the instance: read as one copy of `size` bytes when the reader's block holds them all,
+    // else step by step.
+    kManagedReadFixedRun,
+    kManagedReadText,
+    // A T[] field of fixed-size elements of `size` bytes (not a List).
+    kManagedReadFixedArray,
+    kManagedReadReference,
+    // A value-type struct field; its commands become steps of their own. Never a step.
+    kManagedReadValueStruct,
+    // `commandCount` commands run through the interpreter.
+    kManagedReadCommands,
+};
+
+struct ManagedReadStep
+{
+    ManagedReadStepKind kind;
+    // kManagedReadCommands: whether the target is the instance itself, not a struct in it.
+    uint8_t targetIsObject;
+    // kManagedReadFixedRun: whether its last value is followed by alignment.
+    uint8_t alignAfter;
+    uint32_t size;
+    // From the start of the instance: the field's address, or for kManagedReadCommands on a struct
+    // the struct's value offset.
+    int32_t offset;
+    // kManagedReadCommands: the commands run; kManagedReadFixedRun: the steps it stands for.
+    int32_t commandCount;
+    // kManagedReadFixedArray: the element class; kManagedReadCommands on a struct: its class.
+    ScriptingClassPtr klass;
+    const ManagedTransferCommand* commands;
+};
+
+using ManagedReadStepArray = dynamic_array<ManagedReadStep>;
+
 // One per script class, reached through its MonoScriptCache; never changed once published.
 inline constexpr int32_t kManagedTransferCacheSlots = 9;
 struct alignas(16) ManagedTransferCache
@@ -160,6 +199,9 @@ struct alignas(16) ManagedTransferCache
     };
     int32_t count = 0;
     Slot slots[kManagedTransferCacheSlots];
+    // The binary read's list compiled; its steps point into that slot's commands.
+    ManagedReadStepArray binaryReadSteps;
+    bool hasBinaryReadSteps = false;
 };
 
 // ---- handler tables -------------------------------------------------------------------------
@@ -222,6 +264,13 @@ bool RegisterManagedTransferCacheBuilder(ManagedTransferCacheBuilder builder);
 bool UnregisterManagedTransferCacheBuilder(ManagedTransferCacheBuilder builder);
 bool BuildExtraCommandList(ManagedTransferKey key, ScriptingClassPtr klass, ManagedTransferCache& cache,
                            uint8_t* depthErrorReported);
+
+// Compiles a binary read (kind 1) list into steps that run the same reads: plain fields become
+// steps at offsets from the instance, the fields of value-type structs are inlined, and every
+// other command runs through the interpreter with the commands nested in it.
+void CompileManagedBinaryRead(const ManagedCommandArray& commands, ManagedReadStepArray& steps);
+void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& transfer, ScriptingObjectPtr instance,
+                         ScriptingClassPtr klass);
 
 // ---- running --------------------------------------------------------------------------------
 void RunManagedTransferCommands(ManagedCommandCursor& cursor, void* transfer, const ManagedTransferTarget& target);

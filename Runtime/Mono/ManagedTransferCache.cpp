@@ -42,6 +42,28 @@ bool StoreInNextSlot(ManagedTransferCache& cache, ManagedTransferKey key, const 
     return true;
 }
 
+const ManagedCommandArray* FindSlotCommands(const ManagedTransferCache& cache, ManagedTransferKey key)
+{
+    for (int32_t index = 0; index < cache.count; ++index)
+        if (cache.slots[index].key == key)
+            return &cache.slots[index].commands;
+    return nullptr;
+}
+
+// The record's cache, built and published on first use.
+const ManagedTransferCache* GetPublishedTransferCache(const MonoScriptCache& cache, uint8_t* depthErrorReported)
+{
+    const ManagedTransferCache* published = cache.GetTransferCache();
+    if (published == nullptr)
+    {
+        uint8_t reported = 0;
+        published = cache.PublishTransferCache(BuildManagedTransferCache(cache.GetClass(), &reported));
+        if (depthErrorReported != nullptr)
+            *depthErrorReported |= reported;
+    }
+    return published;
+}
+
 template <typename Transfer>
 void RunFieldTransfer(Transfer& transfer, ManagedTransferKey key, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                       const MonoScriptCache* cache)
@@ -73,6 +95,11 @@ ManagedTransferCache* BuildManagedTransferCache(ScriptingClassPtr klass, uint8_t
     *depthErrorReported = reported;
     for (ManagedTransferCacheBuilder builder : g_CacheBuilders)
         builder(klass, *cache, depthErrorReported);
+    if (const ManagedCommandArray* read = FindSlotCommands(*cache, kManagedBinaryRead))
+    {
+        CompileManagedBinaryRead(*read, cache->binaryReadSteps);
+        cache->hasBinaryReadSteps = true;
+    }
     return cache;
 }
 
@@ -83,18 +110,8 @@ const ManagedCommandArray* GetManagedTransferCommands(const MonoScriptCache* cac
 {
     if (cache == nullptr)
         return nullptr;
-    const ManagedTransferCache* published = cache->GetTransferCache();
-    if (published == nullptr)
-    {
-        uint8_t reported = 0;
-        published = cache->PublishTransferCache(BuildManagedTransferCache(cache->GetClass(), &reported));
-        if (depthErrorReported != nullptr)
-            *depthErrorReported |= reported;
-    }
-    for (int32_t index = 0; index < published->count; ++index)
-        if (published->slots[index].key == key)
-            return &published->slots[index].commands;
-    return nullptr;
+    const ManagedTransferCache* published = GetPublishedTransferCache(*cache, depthErrorReported);
+    return FindSlotCommands(*published, key);
 }
 
 bool RegisterManagedTransferCacheBuilder(ManagedTransferCacheBuilder builder)
@@ -153,7 +170,11 @@ void RunManagedFieldTransfer(BinaryStreamWrite& transfer, ScriptingObjectPtr ins
 void RunManagedFieldTransfer(BinaryStreamRead& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                              const MonoScriptCache* cache)
 {
-    RunFieldTransfer(transfer, kManagedBinaryRead, instance, klass, cache);
+    const ManagedTransferCache* published = cache != nullptr ? GetPublishedTransferCache(*cache, nullptr) : nullptr;
+    if (published != nullptr && published->hasBinaryReadSteps && instance != nullptr)
+        RunManagedReadSteps(published->binaryReadSteps, transfer, instance, klass);
+    else
+        RunFieldTransfer(transfer, kManagedBinaryRead, instance, klass, cache);
 }
 
 void RunManagedFieldTransfer(TypeTreeBuilder& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,

@@ -156,6 +156,15 @@ template <class Kind> ManagedKindHandlers MakeManagedKindHandlers()
 void FillManagedHandlerTable(ManagedTransferHandlerTable& table, const ManagedKindHandlers& handlers);
 
 void FillBinaryReadHandlerTable(ManagedTransferHandlerTable& table);
+// What the binary read's (kind 1) handler of a command reads, for its compiled steps: the step
+// kind and the size of a fixed-size value or element; kManagedReadCommands for any handler that
+// only the interpreter runs.
+struct ManagedReadShape
+{
+    ManagedReadStepKind kind;
+    uint32_t size;
+};
+ManagedReadShape DescribeManagedBinaryRead(const ManagedTransferCommand& command);
 void FillBinaryReadSwappedHandlerTable(ManagedTransferHandlerTable& table);
 void FillBinaryWriteHandlerTable(ManagedTransferHandlerTable& table);
 void FillTypeTreeBuildHandlerTable(ManagedTransferHandlerTable& table);

@@ -116,8 +116,6 @@ class MonoBehaviour : public Behaviour
     Coroutine* CallMessageOrStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     Coroutine* StartCoroutineIfEnumerator(ScriptingMethodPtr method, ScriptingObjectPtr result);
 
-    // Dispatch: 0 Update, 1 LateUpdate, 2 FixedUpdate.
-    void CallUpdateMethod(uint32_t index);
     void CallOnRenderObject();
     static bool CanHandleEngineMessage(Object* receiver, int32_t messageIndex, MessageData& data);
     static void DeliverEngineMessage(Object* receiver, int32_t messageIndex, MessageData& data);
@@ -177,6 +175,9 @@ class MonoBehaviour : public Behaviour
         return gameObject != nullptr && gameObject->IsActive();
     }
     static int32_t DelayedStartCallback(Object* object, void* userData);
+    // The per-frame call of the method in frame slot Slot (kScriptUpdate, kScriptLateUpdate or
+    // kScriptFixedUpdate).
+    template <uint32_t Slot> void CallFrameMethod();
 
     // What the per-frame dispatch reads, first so they share the lines of the object's header:
     // the method table's slots of Update, LateUpdate and FixedUpdate (copied, as the table is

@@ -157,38 +157,37 @@ bool MonoBehaviour::InvokeLogged(ScriptingMethodPtr method) { return InvokeLogge
 
 bool MonoBehaviour::InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method)
 {
-    ScriptingInvocation invocation(instance, method);
-    invocation.logContext = GetInstanceID();
     ScriptingExceptionPtr exception;
-    invocation.Invoke(&exception);
+    ScriptingInvocation::InvokeWithoutArguments(instance, method, GetInstanceID(), &exception);
     return exception == nullptr;
 }
 
-void MonoBehaviour::Update() { CallUpdateMethod(kScriptUpdate); }
-
-void MonoBehaviour::FixedUpdate() { CallUpdateMethod(kScriptFixedUpdate); }
-
-void MonoBehaviour::LateUpdate() { CallUpdateMethod(kScriptLateUpdate); }
-
 // Per frame for every behaviour in a manager: the instance is resolved once, again only when Main
 // or Start ran script code.
-void MonoBehaviour::CallUpdateMethod(uint32_t index)
+template <uint32_t Slot> void MonoBehaviour::CallFrameMethod()
 {
+    static_assert(Slot < kFrameMethodCount);
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (!m_StartDone)
+    if (!m_StartDone) [[unlikely]]
     {
         RunMainAndStartOnce();
         instance = GetInstance();
     }
     if (instance == nullptr || ScriptingObjectGetCachedPtr(instance) != this)
         return;
-    ScriptingMethodPtr method = index < kFrameMethodCount ? m_FrameMethods[index] : GetMethod(index);
+    ScriptingMethodPtr method = m_FrameMethods[Slot];
     if (method == nullptr || !IsGameObjectActive())
         return;
     InvokeLogged(instance, method);
 }
+
+void MonoBehaviour::Update() { CallFrameMethod<kScriptUpdate>(); }
+
+void MonoBehaviour::FixedUpdate() { CallFrameMethod<kScriptFixedUpdate>(); }
+
+void MonoBehaviour::LateUpdate() { CallFrameMethod<kScriptLateUpdate>(); }
 
 void MonoBehaviour::CallOnRenderObject()
 {

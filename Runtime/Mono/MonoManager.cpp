@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Mono/BootConfigDataWrapper.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ManagedScriptTransferBackends.h"
 #include "Runtime/Mono/MonoManagerLayout.h"
@@ -81,6 +82,7 @@ MonoManager::~MonoManager()
     DestroyManagedTransferHandlerTables();
     SetStackTraceProvider(nullptr);
     UninstallNativeMessageScriptingBridge();
+    ReleaseBootConfigDataWrapper();
     CleanupCommonScriptingClasses();
     SetScriptingClassInAssemblyFinder(nullptr);
     SetScriptingClassForNativeTypeLookup(nullptr);
@@ -165,6 +167,7 @@ void MonoManager::OnCreatedOrLoaded(int32_t mode)
     InvokeStartupMethod(
         FindScriptingMethod("VorunEngine.dll", "VorunEngine", "UnhandledExceptionHandler", "RegisterUECatcher"));
     SetupCommonScriptingClasses();
+    WrapBootConfigDataForScripts();
     if (ScriptingMethodPtr setProjectFolder = GetCoreScriptingClasses()->StackTraceUtility_SetProjectFolder)
     {
         EngineString folder = GetCurrentDirectory();

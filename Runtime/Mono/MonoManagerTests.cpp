@@ -1,9 +1,13 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Mono/BootConfigDataWrapper.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -14,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -224,8 +229,11 @@ TEST_F(MonoManagerTest, EngineTypesMapToTheManagedClassOfThemselvesOrTheirNeares
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
     EXPECT_EQ(manager.GetScriptingClassForType(Vorun::Component::GetClassType()), core->Component);
     EXPECT_EQ(manager.GetScriptingClassForType(Behaviour::GetClassType()), core->Behaviour);
-    // No managed Transform in the module: the base's class, and no reverse entry of its own.
-    EXPECT_EQ(manager.GetScriptingClassForType(Transform::GetClassType()), core->Component);
+    ScriptingClassPtr managedTransform = TorvicClassOf<Managed::VorunEngine::Transform>();
+    EXPECT_EQ(manager.GetScriptingClassForType(Transform::GetClassType()), managedTransform);
+    EXPECT_EQ(manager.GetNativeTypeForScriptingClass(managedTransform), Transform::GetClassType());
+    // No managed RectTransform in the module: the base's class, which keeps its own reverse entry.
+    EXPECT_EQ(manager.GetScriptingClassForType(RectTransform::GetClassType()), managedTransform);
     EXPECT_EQ(manager.GetScriptingClassForType(GlobalGameManager::GetClassType()), nullptr);
 
     EXPECT_EQ(manager.GetNativeTypeForScriptingClass(core->Component), Vorun::Component::GetClassType());
@@ -238,6 +246,23 @@ TEST_F(MonoManagerTest, EngineTypesMapToTheManagedClassOfThemselvesOrTheirNeares
     EXPECT_EQ(FindNativeTypeForScriptingClass(core->Camera), Behaviour::GetClassType());
     EXPECT_EQ(FindNativeTypeForScriptingClass(core->Component), Vorun::Component::GetClassType());
     EXPECT_EQ(FindNativeTypeForScriptingClass(BridgeTestClass("Target")), nullptr);
+}
+
+TEST_F(MonoManagerTest, LoadingWrapsTheBootConfigurationUntilTheManagerGoes)
+{
+    EXPECT_EQ(GetBootConfigDataWrapper(), nullptr);
+    MonoManager& manager = Make();
+    {
+        LogCapture quiet;
+        manager.OnCreatedOrLoaded(0);
+    }
+    ScriptingObjectPtr wrapper = GetBootConfigDataWrapper();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(ScriptingObjectGetClass(wrapper), TorvicClassOf<Managed::VorunEngine::BootConfigData>());
+    EXPECT_EQ(reinterpret_cast<Managed::VorunEngine::BootConfigData*>(wrapper)->m_Ptr, &GetBootConfigData());
+    DestroySingleObject(m_Manager);
+    m_Manager = nullptr;
+    EXPECT_EQ(GetBootConfigDataWrapper(), nullptr);
 }
 
 TEST_F(MonoManagerTest, AttributeQueriesWithoutTheirManagedMethodsReportTheNullCall)

@@ -50,6 +50,14 @@ class ScriptingManager : public GlobalGameManager
                                     : nullptr;
         return SearchNativeTypes(klass);
     }
+    // The class's host word while this manager's map is the published one; null otherwise, and
+    // for classes no engine type stands for.
+    const RuntimeType* GetPublishedNativeTypeForScriptingClass(ScriptingClassPtr klass) const
+    {
+        if (s_NativeTypeWordsOwner.load(std::memory_order_acquire) != this)
+            return nullptr;
+        return static_cast<const RuntimeType*>(klass->hostData.load(std::memory_order_relaxed));
+    }
     void RebuildClassIDToScriptingClass();
 
     // The map holds one reference to each cache in it; the manager's destruction drops them.

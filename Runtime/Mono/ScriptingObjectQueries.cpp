@@ -228,6 +228,16 @@ ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, Scriptin
     return QueryComponentsByScriptingType(query);
 }
 
+void StoreComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result)
+{
+    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    const MonoManager* manager = GetMonoManagerPtr();
+    const RuntimeType* type =
+        manager != nullptr && klass != nullptr ? manager->GetNativeTypeForScriptingClass(klass) : nullptr;
+    result = type != nullptr ? ScriptingWrapperForObject(GameObject::QueryComponentByType(gameObject, type))
+                             : GetComponentByScriptingClass(gameObject, systemType);
+}
+
 ScriptingObjectPtr QueryComponentsByScriptingType(const GetComponentsQuery& query)
 {
     ScriptingClassPtr klass = query.systemType != nullptr ? ScriptingClassFromSystemType(query.systemType) : nullptr;

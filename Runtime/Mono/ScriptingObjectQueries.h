@@ -49,22 +49,39 @@ struct ComponentSearchType
 
 ComponentSearchType ClassifyComponentSearchType(ScriptingClassPtr klass);
 
-// The search of GetComponentByScriptingType for a type that no engine type stands for (script
+// The search of StoreComponentByScriptingType for a type that no engine type stands for (script
 // classes, interfaces, a null or non-type object).
 ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, ScriptingObjectPtr systemType);
 
-// The wrapper of the first component of the type, or null. Inline: for an engine type it is the
-// class behind the type object, the class's engine type from its host word, the component walk
-// and the component's bound wrapper, with no call but the walk.
-inline ScriptingObjectPtr GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType)
+// The wrapper of the first component of the type, or null, stored in `result` (the component
+// fast paths' slot).
+void StoreComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result);
+
+// The same. Inline: a runtime type object whose class's engine type is published in its host
+// word, and a found component with a strong wrapper, take no call; everything else is the
+// out-of-line search as a tail call, so that this path keeps nothing across a call.
+inline void StoreComponentByScriptingTypeInline(GameObject& gameObject, ScriptingObjectPtr systemType,
+                                                ScriptingObjectPtr& result)
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    ScriptingClassPtr klass = torvic_class_from_runtime_type_object(systemType);
     const MonoManager* manager = GetMonoManagerPtr();
     const RuntimeType* type =
-        manager != nullptr && klass != nullptr ? manager->GetNativeTypeForScriptingClass(klass) : nullptr;
-    if (type == nullptr)
-        return GetComponentByScriptingClass(gameObject, systemType);
-    return ScriptingWrapperForObject(GameObject::QueryComponentByType(gameObject, type));
+        klass != nullptr && manager != nullptr ? manager->GetPublishedNativeTypeForScriptingClass(klass) : nullptr;
+    if (type != nullptr)
+    {
+        Vorun::Component* component = GameObject::QueryComponentByTypeInline(gameObject, type);
+        if (component == nullptr)
+        {
+            result = nullptr;
+            return;
+        }
+        if (ScriptingObjectPtr wrapper = component->GetGCHandle().GetStrongTarget())
+        {
+            result = wrapper;
+            return;
+        }
+    }
+    StoreComponentByScriptingType(gameObject, systemType, result);
 }
 // The single match's wrapper, a new array, or null after filling the result list. Entries of a
 // reused list array past the new count are cleared, so that no stale wrapper stays reachable.

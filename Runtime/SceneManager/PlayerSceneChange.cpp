@@ -7,6 +7,7 @@
 #include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 namespace
 {
@@ -44,6 +45,7 @@ void UnloadCurrentScene()
         if (Object* object = LookUpRegistered(id))
             DestroyObjectHighLevel(object);
     GetRuntimeSceneManager().RemoveLoadedScenes();
+    GlobalCallbacks::Get().didUnloadSceneForLevelChange.Invoke();
     PrintToConsole("UnloadTime: %f ms\n", MachTimeToMilliseconds(GetMachTime() - start));
 }
 

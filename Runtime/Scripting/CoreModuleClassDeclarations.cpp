@@ -99,12 +99,6 @@ TorvicClass* EnsureClass(TorvicImage* image, const char* nameSpace, const char* 
 
 TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**) { return nullptr; }
 
-TorvicObject* ReturnTrue(const TorvicMethod*, void*, void**)
-{
-    const bool value = true;
-    return torvic_value_box(CorlibClass("Boolean"), &value);
-}
-
 // (bake type, IntPtr to a bool): every bake type is supported.
 TorvicObject* WriteSupported(const TorvicMethod*, void*, void** args)
 {
@@ -158,7 +152,6 @@ struct MethodBody
 };
 
 const MethodBody kBodies[] = {
-    {"Application", "Internal_ApplicationWantsToQuit", ReturnTrue, "Boolean", {}},
     {"SupportedRenderingFeatures", "IsLightmapBakeTypeSupportedByRef", WriteSupported, "Void", {"Int32", "IntPtr"}},
     {"StackTraceUtility",
      "ExtractStringFromExceptionInternal",

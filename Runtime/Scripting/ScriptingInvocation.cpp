@@ -40,9 +40,9 @@ ScriptingObjectPtr ScriptingInvocation::RefuseNullMethod()
     return nullptr;
 }
 
-ScriptingObjectPtr ScriptingInvocation::ReportException(ScriptingObjectPtr exception)
+ScriptingObjectPtr ScriptingInvocation::ReportException(ScriptingObjectPtr exception, bool log, int32_t logContext)
 {
-    if (logException)
+    if (log)
         LogScriptingException(exception, logContext, nullptr, true);
     return nullptr;
 }

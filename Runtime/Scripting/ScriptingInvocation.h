@@ -32,7 +32,18 @@ class ScriptingInvocation
         void* target = object != nullptr ? static_cast<void*>(object) : structTarget;
         ScriptingObjectPtr result = ScriptingInvokeMethod(method, target, arguments.GetArgumentPointers(),
                                                           arguments.GetCount(), exception, convertArguments);
-        return *exception == nullptr ? result : ReportException(*exception);
+        return *exception == nullptr ? result : ReportException(*exception, logException, logContext);
+    }
+    // What Invoke does for a record of the object and method with no arguments and logContext,
+    // without setting the record up: for the calls every behaviour takes each frame.
+    static ScriptingObjectPtr InvokeWithoutArguments(ScriptingObjectPtr object, ScriptingMethodPtr method,
+                                                     int32_t logContext, ScriptingObjectPtr* exception)
+    {
+        *exception = nullptr;
+        if (method == nullptr)
+            return RefuseNullMethod();
+        ScriptingObjectPtr result = ScriptingInvokeMethod(method, object, s_NoArguments, 0, exception, false);
+        return *exception == nullptr ? result : ReportException(*exception, true, logContext);
     }
     // Check, then Invoke; null when the check fails. A null out parameter uses a local slot.
     ScriptingObjectPtr InvokeChecked(ScriptingObjectPtr* exception = nullptr);
@@ -52,9 +63,12 @@ class ScriptingInvocation
     int32_t AdjustArgumentCount() { return arguments.ClampCountToMethod(method); }
 
   private:
-    ScriptingObjectPtr RefuseNullMethod();
-    // Logs the exception unless logException is cleared; null.
-    ScriptingObjectPtr ReportException(ScriptingObjectPtr exception);
+    // The argument pointers of a call without arguments, null as a cleared record's are.
+    static inline void* s_NoArguments[ScriptingArguments::kMaxArguments] = {};
+
+    static ScriptingObjectPtr RefuseNullMethod();
+    // Logs the exception with the context when `log` is set; null.
+    static ScriptingObjectPtr ReportException(ScriptingObjectPtr exception, bool log, int32_t logContext);
 
   public:
     ScriptingArguments arguments;

@@ -257,11 +257,14 @@ Object* PersistentManager::GetOrProduceObject(InstanceID id, int32_t lockMask)
     if (id == kInstanceIDNone)
         return nullptr;
     ScopedLock lock(*this, lockMask, kLockMain | kLockIntegration);
-    if (Object* live = LookUpRegisteredLocked(id))
-        return live;
+    // A pending object is registered only after it leaves the pending set, so the two searches
+    // never both find one id; the pending set goes first, as references read while loading
+    // mostly name objects of the same load, and it needs no lock of the object registry.
     auto found = m_Pending.find(id);
     if (found != m_Pending.end())
         return found->value.object;
+    if (Object* live = LookUpRegisteredLocked(id))
+        return live;
     FileObjectKey key;
     SerializedFile* file = FindFileOfObject(id, key, lockMask);
     return file != nullptr ? ProducePendingObject(*file, key, id, false, lockMask).object : nullptr;

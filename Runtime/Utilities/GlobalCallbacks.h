@@ -26,6 +26,8 @@ struct GlobalCallbacks
     FixedCallbackList<GenericSlowGarbageCollector&> extraUnusedAssetRoots;
     // Main thread, when a scene's objects are gone: (scene handle).
     FixedCallbackList<int32_t> sceneUnloaded;
+    // Main thread, after the current scene's objects were unloaded for a level change.
+    FixedCallbackList<> didUnloadSceneForLevelChange;
     // Main thread, when a root transform joins a scene's root list: (its game object). The
     // hierarchy below it now belongs to that scene.
     FixedCallbackList<GameObject&> hierarchyAttachedToScene;
@@ -61,6 +63,8 @@ struct GlobalCallbacks
     // Main thread: a light-probe asset was transferred or took new realtime coefficients
     // (Runtime/LightProbes/LightProbes.h).
     FixedCallbackList<> lightProbesUpdated;
+    // Main thread: the audio output was configured again (whether the output device changed).
+    FixedCallbackList<bool> audioConfigurationChanged;
 
     // The numbered event lists, back to back: lists 0-43 and 57-63 one per engine event, lists
     // 44-56 the before-render lists of renderer types 0-12. The unit that invokes a list names its

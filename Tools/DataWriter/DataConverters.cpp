@@ -2,6 +2,7 @@
 
 #include "Tools/DataWriter/Base64.h"
 #include "Tools/DataWriter/DescriptionDocument.h"
+#include "Tools/DataWriter/LightProbesDescription.h"
 #include "Tools/DataWriter/MaterialDescription.h"
 #include "Tools/DataWriter/MeshDescription.h"
 #include "Tools/DataWriter/QualitySettingsDescription.h"
@@ -42,6 +43,7 @@ DataConverterRegistry::DataConverterRegistry()
     RegisterMaterialDescriptions(*this);
     RegisterTextureDescriptions(*this);
     RegisterQualitySettingsDescriptions(*this);
+    RegisterLightProbesDescriptions(*this);
 }
 
 void DataConverterRegistry::RegisterObjectBuilder(const std::string& className, const std::string& key,

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -32,6 +33,7 @@ class DataWriterObjectModel : public testing::Environment
                 RegisterMaterialClasses(registry);
                 RegisterLightClass(registry);
                 RegisterRenderSettingsClass(registry);
+                RegisterLightProbesClasses(registry);
             });
         CreateAsyncReadManager();
     }

@@ -14,6 +14,8 @@ class DescriptionDocument
     bool Load(const std::string& path, std::string& error);
 
     const rapidjson::Value& Root() const { return m_Document; }
+    // For readers that change the description before it is written (DescriptionOverlay.h).
+    rapidjson::Document& Root() { return m_Document; }
 
   private:
     rapidjson::Document m_Document;

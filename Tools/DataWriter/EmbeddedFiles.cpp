@@ -14,11 +14,18 @@ const size_t kBuiltinShaderFilesCount = sizeof(kBuiltinShaderFiles) / sizeof(kBu
 
 namespace
 {
-const char* Find(const EmbeddedFile* files, size_t count, const char* folder, const std::string& path)
+const char* Find(const EmbeddedFile* files, size_t count, const std::string& path)
 {
     for (size_t i = 0; i < count; ++i)
         if (path == files[i].path)
             return files[i].text;
+    return nullptr;
+}
+
+const char* FindOrAbort(const EmbeddedFile* files, size_t count, const char* folder, const std::string& path)
+{
+    if (const char* text = Find(files, count, path))
+        return text;
     std::fprintf(stderr, "vorun-datawriter: %s/%s is not among the files built in\n", folder, path.c_str());
     std::abort();
 }
@@ -26,10 +33,15 @@ const char* Find(const EmbeddedFile* files, size_t count, const char* folder, co
 
 const char* SampleSceneFile(const std::string& path)
 {
-    return Find(kSampleSceneFiles, kSampleSceneFilesCount, "Samples/SampleScene", path);
+    return FindOrAbort(kSampleSceneFiles, kSampleSceneFilesCount, "Samples/SampleScene", path);
+}
+
+const char* FindSampleSceneFile(const std::string& path)
+{
+    return Find(kSampleSceneFiles, kSampleSceneFilesCount, path);
 }
 
 const char* BuiltinShaderFile(const std::string& path)
 {
-    return Find(kBuiltinShaderFiles, kBuiltinShaderFilesCount, "Tools/DataWriter/BuiltinShaders", path);
+    return FindOrAbort(kBuiltinShaderFiles, kBuiltinShaderFilesCount, "Tools/DataWriter/BuiltinShaders", path);
 }

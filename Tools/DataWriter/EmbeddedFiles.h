@@ -24,3 +24,5 @@ extern const size_t kBuiltinShaderFilesCount;
 // aborts.
 const char* SampleSceneFile(const std::string& path);
 const char* BuiltinShaderFile(const std::string& path);
+// The same for a path that descriptions name, which may be wrong: nullptr when it is not embedded.
+const char* FindSampleSceneFile(const std::string& path);

@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/SampleScene.h"
 
+#include "Tools/DataWriter/DescriptionOverlay.h"
 #include "Tools/DataWriter/EmbeddedFiles.h"
 #include "Tools/DataWriter/PaintedImage.h"
 #include "Tools/DataWriter/SampleSceneDeferredShaders.h"
@@ -7,7 +8,6 @@
 #include "Tools/DataWriter/SampleSceneShaders.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -106,14 +106,8 @@ std::string SampleSceneDescription(SampleSceneVariant variant, std::string& erro
                                            [variant](const VariantFile& each) { return each.variant == variant; });
     const std::string path = std::string("Samples/SampleScene/") + file->file;
     rapidjson::Document project;
-    project.Parse(SampleSceneFile(file->file));
-    if (project.HasParseError() || !project.IsObject())
-    {
-        error = path + ": " +
-                (project.HasParseError() ? rapidjson::GetParseError_En(project.GetParseError())
-                                         : "not a description object");
+    if (!ReadDescriptionWithOverlays(file->file, &FindSampleSceneFile, "Samples/SampleScene", project, error))
         return std::string();
-    }
     if (project.HasMember("scenes") && project["scenes"].IsArray())
     {
         for (rapidjson::Value& scene : project["scenes"].GetArray())
@@ -187,6 +181,10 @@ std::vector<uint8_t> SampleSplashImagePng(const char* file)
 
 bool WriteSampleSceneProject(const std::string& folder, std::string& error, SampleSceneVariant variant)
 {
+    // The description first, so that a bad one leaves no folder behind.
+    const std::string description = SampleSceneDescription(variant, error);
+    if (description.empty())
+        return false;
     struct stat info;
     if (mkdir(folder.c_str(), 0755) != 0 &&
         (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
@@ -195,9 +193,6 @@ bool WriteSampleSceneProject(const std::string& folder, std::string& error, Samp
         return false;
     }
     const bool withSplash = variant == SampleSceneVariant::Splash;
-    const std::string description = SampleSceneDescription(variant, error);
-    if (description.empty())
-        return false;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
         {"project.json", std::vector<uint8_t>(description.begin(), description.end())},
         {kSampleSceneTextureFile, SampleSceneTexturePng()}};

@@ -3,8 +3,9 @@
 // sun and an orange point light, and five mesh renderers (a checkered ground, a pyramid, a cube,
 // an octahedron and a prism) with two lit materials, one of them sampling a written 2D texture,
 // and its variants (Samples/README.md). The descriptions are files under Samples/SampleScene
-// (EmbeddedFiles.h); the writer adds the shaders they name (SampleSceneShaders.h,
-// SampleSceneDeferredShaders.h), the meshes (SampleSceneMeshes.h) and the images it paints.
+// (EmbeddedFiles.h), each variant's an overlay of its base (DescriptionOverlay.h); the writer adds
+// the shaders they name (SampleSceneShaders.h, SampleSceneDeferredShaders.h), the meshes
+// (SampleSceneMeshes.h) and the images it paints.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ enum class SampleSceneVariant
 
 // The variant's project description, from its file under Samples/SampleScene ("project.json",
 // "splash.json", "halos.json", "shadows.json", "deferred.json", "prepass.json", "deferred-hdr.json",
-// "prepass-hdr.json") with the shaders and meshes it names by a string built in; empty with the
-// reason on a file that is not such a description.
+// "prepass-hdr.json") merged onto its bases, with the shaders and meshes it names by a string built
+// in; empty with the reason, naming the file, on one that is not such a description or overlay.
 std::string SampleSceneDescription(SampleSceneVariant variant, std::string& error);
 // The PNG file of the 64 x 64 checker texture, 8 x 8 cells of two colours.
 std::vector<uint8_t> SampleSceneTexturePng();

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
 
 #include <atomic>
 #include <bit>
@@ -191,6 +192,16 @@ float Mathf::DampAngleTowards(float current, float target, float& currentVelocit
     return DampTowards(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
+float Mathf::DampTowards(float current, float target, float& currentVelocity, float smoothTime)
+{
+    return DampTowards(current, target, currentVelocity, smoothTime, kInfinity, Time::get_deltaTime());
+}
+
+float Mathf::DampAngleTowards(float current, float target, float& currentVelocity, float smoothTime)
+{
+    return DampAngleTowards(current, target, currentVelocity, smoothTime, kInfinity, Time::get_deltaTime());
+}
+
 int32_t Mathf::NextPowerOfTwo(int32_t value)
 {
     static std::atomic<int32_t (*)(int32_t)> slot;
@@ -213,13 +224,14 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 
 namespace
 {
-constexpr uint32_t kStaticClass = kCoreModuleClass | kTorvicTypeAbstract | kTorvicTypeSealed;
 using FloatUnary = float (*)(float);
 using FloatBinary = float (*)(float, float);
 using IntBinary = int32_t (*)(int32_t, int32_t);
+using FloatDampFull = float (*)(float, float, float&, float, float, float);
+using FloatDamp = float (*)(float, float, float&, float);
 } // namespace
 
-TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "FloatLimits", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "FloatLimits", kCoreModuleStaticClass)
 {
     StaticField("smallestNormal", &FloatLimits::s_SmallestNormal);
     StaticField("smallestDenormal", &FloatLimits::s_SmallestDenormal);
@@ -227,9 +239,13 @@ TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "F
     StaticConstructor<&FloatLimits::InitializeStatics>();
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf", kCoreModuleStaticClass)
 {
     StaticField("Epsilon", &Mathf::s_Epsilon, kTorvicFieldPublic | kTorvicFieldInitOnly);
+    // A literal keeps its value in the metadata: here the float's bits.
+    AddField("Infinity", TorvicTypeOf<float>(), -1, kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral,
+             nullptr);
+    m_Class->fields.back()->literalValue = std::bit_cast<uint32_t>(Mathf::kInfinity);
     StaticConstructor<&Mathf::InitializeStatics>();
     Method<&Mathf::Sin>("Sin");
     Method<&Mathf::Cos>("Cos");
@@ -261,12 +277,14 @@ TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf",
     Method<&Mathf::Wrap>("Wrap");
     Method<&Mathf::TriangleWave>("TriangleWave");
     Method<&Mathf::AngleDifference>("AngleDifference");
-    Method<&Mathf::DampTowards>("DampTowards");
-    Method<&Mathf::DampAngleTowards>("DampAngleTowards");
+    Method<static_cast<FloatDampFull>(&Mathf::DampTowards)>("DampTowards");
+    Method<static_cast<FloatDamp>(&Mathf::DampTowards)>("DampTowards");
+    Method<static_cast<FloatDampFull>(&Mathf::DampAngleTowards)>("DampAngleTowards");
+    Method<static_cast<FloatDamp>(&Mathf::DampAngleTowards)>("DampAngleTowards");
     Method<&Mathf::NextPowerOfTwo>("NextPowerOfTwo");
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, Random, System::Object, "VorunEngine", "Random", kStaticClass)
+TORVIC_CLASS(kCoreModuleAssembly, Random, System::Object, "VorunEngine", "Random", kCoreModuleStaticClass)
 {
     Method<static_cast<FloatBinary>(&Random::Range)>("Range");
     Method<static_cast<IntBinary>(&Random::Range)>("Range");

@@ -31,6 +31,7 @@ DampCoefficients DampCoefficientsFor(float smoothTime, float deltaTime);
 // are false, which several members rely on.
 struct Mathf : System::Object
 {
+    // The managed constant Infinity.
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     // Written once by the class constructor from FloatLimits, by a volatile store.
     static float s_Epsilon;
@@ -70,6 +71,9 @@ struct Mathf : System::Object
                              float deltaTime);
     static float DampAngleTowards(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                                   float deltaTime);
+    // No speed limit, over the frame time (one internal call).
+    static float DampTowards(float current, float target, float& currentVelocity, float smoothTime);
+    static float DampAngleTowards(float current, float target, float& currentVelocity, float smoothTime);
     static int32_t NextPowerOfTwo(int32_t value);
 };
 

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using Managed::VorunEngine::FloatLimits;
@@ -30,6 +32,8 @@ int32_t NextPowerOfTwoNative(int32_t value)
 }
 float RangeNative(float min, float max) { return min * 0.25f + max * 0.75f; }
 int32_t RangeIntNative(int32_t min, int32_t max) { return min * 100 + max; }
+// A frame time no default would produce.
+float DeltaTimeNative() { return 0.0375f; }
 
 class CoreModuleMathfTest : public testing::Test
 {
@@ -41,6 +45,7 @@ class CoreModuleMathfTest : public testing::Test
                                  reinterpret_cast<const void*>(&NextPowerOfTwoNative));
         torvic_add_internal_call("VorunEngine.Random::Range", reinterpret_cast<const void*>(&RangeNative));
         torvic_add_internal_call("VorunEngine.Random::RandomRangeInt", reinterpret_cast<const void*>(&RangeIntNative));
+        torvic_add_internal_call("VorunEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTimeNative));
     }
 };
 
@@ -173,6 +178,56 @@ TEST_F(CoreModuleMathfTest, DampTowardsStepsTowardsTheTargetAndStopsAtIt)
     velocity = 0.0f;
     EXPECT_GT(Mathf::DampAngleTowards(350.0f, 10.0f, velocity, 1.0f, kInf, 0.02f), 350.0f);
     EXPECT_GT(velocity, 0.0f);
+}
+
+TEST_F(CoreModuleMathfTest, TheShortDampingFormsRunUnlimitedOverTheFrameTime)
+{
+    using Managed::VorunEngine::Vector3;
+    struct Case
+    {
+        const char* what;
+        // Result and velocity of the short form, then of the full form with the frame time.
+        std::function<std::pair<float, float>(bool shortForm)> run;
+    };
+    const Case cases[] = {
+        {"Mathf.DampTowards",
+         [](bool shortForm)
+         {
+             float velocity = 3.0f;
+             const float result = shortForm ? Mathf::DampTowards(0.0f, 1000.0f, velocity, 0.5f)
+                                            : Mathf::DampTowards(0.0f, 1000.0f, velocity, 0.5f, kInf, 0.0375f);
+             return std::pair{result, velocity};
+         }},
+        {"Mathf.DampAngleTowards",
+         [](bool shortForm)
+         {
+             float velocity = -1.0f;
+             const float result = shortForm ? Mathf::DampAngleTowards(10.0f, 200.0f, velocity, 0.25f)
+                                            : Mathf::DampAngleTowards(10.0f, 200.0f, velocity, 0.25f, kInf, 0.0375f);
+             return std::pair{result, velocity};
+         }},
+        {"Vector3.DampTowards",
+         [](bool shortForm)
+         {
+             Vector3 velocity{0, 2, 0};
+             const Vector3 result = shortForm
+                                        ? Vector3::DampTowards({0, 0, 0}, {900, 0, 0}, velocity, 0.5f)
+                                        : Vector3::DampTowards({0, 0, 0}, {900, 0, 0}, velocity, 0.5f, kInf, 0.0375f);
+             return std::pair{result.x, velocity.x};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [shortResult, shortVelocity] = c.run(true);
+        const auto [fullResult, fullVelocity] = c.run(false);
+        EXPECT_EQ(Bits(shortResult), Bits(fullResult)) << c.what;
+        EXPECT_EQ(Bits(shortVelocity), Bits(fullVelocity)) << c.what;
+    }
+
+    TorvicField* infinity = torvic_class_get_field_from_name(TorvicClassOf<Mathf>(), "Infinity");
+    ASSERT_NE(infinity, nullptr);
+    EXPECT_NE(infinity->flags & kTorvicFieldLiteral, 0);
+    EXPECT_EQ(infinity->literalValue, 0x7F800000);
 }
 
 TEST_F(CoreModuleMathfTest, NativeMembersForwardTheirArgumentsAndResults)

@@ -17,3 +17,14 @@ TORVIC_CLASS(kCoreModuleAssembly, SerializeField, System::Attribute, "VorunEngin
     Constructor<&SerializeField::Construct>();
 }
 } // namespace Managed::VorunEngine
+
+namespace Managed::VorunEngine::Serialization
+{
+TORVIC_CLASS(kCoreModuleAssembly, FormerlySerializedAsAttribute, System::Attribute, "VorunEngine.Serialization",
+             "FormerlySerializedAsAttribute", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, kTorvicFieldPrivate);
+    Constructor<&FormerlySerializedAsAttribute::Construct>();
+    Method<&FormerlySerializedAsAttribute::get_oldName>("get_oldName", kCoreModuleAccessor);
+}
+} // namespace Managed::VorunEngine::Serialization

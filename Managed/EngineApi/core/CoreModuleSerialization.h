@@ -1,7 +1,7 @@
 #pragma once
 // The serialization hooks of the core module: the interface through which a script's object
-// hears of its own serialization, and the attribute that makes the serializer store a field
-// that is not public.
+// hears of its own serialization, the attribute that makes the serializer store a field that is
+// not public, and the one that records a field's former name.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 namespace Managed::VorunEngine
@@ -17,3 +17,14 @@ struct SerializeField : System::Attribute
     void Construct() {}
 };
 } // namespace Managed::VorunEngine
+
+namespace Managed::VorunEngine::Serialization
+{
+struct FormerlySerializedAsAttribute : System::Attribute
+{
+    TorvicString* m_oldName;
+
+    void Construct(TorvicString* oldName) { m_oldName = oldName; }
+    TorvicString* get_oldName() { return m_oldName; }
+};
+} // namespace Managed::VorunEngine::Serialization

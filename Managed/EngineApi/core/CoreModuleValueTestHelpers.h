@@ -1,6 +1,8 @@
 #pragma once
 // Calls that the value-type tests make as scripts do: boxing, the virtual Equals, GetHashCode
 // and ToString of a boxed value, and the class of a managed exception a call raises.
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
@@ -9,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace CoreModuleValueTests
 {
@@ -39,4 +42,29 @@ template <class T> std::string BoxedText(T a)
 
 // The class name of the managed exception the call raises, or "".
 template <class F> std::string ThrownClass(F&& call) { return CorlibRaisedClassName(call); }
+
+// The engine's side of "VorunEngine.Quaternion::Inverse_Injected" for every test of this
+// executable (the wrapper caches the first one it resolves): notes whether the managed wrapper
+// passed a zeroed result.
+inline bool g_ResultWasZero = false;
+inline void InverseNative(const Managed::VorunEngine::Quaternion* q, Managed::VorunEngine::Quaternion* out)
+{
+    g_ResultWasZero = out->x == 0.0f && out->y == 0.0f && out->z == 0.0f && out->w == 0.0f;
+    *out = {-q->x, -q->y, -q->z, q->w};
+}
+
+// The engine's side of "VorunEngine.DebugLogHandler::Internal_Log" for every test of this
+// executable: each entry as "<type> <text>".
+inline std::vector<std::string> g_LoggedEntries;
+inline void RecordLogEntry(Managed::VorunEngine::LogType type, TorvicString* text, Managed::VorunEngine::Object*)
+{
+    g_LoggedEntries.push_back(std::to_string(static_cast<int32_t>(type)) + " " + TorvicStringToUtf8(text));
+}
+
+// ... and of "VorunEngine.DebugLogHandler::Internal_LogException": each exception's message.
+inline std::vector<std::string> g_LoggedExceptions;
+inline void RecordLoggedException(Managed::System::Exception* exception, Managed::VorunEngine::Object*)
+{
+    g_LoggedExceptions.push_back(TorvicStringToUtf8(exception->_message));
+}
 } // namespace CoreModuleValueTests

@@ -25,14 +25,8 @@ void ExpectBits(Vector3 actual, float x, float y, float z, const char* what)
     EXPECT_TRUE(SameBits(actual.z, z)) << what << " z " << actual.z;
 }
 
-// The engine's side of the injected quaternion and matrix calls: the managed wrappers must pass
-// copies of the arguments and a zeroed result.
-bool g_ResultWasZero;
-void InverseNative(const Quaternion* q, Quaternion* out)
-{
-    g_ResultWasZero = out->x == 0.0f && out->y == 0.0f && out->z == 0.0f && out->w == 0.0f;
-    *out = {-q->x, -q->y, -q->z, q->w};
-}
+// The engine's side of the injected matrix call (the inverse's is shared with the transform's
+// tests): the managed wrappers must pass copies of the arguments and a zeroed result.
 void TRSNative(const Vector3* t, const Quaternion*, const Vector3* s, Matrix4x4* out)
 {
     Matrix4x4 m{};

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -219,6 +220,11 @@ Vector3 Vector3::DampTowards(Vector3 current, Vector3 target, Vector3& currentVe
     return output;
 }
 
+Vector3 Vector3::DampTowards(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime)
+{
+    return DampTowards(current, target, currentVelocity, smoothTime, kInfinity, Time::get_deltaTime());
+}
+
 Vector3 Vector3::ClampMagnitude(Vector3 vector, float maxLength)
 {
     if (SquaredMagnitude(vector) > maxLength * maxLength)
@@ -348,7 +354,9 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector3, System::ValueType, "VorunEngine", "Ve
     Method<&Vector3::set_Item>("set_Item");
     Method<&Vector3::Lerp>("Lerp");
     Method<&Vector3::StepTowards>("StepTowards");
-    Method<&Vector3::DampTowards>("DampTowards");
+    Method<static_cast<Vector3 (*)(Vector3, Vector3, Vector3&, float, float, float)>(&Vector3::DampTowards)>(
+        "DampTowards");
+    Method<static_cast<Vector3 (*)(Vector3, Vector3, Vector3&, float)>(&Vector3::DampTowards)>("DampTowards");
     Method<&Vector3::ClampMagnitude>("ClampMagnitude");
     Method<&Vector3::Dot>("Dot");
     Method<&Vector3::Cross>("Cross");

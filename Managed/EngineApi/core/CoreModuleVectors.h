@@ -88,6 +88,8 @@ struct Vector3
     static Vector3 StepTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
     static Vector3 DampTowards(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                                float maxSpeed, float deltaTime);
+    // No speed limit, over the frame time (one internal call).
+    static Vector3 DampTowards(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime);
     static Vector3 ClampMagnitude(Vector3 vector, float maxLength);
     static float Dot(Vector3 a, Vector3 b);
     static Vector3 Cross(Vector3 a, Vector3 b);

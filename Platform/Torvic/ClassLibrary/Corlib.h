@@ -22,8 +22,15 @@ struct ValueType : Object
     bool Equals(Object* other);
     int32_t GetHashCode();
 };
+struct Type;
+
 struct Enum : ValueType
 {
+    // A boxed value of enumType. System.ArgumentNullException for a null argument,
+    // System.ArgumentException for a type that is no enumeration, an empty text or a name that is
+    // no member.
+    static Object* Parse(Type* enumType, TorvicString* value, bool ignoreCase);
+    static Object* Parse(Type* enumType, TorvicString* value) { return Parse(enumType, value, false); }
 };
 struct Void
 {
@@ -44,6 +51,8 @@ struct DateTime
     // 100-nanosecond ticks since 0001-01-01 in the low 62 bits, the kind in the top two.
     uint64_t dateData;
     int64_t get_Ticks() const { return static_cast<int64_t>(dateData & 0x3FFFFFFFFFFFFFFFull); }
+    // The current local date and time (kind Local), from the host's real-time clock and zone.
+    static DateTime get_Now();
 };
 
 // System.String's static members. The string record itself is the runtime's (TorvicString).
@@ -128,10 +137,26 @@ struct Delegate : Object
     void* method_ptr;
     Object* m_target;
     const TorvicMethod* method;
+
+    // The parts of both in order, in a new delegate of their class; null parts leave the other.
+    // System.ArgumentException when the classes differ.
+    static Delegate* Combine(Delegate* a, Delegate* b);
+    // Without the last run of value's parts in source; null when nothing is left, the remaining
+    // part itself when one is. Parts are equal by method and target.
+    static Delegate* Remove(Delegate* source, Delegate* value);
+    // A new array of the single delegates, in combination order.
+    TorvicArrayOf<Delegate*>* GetInvocationList();
 };
 struct MulticastDelegate : Delegate
 {
     TorvicArrayOf<Delegate*>* delegates;
+};
+// System.Func`1 (instances belong to its inflated classes) and System.Action.
+struct Func_1 : MulticastDelegate
+{
+};
+struct Action : MulticastDelegate
+{
 };
 
 struct IDisposable : Object

@@ -186,4 +186,40 @@ TEST_F(CorlibDelegates, MisusedDelegatesRaiseTheManagedExceptions)
               "ArgumentException");
     EXPECT_TRUE(CallLog().empty());
 }
+
+TEST_F(CorlibDelegates, CombiningAndRemovingKeepTheOrderAndTakeTheLastMatchingRun)
+{
+    Listener* a = NewListener("a", 0);
+    Listener* b = NewListener("b", 0);
+    Callback* first = Bind<&Listener::Add>(a);
+    Callback* second = Bind<&Listener::Add>(b);
+    auto run = [](Delegate* delegate)
+    {
+        CallLog().clear();
+        if (delegate != nullptr)
+            TorvicInvokeDelegate<int32_t>(delegate, 1, Text("x"));
+        std::string calls;
+        for (const std::string& call : CallLog())
+            calls += call + " ";
+        return calls;
+    };
+    Delegate* twice = Delegate::Combine(Delegate::Combine(first, second), first);
+    EXPECT_EQ(run(twice), "a:x b:x a:x ");
+    EXPECT_EQ(TorvicArrayLength(twice->GetInvocationList()), 3);
+    EXPECT_EQ(TorvicArrayLength(first->GetInvocationList()), 1);
+    // Equal by method and target: a new binding of the same pair removes the last copy.
+    EXPECT_EQ(run(Delegate::Remove(twice, Bind<&Listener::Add>(a))), "a:x b:x ");
+    EXPECT_EQ(run(Delegate::Remove(twice, Delegate::Combine(second, first))), "a:x ");
+    EXPECT_EQ(Delegate::Remove(Delegate::Remove(twice, first), Delegate::Combine(first, second)), nullptr);
+    EXPECT_EQ(Delegate::Remove(twice, Bind<&Listener::Fail>(a)), twice) << "absent: unchanged";
+    EXPECT_EQ(Delegate::Remove(first, first), nullptr);
+    EXPECT_EQ(Delegate::Remove(Delegate::Combine(first, second), second), first) << "one part left: itself";
+    EXPECT_EQ(Delegate::Combine(nullptr, first), first);
+    EXPECT_EQ(Delegate::Combine(first, nullptr), first);
+    EXPECT_EQ(Delegate::Remove(nullptr, first), nullptr);
+
+    auto* other = reinterpret_cast<Delegate*>(torvic_object_new(TorvicClassOf<Delegate>()));
+    other->method = first->method;
+    EXPECT_EQ(Raised([&] { Delegate::Combine(first, other); }), "ArgumentException");
+}
 } // namespace

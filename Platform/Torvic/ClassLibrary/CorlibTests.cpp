@@ -1,5 +1,6 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTextIO.h"
 
 #include <gtest/gtest.h>
 
@@ -202,5 +203,102 @@ TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
     EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(byId->get_Item(-7), Text("minus seven")));
     using ById = Dictionary<int32_t, Object*>;
     EXPECT_STREQ(ById::Class()->name, "Dictionary`2");
+}
+} // namespace
+
+namespace
+{
+TEST_F(Corlib, EnumParsingReadsNamesListsAndNumbers)
+{
+    using Managed::System::Reflection::BindingFlags;
+    auto* flagsType = reinterpret_cast<Type*>(
+        torvic_class_get_system_type(TorvicClassOf<Managed::System::Reflection::BindingFlags>()));
+    auto parse = [&](const char* text, bool ignoreCase)
+    {
+        Object* boxed = Enum::Parse(flagsType, reinterpret_cast<TorvicString*>(Text(text)), ignoreCase);
+        EXPECT_EQ(boxed->klass, TorvicClassOf<BindingFlags>()) << text;
+        return static_cast<int32_t>(*static_cast<BindingFlags*>(torvic_object_unbox(boxed)));
+    };
+    const struct
+    {
+        const char* text;
+        bool ignoreCase;
+        int32_t value;
+    } read[] = {
+        {"Public", false, 16},           {"public", true, 16}, {"  NONPUBLIC ", true, 32},
+        {"Public, Instance", false, 20}, {"52", false, 52},    {"-1", false, -1},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(parse(c.text, c.ignoreCase), c.value) << c.text;
+
+    auto* intType = reinterpret_cast<Type*>(torvic_class_get_system_type(TorvicClassOf<int32_t>()));
+    const struct
+    {
+        const char* what;
+        Type* type;
+        const char* text;
+        bool ignoreCase;
+        const char* raised;
+    } refused[] = {
+        {"a case mismatch", flagsType, "public", false, "ArgumentException"},
+        {"an unknown name", flagsType, "Everything", true, "ArgumentException"},
+        {"an unknown name in a list", flagsType, "Public,Nothing", true, "ArgumentException"},
+        {"only spaces", flagsType, "   ", true, "ArgumentException"},
+        {"a type that is no enumeration", intType, "1", true, "ArgumentException"},
+        {"a null text", flagsType, nullptr, true, "ArgumentNullException"},
+        {"a null type", nullptr, "Public", true, "ArgumentNullException"},
+    };
+    for (const auto& c : refused)
+    {
+        auto* text = c.text != nullptr ? reinterpret_cast<TorvicString*>(Text(c.text)) : nullptr;
+        EXPECT_EQ(Raised([&] { Enum::Parse(c.type, text, c.ignoreCase); }), c.raised) << c.what;
+    }
+}
+} // namespace
+
+namespace
+{
+// A writer that keeps what it is given one character at a time, as the base class hands it on.
+struct KeepingWriter : Managed::System::IO::TextWriter
+{
+    std::u16string* kept;
+    void Write(char16_t value) { kept->push_back(value); }
+};
+} // namespace
+
+TORVIC_CLASS("CorlibTests.dll", KeepingWriter, Managed::System::IO::TextWriter, "CorlibTests", "KeepingWriter",
+             kTorvicTypePublic)
+{
+    Virtual<static_cast<void (KeepingWriter::*)(char16_t)>(&KeepingWriter::Write)>("Write");
+}
+
+namespace
+{
+TEST_F(Corlib, TheConsoleWritesThroughTheWriterItWasGivenCharacterByCharacter)
+{
+    using Managed::System::Console;
+    std::u16string kept;
+    auto* writer = New<KeepingWriter>();
+    writer->kept = &kept;
+    IO::TextWriter* previous = Console::get_Out();
+    EXPECT_EQ(Raised([] { Console::SetOut(nullptr); }), "ArgumentNullException");
+    Console::SetOut(writer);
+    Console::Write(reinterpret_cast<TorvicString*>(Text("ab")));
+    Console::Write(nullptr);
+    Console::WriteLine(reinterpret_cast<TorvicString*>(Text("c")));
+    auto* chars = Managed::System::Collections::Generic::TorvicNewArrayOf<char16_t>(4);
+    for (int32_t i = 0; i < 4; ++i)
+        TorvicArrayAt(chars, i) = static_cast<char16_t>(u'w' + i);
+    using WriteRange = void (IO::TextWriter::*)(TorvicArrayOf<char16_t>*, int32_t, int32_t);
+    TorvicCallVirtual<static_cast<WriteRange>(&IO::TextWriter::Write)>(writer, chars, 1, 2);
+    EXPECT_EQ(kept, u"abc\nxy");
+    for (auto range : {std::pair{3, 2}, std::pair{-1, 1}, std::pair{0, -1}})
+    {
+        EXPECT_EQ(Raised([&] { writer->IO::TextWriter::Write(chars, range.first, range.second); }),
+                  "ArgumentOutOfRangeException")
+            << range.first << " " << range.second;
+    }
+    EXPECT_EQ(writer->get_Encoding(), Managed::System::Text::Encoding::get_UTF8());
+    Console::SetOut(previous);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -143,7 +144,11 @@ TORVIC_CLASS(kTorvicCorlib, ValueType, Object, "System", "ValueType", kPublicCla
     Virtual<&ValueType::Equals>("Equals");
     Virtual<&ValueType::GetHashCode>("GetHashCode");
 }
-TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract) {}
+TORVIC_CLASS(kTorvicCorlib, Enum, ValueType, "System", "Enum", kPublicClass | kTorvicTypeAbstract)
+{
+    Method<static_cast<Object* (*)(Type*, TorvicString*, bool)>(&Enum::Parse)>("Parse");
+    Method<static_cast<Object* (*)(Type*, TorvicString*)>(&Enum::Parse)>("Parse");
+}
 TORVIC_CLASS(kTorvicCorlib, Void, ValueType, "System", "Void", kPublicStruct) { SetElementType(kTorvicTypeVoid); }
 
 #define TORVIC_PRIMITIVE(Layout, Name, Code)                                                                           \
@@ -185,10 +190,25 @@ TORVIC_CLASS(kTorvicCorlib, UIntPtr, ValueType, "System", "UIntPtr", kPublicStru
     SetElementType(kTorvicTypeU);
     Field("_pointer", &UIntPtr::_pointer, kTorvicFieldPrivate);
 }
+DateTime DateTime::get_Now()
+{
+    // Ticks of 1970-01-01 00:00:00, and the kind bits of a local time.
+    constexpr int64_t kUnixEpochTicks = 621355968000000000;
+    constexpr uint64_t kLocalKind = uint64_t{2} << 62;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const int64_t seconds = static_cast<int64_t>(now.tv_sec) + static_cast<int64_t>(local.tm_gmtoff);
+    const int64_t ticks = kUnixEpochTicks + seconds * 10000000 + now.tv_nsec / 100;
+    return DateTime{static_cast<uint64_t>(ticks) | kLocalKind};
+}
+
 TORVIC_CLASS(kTorvicCorlib, DateTime, ValueType, "System", "DateTime", kPublicStruct)
 {
     Field("dateData", &DateTime::dateData, kTorvicFieldPrivate);
     Method<&DateTime::get_Ticks>("get_Ticks");
+    Method<&DateTime::get_Now>("get_Now", kTorvicMethodPublic | kTorvicMethodSpecialName);
 }
 
 TORVIC_CLASS(kTorvicCorlib, TorvicString, Object, "System", "String", kPublicClass | kTorvicTypeSealed)
@@ -250,12 +270,20 @@ TORVIC_CLASS(kTorvicCorlib, Delegate, Object, "System", "Delegate", kPublicClass
     Field("method_ptr", &Delegate::method_ptr, kTorvicFieldPrivate);
     Field("m_target", &Delegate::m_target, kTorvicFieldPrivate);
     Field("method", &Delegate::method, kTorvicFieldPrivate);
+    Method<&Delegate::Combine>("Combine");
+    Method<&Delegate::Remove>("Remove");
+    Virtual<&Delegate::GetInvocationList>("GetInvocationList");
 }
 TORVIC_CLASS(kTorvicCorlib, MulticastDelegate, Delegate, "System", "MulticastDelegate",
              kPublicClass | kTorvicTypeAbstract)
 {
     Field("delegates", &MulticastDelegate::delegates, kTorvicFieldPrivate);
 }
+TORVIC_CLASS(kTorvicCorlib, Func_1, MulticastDelegate, "System", "Func`1", kPublicClass | kTorvicTypeSealed)
+{
+    SetGenericDefinition();
+}
+TORVIC_CLASS(kTorvicCorlib, Action, MulticastDelegate, "System", "Action", kPublicClass | kTorvicTypeSealed) {}
 
 TORVIC_CLASS(kTorvicCorlib, IDisposable, void, "System", "IDisposable",
              kTorvicTypePublic | kTorvicTypeInterface | kTorvicTypeAbstract)

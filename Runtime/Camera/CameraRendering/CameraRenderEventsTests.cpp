@@ -1,5 +1,7 @@
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -13,17 +15,17 @@ TEST_F(CameraRenderEventsTest, AttachedBuffersAreReferencedUntilRemovedOrTheCame
 {
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
     Camera& camera = MakeCamera();
-    EXPECT_FALSE(camera.HasCommandBuffers());
-    camera.AddCommandBuffer(14, buffer);
-    camera.AddCommandBuffer(20, buffer);
+    EXPECT_FALSE(CameraRenderEvents::HasCommandBuffers(camera));
+    CameraRenderEvents::AddCommandBuffer(camera, 14, buffer);
+    CameraRenderEvents::AddCommandBuffer(camera, 20, buffer);
     EXPECT_EQ(buffer->GetRefCount(), 3);
-    EXPECT_TRUE(camera.HasCommandBuffers());
+    EXPECT_TRUE(CameraRenderEvents::HasCommandBuffers(camera));
     dynamic_array<CameraStack> stacks;
     BuildCameraStacks(GetRenderManager()->GetOnscreenCameras(), stacks);
     ASSERT_EQ(stacks.size(), 1u);
     EXPECT_TRUE(stacks[0].hasCommandBuffers);
 
-    camera.RemoveCommandBuffer(14, buffer);
+    CameraRenderEvents::RemoveCommandBuffer(camera, 14, buffer);
     EXPECT_EQ(buffer->GetRefCount(), 2);
     DestroySingleObject(&camera);
     EXPECT_EQ(buffer->GetRefCount(), 1) << "the camera's clean-up drops its lists";
@@ -37,14 +39,14 @@ TEST_F(CameraRenderEventsTest, AttachedBuffersRunOnTheGraphicsQueueUnlessTheEven
     Camera& camera = MakeCamera();
     {
         LogCapture log;
-        camera.AddCommandBuffer(Camera::kRenderEventCount, buffer);
+        CameraRenderEvents::AddCommandBuffer(camera, CameraRenderEvents::kRenderEventCount, buffer);
         EXPECT_EQ(log.CountMessage("Invalid render event 25 for AddCommandBuffer (valid events: 0..24)"), 1u);
     }
     EXPECT_EQ(buffer->GetQueueType(), 1) << "a refused attach leaves the buffer as it was";
     EXPECT_EQ(buffer->GetRefCount(), 1);
-    camera.AddCommandBuffer(10, buffer);
+    CameraRenderEvents::AddCommandBuffer(camera, 10, buffer);
     EXPECT_EQ(buffer->GetQueueType(), RenderingCommandBuffer::kGraphicsQueue);
-    camera.RemoveCommandBuffer(10, buffer);
+    CameraRenderEvents::RemoveCommandBuffer(camera, 10, buffer);
     buffer->Release();
 }
 
@@ -59,17 +61,17 @@ TEST_F(CameraRenderEventsTest, AnEventRunsTheCallbacksOfItsStageThenItsBuffers)
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
     const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     buffer->RecordClearRenderTarget(true, true, black, 1.0f);
-    camera.AddCommandBuffer(16, buffer);
+    CameraRenderEvents::AddCommandBuffer(camera, 16, buffer);
     buffer->Release();
     ShaderPassContext context;
     RenderNodeQueue queue(kMemTempAlloc);
     m_Device->ClearCalls();
-    camera.InvokeRenderEvent(16, context, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, 16, context, queue);
     EXPECT_EQ(calls, std::vector<int>{0}) << "event 16 is stage 0";
     EXPECT_EQ(m_Device->CountCalls("Clear"), 1u) << "then the attached buffer";
-    camera.InvokeRenderEvent(17, context, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, 17, context, queue);
     EXPECT_EQ(calls, (std::vector<int>{0, 2}));
-    camera.InvokeRenderEvent(3, context, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, 3, context, queue);
     EXPECT_EQ(calls.size(), 2u) << "no stage for event 3";
 }
 
@@ -92,7 +94,7 @@ TEST_F(CameraRenderEventsTest, TheClearUsesTheMaskOfTheClearFlagsInsideThePixelR
     {
         camera.SetClearFlags(c.flags);
         m_Device->ClearCalls();
-        camera.Clear(c.colorOnly);
+        CameraTargets::Clear(camera, c.colorOnly);
         const std::vector<RecordingGfxDevice::Call> clears = m_Device->GetCallsNamed("Clear");
         if (c.expectedMask == nullptr)
         {

@@ -1,28 +1,27 @@
+#include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
-ShadowMapCache& Camera::GetShadowMapCache()
+ShadowMapCache& CameraShadowMapCache::GetShadowMapCache(Camera& camera)
 {
-    if (m_ShadowMapCache == nullptr)
+    auto* cache = static_cast<CameraShadowMapCache*>(camera.GetAttachment(kCameraShadowMapCacheSlot));
+    if (cache == nullptr)
     {
-        // Whoever renders shadow maps has the rendering library; its release frees the cache.
-        SetCameraRenderingRelease(&Camera::ReleaseRenderingState);
-        m_ShadowMapCache = VORUN_NEW(ShadowMapCache, kMemShadow)();
+        cache = VORUN_NEW(CameraShadowMapCache, kMemShadow)();
+        camera.SetAttachment(kCameraShadowMapCacheSlot, cache);
     }
-    return *m_ShadowMapCache;
+    return cache->m_Cache;
 }
 
-void Camera::ClearShadowMapCache()
+void CameraShadowMapCache::ClearShadowMapCache(Camera& camera)
 {
-    if (m_ShadowMapCache != nullptr)
-        m_ShadowMapCache->Clear();
+    if (auto* cache = static_cast<CameraShadowMapCache*>(camera.GetAttachment(kCameraShadowMapCacheSlot)))
+        cache->m_Cache.Clear();
 }
 
-void Camera::ReleaseShadowMapCache(Camera& camera)
+void CameraShadowMapCache::Destroy()
 {
-    if (camera.m_ShadowMapCache == nullptr)
-        return;
-    camera.m_ShadowMapCache->Clear();
-    VORUN_DELETE(camera.m_ShadowMapCache, kMemShadow);
+    m_Cache.Clear();
+    CameraShadowMapCache* self = this;
+    VORUN_DELETE(self, kMemShadow);
 }

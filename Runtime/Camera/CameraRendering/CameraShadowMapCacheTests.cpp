@@ -1,4 +1,5 @@
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 
 namespace
@@ -20,19 +21,20 @@ TEST_F(CameraShadowMapCacheTest, EachCameraKeepsItsMapsUntilItsRenderEnds)
     RenderBufferManager& pool = GetRenderBufferManager();
     Camera& first = MakeCamera();
     Camera& second = MakeCamera();
-    first.GetShadowMapCache().Insert(7, Map(16));
-    second.GetShadowMapCache().Insert(7, Map(32));
-    EXPECT_EQ(&first.GetShadowMapCache(), &first.GetShadowMapCache());
-    ASSERT_NE(first.GetShadowMapCache().Find(7), nullptr);
-    EXPECT_NE(first.GetShadowMapCache().Find(7)->shadowMap, second.GetShadowMapCache().Find(7)->shadowMap);
+    CameraShadowMapCache::GetShadowMapCache(first).Insert(7, Map(16));
+    CameraShadowMapCache::GetShadowMapCache(second).Insert(7, Map(32));
+    EXPECT_EQ(&CameraShadowMapCache::GetShadowMapCache(first), &CameraShadowMapCache::GetShadowMapCache(first));
+    ASSERT_NE(CameraShadowMapCache::GetShadowMapCache(first).Find(7), nullptr);
+    EXPECT_NE(CameraShadowMapCache::GetShadowMapCache(first).Find(7)->shadowMap,
+              CameraShadowMapCache::GetShadowMapCache(second).Find(7)->shadowMap);
     EXPECT_EQ(pool.GetTakenCount(), 2);
 
     // The end of the first camera's render hands its map back; the second keeps its own.
-    first.ClearShadowMapCache();
-    EXPECT_EQ(first.GetShadowMapCache().GetSize(), 0u);
-    EXPECT_EQ(second.GetShadowMapCache().GetSize(), 1u);
+    CameraShadowMapCache::ClearShadowMapCache(first);
+    EXPECT_EQ(CameraShadowMapCache::GetShadowMapCache(first).GetSize(), 0u);
+    EXPECT_EQ(CameraShadowMapCache::GetShadowMapCache(second).GetSize(), 1u);
     EXPECT_EQ(pool.GetTakenCount(), 1);
-    second.ClearShadowMapCache();
+    CameraShadowMapCache::ClearShadowMapCache(second);
     EXPECT_EQ(pool.GetTakenCount(), 0);
 }
 
@@ -40,15 +42,15 @@ TEST_F(CameraShadowMapCacheTest, ReleasingRenderingResourcesAndDestroyingFreeThe
 {
     RenderBufferManager& pool = GetRenderBufferManager();
     Camera& camera = MakeCamera();
-    camera.ClearShadowMapCache();
-    camera.GetShadowMapCache().Insert(1, Map(16));
+    CameraShadowMapCache::ClearShadowMapCache(camera);
+    CameraShadowMapCache::GetShadowMapCache(camera).Insert(1, Map(16));
     LogCapture log;
-    // The release the rendering library installs for the camera's rendering resources.
-    Camera::ReleaseRenderingState(camera);
+    // The camera lets go of its attachment: the cache returns its maps and a later use makes a new one.
+    camera.SetAttachment(kCameraShadowMapCacheSlot, nullptr);
     EXPECT_EQ(pool.GetTakenCount(), 0);
-    EXPECT_EQ(camera.GetShadowMapCache().GetSize(), 0u);
+    EXPECT_EQ(CameraShadowMapCache::GetShadowMapCache(camera).GetSize(), 0u);
 
-    camera.GetShadowMapCache().Insert(2, Map(16));
+    CameraShadowMapCache::GetShadowMapCache(camera).Insert(2, Map(16));
     EXPECT_EQ(pool.GetTakenCount(), 1);
     DestroySingleObject(&camera);
     EXPECT_EQ(pool.GetTakenCount(), 0);

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -63,7 +65,7 @@ void BuildCameraStacks(const std::list<InstanceID>& cameras, dynamic_array<Camer
         stack.hdr |= camera->GetHDR();
         stack.msaa |= camera->GetAllowMSAA();
         stack.dynamicResolution |= camera->GetAllowDynamicResolution() && GetGraphicsCaps().hasDynamicResolution;
-        stack.hasCommandBuffers |= camera->HasCommandBuffers();
+        stack.hasCommandBuffers |= CameraRenderEvents::HasCommandBuffers(*camera);
         stack.deferred |= camera->IsDeferred();
     }
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();

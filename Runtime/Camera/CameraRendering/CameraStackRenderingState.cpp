@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Formats/TextureFormat.h"
@@ -62,7 +64,7 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
     m_IsFirstStack = firstStack;
     m_FirstCamera = stack.cameras.empty() ? nullptr : ResolveStackCamera(stack.cameras.front());
     m_LastCamera = stack.cameras.empty() ? nullptr : ResolveStackCamera(stack.cameras.back());
-    m_KeyTargetTexture = m_LastCamera != nullptr ? m_LastCamera->ResolveTargetTexture() : nullptr;
+    m_KeyTargetTexture = m_LastCamera != nullptr ? CameraTargets::ResolveTargetTexture(*m_LastCamera) : nullptr;
     AssignStereoEyeCameras(stack);
     CalculateTargetKind();
 }
@@ -94,12 +96,12 @@ void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
     m_Deferred = camera.IsDeferred();
     m_MSAA = !m_Deferred && camera.GetAllowMSAA() && GetQualityAntiAliasingSampleCount() > 1;
     m_DynamicResolution = camera.GetAllowDynamicResolution() && GetGraphicsCaps().hasDynamicResolution;
-    m_HasCommandBuffers = camera.HasCommandBuffers();
+    m_HasCommandBuffers = CameraRenderEvents::HasCommandBuffers(camera);
     m_Key = CameraStackKey::Of(camera);
-    m_KeyTargetTexture = camera.ResolveTargetTexture();
+    m_KeyTargetTexture = CameraTargets::ResolveTargetTexture(camera);
     m_CurrentCamera = m_FirstCamera = m_LastCamera = &camera;
     CalculateTargetKind();
-    camera.SetCurrentTargetTexture(Camera::GetStackTarget(*this));
+    camera.SetCurrentTargetTexture(CameraTargets::GetStackTarget(*this));
 }
 
 void CameraStackRenderingState::CalculateTargetKind()
@@ -138,7 +140,7 @@ RenderTexture* CameraStackRenderingState::GetTarget(bool current) const
         return m_CurrentCamera != nullptr && !IsLastCamera() ? m_CurrentCamera->GetTargetColorTexture(0) : nullptr;
     case kTargetIntermediate:
         if (!current && IsLastCamera() && m_CurrentCamera != nullptr)
-            return m_CurrentCamera->ResolveTargetTexture();
+            return CameraTargets::ResolveTargetTexture(*m_CurrentCamera);
         return m_Intermediate.GetEyeTexture(m_Eye);
     default:
         ErrorString(FormatString("Unknown camera stack stereo target type: %d.", m_TargetKind).c_str());
@@ -150,7 +152,7 @@ RenderTexture* CameraStackRenderingState::GetFinalTargetTexture() const
 {
     if (m_TargetKind == kTargetBackBuffer || m_CurrentCamera == nullptr)
         return nullptr;
-    return m_CurrentCamera->ResolveTargetTexture();
+    return CameraTargets::ResolveTargetTexture(*m_CurrentCamera);
 }
 
 bool CameraStackRenderingState::UsesDynamicResolution() const

@@ -63,7 +63,7 @@ class CameraStackRenderingState
     // Where the stack's final image goes.
     RenderTexture* GetFinalTarget() const { return GetTarget(false); }
     RenderTexture* GetFinalTargetTexture() const;
-    // Allocated by Camera::GetStackTarget when the kind needs it.
+    // Allocated by CameraTargets::GetStackTarget when the kind needs it.
     StereoRenderTexture& GetIntermediate() { return m_Intermediate; }
     RenderTextureDesc GetIntermediateDesc() const;
     bool UsesDynamicResolution() const;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ TEST_F(CameraStackRenderingStateTest, TargetKindsFollowTheStackFlagsAndTheTarget
             texture = &MakeTexture();
             texture->SetColorFormat(c.textureFormat);
         }
-        camera.SetTargetTexture(texture);
+        CameraTargets::SetTargetTexture(camera, texture);
         CameraStackScope scope(camera);
         EXPECT_EQ(scope.GetState().GetTargetKind(), c.expected) << c.what;
         RenderTexture* expectedTarget = c.expected == CameraStackRenderingState::kTargetOwn ? texture
@@ -50,7 +51,7 @@ TEST_F(CameraStackRenderingStateTest, TargetKindsFollowTheStackFlagsAndTheTarget
         EXPECT_EQ(scope.GetState().GetCurrentTarget(), expectedTarget) << c.what;
         EXPECT_EQ(scope.GetState().GetFinalTarget(), texture) << c.what << ": the last camera resolves to its own";
     }
-    camera.SetTargetTexture(nullptr);
+    CameraTargets::SetTargetTexture(camera, nullptr);
 }
 
 TEST_F(CameraStackRenderingStateTest, CustomColourSurfacesRenderDirectly)
@@ -60,7 +61,7 @@ TEST_F(CameraStackRenderingStateTest, CustomColourSurfacesRenderDirectly)
     ASSERT_TRUE(texture.CreateWithoutSurfaceReuse());
     RenderSurfaceHandle color = texture.GetColorSurfaceHandle();
     RenderTexture* owner = &texture;
-    ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 1, &color, texture.GetDepthSurfaceHandle(), &owner));
+    ASSERT_TRUE(CameraTargets::SetTargetBuffers(camera, nullptr, 1, &color, texture.GetDepthSurfaceHandle(), &owner));
     EXPECT_EQ(camera.GetPixelWidth(), 256) << "measured on the colour buffer, not the screen";
     EXPECT_EQ(camera.GetPixelHeight(), 128);
     CameraStackScope scope(camera);
@@ -185,7 +186,7 @@ TEST_F(CameraStackRenderingStateTest, AStackStateTakesTheFlagsAndEndsOfItsStack)
     EXPECT_FALSE(state.IsFirstStack());
     state.SetCurrentCamera(&a);
     manager.SetCurrentCamera(&a);
-    ASSERT_NE(Camera::GetStackTarget(state), nullptr);
+    ASSERT_NE(CameraTargets::GetStackTarget(state), nullptr);
     ASSERT_NE(state.GetTemporaryBuiltinRenderTexture(3, -1, -1, 2, 1, 0, 0, 1, 0), nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 2);
     state.FinishStackOf(manager);

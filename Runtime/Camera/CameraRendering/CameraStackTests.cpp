@@ -1,6 +1,6 @@
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
 
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
-// The camera's target buffers, the checks that run when a render texture a camera uses is
-// released, and the colour format and multisample count of camera targets.
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -72,58 +74,51 @@ int32_t GetCameraTargetColorFormat(bool hdr, bool deferred, bool no10Bit)
     return kRTFormatDefault;
 }
 
-RenderTexture* Camera::ResolveTargetTexture() const
+RenderTexture* CameraTargets::ResolveTargetTexture(const Camera& camera)
 {
-    if (m_TargetTexture == kInstanceIDNone)
+    if (camera.m_TargetTexture == kInstanceIDNone)
         return nullptr;
-    Object* object = ResolvePPtr(m_TargetTexture);
+    Object* object = ResolvePPtr(camera.m_TargetTexture);
     return object != nullptr && object->Is(RenderTexture::GetClassType()) ? static_cast<RenderTexture*>(object)
                                                                           : nullptr;
 }
 
-bool Camera::SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const RenderSurfaceHandle* colors,
-                              RenderSurfaceHandle depth, RenderTexture* const* colorTextures)
+bool CameraTargets::SetTargetBuffers(Camera& camera, RenderTexture* texture, int32_t colorCount,
+                                     const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                     RenderTexture* const* colorTextures)
 {
-    if (colorCount < 1 || colorCount > kMaxColorTargets)
+    if (colorCount < 1 || colorCount > Camera::kMaxColorTargets)
     {
         ErrorStringObject(FormatString("Camera.SetTargetBuffers: the colour buffer count %d is outside 1 to %d.",
-                                       colorCount, kMaxColorTargets)
+                                       colorCount, Camera::kMaxColorTargets)
                               .c_str(),
-                          GetInstanceID());
+                          camera.GetInstanceID());
         return false;
     }
     const InstanceID newID = texture != nullptr ? texture->GetInstanceID() : kInstanceIDNone;
-    if (newID == m_TargetTexture)
+    if (newID == camera.m_TargetTexture)
     {
-        bool unchanged = colorCount == m_TargetColorBufferCount && depth.object == m_TargetDepthBuffer.object;
+        bool unchanged =
+            colorCount == camera.GetTargetColorBufferCount() && depth.object == camera.GetTargetDepthBuffer().object;
         for (int32_t i = 0; i < colorCount && unchanged; ++i)
-            unchanged = colors[i].object == m_TargetColorBuffers[i].object;
+            unchanged = colors[i].object == camera.GetTargetColorBuffer(i).object;
         if (texture != nullptr || unchanged)
             return true;
     }
-    RenderManager* manager = IsManagerRegistered() ? GetRenderManager() : nullptr;
-    const bool wasCurrent = manager != nullptr && manager->GetCurrentCamera() == static_cast<CameraState*>(this);
-    const bool renderedToScreen = ResolveTargetTexture() == nullptr && m_TargetColorTextures[0] == nullptr;
+    RenderManager* manager = camera.IsManagerRegistered() ? GetRenderManager() : nullptr;
+    const bool wasCurrent = manager != nullptr && manager->GetCurrentCamera() == static_cast<CameraState*>(&camera);
+    const bool renderedToScreen = ResolveTargetTexture(camera) == nullptr && camera.GetTargetColorTexture(0) == nullptr;
 
-    m_TargetTexture = newID;
-    m_CurrentTargetTexture = texture;
-    for (int32_t i = 0; i < kMaxColorTargets; ++i)
-    {
-        m_TargetColorBuffers[i] = i < colorCount ? colors[i] : RenderSurfaceHandle();
-        m_TargetColorTextures[i] = i < colorCount && colorTextures != nullptr ? colorTextures[i] : nullptr;
-    }
-    m_TargetColorBufferCount = colorCount;
-    m_TargetDepthBuffer = depth;
-    ApplyImplicitAspect();
+    camera.AssignTargetBuffers(newID, texture, colorCount, colors, depth, colorTextures);
 
     if (manager == nullptr)
         return true;
-    const bool rendersToScreen = texture == nullptr && m_TargetColorTextures[0] == nullptr;
-    if (!wasCurrent || !m_IsRendering || renderedToScreen || rendersToScreen)
+    const bool rendersToScreen = texture == nullptr && camera.GetTargetColorTexture(0) == nullptr;
+    if (!wasCurrent || !camera.IsRendering() || renderedToScreen || rendersToScreen)
     {
         // Into the list that matches the new target.
-        manager->RemoveCamera(*this);
-        manager->AddCamera(*this);
+        manager->RemoveCamera(camera);
+        manager->AddCamera(camera);
     }
     else if (CameraStackRenderingState* state = manager->GetCurrentStackState())
     {
@@ -132,7 +127,7 @@ bool Camera::SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const 
     return true;
 }
 
-void Camera::SetTargetTexture(RenderTexture* texture)
+void CameraTargets::SetTargetTexture(Camera& camera, RenderTexture* texture)
 {
     VORUN_ASSERT_MAIN_THREAD();
     RenderSurfaceHandle color = BackBufferColor();
@@ -144,41 +139,68 @@ void Camera::SetTargetTexture(RenderTexture* texture)
         color = texture->GetColorSurfaceHandle();
         depth = texture->GetDepthSurfaceHandle();
     }
-    SetTargetBuffers(texture, 1, &color, depth, &texture);
-    m_ExplicitTargetBuffers = false;
+    SetTargetBuffers(camera, texture, 1, &color, depth, &texture);
+    camera.SetExplicitTargetBuffers(false);
 }
 
-bool Camera::SetRenderTargetsActive()
+bool CameraTargets::SetRenderTargetsActive(Camera& camera)
 {
-    RenderSurfaceHandle colors[kMaxColorTargets];
+    RenderSurfaceHandle colors[Camera::kMaxColorTargets];
     RenderSurfaceHandle depth;
     int32_t count = 1;
-    if (m_CurrentTargetTexture != nullptr)
+    RenderTexture* currentTarget = camera.GetCurrentTargetTexture();
+    if (currentTarget != nullptr)
     {
-        colors[0] = m_CurrentTargetTexture->GetColorSurfaceHandle();
-        depth = m_CurrentTargetTexture->GetDepthSurfaceHandle();
+        colors[0] = currentTarget->GetColorSurfaceHandle();
+        depth = currentTarget->GetDepthSurfaceHandle();
     }
     else
     {
-        count = m_TargetColorBufferCount;
-        std::copy(std::begin(m_TargetColorBuffers), std::end(m_TargetColorBuffers), std::begin(colors));
+        count = camera.GetTargetColorBufferCount();
+        for (int32_t i = 0; i < Camera::kMaxColorTargets; ++i)
+            colors[i] = camera.GetTargetColorBuffer(i);
         if (!colors[0].IsValid())
             colors[0] = BackBufferColor();
-        depth = m_TargetDepthBuffer.IsValid() ? m_TargetDepthBuffer : BackBufferDepth();
+        depth = camera.GetTargetDepthBuffer().IsValid() ? camera.GetTargetDepthBuffer() : BackBufferDepth();
     }
-    if (m_ExplicitTargetBuffers)
-        depth = m_TargetDepthBuffer;
-    RenderTexture* current[kMaxColorTargets] = {m_CurrentTargetTexture};
-    if (m_CurrentTargetTexture == nullptr)
-        std::copy(std::begin(m_TargetColorTextures), std::end(m_TargetColorTextures), std::begin(current));
-    if (m_CurrentTargetTexture == nullptr && !m_ExplicitTargetBuffers)
-        m_CurrentTargetTexture = m_TargetColorTextures[0];
+    if (camera.GetExplicitTargetBuffers())
+        depth = camera.GetTargetDepthBuffer();
+    RenderTexture* current[Camera::kMaxColorTargets] = {currentTarget};
+    if (currentTarget == nullptr)
+        for (int32_t i = 0; i < Camera::kMaxColorTargets; ++i)
+            current[i] = camera.GetTargetColorTexture(i);
+    if (currentTarget == nullptr && !camera.GetExplicitTargetBuffers())
+        camera.SetCurrentTargetTexture(camera.GetTargetColorTexture(0));
     // No single-pass stereo here: slice 0.
     RenderTexture::SetActiveSurfaces(count, colors, depth, current, 0, -1, 0, kActiveKeepViewport);
     return colors[0].IsValid() && colors[0].object->backBuffer != 0;
 }
 
-void Camera::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTexture& texture)
+RectInt CameraTargets::GetRenderRectangle(const Camera& camera)
+{
+    RenderTexture* current = camera.GetCurrentTargetTexture();
+    if (current != nullptr && current != ResolveTargetTexture(camera) && current != camera.GetTargetColorTexture(0))
+        return RectInt(0, 0, current->GetWidth(), current->GetHeight());
+    return camera.GetScreenViewportRectInt();
+}
+
+void CameraTargets::Clear(Camera& camera, bool colorOnly)
+{
+    if (!IsGfxDevice())
+        return;
+    const uint32_t mask = camera.GetClearMask(colorOnly, camera.GetSkyboxMaterial() != nullptr, false);
+    if (mask == 0)
+        return;
+    const ColorRGBAf& background = camera.GetBackgroundColor();
+    const ColorRGBAf color = GetActiveColorSpace() == kLinearColorSpace ? GammaToLinearSpace(background) : background;
+    GfxDevice& device = GetGfxDevice();
+    // No single-pass stereo here: one scissor, the render rectangle.
+    device.SetScissorRect(GetRenderRectangle(camera));
+    device.Clear(mask, color, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void CameraTargets::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTexture& texture)
 {
     dynamic_array<Camera*>* all = GetAllCameras();
     if (all == nullptr || surface == nullptr)
@@ -187,22 +209,16 @@ void Camera::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTex
     for (Camera* camera : *all)
     {
         const bool matchesTexture = camera->m_TargetTexture == id;
-        const bool matchesCurrent =
-            camera->m_CurrentTargetTexture != nullptr && camera->m_CurrentTargetTexture->GetInstanceID() == id;
+        RenderTexture* current = camera->GetCurrentTargetTexture();
+        const bool matchesCurrent = current != nullptr && current->GetInstanceID() == id;
         bool inColors = false;
-        for (int32_t i = 0; i < camera->m_TargetColorBufferCount && !inColors; ++i)
-            inColors = camera->m_TargetColorBuffers[i].object == surface;
-        const bool isDepth = camera->m_TargetDepthBuffer.object == surface;
+        for (int32_t i = 0; i < camera->GetTargetColorBufferCount() && !inColors; ++i)
+            inColors = camera->GetTargetColorBuffer(i).object == surface;
+        const bool isDepth = camera->GetTargetDepthBuffer().object == surface;
         if (isDepth || matchesTexture || inColors)
-        {
-            std::fill(std::begin(camera->m_TargetColorBuffers), std::end(camera->m_TargetColorBuffers),
-                      RenderSurfaceHandle());
-            std::fill(std::begin(camera->m_TargetColorTextures), std::end(camera->m_TargetColorTextures), nullptr);
-            camera->m_TargetDepthBuffer = RenderSurfaceHandle();
-            camera->m_TargetColorBufferCount = 1;
-        }
+            camera->ResetTargetBuffers();
         if (matchesCurrent)
-            camera->m_CurrentTargetTexture = nullptr;
+            camera->SetCurrentTargetTexture(nullptr);
         if ((inColors || isDepth) && camera->m_TargetTexture == kInstanceIDNone && camera->GetEnabled())
             WarningStringObject(FormatString("Releasing a render texture which is being used as a camera target (via "
                                              "Camera.SetTargetBuffers) for camera with name '%s'.",
@@ -212,7 +228,7 @@ void Camera::OnRenderSurfaceReleased(const RenderSurfaceBase* surface, RenderTex
     }
 }
 
-void Camera::OnRenderTextureReleased(RenderTexture& texture)
+void CameraTargets::OnRenderTextureReleased(RenderTexture& texture)
 {
     const InstanceID id = texture.GetInstanceID();
     if (dynamic_array<Camera*>* all = GetAllCameras())
@@ -222,7 +238,7 @@ void Camera::OnRenderTextureReleased(RenderTexture& texture)
         {
             if (camera->m_TargetTexture != id)
                 continue;
-            camera->SetTargetTexture(nullptr);
+            SetTargetTexture(*camera, nullptr);
             if (camera->GetEnabled())
                 ErrorStringObject("Releasing render texture that is set as Camera.targetTexture!",
                                   camera->GetInstanceID());
@@ -234,7 +250,7 @@ void Camera::OnRenderTextureReleased(RenderTexture& texture)
         state->ClearKeyTargetTexture();
 }
 
-void Camera::ResetTargetsOfDisplay(int32_t displayIndex, const RenderSurfaceBase* targetBuffer)
+void CameraTargets::ResetTargetsOfDisplay(int32_t displayIndex, const RenderSurfaceBase* targetBuffer)
 {
     dynamic_array<Camera*>* all = GetAllCameras();
     if (all == nullptr)
@@ -242,14 +258,20 @@ void Camera::ResetTargetsOfDisplay(int32_t displayIndex, const RenderSurfaceBase
     for (Camera* camera : *all)
     {
         const bool showsDisplay = camera->m_TargetDisplay == displayIndex;
-        const bool usesBuffer = targetBuffer != nullptr && (camera->m_TargetColorBuffers[0].object == targetBuffer ||
-                                                            camera->m_TargetDepthBuffer.object == targetBuffer);
+        const bool usesBuffer = targetBuffer != nullptr && (camera->GetTargetColorBuffer(0).object == targetBuffer ||
+                                                            camera->GetTargetDepthBuffer().object == targetBuffer);
         if (showsDisplay || usesBuffer)
-            camera->SetTargetTexture(nullptr);
+            SetTargetTexture(*camera, nullptr);
     }
 }
 
-RenderTexture* Camera::GetStackTarget(CameraStackRenderingState& state)
+void CameraTargets::InstallReleaseChecks()
+{
+    SetRenderTextureReleaseHooks(RenderTextureReleaseHooks{&OnRenderSurfaceReleased, &OnRenderTextureReleased});
+    SetDisplayTargetsReset(&ResetTargetsOfDisplay);
+}
+
+RenderTexture* CameraTargets::GetStackTarget(CameraStackRenderingState& state)
 {
     switch (state.GetTargetKind())
     {

@@ -1,5 +1,6 @@
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 
 namespace
 {
@@ -51,12 +52,12 @@ TEST_F(CameraTargetsTest, AColourCountOutsideOneToEightIsRefusedAndTheTargetStay
 {
     Camera& camera = MakeCamera();
     RenderTexture& texture = MakeTexture();
-    camera.SetTargetTexture(&texture);
+    CameraTargets::SetTargetTexture(camera, &texture);
     RenderSurfaceHandle colors[9] = {texture.GetColorSurfaceHandle()};
     for (int32_t count : {0, 9, -1})
     {
         LogCapture log;
-        EXPECT_FALSE(camera.SetTargetBuffers(nullptr, count, colors, RenderSurfaceHandle(), nullptr));
+        EXPECT_FALSE(CameraTargets::SetTargetBuffers(camera, nullptr, count, colors, RenderSurfaceHandle(), nullptr));
         ASSERT_EQ(log.GetCount(), 1u) << count;
         EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError);
         EXPECT_EQ(log.GetEntries()[0].instanceID, camera.GetInstanceID());
@@ -71,7 +72,7 @@ TEST_F(CameraTargetsTest, ATargetTextureMovesTheCameraOffScreenAndBack)
     Camera& camera = MakeCamera();
     RenderTexture& texture = MakeTexture(320, 160);
     RenderManager& manager = *GetRenderManager();
-    camera.SetTargetTexture(&texture);
+    CameraTargets::SetTargetTexture(camera, &texture);
     EXPECT_TRUE(texture.IsCreated()) << "the surfaces are made when missing";
     EXPECT_EQ(manager.GetOffscreenCameras().size(), 1u);
     EXPECT_TRUE(manager.GetOnscreenCameras().empty());
@@ -79,7 +80,7 @@ TEST_F(CameraTargetsTest, ATargetTextureMovesTheCameraOffScreenAndBack)
     EXPECT_EQ(camera.GetTargetDepthBuffer().object, texture.GetDepthSurfaceHandle().object);
     EXPECT_FLOAT_EQ(camera.GetAspect(), 2.0f) << "the implicit aspect follows the new target";
 
-    camera.SetTargetTexture(nullptr);
+    CameraTargets::SetTargetTexture(camera, nullptr);
     EXPECT_EQ(camera.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
     EXPECT_EQ(manager.GetOnscreenCameras().size(), 1u);
@@ -92,8 +93,8 @@ TEST_F(CameraTargetsTest, CleaningUpATargetTextureLogsForEnabledCamerasAndLeaves
     Camera& disabled = MakeCamera();
     disabled.SetEnabled(false);
     RenderTexture& texture = MakeTexture();
-    enabled.SetTargetTexture(&texture);
-    disabled.SetTargetTexture(&texture);
+    CameraTargets::SetTargetTexture(enabled, &texture);
+    CameraTargets::SetTargetTexture(disabled, &texture);
     RenderManager& manager = *GetRenderManager();
     CameraStackRenderingState state;
     state.SetKeyTargetTexture(&texture);
@@ -121,7 +122,7 @@ TEST_F(CameraTargetsTest, ReleasingSurfacesSetAsTargetBuffersWarnsAndFallsBackTo
     ASSERT_TRUE(texture.CreateWithoutSurfaceReuse());
     RenderSurfaceHandle colors[2] = {texture.GetColorSurfaceHandle(), texture.GetColorSurfaceHandle()};
     RenderTexture* owners[2] = {&texture, &texture};
-    ASSERT_TRUE(camera.SetTargetBuffers(nullptr, 2, colors, texture.GetDepthSurfaceHandle(), owners));
+    ASSERT_TRUE(CameraTargets::SetTargetBuffers(camera, nullptr, 2, colors, texture.GetDepthSurfaceHandle(), owners));
     EXPECT_EQ(GetRenderManager()->GetOnscreenCameras().size(), 2u);
     EXPECT_TRUE(camera.GetCurrentTargetTexture() == nullptr);
 
@@ -148,12 +149,12 @@ TEST_F(CameraTargetsTest, ADisconnectedDisplayResetsTheCamerasOnItOrOnItsBuffer)
     RenderTexture& a = MakeTexture();
     RenderTexture& b = MakeTexture();
     RenderTexture& c = MakeTexture();
-    onDisplay.SetTargetTexture(&a);
-    onBuffer.SetTargetTexture(&b);
-    elsewhere.SetTargetTexture(&c);
+    CameraTargets::SetTargetTexture(onDisplay, &a);
+    CameraTargets::SetTargetTexture(onBuffer, &b);
+    CameraTargets::SetTargetTexture(elsewhere, &c);
     onBuffer.m_TargetDisplay = 1;
     elsewhere.m_TargetDisplay = 2;
-    Camera::ResetTargetsOfDisplay(0, b.GetColorSurfaceHandle().object);
+    CameraTargets::ResetTargetsOfDisplay(0, b.GetColorSurfaceHandle().object);
     EXPECT_EQ(onDisplay.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(onBuffer.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(elsewhere.GetTargetTexture(), c.GetInstanceID());

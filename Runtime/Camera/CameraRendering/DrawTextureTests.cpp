@@ -1,6 +1,6 @@
 #include "Runtime/Camera/DrawTexture.h"
 
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/GUIPixelSnapping.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"

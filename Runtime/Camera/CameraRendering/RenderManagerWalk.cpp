@@ -1,6 +1,5 @@
-// The render manager's per-frame walks: the off-screen list, then each display's on-screen
-// cameras, stack by stack with the stack's rendering state, or the resolving cameras through the
-// render pipeline. Compiled with the camera stacks, above the cameras' lists.
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
@@ -16,17 +15,16 @@ bool TargetsActiveDisplay(const Camera& camera, int32_t displayIndex)
 {
     return displayIndex == -1 || camera.GetTargetDisplay() == displayIndex;
 }
-} // namespace
 
-void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
-                                 RenderManagerCalls::RenderCallback callback)
+void RenderCamera(RenderManager& manager, Camera& camera, CameraStackRenderingState* stackState, int32_t flags,
+                  RenderManagerCalls::RenderCallback callback)
 {
-    const RenderManagerCalls& calls = GetCalls();
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
     // The renderer scene takes the changes made since the last camera (and rebuilds its static
     // part when asked) before this camera culls, and those made while it rendered after.
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ApplyPendingChangesAndRebuild();
-    SetCurrentCamera(camera.GetInstanceID(), stackState);
+    manager.SetCurrentCamera(camera.GetInstanceID(), stackState);
     // The stack's targets follow its current camera: the last one's final target is the screen.
     if (stackState != nullptr)
         stackState->SetCurrentCamera(&camera);
@@ -41,9 +39,9 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
         // A fresh record per camera; its pre-cull scripts may disable the camera, which then is
         // not rendered.
         CullResults results;
-        if (IsCameraEnabled(camera))
+        if (RenderManager::IsCameraEnabled(camera))
             Camera::Cull(camera, results, 0);
-        if (IsCameraEnabled(camera))
+        if (RenderManager::IsCameraEnabled(camera))
         {
             camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
             if (calls.renderCamera != nullptr)
@@ -56,42 +54,43 @@ void RenderManager::RenderCamera(Camera& camera, CameraStackRenderingState* stac
         scene->ApplyPendingChanges();
 }
 
-void RenderManager::RenderList(const CameraList& cameras, int32_t displayIndex, int32_t flags,
-                               RenderManagerCalls::RenderCallback callback)
+void RenderList(RenderManager& manager, const RenderManager::CameraList& cameras, int32_t displayIndex, int32_t flags,
+                RenderManagerCalls::RenderCallback callback)
 {
-    m_Rendering = true;
+    manager.BeginListWalk();
     dynamic_array<CameraStack> stacks(kMemTempAlloc);
     BuildCameraStacks(cameras, stacks);
     bool first = true;
     for (const CameraStack& stack : stacks)
     {
         CameraStackRenderingState state;
-        state.BeginStackOf(*this, stack, first);
+        state.BeginStackOf(manager, stack, first);
         first = false;
         for (InstanceID id : stack.cameras)
         {
             // An earlier camera's scripts may have destroyed or disabled this one.
-            Camera* camera = ResolveCamera(id);
-            if (camera == nullptr || !IsCameraEnabled(*camera) || !TargetsActiveDisplay(*camera, displayIndex))
+            Camera* camera = RenderManager::ResolveCamera(id);
+            if (camera == nullptr || !RenderManager::IsCameraEnabled(*camera) ||
+                !TargetsActiveDisplay(*camera, displayIndex))
                 continue;
-            RenderCamera(*camera, &state, flags, callback);
+            RenderCamera(manager, *camera, &state, flags, callback);
         }
-        state.FinishStackOf(*this);
+        state.FinishStackOf(manager);
     }
 }
 
-bool RenderManager::RenderThroughPipeline(const CameraList& cameras, bool offscreen, int32_t displayIndex)
+bool RenderThroughPipeline(const RenderManager::CameraList& cameras, bool offscreen, int32_t displayIndex)
 {
-    const RenderManagerCalls& calls = GetCalls();
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (calls.hasRenderPipeline == nullptr || !calls.hasRenderPipeline())
         return false;
     dynamic_array<Camera*> collected(kMemTempAlloc);
-    ForEachResolvingCamera(cameras,
-                           [&](Camera& camera)
-                           {
-                               if (offscreen || TargetsActiveDisplay(camera, displayIndex))
-                                   collected.push_back(&camera);
-                           });
+    RenderManager::ForEachResolvingCamera(cameras,
+                                          [&](Camera& camera)
+                                          {
+                                              if (offscreen || TargetsActiveDisplay(camera, displayIndex))
+                                                  collected.push_back(&camera);
+                                          });
     if (offscreen && calls.updateReflectionProbes != nullptr)
         calls.updateReflectionProbes();
     if (collected.empty() || calls.renderWithPipeline == nullptr)
@@ -103,24 +102,24 @@ bool RenderManager::RenderThroughPipeline(const CameraList& cameras, bool offscr
         scene->ApplyPendingChanges();
     return true;
 }
+} // namespace
 
-void RenderManager::RenderOffscreenCameras()
+void RenderManagerWalk::RenderOffscreenCameras(RenderManager& manager)
 {
-    const RenderManagerCalls& calls = GetCalls();
-    if (RenderThroughPipeline(m_OffscreenCameras, true, -1))
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
+    if (RenderThroughPipeline(manager.GetOffscreenCameras(), true, -1))
         return;
-    RenderList(m_OffscreenCameras, -1, kRenderFlagsPerFrame, nullptr);
+    RenderList(manager, manager.GetOffscreenCameras(), -1, RenderManager::kRenderFlagsPerFrame, nullptr);
     if (calls.updateReflectionProbes != nullptr)
         calls.updateReflectionProbes();
-    m_Rendering = false;
-    ApplyPendingChanges();
+    manager.EndListWalk();
 }
 
-void RenderManager::RenderCameras(int32_t displayIndex, RenderManagerCalls::RenderCallback callback)
+void RenderManagerWalk::RenderCameras(RenderManager& manager, int32_t displayIndex,
+                                      RenderManagerCalls::RenderCallback callback)
 {
-    if (RenderThroughPipeline(m_OnscreenCameras, false, displayIndex))
+    if (RenderThroughPipeline(manager.GetOnscreenCameras(), false, displayIndex))
         return;
-    RenderList(m_OnscreenCameras, displayIndex, kRenderFlagsPerFrame, callback);
-    m_Rendering = false;
-    ApplyPendingChanges();
+    RenderList(manager, manager.GetOnscreenCameras(), displayIndex, RenderManager::kRenderFlagsPerFrame, callback);
+    manager.EndListWalk();
 }

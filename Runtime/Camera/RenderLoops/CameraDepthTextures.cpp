@@ -1,10 +1,13 @@
-// The camera's depth and depth-normals textures, rendered before its main loop with the depth and
-// replacement passes.
+#include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
+
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
@@ -55,11 +58,11 @@ void SetCameraTexture(ShaderPassContext& passContext, const char* name, RenderTe
                                                      Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
 }
 
-void ReleaseTexture(RenderTexture*& texture)
+// Back to the temporary pool (nothing for none); the caller forgets it.
+void ReleaseTexture(RenderTexture* texture)
 {
     if (texture != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(texture);
-    texture = nullptr;
 }
 
 // A temporary texture of the camera's pixel size, named and point-filtered.
@@ -80,14 +83,14 @@ RenderTexture* TakeCameraTexture(const Camera& camera, int32_t depthFormat, int3
 // active, so the texture becomes active after it.
 void SetupCameraInto(Camera& camera, ShaderPassContext& passContext, RenderTexture& texture)
 {
-    Camera::RenderingParams params;
-    camera.CalculateRenderingParams(params);
-    Camera::SetupRender(camera, passContext, params, 0);
+    CameraRender::RenderingParams params;
+    CameraRender::CalculateRenderingParams(camera, params);
+    CameraRender::SetupRender(camera, passContext, params, 0);
     RenderTexture::SetActive(&texture, 0, -1, 0, 0);
 }
 } // namespace
 
-bool Camera::AreShadowsEnabled()
+bool CameraDepthTextures::AreShadowsEnabled()
 {
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build != nullptr && !build->hasShadows)
@@ -99,8 +102,8 @@ bool Camera::AreShadowsEnabled()
     return quality != nullptr && quality->GetCurrent().shadows != 0 && quality->GetCurrent().shadowDistance > 0.0f;
 }
 
-void Camera::RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
-                                 ShaderPassContext& passContext, uint32_t flags)
+void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
+                                              ShaderPassContext& passContext, uint32_t flags)
 {
     passContext.keywords.Disable(kShaderKeywordSoftParticlesOn);
     const QualitySettings* quality = GetQualitySettingsIfExists();
@@ -127,82 +130,90 @@ void Camera::RenderDepthTextures(Camera& camera, CullResults& results, RenderNod
     if (choice.mode == 0)
         return;
     if ((choice.mode & kDepthTextureModeDepth) != 0)
-        camera.RenderDepthTexture(results, data, passContext, flags);
+        RenderDepthTexture(camera, results, data, passContext, flags);
     if ((choice.mode & kDepthTextureModeDepthNormals) != 0)
-        camera.RenderDepthNormalsTexture(results, data, passContext, flags);
+        RenderDepthNormalsTexture(camera, results, data, passContext, flags);
     const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
     if (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore)
         RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, -1, 0, 0);
 }
 
-void Camera::RenderDepthTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
-                                uint32_t flags)
+void CameraDepthTextures::RenderDepthTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                             ShaderPassContext& passContext, uint32_t flags)
 {
-    ReleaseTexture(m_DepthTexture);
-    m_DepthTexture = TakeCameraTexture(*this, kDepthFormat24, kRTFormatDepth, "Camera DepthTexture");
-    if (m_DepthTexture == nullptr)
+    ReleaseTexture(camera.GetDepthTexture());
+    camera.SetDepthTexture(nullptr);
+    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kRTFormatDepth, "Camera DepthTexture");
+    camera.SetDepthTexture(texture);
+    if (texture == nullptr)
         return;
-    SetupCameraInto(*this, passContext, *m_DepthTexture);
+    SetupCameraInto(camera, passContext, *texture);
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
-    SetupStereo(passContext, flags, true);
-    InvokeRenderEvent(kEventBeforeDepthTexture, passContext, data.queue);
+    CameraStereo::SetupStereo(camera, passContext, flags, true);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeDepthTexture, passContext, data.queue);
     RenderDepthPass(data, ResolveShaderInstance(results.replacementShader), results.replacementTag, true, passContext);
-    EndStereo(passContext, flags);
+    CameraStereo::EndStereo(camera, passContext, flags);
     device.SetUserBackfaceMode(false);
-    SetCameraTexture(passContext, "_CameraDepthTexture", m_DepthTexture);
-    SetCameraTexture(passContext, "_LastCameraDepthTexture", m_DepthTexture);
-    InvokeRenderEvent(kEventAfterDepthTexture, passContext, data.queue);
+    SetCameraTexture(passContext, "_CameraDepthTexture", texture);
+    SetCameraTexture(passContext, "_LastCameraDepthTexture", texture);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterDepthTexture, passContext, data.queue);
 }
 
-void Camera::RenderDepthNormalsTexture(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
-                                       uint32_t flags)
+void CameraDepthTextures::RenderDepthNormalsTexture(Camera& camera, CullResults& results, RenderNodeData& data,
+                                                    ShaderPassContext& passContext, uint32_t flags)
 {
     Shader* shader = GetBuiltinShaderIfEnabled(kBuiltinShaderDepthNormals);
     if (shader == nullptr)
         return;
-    ReleaseTexture(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = TakeCameraTexture(*this, kDepthFormat24, kColorFormatARGB32, "Camera DepthNormalsTexture");
-    if (m_DepthNormalsTexture == nullptr)
+    ReleaseTexture(camera.GetDepthNormalsTexture());
+    camera.SetDepthNormalsTexture(nullptr);
+    RenderTexture* texture =
+        TakeCameraTexture(camera, kDepthFormat24, kColorFormatARGB32, "Camera DepthNormalsTexture");
+    camera.SetDepthNormalsTexture(texture);
+    if (texture == nullptr)
         return;
-    RenderTextureWithReplacement(results, data, passContext, flags, *shader, m_DepthNormalsTexture,
+    RenderTextureWithReplacement(camera, results, data, passContext, flags, *shader, texture,
                                  "_CameraDepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f),
                                  "_LastCameraDepthNormalsTexture", kEventBeforeDepthNormalsTexture,
                                  kEventAfterDepthNormalsTexture);
 }
 
-void Camera::RenderTextureWithReplacement(CullResults& results, RenderNodeData& data, ShaderPassContext& passContext,
-                                          uint32_t flags, Shader& shader, RenderTexture* target, const char* property,
-                                          const ColorRGBAf& clearColor, const char* lastProperty, int32_t beforeEvent,
-                                          int32_t afterEvent)
+void CameraDepthTextures::RenderTextureWithReplacement(Camera& camera, CullResults& results, RenderNodeData& data,
+                                                       ShaderPassContext& passContext, uint32_t flags, Shader& shader,
+                                                       RenderTexture* target, const char* property,
+                                                       const ColorRGBAf& clearColor, const char* lastProperty,
+                                                       int32_t beforeEvent, int32_t afterEvent)
 {
-    SetupCameraInto(*this, passContext, *target);
+    SetupCameraInto(camera, passContext, *target);
     GfxDevice& device = GetGfxDevice();
     device.Clear(kClearAllBits, clearColor, 1.0f, 0);
-    SetupStereo(passContext, flags, false);
-    InvokeRenderEvent(beforeEvent, passContext, data.queue);
+    CameraStereo::SetupStereo(camera, passContext, flags, false);
+    CameraRenderEvents::InvokeRenderEvent(camera, beforeEvent, passContext, data.queue);
     RenderReplacementPass(data, shader, "RenderType", passContext);
-    EndStereo(passContext, flags);
+    CameraStereo::EndStereo(camera, passContext, flags);
     device.SetUserBackfaceMode(false);
     SetCameraTexture(passContext, property, target);
     SetCameraTexture(passContext, lastProperty, target);
-    InvokeRenderEvent(afterEvent, passContext, data.queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, afterEvent, passContext, data.queue);
 }
 
-void Camera::ReleaseDepthTextures()
+void CameraDepthTextures::ReleaseDepthTextures(Camera& camera)
 {
-    ReleaseTexture(m_DepthTexture);
-    ReleaseTexture(m_DepthNormalsTexture);
+    ReleaseTexture(camera.GetDepthTexture());
+    camera.SetDepthTexture(nullptr);
+    ReleaseTexture(camera.GetDepthNormalsTexture());
+    camera.SetDepthNormalsTexture(nullptr);
 }
 
-RenderTexture* Camera::GetRenderTexture(int32_t kind) const
+RenderTexture* CameraDepthTextures::GetRenderTexture(const Camera& camera, int32_t kind)
 {
     switch (kind)
     {
     case 1: return RenderTexture::GetActive(0);
-    case 2: return m_CurrentTargetTexture;
-    case 3: return m_DepthTexture;
-    case 4: return m_DepthNormalsTexture;
+    case 2: return camera.GetCurrentTargetTexture();
+    case 3: return camera.GetDepthTexture();
+    case 4: return camera.GetDepthNormalsTexture();
     default: return nullptr;
     }
 }

@@ -6,8 +6,10 @@
 // with their units, as in the player.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/DrawTexture.h"
 #include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ExpectedImageGLES.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Lighting/Light.h"
@@ -142,7 +144,7 @@ TEST_F(CameraHalosGLESTest, TwoHaloLightsAndATextureOverlayMatchTheirExpectedIma
     camera.SetClearFlags(Camera::kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.05f, 0.05f, 0.15f, 1.0f));
     RenderTexture& target = MakeTarget(kWidth, kHeight);
-    camera.SetTargetTexture(&target);
+    CameraTargets::SetTargetTexture(camera, &target);
     MakeHaloLight(Vector3f(-1.5f, 0.3f, 6.0f), ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f), 4.0f);
     MakeHaloLight(Vector3f(2.0f, -0.5f, 9.0f), ColorRGBAf(0.3f, 0.6f, 1.0f, 1.0f), 6.0f);
     HaloList* halos = HaloManager::GetHaloList();
@@ -150,7 +152,7 @@ TEST_F(CameraHalosGLESTest, TwoHaloLightsAndATextureOverlayMatchTheirExpectedIma
     ASSERT_EQ(halos->entries.size(), 2u);
 
     m_Device->BeginFrame();
-    Camera::RenderStandalone(camera, Camera::kRenderKeepDeviceState, nullptr, nullptr);
+    CameraRender::RenderStandalone(camera, CameraRender::kRenderKeepDeviceState, nullptr, nullptr);
 
     // A 16 x 16 overlay 4 pixels from the top left (the GUI's pixel coordinates): an 8 x 8 texture, white with a red
     // lower-left quarter.

@@ -1,14 +1,22 @@
 // The camera render sequence: the re-entry guard, the script callbacks in their order, the
 // target and matrix set-up, the render step, the events and the clean-up.
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
+#include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
@@ -75,7 +83,7 @@ void SendPreRender(Camera& camera)
     RenderTexture* target = camera.GetCurrentTargetTexture();
     SendCameraMessage(camera, kOnPreRender);
     if (camera.GetCurrentTargetTexture() != target)
-        camera.ApplyViewport();
+        CameraRender::ApplyViewport(camera);
     if (const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt())
         FireManaged(core->Camera_FireOnPreRender, camera);
     if ((hideFlags & kHideFlagRendering) == 0)
@@ -84,33 +92,23 @@ void SendPreRender(Camera& camera)
         scene->SetLocked(false);
 }
 
-RenderLoopHolder& HolderOf(Camera& camera)
-{
-    if (camera.GetRenderLoopHolder() == nullptr)
-    {
-        SetCameraRenderLoopRelease(&RenderLoopHolder::Destroy);
-        camera.SetRenderLoopHolder(RenderLoopHolder::Create());
-    }
-    return *camera.GetRenderLoopHolder();
-}
-
 void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNodeData, ShaderPassContext& passContext,
-                  uint32_t flags, Camera::PerformRenderFunction& function)
+                  uint32_t flags, CameraRender::PerformRenderFunction& function)
 {
     if (!camera.IsValidToRender())
         return;
-    RenderLoopContext::Create(camera, renderNodeData, HolderOf(camera));
-    camera.SetupStereo(passContext, flags, false);
+    RenderLoopContext::Create(camera, renderNodeData, RenderLoopHolder::Attach(camera));
+    CameraStereo::SetupStereo(camera, passContext, flags, false);
     function(&camera, static_cast<RenderingPath>(results.sceneCullingParameters.renderingPath), &results);
 
     // The post-render step.
-    if ((flags & Camera::kRenderNoScriptCallbacks) == 0)
+    if ((flags & CameraRender::kRenderNoScriptCallbacks) == 0)
     {
         SendCameraMessage(camera, kOnPostRender);
         if (const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt())
             FireManaged(core->Camera_FireOnPostRender, camera);
     }
-    camera.EndStereo(passContext, flags);
+    CameraStereo::EndStereo(camera, passContext, flags);
     GetGfxDevice().SetUserBackfaceMode(false);
 }
 
@@ -134,39 +132,61 @@ void RenderGUILayer(Camera& camera, ShaderPassContext& passContext)
 
 // Events 23 and 24 around the lens flares and the post-effects callback, then "OnRenderObject".
 void RenderFlaresAndObjectCallbacks(Camera& camera, ShaderPassContext& passContext, RenderNodeQueue& queue,
-                                    Camera::PostEffectsCallback postEffects)
+                                    CameraRender::PostEffectsCallback postEffects)
 {
-    camera.InvokeRenderEvent(kEventBeforeFlares, passContext, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeFlares, passContext, queue);
     if (HasEnabledFlareLayer(camera))
         FlareManager::Get().RenderFlares(camera.GetWorldToCameraMatrix());
     if (postEffects != nullptr)
         postEffects(camera);
-    camera.InvokeRenderEvent(kEventAfterFlares, passContext, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterFlares, passContext, queue);
     if (RenderManager* manager = GetRenderManager())
         manager->InvokeOnRenderObjectCallbacks();
 }
 } // namespace
 
-void Camera::Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
-                    PostEffectsCallback postEffects)
+// The default render step: the render-loop dispatch with the camera's holder and shadow-map cache.
+class CameraRender::DefaultPerformRenderFunction final : public CameraRender::PerformRenderFunction
+{
+  public:
+    void operator()(Camera* camera, RenderingPath path, CullResults* results) override
+    {
+        if (camera == nullptr || results == nullptr)
+            return;
+        RenderLoopHolder* holder = RenderLoopHolder::Of(*camera);
+        if (holder == nullptr || holder->context == nullptr)
+            return;
+        RunCameraRenderLoop(*holder, path, *results, &CameraShadowMapCache::GetShadowMapCache(*camera), 0);
+    }
+};
+
+CameraRender::PerformRenderFunction& CameraRender::GetDefaultPerformRenderFunction()
+{
+    static DefaultPerformRenderFunction s_Function;
+    return s_Function;
+}
+
+void CameraRender::Render(Camera& camera, CullResults& results, ShaderPassContext& passContext, uint32_t flags,
+                          PostEffectsCallback postEffects)
 {
     VORUN_ASSERT_MAIN_THREAD();
     CustomRender(camera, results, passContext, nullptr, flags, GetDefaultPerformRenderFunction(), postEffects);
 }
 
-void Camera::RenderWithRenderingParams(Camera& camera, CullResults& results, ShaderPassContext& passContext,
-                                       uint32_t flags, const RenderingParams& eye, PostEffectsCallback postEffects)
+void CameraRender::RenderWithRenderingParams(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                                             uint32_t flags, const RenderingParams& eye,
+                                             PostEffectsCallback postEffects)
 {
     CustomRender(camera, results, passContext, &eye, flags, GetDefaultPerformRenderFunction(), postEffects);
 }
 
-void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContext& passContext,
-                          const RenderingParams* eye, uint32_t flags, PerformRenderFunction& function,
-                          PostEffectsCallback postEffects)
+void CameraRender::CustomRender(Camera& camera, CullResults& results, ShaderPassContext& passContext,
+                                const RenderingParams* eye, uint32_t flags, PerformRenderFunction& function,
+                                PostEffectsCallback postEffects)
 {
     if (!camera.IsValidToRender() || !results.isValid)
         return;
-    if (camera.m_IsRendering)
+    if (camera.IsRendering())
     {
         WarnAboutCamera("Attempting to render from camera '%s' that is currently being used to render. Create a copy "
                         "of the camera (Camera.CopyFrom) if you wish to do this.",
@@ -180,7 +200,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
     CameraState* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (manager != nullptr)
         manager->SetCurrentCamera(&camera);
-    camera.m_IsRendering = true;
+    camera.SetRendering(true);
     InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeCameraRender], camera);
 
     const bool callbacks = (flags & kRenderNoScriptCallbacks) == 0;
@@ -194,7 +214,7 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
     {
         WarnAboutCamera("After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.",
                         camera);
-        camera.m_IsRendering = false;
+        camera.SetRendering(false);
         if (manager != nullptr)
             manager->SetCurrentCamera(previousCamera);
         return;
@@ -206,58 +226,70 @@ void Camera::CustomRender(Camera& camera, CullResults& results, ShaderPassContex
     InvokeRendererTypeBeforeRender(results.rendererTypeCallbacks, cameraData);
     PrepareSceneForRendering();
 
-    camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
+    camera.SetCurrentTargetTexture(CameraTargets::ResolveTargetTexture(camera));
     RenderNodeData& renderNodeData = *results.GetRenderNodeData();
     RenderNodeQueue& queue = renderNodeData.queue;
-    RenderDepthTextures(camera, results, renderNodeData, passContext, flags);
+    CameraDepthTextures::RenderDepthTextures(camera, results, renderNodeData, passContext, flags);
 
     CameraStackRenderingState* stackState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (stackState != nullptr)
-        camera.m_CurrentTargetTexture = GetStackTarget(*stackState);
+        camera.SetCurrentTargetTexture(CameraTargets::GetStackTarget(*stackState));
     RenderingParams params;
     if (eye != nullptr)
         params = *eye;
     else
-        camera.CalculateRenderingParams(params);
+        CalculateRenderingParams(camera, params);
     SetupRender(camera, passContext, params, flags);
 
     RenderCamera(camera, results, renderNodeData, passContext, flags, function);
 
     const bool rendersAnyway = (flags & kRenderEvenIfDisabled) != 0 || camera.GetEnabled();
     const bool replacement = results.replacementShader != kInstanceIDNone;
-    RenderLoopHolder* holder = camera.GetRenderLoopHolder();
+    RenderLoopHolder* holder = RenderLoopHolder::Of(camera);
     if (rendersAnyway)
     {
-        camera.SetupStereo(passContext, flags, false);
+        CameraStereo::SetupStereo(camera, passContext, flags, false);
         if (!replacement)
             RenderFlaresAndObjectCallbacks(camera, passContext, queue, postEffects);
-        camera.SetStereoModeValue();
+        SetStereoModeValue(camera);
         if (holder != nullptr && holder->context != nullptr)
             RunImageFilterStage(*holder->context, false);
-        camera.EndStereo(passContext, flags);
+        CameraStereo::EndStereo(camera, passContext, flags);
     }
-    if (!camera.m_KeepCurrentTarget)
-        camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
-    camera.m_IsRendering = false;
+    if (!camera.GetKeepCurrentTarget())
+        camera.SetCurrentTargetTexture(CameraTargets::ResolveTargetTexture(camera));
+    camera.SetRendering(false);
     if (rendersAnyway)
     {
         if (callbacks)
         {
-            camera.SetupStereo(passContext, flags, false);
+            CameraStereo::SetupStereo(camera, passContext, flags, false);
             RenderGUILayer(camera, passContext);
-            camera.EndStereo(passContext, flags);
+            CameraStereo::EndStereo(camera, passContext, flags);
         }
-        camera.InvokeRenderEvent(kEventAfterEverything, passContext, queue);
+        CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterEverything, passContext, queue);
     }
 
     results.SyncJobs();
-    camera.ReleaseTemporaryTextures();
-    camera.ReleaseDepthTextures();
-    camera.ClearShadowMapCache();
+    CameraRenderEvents::ReleaseTemporaryTextures(camera);
+    CameraDepthTextures::ReleaseDepthTextures(camera);
+    CameraShadowMapCache::ClearShadowMapCache(camera);
     if (holder != nullptr)
         RenderLoopHolder::ReleaseContext(*holder);
     if (manager != nullptr)
         manager->SetCurrentCamera(previousCamera);
+}
+
+void CameraRender::RenderSkybox(Camera& camera, ShaderPassContext& context, RenderNodeQueue& queue)
+{
+    constexpr int32_t kEventBeforeSkybox = 14;
+    constexpr int32_t kEventAfterSkybox = 15;
+    Material* material = camera.GetSkyboxMaterial();
+    if (camera.GetClearFlags() != Camera::kClearSkybox || material == nullptr)
+        return;
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeSkybox, context, queue);
+    DrawSkybox(material, camera);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterSkybox, context, queue);
 }
 
 void InstallCameraRenderCall()
@@ -265,9 +297,9 @@ void InstallCameraRenderCall()
     RenderManagerCalls calls = RenderManager::GetCalls();
     calls.renderCamera =
         [](Camera& camera, CullResults& results, int32_t flags, RenderManagerCalls::RenderCallback callback)
-    { Camera::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
+    { CameraRender::Render(camera, results, GetGlobalShaderPassContext(), uint32_t(flags), callback); };
     calls.renderStereoCamera = [](Camera& camera, int32_t flags)
-    { Camera::RenderStereo(camera, uint32_t(flags), 0, Camera::GetDefaultPerformEyeRenderFunction()); };
+    { CameraStereo::RenderStereo(camera, uint32_t(flags), 0, CameraStereo::GetDefaultPerformEyeRenderFunction()); };
     calls.clearIntermediateRenderers = [](Camera& camera)
     {
         if (IntermediateRenderers* list = FindPerCameraIntermediateRenderers(camera.GetInstanceID()))

@@ -1,6 +1,9 @@
 // What a camera render loads into the device before its passes: its target and viewport, the view
 // and projection, the built-in camera values and the billboard values.
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/BillboardShadowScope.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -47,50 +50,51 @@ bool IsOrthographicProjection(const Matrix4x4f& projection)
 }
 } // namespace
 
-void Camera::CalculateRenderingParams(RenderingParams& out)
+void CameraRender::CalculateRenderingParams(Camera& camera, RenderingParams& out)
 {
-    out.worldToCamera = GetWorldToCameraMatrix();
-    out.projection = GetProjectionMatrix();
-    out.position = GetPosition();
-    out.stereoSeparation = m_StereoSeparation;
+    out.worldToCamera = camera.GetWorldToCameraMatrix();
+    out.projection = camera.GetProjectionMatrix();
+    out.position = camera.GetPosition();
+    out.stereoSeparation = camera.m_StereoSeparation;
 }
 
-void Camera::SetStereoModeValue() const
+void CameraRender::SetStereoModeValue(const Camera& camera)
 {
-    const int32_t mode = !GetStereoEnabled() ? 0 : (GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 1);
+    const int32_t mode = !camera.GetStereoEnabled() ? 0 : (GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 1);
     GetRenderBufferManager().SetEyeTextureMode(mode);
 }
 
-void Camera::ApplyViewport()
+void CameraRender::ApplyViewport(Camera& camera)
 {
-    EnsureRenderTextureIsCreated(m_CurrentTargetTexture);
-    GetGfxDevice().SetViewport(GetRenderRectangle());
+    EnsureRenderTextureIsCreated(camera.GetCurrentTargetTexture());
+    GetGfxDevice().SetViewport(CameraTargets::GetRenderRectangle(camera));
 }
 
-void Camera::SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params, uint32_t flags)
+void CameraRender::SetupRender(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params,
+                               uint32_t flags)
 {
-    camera.SetStereoModeValue();
-    const RenderTexture* target = camera.m_CurrentTargetTexture;
+    CameraRender::SetStereoModeValue(camera);
+    const RenderTexture* target = camera.GetCurrentTargetTexture();
     if (target != nullptr && IsHalfOrFloatRTFormat(target->GetColorFormat()))
         passContext.keywords.Enable(kShaderKeywordHDROn);
     else
         passContext.keywords.Disable(kShaderKeywordHDROn);
     // The passes draw into the camera's current target (or its target buffers, or the back buffer).
-    EnsureRenderTextureIsCreated(camera.m_CurrentTargetTexture);
-    camera.SetRenderTargetsActive();
+    EnsureRenderTextureIsCreated(camera.GetCurrentTargetTexture());
+    CameraTargets::SetRenderTargetsActive(camera);
     if ((flags & kRenderApplyViewport) != 0)
-        camera.ApplyViewport();
+        CameraRender::ApplyViewport(camera);
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(params.worldToCamera);
     device.SetProjectionMatrix(params.projection);
-    camera.SetCameraShaderProps(passContext, params);
+    CameraRender::SetCameraShaderProps(camera, passContext, params);
     const QualitySettings* quality = GetQualitySettingsIfExists();
     BillboardShadowScope::Set(passContext, quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition,
                               params.worldToCamera, params.position);
     GetRenderBufferManager().SetEyeTextureMode(0);
 }
 
-void Camera::SetCameraShaderProps(ShaderPassContext& passContext, const RenderingParams& params)
+void CameraRender::SetCameraShaderProps(Camera& camera, ShaderPassContext& passContext, const RenderingParams& params)
 {
     SetBuiltinTimeValues(-1.0);
     GfxDevice& device = GetGfxDevice();
@@ -106,13 +110,13 @@ void Camera::SetCameraShaderProps(ShaderPassContext& passContext, const Renderin
                                      Multiply(worldToCamera, Scale(1.0f, -1.0f, 1.0f)));
     SetBuiltinWorldClipPlanes(device);
 
-    const float nearPlane = GetProjectionNear();
-    const float farPlane = GetProjectionFar();
+    const float nearPlane = camera.GetProjectionNear();
+    const float farPlane = camera.GetProjectionFar();
     const float inverseFar = farPlane != 0.0f ? 1.0f / farPlane : 1.0f;
     SetBuiltinVector(values, "_ProjectionParams",
                      Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, inverseFar));
 
-    const Rectf pixels = GetScreenViewportRect(false);
+    const Rectf pixels = camera.GetScreenViewportRect(false);
     SetBuiltinVector(values, "_ScreenParams",
                      Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
 
@@ -123,7 +127,7 @@ void Camera::SetCameraShaderProps(ShaderPassContext& passContext, const Renderin
     SetBuiltinVector(values, "_ZBufferParams", zBuffer);
 
     SetBuiltinVector(values, "vorun_OrthoParams",
-                     Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f,
+                     Vector4f(camera.GetOrthographicSize() * camera.GetAspect(), camera.GetOrthographicSize(), 0.0f,
                               IsOrthographicProjection(params.projection) ? 1.0f : 0.0f));
 
     const Matrix4x4f inverseProjection = Inverse(params.projection);

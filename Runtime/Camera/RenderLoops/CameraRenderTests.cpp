@@ -2,7 +2,12 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
+#include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
@@ -140,12 +145,12 @@ class CameraRenderTest : public RenderLoopTest
     // log shows where each event ran; other clears (depth 1) show as "clear".
     void MarkEvents(Camera& camera)
     {
-        for (int32_t event = 0; event < Camera::kRenderEventCount; ++event)
+        for (int32_t event = 0; event < CameraRenderEvents::kRenderEventCount; ++event)
         {
             RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
             const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
             buffer->RecordClearRenderTarget(true, false, black, float(event) / 100.0f);
-            camera.AddCommandBuffer(event, buffer);
+            CameraRenderEvents::AddCommandBuffer(camera, event, buffer);
             buffer->Release();
         }
     }
@@ -175,11 +180,11 @@ class CameraRenderTest : public RenderLoopTest
     }
 
     // A culled camera rendered as the frame's walk renders it.
-    void RenderFrame(Camera& camera, uint32_t flags = Camera::kRenderApplyViewport)
+    void RenderFrame(Camera& camera, uint32_t flags = CameraRender::kRenderApplyViewport)
     {
         CullResults results;
         Camera::Cull(camera, results, 0);
-        Camera::Render(camera, results, GetGlobalShaderPassContext(), flags, nullptr);
+        CameraRender::Render(camera, results, GetGlobalShaderPassContext(), flags, nullptr);
     }
 
     RenderSettings* m_Settings = nullptr;
@@ -200,8 +205,8 @@ TEST_F(CameraRenderTest, OneFrameRunsTheCallbacksAndEventsInOrder)
                                         "event 15", "event 12", "event 13", "event 16", "event 17", "OnPostRender",
                                         "event 23", "event 24", "event 18", "event 19", "event 20"}));
     EXPECT_FALSE(camera.IsRendering());
-    ASSERT_NE(camera.GetRenderLoopHolder(), nullptr);
-    EXPECT_EQ(camera.GetRenderLoopHolder()->context, nullptr) << "the context goes with the render";
+    ASSERT_NE(RenderLoopHolder::Of(camera), nullptr);
+    EXPECT_EQ(RenderLoopHolder::Of(camera)->context, nullptr) << "the context goes with the render";
 }
 
 TEST_F(CameraRenderTest, ACameraAskingForDepthRendersTheDepthTextureAfterPreRender)
@@ -246,12 +251,12 @@ TEST_F(CameraRenderTest, TheDepthPassDrawsIntoTheDepthTexture)
     node.drawCallback = &RecordDepthSurfaceAtDraw;
     g_DepthSurfaceAtDraw = nullptr;
     CullResults results;
-    Camera::RenderDepthTextures(camera, results, Data(), GetGlobalShaderPassContext(), 0);
+    CameraDepthTextures::RenderDepthTextures(camera, results, Data(), GetGlobalShaderPassContext(), 0);
     RenderTexture* depth = camera.GetDepthTexture();
     ASSERT_NE(depth, nullptr);
     ASSERT_NE(g_DepthSurfaceAtDraw, nullptr) << "the node was drawn";
     EXPECT_EQ(g_DepthSurfaceAtDraw, depth->GetDepthSurfaceHandle().object);
-    camera.ReleaseDepthTextures();
+    CameraDepthTextures::ReleaseDepthTextures(camera);
 }
 
 TEST_F(CameraRenderTest, TheCamerasReplacementShaderIsCulledWithItsTagUnlessTheCullBringsOne)
@@ -347,13 +352,13 @@ TEST_F(CameraRenderTest, ShaderPropsHoldTheCamerasValues)
     {
         GetGraphicsCaps().usesReverseZ = c.reversed;
         camera.SetOrthographic(c.orthographic);
-        Camera::RenderingParams params;
-        camera.CalculateRenderingParams(params);
-        Camera::SetupRender(camera, passContext, params, Camera::kRenderApplyViewport);
+        CameraRender::RenderingParams params;
+        CameraRender::CalculateRenderingParams(camera, params);
+        CameraRender::SetupRender(camera, passContext, params, CameraRender::kRenderApplyViewport);
         // The set-up made the back buffer active, which is not flipped; a flipped target's values.
         EXPECT_FALSE(m_Device->GetInvertProjectionMatrix());
         m_Device->SetInvertProjectionMatrix(c.inverted);
-        camera.SetCameraShaderProps(passContext, params);
+        CameraRender::SetCameraShaderProps(camera, passContext, params);
         const BuiltinParamValues& values = m_Device->GetBuiltinParamValues();
         auto vector = [&](const char* name)
         {
@@ -395,11 +400,11 @@ TEST_F(CameraRenderTest, AStandaloneRenderRestoresTheDeviceUnlessAskedToKeepIt)
     view.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
     m_Device->SetViewport(before);
     m_Device->SetViewMatrix(view);
-    Camera::RenderStandalone(camera, 0);
+    CameraRender::RenderStandalone(camera, 0);
     EXPECT_EQ(m_Device->GetViewport(), before);
     EXPECT_EQ(m_Device->GetViewMatrix(), view);
 
-    Camera::RenderStandalone(camera, Camera::kRenderKeepDeviceState | Camera::kRenderApplyViewport);
+    CameraRender::RenderStandalone(camera, CameraRender::kRenderKeepDeviceState | CameraRender::kRenderApplyViewport);
     EXPECT_EQ(m_Device->GetViewport(), RectInt(0, 0, 400, 200)) << "as the render left it";
     EXPECT_EQ(m_Device->GetViewMatrix(), camera.GetWorldToCameraMatrix());
     EXPECT_FALSE(camera.IsStandaloneRendering());
@@ -409,13 +414,13 @@ TEST_F(CameraRenderTest, AStandaloneRenderWithAReplacementShaderSendsNoScriptMes
 {
     Camera& camera = MakeCamera();
     AddReceiver(camera);
-    Camera::RenderStandalone(camera, 0, &MakeShader(2000), "RenderType");
+    CameraRender::RenderStandalone(camera, 0, &MakeShader(2000), "RenderType");
     for (const CameraRenderTestReceiver::Entry& entry : CameraRenderTestReceiver::Log())
         EXPECT_EQ(entry.name, "list 41");
     EXPECT_EQ(CameraRenderTestReceiver::Log().size(), 1u);
 
     CameraRenderTestReceiver::Log().clear();
-    Camera::RenderStandalone(camera, 0);
+    CameraRender::RenderStandalone(camera, 0);
     EXPECT_EQ(CameraRenderTestReceiver::Log().size(), 3u) << "without one: list 41 and both messages";
 }
 } // namespace
@@ -469,7 +474,7 @@ TEST_F(CameraRenderTest, ACamerasBatchIsGoneOnceTheWalkHasRenderedIt)
     Camera& camera = MakeCamera();
     GetPerCameraIntermediateRenderers(camera.GetInstanceID()).Add(*MakeIntermediate(), uint64_t(1) << 63);
     GetSceneIntermediateRenderers()->Add(*MakeIntermediate(), uint64_t(1) << 63);
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     EXPECT_EQ(GetPerCameraIntermediateRenderers(camera.GetInstanceID()).GetCount(), 0u);
     EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 1u) << "the scene's list lives to the frame's end";
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateClearImmediateRenderers]();

@@ -1,6 +1,8 @@
 // A camera rendered from its position into the six faces of a cube render texture or a readable
 // cube map: 90-degree square views through the cube face table, each face rendered through the
 // camera's own render sequence into a temporary and copied out.
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
@@ -58,8 +60,8 @@ Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& posit
     return matrix;
 }
 
-bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, CustomCullCallback callback,
-                             void* callbackData, int32_t supersample, int32_t eye)
+bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, CustomCullCallback callback,
+                                   void* callbackData, int32_t supersample, int32_t eye)
 {
     Cubemap* cubemap = dynamic_cast<Cubemap*>(target);
     RenderTexture* renderTexture = cubemap == nullptr ? dynamic_cast<RenderTexture*>(target) : nullptr;
@@ -133,17 +135,15 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
     const InstanceID savedTarget = camera.m_TargetTexture;
     const int32_t savedPath = camera.m_RenderingPath;
     const float savedFov = camera.m_FieldOfView;
-    const float savedAspect = camera.m_Aspect;
-    const bool savedImplicitAspect = camera.m_ImplicitAspect;
-    const int32_t savedCameraType = camera.m_CameraType;
-    const bool savedKeepCurrentTarget = camera.m_KeepCurrentTarget;
+    const float savedAspect = camera.GetAspect();
+    const bool savedImplicitAspect = camera.IsImplicitAspect();
+    const int32_t savedCameraType = camera.GetCameraType();
+    const bool savedKeepCurrentTarget = camera.GetKeepCurrentTarget();
     camera.m_TargetTexture = temporary->GetInstanceID();
     {
         CameraStackScope stack(camera);
         camera.m_FieldOfView = 90.0f;
-        camera.m_Aspect = 1.0f;
-        camera.m_ImplicitAspect = false;
-        camera.MarkProjectionsDirty();
+        camera.SetAspect(1.0f);
         const RenderingPath path = camera.CalculateRenderingPath();
         if (path != kRenderPathForward && path != kRenderPathDeferredShading)
             camera.m_RenderingPath = kRenderPathForward;
@@ -155,8 +155,8 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
             EnsureRenderTextureIsCreated(renderTexture);
         if (camera.GetStereoEnabled())
         {
-            camera.m_CameraType = kCameraTypeGame;
-            camera.m_KeepCurrentTarget = false;
+            camera.SetCameraType(kCameraTypeGame);
+            camera.SetKeepCurrentTarget(false);
         }
 
         Material* copy = nullptr;
@@ -164,7 +164,7 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
         {
             if ((faceMask & (1 << face)) == 0)
                 continue;
-            camera.m_CurrentTargetTexture = temporary;
+            camera.SetCurrentTargetTexture(temporary);
             const bool stereoEye = eye != kEyeMono;
             if (stereoEye)
                 passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
@@ -176,8 +176,8 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
                 const RenderManagerCalls& calls = RenderManager::GetCalls();
                 const bool pipeline = calls.hasRenderPipeline != nullptr && calls.hasRenderPipeline();
                 if (!pipeline)
-                    CullForStandaloneRender(camera, kInstanceIDNone, "", results);
-                camera.UpdateVelocity(GetFrameInverseDeltaTime());
+                    Camera::CullForStandaloneRender(camera, kInstanceIDNone, "", results);
+                camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
                 if (pipeline && calls.renderWithPipeline != nullptr)
                 {
                     dynamic_array<Camera*> cameras(kMemTempAlloc);
@@ -225,14 +225,12 @@ bool Camera::RenderToCubemap(Camera& camera, Texture* target, int32_t faceMask, 
             }
         }
 
-        camera.m_CameraType = savedCameraType;
-        camera.m_KeepCurrentTarget = savedKeepCurrentTarget;
+        camera.SetCameraType(savedCameraType);
+        camera.SetKeepCurrentTarget(savedKeepCurrentTarget);
         camera.m_RenderingPath = savedPath;
         camera.ResetWorldToCameraMatrix();
         camera.m_FieldOfView = savedFov;
-        camera.m_Aspect = savedAspect;
-        camera.m_ImplicitAspect = savedImplicitAspect;
-        camera.MarkProjectionsDirty();
+        camera.RestoreAspect(savedAspect, savedImplicitAspect);
         camera.m_TargetTexture = savedTarget;
         RestoreDeviceState(snapshot, passContext);
         device.SetUserBackfaceMode(savedBackface);

@@ -5,6 +5,7 @@
 // TestImages/cubemap-six-faces.png; a mismatch writes the pixels beside the test's temporaries.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ExpectedImageGLES.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -79,7 +80,7 @@ TEST_F(RenderToCubemapGLESTest, TheSixFacesOfADirectionColouredSkyMatchTheirExpe
     camera.SetClearFlags(Camera::kClearSkybox);
     RenderTexture& cube = MakeTarget(kFaceSize, kFaceSize, 4);
 
-    ASSERT_TRUE(Camera::RenderToCubemap(camera, &cube, 63, nullptr, nullptr, 1, 2));
+    ASSERT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 63, nullptr, nullptr, 1, 2));
 
     // The faces side by side in one strip, bottom row first.
     const int32_t stripWidth = kFaceSize * kFaceCount;

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -57,7 +58,7 @@ TEST_F(RenderToCubemapTest, SixFacesRenderThroughTheFaceViewsAndTheCameraIsLeftA
     const float aspectBefore = camera.GetAspect();
     {
         LogCapture log;
-        EXPECT_TRUE(Camera::RenderToCubemap(camera, &cube, 63, nullptr, nullptr, 1, 2));
+        EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 63, nullptr, nullptr, 1, 2));
     }
     ASSERT_EQ(g_Renders.size(), 6u);
     // Each face looks along its axis: one unit along it lies at view-space z -1.
@@ -80,7 +81,7 @@ TEST_F(RenderToCubemapTest, SixFacesRenderThroughTheFaceViewsAndTheCameraIsLeftA
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
 
     g_Renders.clear();
-    EXPECT_TRUE(Camera::RenderToCubemap(camera, &cube, (1 << 2) | (1 << 5), nullptr, nullptr, 1, 2));
+    EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, (1 << 2) | (1 << 5), nullptr, nullptr, 1, 2));
     EXPECT_EQ(g_Renders.size(), 2u);
 }
 
@@ -88,7 +89,7 @@ TEST_F(RenderToCubemapTest, AnEmptyFaceMaskRendersNothingAndSucceeds)
 {
     Camera& camera = MakeCamera();
     RenderTexture& cube = MakeCube(8);
-    EXPECT_TRUE(Camera::RenderToCubemap(camera, &cube, 0, nullptr, nullptr, 1, 2));
+    EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 0, nullptr, nullptr, 1, 2));
     EXPECT_TRUE(g_Renders.empty());
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
 }
@@ -102,7 +103,7 @@ TEST_F(RenderToCubemapTest, LegacyPathsRenderForwardAndGetTheirPathBack)
         g_Renders.clear();
         camera.SetRenderingPath(path);
         LogCapture log;
-        EXPECT_TRUE(Camera::RenderToCubemap(camera, &cube, 1, nullptr, nullptr, 1, 2));
+        EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 1, nullptr, nullptr, 1, 2));
         ASSERT_EQ(g_Renders.size(), 1u);
         EXPECT_EQ(g_Renders[0].path, kRenderPathForward);
         EXPECT_EQ(camera.GetRenderingPath(), path);
@@ -134,7 +135,7 @@ TEST_F(RenderToCubemapTest, UnusableTargetsAreReportedWithTheCameraName)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_FALSE(Camera::RenderToCubemap(camera, c.target, 63, nullptr, nullptr, 1, 2));
+        EXPECT_FALSE(CameraRender::RenderToCubemap(camera, c.target, 63, nullptr, nullptr, 1, 2));
         EXPECT_EQ(log.CountMessage(c.message), 1u) << c.message;
         ASSERT_EQ(log.GetCount(), 1u);
         EXPECT_EQ(log.GetEntries()[0].instanceID, camera.GetInstanceID());

@@ -1,9 +1,9 @@
-// The stereo path of a camera: culling once for both eyes or once per eye, rendering both eyes in
-// one single pass or each eye in turn, and the single-pass set-up around each render. Everything
-// here needs a stereo device, which the player never has; tests install one.
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderLoops/CameraStereo.h"
+
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraShadowMapCache.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Culling/CullResults.h"
@@ -29,7 +29,6 @@ constexpr uint32_t kFlagMultiview = 1u << 9;
 constexpr uint32_t kSinglePassFlags = kFlagSideBySide | kFlagInstancing | kFlagMultiview;
 constexpr int32_t kSinglePassInstancing = 2;
 constexpr int32_t kBothEyes = 3;
-constexpr float kMatchTolerance = 0.001f;
 
 uint32_t RenderFlagOfMode(int32_t mode)
 {
@@ -61,24 +60,24 @@ Matrix4x4f WorldToCamera(const Matrix4x4f& view)
 } // namespace
 
 // Renders the eye (or both) through the camera's render sequence with the matrices it holds.
-class Camera::DefaultPerformEyeRenderFunction final : public Camera::PerformEyeRenderFunction
+class CameraStereo::DefaultPerformEyeRenderFunction final : public CameraStereo::PerformEyeRenderFunction
 {
   public:
     void operator()(Camera& camera, CullResults& results, uint32_t flags) override
     {
-        RenderingParams params;
-        camera.CalculateRenderingParams(params);
-        RenderWithRenderingParams(camera, results, GetGlobalShaderPassContext(), flags, params, nullptr);
+        CameraRender::RenderingParams params;
+        CameraRender::CalculateRenderingParams(camera, params);
+        CameraRender::RenderWithRenderingParams(camera, results, GetGlobalShaderPassContext(), flags, params, nullptr);
     }
 };
 
-Camera::PerformEyeRenderFunction& Camera::GetDefaultPerformEyeRenderFunction()
+CameraStereo::PerformEyeRenderFunction& CameraStereo::GetDefaultPerformEyeRenderFunction()
 {
     static DefaultPerformEyeRenderFunction s_Function;
     return s_Function;
 }
 
-void Camera::SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool scaledViewports)
+void CameraStereo::SetupStereo(Camera& camera, ShaderPassContext& passContext, uint32_t flags, bool scaledViewports)
 {
     if ((flags & kSinglePassFlags) == 0)
         return;
@@ -102,10 +101,10 @@ void Camera::SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool sc
     const VRDevice* vr = GetVRDevice();
     for (int32_t eye = 0; eye < 2; ++eye)
     {
-        if ((m_TargetEye & (1 << eye)) == 0)
+        if ((camera.m_TargetEye & (1 << eye)) == 0)
             continue;
-        const Matrix4x4f projection = GetStereoProjectionMatrix(eye);
-        const Matrix4x4f view = GetStereoViewMatrix(eye);
+        const Matrix4x4f projection = camera.GetStereoProjectionMatrix(eye);
+        const Matrix4x4f view = camera.GetStereoViewMatrix(eye);
         const Matrix4x4f worldToCamera = WorldToCamera(view);
         device.SetStereoMatrix(eye, kShaderMatProj, projection);
         device.SetStereoMatrix(eye, kShaderMatCameraProjection, projection);
@@ -134,7 +133,7 @@ void Camera::SetupStereo(ShaderPassContext& passContext, uint32_t flags, bool sc
     }
 }
 
-void Camera::EndStereo(ShaderPassContext& passContext, uint32_t flags)
+void CameraStereo::EndStereo(Camera&, ShaderPassContext& passContext, uint32_t flags)
 {
     if ((flags & kSinglePassFlags) == 0)
         return;
@@ -147,50 +146,11 @@ void Camera::EndStereo(ShaderPassContext& passContext, uint32_t flags)
         passContext.keywords.Disable(kShaderKeywordStereoMultiviewOn);
 }
 
-bool Camera::StereoMatricesMatchDevice(Camera& camera)
+int32_t CameraStereo::GetSinglePassStereoMode(Camera& camera)
 {
     const VRDevice* device = GetVRDevice();
-    if (device == nullptr)
-        return false;
-    const Transform* transform =
-        camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().QueryTransform() : nullptr;
-    const Vector3f scale = transform != nullptr ? const_cast<Transform*>(transform)->GetLocalScale() : Vector3f::one;
-    for (int32_t eye = 0; eye < 2; ++eye)
-    {
-        const Matrix4x4f& mine = camera.m_StereoViewMatrices[eye];
-        const Matrix4x4f theirs = device->GetEyeViewMatrix(eye);
-        for (int32_t column = 0; column < 3; ++column)
-        {
-            for (int32_t row = 0; row < 4; ++row)
-            {
-                if (std::fabs(mine.Get(row, column) - theirs.Get(row, column)) > kMatchTolerance)
-                    return false;
-            }
-        }
-        // The eye position the caller's view puts the camera at, in the transform's units.
-        const Vector3f position = Inverse(mine).GetPosition();
-        const Vector3f devicePosition = device->GetEyePosition(eye);
-        const Vector3f offset((position.x - devicePosition.x) / scale.x, (position.y - devicePosition.y) / scale.y,
-                              (position.z - devicePosition.z) / scale.z);
-        if (Magnitude(offset) > camera.m_StereoSeparation * 0.5f + kMatchTolerance)
-            return false;
-    }
-    return true;
-}
-
-bool Camera::CanCullBothEyesAtOnce(Camera& camera)
-{
-    const VRDevice* device = GetVRDevice();
-    if (device == nullptr || !camera.GetStereoEnabled() || camera.m_StereoViewSetByCaller == 1)
-        return false;
-    const bool eyes = camera.m_TargetEye == kBothEyes || device->SupportsCombinedCulling();
-    return eyes && (camera.m_CustomStereoProjections == 0 || camera.m_CustomStereoProjections == kBothEyes);
-}
-
-int32_t Camera::GetSinglePassStereoMode()
-{
-    const VRDevice* device = GetVRDevice();
-    if (device == nullptr || !GetStereoEnabled() || !CanCullBothEyesAtOnce(*this) || !device->SupportsSinglePass())
+    if (device == nullptr || !camera.GetStereoEnabled() || !Camera::CanCullBothEyesAtOnce(camera) ||
+        !device->SupportsSinglePass())
         return 0;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const int32_t path = settings != nullptr ? settings->m_StereoRenderingPath : 0;
@@ -201,27 +161,25 @@ int32_t Camera::GetSinglePassStereoMode()
     return 0;
 }
 
-void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, PerformEyeRenderFunction& function)
+void CameraStereo::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, PerformEyeRenderFunction& function)
 {
-    camera.m_KeepCurrentTarget = true;
-    SavedMatrices matrices;
+    camera.SetKeepCurrentTarget(true);
+    Camera::SavedMatrices matrices;
     camera.SaveMatrices(matrices);
     const Rectf viewport = camera.m_NormalizedViewPortRect;
     VRDevice* device = GetVRDevice();
     if (device == nullptr)
     {
-        camera.m_KeepCurrentTarget = false;
+        camera.SetKeepCurrentTarget(false);
         return;
     }
-    if (camera.m_StereoViewSetByCaller != 0 && StereoMatricesMatchDevice(camera))
-        camera.m_StereoViewSetByCaller = 2;
+    if (camera.GetStereoViewSetByCaller() != 0 && Camera::StereoMatricesMatchDevice(camera))
+        camera.MarkStereoViewMatchingDevice();
     const int32_t eyes = camera.m_TargetEye;
-    const int32_t mode = camera.GetSinglePassStereoMode();
-    camera.m_Aspect = device->GetAspect(camera.GetScreenViewportRect(), eyes, mode);
-    camera.m_ImplicitAspect = false;
-    camera.MarkProjectionsDirty();
+    const int32_t mode = GetSinglePassStereoMode(camera);
+    camera.SetAspect(device->GetAspect(camera.GetScreenViewportRect(), eyes, mode));
 
-    const bool once = CanCullBothEyesAtOnce(camera);
+    const bool once = Camera::CanCullBothEyesAtOnce(camera);
     device->SetCullingShared(once);
     CullResults results[2];
     if (once)
@@ -231,21 +189,21 @@ void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, Per
         device->GetCombinedCullingMatrices(view, projection);
         camera.SetWorldToCameraMatrix(view);
         camera.SetProjectionMatrix(projection);
-        Cull(camera, results[0], cullFlags | int32_t(kCullBothEyesOnce));
+        Camera::Cull(camera, results[0], cullFlags | int32_t(kCullBothEyesOnce));
     }
     else
     {
-        camera.m_KeepCurrentTarget = false;
+        camera.SetKeepCurrentTarget(false);
         for (int32_t eye = 0; eye < 2; ++eye)
         {
             if ((eyes & (1 << eye)) == 0)
                 continue;
             camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(eye));
             camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(eye));
-            Cull(camera, results[eye], cullFlags);
+            Camera::Cull(camera, results[eye], cullFlags);
         }
     }
-    camera.UpdateVelocity(GetFrameInverseDeltaTime());
+    camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
 
     GfxDevice& gfx = GetGfxDevice();
     const bool singlePass = mode != 0 && once && (eyes == kBothEyes || device->SupportsCombinedCulling());
@@ -273,15 +231,15 @@ void Camera::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlags, Per
         }
     }
 
-    camera.m_KeepCurrentTarget = false;
+    camera.SetKeepCurrentTarget(false);
     const RenderManagerCalls& calls = RenderManager::GetCalls();
     if (calls.clearIntermediateRenderers != nullptr)
         calls.clearIntermediateRenderers(camera);
     // The eyes rendered into the device's eye textures; the camera goes back to the back buffer.
-    camera.SetTargetTexture(nullptr);
-    camera.m_CurrentTargetTexture = camera.ResolveTargetTexture();
-    camera.SetRenderTargetsActive();
-    camera.ClearShadowMapCache();
+    CameraTargets::SetTargetTexture(camera, nullptr);
+    camera.SetCurrentTargetTexture(CameraTargets::ResolveTargetTexture(camera));
+    CameraTargets::SetRenderTargetsActive(camera);
+    CameraShadowMapCache::ClearShadowMapCache(camera);
     camera.m_NormalizedViewPortRect = viewport;
     camera.RestoreMatrices(matrices);
     camera.ResetAspect();

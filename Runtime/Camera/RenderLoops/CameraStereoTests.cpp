@@ -1,5 +1,9 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+#include "Runtime/Camera/RenderLoops/CameraStereo.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
@@ -66,7 +70,7 @@ struct EyeCall
     CullResults* results;
 };
 
-class RecordingEyeFunction : public Camera::PerformEyeRenderFunction
+class RecordingEyeFunction : public CameraStereo::PerformEyeRenderFunction
 {
   public:
     void operator()(Camera& camera, CullResults& results, uint32_t flags) override
@@ -111,7 +115,7 @@ TEST_F(CameraStereoTest, WithoutADeviceNothingIsStereo)
     EXPECT_TRUE(camera.GetStereoEnabled());
     SetVRDeviceForTests(nullptr);
     EXPECT_FALSE(camera.GetStereoEnabled());
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_TRUE(m_Eyes.calls.empty());
     EXPECT_EQ(g_Culls, 0);
 }
@@ -121,7 +125,7 @@ TEST_F(CameraStereoTest, TheLeftEyeAloneIsCulledOnceAndRendered)
     Camera& camera = MakeCamera();
     camera.m_TargetEye = 1;
     const Matrix4x4f viewBefore = camera.GetWorldToCameraMatrix();
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(g_Culls, 1);
     ASSERT_EQ(m_Eyes.calls.size(), 1u);
     EXPECT_EQ(m_Eyes.calls[0].view, m_VR.GetEyeViewMatrix(0));
@@ -149,8 +153,8 @@ TEST_F(CameraStereoTest, BothEyesInOneSinglePassGetTheModesFlag)
         m_VR.log.clear();
         g_Culls = 0;
         m_PlayerSettings->m_StereoRenderingPath = c.path;
-        EXPECT_EQ(camera.GetSinglePassStereoMode(), 2);
-        Camera::RenderStereo(camera, 4, 0, m_Eyes);
+        EXPECT_EQ(CameraStereo::GetSinglePassStereoMode(camera), 2);
+        CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
         EXPECT_EQ(g_Culls, 1);
         ASSERT_EQ(m_Eyes.calls.size(), 1u);
         EXPECT_EQ(m_Eyes.calls[0].flags, 4u | c.flag);
@@ -161,7 +165,7 @@ TEST_F(CameraStereoTest, BothEyesInOneSinglePassGetTheModesFlag)
     m_PlayerSettings->m_StereoRenderingPath = 0;
     m_Eyes.calls.clear();
     g_Culls = 0;
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(g_Culls, 1);
     ASSERT_EQ(m_Eyes.calls.size(), 2u);
     EXPECT_EQ(m_Eyes.calls[0].results, m_Eyes.calls[1].results);
@@ -178,7 +182,7 @@ TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnc
     camera.SetStereoViewMatrix(1, m_VR.GetEyeViewMatrix(1));
     EXPECT_EQ(camera.GetStereoViewSetByCaller(), 1);
     EXPECT_FALSE(Camera::CanCullBothEyesAtOnce(camera));
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(camera.GetStereoViewSetByCaller(), 2);
     EXPECT_EQ(g_Culls, 1);
 
@@ -187,7 +191,7 @@ TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnc
     other.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
     camera.SetStereoViewMatrix(0, other);
     g_Culls = 0;
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(camera.GetStereoViewSetByCaller(), 1);
     EXPECT_EQ(g_Culls, 2);
 }
@@ -199,7 +203,7 @@ TEST_F(CameraStereoTest, TheRenderManagerRendersAStereoCameraThroughItsEyes)
     Camera& camera = MakeCamera();
     camera.m_TargetEye = 3;
     ASSERT_TRUE(camera.GetStereoEnabled());
-    GetRenderManager()->RenderCameras(0);
+    RenderManagerWalk::RenderCameras(*GetRenderManager(), 0);
     // Both eyes culled at once, then each rendered between the device's begin and end.
     EXPECT_EQ(g_Culls, 1);
     EXPECT_EQ(m_VR.log, (std::vector<std::string>{"shared culling", "begin 0", "end 0", "begin 1", "end 1"}));
@@ -211,10 +215,10 @@ TEST_F(CameraStereoTest, AfterTheEyesTheCameraRendersToTheBackBufferAgain)
     RenderTexture& target = MakeTexture(64, 32);
     Camera& camera = MakeCamera();
     camera.m_TargetEye = 3;
-    camera.SetTargetTexture(&target);
+    CameraTargets::SetTargetTexture(camera, &target);
     ASSERT_EQ(camera.GetTargetTexture(), target.GetInstanceID());
     RenderTexture::SetActive(&target, 0, -1, 0, 0);
-    Camera::RenderStereo(camera, 4, 0, m_Eyes);
+    CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_EQ(m_Eyes.calls.size(), 2u);
     EXPECT_EQ(camera.GetTargetTexture(), kInstanceIDNone);
     EXPECT_EQ(camera.GetCurrentTargetTexture(), nullptr);
@@ -226,14 +230,14 @@ TEST_F(CameraStereoTest, SinglePassSetUpSwitchesTheModeAndKeywordAndLoadsTheEyes
     Camera& camera = MakeCamera();
     camera.m_TargetEye = 3;
     ShaderPassContext context;
-    camera.SetupStereo(context, 0x100, false);
+    CameraStereo::SetupStereo(camera, context, 0x100, false);
     EXPECT_EQ(m_Device->GetSinglePassStereo(), 2);
     EXPECT_TRUE(context.keywords.IsEnabled(kShaderKeywordStereoInstancingOn));
-    camera.EndStereo(context, 0x100);
+    CameraStereo::EndStereo(camera, context, 0x100);
     EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
     EXPECT_FALSE(context.keywords.IsEnabled(kShaderKeywordStereoInstancingOn));
     // Without the flags nothing changes.
-    camera.SetupStereo(context, 4, false);
+    CameraStereo::SetupStereo(camera, context, 4, false);
     EXPECT_EQ(m_Device->GetSinglePassStereo(), 0);
 }
 
@@ -245,10 +249,10 @@ TEST_F(CameraStereoTest, EyeViewportsAreTheEyeRectanglesOfTheEyeTexture)
     // The dynamic-resolution factors are 1 here, so a scaled viewport is the full one.
     for (bool scaled : {false, true})
     {
-        camera.SetupStereo(context, 0x100, scaled);
+        CameraStereo::SetupStereo(camera, context, 0x100, scaled);
         EXPECT_EQ(m_Device->GetStereoViewport(0), (RectInt{0, 0, 100, 100})) << scaled;
         EXPECT_EQ(m_Device->GetStereoViewport(1), (RectInt{100, 0, 100, 100})) << scaled;
-        camera.EndStereo(context, 0x100);
+        CameraStereo::EndStereo(camera, context, 0x100);
     }
 }
 } // namespace

@@ -2,7 +2,9 @@
 // sequence makes the texture the active target, so the camera's clear lands in the texture (read
 // back with glReadPixels) and the back buffer, active before the render, keeps its pixels. The back
 // buffer is a GL texture made the way the shell makes its display buffer.
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
 #include <GLES3/gl3.h>
@@ -64,9 +66,9 @@ TEST_F(CameraTargetsGLESTest, ACameraWithATargetTextureRendersIntoItAndLeavesThe
     camera.SetClearFlags(Camera::kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     RenderTexture& target = MakeTarget(kSize, kSize);
-    camera.SetTargetTexture(&target);
+    CameraTargets::SetTargetTexture(camera, &target);
     // With and without the device state saved around the render.
-    for (uint32_t flags : {0u, uint32_t(Camera::kRenderKeepDeviceState)})
+    for (uint32_t flags : {0u, uint32_t(CameraRender::kRenderKeepDeviceState)})
     {
         m_Device->BeginFrame();
         // Blue in the texture and in the back buffer, which stays active.
@@ -76,7 +78,7 @@ TEST_F(CameraTargetsGLESTest, ACameraWithATargetTextureRendersIntoItAndLeavesThe
         m_Device->SetViewport(RectInt{0, 0, kSize, kSize});
         m_Device->Clear(1, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
 
-        Camera::RenderStandalone(camera, flags, nullptr, nullptr);
+        CameraRender::RenderStandalone(camera, flags, nullptr, nullptr);
 
         EXPECT_TRUE(AllPixelsAre(Read(target, kSize, kSize), {0, 255, 0, 255})) << "flags " << flags;
         EXPECT_TRUE(AllPixelsAre(ReadBackBuffer(kSize, kSize), {0, 0, 255, 255})) << "flags " << flags;

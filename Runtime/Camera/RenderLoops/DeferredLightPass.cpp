@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -403,7 +404,7 @@ DeferredLightPassScope::DeferredLightPassScope(RenderLoopContext& context, Rende
     device.SetWireframe(false);
     device.SetBackfaceMode(false);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    context.camera->InvokeRenderEvent(kEventBeforeLighting, passContext, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(*context.camera, kEventBeforeLighting, passContext, *context.renderNodeQueue);
 }
 
 DeferredLightPassScope::~DeferredLightPassScope() { GetGfxDevice().SetWireframe(m_Wireframe); }
@@ -415,7 +416,8 @@ void DeferredLightPassScope::End()
     ClearShadowKeywords(passContext);
     GfxStencilState off{};
     device.SetStencilState(device.CreateStencilState(off), 0);
-    m_Context.camera->InvokeRenderEvent(kEventAfterLighting, passContext, *m_Context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(*m_Context.camera, kEventAfterLighting, passContext,
+                                          *m_Context.renderNodeQueue);
 }
 
 void RenderDeferredLights(const DeferredLightPassInputs& inputs, const dynamic_array<DeferredShadowedLight>& lights)

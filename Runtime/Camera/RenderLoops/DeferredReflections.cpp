@@ -5,7 +5,9 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
@@ -216,7 +218,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsInputs& inputs
     RenderTexture::SetActiveSurfaces(1, &color, *inputs.depthSurface, &texture, 0, -1, 0, 0);
     device.Clear(Camera::kClearColorBit, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetBackfaceMode(false);
-    camera.InvokeRenderEvent(kEventBeforeReflections, passContext, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeReflections, passContext, *context.renderNodeQueue);
 
     const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
     Vector3f viewDirection(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2));
@@ -271,7 +273,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsInputs& inputs
         }
     }
     device.SetStencilState(stencilOff, 0);
-    camera.InvokeRenderEvent(kEventAfterReflections, passContext, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterReflections, passContext, *context.renderNodeQueue);
     return texture;
 }
 

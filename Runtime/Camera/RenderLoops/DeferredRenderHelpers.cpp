@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
@@ -107,7 +108,7 @@ void LeaveEverythingOver(RenderLoopContext& context, RenderTexture* cameraTarget
                          const RenderObjectList& opaqueObjects, RenderObjectList& leftovers)
 {
     BindColorAndDepth(cameraTarget, depth);
-    context.camera->Clear(false);
+    CameraTargets::Clear(*context.camera, false);
     leftovers.Clear();
     leftovers.Reserve(opaqueObjects.size());
     for (const RenderObjectData& object : opaqueObjects)
@@ -156,8 +157,13 @@ bool ProbeVectors::operator==(const ProbeVectors& other) const
 bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                         LightProbeSampleResult& sample)
 {
-    return probeMode >= kForwardAmbientProbesBaked && probeMode < kForwardAmbientCustomSH &&
-           SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample);
+    if (probeMode < kForwardAmbientProbesBaked || probeMode >= kForwardAmbientCustomSH ||
+        !SampleLightProbeWeights(lighting, node.probes.probeBounds.GetCenter(), node.probes.tetrahedronIndex, sample))
+        return false;
+    const uint32_t usage = (node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift;
+    if (node.renderer != nullptr && (usage == kLightProbeUsageBlendProbes || usage == kLightProbeUsageProxyVolume))
+        node.renderer->KeepLightProbeCell(sample.cellIndex);
+    return true;
 }
 
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

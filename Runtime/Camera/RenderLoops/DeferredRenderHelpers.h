@@ -72,7 +72,8 @@ struct ProbeVectors
     bool operator==(const ProbeVectors& other) const;
 };
 // The node's place among the light probes, for probe modes 2-4, at its probe anchor (else its
-// bounds centre) from the cell its renderer kept; false otherwise or without probes.
+// bounds centre) from the cell its renderer kept; false otherwise or without probes. A renderer
+// of light-probe usage 1 or 2 keeps the cell found for its next frame.
 bool SampleObjectProbes(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,
                         LightProbeSampleResult& sample);
 ProbeVectors ProbeVectorsFor(const ObjectLightingContext& lighting, const RenderNode& node, int32_t probeMode,

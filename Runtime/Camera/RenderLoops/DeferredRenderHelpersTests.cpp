@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 
@@ -60,5 +61,49 @@ TEST(SampleObjectProbesTest, ProbeModesSampleAtTheProbeAnchorFromTheKeptCell)
     EXPECT_FALSE(SampleObjectProbes(lighting, node, kForwardAmbientSceneSH, sample));
     lighting.cellCount = 0;
     EXPECT_FALSE(SampleObjectProbes(lighting, node, kForwardAmbientProbesBaked, sample));
+}
+
+class CellRenderer final : public BaseRenderer
+{
+  public:
+    CellRenderer() : BaseRenderer(kRendererTypeMesh) {}
+    int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterial(int32_t) const override { return kInstanceIDNone; }
+};
+
+TEST(SampleObjectProbesTest, RenderersOfBlendAndProxyUsageKeepTheCellFound)
+{
+    const LightProbeData data = TwoCells();
+    ObjectLightingContext lighting;
+    lighting.probeData = &data;
+    lighting.cellCount = 2;
+    struct Case
+    {
+        uint32_t usage;
+        int32_t probeMode;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {kLightProbeUsageBlendProbes, kForwardAmbientProbesBoth, 1},
+        {kLightProbeUsageProxyVolume, kForwardAmbientProbesBaked, 1},
+        // A custom cell stays the caller's; a mode that samples nothing keeps nothing.
+        {kLightProbeUsageCustom, kForwardAmbientProbesBoth, 7},
+        {kLightProbeUsageBlendProbes, kForwardAmbientSceneSH, 7},
+    };
+    for (const Case& c : cases)
+    {
+        CellRenderer renderer;
+        renderer.KeepLightProbeCell(7);
+        RenderNode node{};
+        node.renderer = &renderer;
+        node.rendererFlags = c.usage << kRendererLightProbeShift;
+        // The anchor is in the left cell; the walk starts from the right one.
+        node.probes.probeBounds = AABB(Vector3f(-0.2f, 0.2f, 0.2f), Vector3f(0.1f, 0.1f, 0.1f));
+        node.probes.tetrahedronIndex = 0;
+        LightProbeSampleResult sample;
+        SampleObjectProbes(lighting, node, c.probeMode, sample);
+        EXPECT_EQ(renderer.GetLightProbeCell(), c.kept) << c.usage << " " << c.probeMode;
+    }
 }
 } // namespace

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/RenderLoops/DeferredReflections.h"
@@ -159,7 +161,7 @@ void ClearGBuffer(Camera& camera, RenderTexture* cameraTarget, bool hdr, RenderT
     if (hdr)
     {
         BindColorAndDepth(cameraTarget, depth);
-        camera.Clear(true);
+        CameraTargets::Clear(camera, true);
     }
     const uint32_t mask = camera.GetClearFlags() == Camera::kClearNothing
                               ? uint32_t(Camera::kClearColorBit)
@@ -208,7 +210,7 @@ bool RenderGBuffer(DeferredRenderLoop& loop, const GBufferSetup& setup, JobFence
         return false;
     ClearGBuffer(camera, setup.cameraTarget, setup.hdr, targets, targetCount, setup.depth);
     device.SetViewMatrix(context.viewMatrix);
-    camera.InvokeRenderEvent(kEventBeforeGBuffer, shared, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeGBuffer, shared, *context.renderNodeQueue);
 
     if (const LightmapSettings* lightmaps = GetLightmapSettings())
     {
@@ -236,7 +238,7 @@ bool RenderGBuffer(DeferredRenderLoop& loop, const GBufferSetup& setup, JobFence
         args[size_t(j)] = scratch;
     }
     device.ExecuteAsync(jobs, &RenderGBufferJob, args.data(), &loop, classification);
-    camera.InvokeRenderEvent(kEventAfterGBuffer, shared, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterGBuffer, shared, *context.renderNodeQueue);
     for (GfxDeviceAsyncCommandArg* scratch : args)
         device.ReleaseAsyncCommandArg(scratch);
     return true;
@@ -253,7 +255,7 @@ void RenderDeferredFinalPass(Material& material, RenderTexture* cameraTarget, Re
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     shared.properties.SetFloat(FastPropertyName("_StencilNonBackground"), float(kStencilNonBackground));
-    camera.Clear(true);
+    CameraTargets::Clear(camera, true);
     const FastPropertyName lightBufferName("_LightBuffer");
     if (lightBuffer != nullptr)
         lightBuffer->SetAsShaderTexture(lightBufferName, shared.properties);
@@ -261,10 +263,10 @@ void RenderDeferredFinalPass(Material& material, RenderTexture* cameraTarget, Re
         shared.properties.SetTextureWithScaleOffset(TexturePropertyName(lightBufferName),
                                                     static_cast<Texture*>(GetBuiltinWhiteTexture()),
                                                     Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
-    camera.InvokeRenderEvent(kEventBeforeFinalPass, shared, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeFinalPass, shared, *context.renderNodeQueue);
     ImageFilters::BlitWithMaterial(shared, nullptr, cameraTarget, 0, material, kFinalPass, 0, -1, Vector2f(1.0f, 1.0f),
                                    Vector2f(0.0f, 0.0f));
-    camera.InvokeRenderEvent(kEventAfterFinalPass, shared, *context.renderNodeQueue);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterFinalPass, shared, *context.renderNodeQueue);
     device.SetWireframe(wireframe);
 }
 
@@ -427,8 +429,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
     shared.executingCommandBuffer = 0;
     if (hdr)
     {
-        camera.InvokeRenderEvent(kEventBeforeFinalPass, shared, *context.renderNodeQueue);
-        camera.InvokeRenderEvent(kEventAfterFinalPass, shared, *context.renderNodeQueue);
+        CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeFinalPass, shared, *context.renderNodeQueue);
+        CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterFinalPass, shared, *context.renderNodeQueue);
     }
     else
         RenderDeferredFinalPass(*material, cameraTarget, targets[kGBufferLightBufferTarget], depth, context);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
@@ -448,9 +449,9 @@ void CompleteDepthTextures(RenderLoopContext& context, const RenderObjectList& o
     Camera& camera = *context.camera;
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     RenderNodeData& data = *context.renderNodeData;
-    const uint32_t setupFlags = fromLeftovers ? Camera::kRenderApplyViewport : 0x24u;
-    Camera::RenderingParams params;
-    camera.CalculateRenderingParams(params);
+    const uint32_t setupFlags = fromLeftovers ? CameraRender::kRenderApplyViewport : 0x24u;
+    CameraRender::RenderingParams params;
+    CameraRender::CalculateRenderingParams(camera, params);
     RenderTexture* current = camera.GetCurrentTargetTexture();
     if (!fromLeftovers && (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0)
     {
@@ -462,7 +463,7 @@ void CompleteDepthTextures(RenderLoopContext& context, const RenderObjectList& o
             RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurfaceHandle(), &depth, 0, -1, 0, 0);
         }
         RenderDepthPass(objects, data, context.replacementShader, context.replacementTag, true, passContext);
-        Camera::SetupRender(camera, passContext, params, setupFlags);
+        CameraRender::SetupRender(camera, passContext, params, setupFlags);
     }
     Shader* depthNormalsShader = GetBuiltinShaderIfEnabled(kBuiltinShaderDepthNormals);
     if (depthNormals != nullptr && (camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 &&
@@ -476,6 +477,6 @@ void CompleteDepthTextures(RenderLoopContext& context, const RenderObjectList& o
             RenderTexture::SetActiveSurfaces(1, &color, current->GetDepthSurfaceHandle(), &depthNormals, 0, -1, 0, 0);
         }
         RenderReplacementPass(objects, data, *depthNormalsShader, ShaderTagNameToID("RenderType"), passContext);
-        Camera::SetupRender(camera, passContext, params, setupFlags);
+        CameraRender::SetupRender(camera, passContext, params, setupFlags);
     }
 }

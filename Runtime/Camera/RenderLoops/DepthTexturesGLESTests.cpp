@@ -2,6 +2,7 @@
 // depth-normals texture reads back with glReadPixels, the depth texture has its depth surface.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
 #include "Runtime/Camera/RenderLoops/CameraGLESTestFixture.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Culling/CullResults.h"
@@ -47,7 +48,7 @@ TEST_F(DepthTexturesGLESTest, TheCamerasDepthTexturesAreMadeAndTheDepthNormalsRe
     camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
     auto results = std::make_unique<CullResults>();
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
-    Camera::RenderDepthTextures(camera, *results, *results->GetRenderNodeData(), passContext, 0);
+    CameraDepthTextures::RenderDepthTextures(camera, *results, *results->GetRenderNodeData(), passContext, 0);
 
     RenderTexture* depth = camera.GetDepthTexture();
     ASSERT_NE(depth, nullptr);
@@ -75,7 +76,7 @@ TEST_F(DepthTexturesGLESTest, TheCamerasDepthTexturesAreMadeAndTheDepthNormalsRe
         ASSERT_EQ(pixels[i + 2], 255) << i / 4;
         ASSERT_EQ(pixels[i + 3], 255) << i / 4;
     }
-    camera.ReleaseDepthTextures();
+    CameraDepthTextures::ReleaseDepthTextures(camera);
     EXPECT_EQ(camera.GetDepthTexture(), nullptr);
     EXPECT_EQ(camera.GetDepthNormalsTexture(), nullptr);
 }

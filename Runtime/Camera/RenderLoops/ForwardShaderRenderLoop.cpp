@@ -6,6 +6,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopSort.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
@@ -228,11 +230,12 @@ void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDyna
     }
     device.SetViewMatrix(context.viewMatrix);
     if (clearFirst)
-        camera.Clear(false);
+        CameraTargets::Clear(camera, false);
     if (const RenderSettings* settings = GetRenderSettings())
         settings->SetupBuiltinLightingParams();
     RenderNodeQueue& queue = *context.renderNodeQueue;
-    camera.InvokeRenderEvent(opaque ? kEventBeforeForwardOpaque : kEventBeforeForwardAlpha, shared, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, opaque ? kEventBeforeForwardOpaque : kEventBeforeForwardAlpha, shared,
+                                          queue);
 
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool buildBatching = build == nullptr || build->enableDynamicBatching;
@@ -250,7 +253,8 @@ void Render(ForwardShaderRenderLoop& loop, JobFence& sortFence, bool disableDyna
     ScheduleForwardRenderJobs(loop, opaque, sortFence);
 
     device.SetViewMatrix(context.viewMatrix);
-    camera.InvokeRenderEvent(opaque ? kEventAfterForwardOpaque : kEventAfterForwardAlpha, shared, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, opaque ? kEventAfterForwardOpaque : kEventAfterForwardAlpha, shared,
+                                          queue);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -339,9 +340,9 @@ void RenderForwardShadowMaps(ForwardShaderRenderLoop& loop, uint32_t setupFlags)
             RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         device.SetViewport(targetViewport);
         Camera& camera = *loop.context->camera;
-        Camera::RenderingParams params;
-        camera.CalculateRenderingParams(params);
-        Camera::SetupRender(camera, passContext, params, setupFlags | kSetupAfterShadows);
+        CameraRender::RenderingParams params;
+        CameraRender::CalculateRenderingParams(camera, params);
+        CameraRender::SetupRender(camera, passContext, params, setupFlags | kSetupAfterShadows);
         ClearShadowKeywords(passContext);
     }
 }

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Lighting/HaloManager.h"
 #include "Runtime/Shaders/Material/Material.h"

@@ -3,6 +3,8 @@
 #include "Runtime/Camera/RenderLoops/LightPrePassRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderHelpers.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
@@ -134,7 +136,7 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
     device.Clear(mask, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetViewMatrix(context.viewMatrix);
     RenderNodeQueue& nodes = *context.renderNodeQueue;
-    camera.InvokeRenderEvent(kEventBeforeBase, shared, nodes);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeBase, shared, nodes);
 
     leftovers.Reserve(state.objects.size() / 16);
     leftoversReceiveShadows = false;
@@ -202,7 +204,7 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
     }
     batcher.Flush();
     ResetInstancingKeywords(shared);
-    camera.InvokeRenderEvent(kEventAfterBase, shared, nodes);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterBase, shared, nodes);
     return true;
 }
 
@@ -214,7 +216,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     ShaderPassContext& shared = GetGlobalShaderPassContext();
     device.SetBackfaceMode(false);
     BindColorAndDepth(cameraTarget, DepthSurfaceOf(cameraTarget));
-    camera.Clear(true);
+    CameraTargets::Clear(camera, true);
     const FastPropertyName lightBufferName("_LightBuffer");
     if (lightBuffer != nullptr)
         lightBuffer->SetAsShaderTexture(lightBufferName, shared.properties);
@@ -224,7 +226,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
             static_cast<Texture*>(hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture()),
             Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
     RenderNodeQueue& nodes = *context.renderNodeQueue;
-    camera.InvokeRenderEvent(kEventBeforeFinal, shared, nodes);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeFinal, shared, nodes);
     const LightmapSettings* lightmaps = GetLightmapSettings();
     if (lightmaps != nullptr)
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
@@ -287,7 +289,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     }
     batcher.Flush();
     ResetInstancingKeywords(shared);
-    camera.InvokeRenderEvent(kEventAfterFinal, shared, nodes);
+    CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterFinal, shared, nodes);
 }
 } // namespace
 

@@ -100,12 +100,6 @@ void WriteTexture(RenderNodeBatcher& context, int32_t index, int32_t textureID, 
                                                     textureID, dimension);
 }
 
-bool SuppliedPerInstance(const RenderNodeBatcher& context, int32_t first, int32_t last)
-{
-    const uint32_t bits = ((1u << (last - first + 1)) - 1u) << first;
-    return (context.GetInstancedBuiltins() & bits) != 0;
-}
-
 // 0 for +0 and -0.
 int32_t Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
 
@@ -124,6 +118,12 @@ Vector4f MainLightColor(const ForwardLightsBlock& lights, float factor)
 // probes.
 bool LightProbeSetHasProbes() { return false; }
 } // namespace
+
+bool SuppliedPerInstance(const RenderNodeBatcher& context, int32_t first, int32_t last)
+{
+    const uint32_t bits = ((1u << (last - first + 1)) - 1u) << first;
+    return (context.GetInstancedBuiltins() & bits) != 0;
+}
 
 void WriteDeviceTexture(BuiltinParamValues& block, int32_t index, int32_t textureID, int32_t dimension)
 {

@@ -18,6 +18,10 @@ class GfxDevice;
 class RenderNodeBatcher;
 struct BuiltinParamValues;
 struct ForwardLightsBlock;
+
+// Whether the batcher's pending batch supplies any of the instancing built-ins first..last
+// (kInstancingBuiltin...) per instance.
+bool SuppliedPerInstance(const RenderNodeBatcher& context, int32_t first, int32_t last);
 struct ShaderPassContext;
 
 // min(floor(|fade| x 16), 15) / 16.

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderEvents.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -43,7 +45,8 @@ void RunImageFilterStage(RenderLoopContext& context, bool opaque)
     Camera& camera = *context.camera;
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     RenderNodeQueue& queue = *context.renderNodeQueue;
-    camera.InvokeRenderEvent(opaque ? kEventBeforeOpaqueFilters : kEventBeforeFinalFilters, passContext, queue);
+    CameraRenderEvents::InvokeRenderEvent(camera, opaque ? kEventBeforeOpaqueFilters : kEventBeforeFinalFilters,
+                                          passContext, queue);
     const bool cubemap = passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn);
     passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
     // The chain reads and writes the camera stack's targets; outside a stack it has none.
@@ -55,10 +58,11 @@ void RunImageFilterStage(RenderLoopContext& context, bool opaque)
     }
     if (cubemap)
         passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
-    camera.InvokeRenderEvent(opaque ? kEventAfterOpaqueFilters : kEventAfterFinalFilters, passContext, queue);
-    Camera::RenderingParams params;
-    camera.CalculateRenderingParams(params);
-    Camera::SetupRender(camera, passContext, params, Camera::kRenderApplyViewport);
+    CameraRenderEvents::InvokeRenderEvent(camera, opaque ? kEventAfterOpaqueFilters : kEventAfterFinalFilters,
+                                          passContext, queue);
+    CameraRender::RenderingParams params;
+    CameraRender::CalculateRenderingParams(camera, params);
+    CameraRender::SetupRender(camera, passContext, params, CameraRender::kRenderApplyViewport);
 }
 
 void SetCameraProjectionForRendering(Camera& camera, bool regular)
@@ -115,11 +119,11 @@ void RunCameraRenderLoop(RenderLoopHolder& holder, RenderingPath path, CullResul
         DoForwardShaderRenderLoop(context, context.opaqueObjects, results, true, false, true, 0);
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
-    camera.RenderSkybox(passContext, *context.renderNodeQueue);
+    CameraRender::RenderSkybox(camera, passContext, *context.renderNodeQueue);
     RenderMotionVectors(context);
     RenderCameraHalos(camera, results, passContext);
 
-    camera.SetStereoModeValue();
+    CameraRender::SetStereoModeValue(camera);
     RunImageFilterStage(context, true);
     GetRenderBufferManager().SetEyeTextureMode(0);
 

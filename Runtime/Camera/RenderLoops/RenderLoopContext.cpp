@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/RenderNodeData.h"
@@ -18,6 +19,22 @@ void RenderLoopHolder::Destroy(RenderLoopHolder* holder)
         return;
     ReleaseContext(*holder);
     VORUN_DELETE(holder, kMemRenderer);
+}
+
+RenderLoopHolder* RenderLoopHolder::Of(const Camera& camera)
+{
+    return static_cast<RenderLoopHolder*>(camera.GetAttachment(kCameraRenderLoopSlot));
+}
+
+RenderLoopHolder& RenderLoopHolder::Attach(Camera& camera)
+{
+    RenderLoopHolder* holder = Of(camera);
+    if (holder == nullptr)
+    {
+        holder = Create();
+        camera.SetAttachment(kCameraRenderLoopSlot, holder);
+    }
+    return *holder;
 }
 
 void RenderLoopHolder::ReleaseContext(RenderLoopHolder& holder)
@@ -64,7 +81,7 @@ void RenderLoopContext::SetupSortParameters(int32_t flag, bool replacement)
     replacementActive = replacement;
     viewMatrix = camera->GetWorldToCameraMatrix();
     cameraPosition = camera->GetPosition();
-    renderRectangle = camera->GetRenderRectangle();
+    renderRectangle = CameraTargets::GetRenderRectangle(*camera);
     cameraType = camera->GetCameraType();
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (camera->GetUseGraphicsSettingsSort() && settings != nullptr)

@@ -5,6 +5,7 @@
 // the camera's render-loop holder; render jobs that use it take a reference. Reference changes
 // are atomic (jobs release on worker threads); everything else is main-thread.
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Culling/ShadowCullData.h"
@@ -33,13 +34,18 @@ enum TransparencySortMode : int32_t
     kTransparencySortCustomAxis = 3,
 };
 
-// One per camera, made on its first render: the context of the render in progress and the
-// camera's image filters.
-struct RenderLoopHolder
+// One per camera, made on its first render and kept on the camera as its attachment: the context
+// of the render in progress and the camera's image filters.
+struct RenderLoopHolder final : public CameraAttachment
 {
     static RenderLoopHolder* Create();
     // Drops a context still held, then frees the holder with its filter lists.
     static void Destroy(RenderLoopHolder* holder);
+    void Destroy() override { Destroy(this); }
+    // The camera's holder, null before its first render.
+    static RenderLoopHolder* Of(const Camera& camera);
+    // The camera's holder, made and attached when it has none.
+    static RenderLoopHolder& Attach(Camera& camera);
     // Returns the frame's grab textures to the pool, then drops the holder's reference on its
     // context and forgets it.
     static void ReleaseContext(RenderLoopHolder& holder);

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Cameras with a recording device, built shaders of a chosen queue and a render-node data block
 // whose nodes the test adds; everything is released after the test.
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"

@@ -243,16 +243,3 @@ void ReleaseSkyboxBuffers()
 }
 
 int32_t GetSkyboxSphereVertexCount() { return g_SkyboxSphereVertexCount; }
-
-// The camera's part of the skybox lives with the skybox, above the lights it reads the sun from.
-void Camera::RenderSkybox(ShaderPassContext& context, RenderNodeQueue& queue)
-{
-    constexpr int32_t kEventBeforeSkybox = 14;
-    constexpr int32_t kEventAfterSkybox = 15;
-    Material* material = GetSkyboxMaterial();
-    if (m_ClearFlags != kClearSkybox || material == nullptr)
-        return;
-    InvokeRenderEvent(kEventBeforeSkybox, context, queue);
-    DrawSkybox(material, *this);
-    InvokeRenderEvent(kEventAfterSkybox, context, queue);
-}

@@ -1,5 +1,5 @@
 // The skybox's draws on the recording device: which mesh, which passes, which ranges.
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
 #include "Runtime/Camera/RenderLoops/SkyboxGeometry.h"

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ShaderPropertySheet;
@@ -126,6 +127,11 @@ class BaseRenderer
     // system is lit that way.
     virtual bool IsRealtimeLightmapped() const { return false; }
     void SetLocalBounds(const AABB& bounds) { m_LocalBounds = bounds; }
+    // The light-probe cell the renderer was last found in (-1 none): the next search starts
+    // there; for light-probe usage 3 the cell that the caller named. The render loops keep it
+    // from their jobs, so it is a relaxed atomic: any recent value is a good start.
+    int32_t GetLightProbeCell() const { return m_LightProbeCell.load(std::memory_order_relaxed); }
+    void KeepLightProbeCell(int32_t cell) const { m_LightProbeCell.store(cell, std::memory_order_relaxed); }
 
     // The update callbacks of the renderer kinds write these.
     void SetWorldData(const Matrix4x4f& world, int32_t transformType, const AABB& worldBounds)
@@ -159,6 +165,7 @@ class BaseRenderer
     static void ClearLightProbeUsage(RenderNode& node);
 
   protected:
+    mutable std::atomic<int32_t> m_LightProbeCell{-1};
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_PreviousWorldMatrix;
     AABB m_WorldBounds;

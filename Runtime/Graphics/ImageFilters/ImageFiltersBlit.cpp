@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -439,7 +440,7 @@ void ImageFilters::Blit(ShaderPassContext& context, Texture* source, RenderTextu
             const InstanceID id = manager->GetCurrentCameraID();
             Object* object = id != kInstanceIDNone ? LookUpRegistered(id) : nullptr;
             if (object != nullptr && object->Is(Camera::GetClassType()))
-                rect = static_cast<Camera*>(object)->GetRenderRectangle();
+                rect = CameraTargets::GetRenderRectangle(*static_cast<Camera*>(object));
             else
                 rect = RectfToRectInt(camera->GetScreenViewportRect());
         }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -174,7 +175,7 @@ RenderTexture* RenderOpaqueImageFilters(ImageFilters& filters)
         return nullptr;
     RenderTexture* target = state->GetCurrentTarget();
     RenderImageFilters(GetGlobalShaderPassContext(), target, target, filters.GetOpaqueFilters());
-    return Camera::GetStackTarget(*state);
+    return CameraTargets::GetStackTarget(*state);
 }
 
 RenderTexture* RenderFinalImageFilters(ImageFilters& filters)
@@ -184,5 +185,5 @@ RenderTexture* RenderFinalImageFilters(ImageFilters& filters)
         return nullptr;
     RenderImageFilters(GetGlobalShaderPassContext(), state->GetCurrentTarget(), state->GetFinalTarget(),
                        filters.GetFilters());
-    return state->IsLastCamera() ? state->GetFinalTargetTexture() : Camera::GetStackTarget(*state);
+    return state->IsLastCamera() ? state->GetFinalTargetTexture() : CameraTargets::GetStackTarget(*state);
 }

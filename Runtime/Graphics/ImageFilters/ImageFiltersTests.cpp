@@ -1,8 +1,9 @@
 #include "Runtime/Graphics/ImageFilterList/ImageFilters.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraRendering/CameraRenderingTestFixture.h"
 #include "Runtime/Camera/CameraRendering/CameraStackRenderingState.h"
-#include "Runtime/Camera/CameraRenderingTestFixture.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Graphics/CommandBuffer/CommandBufferBlit.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersRender.h"

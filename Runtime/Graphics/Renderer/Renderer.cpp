@@ -715,8 +715,7 @@ bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNod
     Transform* anchor = ResolveTransform(m_ProbeAnchor, onJob);
     const Vector3f anchorPosition = anchor != nullptr ? anchor->GetPosition() : Vector3f(0, 0, 0);
     LightProbeNodeData probes;
-    if (GetLightProbeUsage() == kLightProbeUsageCustom)
-        probes.tetrahedronIndex = m_LightProbeHandle;
+    probes.tetrahedronIndex = GetLightProbeCell();
     FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, GetProxyVolumeIndex(), probes, node);
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;

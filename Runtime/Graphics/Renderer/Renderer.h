@@ -108,7 +108,6 @@ class Renderer : public Vorun::Component, public BaseRenderer
     void SetProbeAnchor(InstanceID anchor);
     InstanceID GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     InstanceID GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
-    void SetLightProbeHandle(int32_t handle) { m_LightProbeHandle = handle; }
 
     // Static batching.
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount, InstanceID root);
@@ -190,7 +189,6 @@ class Renderer : public Vorun::Component, public BaseRenderer
     dynamic_array<const ShaderPropertySheet*> m_PerMaterialSheets;
     ShaderPropertySheet* m_PropertyBlock = nullptr;
     InstanceID m_StaticBatchRoot = kInstanceIDNone;
-    int32_t m_LightProbeHandle = -1;
     InstanceID m_ProbeAnchor = kInstanceIDNone;
     InstanceID m_PreviousProbeAnchor = kInstanceIDNone;
     InstanceID m_LightProbeVolumeOverride = kInstanceIDNone;

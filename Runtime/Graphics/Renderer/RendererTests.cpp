@@ -198,6 +198,8 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
     renderer.SetLightProbeUsage(kLightProbeUsageProxyVolume);
     ASSERT_NE(GetProbeVolumeManager(), nullptr);
     EXPECT_FALSE(GetProbeVolumeManager()->HasVolumes());
+    // The cell kept from the last frame is where the node's probe search starts.
+    renderer.KeepLightProbeCell(5);
     {
         RenderNodeQueue queue(kMemRenderer);
         const int32_t index = renderer.FillRenderNode(queue);
@@ -218,6 +220,7 @@ TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
         EXPECT_EQ(node.proxyVolumeIndex, 0xFFFF);
         EXPECT_EQ((node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift,
                   uint32_t(kLightProbeUsageBlendProbes));
+        EXPECT_EQ(node.probes.tetrahedronIndex, 5);
     }
     renderer.SetLODGroup(nullptr, 0, 0);
     own->Release();

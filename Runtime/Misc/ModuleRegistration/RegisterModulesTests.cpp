@@ -22,16 +22,17 @@
 
 namespace
 {
-// The interfaces of modules that are not built stay null through start-up and clean-up.
-void ExpectOnlyTheAssetBundleInterfaceCanBeSet(bool assetBundleSet)
+// The interfaces of modules that are not built stay null through start-up and clean-up; the
+// asset bundle module and the physics module's raycasts are set while the modules run.
+void ExpectOnlyTheBuiltInterfacesCanBeSet(bool started)
 {
-    EXPECT_EQ(GetIAssetBundle() != nullptr, assetBundleSet);
+    EXPECT_EQ(GetIAssetBundle() != nullptr, started);
+    EXPECT_EQ(GetRaycastInterface() != nullptr, started);
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_EQ(GetIAudio(), nullptr);
     EXPECT_EQ(GetIParticleSystem(), nullptr);
     EXPECT_EQ(GetIPhysics(), nullptr);
     EXPECT_EQ(GetIIMGUI(), nullptr);
-    EXPECT_EQ(GetRaycastInterface(), nullptr);
     EXPECT_EQ(GetClothInterface(), nullptr);
     EXPECT_EQ(GetRaycast2DInterface(), nullptr);
     EXPECT_EQ(GetTerrainInterface(), nullptr);
@@ -86,11 +87,11 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     EXPECT_EQ(registry.initialize.GetCount(), 17u);
     EXPECT_EQ(registry.cleanup.GetCount(), 20u);
 
-    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+    ExpectOnlyTheBuiltInterfacesCanBeSet(false);
     registry.initialize.Invoke();
     EXPECT_EQ(GetIAssetBundle(), &GetAssetBundleInterfaceImpl());
-    ExpectOnlyTheAssetBundleInterfaceCanBeSet(true);
+    ExpectOnlyTheBuiltInterfacesCanBeSet(true);
     registry.cleanup.Invoke();
-    ExpectOnlyTheAssetBundleInterfaceCanBeSet(false);
+    ExpectOnlyTheBuiltInterfacesCanBeSet(false);
 }
 } // namespace

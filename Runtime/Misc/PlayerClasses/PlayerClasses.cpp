@@ -1,10 +1,13 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
+#include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraRendering/ScriptRenderObjects.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GUIElement.h"
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
@@ -61,6 +64,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterSpriteClass(registry);
     RegisterLightmapSettingsClasses(registry);
     RegisterLightProbesClasses(registry);
+    RegisterPhysicsClasses(registry);
     RegisterRendererClass(registry);
     RegisterMeshFilterClass(registry);
     RegisterMeshRendererClass(registry);
@@ -70,7 +74,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     RegisterFlareLayerClass(registry);
     RegisterGUIElementClass(registry);
     RegisterGUILayerClass(registry);
-    InstallCameraRenderingHooks();
+    CameraTargets::InstallReleaseChecks();
     InstallScriptRenderObjectHooks();
     InstallCameraRenderCall();
     InstallImageFilterBlits();

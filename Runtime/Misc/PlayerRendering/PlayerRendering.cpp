@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PlayerRendering/PlayerRendering.h"
 
+#include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -45,7 +46,7 @@ void RenderDisplay(GfxDevice& device, int32_t displayIndex)
 {
     device.SetActiveDisplay(static_cast<uint32_t>(displayIndex));
     if (RenderManager* manager = GetRenderManager())
-        manager->RenderCameras(displayIndex);
+        RenderManagerWalk::RenderCameras(*manager, displayIndex);
     CallDisplayHook(g_Hooks.perDisplayCanvasCallback, displayIndex);
     // The immediate-mode GUI draws without sRGB conversion.
     const bool sRGBWrite = device.GetSRGBWrite();
@@ -66,7 +67,7 @@ void PlayerRender()
         return;
     device.SetSRGBWrite(g_Hooks.activeColorSpace == 1);
     if (RenderManager* manager = GetRenderManager())
-        manager->RenderOffscreenCameras();
+        RenderManagerWalk::RenderOffscreenCameras(*manager);
     CallHook(g_Hooks.setBackBufferActive);
     if (!device.IsInsideFrame())
         device.BeginFrame();

@@ -32,6 +32,8 @@ class ScriptingGCHandle
     // Strong: the cached target; otherwise null for no handle, else the runtime's target.
     // Inline: every internal call and per-frame dispatch resolves a wrapper this way.
     ScriptingObjectPtr Resolve() const { return m_Weakness == kGCHandleStrong ? m_Object : ResolveNotStrong(); }
+    // The cached target of a strong handle; null for any other handle.
+    ScriptingObjectPtr GetStrongTarget() const { return m_Weakness == kGCHandleStrong ? m_Object : nullptr; }
 
   private:
     ScriptingObjectPtr ResolveNotStrong() const;

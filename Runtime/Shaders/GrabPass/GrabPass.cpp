@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/GrabPass/GrabPass.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"

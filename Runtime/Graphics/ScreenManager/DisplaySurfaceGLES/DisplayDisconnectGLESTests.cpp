@@ -2,6 +2,7 @@
 // rendering into its buffer go back to the default target; other cameras keep theirs.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
@@ -17,7 +18,7 @@ class CameraClassEnvironment : public testing::Environment
     void SetUp() override
     {
         InitializeObjectModel([](TypeRegistry& registry) { RegisterCameraClass(registry); });
-        InstallCameraRenderingHooks();
+        CameraTargets::InstallReleaseChecks();
     }
     void TearDown() override { CleanupObjectModel(); }
 };
@@ -49,7 +50,7 @@ class DisplayDisconnectGLESTest : public ::testing::Test
         RenderSurfaceGLES* surface = InitPlaceholderSurface(*m_Mesa.device, nullptr, true, {8, 8, 1, 1, true});
         m_Surfaces.push_back(surface);
         RenderSurfaceHandle color(surface);
-        EXPECT_TRUE(camera.SetTargetBuffers(nullptr, 1, &color, RenderSurfaceHandle(), nullptr));
+        EXPECT_TRUE(CameraTargets::SetTargetBuffers(camera, nullptr, 1, &color, RenderSurfaceHandle(), nullptr));
         return surface;
     }
 

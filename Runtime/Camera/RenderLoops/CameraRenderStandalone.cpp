@@ -1,5 +1,7 @@
 // A camera rendered outside the frame's camera loop, with the device state around it saved and
 // restored.
+#include "Runtime/Camera/RenderLoops/CameraRender.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -23,7 +25,7 @@ const FastPropertyName& DepthTextureName(int32_t which)
 }
 } // namespace
 
-void Camera::SaveDeviceState(DeviceStateSnapshot& out)
+void CameraRender::SaveDeviceState(DeviceStateSnapshot& out)
 {
     GfxDevice& device = GetGfxDevice();
     out.viewport = device.GetViewport();
@@ -48,7 +50,7 @@ void Camera::SaveDeviceState(DeviceStateSnapshot& out)
     }
 }
 
-void Camera::RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext)
+void CameraRender::RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassContext& passContext)
 {
     if (RenderManager* manager = GetRenderManager())
     {
@@ -60,7 +62,7 @@ void Camera::RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassC
     {
         Camera& camera = *static_cast<Camera*>(current);
         RenderingParams params;
-        camera.CalculateRenderingParams(params);
+        CalculateRenderingParams(camera, params);
         SetupRender(camera, passContext, params, 0);
     }
     GfxDevice& device = GetGfxDevice();
@@ -83,17 +85,17 @@ void Camera::RestoreDeviceState(const DeviceStateSnapshot& snapshot, ShaderPassC
     }
 }
 
-void Camera::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag)
+void CameraRender::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag)
 {
     RenderStandalone(camera, flags, replacement, tag, GetDefaultPerformRenderFunction());
 }
 
-void Camera::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag,
-                              PerformRenderFunction& function)
+void CameraRender::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacement, const char* tag,
+                                    PerformRenderFunction& function)
 {
-    if (camera.m_IsStandaloneRendering)
+    if (camera.IsStandaloneRendering())
         return;
-    camera.m_IsStandaloneRendering = true;
+    camera.SetStandaloneRendering(true);
     PrepareSceneForRendering();
     if (camera.GetCameraType() != kCameraTypeReflection)
         InvokeCallbacks<Camera&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kBeforeStandaloneRender], camera);
@@ -102,7 +104,7 @@ void Camera::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacemen
     DeviceStateSnapshot snapshot;
     if (!keepDeviceState)
         SaveDeviceState(snapshot);
-    SavedMatrices matrices;
+    Camera::SavedMatrices matrices;
     camera.SaveMatrices(matrices);
     camera.RefreshAspect();
 
@@ -115,17 +117,17 @@ void Camera::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacemen
         {
             device.EndFrame();
             camera.RestoreMatrices(matrices);
-            camera.m_IsStandaloneRendering = false;
+            camera.SetStandaloneRendering(false);
             return;
         }
     }
-    camera.UpdateVelocity(GetFrameInverseDeltaTime());
+    camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
 
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     {
         CullResults results;
-        CullForStandaloneRender(camera, replacement != nullptr ? replacement->GetInstanceID() : kInstanceIDNone,
-                                tag != nullptr ? tag : "", results);
+        Camera::CullForStandaloneRender(camera, replacement != nullptr ? replacement->GetInstanceID() : kInstanceIDNone,
+                                        tag != nullptr ? tag : "", results);
         const uint32_t renderFlags =
             flags | kRenderEvenIfDisabled | (replacement != nullptr ? kRenderNoScriptCallbacks : 0u);
         CustomRender(camera, results, passContext, nullptr, renderFlags, function, nullptr);
@@ -139,5 +141,5 @@ void Camera::RenderStandalone(Camera& camera, uint32_t flags, Shader* replacemen
     if (beganFrame)
         device.EndFrame();
     camera.RestoreMatrices(matrices);
-    camera.m_IsStandaloneRendering = false;
+    camera.SetStandaloneRendering(false);
 }

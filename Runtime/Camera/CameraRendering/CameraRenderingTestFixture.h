@@ -1,7 +1,8 @@
 #pragma once
 // Cameras with a recording main device, graphics settings in their slot, a quality anti-aliasing
-// value and the rendering library's hooks; render textures made here are destroyed after the test.
+// value and the camera targets' release checks; render textures made here are destroyed after the test.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -26,7 +27,7 @@ class CameraRenderingTest : public CameraTest
     void SetUp() override
     {
         CameraTest::SetUp();
-        InstallCameraRenderingHooks();
+        CameraTargets::InstallReleaseChecks();
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.maxRenderTextureSize = 4096;
         caps.npotRenderTextureSupport = 2;

@@ -1,0 +1,149 @@
+// Audio data through the audio kit's sound creation and a full decode, and audio manager settings
+// through their transfer. The first byte picks what the rest is: bits 0-2 the suggested type
+// (unknown, sample bank, WAV, Ogg Vorbis, MPEG, raw, or the audio manager's settings), bits 3-4
+// the mode (sample, compressed sample, stream).
+#include "Fuzz/FuzzCheck.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/FMOD/FMODChannel.h"
+#include "Platform/FMOD/FMODHost.h"
+#include "Platform/FMOD/FMODSound.h"
+#include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
+constexpr FMOD_SOUND_TYPE kTypes[6] = {FMOD_SOUND_TYPE_UNKNOWN,   FMOD_SOUND_TYPE_SAMPLEBANK, FMOD_SOUND_TYPE_WAV,
+                                       FMOD_SOUND_TYPE_OGGVORBIS, FMOD_SOUND_TYPE_MPEG,       FMOD_SOUND_TYPE_RAW};
+constexpr FMOD_MODE kModes[4] = {FMOD_CREATESAMPLE, FMOD_CREATECOMPRESSEDSAMPLE, FMOD_CREATESTREAM,
+                                 FMOD_CREATESAMPLE | FMOD_ACCURATETIME};
+constexpr unsigned int kBlock = 1024;
+// A sound plays through at most this many blocks: enough to decode every seed to its end.
+constexpr int kMaxBlocks = 64;
+
+FMOD::System* g_System = nullptr;
+std::vector<float> g_Block(kBlock * 2);
+
+// Plays a sound hard left until it ends (or the block limit), decoding it as the mixer does.
+void PlayThrough(FMOD::Sound* sound)
+{
+    FMOD::Channel* channel = nullptr;
+    if (g_System->playSound(FMOD_CHANNEL_FREE, sound, false, &channel) != FMOD_OK)
+        return;
+    g_System->update();
+    for (int block = 0; block < kMaxBlocks; ++block)
+    {
+        g_System->GetMixer().MixBlock(g_Block.data());
+        if (block % 8 == 7)
+        {
+            g_System->update();
+            bool playing = false;
+            channel->isPlaying(&playing);
+            if (!playing)
+                break;
+        }
+    }
+    channel->stop();
+    g_System->update();
+}
+
+void FuzzSound(const uint8_t* data, size_t size, FMOD_SOUND_TYPE type, FMOD_MODE mode)
+{
+    FMOD_CREATESOUNDEXINFO ex = {};
+    ex.cbsize = sizeof(ex);
+    ex.length = static_cast<unsigned int>(size);
+    ex.suggestedsoundtype = type;
+    ex.numchannels = 2;
+    ex.defaultfrequency = 44100;
+    ex.format = FMOD_SOUND_FORMAT_PCM16;
+    FMOD::Sound* sound = nullptr;
+    FMOD_MODE openMode = FMOD_OPENMEMORY | mode | (type == FMOD_SOUND_TYPE_RAW ? FMOD_OPENRAW : 0);
+    FMOD_RESULT r = g_System->createSound(reinterpret_cast<const char*>(data), openMode, &ex, &sound);
+    if (r != FMOD_OK)
+    {
+        FUZZ_CHECK(sound == nullptr);
+        FUZZ_CHECK(r > 0 && r < kFMODResultCount);
+        return;
+    }
+    int subsounds = 0;
+    FUZZ_CHECK(sound->getNumSubSounds(&subsounds) == FMOD_OK);
+    if (subsounds == 0)
+        PlayThrough(sound);
+    for (int i = 0; i < subsounds; ++i)
+    {
+        FMOD::Sound* sub = nullptr;
+        FUZZ_CHECK(sound->getSubSound(i, &sub) == FMOD_OK);
+        unsigned int start = 0, end = 0, length = 0;
+        sub->getLength(&length, FMOD_TIMEUNIT_PCM);
+        sub->getLoopPoints(&start, FMOD_TIMEUNIT_PCM, &end, FMOD_TIMEUNIT_PCM);
+        FUZZ_CHECK(length == 0 || (start <= end && end < length));
+        PlayThrough(sub);
+    }
+    FUZZ_CHECK(sound->release() == FMOD_OK);
+}
+
+// The settings as a loaded file gives them: every value within its range afterwards.
+void FuzzManagerSettings(const uint8_t* data, size_t size)
+{
+    auto* manager =
+        static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassType(), AudioManager::GetClassType(),
+                                                   kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    manager->Reset();
+    TransferTest::Bytes bytes(data, data + size);
+    bool failed = false;
+    TransferTest::ReadStreamOf(
+        bytes, [&](auto& transfer) { TransferObjectRoot(*manager, transfer); }, 0, &failed);
+    manager->SetDisableAudio(true);
+    manager->OnCreatedOrLoaded(0);
+    FUZZ_CHECK(manager->GetVolume() >= 0.0f && manager->GetVolume() <= 1.0f);
+    FUZZ_CHECK(manager->GetRolloffScale() >= 0.0f && manager->GetRolloffScale() <= 10.0f);
+    FUZZ_CHECK(manager->GetSpeakerMode() >= 1 && manager->GetSpeakerMode() <= 7);
+    FUZZ_CHECK(manager->GetSampleRate() >= 0 && manager->GetSampleRate() <= 96000);
+    FUZZ_CHECK(manager->GetDSPBufferSize() >= 0 && manager->GetDSPBufferSize() <= 8192);
+    FUZZ_CHECK(manager->GetVirtualVoiceCount() >= 1 && manager->GetVirtualVoiceCount() <= 4095);
+    FUZZ_CHECK(manager->GetRealVoiceCount() >= 1 && manager->GetRealVoiceCount() <= 255);
+    FUZZ_CHECK(manager->GetFMODSystem() == nullptr);
+    manager->CleanupOnMainThread();
+    DestroySingleObject(manager);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    RuntimeInitialize();
+    SetConsoleCallback(&SwallowConsole);
+    InitializeObjectModel([](TypeRegistry& registry) { REGISTER_CLASS(AudioManager); });
+    FMOD::HostSettings host;
+    // The clock stands still: the mixer thread stays idle and the target mixes on its own thread.
+    host.clock = [] { return 0.0; };
+    FMOD::SetHostSettings(host);
+    FMOD::System_Create(&g_System);
+    g_System->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
+    g_System->setDSPBufferSize(kBlock, 2);
+    g_System->init(4, 0, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const uint8_t selector = data[0];
+    const unsigned int kind = selector & 7u;
+    if (kind >= 6)
+        FuzzManagerSettings(data + 1, size - 1);
+    else if (size > 1)
+        FuzzSound(data + 1, size - 1, kTypes[kind], kModes[(selector >> 3) & 3u]);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Attributes that describe the API to readers rather than to the engine: the source text of an
+// optional parameter's default, and the marker of members left out of the documentation.
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+
+#include <cstdint>
+
+namespace Managed::VorunEngine
+{
+struct DefaultArgumentAttribute : System::Attribute
+{
+    System::Object* value;
+
+    void Construct(TorvicString* argumentValue) { value = reinterpret_cast<System::Object*>(argumentValue); }
+    System::Object* get_Value() { return value; }
+    // Null values equal only null values; otherwise the value's own equality decides.
+    bool Equals(System::Object* o);
+    int32_t GetHashCode();
+};
+
+struct DocsExcludedAttribute : System::Attribute
+{
+    void Construct() {}
+};
+} // namespace Managed::VorunEngine

@@ -1,0 +1,124 @@
+// Equality of the support classes as scripts and the engine compare them: tracked references by
+// their native pointer, default-argument attributes by their recorded text; the attribute
+// constructors with their defaults.
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleTrackedReference.h"
+#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Managed::VorunEngine;
+
+namespace
+{
+class CoreModuleSupportClassesTest : public testing::Test
+{
+  protected:
+    void SetUp() override { EnsureTestScriptingRuntime(); }
+
+    static TrackedReference* Tracked(uintptr_t pointer)
+    {
+        auto* reference = reinterpret_cast<TrackedReference*>(torvic_object_new(TorvicClassOf<TrackedReference>()));
+        reference->trackedPtr = reinterpret_cast<void*>(pointer);
+        return reference;
+    }
+    static DefaultArgumentAttribute* Default(const char* text)
+    {
+        auto* attribute =
+            reinterpret_cast<DefaultArgumentAttribute*>(torvic_object_new(TorvicClassOf<DefaultArgumentAttribute>()));
+        attribute->Construct(text != nullptr ? torvic_string_new_utf8(text, std::strlen(text)) : nullptr);
+        return attribute;
+    }
+    static Managed::System::Object* Plain()
+    {
+        return reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<Managed::System::Object>()));
+    }
+};
+
+TEST_F(CoreModuleSupportClassesTest, TrackedReferencesCompareByPointerAndAZeroPointerEqualsNull)
+{
+    TrackedReference* first = Tracked(0x1000);
+    TrackedReference* same = Tracked(0x1000);
+    TrackedReference* other = Tracked(0x2000);
+    TrackedReference* empty = Tracked(0);
+    const struct
+    {
+        const char* what;
+        TrackedReference* x;
+        TrackedReference* y;
+        bool equal;
+    } cases[] = {
+        {"null and null", nullptr, nullptr, true},       {"equal pointers", first, same, true},
+        {"different pointers", first, other, false},     {"zero pointer and null", empty, nullptr, true},
+        {"null and zero pointer", nullptr, empty, true}, {"live and null", first, nullptr, false},
+        {"zero and live", empty, first, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrackedReference::op_Equality(c.x, c.y), c.equal) << c.what;
+
+    auto equals = [](TrackedReference* self, Managed::System::Object* o)
+    { return TorvicCallVirtual<&Managed::System::Object::Equals>(self, o); };
+    EXPECT_TRUE(equals(first, same));
+    EXPECT_FALSE(equals(first, Plain())) << "another class compares as null";
+    EXPECT_TRUE(equals(empty, Plain())) << "a zero pointer equals null";
+    EXPECT_EQ(TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Tracked(0x1'2345'6789)), 0x23456789);
+}
+
+TEST_F(CoreModuleSupportClassesTest, DefaultArgumentAttributesCompareByTheirText)
+{
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"0", "0", true}, {nullptr, nullptr, true}, {nullptr, "0", false}, {"0", nullptr, false}, {"0", "-1", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(TorvicCallVirtual<&Managed::System::Object::Equals>(Default(c.a), Default(c.b)), c.equal)
+            << (c.a ? c.a : "null") << " " << (c.b ? c.b : "null");
+    }
+    EXPECT_FALSE(TorvicCallVirtual<&Managed::System::Object::Equals>(Default("0"), Plain()));
+    EXPECT_FALSE(TorvicCallVirtual<&Managed::System::Object::Equals>(Default(nullptr), nullptr));
+    EXPECT_EQ(TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")),
+              TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")));
+}
+} // namespace
+
+namespace
+{
+// The attribute constructors as the runtime's generated attribute code runs them: by their
+// registered parameter count.
+TEST_F(CoreModuleSupportClassesTest, AttributeConstructorsWriteTheirDefaults)
+{
+    TorvicClass* klass = TorvicClassOf<InspectorSpaceAttribute>();
+    const struct
+    {
+        size_t parameters;
+        float argument;
+        float height;
+    } cases[] = {{0, 0.0f, 8.0f}, {1, 3.5f, 3.5f}};
+    for (const auto& c : cases)
+    {
+        const TorvicMethod* constructor = nullptr;
+        for (const TorvicMethod* method : klass->methods)
+        {
+            if (std::strcmp(method->name, ".ctor") == 0 && method->parameters.size() == c.parameters)
+                constructor = method;
+        }
+        ASSERT_NE(constructor, nullptr) << c.parameters;
+        auto* attribute = reinterpret_cast<InspectorSpaceAttribute*>(torvic_object_new(klass));
+        float argument = c.argument;
+        void* args[] = {&argument};
+        TorvicObject* exception = nullptr;
+        torvic_runtime_invoke_api(constructor, attribute, c.parameters == 0 ? nullptr : args, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_EQ(attribute->height, c.height) << c.parameters;
+    }
+    EXPECT_TRUE(torvic_class_is_subclass_of(klass, TorvicClassOf<InspectorFieldAttribute>(), false));
+}
+} // namespace

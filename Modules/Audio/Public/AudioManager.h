@@ -1,0 +1,157 @@
+#pragma once
+// The project's audio settings (context slot 3) and the owner of the audio kit's system: it
+// starts, configures, reloads and closes the kit, builds the channel-group tree every sound plays
+// into, and keeps the pause accounting of the output clock. Main thread, except the master DSP's
+// read callback, which the kit calls on its mixer thread.
+#include "Platform/FMOD/FMODTypes.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstdint>
+
+// What every plugin effect reads of the mix; the master DSP advances the clock on the mixer
+// thread, the manager's update sets the rest.
+struct AudioMixState
+{
+    uint64_t outputClock = 0;
+    uint32_t flags = 0; // bit 0: an update ran; bit 1: the player is paused
+    uint32_t sampleRate = 0;
+    uint32_t dspBufferLength = 0;
+};
+
+class AudioManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(AudioManager)
+  public:
+    static constexpr PersistentTypeID kClassID = 11;
+
+    explicit AudioManager(MemLabelId label);
+    ~AudioManager() override;
+    DECLARE_TRANSFER_FIELDS();
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void OnCreatedOrLoaded(int32_t mode) override;
+    void CleanupOnMainThread() override;
+    template <typename Transfer> void TransferSettings(Transfer& transfer);
+
+    // Kit life cycle.
+    bool InitializeSystem(FMOD_OUTPUTTYPE outputType);
+    bool InitializeOutput(bool useDriverRate, FMOD_OUTPUTTYPE outputType);
+    void CloseSystem();
+    void ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut = nullptr);
+    void RerouteReverb();
+
+    // The module interface's entries.
+    void SetPause(bool pause);
+    void SetApplicationPause(bool pause);
+    void Update();
+    uint64_t GetDSPClock() const;
+    int GetOutputSampleRate() const;
+    int GetDSPBufferLength() const;
+    int GetNumOutputDrivers() const;
+    // 16-byte driver id; null or all zero selects the default driver.
+    bool SelectOutputDevice(const unsigned char* id);
+    bool IsAudioPaused(bool ignoreListenerPause) const;
+    int GetOutputChannelCount() const;
+
+    // Configuration-changed notification: at most two in one chain.
+    void FireConfigurationChanged();
+    void MarkConfigurationChanged(bool deviceChanged);
+    void RequestReset() { m_ResetRequested = true; }
+    void UpdatePauseState();
+
+    FMOD::System* GetFMODSystem() const { return m_FMODSystem; }
+    FMOD::ChannelGroup* GetChannelGroup_FMODMaster() const { return m_ChannelGroup_FMODMaster; }
+    FMOD::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
+
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume) { m_Volume = volume; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    float GetDopplerFactor() const { return m_DopplerFactor; }
+    int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
+    void SetSpeakerMode(int mode) { m_DefaultSpeakerMode = mode; }
+    int GetSampleRate() const { return m_SampleRate; }
+    void SetSampleRate(int rate) { m_SampleRate = rate; }
+    int GetDSPBufferSize() const { return m_DSPBufferSize; }
+    void SetDSPBufferSize(int frames) { m_DSPBufferSize = frames; }
+    int GetVirtualVoiceCount() const { return m_VirtualVoiceCount; }
+    int GetRealVoiceCount() const { return m_RealVoiceCount; }
+    bool IsAudioDisabled() const { return m_DisableAudio; }
+    void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+    bool IsRunningOnEmulatedOutput() const { return m_EmulatedOutput; }
+    const EngineString& GetLastErrorText() const { return m_LastErrorText; }
+    int GetLastErrorCode() const { return m_LastErrorCode; }
+    uint64_t GetTotalPausedClock() const { return m_PausedClockTotal; }
+    int GetActiveSampleRate() const { return m_ActiveSampleRate; }
+    int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+    const unsigned char* GetOutputDeviceID() const { return m_OutputDeviceID; }
+
+    static AudioMixState& GetMixState();
+
+    // The managed notifications, installed by the module: the configuration change (device
+    // changed) and the per-frame update.
+    using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
+    using ManagerUpdateHook = void (*)();
+    static void SetManagedHooks(ConfigurationChangedHook configurationChanged, ManagerUpdateHook update);
+
+  private:
+    // A start-up step's report in the kit's form; keeps the text and code as the last error.
+    bool StartupFailed(FMOD_RESULT result, const char* step);
+    void ReleaseGroups();
+
+    // Serialized.
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int32_t m_DefaultSpeakerMode = 2;
+    int32_t m_SampleRate = 0;
+    int32_t m_DSPBufferSize = 0;
+    int32_t m_VirtualVoiceCount = 512;
+    int32_t m_RealVoiceCount = 32;
+    EngineString m_SpatializerPlugin;
+    EngineString m_AmbisonicDecoderPlugin;
+    bool m_DisableAudio = false;
+    bool m_VirtualizeEffects = true;
+
+    // Run time.
+    float m_AppliedVolume = 1.0f;
+    bool m_IsPaused = false;
+    bool m_IsPausedByApplication = false;
+    FMOD::System* m_FMODSystem = nullptr;
+    FMOD::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    FMOD::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    FMOD::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    FMOD::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    FMOD::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    FMOD::DSP* m_MasterDSP = nullptr;
+    int m_DriverCaps = 0;
+    int m_DriverSpeakerMode = 2;
+    int m_ActiveSpeakerMode = 2;
+    int m_ActiveSampleRate = 0;
+    int m_ActiveDSPBufferSize = 0;
+    int m_ActiveVirtualVoiceCount = 512;
+    int m_ActiveRealVoiceCount = 32;
+    EngineString m_LastErrorText;
+    int m_LastErrorCode = 0;
+    uint64_t m_PausedClockTotal = 0;
+    uint64_t m_PauseStartClock = 0;
+    int m_DefaultDSPBufferLength = 0;
+    bool m_ConfigurationChangedPending = false;
+    bool m_DeviceWasChanged = false;
+    bool m_ResetRequested = false;
+    int m_NotificationDepth = 0;
+    unsigned char m_OutputDeviceID[16] = {};
+    bool m_EmulatedOutput = false;
+    unsigned int m_RecorderPlugin = 0;
+    FMOD::OutputRecorder* m_Recorder = nullptr;
+    int m_RecorderSettings[2] = {1, 1};
+};
+
+// The manager of context slot 3; null when none is loaded.
+AudioManager* GetAudioManagerPtr();
+AudioManager& GetAudioManager();

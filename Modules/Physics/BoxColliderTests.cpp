@@ -1,0 +1,205 @@
+#include "Modules/Physics/BoxCollider.h"
+
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsTestFixture.h"
+#include "Platform/PhysX/PxPhysics.h"
+#include "Platform/PhysX/PxRigidActor.h"
+#include "Platform/PhysX/PxScene.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/TestSupport/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr const char* kNegativeSize =
+    "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is "
+    "likely to give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the "
+    "convex MeshCollider. Scene hierarchy path \"Box\"";
+constexpr const char* kShapeLimit =
+    "Could not create Collider. You cannot have more than 262143 Colliders enabled in total, including Tree "
+    "Colliders. Try to disable some Colliders or merge adjacent Colliders together.";
+
+using BoxColliderTest = PhysicsTest;
+
+TEST_F(BoxColliderTest, HalfExtentsAreAbsoluteAndAtLeastTheFloatEpsilonWithOneWarningAtTheNextStep)
+{
+    GameObject& gameObject = MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f));
+    BoxCollider& box = AddBox(gameObject);
+    ASSERT_NE(box.GetShape(), nullptr);
+    box.SetSize(Vector3f(2.0f, -4.0f, 0.0f));
+    const physx::PxVec3 half = box.GetShape()->getBoxGeometry().halfExtents;
+    EXPECT_FLOAT_EQ(half.x, 1.0f);
+    EXPECT_FLOAT_EQ(half.y, 2.0f);
+    EXPECT_FLOAT_EQ(half.z, 1.1920929e-7f);
+    box.SetSize(Vector3f(2.0f, -4.0f, 1.0f));
+    box.GetGlobalExtents(Vector3f(1.0f, 1.0f, 1.0f));
+    LogCapture log;
+    Step(1);
+    EXPECT_EQ(log.CountMessage(kNegativeSize), 1u) << "once however often the extents were computed";
+    Step(1);
+    EXPECT_EQ(log.CountMessage(kNegativeSize), 1u);
+
+    // A negative scale with a positive size warns the same way.
+    box.SetSize(Vector3f(1.0f, 1.0f, 1.0f));
+    TransformOf(gameObject).SetLocalScale(Vector3f(-1.0f, 1.0f, 1.0f));
+    const Vector3f extents = box.GetGlobalExtents(Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(extents, Vector3f(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(BoxColliderTest, VersionOneDataStoresHalfExtents)
+{
+    BoxCollider& read = Produce<BoxCollider>();
+    read.Reset();
+    ReadStoredLayout(MakeStoredLayout("BoxCollider", 1,
+                                      [](auto& transfer)
+                                      {
+                                          Vector3f extents(0.5f, 1.0f, 2.0f);
+                                          Vector3f center(0.0f, 3.0f, 0.0f);
+                                          transfer.Transfer("m_Extents", extents);
+                                          transfer.Transfer("m_Center", center);
+                                      }),
+                     read);
+    EXPECT_EQ(read.GetSize(), Vector3f(1.0f, 2.0f, 4.0f));
+    EXPECT_EQ(read.GetCenter(), Vector3f(0.0f, 3.0f, 0.0f));
+
+    BoxCollider& copy = Produce<BoxCollider>();
+    const StreamCopyResult result = CopyObjectThroughStream(read, copy);
+    EXPECT_EQ(result.consumed, result.written);
+    EXPECT_EQ(copy.GetSize(), Vector3f(1.0f, 2.0f, 4.0f));
+}
+
+TEST_F(BoxColliderTest, ShapeFlagsAndFilterWordsFollowTriggerLayerAndBody)
+{
+    GameObject& gameObject = MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f));
+    gameObject.SetLayer(5);
+    BoxCollider& box = AddBox(gameObject);
+    physx::PxShape* shape = box.GetShape();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getFlags(), 0x0bu);
+    physx::PxFilterData data = shape->getSimulationFilterData();
+    EXPECT_EQ(data.word0, 5u);
+    EXPECT_EQ(data.word2, 1u) << "static";
+    EXPECT_EQ(ColliderFromFilterData(data), &box);
+    EXPECT_EQ(shape->getQueryFilterData().word2, 0u);
+
+    box.SetIsTrigger(true);
+    EXPECT_EQ(shape->getFlags(), 0x0eu) << "scene query, trigger and visualisation, no simulation";
+    box.SetIsTrigger(false);
+    EXPECT_EQ(shape->getFlags(), 0x0bu);
+
+    // The layer changes the low byte only.
+    data.word0 |= 0x21c00;
+    shape->setSimulationFilterData(data);
+    gameObject.SetLayer(9);
+    EXPECT_EQ(shape->getSimulationFilterData().word0, 0x21c00u | 9u);
+    EXPECT_EQ(shape->getQueryFilterData().word0, 9u);
+
+    // On a body: dynamic, with the body's collision detection mode in bits 2-3.
+    Rigidbody& body = AddBody(gameObject);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), &body);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2, 2u);
+    struct Mode
+    {
+        int32_t mode;
+        uint32_t bits;
+    };
+    for (const Mode m : {Mode{1, 0x04}, Mode{2, 0x0c}, Mode{3, 0x00}, Mode{0, 0x00}})
+    {
+        body.SetCollisionDetectionMode(m.mode);
+        EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2, 2u | m.bits) << m.mode;
+    }
+    body.SetDetectCollisions(false);
+    EXPECT_EQ(box.GetShape()->getSimulationFilterData().word2, 0x12u);
+}
+
+TEST_F(BoxColliderTest, ContactReportBitsComeFromTheHandledMessages)
+{
+    struct Case
+    {
+        uint32_t mask;
+        uint32_t bits;
+    };
+    const auto bit = [](const MessageIdentifier& message) { return 1u << (message.GetMessageIndex() % 32); };
+    const Case cases[] = {
+        {bit(kOnCollisionStay), 0x21c00},
+        {bit(kOnCollisionStay) | bit(kOnCollisionEnter), 0x21c00},
+        {bit(kOnCollisionExit), 0x21400},
+        {bit(kOnCollisionEnter), 0x21400},
+        {0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContactReportBits(c.mask), c.bits) << c.mask;
+}
+
+TEST_F(BoxColliderTest, AChildColliderIsPosedInItsBodyWithoutTheBodysScale)
+{
+    GameObject& parent = MakeObject("Body", Vector3f(1.0f, 2.0f, 3.0f));
+    TransformOf(parent).SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    Rigidbody& body = AddBody(parent);
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 0.0f, 0.0f), &TransformOf(parent));
+    TransformOf(child).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+    TransformOf(child).SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    BoxCollider& box = AddBox(child);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetRigidbody(), &body);
+    const physx::PxTransform local = box.GetShape()->getLocalPose();
+    EXPECT_NEAR(local.p.x, 2.0f, 1e-5f) << "the child's world offset, not its local offset";
+    EXPECT_NEAR(local.p.y, 0.0f, 1e-5f);
+    const physx::PxVec3 half = box.GetShape()->getBoxGeometry().halfExtents;
+    EXPECT_FLOAT_EQ(half.x, 1.0f) << "the inherited scale lives in the half extents";
+
+    // Moving the centre moves the shape in the body and updates the mass frame.
+    box.SetCenter(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(box.GetShape()->getLocalPose().p.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(body.GetCenterOfMass().y, 2.0f, 1e-4f);
+}
+
+TEST_F(BoxColliderTest, TheShapeLimitIsTestedByEquality)
+{
+    physx::PxPhysics& physics = *GetPhysicsSDK();
+    physx::PxMaterial* material = GetFirstKitMaterial();
+    // Query-only shapes on one actor outside the scene; the module's shutdown frees them.
+    physx::PxRigidStatic* holder = physics.createRigidStatic(physx::PxTransform{});
+    const auto addKitShape = [&]()
+    {
+        holder->createShape(physx::PxBoxGeometry{physx::PxVec3{0.5f, 0.5f, 0.5f}}, *material,
+                            physx::PxShapeFlag::eSCENE_QUERY_SHAPE);
+    };
+    while (physics.getNbShapes() < Collider::kMaxShapes - 1)
+        addKitShape();
+    BoxCollider& box = AddBox(MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f)));
+    EXPECT_NE(box.GetShape(), nullptr) << "one below the limit";
+    ASSERT_EQ(physics.getNbShapes(), Collider::kMaxShapes);
+    LogCapture log;
+    box.SetEnabled(false);
+    addKitShape();
+    box.SetEnabled(true);
+    EXPECT_EQ(box.GetShape(), nullptr) << "at exactly the limit";
+    EXPECT_EQ(log.CountMessage(kShapeLimit), 1u);
+    // Past the limit the equality test no longer refuses.
+    addKitShape();
+    box.SetEnabled(false);
+    box.SetEnabled(true);
+    EXPECT_NE(box.GetShape(), nullptr);
+}
+
+TEST_F(BoxColliderTest, IgnoringIsSortedWithoutDuplicatesAndNeverOfItself)
+{
+    GameObject& a = MakeObject("A", Vector3f(0.0f, 0.0f, 0.0f));
+    GameObject& b = MakeObject("B", Vector3f(0.0f, 3.0f, 0.0f));
+    BoxCollider& boxA = AddBox(a);
+    BoxCollider& boxB = AddBox(b);
+    boxA.SetIgnoreCollision(boxA, true);
+    EXPECT_FALSE(boxA.IsIgnoringCollision(boxA));
+    boxA.SetIgnoreCollision(boxB, true);
+    boxA.SetIgnoreCollision(boxB, true);
+    EXPECT_TRUE(boxA.IsIgnoringCollision(boxB));
+    EXPECT_FALSE(boxB.IsIgnoringCollision(boxA)) << "asked in one direction";
+    boxA.SetIgnoreCollision(boxB, false);
+    EXPECT_FALSE(boxA.IsIgnoringCollision(boxB)) << "stored once, so one erase removes it";
+}
+} // namespace
