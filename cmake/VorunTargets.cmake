@@ -17,8 +17,22 @@ if(VORUN_SANITIZE)
   add_compile_options(-fsanitize=${VORUN_SANITIZE} -fno-omit-frame-pointer)
   if(VORUN_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # The internal-call tables store native functions as untyped pointers and call them under the
+      # managed signature, whose pointer parameters name other types than the native function's
+      # (the managed class for TorvicObject, a reference for a pointer, no const). Clang's
+      # function-type check counts each as a mismatch; gcc has no such check.
+      add_compile_options(-fno-sanitize=function)
+    endif()
   endif()
   add_link_options(-fsanitize=${VORUN_SANITIZE})
+  if(VORUN_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang links its static TSan runtime whole, and that defines operator new and delete, which
+    # RuntimeAllocatorNewDelete replaces; the shared runtime, as gcc uses, lets ours win.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir OUTPUT_VARIABLE VORUN_SANITIZER_RUNTIME_DIR
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_link_options(-shared-libsan "LINKER:-rpath,${VORUN_SANITIZER_RUNTIME_DIR}")
+  endif()
   if(VORUN_SANITIZE MATCHES "thread" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # TSan does not model standalone fences; gcc says so at each one, which is no fault of ours.
     add_compile_options(-Wno-tsan)

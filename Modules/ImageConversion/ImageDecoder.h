@@ -69,7 +69,6 @@ class PngDecoder final : public ImageDecoder
 
     void* m_Png = nullptr;
     void* m_Info = nullptr;
-    bool m_CheckCRC = false;
 };
 
 class JpegDecoder final : public ImageDecoder

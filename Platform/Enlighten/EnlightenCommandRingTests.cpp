@@ -19,7 +19,7 @@ class NumberCommand : public Command
   private:
     std::vector<int>& m_Out;
     int m_Number;
-    char m_Payload[40] = {};
+    [[maybe_unused]] char m_Payload[40] = {}; // only its size matters
 };
 
 void Produce(CommandRing& ring, std::vector<int>& out, int number)

@@ -217,7 +217,9 @@ TEST(EnlightenUpdateManager, NoPassIsQueuedWhileTheWorkerIsSaturated)
     room.manager->Flush();
     EXPECT_EQ(probeSet->GetUpdateCounter(), 3) << "two passes in flight allowed";
 
+    // The worker reads the set's records until it has removed it: done before they go.
     room.manager->QueueProbeSetRemoval(probeSet->GetId());
+    room.manager->Flush();
 }
 
 TEST(EnlightenUpdateManager, UpdateCountersDecideWhichPassesSolve)
@@ -244,7 +246,9 @@ TEST(EnlightenUpdateManager, UpdateCountersDecideWhichPassesSolve)
         total += c.expectedSolves;
         EXPECT_EQ(probeSet->GetUpdateCounter(), total) << c.counter;
     }
+    // The worker reads the set's records until it has removed it: done before they go.
     room.manager->QueueProbeSetRemoval(probeSet->GetId());
+    room.manager->Flush();
 }
 
 TEST(EnlightenUpdateManager, AThreadGroupGivesTheSameBitsAsTheWorkerAlone)

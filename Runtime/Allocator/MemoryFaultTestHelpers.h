@@ -1,5 +1,7 @@
 #pragma once
 // For death tests of guard pages and unmapped blocks (test code only).
+#include "Runtime/Primitives/Sanitizers.h"
+
 #include <csignal>
 #include <cstddef>
 #include <sys/wait.h>
@@ -8,7 +10,7 @@
 // handler reports the fault and exits with an error code instead.
 inline bool DiedOfAMemoryFault(int status)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if VORUN_ADDRESS_SANITIZER
     if (WIFEXITED(status))
         return WEXITSTATUS(status) != 0;
 #endif

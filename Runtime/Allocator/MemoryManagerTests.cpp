@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemoryManagerStaticArena.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/VorunDefaultAllocator.h"
+#include "Runtime/Primitives/Sanitizers.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/TestSupport/RefusingAllocator.h"
@@ -21,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VORUN_ADDRESS_SANITIZER
 // The tests ask the system for impossible amounts on purpose; the sanitizer's allocator answers
 // null like the system's instead of stopping the process.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/PlatformThread.h"
 
 #include "Platform/System/PlatformSystemThread.h"
+#include "Runtime/Primitives/Sanitizers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -172,7 +173,7 @@ void* JoinItself(void* userData)
 
 TEST(PlatformThread, JoiningItselfLogsBothErrorsAndClearsTheHandle)
 {
-#if defined(__SANITIZE_THREAD__)
+#if VORUN_THREAD_SANITIZER
     GTEST_SKIP() << "the thread sanitizer counts a thread's failed join of itself as its join";
 #endif
     LogCapture log;

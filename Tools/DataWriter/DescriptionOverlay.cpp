@@ -6,6 +6,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -261,11 +262,9 @@ bool MergeObject(Value& base, const Value& overlay, Allocator& allocator, const 
         {
             if (!name.IsString())
                 return Fail(error, path, "\"$remove\" is not a list of member names");
-            const auto found = base.FindMember(name);
-            if (found == base.MemberEnd())
-                return Fail(error, path, "\"$remove\" names " + Quoted(name.GetString()) + ", which is not there");
             // Erasing keeps the other members in their order.
-            base.EraseMember(found);
+            if (!base.EraseMember(name))
+                return Fail(error, path, "\"$remove\" names " + Quoted(name.GetString()) + ", which is not there");
         }
     }
     for (const auto& member : overlay.GetObject())
@@ -277,8 +276,9 @@ bool MergeObject(Value& base, const Value& overlay, Allocator& allocator, const 
                 continue;
             return Fail(error, path, Quoted(name) + " is not a directive of an object");
         }
+        // Against the constant end: two member iterators compare ambiguously in C++20.
         const auto found = base.FindMember(member.name);
-        if (found != base.MemberEnd())
+        if (found != std::as_const(base).MemberEnd())
         {
             if (!Apply(found->value, member.value, allocator, MemberPath(path, name), error))
                 return false;
@@ -344,7 +344,7 @@ bool ReadChain(const std::string& file, const DescriptionFileSource& source, con
         return false;
     rapidjson::Document& root = document.Root();
     const auto base = root.FindMember("$base");
-    if (base == root.MemberEnd())
+    if (base == std::as_const(root).MemberEnd())
     {
         std::string holder;
         std::string directive;

@@ -47,7 +47,6 @@ constexpr int32_t kCompositePass = 1;
 constexpr int32_t kStencilLit = 128;
 constexpr int32_t kStencilVolumeMark = 0x10;
 constexpr uint8_t kCompareEqual = 3;
-constexpr uint8_t kCompareGreater = 5;
 constexpr uint8_t kCompareAlways = 8;
 constexpr uint8_t kStencilKeep = 0;
 constexpr uint8_t kStencilZero = 1;

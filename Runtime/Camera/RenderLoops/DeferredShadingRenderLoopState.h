@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-class DeviceStencilState;
+struct DeviceStencilState;
 class RenderObjectList;
 struct RenderLoopContext;
 struct SharedLightmapSettingsData;

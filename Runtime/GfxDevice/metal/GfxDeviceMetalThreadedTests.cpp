@@ -223,8 +223,9 @@ std::vector<std::string> RecordedFrame(const MTLCommandBuffer& commandBuffer)
         "drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:",
         "drawPrimitives:vertexStart:vertexCount:instanceCount:",
         "dispatchThreadgroups:threadsPerThreadgroup:",
-        "copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
-        "destinationLevel:destinationOrigin:",
+        // One selector, split over two lines.
+        ("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
+         "destinationLevel:destinationOrigin:"),
     };
     std::vector<std::string> lines;
     for (const MetalRef<MTLCommandEncoder>& encoder : commandBuffer.Encoders())

@@ -78,7 +78,10 @@ bool BlitterGLES::Init(CallLayerGLES& layer, GfxDevice& device, bool keepAlpha, 
     const BlitterSourcesGLES sources = MakeBlitterSourcesGLES(GetGraphicsCaps().gles.level, keepAlpha, sRGBMode == 1);
     uint32_t vertex = layer.CompileShader(kStageVertex, sources.vertex.c_str());
     uint32_t fragment = layer.CompileShader(kStageFragment, sources.fragment.c_str());
-    const bool compiled = layer.CheckCompile(vertex, 0) & layer.CheckCompile(fragment, 0);
+    // Both are checked, so each stage's log is read.
+    const bool vertexCompiled = layer.CheckCompile(vertex, 0);
+    const bool fragmentCompiled = layer.CheckCompile(fragment, 0);
+    const bool compiled = vertexCompiled && fragmentCompiled;
     if (!compiled)
     {
         layer.DeleteShader(vertex);

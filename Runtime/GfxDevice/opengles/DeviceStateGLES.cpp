@@ -13,7 +13,6 @@ DeviceStateGLES* gDeviceStateGLES = nullptr;
 namespace
 {
 constexpr uint32_t kComputeShaderBit = 0x4000;
-constexpr uint32_t kNoSamplerKey = 0xFFFFFFFFu;
 
 GLboolean Channel(uint8_t mask, int32_t bit) { return (mask & (1 << bit)) != 0 ? GL_TRUE : GL_FALSE; }
 

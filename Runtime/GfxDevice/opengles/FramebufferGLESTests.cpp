@@ -44,7 +44,7 @@ class FramebufferGLESTest : public ::testing::Test
         m_Surfaces.push_back(handle);
         return handle.object;
     }
-    GfxRenderTargetSetup Setup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    GfxRenderTargetSetup TargetSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     {
         GfxRenderTargetSetup setup;
         InitRenderTargetSetup(setup, color, depth);
@@ -73,9 +73,9 @@ TEST_F(FramebufferGLESTest, EqualSetUpsShareOneFramebufferAndRequestsWithoutDraw
     RenderSurfaceBase* b = Color(501);
     RenderSurfaceBase* depth = Depth(502);
     Driver().ClearCalls();
-    Framebuffer().SetRenderTargets(Setup(a, depth));
-    Framebuffer().SetRenderTargets(Setup(b, depth));
-    Framebuffer().SetRenderTargets(Setup(a, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(a, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(b, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(a, depth));
     EXPECT_EQ(Driver().CountCalls("glGenFramebuffers"), 2u);
     Framebuffer().ApplyPendingTargets();
     ASSERT_EQ(Framebuffer().GetRequestedSetup().color[0], a);
@@ -85,9 +85,9 @@ TEST_F(FramebufferGLESTest, EqualSetUpsShareOneFramebufferAndRequestsWithoutDraw
 
     // Both exist now: a series of requests is only cache look-ups, and the last one is bound.
     Driver().ClearCalls();
-    Framebuffer().SetRenderTargets(Setup(b, depth));
-    Framebuffer().SetRenderTargets(Setup(a, depth));
-    Framebuffer().SetRenderTargets(Setup(b, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(b, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(a, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(b, depth));
     EXPECT_TRUE(Driver().GetCalls().empty());
     Framebuffer().ApplyPendingTargets();
     EXPECT_EQ(Driver().CountCalls("glBindFramebuffer"), 1u);
@@ -99,7 +99,7 @@ TEST_F(FramebufferGLESTest, APlaceholderColourGivesADepthOnlyFramebuffer)
 {
     RenderSurfaceBase* depth = Depth(510);
     // The back buffer's colour surface is a placeholder without storage.
-    GfxRenderTargetSetup setup = Setup(&Framebuffer().GetBackBufferColor(), depth);
+    GfxRenderTargetSetup setup = TargetSetup(&Framebuffer().GetBackBufferColor(), depth);
     ASSERT_NE(setup.color[0]->flags & kSurfaceCreateFailed, 0);
     EXPECT_EQ(MakeFramebufferKeyGLES(setup).colorCount, 0u);
     GetGraphicsCaps().gles.noES2CompatibilityPath = true;
@@ -117,7 +117,7 @@ TEST_F(FramebufferGLESTest, CubeFacesAreClampedAndANegativeFaceAttachesPositiveX
     for (const auto& [face, expected] :
          {std::pair{9, GL_TEXTURE_CUBE_MAP_POSITIVE_X + 5}, std::pair{-1, GL_TEXTURE_CUBE_MAP_POSITIVE_X}})
     {
-        GfxRenderTargetSetup setup = Setup(cube, nullptr);
+        GfxRenderTargetSetup setup = TargetSetup(cube, nullptr);
         setup.cubemapFace = face;
         Driver().ClearCalls();
         Framebuffer().GetOrCreateFramebuffer(setup);
@@ -134,7 +134,7 @@ TEST_F(FramebufferGLESTest, AClearRightAfterASwitchClearsOnceAndReadsBack)
     RenderSurfaceBase* depth = Depth(531);
     color->loadAction = kLoadActionDontCare;
     depth->loadAction = kLoadActionDontCare;
-    Framebuffer().SetRenderTargets(Setup(color, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(color, depth));
     Driver().ClearCalls();
     Framebuffer().Clear(7, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     EXPECT_EQ(Driver().CountCalls("glClear"), 1u);
@@ -142,9 +142,9 @@ TEST_F(FramebufferGLESTest, AClearRightAfterASwitchClearsOnceAndReadsBack)
 
     // A don't-care load without a covering clear becomes a clear to opaque black.
     RenderSurfaceBase* other = Color(532);
-    Framebuffer().SetRenderTargets(Setup(other, nullptr));
+    Framebuffer().SetRenderTargets(TargetSetup(other, nullptr));
     other->loadAction = kLoadActionDontCare;
-    Framebuffer().SetRenderTargets(Setup(other, nullptr));
+    Framebuffer().SetRenderTargets(TargetSetup(other, nullptr));
     Driver().ClearCalls();
     Framebuffer().ApplyPendingTargets();
     EXPECT_EQ(Driver().CountCalls("glClear"), 1u);
@@ -155,7 +155,7 @@ TEST_F(FramebufferGLESTest, AClearRightAfterASwitchClearsOnceAndReadsBack)
 TEST_F(FramebufferGLESTest, DestroyingTheRequestedSurfaceSwitchesToTheBackBuffer)
 {
     RenderSurfaceBase* color = Color(540);
-    Framebuffer().SetRenderTargets(Setup(color, nullptr));
+    Framebuffer().SetRenderTargets(TargetSetup(color, nullptr));
     Framebuffer().Clear(1, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
     const size_t cached = Framebuffer().GetCachedFramebufferCount();
     LogCapture log;
@@ -179,11 +179,12 @@ TEST_F(FramebufferGLESTest, DestroyingAPlaceholderColourLeavesNoSetUpPointingAtI
     // A depth-only target: its colour is a placeholder, which no framebuffer key names.
     RenderSurfaceBase* placeholder = Color(0, 2, kSurfaceCreateFailed);
     RenderSurfaceBase* depth = Depth(560);
-    Framebuffer().SetRenderTargets(Setup(placeholder, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(placeholder, depth));
     Framebuffer().ApplyPendingTargets();
     ASSERT_EQ(Framebuffer().GetBoundSetup().color[0], placeholder);
     // Back to the back buffer without drawing: the bound set-up still holds the target.
-    Framebuffer().SetRenderTargets(Setup(&Framebuffer().GetBackBufferColor(), &Framebuffer().GetBackBufferDepth()));
+    Framebuffer().SetRenderTargets(
+        TargetSetup(&Framebuffer().GetBackBufferColor(), &Framebuffer().GetBackBufferDepth()));
     ASSERT_EQ(Framebuffer().GetBoundSetup().color[0], placeholder);
 
     LogCapture log;
@@ -215,7 +216,7 @@ TEST_F(FramebufferGLESTest, EndOfFrameDiscardsTheBackBuffersDepthAndStencil)
 
     RenderSurfaceBase* color = Color(550);
     RenderSurfaceBase* depth = Depth(551);
-    Framebuffer().SetRenderTargets(Setup(color, depth));
+    Framebuffer().SetRenderTargets(TargetSetup(color, depth));
     Framebuffer().ApplyPendingTargets();
     Driver().ClearCalls();
     Framebuffer().DiscardBoundDepthStencil(false);

@@ -194,7 +194,7 @@ TEST(TypeTree, FlatFormRejectsInconsistentData)
     TransferTest::WriteTreeFlat(tree, good);
     const size_t nodes = 8;
     const size_t strings = nodes + tree.GetNodeCount() * sizeof(TypeTreeNode);
-    const auto nodeField = [&](Bytes& b, size_t node, size_t offset, uint32_t value)
+    const auto nodeField = [&](Bytes& b, size_t node, ptrdiff_t offset, uint32_t value)
     { std::memcpy(b.data() + nodes + node * sizeof(TypeTreeNode) + offset, &value, 4); };
     const struct
     {

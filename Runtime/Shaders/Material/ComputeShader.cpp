@@ -15,7 +15,7 @@
 namespace
 {
 constexpr uint32_t kShaderCapabilityCompute = 1u << 14;
-constexpr int32_t kKindFloat = 0;
+// Parameter kinds as stored; kind 0 (a float) takes no branch of its own here.
 constexpr int32_t kKindVector = 1;
 constexpr int32_t kKindMatrix = 2;
 constexpr int32_t kKindTexture = 3;
