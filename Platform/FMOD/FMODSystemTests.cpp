@@ -15,7 +15,7 @@ using FMODSystemTests = KitFixture;
 TEST_F(FMODSystemTests, AutomaticOutputWritesTheClocksBlocksToAFile)
 {
     HostSettings host;
-    host.outputFile = std::string(::testing::TempDir()) + "/fmod-output.wav";
+    host.outputFile = TempPath(".wav");
     Start(FMOD_OUTPUTTYPE_AUTODETECT, 8, &host);
     std::vector<float> source(kBlock * 10, 0.5f);
     Sound* sound = MakePcmSound(source, 2);

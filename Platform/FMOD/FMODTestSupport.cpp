@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace FMOD::test
 {
@@ -18,12 +19,6 @@ FMOD_RESULT RecordBlock(FMOD_OUTPUT_STATE*, const float* buffer, unsigned int fr
 {
     g_Recording->insert(g_Recording->end(), buffer, buffer + size_t(frames) * size_t(channels));
     return FMOD_OK;
-}
-
-std::string TempPath(const char* suffix)
-{
-    static int s_Count = 0;
-    return std::string(::testing::TempDir()) + "/fmod-test-" + std::to_string(++s_Count) + suffix;
 }
 
 std::vector<unsigned char> ReadFile(const std::string& path)
@@ -41,6 +36,14 @@ std::vector<unsigned char> ReadFile(const std::string& path)
     return bytes;
 }
 } // namespace
+
+// Named by process too: ctest runs the kit's tests as parallel processes sharing one folder.
+std::string TempPath(const char* suffix)
+{
+    static int s_Count = 0;
+    return std::string(::testing::TempDir()) + "/fmod-test-" + std::to_string(::getpid()) + "-" +
+           std::to_string(++s_Count) + suffix;
+}
 
 void KitFixture::SetUp() { g_Recording = &m_Recorded; }
 
@@ -139,7 +142,9 @@ std::vector<unsigned char> EncodeWav(const std::vector<float>& frames, int chann
         return {};
     sf_writef_float(f, frames.data(), static_cast<sf_count_t>(frames.size() / size_t(channels)));
     sf_close(f);
-    return ReadFile(path);
+    std::vector<unsigned char> bytes = ReadFile(path);
+    std::remove(path.c_str());
+    return bytes;
 }
 
 std::vector<unsigned char> EncodeMp3(const std::vector<float>& frames, int channels, int rate)

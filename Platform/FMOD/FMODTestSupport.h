@@ -15,6 +15,9 @@
 
 namespace FMOD::test
 {
+// A fresh file path in the test folder, unique across parallel test processes.
+std::string TempPath(const char* suffix);
+
 // A system on the no-sound output whose clock moves only when the test says so; a recorder
 // keeps every block it mixes.
 class KitFixture : public ::testing::Test

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -29,7 +30,7 @@ TEST(AudioKitCallbacksTests, MemoryTypesMapToTheKitLabels)
 // the null handle's results.
 TEST(AudioKitCallbacksTests, FileCallbacksAnswerTheKitsResults)
 {
-    std::string path = std::string(::testing::TempDir()) + "/audio-kit-file.bin";
+    std::string path = std::string(::testing::TempDir()) + "/audio-kit-file-" + std::to_string(getpid()) + ".bin";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("0123456789", f);
