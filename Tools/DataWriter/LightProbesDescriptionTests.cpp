@@ -45,6 +45,16 @@ class Sequence
     }
     float Between(float low, float high) { return low + (high - low) * Next(); }
 
+    // A point in the box of the given half size. The draws are sequenced (z, then y, then x),
+    // so every compiler sees the same points; the order of a call's arguments is unspecified.
+    Vector3f Within(const Vector3f& half)
+    {
+        const float z = Between(-half.z, half.z);
+        const float y = Between(-half.y, half.y);
+        const float x = Between(-half.x, half.x);
+        return Vector3f(x, y, z);
+    }
+
   private:
     uint64_t m_State;
 };
@@ -62,8 +72,7 @@ dynamic_array<Vector3f> Cloud(uint64_t seed, int count, const Vector3f& half)
     Sequence sequence(seed);
     dynamic_array<Vector3f> points(kMemTempAlloc);
     for (int i = 0; i < count; ++i)
-        points.push_back(Vector3f(sequence.Between(-half.x, half.x), sequence.Between(-half.y, half.y),
-                                  sequence.Between(-half.z, half.z)));
+        points.push_back(sequence.Within(half));
     return points;
 }
 
@@ -132,8 +141,7 @@ TEST(ProbeTetrahedralization, WeightsRebuildPointsInsideAndOutsideTheHull)
         for (int i = 0; i < 400; ++i)
         {
             // Up to twice the set's reach, so that many points lie outside the hull.
-            const Vector3f p(sequence.Between(-8.0f, 8.0f), sequence.Between(-5.0f, 5.0f),
-                             sequence.Between(-8.0f, 8.0f));
+            const Vector3f p = sequence.Within(Vector3f(8.0f, 5.0f, 8.0f));
             float w[4];
             FindTetrahedronWeights(data, p, hint, w);
             SCOPED_TRACE(testing::Message() << "point " << i << " (" << p.x << ", " << p.y << ", " << p.z << ")");
