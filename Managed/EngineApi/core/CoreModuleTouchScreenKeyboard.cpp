@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleFinalization.h"
 
 #include <atomic>
 
@@ -38,22 +39,13 @@ void TouchScreenKeyboard::Construct(TorvicString* text, TouchScreenKeyboardType 
 
 void TouchScreenKeyboard::Finalize()
 {
-    try
-    {
-        Destroy();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    ReleaseThenFinalize(*this, [this] { Destroy(); });
 }
 
 void TouchScreenKeyboard::Destroy()
 {
     static std::atomic<void (*)(TouchScreenKeyboard*)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::Destroy()")(this);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::Destroy()")(this);
 }
 
 TouchScreenKeyboard* TouchScreenKeyboard::Show(TorvicString* text, TouchScreenKeyboardType keyboardType,
@@ -93,67 +85,67 @@ bool TouchScreenKeyboard::get_isSupported()
 TorvicString* TouchScreenKeyboard::get_text()
 {
     static std::atomic<TorvicString* (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_text()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_text()")(this);
 }
 
 void TouchScreenKeyboard::set_text(TorvicString* value)
 {
     static std::atomic<void (*)(TouchScreenKeyboard*, TorvicString*)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::set_text(System.String)")(this, value);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::set_text(System.String)")(this, value);
 }
 
 void TouchScreenKeyboard::set_hideInput(bool value)
 {
     static std::atomic<void (*)(bool)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(value);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(value);
 }
 
 bool TouchScreenKeyboard::get_active()
 {
     static std::atomic<bool (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_active()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_active()")(this);
 }
 
 void TouchScreenKeyboard::set_active(bool value)
 {
     static std::atomic<void (*)(TouchScreenKeyboard*, bool)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::set_active(System.Boolean)")(this, value);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::set_active(System.Boolean)")(this, value);
 }
 
 bool TouchScreenKeyboard::get_done()
 {
     static std::atomic<bool (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_done()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_done()")(this);
 }
 
 bool TouchScreenKeyboard::get_wasCanceled()
 {
     static std::atomic<bool (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_wasCanceled()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_wasCanceled()")(this);
 }
 
 int32_t TouchScreenKeyboard::get_status()
 {
     static std::atomic<int32_t (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_status()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_status()")(this);
 }
 
 void TouchScreenKeyboard::set_characterLimit(int32_t value)
 {
     static std::atomic<void (*)(TouchScreenKeyboard*, int32_t)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)")(this, value);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::set_characterLimit(System.Int32)")(this, value);
 }
 
 bool TouchScreenKeyboard::get_canGetSelection()
 {
     static std::atomic<bool (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_canGetSelection()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_canGetSelection()")(this);
 }
 
 bool TouchScreenKeyboard::get_canSetSelection()
 {
     static std::atomic<bool (*)(TouchScreenKeyboard*)> slot;
-    return Call(slot, "VorunEngine.TouchScreenKeyboard::get_canSetSelection()")(this);
+    return TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::get_canSetSelection()")(this);
 }
 
 IntRange TouchScreenKeyboard::get_selection()
@@ -172,21 +164,24 @@ void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(
     static std::atomic<void (*)(TouchScreenKeyboard*, TouchScreenKeyboard_InternalConstructorHelperArguments*,
                                 TorvicString*, TorvicString*)>
         slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
-               "VorunEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")(
+    TorvicInternalCall(
+        slot, "VorunEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
+              "VorunEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,System.String)")(
         this, &arguments, text, textPlaceholder);
 }
 
 void TouchScreenKeyboard::GetSelectionInternal(int32_t& start, int32_t& length)
 {
     static std::atomic<void (*)(int32_t*, int32_t*)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::GetSelectionInternal(System.Int32&,System.Int32&)")(&start, &length);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::GetSelectionInternal(System.Int32&,System.Int32&)")(
+        &start, &length);
 }
 
 void TouchScreenKeyboard::SetSelectionInternal(int32_t start, int32_t length)
 {
     static std::atomic<void (*)(int32_t, int32_t)> slot;
-    Call(slot, "VorunEngine.TouchScreenKeyboard::SetSelectionInternal(System.Int32,System.Int32)")(start, length);
+    TorvicInternalCall(slot, "VorunEngine.TouchScreenKeyboard::SetSelectionInternal(System.Int32,System.Int32)")(
+        start, length);
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, TouchScreenKeyboardType, System::Enum, "VorunEngine", "TouchScreenKeyboardType",

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleFinalization.h"
 #include "Managed/EngineApi/textrendering/TextRenderingAssembly.h"
 
 #include <atomic>
@@ -57,16 +58,7 @@ void TextGenerator::ConstructWithCapacity(int32_t initialCapacity)
 
 void TextGenerator::Finalize()
 {
-    try
-    {
-        Dispose();
-    }
-    catch (...)
-    {
-        System::Object::Finalize();
-        throw;
-    }
-    System::Object::Finalize();
+    ReleaseThenFinalize(*this, [this] { Dispose(); });
 }
 
 void TextGenerator::Dispose() { Dispose_cpp(); }
