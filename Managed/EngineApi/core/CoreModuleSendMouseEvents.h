@@ -4,6 +4,11 @@
 // its 3D and its 2D physics ray cast. The player loop calls DoSendMouseEvents once a frame. The
 // hit arrays are allocated once and the camera array only when the number of cameras changes,
 // so a steady frame allocates nothing. Main thread.
+//
+// Scripts handle the messages by these names: "OnCursorPress" (button 0 went down over the
+// object), "OnCursorDrag" (every later frame it stays held), "OnCursorClick" (released over the
+// same object through the same camera), "OnCursorRelease" (released, after the click),
+// "OnCursorEnter", "OnCursorOver" (every frame the pointer is over it) and "OnCursorExit".
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 
 #include <cstdint>

@@ -36,7 +36,7 @@ void KeyboardRecord::QueueDestruction(KeyboardRecord* record)
     g_QueueTail = record;
 }
 
-void KeyboardRecord::DestroyQueuedRecords()
+int32_t KeyboardRecord::DestroyQueuedRecords()
 {
     KeyboardRecord* record = nullptr;
     {
@@ -45,12 +45,15 @@ void KeyboardRecord::DestroyQueuedRecords()
         g_QueueHead = nullptr;
         g_QueueTail = nullptr;
     }
+    int32_t destroyed = 0;
     while (record != nullptr)
     {
         KeyboardRecord* next = record->m_NextQueued;
         Destroy(record);
         record = next;
+        ++destroyed;
     }
+    return destroyed;
 }
 
 void KeyboardRecord::Init(const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure,

@@ -21,8 +21,8 @@ class KeyboardRecord
     static void Destroy(KeyboardRecord* record);
     // Any thread: the record is destroyed by the next DestroyQueuedRecords.
     static void QueueDestruction(KeyboardRecord* record);
-    // Main thread: destroys the records handed back, in the order they came.
-    static void DestroyQueuedRecords();
+    // Main thread: destroys the records handed back, in the order they came; returns how many.
+    static int32_t DestroyQueuedRecords();
 
     void Init(const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
               const char* placeholder, int32_t characterLimit);
