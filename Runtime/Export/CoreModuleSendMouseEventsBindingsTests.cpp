@@ -295,6 +295,26 @@ TEST_F(SendMouseEventsTest, ADestroyedObjectGetsNoMoreMessages)
     EXPECT_EQ(Frame(10.0f, 10.0f, false), Lines{});
 }
 
+// A disabled camera sees nothing: the stored hits through it, still live, get drag, exit and a
+// release without click. A destroyed camera empties the hits stored through it: no message at all.
+TEST_F(SendMouseEventsTest, HitsThroughAGoneCameraEndAsTheCameraWent)
+{
+    Camera& camera = Eye(0.0f, 0.0f, true);
+    Element("A", Rectf(0.0f, 0.0f, 100.0f, 100.0f));
+    EXPECT_EQ(Frame(50.0f, 50.0f, true), (Lines{"A press", "A enter", "A over"}));
+    camera.SetEnabled(false);
+    EXPECT_EQ(Frame(50.0f, 50.0f, true), (Lines{"A drag", "A exit"}));
+    EXPECT_EQ(Frame(50.0f, 50.0f, false), (Lines{"A release"}));
+
+    camera.SetEnabled(true);
+    EXPECT_EQ(Frame(50.0f, 50.0f, true), (Lines{"A press", "A enter", "A over"}));
+    DestroyObjectHighLevel(camera.GetGameObjectPtr());
+    EXPECT_EQ(Frame(50.0f, 50.0f, true), Lines{});
+    EXPECT_EQ(Frame(50.0f, 50.0f, false), Lines{});
+    Eye(0.0f, 0.0f, true);
+    EXPECT_EQ(Frame(50.0f, 50.0f, false), (Lines{"A enter", "A over"})) << "no click from the stale press";
+}
+
 TEST_F(SendMouseEventsTest, ASteadyFrameAllocatesNothingManaged)
 {
     Eye(0.0f, 0.0f, true);
