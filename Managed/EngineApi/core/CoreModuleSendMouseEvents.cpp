@@ -34,14 +34,10 @@ constexpr const char* kMessageNames[kMessageCount] = {
     "OnCursorPress", "OnCursorClick", "OnCursorRelease", "OnCursorDrag",
     "OnCursorEnter", "OnCursorOver",  "OnCursorExit",
 };
+// Made by the class constructor, so that no frame allocates them.
 TorvicString* g_Messages[kMessageCount] = {};
 
-TorvicString* MessageName(Message message)
-{
-    if (g_Messages[message] == nullptr)
-        g_Messages[message] = torvic_string_new_utf8(kMessageNames[message], std::strlen(kMessageNames[message]));
-    return g_Messages[message];
-}
+TorvicString* MessageName(Message message) { return g_Messages[message]; }
 
 bool IsNull(Object* object) { return Object::CompareObjects(object, nullptr); }
 
@@ -117,6 +113,9 @@ void SendMouseEvents::StaticConstruct()
     s_MouseDownHits = System::Collections::Generic::TorvicNewArrayOf<HitInfo>(kSlotCount);
     s_CurrentHits = System::Collections::Generic::TorvicNewArrayOf<HitInfo>(kSlotCount);
     s_CameraCache = nullptr;
+    for (int32_t message = 0; message < kMessageCount; ++message)
+        if (g_Messages[message] == nullptr)
+            g_Messages[message] = torvic_string_new_utf8(kMessageNames[message], std::strlen(kMessageNames[message]));
 }
 
 void SendMouseEvents::SetMouseMoved()
