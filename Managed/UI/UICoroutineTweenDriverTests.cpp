@@ -71,11 +71,7 @@ class CoroutineTweenDriverTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        const struct
-        {
-            const char* name;
-            const void* function;
-        } calls[] = {
+        CoreModuleValueTests::AddTestInternalCalls({
             {"VorunEngine.Component::get_gameObject", reinterpret_cast<const void*>(&GetGameObject)},
             {"VorunEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GetActiveInHierarchy)},
             {"VorunEngine.MonoBehaviour::IsObjectMonoBehaviour", reinterpret_cast<const void*>(&IsMonoBehaviour)},
@@ -85,9 +81,7 @@ class CoroutineTweenDriverTest : public testing::Test
             {"VorunEngine.Time::get_unscaledDeltaTime", reinterpret_cast<const void*>(&UnscaledDeltaTime)},
             {"VorunEngine.DebugLogHandler::Internal_Log",
              reinterpret_cast<const void*>(&CoreModuleValueTests::RecordLogEntry)},
-        };
-        for (const auto& call : calls)
-            torvic_add_internal_call(call.name, call.function);
+        });
         g_Host = HostState{};
         CoreModuleValueTests::g_LoggedEntries.clear();
         TestTween::s_Applied.clear();

@@ -1,7 +1,7 @@
 // The managed computations of VorunEngine.RectTransform over recording internal calls that keep
 // each handle's layout values, and its reapply event.
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
-#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransformTestNatives.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <gtest/gtest.h>
@@ -37,77 +37,21 @@ using Managed::RectTransformTests::DrivenListener;
 
 namespace
 {
-// What the engine keeps for one handle.
-struct FakeRect
-{
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 anchoredPosition{};
-    Vector2 sizeDelta{100.0f, 100.0f};
-    Vector2 pivot{0.5f, 0.5f};
-    Rect rect{-50.0f, -50.0f, 100.0f, 100.0f};
-    Transform* parent = nullptr;
-    Matrix4x4 localToWorld = Matrix4x4::s_Identity;
-};
-std::vector<std::string> g_Calls;
-
-FakeRect& Fake(Transform* self) { return *static_cast<FakeRect*>(self->m_CachedPtr); }
-
-template <Vector2 FakeRect::*Value> void GetValue(Transform* self, Vector2* value)
-{
-    g_Calls.push_back("get");
-    *value = Fake(self).*Value;
-}
-template <Vector2 FakeRect::*Value> void SetValue(Transform* self, Vector2* value)
-{
-    g_Calls.push_back("set");
-    Fake(self).*Value = *value;
-}
-void GetRect(Transform* self, Rect* value) { *value = Fake(self).rect; }
-Transform* GetParent(Transform* self) { return Fake(self).parent; }
-void GetLocalToWorld(Transform* self, Matrix4x4* value) { *value = Fake(self).localToWorld; }
-
-#define VORUN_RECT_PAIR(name)                                                                                          \
-    {"VorunEngine.RectTransform::INTERNAL_get_" #name, reinterpret_cast<const void*>(&GetValue<&FakeRect::name>)},     \
-    {                                                                                                                  \
-        "VorunEngine.RectTransform::INTERNAL_set_" #name, reinterpret_cast<const void*>(&SetValue<&FakeRect::name>)    \
-    }
-
 class CoreModuleRectTransformTest : public testing::Test
 {
   protected:
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        const struct
-        {
-            const char* name;
-            const void* function;
-        } calls[] = {
-            VORUN_RECT_PAIR(anchorMin),
-            VORUN_RECT_PAIR(anchorMax),
-            VORUN_RECT_PAIR(anchoredPosition),
-            VORUN_RECT_PAIR(sizeDelta),
-            VORUN_RECT_PAIR(pivot),
-            {"VorunEngine.RectTransform::INTERNAL_get_rect", reinterpret_cast<const void*>(&GetRect)},
-            {"VorunEngine.Transform::get_parentInternal", reinterpret_cast<const void*>(&GetParent)},
-            {"VorunEngine.Transform::INTERNAL_get_localToWorldMatrix", reinterpret_cast<const void*>(&GetLocalToWorld)},
-            {"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&RecordLogEntry)},
-        };
-        for (const auto& call : calls)
-            torvic_add_internal_call(call.name, call.function);
-        g_Calls.clear();
+        AddFakeRectTransformCalls();
+        AddTestInternalCalls(
+            {{"VorunEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&RecordLogEntry)}});
         g_LoggedEntries.clear();
         DrivenListener::Heard().clear();
     }
     void TearDown() override { RectTransform::reapplyDrivenProperties = nullptr; }
 
-    template <class T = RectTransform> T* Handle(FakeRect& fake, TorvicClass* klass = TorvicClassOf<T>())
-    {
-        auto* handle = reinterpret_cast<T*>(torvic_object_new(klass));
-        handle->m_CachedPtr = &fake;
-        return handle;
-    }
+    template <class T = RectTransform> static T* Handle(FakeRect& fake) { return FakeRectHandle<T>(fake); }
     static TorvicArrayOf<Vector3>* Corners(int32_t length)
     {
         auto* corners = Managed::System::Collections::Generic::TorvicNewArrayOf<Vector3>(length);
@@ -284,7 +228,7 @@ TEST_F(CoreModuleRectTransformTest, CornerOffsetsMoveOneCornerAndKeepTheOther)
         const Vector2 kept = minimum ? maxCorner(fake) : minCorner(fake);
         const Vector2 moved = minimum ? minCorner(fake) : maxCorner(fake);
 
-        g_Calls.clear();
+        g_FakeRectCalls.clear();
         if (minimum)
             rect->set_minCornerOffset(moved);
         else
@@ -292,7 +236,7 @@ TEST_F(CoreModuleRectTransformTest, CornerOffsetsMoveOneCornerAndKeepTheOther)
         ExpectVector(fake.anchoredPosition, 10.0f, 5.0f, what + " set to itself");
         ExpectVector(fake.sizeDelta, 100.0f, 50.0f, what + " set to itself");
         const std::vector<std::string> order = {"get", "get", "get", "get", "set", "get", "get", "set"};
-        EXPECT_EQ(g_Calls, order) << what << ": each value read again before its write";
+        EXPECT_EQ(g_FakeRectCalls, order) << what << ": each value read again before its write";
 
         const Vector2 target{moved.x - 10.0f, moved.y + 4.0f};
         if (minimum)

@@ -108,11 +108,7 @@ class UIModuleCanvasTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        const struct
-        {
-            const char* name;
-            const void* function;
-        } calls[] = {
+        CoreModuleValueTests::AddTestInternalCalls({
             {"VorunEngine.CanvasRenderer::get_materialCount", reinterpret_cast<const void*>(&GetMaterialCount)},
             {"VorunEngine.CanvasRenderer::set_materialCount", reinterpret_cast<const void*>(&SetMaterialCount)},
             {"VorunEngine.CanvasRenderer::SetMaterial", reinterpret_cast<const void*>(&SetMaterialAt)},
@@ -122,9 +118,7 @@ class UIModuleCanvasTest : public testing::Test
             {"VorunEngine.CanvasRenderer::SplitUIVertexStreamsInternal", reinterpret_cast<const void*>(&SplitStreams)},
             {"VorunEngine.CanvasRenderer::SplitIndicesStreamsInternal", reinterpret_cast<const void*>(&SplitIndices)},
             {"VorunEngine.CanvasRenderer::CreateUIVertexStreamInternal", reinterpret_cast<const void*>(&CreateStream)},
-        };
-        for (const auto& call : calls)
-            torvic_add_internal_call(call.name, call.function);
+        });
         g_Calls.clear();
         g_Passed.clear();
         RenderListener::Heard().clear();

@@ -1,6 +1,6 @@
 // The rect-transform utility over recording internal calls that keep each handle's layout
 // values, pose and children.
-#include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleRectTransformTestNatives.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 
 #include <gtest/gtest.h>
@@ -12,47 +12,10 @@
 namespace
 {
 using namespace Managed::VorunEngine;
-using CoreModuleValueTests::ThrownClass;
+using namespace CoreModuleValueTests;
 
-struct FakeRect
-{
-    Vector2 anchorMin{0.0f, 0.0f};
-    Vector2 anchorMax{1.0f, 1.0f};
-    Vector2 anchoredPosition{};
-    Vector2 sizeDelta{};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector3 position{};
-    Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    std::vector<Transform*> children;
-    std::string name;
-};
-std::vector<std::string> g_Visited;
 Ray g_CameraRay{};
-
-FakeRect& Fake(Transform* self) { return *static_cast<FakeRect*>(self->m_CachedPtr); }
-template <Vector2 FakeRect::*Value> void GetValue(Transform* self, Vector2* value) { *value = Fake(self).*Value; }
-template <Vector2 FakeRect::*Value> void SetValue(Transform* self, Vector2* value)
-{
-    if constexpr (Value == &FakeRect::pivot)
-        g_Visited.push_back(Fake(self).name);
-    Fake(self).*Value = *value;
-}
-void GetPosition(Transform* self, Vector3* value) { *value = Fake(self).position; }
-void GetRotation(Transform* self, Quaternion* value) { *value = Fake(self).rotation; }
-// Unrotated rects only: the inverse transform is the offset from the position.
-void InverseTransformPoint(Transform* self, Vector3* point, Vector3* result)
-{
-    *result = Vector3::op_Subtraction(*point, Fake(self).position);
-}
-int32_t GetChildCount(Transform* self) { return static_cast<int32_t>(Fake(self).children.size()); }
-Transform* GetChild(Transform* self, int32_t index) { return Fake(self).children.at(static_cast<size_t>(index)); }
 void CameraRay(Camera*, Vector2*, Ray* ray) { *ray = g_CameraRay; }
-
-#define VORUN_RECT_PAIR(name)                                                                                          \
-    {"VorunEngine.RectTransform::INTERNAL_get_" #name, reinterpret_cast<const void*>(&GetValue<&FakeRect::name>)},     \
-    {                                                                                                                  \
-        "VorunEngine.RectTransform::INTERNAL_set_" #name, reinterpret_cast<const void*>(&SetValue<&FakeRect::name>)    \
-    }
 
 class RectTransformUtilityTest : public testing::Test
 {
@@ -60,35 +23,13 @@ class RectTransformUtilityTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        const struct
-        {
-            const char* name;
-            const void* function;
-        } calls[] = {
-            VORUN_RECT_PAIR(anchorMin),
-            VORUN_RECT_PAIR(anchorMax),
-            VORUN_RECT_PAIR(anchoredPosition),
-            VORUN_RECT_PAIR(sizeDelta),
-            VORUN_RECT_PAIR(pivot),
-            {"VorunEngine.Transform::INTERNAL_get_position", reinterpret_cast<const void*>(&GetPosition)},
-            {"VorunEngine.Transform::INTERNAL_get_rotation", reinterpret_cast<const void*>(&GetRotation)},
-            {"VorunEngine.Transform::INTERNAL_CALL_InverseTransformPoint",
-             reinterpret_cast<const void*>(&InverseTransformPoint)},
-            {"VorunEngine.Transform::get_childCount", reinterpret_cast<const void*>(&GetChildCount)},
-            {"VorunEngine.Transform::GetChild", reinterpret_cast<const void*>(&GetChild)},
-            {"VorunEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraRay)},
-        };
-        for (const auto& call : calls)
-            torvic_add_internal_call(call.name, call.function);
-        g_Visited.clear();
+        AddFakeRectTransformCalls();
+        AddFakeTransformPoseCalls();
+        AddTestInternalCalls(
+            {{"VorunEngine.Camera::ScreenPointToRay_Injected", reinterpret_cast<const void*>(&CameraRay)}});
     }
 
-    template <class T = RectTransform> T* Handle(FakeRect& fake)
-    {
-        auto* handle = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-        handle->m_CachedPtr = &fake;
-        return handle;
-    }
+    template <class T = RectTransform> static T* Handle(FakeRect& fake) { return FakeRectHandle<T>(fake); }
     Camera* LiveCamera()
     {
         auto* camera = reinterpret_cast<Camera*>(torvic_object_new(TorvicClassOf<Camera>()));
@@ -217,14 +158,14 @@ TEST_F(RectTransformUtilityTest, RecursionHandlesChildrenFirstAndSkipsPlainTrans
         fake->anchoredPosition = {4.0f, 0.0f};
 
     RectTransformUtility::MirrorLayoutAlongAxis(Handle(root), 0, true, true);
-    EXPECT_EQ(g_Visited, (std::vector<std::string>{"a1", "a", "c", "root"}));
+    EXPECT_EQ(g_PivotWrites, (std::vector<std::string>{"a1", "a", "c", "root"}));
     EXPECT_EQ(root.anchoredPosition.x, 4.0f) << "the root keeps its placement";
     EXPECT_EQ(a1.anchoredPosition.x, -4.0f) << "children never do";
     EXPECT_EQ(c.anchoredPosition.x, -4.0f);
     EXPECT_EQ(hidden.anchoredPosition.x, 4.0f) << "below a plain transform nothing changes";
 
-    g_Visited.clear();
+    g_PivotWrites.clear();
     RectTransformUtility::SwapLayoutAxes(Handle(root), false, true);
-    EXPECT_EQ(g_Visited, (std::vector<std::string>{"a1", "a", "c", "root"}));
+    EXPECT_EQ(g_PivotWrites, (std::vector<std::string>{"a1", "a", "c", "root"}));
 }
 } // namespace
