@@ -50,10 +50,12 @@ const InternalCallDefinition kRectTransformCalls[] = {
 #undef RECTTRANSFORM_CALL
 const InternalCallTable g_RectTransformCalls(0, kRectTransformCalls, std::size(kRectTransformCalls));
 
-// A core module without the method sends nothing; a managed exception is logged.
+// Before the class table is built, or without the method in it, nothing is sent; a managed
+// exception is logged.
 void SendReapplyDrivenPropertiesToScripts(RectTransform& driven)
 {
-    ScriptingMethodPtr method = GetCoreScriptingClasses()->RectTransform_SendReapplyDrivenProperties;
+    const CoreScriptingClasses* classes = GetCoreScriptingClassesIfBuilt();
+    ScriptingMethodPtr method = classes != nullptr ? classes->RectTransform_SendReapplyDrivenProperties : nullptr;
     if (method == nullptr)
         return;
     ScriptingInvocation invocation(method);
