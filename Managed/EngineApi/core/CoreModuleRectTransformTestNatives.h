@@ -22,7 +22,9 @@ struct FakeRect
     std::vector<Managed::VorunEngine::Transform*> children;
     Managed::VorunEngine::Vector3 position{};
     Managed::VorunEngine::Quaternion rotation{0.0f, 0.0f, 0.0f, 1.0f};
-    Managed::VorunEngine::Matrix4x4 localToWorld = Managed::VorunEngine::Matrix4x4::s_Identity;
+    // The identity, written out: the class's own is filled by its class initialiser.
+    Managed::VorunEngine::Matrix4x4 localToWorld{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                                                 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     std::string name;
 };
 
