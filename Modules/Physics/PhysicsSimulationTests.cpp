@@ -100,6 +100,37 @@ TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
     EXPECT_NEAR(shown.x, 0.0f, 1e-4f) << "the parent's motion does not carry the child";
 }
 
+TEST_F(PhysicsSimulationTest, AReparentedBodyIsRefiledUnderItsNewDepth)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
+    AddBox(parent);
+    Rigidbody& parentBody = AddBody(parent);
+    parentBody.SetUseGravity(false);
+    parentBody.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+    // Made after the parent as a root, so it leads the root list until it is re-filed.
+    GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f));
+    AddBox(child);
+    Rigidbody& childBody = AddBody(child);
+    childBody.SetUseGravity(false);
+    ASSERT_TRUE(TransformOf(child).SetParent(&TransformOf(parent)));
+    Step(3);
+    EXPECT_NEAR(TransformOf(child).GetPosition().x, childBody.GetPoseFromKit().position.x, 1e-5f)
+        << "written after the parent";
+
+    Transform* chain = nullptr;
+    for (int32_t depth = 0; depth < 63; ++depth)
+    {
+        GameObject& level = MakeObject("Level", Vector3f(0.0f, 0.0f, 0.0f), chain);
+        chain = &TransformOf(level);
+    }
+    LogCapture log;
+    ASSERT_TRUE(TransformOf(child).SetParent(chain));
+    EXPECT_EQ(log.CountMessage("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look "
+                               "strange"),
+              1u)
+        << "moved to depth 63";
+}
+
 TEST_F(PhysicsSimulationTest, BodiesDeeperThanTheOrderingListsAreFiledInTheLastOne)
 {
     Transform* parent = nullptr;
