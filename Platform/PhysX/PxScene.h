@@ -108,6 +108,7 @@ class PxScene
     void actorFilteringChanged(PxRigidActor& actor);
     bool pairNeedsCollision(PxRigidActor& a, PxRigidActor& b);
     btDiscreteDynamicsWorld& getWorld() const;
+    PxPhysics& getPhysics() const { return mPhysics; }
     void runStep();
     void stepFinished();
     // Pairs of a shape that goes away: touching ones are reported lost with the removed flags at
