@@ -3,6 +3,7 @@
 #include "Platform/PhysX/PxActorKinds.h"
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
@@ -97,6 +98,8 @@ PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
 PxScene::~PxScene()
 {
     mEventCallback = nullptr;
+    while (!mJoints.empty())
+        removeJoint(*mJoints.back());
     while (!mActors.empty())
         removeActor(*mActors.back());
     PxDelete(mCollision);
@@ -140,6 +143,14 @@ void PxScene::removeActor(PxRigidActor& actor)
         mDynamics.erase(std::find(mDynamics.begin(), mDynamics.end(), static_cast<PxRigidDynamic*>(&actor)));
     else
         --mStaticCount;
+    for (size_t i = mJoints.size(); i-- > 0;)
+    {
+        PxRigidActor* actor0 = nullptr;
+        PxRigidActor* actor1 = nullptr;
+        mJoints[i]->getActors(actor0, actor1);
+        if (actor0 == &actor || actor1 == &actor)
+            removeJoint(*mJoints[i]);
+    }
     mCollision->world.removeRigidBody(actor.getBody());
     for (uint32_t i = 0; i < actor.getNbShapes(); ++i)
         shapeRemoved(*actor.getShape(i), true);
@@ -293,8 +304,26 @@ bool PxScene::simulate(float elapsedTime, PxBaseTask* completionTask)
 }
 
 // On the dispatcher's worker: one step of the given length, no substeps.
+void PxScene::addJoint(PxFixedJoint& joint)
+{
+    mJoints.push_back(&joint);
+    mCollision->world.addConstraint(&joint.getConstraint(), true);
+}
+
+void PxScene::removeJoint(PxFixedJoint& joint)
+{
+    const auto it = std::find(mJoints.begin(), mJoints.end(), &joint);
+    if (it == mJoints.end())
+        return;
+    mJoints.erase(it);
+    mCollision->world.removeConstraint(&joint.getConstraint());
+    joint.sceneRemoved();
+}
+
 void PxScene::runStep()
 {
+    for (PxFixedJoint* joint : mJoints)
+        joint->prepareStep(mStepLength);
     mCollision->world.stepSimulation(mStepLength, 0, mStepLength);
     for (PxRigidDynamic* body : mDynamics)
     {
