@@ -39,7 +39,7 @@ struct PhysicsModuleState
 PhysicsModuleState g_Physics;
 
 // The engine's picking rays through the scene queries; a hit carries its collider's instance id.
-class PhysicsRaycast final : public IRaycast
+class PhysXRaycast final : public IRaycast
 {
   public:
     bool RaycastClosest(const Ray& ray, float distance, uint32_t layerMask, int32_t triggerMode, Hit& hit) override
@@ -64,7 +64,7 @@ class PhysicsRaycast final : public IRaycast
         return collider.GetGameObjectPtr();
     }
 };
-PhysicsRaycast g_Raycast;
+PhysXRaycast g_Raycast;
 
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
