@@ -25,8 +25,6 @@
 
 namespace
 {
-bool SwallowConsole(int32_t, const char*, va_list) { return false; }
-
 void CheckMesh(const physx::PxTriangleMesh& mesh, uint32_t givenPoints, uint32_t givenTriangles)
 {
     FUZZ_CHECK(mesh.getNbTriangles() > 0 && mesh.getNbTriangles() <= givenTriangles);
@@ -86,7 +84,7 @@ void Cook(const uint8_t* data, size_t size, uint8_t mode)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleCallback(&SwallowConsole);
+    SetConsoleCallback([](int32_t, const char*, va_list) { return false; });
     RuntimeInitialize();
     InitializeJobSystem();
     InitializeObjectModel(&RegisterPhysicsClasses);

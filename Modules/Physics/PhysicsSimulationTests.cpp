@@ -27,6 +27,16 @@ class PhysicsSimulationTest : public PhysicsTest
         AddBox(box);
         return AddBody(box, 1.0f);
     }
+    // A box at y = 5 with a body that slides along +x at 10 without gravity.
+    GameObject& MakeSlidingParent()
+    {
+        GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
+        AddBox(parent);
+        Rigidbody& body = AddBody(parent);
+        body.SetUseGravity(false);
+        body.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+        return parent;
+    }
 };
 
 TEST_F(PhysicsSimulationTest, AFallingBoxFollowsSemiImplicitStepsAndComesToRestOnTheGround)
@@ -83,11 +93,7 @@ TEST_F(PhysicsSimulationTest, AutomaticSimulationOffLeavesTheFixedUpdateIdle)
 
 TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
 {
-    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
-    AddBox(parent);
-    Rigidbody& parentBody = AddBody(parent);
-    parentBody.SetUseGravity(false);
-    parentBody.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+    GameObject& parent = MakeSlidingParent();
     GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f), &TransformOf(parent));
     AddBox(child);
     Rigidbody& childBody = AddBody(child);
@@ -102,11 +108,7 @@ TEST_F(PhysicsSimulationTest, AChildBodyIsWrittenAfterItsParent)
 
 TEST_F(PhysicsSimulationTest, AReparentedBodyIsRefiledUnderItsNewDepth)
 {
-    GameObject& parent = MakeObject("Parent", Vector3f(0.0f, 5.0f, 0.0f));
-    AddBox(parent);
-    Rigidbody& parentBody = AddBody(parent);
-    parentBody.SetUseGravity(false);
-    parentBody.SetVelocity(Vector3f(10.0f, 0.0f, 0.0f));
+    GameObject& parent = MakeSlidingParent();
     // Made after the parent as a root, so it leads the root list until it is re-filed.
     GameObject& child = MakeObject("Child", Vector3f(0.0f, 8.0f, 0.0f));
     AddBox(child);
