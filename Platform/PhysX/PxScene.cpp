@@ -292,6 +292,8 @@ bool PxScene::simulate(float elapsedTime, PxBaseTask* completionTask)
         iterations = std::max(iterations, body->getPositionIterationCount());
     }
     mCollision->world.getSolverInfo().m_numIterations = static_cast<int>(iterations);
+    for (PxFixedJoint* joint : mJoints)
+        joint->prepareStep(elapsedTime);
     mStepLength = elapsedTime;
     mSimulating = true;
     {
@@ -322,8 +324,6 @@ void PxScene::removeJoint(PxFixedJoint& joint)
 
 void PxScene::runStep()
 {
-    for (PxFixedJoint* joint : mJoints)
-        joint->prepareStep(mStepLength);
     mCollision->world.stepSimulation(mStepLength, 0, mStepLength);
     for (PxRigidDynamic* body : mDynamics)
     {
