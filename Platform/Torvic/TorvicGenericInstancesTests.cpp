@@ -13,7 +13,10 @@ using T1 = TorvicGenericParameter<1>*;
 
 // Which compiled code ran: 1 the code shared by reference types, 2 an instance's own.
 inline int32_t g_CodeThatRan = 0;
-template <class T> constexpr int32_t CodeOf() { return TorvicIsGenericParameter<std::remove_pointer_t<T>>::value ? 1 : 2; }
+template <class T> constexpr int32_t CodeOf()
+{
+    return TorvicIsGenericParameter<std::remove_pointer_t<T>>::value ? 1 : 2;
+}
 
 template <class T> struct Box : Object
 {
@@ -186,6 +189,8 @@ TEST_F(TorvicGenerics, DerivedInstanceStandsOnItsBasesInstanceAndKeepsItsOverrid
     const TorvicMethod* called = torvic_object_get_virtual_method(box, baseDescribe);
     ASSERT_NE(called, nullptr);
     EXPECT_EQ(called->klass, labelled);
+    // Compiled code calls through the definition's record.
+    EXPECT_EQ(torvic_object_get_virtual_method(box, MethodNamed(TorvicClassOf<Box<T0>>(), "Describe")), called);
     EXPECT_EQ(torvic_class_from_type(called->parameters[0]), String());
     TorvicString* text = torvic_string_new_utf8("x", 1);
     void* args[] = {text};

@@ -3,6 +3,24 @@
 
 #include <cstring>
 
+namespace
+{
+// The class derives from the method's class; a method of a generic definition or of an instance
+// with open positions also reaches the instances whose code it is.
+bool Inherits(const TorvicClass* klass, const TorvicClass* declaring)
+{
+    if (torvic_class_has_parent(klass, declaring))
+        return true;
+    const TorvicClass* definition = declaring->isGenericDefinition ? declaring : declaring->genericDefinition;
+    if (definition == nullptr)
+        return false;
+    for (const TorvicClass* c = klass; c != nullptr; c = c->parent)
+        if (c->genericDefinition == definition)
+            return true;
+    return false;
+}
+} // namespace
+
 const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object, const TorvicMethod* method)
 {
     if (object == nullptr || method == nullptr || method->slot < 0)
@@ -20,7 +38,7 @@ const TorvicMethod* torvic_object_get_virtual_method(const TorvicObject* object,
             }
         return method;
     }
-    if (static_cast<size_t>(method->slot) < klass->vtable.size() && torvic_class_has_parent(klass, declaring))
+    if (static_cast<size_t>(method->slot) < klass->vtable.size() && Inherits(klass, declaring))
         return klass->vtable[method->slot];
     return method;
 }
