@@ -10,6 +10,7 @@
 #include "Platform/Torvic/TorvicException.h"
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -106,6 +107,13 @@ template <class T> const TorvicType* TorvicTypeOf()
         }
         else if constexpr (TorvicIsGenericParameter<Pointee>::value)
             return TorvicGenericParameterType(TorvicIsGenericParameter<Pointee>::kPosition);
+        // A typed template over a generic layout (List<T>) names its inflated class.
+        else if constexpr (requires {
+                               {
+                                   Pointee::Class()
+                                   } -> std::same_as<TorvicClass*>;
+                           })
+            return TorvicTypeOfClass(Pointee::Class(), false);
         else
             return TorvicTypeOfClass(TorvicClassOf<Pointee>(), false);
     }

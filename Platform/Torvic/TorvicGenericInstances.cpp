@@ -193,6 +193,8 @@ TorvicClass* torvic_class_inflate(TorvicClass* definition, TorvicClass* const* a
     std::lock_guard lock(TorvicMetadataMutex());
     if (auto it = Instances().find(Key(definition, given)); it != Instances().end())
         return it->second;
+    // Fields of a class being described may name an instance before its definition is described.
+    TorvicEnsureClassDescribed(definition);
     TorvicClass* source = CodeSource(definition, given);
     TorvicClass* klass =
         TorvicNewClassRecord(definition->image, definition->namespaze, definition->name, nullptr, source->flags);
