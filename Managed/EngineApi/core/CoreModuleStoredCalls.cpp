@@ -122,6 +122,9 @@ ListenerCallBase* StoredCall::BuildListenerCall(VorunEventBase* event)
     MethodInfo* method = event->ResolveStoredCallMethod(this);
     if (method == nullptr)
         return nullptr;
+    // Stored data read without its argument record has no fixed values to pass.
+    if (m_FixedArguments == nullptr && m_CallMode >= StoredCallMode::FixedObject)
+        return nullptr;
     switch (m_CallMode)
     {
     case StoredCallMode::FromEvent:
@@ -185,6 +188,8 @@ ListenerCallBase* StoredCall::BuildObjectValueCall(VorunEngine::Object* target, 
 
 void StoredCallGroup::Initialize(ListenerCallList* calls, VorunEventBase* event)
 {
+    if (m_StoredCalls == nullptr)
+        return;
     for (int32_t i = 0; i < m_StoredCalls->get_Count(); ++i)
     {
         StoredCall* stored = m_StoredCalls->get_Item(i);

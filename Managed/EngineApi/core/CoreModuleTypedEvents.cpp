@@ -45,7 +45,7 @@ template <class B, template <class...> class C, class... A> void DeclareGeneric(
     else
         b.template GenericInstance<Open, A...>();
 }
-template <class B, class T> void DeclareGeneric(B& b, CachedListenerCallOf<T>*)
+template <class B, class T> void DeclareCachedGeneric(B& b, CachedListenerCallOf<T>*)
 {
     if constexpr (std::is_same_v<T, G0>)
         b.SetGenericDefinition();
@@ -82,7 +82,7 @@ template <class B> void DescribeCall(B& b) { DescribeCall(b, static_cast<typenam
 template <class B, class T> void DescribeCachedCall(B& b, CachedListenerCallOf<T>*)
 {
     using L = CachedListenerCallOf<T>;
-    DeclareGeneric(b, static_cast<L*>(nullptr));
+    DeclareCachedGeneric(b, static_cast<L*>(nullptr));
     b.Field("m_FixedValue", &L::m_FixedValue, kTorvicFieldPrivate);
     b.template Constructor<&L::Construct>();
     b.template Virtual<static_cast<void (L::*)(CallArguments*)>(&L::Invoke)>("Invoke");
