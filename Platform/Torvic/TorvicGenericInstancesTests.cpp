@@ -1,4 +1,4 @@
-#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,18 @@ TORVIC_CLASS("Tests.dll", LabelledBox<T0>, Box<T0>, "Torvic.Tests", "LabelledBox
     SetGenericDefinition();
     Virtual<&LabelledBox<T0>::Describe>("Describe");
 }
+// A class naming an instance through its typed template.
+struct Shelf : Object
+{
+    Collections::Generic::List<TorvicString*>* m_Labels;
+    void Store(Collections::Generic::List<Box<T0>*>*) {}
+};
+TORVIC_CLASS("Tests.dll", Shelf, Object, "Torvic.Tests", "Shelf", kTorvicTypePublic)
+{
+    Field("m_Labels", &Shelf::m_Labels);
+    Method<&Shelf::Store>("Store");
+}
+
 TORVIC_CLASS("Tests.dll", PairDefinition, Object, "Torvic.Tests", "Pair`2", kTorvicTypePublic)
 {
     SetGenericDefinition();
@@ -197,6 +209,18 @@ TEST_F(TorvicGenerics, DerivedInstanceStandsOnItsBasesInstanceAndKeepsItsOverrid
     TorvicObject* exception = nullptr;
     TorvicObject* result = torvic_runtime_invoke_api(called, box, args, &exception);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(result)), 2);
+}
+
+TEST_F(TorvicGenerics, TypedTemplatesNameTheirInflatedClass)
+{
+    using Collections::Generic::List;
+    TorvicClass* shelf = TorvicClassOf<Shelf>();
+    EXPECT_EQ(torvic_class_from_type(FieldNamed(shelf, "m_Labels")->type), List<TorvicString*>::Class());
+    TorvicClass* stored = torvic_class_from_type(MethodNamed(shelf, "Store")->parameters[0]);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->genericDefinition, TorvicClassOf<Collections::Generic::List_1>());
+    ASSERT_EQ(stored->genericArguments.size(), 1u);
+    EXPECT_EQ(stored->genericArguments[0], TorvicClassOf<Box<T0>>());
 }
 
 TEST_F(TorvicGenerics, InstanceWithAnOpenPositionServesEveryReferenceThere)
